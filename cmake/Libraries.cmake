@@ -1,0 +1,36 @@
+# Library folders in the order of building; a library links only to those above it.
+set(VN_LIBRARY_FOLDERS
+  # Level 0: our own replacements for platform services
+  platform
+  # Level 1: base library, storage, model/view core, common dialogs
+  System/Base
+  System/Base/storage
+  System/Base/modelview
+  System/Base/ui
+  # Level 2: application and document framework
+  framework
+  framework/ui
+  framework/legacy
+  # Level 3: forms engine
+  Engines/DuzoCore
+  Engines/DuzoApi
+  Engines/DuzoModelManager
+  # Level 4: group model and consolidation
+  group
+  # Level 5: tables, cash flow and charts
+  tables
+  # Level 6: reports
+  reports
+  # Level 7: import, notes
+  import
+  notes
+  # Level 8: document generator, word processor
+  docgen
+  wordproc
+  # Level 9: client register, Altinn
+  clientregister
+  altinn
+  Utils/ApplicationConnection
+  # Level 10: the executable
+  shell
+)

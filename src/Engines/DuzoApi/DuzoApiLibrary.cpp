@@ -1,0 +1,5 @@
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+
+void RegisterDuzoApi()
+{
+}

@@ -1,0 +1,5 @@
+#include "Engines/DuzoCore/DuzoCoreLibrary.h"
+
+void RegisterDuzoCore()
+{
+}

@@ -1,0 +1,5 @@
+#include "System/Base/BaseLibrary.h"
+
+void RegisterBase()
+{
+}

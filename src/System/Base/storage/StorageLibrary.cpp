@@ -1,0 +1,5 @@
+#include "System/Base/storage/StorageLibrary.h"
+
+void RegisterStorage()
+{
+}

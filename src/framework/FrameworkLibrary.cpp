@@ -1,0 +1,5 @@
+#include "framework/FrameworkLibrary.h"
+
+void RegisterFramework()
+{
+}

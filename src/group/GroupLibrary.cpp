@@ -1,0 +1,5 @@
+#include "group/GroupLibrary.h"
+
+void RegisterGroup()
+{
+}

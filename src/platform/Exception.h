@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// Base of every exception family of the program. The text begins with the class and operation
+// name that raised it ("TZOLSettings.ReadString: ..."), as the messages and logs show it.
+class Exception : public std::exception
+{
+public:
+    explicit Exception(QString message);
+    ~Exception() override = default;
+
+    const QString& Message() const { return m_message; }
+    void SetMessage(const QString& message);
+
+    // Numbered-message context some families carry; 0 when none.
+    int HelpContext() const { return m_helpContext; }
+    void SetHelpContext(int context) { m_helpContext = context; }
+
+    const char* what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_message;
+    QByteArray m_utf8;
+    int m_helpContext = 0;
+};
+
+// Declares an exception family derived from `base` with the same constructor.
+#define VN_DECLARE_EXCEPTION(name, base)                                                  \
+    class name : public base                                                              \
+    {                                                                                     \
+    public:                                                                               \
+        using base::base;                                                                 \
+    }
+
+// Operations that a class does not serve.
+VN_DECLARE_EXCEPTION(ENotImplemented, Exception);
+// Arguments out of range and broken internal promises.
+VN_DECLARE_EXCEPTION(EArgumentError, Exception);
+// Input and output failures of files and streams.
+VN_DECLARE_EXCEPTION(EInOutError, Exception);

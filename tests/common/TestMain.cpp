@@ -1,0 +1,69 @@
+// Runs every registered test class, each with fresh program, config and temp folders and the
+// Norwegian format settings, so no test sees another's files or the real home.
+#include "common/TestSupport.h"
+#include "platform/FormatSettings.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <vector>
+
+namespace vntest {
+
+namespace {
+struct Entry
+{
+    const char* name;
+    TestFactory factory;
+};
+
+std::vector<Entry>& Entries()
+{
+    static std::vector<Entry> entries;
+    return entries;
+}
+} // namespace
+
+bool RegisterTestClass(const char* name, TestFactory factory)
+{
+    Entries().push_back({name, std::move(factory)});
+    return true;
+}
+
+} // namespace vntest
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/.config")));
+    QApplication app(argc, argv);
+
+    // "tst_x ClassName [qtest options]" runs one class.
+    QStringList args = app.arguments();
+    QString only;
+    if (args.size() > 1 && !args[1].startsWith(u'-')) {
+        only = args[1];
+        args.removeAt(1);
+    }
+
+    int passed = 0;
+    int failed = 0;
+    for (const auto& entry : vntest::Entries()) {
+        if (!only.isEmpty() && only != QLatin1String(entry.name))
+            continue;
+        QTemporaryDir programDir, configDir, tempDir;
+        qputenv("VANTREL_PROGRAM_DIR", QFile::encodeName(programDir.path()));
+        qputenv("VANTREL_CONFIG_DIR", QFile::encodeName(configDir.path()));
+        qputenv("VANTREL_TEMP_DIR", QFile::encodeName(tempDir.path()));
+        vn::FormatSettings::SetCurrentLcid(1044);
+
+        std::unique_ptr<QObject> test = entry.factory();
+        const int rc = QTest::qExec(test.get(), args);
+        (rc == 0 ? passed : failed)++;
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed == 0 ? 0 : 1;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace vntest {
+
+using TestFactory = std::function<std::unique_ptr<QObject>()>;
+
+// Adds a test class to the executable's list; used through VN_TEST_CLASS. Test sources are linked
+// into the executable as objects, so their registrations are never dropped.
+bool RegisterTestClass(const char* name, TestFactory factory);
+
+// The build tree's program folder (executable, message file and the other data files).
+QString BuildProgramDir();
+// Points VANTREL_PROGRAM_DIR at the build tree's program folder, for tests that need shipped data.
+void UseBuildProgramDir();
+// tests/fixtures of the source tree.
+QString FixturesDir();
+// Files written by other programs, beside the checkout (read-only).
+QString SharedFixturesDir();
+
+} // namespace vntest
+
+#define VN_TEST_CLASS(Class)                                                                       \
+    static const bool vn_registered_##Class =                                                      \
+        vntest::RegisterTestClass(#Class, [] { return std::unique_ptr<QObject>(new Class); })
