@@ -1,0 +1,167 @@
+#include "platform/FolderRoles.h"
+#include "platform/IniFile.h"
+#include "platform/Text8.h"
+
+#include <QTest>
+#include <thread>
+
+namespace {
+
+QString WriteFixture(const QByteArray& bytes)
+{
+    const QString path = vn::ProgramDir() + QStringLiteral("/VNMASTER.INI");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write fixture");
+    return path;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QByteArray kSample = "; settings shared by every user\r\n"
+                           "[Common]\r\n"
+                           "IsNetworkActive=1\r\n"
+                           "  Spaced Name  =  padded value  \r\n"
+                           "Quoted=\"  kept  \"\r\n"
+                           "Single='x'\r\n"
+                           "Empty=\r\n"
+                           ";Commented=9\r\n"
+                           "Dup=first\r\n"
+                           "Dup=second\r\n"
+                           "Path=C:\\Data\\Vantrel\r\n"
+                           "\r\n"
+                           "[ Skatt ]\n"
+                           "Navn=\xC5rsoppgj\xF8r\n"
+                           "[common]\r\n"
+                           "Later=ignored\r\n";
+
+} // namespace
+
+class TstIniFile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readsLikeProfileFiles_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("ident");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "Common" << "IsNetworkActive" << "1";
+        QTest::newRow("case-insensitive") << "COMMON" << "isnetworkactive" << "1";
+        QTest::newRow("trimmed name and value") << "Common" << "Spaced Name" << "padded value";
+        QTest::newRow("quotes removed, inside kept") << "Common" << "Quoted" << "  kept  ";
+        QTest::newRow("single quotes") << "Common" << "Single" << "x";
+        QTest::newRow("empty value is not the default") << "Common" << "Empty" << "";
+        QTest::newRow("comment is no value") << "Common" << ";Commented" << "<default>";
+        QTest::newRow("first of duplicates") << "Common" << "Dup" << "first";
+        QTest::newRow("backslashes not escapes") << "Common" << "Path" << "C:\\Data\\Vantrel";
+        QTest::newRow("windows-1252 and LF lines") << "skatt" << "Navn" << "Årsoppgjør";
+        QTest::newRow("second equal section ignored") << "Common" << "Later" << "<default>";
+        QTest::newRow("missing section") << "None" << "Dup" << "<default>";
+    }
+    void readsLikeProfileFiles()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, ident);
+        QFETCH(QString, expected);
+        vn::IniFile ini(WriteFixture(kSample));
+        QCOMPARE(ini.ReadString(section, ident, QStringLiteral("<default>")), expected);
+    }
+
+    void missingFileGivesDefaults()
+    {
+        vn::IniFile ini(vn::ProgramDir() + QStringLiteral("/none.ini"));
+        QCOMPARE(ini.ReadString("A", "B", "d"), QStringLiteral("d"));
+        QVERIFY(ini.ReadSection("A").isEmpty());
+        QVERIFY(!ini.ValueExists("A", "B"));
+        ini.EraseSection("A");
+        QVERIFY(!QFile::exists(ini.FileName()));
+    }
+
+    void listsSectionsAndNames()
+    {
+        vn::IniFile ini(WriteFixture(kSample));
+        QCOMPARE(ini.ReadSections(), QStringList({"Common", "Skatt"}));
+        QCOMPARE(ini.ReadSection("common"), QStringList({"IsNetworkActive", "Spaced Name", "Quoted", "Single",
+                                                         "Empty", "Dup", "Path"}));
+        QVERIFY(ini.ValueExists("COMMON", "empty"));
+        QVERIFY(!ini.ValueExists("Common", "Commented"));
+    }
+
+    void writesKeepTheRestOfTheFile()
+    {
+        vn::IniFile ini(WriteFixture(kSample));
+        ini.WriteString("common", "dup", "changed");
+        ini.WriteString("Skatt", "Ny", "ø");
+        ini.WriteString("Common", "Added", "a=b");
+        ini.WriteString("New Section", "Key", "");
+        const QByteArray bytes = ReadAll(ini.FileName());
+        QVERIFY(bytes.startsWith("; settings shared by every user\r\n[Common]\r\n"));
+        QVERIFY(bytes.contains("dup=changed\r\nDup=second\r\nPath=C:\\Data\\Vantrel\r\nAdded=a=b\r\n\r\n[ Skatt ]"));
+        QVERIFY(bytes.contains("Navn=\xC5rsoppgj\xF8r\r\nNy=\xF8\r\n[common]"));
+        QVERIFY(bytes.endsWith("[New Section]\r\nKey=\r\n"));
+        QVERIFY(!bytes.contains("\r\r") && !QByteArray(bytes).replace("\r\n", "").contains('\n'));
+        QCOMPARE(ini.ReadString("Common", "Dup", ""), QStringLiteral("changed"));
+        QCOMPARE(ini.ReadString("Common", "Added", ""), QStringLiteral("a=b"));
+    }
+
+    void createsTheFile()
+    {
+        vn::IniFile ini(vn::ProgramDir() + QStringLiteral("/new.ini"));
+        ini.WriteString("Common", "IsNetworkActive", "1");
+        QCOMPARE(ReadAll(ini.FileName()), QByteArray("[Common]\r\nIsNetworkActive=1\r\n"));
+    }
+
+    void refusesWhatTheFormatCannotHold_data()
+    {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("ident");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("line break in value") << "A" << "B" << "x\r\n[Common]\r\nIsNetworkActive=1";
+        QTest::newRow("line break in name") << "A" << "B\nC" << "x";
+        QTest::newRow("equals in name") << "A" << "B=C" << "x";
+        QTest::newRow("bracket in section") << "A]x" << "B" << "x";
+        QTest::newRow("name starting a comment") << "A" << ";B" << "x";
+    }
+    void refusesWhatTheFormatCannotHold()
+    {
+        QFETCH(QString, section);
+        QFETCH(QString, ident);
+        QFETCH(QString, value);
+        vn::IniFile ini(WriteFixture(kSample));
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString(section, ident, value));
+        QCOMPARE(ReadAll(ini.FileName()), kSample);
+    }
+
+    void erasesSectionsAndKeys()
+    {
+        vn::IniFile ini(WriteFixture(kSample));
+        ini.DeleteKey("Common", "DUP");
+        QCOMPARE(ini.ReadString("Common", "Dup", ""), QStringLiteral("second"));
+        ini.EraseSection("COMMON");
+        QCOMPARE(ini.ReadSections(), QStringList({"Skatt"}));
+        QVERIFY(ReadAll(ini.FileName()).startsWith("; settings shared by every user\r\n[ Skatt ]\r\n"));
+    }
+
+    void concurrentWritersLoseNothing()
+    {
+        vn::IniFile ini(vn::ProgramDir() + QStringLiteral("/shared.ini"));
+        auto writer = [&](int id) {
+            vn::IniFile own(ini.FileName());
+            for (int i = 0; i < 25; ++i)
+                own.WriteString("S", QStringLiteral("W%1_%2").arg(id).arg(i), QString::number(i));
+        };
+        std::thread a(writer, 1), b(writer, 2), c(writer, 3);
+        a.join();
+        b.join();
+        c.join();
+        QCOMPARE(ini.ReadSection("S").size(), 75);
+    }
+};
+
+VN_TEST_CLASS(TstIniFile);
+#include "tst_IniFile.moc"
