@@ -1,0 +1,186 @@
+#include "System/Base/ZolGlobal.h"
+#include "platform/Exception.h"
+#include "platform/FolderRoles.h"
+
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+
+QByteArray Pad4(QByteArray b)
+{
+    while (b.size() % 4)
+        b.append('\0');
+    return b;
+}
+
+// One node of a Windows version block: header, UTF-16 key, value, children.
+QByteArray VersionNode(const QString& key, const QByteArray& value, int valueLength, bool text,
+                       const QList<QByteArray>& children = {})
+{
+    QByteArray b(6, '\0');
+    for (const QChar c : key + QChar(0)) {
+        b.append(char(c.unicode() & 0xFF));
+        b.append(char(c.unicode() >> 8));
+    }
+    b = Pad4(b) + value;
+    for (const QByteArray& child : children)
+        b = Pad4(b) + child;
+    qToLittleEndian<quint16>(quint16(b.size()), b.data());
+    qToLittleEndian<quint16>(quint16(valueLength), b.data() + 2);
+    qToLittleEndian<quint16>(text ? 1 : 0, b.data() + 4);
+    return b;
+}
+
+QByteArray StringNode(const QString& key, const QString& value)
+{
+    QByteArray v;
+    for (const QChar c : value + QChar(0)) {
+        v.append(char(c.unicode() & 0xFF));
+        v.append(char(c.unicode() >> 8));
+    }
+    return VersionNode(key, v, int(value.size() + 1), true);
+}
+
+QByteArray SampleBlock()
+{
+    QByteArray fixed(52, '\0');
+    const quint32 dwords[13] = {0xFEEF04BD, 0x10000, 0x00050003, 0x0000000C, 0x00050003, 0x0002000C,
+                                0x3F, 0x2, 0x40004, 1, 0, 0, 0};
+    for (int i = 0; i < 13; ++i)
+        qToLittleEndian<quint32>(dwords[i], fixed.data() + 4 * i);
+    const QByteArray strings = VersionNode(
+        "StringFileInfo", {}, 0, true,
+        {VersionNode("041404e4", {}, 0, true,
+                     {StringNode("CompanyName", "Tarvesk AS"), StringNode("FileDescription", "Årsoppgjør")})});
+    QByteArray translation(4, '\0');
+    qToLittleEndian<quint16>(0x0414, translation.data());
+    qToLittleEndian<quint16>(1252, translation.data() + 2);
+    const QByteArray vars = VersionNode("VarFileInfo", {}, 0, true, {VersionNode("Translation", translation, 4, false)});
+    return VersionNode("VS_VERSION_INFO", fixed, 52, false, {strings, vars});
+}
+
+} // namespace
+
+class TstZolGlobal : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { FreeZOLGlobal(); }
+
+    void textToVersion_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint64>("version");
+        QTest::newRow("two parts") << "1.2" << (quint64(1) << 48 | quint64(2) << 32);
+        QTest::newRow("four parts") << "5.3.2.12" << (quint64(5) << 48 | quint64(3) << 32 | 2 << 16 | 12);
+        QTest::newRow("double point") << "1..3" << (quint64(1) << 48 | 3 << 16);
+        QTest::newRow("triple point") << "1...4" << (quint64(1) << 48 | 4);
+        QTest::newRow("trailing point") << "7." << (quint64(7) << 48);
+        QTest::newRow("five parts") << "1.2.3.4.5" << quint64(0);
+        QTest::newRow("leading point") << ".1.2" << quint64(0);
+        QTest::newRow("part above 32767") << "1.40000" << quint64(0);
+        QTest::newRow("largest part") << "32767" << (quint64(32767) << 48);
+        QTest::newRow("letter") << "1.2a" << quint64(0);
+        QTest::newRow("empty") << "" << quint64(0);
+    }
+    void textToVersion()
+    {
+        QFETCH(QString, text);
+        QFETCH(quint64, version);
+        QCOMPARE(TVersionInfoBase::TextToVersion(text), version);
+    }
+
+    void versionToText_data()
+    {
+        QTest::addColumn<quint64>("version");
+        QTest::addColumn<bool>("shortForm");
+        QTest::addColumn<QString>("text");
+        const quint64 v5_3_0_12 = quint64(5) << 48 | quint64(3) << 32 | 12;
+        const quint64 v5_3_2_12 = v5_3_0_12 | 2 << 16;
+        QTest::newRow("short without release") << v5_3_0_12 << true << "5.3";
+        QTest::newRow("short with release") << v5_3_2_12 << true << "5.3.2";
+        QTest::newRow("full") << v5_3_0_12 << false << "5.3.0.12";
+    }
+    void versionToText()
+    {
+        QFETCH(quint64, version);
+        QFETCH(bool, shortForm);
+        QFETCH(QString, text);
+        QCOMPARE(TVersionInfoBase::VersionToText(version, shortForm), text);
+    }
+
+    void programVersionIsTheBuiltOne()
+    {
+        const QString built = QStringLiteral("%1.%2.%3.%4").arg(VN_VERSION_MAJOR).arg(VN_VERSION_MINOR)
+                                  .arg(VN_VERSION_RELEASE).arg(VN_VERSION_BUILD);
+        QCOMPARE(GetZOLGlobal().VersionText(), built);
+        QCOMPARE(GetFileVersionText(QCoreApplication::applicationFilePath(), false), built);
+        QCOMPARE(GetZOLGlobal().ProgramFolder(), vn::ProgramDir() + u'/');
+    }
+
+    void versionBlockOfAnotherFile()
+    {
+        const QString file = vn::ProgramDir() + QStringLiteral("/other.dll");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray("MZ\x90\0garbage", 11) + SampleBlock() + QByteArray("tail"));
+        out.close();
+
+        QCOMPARE(GetFileVersionText(file, false), QStringLiteral("5.3.0.12"));
+        QCOMPARE(GetFileVersionText(file, true), QStringLiteral("5.3"));
+        const TVersionInfo info(file);
+        QCOMPARE(info.GetVersionText(), QStringLiteral("5.3.2.12"));
+        const TVersionInfoBase& v = info.Info();
+        QCOMPARE(v.GetFileFlags(), 0x2u);
+        QCOMPARE(v.GetFileType(), 1u);
+        QCOMPARE(v.GetTranslationLanguage(0), 0x0414);
+        QCOMPARE(v.GetTranslationCodePage(0), 1252);
+        QCOMPARE(v.GetStringValue("companyname"), QStringLiteral("Tarvesk AS"));
+        QCOMPARE(v.GetStringValueByLangCodePage("FileDescription", 0x0414, 1252), QStringLiteral("Årsoppgjør"));
+        QCOMPARE(v.GetStringValueByBlock("CompanyName", "040904b0"), QString());
+        QVERIFY_THROWS_EXCEPTION(EArgumentError, v.GetTranslationLanguage(1));
+    }
+
+    void fileWithoutVersionData()
+    {
+        const QString file = vn::ProgramDir() + QStringLiteral("/plain.txt");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("no version here");
+        out.close();
+        QCOMPARE(GetFileVersionText(file, false), QString());
+        QCOMPARE(GetFileVersionText(vn::ProgramDir() + "/missing.exe", true), QString());
+        const TVersionInfo info(file);
+        QCOMPARE(info.GetVersionText(), QString());
+        QCOMPARE(info.Info().GetFileVersion(), quint64(0));
+        QCOMPARE(info.Info().GetStringValue("CompanyName"), QString());
+    }
+
+    void shortFieldsAreCut()
+    {
+        TZOLGlobal& g = GetZOLGlobal();
+        g.SetApplicationCode("VNX");
+        g.SetShortVersion("2021.1.5");
+        QCOMPARE(g.ApplicationCode(), QStringLiteral("VN"));
+        QCOMPARE(g.ShortVersion(), QStringLiteral("2021.1"));
+        QVERIFY(!g.InstallationData().IsMultiUser());
+    }
+
+    void packetBuffer()
+    {
+        TPacketBuff buffer;
+        QByteArray source(512, 'x');
+        TPacketBuff::Setbuff(buffer, source.constData(), 512);
+        QCOMPARE(buffer.Data[511], uchar('x'));
+        QCOMPARE(buffer.Data[512], uchar(0));
+        QByteArray tooLong(513, 'y');
+        QVERIFY_THROWS_EXCEPTION(EArgumentError, TPacketBuff::Setbuff(buffer, tooLong.constData(), 513));
+        QCOMPARE(buffer.Data[0], uchar('x'));
+        TPacketBuff::Clear(buffer);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(buffer.Data), 513), QByteArray(513, '\0'));
+    }
+};
+
+VN_TEST_CLASS(TstZolGlobal);
+#include "tst_ZolGlobal.moc"
