@@ -1,0 +1,510 @@
+#include "platform/XmlDom.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <pugixml.hpp>
+
+namespace vn {
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F; the five bytes without a character keep their own code point,
+// as Windows itself converts them. Every other byte is the Latin-1 character of the same code.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeCp1252(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        text.append(QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b)));
+    }
+    return text;
+}
+
+// The Windows-1252 byte of a character, or -1 when the code page has none.
+int Cp1252Byte(char32_t ch)
+{
+    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
+        return int(ch);
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == ch)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+enum class InputEncoding { Utf8, Windows1252, Auto };
+
+// The encoding named in the declaration of 8-bit or UTF-8 input; the byte-order marks and
+// UTF-16/32 input are left to the parser.
+InputEncoding SniffEncoding(const QByteArray& bytes, QString& declared)
+{
+    declared.clear();
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return InputEncoding::Auto;
+    if (bytes.size() >= 2 && (bytes.at(0) == '\0' || bytes.at(1) == '\0'))
+        return InputEncoding::Auto;
+    if (!bytes.startsWith("<?xml"))
+        return InputEncoding::Utf8;
+    const qsizetype end = bytes.indexOf("?>");
+    if (end < 0)
+        return InputEncoding::Utf8;
+    static const QRegularExpression encodingRx(
+        QStringLiteral("\\sencoding\\s*=\\s*[\"']([^\"']*)[\"']"));
+    const QRegularExpressionMatch m = encodingRx.match(QString::fromLatin1(bytes.left(end)));
+    if (!m.hasMatch())
+        return InputEncoding::Utf8;
+    declared = m.captured(1);
+    const QString name = declared.toLower().remove(u'_').remove(u'-');
+    if (name == u"iso88591" || name == u"latin1" || name == u"l1" || name == u"windows1252" ||
+        name == u"cp1252")
+        return InputEncoding::Windows1252;
+    if (name == u"utf8" || name == u"usascii" || name == u"ascii")
+        return InputEncoding::Utf8;
+    if (name.startsWith(u"utf16") || name.startsWith(u"utf32"))
+        return InputEncoding::Auto;
+    throw EXmlDomError(QStringLiteral("XmlDocument.Load: unsupported encoding \"%1\"").arg(declared));
+}
+
+struct StringWriter : pugi::xml_writer
+{
+    std::string out;
+    void write(const void* data, size_t size) override
+    {
+        out.append(static_cast<const char*>(data), size);
+    }
+};
+
+QString FromUtf8(const char* text)
+{
+    return QString::fromUtf8(text);
+}
+
+QString PrefixOf(const QString& qualified)
+{
+    const qsizetype colon = qualified.indexOf(u':');
+    return colon < 0 ? QString() : qualified.left(colon);
+}
+
+QString LocalOf(const QString& qualified)
+{
+    const qsizetype colon = qualified.indexOf(u':');
+    return colon < 0 ? qualified : qualified.mid(colon + 1);
+}
+
+pugi::xml_node Pugi(pugi::xml_node_struct* node)
+{
+    return pugi::xml_node(node);
+}
+
+} // namespace
+
+QByteArray XmlEncode(const QString& text, XmlEncoding encoding)
+{
+    if (encoding == XmlEncoding::Utf8)
+        return text.toUtf8();
+    QByteArray out;
+    out.reserve(text.size());
+    for (char32_t ch : text.toUcs4()) {
+        const int b = Cp1252Byte(ch);
+        if (b >= 0)
+            out.append(char(b));
+        else
+            out.append("&#" + QByteArray::number(uint(ch)) + ';');
+    }
+    return out;
+}
+
+QString XmlDeclaration(XmlEncoding encoding)
+{
+    return encoding == XmlEncoding::Utf8
+               ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
+               : QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+}
+
+// --- XmlAttribute ----------------------------------------------------------------------------
+
+QString XmlAttribute::Name() const
+{
+    return FromUtf8(pugi::xml_attribute(m_attr).name());
+}
+
+QString XmlAttribute::LocalName() const
+{
+    return LocalOf(Name());
+}
+
+QString XmlAttribute::Prefix() const
+{
+    return PrefixOf(Name());
+}
+
+QString XmlAttribute::Value() const
+{
+    return FromUtf8(pugi::xml_attribute(m_attr).value());
+}
+
+void XmlAttribute::SetValue(const QString& value)
+{
+    pugi::xml_attribute(m_attr).set_value(value.toUtf8().constData());
+}
+
+XmlAttribute XmlAttribute::Next() const
+{
+    return XmlAttribute(pugi::xml_attribute(m_attr).next_attribute().internal_object());
+}
+
+// --- XmlNode ---------------------------------------------------------------------------------
+
+XmlNodeType XmlNode::Type() const
+{
+    switch (Pugi(m_node).type()) {
+    case pugi::node_document: return XmlNodeType::Document;
+    case pugi::node_element: return XmlNodeType::Element;
+    case pugi::node_pcdata: return XmlNodeType::Text;
+    case pugi::node_cdata: return XmlNodeType::CData;
+    case pugi::node_comment: return XmlNodeType::Comment;
+    case pugi::node_pi: return XmlNodeType::ProcessingInstruction;
+    case pugi::node_declaration: return XmlNodeType::Declaration;
+    case pugi::node_doctype: return XmlNodeType::DocType;
+    default: return XmlNodeType::Null;
+    }
+}
+
+QString XmlNode::Name() const
+{
+    return FromUtf8(Pugi(m_node).name());
+}
+
+QString XmlNode::LocalName() const
+{
+    return LocalOf(Name());
+}
+
+QString XmlNode::Prefix() const
+{
+    return PrefixOf(Name());
+}
+
+void XmlNode::SetName(const QString& name)
+{
+    Pugi(m_node).set_name(name.toUtf8().constData());
+}
+
+QString XmlNode::NamespaceUri() const
+{
+    const QString prefix = Prefix();
+    if (prefix == u"xml")
+        return QStringLiteral("http://www.w3.org/XML/1998/namespace");
+    const QByteArray declName = prefix.isEmpty() ? QByteArray("xmlns") : "xmlns:" + prefix.toUtf8();
+    for (pugi::xml_node n = Pugi(m_node); n && n.type() == pugi::node_element; n = n.parent()) {
+        if (pugi::xml_attribute a = n.attribute(declName.constData()))
+            return FromUtf8(a.value());
+    }
+    return {};
+}
+
+QString XmlNode::Value() const
+{
+    return FromUtf8(Pugi(m_node).value());
+}
+
+void XmlNode::SetValue(const QString& value)
+{
+    Pugi(m_node).set_value(value.toUtf8().constData());
+}
+
+QString XmlNode::Text() const
+{
+    QString text;
+    for (pugi::xml_node c : Pugi(m_node).children()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
+            text += FromUtf8(c.value());
+    }
+    return text;
+}
+
+void XmlNode::SetText(const QString& text)
+{
+    RemoveChildren();
+    if (!text.isEmpty())
+        AppendText(text);
+}
+
+XmlNode XmlNode::Parent() const
+{
+    return XmlNode(Pugi(m_node).parent().internal_object());
+}
+
+XmlNode XmlNode::FirstChild() const
+{
+    return XmlNode(Pugi(m_node).first_child().internal_object());
+}
+
+XmlNode XmlNode::LastChild() const
+{
+    return XmlNode(Pugi(m_node).last_child().internal_object());
+}
+
+XmlNode XmlNode::NextSibling() const
+{
+    return XmlNode(Pugi(m_node).next_sibling().internal_object());
+}
+
+XmlNode XmlNode::PreviousSibling() const
+{
+    return XmlNode(Pugi(m_node).previous_sibling().internal_object());
+}
+
+std::vector<XmlNode> XmlNode::Children() const
+{
+    std::vector<XmlNode> result;
+    for (pugi::xml_node c : Pugi(m_node).children())
+        result.emplace_back(c.internal_object());
+    return result;
+}
+
+std::vector<XmlNode> XmlNode::ChildElements(const QString& name) const
+{
+    const QByteArray wanted = name.toUtf8();
+    std::vector<XmlNode> result;
+    for (pugi::xml_node c : Pugi(m_node).children()) {
+        if (c.type() == pugi::node_element && (wanted.isEmpty() || wanted == c.name()))
+            result.emplace_back(c.internal_object());
+    }
+    return result;
+}
+
+XmlNode XmlNode::ChildElement(const QString& name) const
+{
+    return XmlNode(Pugi(m_node).child(name.toUtf8().constData()).internal_object());
+}
+
+XmlNode XmlNode::ChildElementNs(const QString& namespaceUri, const QString& localName) const
+{
+    for (const XmlNode& c : ChildElements()) {
+        if (c.LocalName() == localName && c.NamespaceUri() == namespaceUri)
+            return c;
+    }
+    return {};
+}
+
+std::vector<XmlAttribute> XmlNode::Attributes() const
+{
+    std::vector<XmlAttribute> result;
+    for (pugi::xml_attribute a : Pugi(m_node).attributes())
+        result.emplace_back(a.internal_object());
+    return result;
+}
+
+XmlAttribute XmlNode::FirstAttribute() const
+{
+    return XmlAttribute(Pugi(m_node).first_attribute().internal_object());
+}
+
+XmlAttribute XmlNode::Attribute(const QString& name) const
+{
+    return XmlAttribute(Pugi(m_node).attribute(name.toUtf8().constData()).internal_object());
+}
+
+QString XmlNode::AttributeValue(const QString& name, const QString& fallback) const
+{
+    const XmlAttribute a = Attribute(name);
+    return a ? a.Value() : fallback;
+}
+
+XmlAttribute XmlNode::SetAttribute(const QString& name, const QString& value)
+{
+    pugi::xml_node n = Pugi(m_node);
+    const QByteArray key = name.toUtf8();
+    pugi::xml_attribute a = n.attribute(key.constData());
+    if (!a)
+        a = n.append_attribute(key.constData());
+    a.set_value(value.toUtf8().constData());
+    return XmlAttribute(a.internal_object());
+}
+
+bool XmlNode::RemoveAttribute(const QString& name)
+{
+    return Pugi(m_node).remove_attribute(name.toUtf8().constData());
+}
+
+XmlNode XmlNode::AppendElement(const QString& name)
+{
+    return XmlNode(Pugi(m_node).append_child(name.toUtf8().constData()).internal_object());
+}
+
+XmlNode XmlNode::AppendText(const QString& text)
+{
+    pugi::xml_node c = Pugi(m_node).append_child(pugi::node_pcdata);
+    c.set_value(text.toUtf8().constData());
+    return XmlNode(c.internal_object());
+}
+
+XmlNode XmlNode::AppendCData(const QString& text)
+{
+    pugi::xml_node c = Pugi(m_node).append_child(pugi::node_cdata);
+    c.set_value(text.toUtf8().constData());
+    return XmlNode(c.internal_object());
+}
+
+XmlNode XmlNode::AppendComment(const QString& text)
+{
+    pugi::xml_node c = Pugi(m_node).append_child(pugi::node_comment);
+    c.set_value(text.toUtf8().constData());
+    return XmlNode(c.internal_object());
+}
+
+XmlNode XmlNode::InsertElementBefore(const QString& name, const XmlNode& before)
+{
+    pugi::xml_node c = Pugi(m_node).insert_child_before(name.toUtf8().constData(), Pugi(before.m_node));
+    return XmlNode(c.internal_object());
+}
+
+XmlNode XmlNode::AppendCopy(const XmlNode& source)
+{
+    return XmlNode(Pugi(m_node).append_copy(Pugi(source.m_node)).internal_object());
+}
+
+bool XmlNode::RemoveChild(const XmlNode& child)
+{
+    return Pugi(m_node).remove_child(Pugi(child.m_node));
+}
+
+void XmlNode::RemoveChildren()
+{
+    Pugi(m_node).remove_children();
+}
+
+QString XmlNode::ToString() const
+{
+    StringWriter writer;
+    Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    return QString::fromUtf8(writer.out);
+}
+
+// --- XmlDocument -----------------------------------------------------------------------------
+
+XmlDocument::XmlDocument() : m_doc(std::make_unique<pugi::xml_document>())
+{
+}
+
+XmlDocument::~XmlDocument() = default;
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+
+void XmlDocument::Parse(const QByteArray& bytes, bool forceUtf8)
+{
+    // Keep everything that was written: comments, declarations, processing instructions and
+    // white-space-only text, so a document saved unchanged gives back the same text.
+    const unsigned options = pugi::parse_full | pugi::parse_ws_pcdata;
+    const pugi::xml_parse_result result = m_doc->load_buffer(
+        bytes.constData(), size_t(bytes.size()), options,
+        forceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
+    if (!result) {
+        m_doc->reset();
+        throw EXmlDomError(QStringLiteral("XmlDocument.Load: %1 at offset %2")
+                               .arg(QString::fromUtf8(result.description()))
+                               .arg(qint64(result.offset)));
+    }
+    if (!m_doc->document_element()) {
+        m_doc->reset();
+        throw EXmlDomError(QStringLiteral("XmlDocument.Load: no root element"));
+    }
+}
+
+void XmlDocument::Load(const QByteArray& bytes)
+{
+    Clear();
+    const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
+    switch (encoding) {
+    case InputEncoding::Windows1252:
+        Parse(DecodeCp1252(bytes).toUtf8(), true);
+        break;
+    case InputEncoding::Utf8:
+        Parse(bytes, true);
+        break;
+    case InputEncoding::Auto:
+        Parse(bytes, false);
+        break;
+    }
+}
+
+void XmlDocument::LoadFile(const QString& fileName)
+{
+    Clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EXmlDomError(QStringLiteral("XmlDocument.LoadFile: cannot read %1: %2")
+                               .arg(fileName, file.errorString()));
+    Load(file.readAll());
+}
+
+void XmlDocument::LoadString(const QString& text)
+{
+    Clear();
+    QString declared;
+    try {
+        SniffEncoding(text.toUtf8(), declared);
+    } catch (const EXmlDomError&) {
+        // The text is already decoded: whatever its declaration names does not matter.
+    }
+    m_declaredEncoding = declared;
+    Parse(text.toUtf8(), true);
+}
+
+XmlNode XmlDocument::Document() const
+{
+    return XmlNode(m_doc->internal_object());
+}
+
+XmlNode XmlDocument::DocumentElement() const
+{
+    return XmlNode(m_doc->document_element().internal_object());
+}
+
+XmlNode XmlDocument::CreateDocumentElement(const QString& name)
+{
+    Clear();
+    return Document().AppendElement(name);
+}
+
+void XmlDocument::Clear()
+{
+    m_doc->reset();
+    m_declaredEncoding.clear();
+}
+
+QByteArray XmlDocument::Save(XmlEncoding encoding, bool indent) const
+{
+    StringWriter writer;
+    const unsigned flags = (indent ? pugi::format_indent : pugi::format_raw) |
+                           pugi::format_no_declaration;
+    for (pugi::xml_node c : m_doc->children()) {
+        if (c.type() == pugi::node_declaration)
+            continue;
+        c.print(writer, "  ", flags);
+        if (!indent)
+            writer.out += "\r\n";
+    }
+    return XmlEncode(XmlDeclaration(encoding) + QStringLiteral("\r\n") + QString::fromUtf8(writer.out),
+                     encoding);
+}
+
+void XmlDocument::SaveFile(const QString& fileName, XmlEncoding encoding, bool indent) const
+{
+    QSaveFile file(fileName);
+    const QByteArray bytes = Save(encoding, indent);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EXmlDomError(QStringLiteral("XmlDocument.SaveFile: cannot write %1: %2")
+                               .arg(fileName, file.errorString()));
+}
+
+} // namespace vn

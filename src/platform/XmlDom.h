@@ -1,0 +1,186 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+namespace pugi {
+struct xml_node_struct;
+struct xml_attribute_struct;
+class xml_document;
+} // namespace pugi
+
+// The one XML DOM of the program, over pugixml. A loaded document keeps what it was given:
+// attribute order, namespace prefixes as written, white-space text nodes, comments, CDATA
+// sections and processing instructions; nothing is reordered or renamed on save.
+//
+// Input declared as ISO-8859-1 or Windows-1252 is read as Windows-1252 (as the files written by
+// the program's 8-bit writers are), converted before parsing; input with a byte-order mark, or
+// declared UTF-8 or without an encoding, is read as UTF-8.
+//
+// XmlNode and XmlAttribute are light handles, valid while their document lives; a null handle
+// answers every question with an empty result.
+namespace vn {
+
+// Parse errors, unreadable or unsupported input, files that cannot be read or written.
+VN_DECLARE_EXCEPTION(EXmlDomError, Exception);
+
+enum class XmlNodeType { Null, Document, Element, Text, CData, Comment, ProcessingInstruction,
+                         Declaration, DocType };
+
+// The encodings documents are written in.
+enum class XmlEncoding {
+    Utf8,       // declared "UTF-8"
+    Windows1252 // declared "iso-8859-1"; characters outside the code page as character references
+};
+
+class XmlAttribute
+{
+public:
+    XmlAttribute() = default;
+    explicit XmlAttribute(pugi::xml_attribute_struct* attr) : m_attr(attr) {}
+
+    bool IsNull() const { return m_attr == nullptr; }
+    explicit operator bool() const { return m_attr != nullptr; }
+
+    QString Name() const;      // qualified, as written ("xsi:type")
+    QString LocalName() const; // without prefix ("type")
+    QString Prefix() const;    // "xsi"; empty without prefix
+    QString Value() const;     // with entity and character references decoded
+    void SetValue(const QString& value);
+
+    XmlAttribute Next() const;
+
+    bool operator==(const XmlAttribute& other) const { return m_attr == other.m_attr; }
+
+private:
+    pugi::xml_attribute_struct* m_attr = nullptr;
+};
+
+class XmlNode
+{
+public:
+    XmlNode() = default;
+    explicit XmlNode(pugi::xml_node_struct* node) : m_node(node) {}
+
+    bool IsNull() const { return m_node == nullptr; }
+    explicit operator bool() const { return m_node != nullptr; }
+    XmlNodeType Type() const;
+    bool IsElement() const { return Type() == XmlNodeType::Element; }
+
+    // Element and processing-instruction names.
+    QString Name() const;      // qualified, as written
+    QString LocalName() const; // without prefix
+    QString Prefix() const;    // empty without prefix
+    void SetName(const QString& name);
+    // The namespace of the element's prefix (or of the default namespace), found in the xmlns
+    // declarations of the element and its ancestors; empty when none is declared.
+    QString NamespaceUri() const;
+
+    // Text, CDATA, comment and processing-instruction content.
+    QString Value() const;
+    void SetValue(const QString& value);
+    // The text of an element: its direct text and CDATA children joined, as written.
+    QString Text() const;
+    // Replaces every child of an element by one text node (none for an empty text).
+    void SetText(const QString& text);
+
+    XmlNode Parent() const;
+    XmlNode FirstChild() const;
+    XmlNode LastChild() const;
+    XmlNode NextSibling() const;
+    XmlNode PreviousSibling() const;
+    // Every child node in document order.
+    std::vector<XmlNode> Children() const;
+    // Child elements in document order; with a name, only those whose qualified name matches.
+    std::vector<XmlNode> ChildElements(const QString& name = {}) const;
+    // The first child element with that qualified name, or a null node.
+    XmlNode ChildElement(const QString& name) const;
+    // The first child element with that local name and namespace, or a null node.
+    XmlNode ChildElementNs(const QString& namespaceUri, const QString& localName) const;
+
+    // Attributes in document order.
+    std::vector<XmlAttribute> Attributes() const;
+    XmlAttribute FirstAttribute() const;
+    XmlAttribute Attribute(const QString& name) const;
+    bool HasAttribute(const QString& name) const { return !Attribute(name).IsNull(); }
+    QString AttributeValue(const QString& name, const QString& fallback = {}) const;
+    // Changes the attribute's value, or appends a new attribute after the existing ones.
+    XmlAttribute SetAttribute(const QString& name, const QString& value);
+    bool RemoveAttribute(const QString& name);
+
+    // New children at the end of an element (or of the document).
+    XmlNode AppendElement(const QString& name);
+    XmlNode AppendText(const QString& text);
+    XmlNode AppendCData(const QString& text);
+    XmlNode AppendComment(const QString& text);
+    XmlNode InsertElementBefore(const QString& name, const XmlNode& before);
+    // A copy of `source` (from any document) with its subtree, appended at the end.
+    XmlNode AppendCopy(const XmlNode& source);
+    bool RemoveChild(const XmlNode& child);
+    void RemoveChildren();
+
+    // The node and its subtree as written, without declaration or formatting added.
+    QString ToString() const;
+
+    pugi::xml_node_struct* Handle() const { return m_node; }
+    bool operator==(const XmlNode& other) const { return m_node == other.m_node; }
+
+private:
+    pugi::xml_node_struct* m_node = nullptr;
+};
+
+class XmlDocument
+{
+public:
+    XmlDocument();
+    ~XmlDocument();
+    XmlDocument(const XmlDocument&) = delete;
+    XmlDocument& operator=(const XmlDocument&) = delete;
+    XmlDocument(XmlDocument&&) noexcept;
+    XmlDocument& operator=(XmlDocument&&) noexcept;
+
+    // Replace the document's content; throw EXmlDomError (with the position) on malformed or
+    // unreadable input and leave the document empty.
+    void Load(const QByteArray& bytes);
+    void LoadFile(const QString& fileName);
+    // Text already in memory: its declared encoding is ignored.
+    void LoadString(const QString& text);
+
+    // The document node and its root element (null when there is none).
+    XmlNode Document() const;
+    XmlNode DocumentElement() const;
+    // Empties the document and gives it a new root element.
+    XmlNode CreateDocumentElement(const QString& name);
+    void Clear();
+
+    // The declared encoding of the last loaded input, as written there; empty when none.
+    const QString& DeclaredEncoding() const { return m_declaredEncoding; }
+
+    // The declaration "<?xml version="1.0" encoding="UTF-8"?>" (or "iso-8859-1"), a line end,
+    // then every node but a loaded declaration, as they are (or indented, for documents built in
+    // code).
+    QByteArray Save(XmlEncoding encoding = XmlEncoding::Utf8, bool indent = false) const;
+    // Writes beside the file and renames, so a failed save leaves the old file intact.
+    void SaveFile(const QString& fileName, XmlEncoding encoding = XmlEncoding::Utf8,
+                  bool indent = false) const;
+
+private:
+    void Parse(const QByteArray& utf8OrAuto, bool forceUtf8);
+
+    std::unique_ptr<pugi::xml_document> m_doc;
+    QString m_declaredEncoding;
+};
+
+// The declaration the writers put first, for an encoding.
+QString XmlDeclaration(XmlEncoding encoding);
+
+// Text to bytes in an encoding. In Windows-1252, characters outside the code page become decimal
+// character references ("&#322;"), so element text and attribute values keep them.
+QByteArray XmlEncode(const QString& text, XmlEncoding encoding);
+
+} // namespace vn

@@ -1,0 +1,165 @@
+#include "platform/XmlDom.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using vn::XmlDocument;
+using vn::XmlEncoding;
+using vn::XmlNode;
+using vn::XmlNodeType;
+
+class TstXmlDom : public QObject
+{
+    Q_OBJECT
+private slots:
+    // A document saved unchanged keeps attribute order, prefixes, white space, comments and CDATA.
+    void roundTripKeepsWhatWasWritten()
+    {
+        const QByteArray body =
+            "<a:root xmlns:a=\"urn:a\" z=\"1\" b=\"2\" a:m=\"3\">\r\n"
+            "  <!-- note -->\r\n"
+            "  <a:item   >  spaced  text </a:item>\r\n"
+            "  <plain><![CDATA[x < y]]></plain>\r\n"
+            "  <?pi data?>\r\n"
+            "</a:root>";
+        XmlDocument doc;
+        doc.Load("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + body);
+        const QByteArray saved = doc.Save();
+        // Line ends inside the document are normalised by the parser, as XML requires.
+        QCOMPARE(saved, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+                            QByteArray(body).replace("\r\n", "\n").replace("<a:item   >", "<a:item>") +
+                            "\r\n");
+        const XmlNode root = doc.DocumentElement();
+        QStringList names;
+        for (const vn::XmlAttribute& a : root.Attributes())
+            names << a.Name();
+        QCOMPARE(names, QStringList({"xmlns:a", "z", "b", "a:m"}));
+        QCOMPARE(root.Attributes().back().LocalName(), QStringLiteral("m"));
+        QCOMPARE(root.Attributes().back().Prefix(), QStringLiteral("a"));
+        const XmlNode item = root.ChildElement("a:item");
+        QCOMPARE(item.Text(), QStringLiteral("  spaced  text "));
+        QCOMPARE(item.LocalName(), QStringLiteral("item"));
+        QCOMPARE(item.NamespaceUri(), QStringLiteral("urn:a"));
+        QCOMPARE(root.ChildElementNs("urn:a", "item"), item);
+        QVERIFY(root.ChildElement("plain").NamespaceUri().isEmpty());
+        QCOMPARE(root.ChildElement("plain").FirstChild().Type(), XmlNodeType::CData);
+        QCOMPARE(root.ChildElement("plain").Text(), QStringLiteral("x < y"));
+        QCOMPARE(root.ChildElements().size(), size_t(2));
+    }
+
+    // 8-bit input is read as Windows-1252 whether it is declared so or as ISO-8859-1.
+    void eightBitInputIsConverted_data()
+    {
+        QTest::addColumn<QByteArray>("declaration");
+        QTest::newRow("iso-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+        QTest::newRow("ISO-8859-1 upper case") << QByteArray("<?xml version='1.0' encoding='ISO-8859-1'?>");
+        QTest::newRow("windows-1252") << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?>");
+    }
+    void eightBitInputIsConverted()
+    {
+        QFETCH(QByteArray, declaration);
+        XmlDocument doc;
+        doc.Load(declaration + "<r v=\"\x80 \xE6\xF8\xE5\">\x96\x93q\x94 &amp;lt;</r>");
+        const XmlNode root = doc.DocumentElement();
+        QCOMPARE(root.AttributeValue("v"), QString::fromUtf8("€ æøå"));
+        QCOMPARE(root.Text(), QString::fromUtf8("–“q” &lt;"));
+    }
+
+    void utf8AndBomInput()
+    {
+        XmlDocument doc;
+        doc.Load("\xEF\xBB\xBF<r>\xC3\xA6</r>");
+        QCOMPARE(doc.DocumentElement().Text(), QString::fromUtf8("æ"));
+        doc.Load("<r>\xC5\x82</r>");
+        QCOMPARE(doc.DocumentElement().Text(), QString::fromUtf8("ł"));
+        // Text in memory ignores the 8-bit declaration.
+        doc.LoadString(QString::fromUtf8("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>€ł</r>"));
+        QCOMPARE(doc.DocumentElement().Text(), QString::fromUtf8("€ł"));
+        QCOMPARE(doc.DeclaredEncoding(), QStringLiteral("iso-8859-1"));
+    }
+
+    void badInputRaisesAndLeavesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("unclosed") << QByteArray("<r><a></r>");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text only") << QByteArray("hello");
+        QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"koi8-r\"?><r/>");
+    }
+    void badInputRaisesAndLeavesNothing()
+    {
+        QFETCH(QByteArray, input);
+        XmlDocument doc;
+        doc.Load("<old/>");
+        QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, doc.Load(input));
+        QVERIFY(doc.DocumentElement().IsNull());
+        QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, doc.LoadFile("/nonexistent/file.xml"));
+    }
+
+    // Built documents: values are escaped once, characters outside the code page survive an
+    // 8-bit save as character references, and the file reads back equal.
+    void buildSaveAndReadBack_data()
+    {
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("utf-8") << int(XmlEncoding::Utf8);
+        QTest::newRow("windows-1252") << int(XmlEncoding::Windows1252);
+    }
+    void buildSaveAndReadBack()
+    {
+        QFETCH(int, encoding);
+        const QString value = QString::fromUtf8("a&b <\"quoted\"> &lt; €ł\r\n\tend");
+        XmlDocument doc;
+        XmlNode root = doc.CreateDocumentElement("tkab:document");
+        root.SetAttribute("xmlns:tkab", "urn:t");
+        root.SetAttribute("b", "1");
+        root.SetAttribute("a", value);
+        root.SetAttribute("b", "2"); // keeps its place
+        XmlNode child = root.AppendElement("tkab:node");
+        child.SetText(value);
+        root.AppendComment("c");
+        root.InsertElementBefore("first", child);
+        QTemporaryDir dir;
+        const QString file = dir.filePath("doc.xml");
+        doc.SaveFile(file, XmlEncoding(encoding));
+
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QVERIFY(bytes.startsWith(vn::XmlDeclaration(XmlEncoding(encoding)).toLatin1() + "\r\n<tkab:document"));
+        QVERIFY(bytes.contains("&amp;lt;"));
+        if (XmlEncoding(encoding) == XmlEncoding::Windows1252)
+            QVERIFY(bytes.contains("\x80&#322;"));
+
+        XmlDocument back;
+        back.LoadFile(file);
+        const XmlNode r = back.DocumentElement();
+        QCOMPARE(r.AttributeValue("a"), value);
+        QCOMPARE(r.AttributeValue("b"), QStringLiteral("2"));
+        QCOMPARE(r.Attributes().size(), size_t(3));
+        QCOMPARE(r.ChildElements().front().Name(), QStringLiteral("first"));
+        // Text nodes have their line ends normalised to LF by the parser; attribute values keep CR
+        // because it was written as a character reference.
+        QCOMPARE(r.ChildElement("tkab:node").Text(), QString(value).replace("\r\n", "\n"));
+        QCOMPARE(r.ChildElement("tkab:node").NamespaceUri(), QStringLiteral("urn:t"));
+        QCOMPARE(r.LastChild().Value(), QStringLiteral("c"));
+    }
+
+    void editing()
+    {
+        XmlDocument doc;
+        doc.Load("<r a=\"1\"><x/><y>t</y></r>");
+        XmlNode r = doc.DocumentElement();
+        QVERIFY(r.RemoveAttribute("a"));
+        QVERIFY(!r.HasAttribute("a"));
+        QVERIFY(r.RemoveChild(r.ChildElement("x")));
+        XmlDocument other;
+        other.Load("<z k=\"v\"><w/></z>");
+        r.AppendCopy(other.DocumentElement());
+        QCOMPARE(r.ToString(), QStringLiteral("<r><y>t</y><z k=\"v\"><w/></z></r>"));
+        r.RemoveChildren();
+        QCOMPARE(r.ToString(), QStringLiteral("<r/>"));
+    }
+};
+
+VN_TEST_CLASS(TstXmlDom);
+#include "tst_XmlDom.moc"
