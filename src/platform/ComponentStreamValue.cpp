@@ -1,0 +1,218 @@
+#include "platform/ComponentStream.h"
+
+#include <QHash>
+
+namespace vn {
+
+namespace {
+
+// Windows-1252 characters 0x80..0x9F; 0 marks the five unassigned bytes (read as C1 controls).
+const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+int Cp1252Byte(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    if (u >= 0x80 && u <= 0x9F)
+        return kCp1252High[u - 0x80] == 0 ? int(u) : -1;
+    for (int i = 0; i < 32; ++i) {
+        if (kCp1252High[i] == u)
+            return 0x80 + i;
+    }
+    return -1;
+}
+
+} // namespace
+
+QString DecodeWindows1252(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = quint8(ch);
+        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
+            text.append(QChar(kCp1252High[b - 0x80]));
+        else
+            text.append(QChar(char16_t(b)));
+    }
+    return text;
+}
+
+bool IsWindows1252(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp1252Byte(c) >= 0; });
+}
+
+QByteArray EncodeWindows1252(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar c : text) {
+        const int b = Cp1252Byte(c);
+        bytes.append(b < 0 ? '?' : char(b));
+    }
+    return bytes;
+}
+
+StreamValue StreamValue::Integer(qint64 value)
+{
+    StreamValue v;
+    v.Int = value;
+    if (value >= -128 && value <= 127)
+        v.Type = ValueType::Int8;
+    else if (value >= -32768 && value <= 32767)
+        v.Type = ValueType::Int16;
+    else if (value >= INT32_MIN && value <= INT32_MAX)
+        v.Type = ValueType::Int32;
+    else
+        v.Type = ValueType::Int64;
+    return v;
+}
+
+StreamValue StreamValue::Float64(double value)
+{
+    StreamValue v;
+    v.Type = ValueType::Extended;
+    v.Float = value;
+    return v;
+}
+
+StreamValue StreamValue::Str(const QString& value)
+{
+    StreamValue v;
+    v.Text = value;
+    if (!IsWindows1252(value))
+        v.Type = ValueType::WString;
+    else
+        v.Type = value.size() <= 255 ? ValueType::String : ValueType::LString;
+    return v;
+}
+
+StreamValue StreamValue::Identifier(const QString& value)
+{
+    StreamValue v;
+    v.Type = ValueType::Ident;
+    v.Text = value;
+    return v;
+}
+
+StreamValue StreamValue::Boolean(bool value)
+{
+    StreamValue v;
+    v.Type = value ? ValueType::True : ValueType::False;
+    return v;
+}
+
+StreamValue StreamValue::NilValue()
+{
+    StreamValue v;
+    v.Type = ValueType::Nil;
+    return v;
+}
+
+StreamValue StreamValue::BinaryData(const QByteArray& value)
+{
+    StreamValue v;
+    v.Type = ValueType::Binary;
+    v.Bytes = value;
+    return v;
+}
+
+StreamValue StreamValue::SetOf(const QStringList& items)
+{
+    StreamValue v;
+    v.Type = ValueType::Set;
+    v.Items = items;
+    return v;
+}
+
+StreamValue StreamValue::ListOf(std::vector<StreamValue> items)
+{
+    StreamValue v;
+    v.Type = ValueType::List;
+    v.List = std::move(items);
+    return v;
+}
+
+StreamValue StreamValue::CurrencyValue(qint64 scaled)
+{
+    StreamValue v;
+    v.Type = ValueType::Currency;
+    v.Int = scaled;
+    return v;
+}
+
+bool StreamValue::IsInteger() const
+{
+    return Type == ValueType::Int8 || Type == ValueType::Int16 || Type == ValueType::Int32 ||
+           Type == ValueType::Int64;
+}
+
+bool StreamValue::IsFloat() const
+{
+    return Type == ValueType::Extended || Type == ValueType::Double || Type == ValueType::Single ||
+           Type == ValueType::Date || Type == ValueType::Currency;
+}
+
+bool StreamValue::IsString() const
+{
+    return Type == ValueType::String || Type == ValueType::LString || Type == ValueType::WString ||
+           Type == ValueType::Utf8String;
+}
+
+qint64 StreamValue::ToInteger() const
+{
+    if (!IsInteger())
+        throw EReadError(QStringLiteral("Invalid property value"));
+    return Int;
+}
+
+double StreamValue::ToFloat() const
+{
+    if (Type == ValueType::Currency)
+        return double(Int) / 10000.0;
+    if (IsFloat())
+        return Float;
+    if (IsInteger())
+        return double(Int);
+    throw EReadError(QStringLiteral("Invalid property value"));
+}
+
+QString StreamValue::ToString() const
+{
+    if (!IsString())
+        throw EReadError(QStringLiteral("Invalid property value"));
+    return Text;
+}
+
+bool StreamValue::ToBoolean() const
+{
+    if (Type == ValueType::True)
+        return true;
+    if (Type == ValueType::False)
+        return false;
+    throw EReadError(QStringLiteral("Invalid property value"));
+}
+
+bool StreamValue::operator==(const StreamValue& other) const
+{
+    // The raw bytes of an Extended only keep a binary stream exact; they are not part of the value.
+    return Type == other.Type && Int == other.Int &&
+           (Float == other.Float || (Float != Float && other.Float != other.Float)) && Text == other.Text &&
+           Bytes == other.Bytes && Items == other.Items && List == other.List && Collection == other.Collection;
+}
+
+const StreamProperty* StreamObject::FindProperty(const QString& name) const
+{
+    for (const auto& p : Properties) {
+        if (p.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &p;
+    }
+    return nullptr;
+}
+
+} // namespace vn
