@@ -1,4 +1,4 @@
-// Window placement of the settings store: the only part of it that touches widgets.
+// Window placement of the settings store: the only code of the store that touches widgets.
 #include "System/Base/ZolSettings.h"
 
 #include <QGuiApplication>
