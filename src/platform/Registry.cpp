@@ -142,10 +142,10 @@ bool ParseValue(const QString& line, RegValue& v)
     if (rest.startsWith(QLatin1String("hex:"))) {
         const QString digits = rest.mid(4);
         v.type = RegDataType::Binary;
-        for (const QString& part : digits.split(u',', Qt::SkipEmptyParts)) {
+        for (const QString& pair : digits.split(u',', Qt::SkipEmptyParts)) {
             bool ok = false;
-            const uint b = part.toUInt(&ok, 16);
-            if (!ok || part.size() != 2)
+            const uint b = pair.toUInt(&ok, 16);
+            if (!ok || pair.size() != 2)
                 return false;
             v.bytes.append(char(b));
         }

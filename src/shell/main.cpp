@@ -1,14 +1,23 @@
-// Main block. Until the application object exists this only registers the libraries and shows an
-// empty main window.
+// Main block. Until the application object exists this registers the libraries, sets up the global
+// data and the settings store, and shows an empty main window.
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "System/Base/BaseLibrary.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "group/GroupLibrary.h"
 
 #include <QApplication>
 #include <QMainWindow>
+
+namespace {
+const QString kCompanyKey = QStringLiteral("Tarvesk");
+// The product key is the text of message 430 once the message file is read at start.
+const QString kProductKey = QStringLiteral("Vantrel");
+const QString kProgramName = QStringLiteral("Vantrel");
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,8 +29,15 @@ int main(int argc, char* argv[])
     RegisterDuzoApi();
     RegisterGroup();
 
+    TZOLGlobal& global = GetZOLGlobal();
+    global.SetApplicationCode(QStringLiteral("VN"));
+    global.SetShortVersion(QStringLiteral("2021.1"));
+    SetInitAppKey(kCompanyKey, kProductKey);
+    TZOLSettings::Init(kCompanyKey, kProductKey, QString());
+    InitCommonSettings(kCompanyKey);
+
     QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Vantrel"));
+    window.setWindowTitle(kProgramName);
     window.resize(1024, 768);
     window.show();
     return app.exec();

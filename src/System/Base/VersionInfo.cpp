@@ -71,11 +71,11 @@ bool FindNode(const QByteArray& b, const QString& path, Node& node)
 {
     if (!ReadNode(b, 0, b.size(), node))
         return false;
-    for (const QString& part : path.split(u'\\', Qt::SkipEmptyParts)) {
+    for (const QString& step : path.split(u'\\', Qt::SkipEmptyParts)) {
         Node child;
         bool found = false;
         for (qsizetype at = node.children; at < node.end && ReadNode(b, at, node.end, child); at = Align4(child.end)) {
-            if (child.key.compare(part, Qt::CaseInsensitive) == 0) {
+            if (child.key.compare(step, Qt::CaseInsensitive) == 0) {
                 found = true;
                 break;
             }

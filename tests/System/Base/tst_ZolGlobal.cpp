@@ -79,8 +79,8 @@ private slots:
         QTest::newRow("trailing point") << "7." << (quint64(7) << 48);
         QTest::newRow("five parts") << "1.2.3.4.5" << quint64(0);
         QTest::newRow("leading point") << ".1.2" << quint64(0);
-        QTest::newRow("part above 32767") << "1.40000" << quint64(0);
-        QTest::newRow("largest part") << "32767" << (quint64(32767) << 48);
+        QTest::newRow("number above 32767") << "1.40000" << quint64(0);
+        QTest::newRow("largest number") << "32767" << (quint64(32767) << 48);
         QTest::newRow("letter") << "1.2a" << quint64(0);
         QTest::newRow("empty") << "" << quint64(0);
     }
