@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/DateTimeValue.h"
 #include "platform/Exception.h"
 #include "platform/Reflect.h"
 #include "platform/XmlDom.h"
@@ -139,9 +140,9 @@ class TXmlObject : public vn::Reflectable
     static QString NewGuidText();
     // "yyyy-mm-dd", optionally "T" or a blank and a time "hh:nn:ss" (":" or "." between the parts,
     // a zone offset ignored); days since 1899-12-30. Empty or unreadable parts count as 0.
-    static double XmlTextToDateTime(const QString& text);
+    static TDateTime XmlTextToDateTime(const QString& text);
     // The text of a date-time attribute ("yyyy-mm-ddThh:nn:ss", or only the date or the time).
-    static QString DateTimeToXmlText(double value, vn::DateTimeType part);
+    static QString DateTimeToXmlText(TDateTime value, vn::DateTimeType part);
     // Attribute-value and element-text escaping of the written documents.
     static QString EscapeXml(const QString& text);
 

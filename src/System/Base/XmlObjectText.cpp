@@ -48,6 +48,18 @@ std::optional<qint64> ParseInteger(const QString& raw)
     return value;
 }
 
+// A character code: decimal, or hexadecimal after "0x", "x" or "$".
+std::optional<qint64> ParseCharText(QString text)
+{
+    const qsizetype zeroX = text.indexOf(u"0x", 0, Qt::CaseInsensitive);
+    if (zeroX >= 0)
+        text.replace(zeroX, 2, u'$');
+    const qsizetype x = text.indexOf(u'x', 0, Qt::CaseInsensitive);
+    if (x >= 0)
+        text.replace(x, 1, u'$');
+    return ParseInteger(text);
+}
+
 bool FitsOrdType(qint64 value, vn::OrdType type)
 {
     switch (type) {
@@ -131,7 +143,7 @@ QString TXmlObject::EscapeXml(const QString& text)
     return out;
 }
 
-QString TXmlObject::DateTimeToXmlText(double value, vn::DateTimeType part)
+QString TXmlObject::DateTimeToXmlText(TDateTime value, vn::DateTimeType part)
 {
     // Whole days and the time of day as in TDateTime: the fraction counts from midnight also
     // before 1899-12-30.
@@ -156,7 +168,7 @@ QString TXmlObject::DateTimeToXmlText(double value, vn::DateTimeType part)
     return date + u'T' + time;
 }
 
-double TXmlObject::XmlTextToDateTime(const QString& text)
+TDateTime TXmlObject::XmlTextToDateTime(const QString& text)
 {
     if (text.isEmpty())
         return 0;
@@ -260,16 +272,7 @@ void TXmlObject::SetPropValueText(const QString& attrName, const QString& text)
         p->setOrd(*this, ParseInteger(text).value_or(0));
         break;
     case vn::PropKind::Char: {
-        static const QRegularExpression hexRx(QStringLiteral("0x"), QRegularExpression::CaseInsensitiveOption);
-        static const QRegularExpression xRx(QStringLiteral("x"), QRegularExpression::CaseInsensitiveOption);
-        QString s = text;
-        QRegularExpressionMatch m = hexRx.match(s);
-        if (m.hasMatch())
-            s.replace(m.capturedStart(), 2, u'$');
-        m = xRx.match(s);
-        if (m.hasMatch())
-            s.replace(m.capturedStart(), 1, u'$');
-        const std::optional<qint64> v = ParseInteger(s);
+        const std::optional<qint64> v = ParseCharText(text);
         p->setOrd(*this, v && FitsOrdType(*v, p->ordType) ? *v : 0);
         break;
     }
