@@ -304,28 +304,29 @@ private slots:
         QVERIFY(back.OnChange().isEmpty());
     }
 
-    void defaultsAreOmitted_data()
-    {
-        QTest::addColumn<QString>("attr");
-        QTest::newRow("Boolean equal to declared default") << "Active";
-        QTest::newRow("integer with declared default 0") << "Count";
-        QTest::newRow("enumeration at default") << "Kind";
-        QTest::newRow("empty set") << "Flags";
-        QTest::newRow("float 0") << "Amount";
-        QTest::newRow("date-time 0") << "Created";
-        QTest::newRow("empty string") << "Name";
-        QTest::newRow("unset variant") << "Extra";
-        QTest::newRow("char at default") << "Letter";
-        QTest::newRow("class property") << "Sub";
-        QTest::newRow("method") << "OnChange";
-    }
+    // Booleans, integers with a declared default, enumerations, sets and characters at their
+    // defaults, zero floats and dates, empty strings, unset variants, class properties and
+    // methods are all left out; integers without declared default are written.
     void defaultsAreOmitted()
     {
-        QFETCH(QString, attr);
         TKindsXml fresh;
         fresh.SetOnChange(QStringLiteral("Handler"));
         QCOMPARE(fresh.GetAttributesText(), QStringLiteral(" Big=\"0\" Value=\"0\""));
-        QVERIFY(!fresh.GetAttributesText().contains(attr + u'='));
+    }
+
+    void utf8HeaderWritesUtf8()
+    {
+        TKindsXml root;
+        root.SetName(QString::fromUtf8("æł"));
+        root.HeaderLines() = QStringList{QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")};
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        root.SaveToStream(buffer);
+        QVERIFY(buffer.data().contains("Name=\"\xC3\xA6\xC5\x82\""));
+        buffer.seek(0);
+        TKindsXml back;
+        back.LoadFromStream(buffer);
+        QCOMPARE(back.Name(), root.Name());
     }
 
     void escaping()
