@@ -1,5 +1,7 @@
 #include "platform/XmlDom.h"
 
+#include "platform/Text8.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -8,37 +10,6 @@
 namespace vn {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; the five bytes without a character keep their own code point,
-// as Windows itself converts them. Every other byte is the Latin-1 character of the same code.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString DecodeCp1252(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        text.append(QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b)));
-    }
-    return text;
-}
-
-// The Windows-1252 byte of a character, or -1 when the code page has none.
-int Cp1252Byte(char32_t ch)
-{
-    if (ch < 0x80 || (ch >= 0xA0 && ch <= 0xFF))
-        return int(ch);
-    for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] == ch)
-            return 0x80 + i;
-    }
-    return -1;
-}
 
 enum class InputEncoding { Utf8, Windows1252, Auto };
 
@@ -113,8 +84,8 @@ QByteArray XmlEncode(const QString& text, XmlEncoding encoding)
     QByteArray out;
     out.reserve(text.size());
     for (char32_t ch : text.toUcs4()) {
-        const int b = Cp1252Byte(ch);
-        if (b >= 0)
+        const uchar b = ToText8Char(ch, CodePage::Windows1252);
+        if (b != '?' || ch == U'?')
             out.append(char(b));
         else
             out.append("&#" + QByteArray::number(uint(ch)) + ';');
@@ -426,7 +397,7 @@ void XmlDocument::Load(const QByteArray& bytes)
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
     switch (encoding) {
     case InputEncoding::Windows1252:
-        Parse(DecodeCp1252(bytes).toUtf8(), true);
+        Parse(FromText8(bytes, CodePage::Windows1252).toUtf8(), true);
         break;
     case InputEncoding::Utf8:
         Parse(bytes, true);
