@@ -8,7 +8,7 @@ class TBinMsgArgObj;
 // that many Windows-1252 bytes, no alignment. The library bridge exchanges messages in this form.
 
 QByteArray WriteDuzoMessage(const TBinMsgArgObj& message);
-// Replaces all four parts of the message with what the bytes hold. Raises EDuzoException on a
+// Replaces header, command, path and parameters of the message with what the bytes hold. Raises EDuzoException on a
 // stream that ends early or holds impossible counts; the message is then unchanged.
 void ReadDuzoMessage(const QByteArray& bytes, TBinMsgArgObj& message);
 

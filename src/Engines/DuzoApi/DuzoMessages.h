@@ -61,7 +61,7 @@ class TBinTypeObj
 {
 public:
     quint8 FieldType = 0;
-    // Type name of an encoded value, used only with field type 12; never part of the stream.
+    // Type name of an encoded value, used only with field type 12; never written to the stream.
     QString TypeName;
 };
 
@@ -221,7 +221,7 @@ public:
     void SetParams(const TBinParamList* params);
     void Assign(const TBinMsgArgObj& other);
     std::unique_ptr<TBinMsgArgObj> Clone() const;
-    // Exchanges all four parts, keeping everything (packages of storage paths included).
+    // Exchanges header, command, path and parameters, keeping everything (packages of storage paths included).
     void Swap(TBinMsgArgObj& other) noexcept;
 
 private:

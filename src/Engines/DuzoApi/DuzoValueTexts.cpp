@@ -60,7 +60,7 @@ bool TryParseDuzoDate(const QString& text, QDate& date)
     const qsizetype second = text.indexOf(u'-', first + 1);
     if (second < 0)
         return false;
-    // A part that is no number counts as 0, which no valid date has.
+    // A component that is no number counts as 0, which no valid date has.
     const int year = text.left(first).toInt();
     const int month = text.mid(first + 1, second - first - 1).toInt();
     const int day = text.mid(second + 1).toInt();
@@ -105,9 +105,9 @@ QDate DuzoDateTimeToDate(double value)
     return kDateBase.addDays(qint64(std::floor(value)));
 }
 
-static bool IsAbsentText(const QString& part)
+static bool IsAbsentText(const QString& item)
 {
-    return part.isEmpty() || part == QLatin1String("-1");
+    return item.isEmpty() || item == QLatin1String("-1");
 }
 
 QString MakeTextPath(const QString& package, const QString& root, const QString& formId,
@@ -115,23 +115,23 @@ QString MakeTextPath(const QString& package, const QString& root, const QString&
                      const QString& endless, const QString& group, const QString& page, int instance)
 {
     Q_UNUSED(package);
-    QStringList parts;
+    QStringList words;
     if (root != QLatin1String("-1"))
-        parts << root;
+        words << root;
     if (!IsAbsentText(formId))
-        parts << QStringLiteral("B") + formId;
+        words << QStringLiteral("B") + formId;
     if (instance >= 0)
-        parts << QString::number(instance);
-    for (const QString* part : {&page, &group, &endless})
-        if (!IsAbsentText(*part))
-            parts << *part;
+        words << QString::number(instance);
+    for (const QString* item : {&page, &group, &endless})
+        if (!IsAbsentText(*item))
+            words << *item;
     if (endlessRow >= 0)
-        parts << QString::number(endlessRow);
-    for (const QString* part : {&field, &attribute})
-        if (!IsAbsentText(*part))
-            parts << *part;
-    parts.removeAll(QString());
-    return parts.join(u' ');
+        words << QString::number(endlessRow);
+    for (const QString* item : {&field, &attribute})
+        if (!IsAbsentText(*item))
+            words << *item;
+    words.removeAll(QString());
+    return words.join(u' ');
 }
 
 std::unique_ptr<TStrToBinMsgArgObj> MakeBinPath(const QString& package, const QString& root,

@@ -37,16 +37,16 @@ QString DuzoFloatToStr(double value);
 double DuzoStrToFloat(const QString& text, bool raise, double defaultValue = 0);
 QString BoolText(bool value);
 
-// Days since 30 December 1899 and back, the date part only.
+// Days since 30 December 1899 and back, the date alone.
 double DuzoDateToDateTime(const QDate& date);
 QDate DuzoDateTimeToDate(double value);
 
-// The text path of the parts, each separated by one blank; absent parts are left out (see the
-// rules in the source). The package is not part of a text path.
+// The text path of the given elements, each separated by one blank; absent ones are left out (see
+// the rules in the source). The package never belongs to a text path.
 QString MakeTextPath(const QString& package, const QString& root, const QString& formId,
                      const QString& attribute, const QString& field, int endlessRow,
                      const QString& endless, const QString& group, const QString& page, int instance);
-// Converts the text path of the parts with command 501; the message on success, else none.
+// Converts the text path of the elements with command 501; the message on success, else none.
 std::unique_ptr<TStrToBinMsgArgObj> MakeBinPath(const QString& package, const QString& root,
                                                 const QString& formId, const QString& attribute,
                                                 const QString& field, int endlessRow,

@@ -111,11 +111,11 @@ QString Decoded(const QString& text)
 // The plain date form "year-month-day" without leading zeros.
 std::optional<QDate> DateFromText(const QString& text)
 {
-    const QStringList parts = text.split(u'-');
-    if (parts.size() != 3)
+    const QStringList fields = text.split(u'-');
+    if (fields.size() != 3)
         return std::nullopt;
     bool ok[3] = {};
-    const QDate date(parts[0].toInt(&ok[0]), parts[1].toInt(&ok[1]), parts[2].toInt(&ok[2]));
+    const QDate date(fields[0].toInt(&ok[0]), fields[1].toInt(&ok[1]), fields[2].toInt(&ok[2]));
     if (!ok[0] || !ok[1] || !ok[2] || !date.isValid())
         return std::nullopt;
     return date;
@@ -171,7 +171,7 @@ std::optional<bool> ToBool(const CoreValue& v)
 std::optional<CoreValue> ToDate(const CoreValue& v)
 {
     if (v.Type == vtDate) {
-        // Days since 30 December 1899; the time of day is not part of a date field.
+        // Days since 30 December 1899; a date field keeps no time of day.
         const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(v.Number)));
         return CoreValue::MakeEncoded(QStringLiteral("<<%1>>").arg(DateText(date)));
     }

@@ -6,7 +6,7 @@
 
 namespace vn::duzo {
 
-// Value types of a parameter's value part.
+// Value types of a parameter's value.
 enum ValueType : int {
     vtNone = 0,
     vtSmallInt = 2,

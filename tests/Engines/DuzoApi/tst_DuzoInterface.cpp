@@ -494,7 +494,7 @@ private slots:
                                            "exists K1 12"}));
         QVERIFY(!forms.FormExists("", 0, "K1", 10));
 
-        // The current field: high part times 65536 plus the field number.
+        // The current field: high word times 65536 plus the field number.
         QVERIFY(TDuzoChangeCurrFieldObject(0, "K1", 1, 1, 7, 3).Execute());
         TBinMsgArgObj read;
         read.Path().SetFromText("0 BK1 1 sid1 CurrField");

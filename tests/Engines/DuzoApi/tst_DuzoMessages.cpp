@@ -246,7 +246,7 @@ private slots:
         QTest::newRow("ordinary") << "2021-2-3" << true;
         QTest::newRow("leading zeros") << "2021-02-03" << true;
         QTest::newRow("no such day") << "2021-2-30" << false;
-        QTest::newRow("no day part") << "2021-12" << false;
+        QTest::newRow("no day") << "2021-12" << false;
         QTest::newRow("year is a letter") << "x-1-1" << false;
         QTest::newRow("no separator") << "20210203" << false;
     }
