@@ -34,6 +34,30 @@ int Core::Execute(CoreMessage& message) noexcept
     }
 }
 
+namespace {
+
+// Nothing inside the core depends on these yet: no formulas to hold back during a conversion, and
+// no own meaning for the address operation, the numbered call, root updates and passed texts.
+bool IsWithoutEffect(int command)
+{
+    static const int commands[] = {cmdAddressOperation, cmdCallNumber,      cmdRootUpdated,
+                                   cmdPassText,         cmdBeginConversion, cmdEndConversion};
+    return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
+}
+
+// Endless rows, undo, saved roots, events and other data files are not served by this core yet:
+// it refuses them.
+bool IsNotServed(int command)
+{
+    static const int commands[] = {cmdEndlessAddRow,    cmdEndlessDeleteRow,  cmdEndlessInsertRow, cmdLoadRoot,
+                                   cmdInjectEvent,      cmdUndoTo,            cmdSaveRoot,         cmdGetUndoLevel,
+                                   cmdReadFormFromFile, cmdReadValueFromFile, cmdListFileForms,    cmdBeginUndo,
+                                   cmdEndUndo};
+    return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
+}
+
+} // namespace
+
 int Core::Dispatch(CoreMessage& message, Changes& changes)
 {
     bool ok = false;
@@ -69,34 +93,11 @@ int Core::Dispatch(CoreMessage& message, Changes& changes)
         DebugSwitch(message);
         ok = true;
         break;
-    // Nothing inside the core depends on these yet: no formulas to hold back during a conversion,
-    // and no own meaning for the address operation, the numbered call, root updates and texts.
-    case cmdAddressOperation:
-    case cmdCallNumber:
-    case cmdRootUpdated:
-    case cmdPassText:
-    case cmdBeginConversion:
-    case cmdEndConversion:
-        ok = true;
-        break;
-    // Endless rows, undo, saved roots, events and other data files are not served by this core yet:
-    // the core refuses them.
-    case cmdEndlessAddRow:
-    case cmdEndlessDeleteRow:
-    case cmdEndlessInsertRow:
-    case cmdLoadRoot:
-    case cmdInjectEvent:
-    case cmdUndoTo:
-    case cmdSaveRoot:
-    case cmdGetUndoLevel:
-    case cmdReadFormFromFile:
-    case cmdReadValueFromFile:
-    case cmdListFileForms:
-    case cmdBeginUndo:
-    case cmdEndUndo:
-        return rcFailure;
     default:
-        return rcUnknownCommand;
+        if (IsWithoutEffect(message.Command))
+            ok = true;
+        else
+            return IsNotServed(message.Command) ? rcFailure : rcUnknownCommand;
     }
     if (ok)
         message.Params.clear();
