@@ -1,0 +1,250 @@
+#include "Engines/DuzoApi/DuzoMessageStream.h"
+
+#include "Engines/DuzoApi/DuzoExceptions.h"
+#include "Engines/DuzoApi/DuzoMessages.h"
+
+#include <QtEndian>
+#include <cstring>
+
+using namespace vn::duzo;
+
+namespace {
+
+// Code points of the bytes 0x80 to 0x9F; the rest of Windows-1252 equals Latin-1. The five unused
+// bytes map to the C1 control with the same number, so every byte reads back unchanged.
+const char16_t kHighTable[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+class Writer
+{
+public:
+    QByteArray bytes;
+
+    template <typename T>
+    void Put(T value)
+    {
+        char buffer[sizeof(T)];
+        qToLittleEndian(value, buffer);
+        bytes.append(buffer, sizeof(T));
+    }
+    void Text(const QString& text)
+    {
+        const QByteArray ansi = DuzoTextToAnsi(text);
+        Put<qint32>(qint32(ansi.size()));
+        bytes.append(ansi);
+    }
+};
+
+class Reader
+{
+public:
+    explicit Reader(const QByteArray& data) : m_data(data) {}
+
+    template <typename T>
+    T Get()
+    {
+        Need(sizeof(T));
+        const T value = qFromLittleEndian<T>(m_data.constData() + m_pos);
+        m_pos += sizeof(T);
+        return value;
+    }
+    QString Text()
+    {
+        const qint32 count = Get<qint32>();
+        if (count <= 0)
+            return QString();
+        Need(count);
+        const QString text = DuzoAnsiToText(m_data.mid(m_pos, count));
+        m_pos += count;
+        return text;
+    }
+    void Bytes(unsigned char* target, int count)
+    {
+        Need(count);
+        std::memcpy(target, m_data.constData() + m_pos, size_t(count));
+        m_pos += count;
+    }
+    qsizetype Remaining() const { return m_data.size() - m_pos; }
+
+private:
+    void Need(qsizetype count) const
+    {
+        if (count > Remaining())
+            throw EDuzoException(QStringLiteral("TBinMsgArgObj.ReadFromStream: the stream ends early"));
+    }
+    const QByteArray& m_data;
+    qsizetype m_pos = 0;
+};
+
+int ValueByteCount(int valueType)
+{
+    switch (valueType) {
+    case vtSmallInt:
+        return 2;
+    case vtInteger:
+    case vtSingle:
+    case vtError:
+        return 4;
+    case vtDouble:
+    case vtDate:
+        return 8;
+    case vtCurrency:
+        return 10;
+    case vtBoolean:
+    case vtByte:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+// Replies to these commands carry no value bytes.
+bool HasValueBytes(int command)
+{
+    return command != cmdGetMeta && command != cmdListFileForms;
+}
+
+void WritePath(Writer& w, const TBinPathObj& path)
+{
+    w.Text(path.Package);
+    for (qint32 number : {path.Root, path.Form, path.Attr, path.Inst, path.Row})
+        w.Put<qint32>(number);
+}
+
+void ReadPath(Reader& r, TBinPathObj& path)
+{
+    path.Package = r.Text();
+    path.Root = r.Get<qint32>();
+    path.Form = r.Get<qint32>();
+    path.Attr = r.Get<qint32>();
+    path.Inst = r.Get<qint32>();
+    path.Row = r.Get<qint32>();
+}
+
+void WriteParam(Writer& w, const TBinParamObj& param, bool valueBytes)
+{
+    w.Put<qint32>(param.Meta.Kind);
+    w.Put<qint32>(param.Meta.Type().FieldType);
+    WritePath(w, param.Meta.Path());
+    const TDuzoValueRec& v = param.Value;
+    for (qint16 word : {v.ValueType, v.Locked, v.Reserved1, v.Reserved2})
+        w.Put<qint16>(word);
+    w.Text(v.Text);
+    if (valueBytes) {
+        if (v.ValueType == vtBoolean)
+            w.Put<quint8>(param.DataInt16() != 0 ? 1 : 0);
+        else
+            w.bytes.append(reinterpret_cast<const char*>(v.Data.data()), ValueByteCount(v.ValueType));
+    }
+    const TStoragePathObj* storage = param.StoragePath();
+    w.Put<quint8>(storage ? 1 : 0);
+    if (!storage)
+        return;
+    w.Text(storage->Package);
+    w.Put<qint32>(storage->Root);
+    w.Text(storage->Form);
+    for (qint32 number : {storage->Inst, storage->Page, storage->Row, storage->Field})
+        w.Put<qint32>(number);
+    for (const QString* text : {&storage->Group, &storage->Endless, &storage->Attr})
+        w.Text(*text);
+}
+
+void ReadParam(Reader& r, TBinParamObj& param, bool valueBytes)
+{
+    param.Meta.Kind = quint8(r.Get<qint32>() & 0xFF);
+    param.Meta.Type().FieldType = quint8(r.Get<qint32>() & 0xFF);
+    ReadPath(r, param.Meta.Path());
+    TDuzoValueRec& v = param.Value;
+    v.ValueType = r.Get<qint16>();
+    v.Locked = r.Get<qint16>();
+    v.Reserved1 = r.Get<qint16>();
+    v.Reserved2 = r.Get<qint16>();
+    v.Text = r.Text();
+    v.Data.fill(0);
+    if (valueBytes) {
+        if (v.ValueType == vtBoolean)
+            qToLittleEndian<qint16>(r.Get<quint8>() != 0 ? -1 : 0, v.Data.data());
+        else
+            r.Bytes(v.Data.data(), ValueByteCount(v.ValueType));
+    }
+    if (r.Get<quint8>() == 0) {
+        param.SetStoragePath(nullptr);
+        return;
+    }
+    TStoragePathObj storage;
+    storage.Package = r.Text();
+    storage.Root = r.Get<qint32>();
+    storage.Form = r.Text();
+    storage.Inst = r.Get<qint32>();
+    storage.Page = r.Get<qint32>();
+    storage.Row = r.Get<qint32>();
+    storage.Field = r.Get<qint32>();
+    storage.Group = r.Text();
+    storage.Endless = r.Text();
+    storage.Attr = r.Text();
+    param.SetStoragePath(&storage);
+    param.StoragePath()->Package = storage.Package;
+}
+
+} // namespace
+
+QByteArray DuzoTextToAnsi(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        char byte = '?';
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
+            byte = char(u);
+        } else {
+            for (int i = 0; i < 32; ++i)
+                if (kHighTable[i] == u)
+                    byte = char(0x80 + i);
+        }
+        bytes.append(byte);
+    }
+    return bytes;
+}
+
+QString DuzoAnsiToText(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char byte : bytes) {
+        const auto b = static_cast<unsigned char>(byte);
+        text.append(b >= 0x80 && b < 0xA0 ? QChar(kHighTable[b - 0x80]) : QChar(b));
+    }
+    return text;
+}
+
+QByteArray WriteDuzoMessage(const TBinMsgArgObj& message)
+{
+    Writer w;
+    w.Put<qint32>(message.Header);
+    w.Put<qint32>(message.Command);
+    WritePath(w, message.Path());
+    const TBinParamList& params = message.Params();
+    w.Put<qint32>(params.Count());
+    for (int i = 0; i < params.Count(); ++i)
+        WriteParam(w, params.Item(i), HasValueBytes(message.Command));
+    return w.bytes;
+}
+
+void ReadDuzoMessage(const QByteArray& bytes, TBinMsgArgObj& message)
+{
+    Reader r(bytes);
+    TBinMsgArgObj read;
+    read.Header = r.Get<qint32>();
+    read.Command = r.Get<qint32>();
+    ReadPath(r, read.Path());
+    const qint32 count = r.Get<qint32>();
+    // Each parameter takes at least 45 bytes; a larger count cannot be real.
+    if (count > 0 && qsizetype(count) > r.Remaining() / 45)
+        throw EDuzoException(QStringLiteral("TBinMsgArgObj.ReadFromStream: the stream ends early"));
+    for (qint32 i = 0; i < count; ++i)
+        ReadParam(r, read.Params().Add(), HasValueBytes(read.Command));
+    message.Swap(read);
+}

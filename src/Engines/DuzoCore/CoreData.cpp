@@ -1,0 +1,169 @@
+// Reading and writing values, listing children and meta data.
+#include "Engines/DuzoCore/Core.h"
+
+namespace vn::duzo {
+
+CoreValue Core::ValueAt(const Location& loc) const
+{
+    const SchemaNode& node = loc.Form->Nodes[loc.Node];
+    const QHash<int, CoreValue>* values = &loc.Instance->Values;
+    if (IsPerRow(*loc.Form, loc.Node))
+        values = &(*RowsOf(loc))[loc.Path.Row].Values;
+    const auto it = values->constFind(node.Number);
+    return it == values->cend() ? node.Default : *it;
+}
+
+CoreValue* Core::SlotAt(const Location& loc)
+{
+    const SchemaNode& node = loc.Form->Nodes[loc.Node];
+    QHash<int, CoreValue>* values = &loc.Instance->Values;
+    if (IsPerRow(*loc.Form, loc.Node)) {
+        const int block = loc.Form->Nodes[node.Endless].Number;
+        values = &loc.Instance->Rows[block][loc.Path.Row].Values;
+    }
+    auto it = values->find(node.Number);
+    if (it == values->end())
+        it = values->insert(node.Number, node.Default);
+    return &*it;
+}
+
+void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes)
+{
+    *SlotAt(loc) = value;
+    CoreMessage field;
+    field.Header = kNotificationHeader;
+    field.Command = ntfFieldChanged;
+    field.Path = loc.Path;
+    CoreParam param;
+    param.Kind = akNone;
+    param.FieldType = loc.Form->FieldTypeOf(loc.Node);
+    param.Path = loc.Path;
+    param.Value = value;
+    field.Params.append(param);
+    changes.Fields.append(field);
+    const CorePath instance{loc.Path.Root, loc.Path.Form, -1, loc.Path.Inst, -1};
+    if (!changes.Instances.contains(instance))
+        changes.Instances.append(instance);
+}
+
+// A value is addressed by an attribute; one inside an endless row needs its row.
+static bool IsValueLocation(int kind, bool perRow, int row)
+{
+    return kind == akAttribute && (!perRow || row >= 0);
+}
+
+bool Core::ReadValue(CoreMessage& message)
+{
+    const std::optional<Location> loc = Locate(message.Path);
+    if (!loc || !IsValueLocation(loc->Kind, IsPerRow(*loc->Form, loc->Node), loc->Path.Row))
+        return false;
+    CoreParam param;
+    param.Kind = akNone;
+    param.FieldType = loc->Form->FieldTypeOf(loc->Node);
+    param.Path = loc->Path;
+    param.Value = ValueAt(*loc);
+    message.Params = {param};
+    return true;
+}
+
+bool Core::WriteValue(CoreMessage& message, Changes& changes)
+{
+    const std::optional<Location> loc = Locate(message.Path);
+    if (!loc || message.Params.isEmpty()
+        || !IsValueLocation(loc->Kind, IsPerRow(*loc->Form, loc->Node), loc->Path.Row))
+        return false;
+    const std::optional<CoreValue> value =
+        CoerceToFieldType(message.Params[0].Value, loc->Form->FieldTypeOf(loc->Node));
+    if (!value)
+        return false;
+    const CoreValue current = ValueAt(*loc);
+    if (!current.SameValue(*value) || current.Locked != value->Locked)
+        StoreValue(*loc, *value, changes);
+    return true;
+}
+
+bool Core::SetLocked(CoreMessage& message, Changes& changes)
+{
+    const std::optional<Location> loc = Locate(message.Path);
+    if (!loc || message.Params.isEmpty()
+        || !IsValueLocation(loc->Kind, IsPerRow(*loc->Form, loc->Node), loc->Path.Row))
+        return false;
+    const CoreValue& flag = message.Params[0].Value;
+    if (flag.Type != vtBoolean && !(flag.Type == vtInteger && (flag.Integer == 0 || flag.Integer == 1)))
+        return false;
+    CoreValue value = ValueAt(*loc);
+    const qint16 locked = flag.Integer != 0 ? 1 : 0;
+    if (value.Locked != locked) {
+        value.Locked = locked;
+        StoreValue(*loc, value, changes);
+    }
+    return true;
+}
+
+CoreParam Core::AddressParam(const Location& parent, int kind, int nodeIndex, int inst) const
+{
+    CoreParam param;
+    param.Kind = kind;
+    param.Value.Type = vtUndefined;
+    param.Path = CorePath{parent.Path.Root, parent.Path.Form, -1, inst, -1};
+    if (nodeIndex >= 0) {
+        param.Path.Attr = parent.Form->Nodes[nodeIndex].Number;
+        param.FieldType = parent.Form->FieldTypeOf(nodeIndex);
+        if (parent.Form->Nodes[nodeIndex].Endless >= 0)
+            param.Path.Row = parent.Path.Row;
+    }
+    return param;
+}
+
+// Children in schema order: the forms of a root that have instances, the instances of a form in
+// ascending order, the nodes below an instance or node. An endless block lists its own attributes
+// without a row and the contents of one row with a row.
+bool Core::ListChildren(CoreMessage& message)
+{
+    const std::optional<Location> loc = Locate(message.Path);
+    if (!loc)
+        return false;
+    QList<CoreParam> children;
+    if (loc->Kind == akRoot) {
+        for (const SchemaForm& form : m_schema.Forms()) {
+            const auto it = loc->Root->Forms.find(form.Number);
+            if (it == loc->Root->Forms.end() || it->second.empty())
+                continue;
+            CoreParam param;
+            param.Kind = akForm;
+            param.Value.Type = vtUndefined;
+            param.Path = CorePath{loc->Path.Root, form.Number, -1, -1, -1};
+            children.append(param);
+        }
+    } else if (loc->Kind == akForm) {
+        for (const auto& [number, data] : loc->Root->Forms[loc->Path.Form])
+            children.append(AddressParam(*loc, akInstance, -1, number));
+    } else {
+        const std::vector<int>& nodes = loc->Node >= 0 ? loc->Form->Nodes[loc->Node].Children : loc->Form->TopLevel;
+        const bool endless = loc->Kind == akEndless;
+        for (int index : nodes) {
+            const bool ownAttribute = loc->Form->Nodes[index].Kind == akAttribute;
+            if (endless && ownAttribute != (loc->Path.Row < 0))
+                continue;
+            children.append(AddressParam(*loc, loc->Form->Nodes[index].Kind, index, loc->Path.Inst));
+        }
+    }
+    message.Params = children;
+    return true;
+}
+
+bool Core::ReadMeta(CoreMessage& message)
+{
+    const std::optional<Location> loc = Locate(message.Path);
+    if (!loc)
+        return false;
+    CoreParam param;
+    param.Kind = loc->Kind;
+    param.Value.Type = vtUndefined;
+    param.Path = loc->Path;
+    param.FieldType = loc->Node >= 0 ? loc->Form->FieldTypeOf(loc->Node) : ftInt;
+    message.Params = {param};
+    return true;
+}
+
+} // namespace vn::duzo
