@@ -1,5 +1,7 @@
 #include "System/Base/SortedObjectList.h"
 
+#include "System/Base/PointerQuickSort.h"
+
 TSortedObjectList::TSortedObjectList() = default;
 
 TSortedObjectList::TSortedObjectList(TObjectCompareEvent compare) : m_compare(std::move(compare))
@@ -132,7 +134,8 @@ void TSortedObjectList::SetSorted(bool sorted)
 void TSortedObjectList::Sort()
 {
     if (GetCount() > 1)
-        QuickSort(0, GetCount() - 1);
+        vn::PointerQuickSort(m_items, 0, GetCount() - 1,
+                             [this](TObject* a, TObject* b) { return Compare(a, b); });
 }
 
 int TSortedObjectList::Compare(TObject* a, TObject* b) const
@@ -140,28 +143,4 @@ int TSortedObjectList::Compare(TObject* a, TObject* b) const
     if (!m_compare)
         throw EListError(QStringLiteral("TSortedObjectList.Compare: CompareEvent not assigned."));
     return m_compare(a, b);
-}
-
-void TSortedObjectList::QuickSort(int lo, int hi)
-{
-    int i = lo;
-    do {
-        i = lo;
-        int j = hi;
-        TObject* pivot = m_items[size_t((lo + hi) / 2)];
-        do {
-            while (Compare(m_items[size_t(i)], pivot) < 0)
-                ++i;
-            while (Compare(m_items[size_t(j)], pivot) > 0)
-                --j;
-            if (i <= j) {
-                std::swap(m_items[size_t(i)], m_items[size_t(j)]);
-                ++i;
-                --j;
-            }
-        } while (i <= j);
-        if (lo < j)
-            QuickSort(lo, j);
-        lo = i;
-    } while (i < hi);
 }

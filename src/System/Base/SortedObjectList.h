@@ -67,8 +67,6 @@ public:
     virtual int Compare(TObject* a, TObject* b) const;
 
 private:
-    void QuickSort(int lo, int hi);
-
     std::vector<TObject*> m_items;
     bool m_ownsObjects = true;
     TDuplicatesRule m_duplicates = dupIgnore;
