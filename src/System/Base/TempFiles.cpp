@@ -1,6 +1,7 @@
 #include "System/Base/TempFiles.h"
 
 #include "System/Base/FileUtils.h"
+#include "System/Base/ZolSettings.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 
@@ -19,7 +20,6 @@ namespace {
 struct TempState
 {
     QString sessionFolder;     // with "/", empty without a session
-    vn::TempPathReader reader; // the "TempFilePath" setting
     QSet<QString> checked;     // folders from the setting found private
     QSet<QString> refused;     // folders from the setting already reported
     QStringList created;       // folders this program made (canonical)
@@ -56,13 +56,23 @@ bool MakePrivateFolder(const QString& path)
     return (st.st_mode & 0077) == 0 || ::chmod(native.constData(), 0700) == 0;
 }
 
+QString ReadTempFilePath(const QString& defaultPath)
+{
+    try {
+        return ReadInitAppString(QStringLiteral("TempFilePath"), defaultPath, false);
+    } catch (const Exception& e) {
+        qWarning("GetTempFolder: %s", qPrintable(e.Message()));
+        return defaultPath;
+    }
+}
+
 // The temporary folder without a session: the folder of the "TempFilePath" setting when it is
 // private, else the private temp root.
 QString BaseFolder()
 {
     TempState& state = State();
     const QString root = GetWindowsTempPath(true);
-    const QString folder = state.reader ? WithSlash(state.reader(root)) : root;
+    const QString folder = WithSlash(ReadTempFilePath(root));
     if (folder.isEmpty() || folder == root || state.checked.contains(folder))
         return folder.isEmpty() ? root : folder;
     if (state.refused.contains(folder))
@@ -177,11 +187,6 @@ bool TFileUtils::DeleteFiles(const QString& path, bool toRecycleBin)
 }
 
 namespace vn {
-
-void SetTempFilePathReader(TempPathReader reader)
-{
-    State().reader = std::move(reader);
-}
 
 void NoteCreatedFolder(const QString& folder)
 {

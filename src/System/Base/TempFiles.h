@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
 #include <memory>
 
 class QTemporaryDir;
@@ -17,7 +16,9 @@ class QTemporaryDir;
 // an empty string when no private folder can be had.
 QString GetWindowsTempPath(bool addSlash = true);
 
-// The program's temporary folder with a trailing "/". A sub-folder (a relative path without "."
+// The program's temporary folder with a trailing "/": the folder named by the start-up value
+// "TempFilePath" when it is set and names a folder of ours that can be made private (mode 0700),
+// else the private temp root; while a vn::TempSession exists, that session's folder. A sub-folder (a relative path without "."
 // or ".." parts) is appended and created on demand. A folder that cannot be created is reported
 // (message 1715 for the temporary folder, once per folder and run; 1716 for a sub-folder) and the
 // private temp root is used instead. Never throws.
@@ -46,12 +47,6 @@ public:
 };
 
 namespace vn {
-
-// Reads the start-up value "TempFilePath" (argument: the default). Installed by the settings
-// store at start-up; until then the default is used. A folder named there is used only when it is
-// ours and private (it is made mode 0700 when needed).
-using TempPathReader = std::function<QString(const QString& defaultPath)>;
-void SetTempFilePathReader(TempPathReader reader);
 
 // Records that this program made a folder, so TFileUtils::DeleteFiles may remove it.
 void NoteCreatedFolder(const QString& folder);

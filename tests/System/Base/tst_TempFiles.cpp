@@ -1,5 +1,6 @@
 #include "System/Base/FileUtils.h"
 #include "System/Base/TempFiles.h"
+#include "System/Base/ZolSettings.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 
@@ -39,12 +40,13 @@ private slots:
         vn::SetFileMessageHandler([this](int number, const QString&, const QString& text) {
             m_messages.append({number, text});
         });
-        vn::SetTempFilePathReader(nullptr);
+        SetInitAppKey("Tarvesk", "Vantrel");
+        WriteInitAppString("TempFilePath", QString(), false);
     }
     void cleanup()
     {
         vn::SetFileMessageHandler(nullptr);
-        vn::SetTempFilePathReader(nullptr);
+        WriteInitAppString("TempFilePath", QString(), false);
     }
 
     void tempFolderIsThePrivateRoot()
@@ -130,14 +132,14 @@ private slots:
         QDir().mkpath(mine);
         QFile::setPermissions(mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
-        vn::SetTempFilePathReader([&](const QString&) { return mine; });
+        WriteInitAppString("TempFilePath", mine, false);
         QCOMPARE(GetTempFolder(), mine + "/");
         QCOMPARE(ModeOf(mine), 0700);
 
         // A file is no folder: reported once, and the private root is used.
         const QString file = dir.path() + "/file";
         QFile(file).open(QIODevice::WriteOnly);
-        vn::SetTempFilePathReader([&](const QString&) { return file; });
+        WriteInitAppString("TempFilePath", file, false);
         QCOMPARE(GetTempFolder(), GetWindowsTempPath(true));
         QCOMPARE(GetTempFolder(), GetWindowsTempPath(true));
         QCOMPARE(m_messages.size(), 1);
