@@ -1,0 +1,226 @@
+#include "System/Base/TempFiles.h"
+
+#include "System/Base/FileUtils.h"
+#include "System/Base/ZolSettings.h"
+#include "platform/Exception.h"
+#include "platform/FolderRoles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+struct TempState
+{
+    QString sessionFolder;     // with "/", empty without a session
+    QSet<QString> checked;     // folders from the setting found private
+    QSet<QString> refused;     // folders from the setting already reported
+    QStringList created;       // folders this program made (canonical)
+};
+
+TempState& State()
+{
+    static TempState state;
+    return state;
+}
+
+QString WithSlash(QString path)
+{
+    if (!path.isEmpty() && !path.endsWith(u'/'))
+        path += u'/';
+    return path;
+}
+
+QString CannotCreateText(const QString& folder, const QString& fallback)
+{
+    return QStringLiteral("Cannot create temp path \"%1\". Using \"%2\" instead.").arg(folder, fallback);
+}
+
+// Creates the folder when missing and makes sure it is a real folder of ours that nobody else can
+// read or write.
+bool MakePrivateFolder(const QString& path)
+{
+    if (!QDir().mkpath(path))
+        return false;
+    const QByteArray native = QFile::encodeName(QDir::cleanPath(path));
+    struct stat st {};
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid())
+        return false;
+    return (st.st_mode & 0077) == 0 || ::chmod(native.constData(), 0700) == 0;
+}
+
+QString ReadTempFilePath(const QString& defaultPath)
+{
+    try {
+        return ReadInitAppString(QStringLiteral("TempFilePath"), defaultPath, false);
+    } catch (const Exception& e) {
+        qWarning("GetTempFolder: %s", qPrintable(e.Message()));
+        return defaultPath;
+    }
+}
+
+// The temporary folder without a session: the folder of the "TempFilePath" setting when it is
+// private, else the private temp root.
+QString BaseFolder()
+{
+    TempState& state = State();
+    const QString root = GetWindowsTempPath(true);
+    const QString folder = WithSlash(ReadTempFilePath(root));
+    if (folder.isEmpty() || folder == root || state.checked.contains(folder))
+        return folder.isEmpty() ? root : folder;
+    if (state.refused.contains(folder))
+        return root;
+    if (QDir::isAbsolutePath(folder) && MakePrivateFolder(folder)) {
+        state.checked.insert(folder);
+        return folder;
+    }
+    state.refused.insert(folder);
+    vn::ShowFileMessage(1715, QString(), CannotCreateText(folder, root));
+    return root;
+}
+
+QString SafeNamePart(QString part)
+{
+    part.remove(u'/');
+    part.remove(u'\\');
+    part.remove(QChar(0));
+    return part;
+}
+
+// Creates a new empty file atomically (exclusive create, mode 0600) and returns its name.
+QString CreateExclusiveFile(const QString& prefix, const QString& extension, bool keep)
+{
+    const QString folder = GetTempFolder();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        throw EInOutError(QStringLiteral("CreateUniqueTempFile: no private temporary folder"));
+    QTemporaryFile file(folder + SafeNamePart(prefix) + QStringLiteral("XXXXXX") + SafeNamePart(extension));
+    file.setAutoRemove(false);
+    if (!file.open())
+        throw EInOutError(QStringLiteral("CreateUniqueTempFile: cannot create a file in \"%1\": %2")
+                              .arg(folder, file.errorString()));
+    const QString name = file.fileName();
+    file.close();
+    if (!keep)
+        QFile::remove(name);
+    return name;
+}
+
+QString Canonical(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(QDir::current().absoluteFilePath(path)) : canonical;
+}
+
+bool IsOwnedFolder(const QString& folder)
+{
+    const QString path = Canonical(folder);
+    const TempState& state = State();
+    for (const QString& created : state.created)
+        if (path == created || vn::IsPathInside(created, path))
+            return true;
+    QStringList temps{GetWindowsTempPath(true), state.sessionFolder};
+    temps << BaseFolder();
+    return std::any_of(temps.begin(), temps.end(), [&](const QString& temp) {
+        return !temp.isEmpty() && vn::IsPathInside(temp, path);
+    });
+}
+
+} // namespace
+
+QString GetWindowsTempPath(bool addSlash)
+{
+    const QString root = vn::EnsureTempRootDir();
+    return addSlash ? WithSlash(root) : root;
+}
+
+QString GetTempFolder(const QString& subFolder)
+{
+    const QString& session = State().sessionFolder;
+    const QString folder = session.isEmpty() ? BaseFolder() : session;
+    if (subFolder.isEmpty())
+        return folder;
+    const QString path = vn::JoinPathInside(folder, subFolder);
+    if (!path.isEmpty() && QDir().mkpath(path))
+        return WithSlash(path);
+    const QString root = GetWindowsTempPath(true);
+    vn::ShowFileMessage(1716, QString(), CannotCreateText(folder + subFolder, root));
+    return root;
+}
+
+QString CreateTempFileName(bool keep, const QString& prefix)
+{
+    return CreateExclusiveFile(prefix.left(3), QStringLiteral(".tmp"), keep);
+}
+
+QString CreateUniqueTempFile(const QString& prefix, const QString& extension, bool create)
+{
+    QString ext = extension.isEmpty() ? QStringLiteral(".tmp") : extension;
+    if (!ext.startsWith(u'.'))
+        ext.prepend(u'.');
+    return CreateExclusiveFile(prefix, ext, create);
+}
+
+bool TFileUtils::DeleteFiles(const QString& path, bool toRecycleBin)
+{
+    QString target = path;
+    while (target.size() > 1 && target.endsWith(u'/'))
+        target.chop(1);
+    const QFileInfo info(target);
+    if (!info.exists() && !info.isSymLink())
+        return false;
+    if (info.isDir() && !info.isSymLink()) {
+        if (!IsOwnedFolder(target)) {
+            qWarning("TFileUtils.DeleteFiles: refused to delete the folder %s, which this program did not make",
+                     qPrintable(target));
+            return false;
+        }
+        return toRecycleBin ? QFile::moveToTrash(target) : QDir(target).removeRecursively();
+    }
+    return toRecycleBin ? QFile::moveToTrash(target) : QFile::remove(target);
+}
+
+namespace vn {
+
+void NoteCreatedFolder(const QString& folder)
+{
+    const QString path = Canonical(folder);
+    if (!State().created.contains(path))
+        State().created << path;
+}
+
+TempSession::TempSession()
+{
+    const QString parent = BaseFolder();
+    if (parent.isEmpty())
+        return;
+    m_dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("run-XXXXXX"));
+    if (!m_dir->isValid()) {
+        m_dir.reset();
+        return;
+    }
+    m_previous = State().sessionFolder;
+    State().sessionFolder = WithSlash(m_dir->path());
+}
+
+TempSession::~TempSession()
+{
+    if (!m_dir)
+        return;
+    if (State().sessionFolder == WithSlash(m_dir->path()))
+        State().sessionFolder = m_previous;
+    m_dir->remove();
+}
+
+QString TempSession::Folder() const
+{
+    return m_dir ? WithSlash(m_dir->path()) : QString();
+}
+
+} // namespace vn

@@ -1,0 +1,217 @@
+#include "System/Base/FileUtils.h"
+#include "System/Base/TempFiles.h"
+#include "System/Base/ZolSettings.h"
+#include "platform/Exception.h"
+#include "platform/FolderRoles.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+int ModeOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return st.st_mode & 0777;
+}
+
+struct Message
+{
+    int number;
+    QString text;
+};
+
+} // namespace
+
+class TstTempFiles : public QObject
+{
+    Q_OBJECT
+private:
+    QList<Message> m_messages;
+
+private slots:
+    void init()
+    {
+        m_messages.clear();
+        vn::SetFileMessageHandler([this](int number, const QString&, const QString& text) {
+            m_messages.append({number, text});
+        });
+        SetInitAppKey("Tarvesk", "Vantrel");
+        WriteInitAppString("TempFilePath", QString(), false);
+    }
+    void cleanup()
+    {
+        vn::SetFileMessageHandler(nullptr);
+        WriteInitAppString("TempFilePath", QString(), false);
+    }
+
+    void tempFolderIsThePrivateRoot()
+    {
+        const QString folder = GetTempFolder();
+        QCOMPARE(folder, vn::TempRootDir() + "/");
+        QCOMPARE(ModeOf(folder), 0700);
+    }
+
+    void uniqueTempFiles()
+    {
+        const QString a = CreateUniqueTempFile("doc", "xml", true);
+        const QString b = CreateUniqueTempFile("doc", ".xml", true);
+        QVERIFY(a != b);
+        QVERIFY(a.startsWith(GetTempFolder() + "doc"));
+        QVERIFY(a.endsWith(".xml"));
+        QCOMPARE(QFileInfo(a).size(), 0);
+        QCOMPARE(ModeOf(a), 0600);
+
+        const QString free = CreateUniqueTempFile(QString(), QString(), false);
+        QVERIFY(free.endsWith(".tmp"));
+        QVERIFY(!QFile::exists(free));
+
+        const QString kept = CreateTempFileName(true, "abcdef");
+        QVERIFY(QFileInfo(kept).fileName().startsWith("abc"));
+        QVERIFY(!QFileInfo(kept).fileName().startsWith("abcd"));
+        QVERIFY(QFile::exists(kept));
+        QVERIFY(!QFile::exists(CreateTempFileName(false, "x")));
+    }
+
+    void uniqueTempFileNeverTakesAnExistingName()
+    {
+        // Names already in the folder (from another running copy, say) are never handed out again.
+        QSet<QString> seen;
+        for (int i = 0; i < 200; ++i) {
+            const QString name = CreateUniqueTempFile("p", "dat", true);
+            QVERIFY(!seen.contains(name));
+            seen.insert(name);
+        }
+    }
+
+    void prefixAndExtensionStayInTheFolder()
+    {
+        const QString name = CreateUniqueTempFile("../../x", "/../y", true);
+        QCOMPARE(QFileInfo(name).absolutePath() + "/", GetTempFolder());
+        QVERIFY(vn::IsPathInside(GetTempFolder(), name));
+    }
+
+    void noPrivateFolderRaises()
+    {
+        // A temp root that belongs to nobody else but is a file cannot hold temporary files.
+        QTemporaryDir dir;
+        const QByteArray saved = qgetenv("VANTREL_TEMP_DIR");
+        QFile(dir.path() + "/file").open(QIODevice::WriteOnly);
+        qputenv("VANTREL_TEMP_DIR", QFile::encodeName(dir.path() + "/file"));
+        QVERIFY_THROWS_EXCEPTION(EInOutError, CreateUniqueTempFile("a", "b", true));
+        qputenv("VANTREL_TEMP_DIR", saved);
+    }
+
+    void subFolders()
+    {
+        const QString sub = GetTempFolder("work/part");
+        QCOMPARE(sub, GetTempFolder() + "work/part/");
+        QVERIFY(QFileInfo(sub).isDir());
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void subFolderThatLeavesTheTempFolderIsRefused()
+    {
+        QTemporaryDir outside;
+        const QString escape = "../" + QFileInfo(outside.path()).fileName() + "/evil";
+        QCOMPARE(GetTempFolder(escape), GetWindowsTempPath(true));
+        QVERIFY(!QFileInfo::exists(outside.path() + "/evil"));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].number, 1716);
+        QVERIFY(m_messages[0].text.startsWith("Cannot create temp path \""));
+    }
+
+    void settingMustNameAPrivateFolderOfOurs()
+    {
+        QTemporaryDir dir;
+        const QString mine = dir.path() + "/mine";
+        QDir().mkpath(mine);
+        QFile::setPermissions(mine, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
+        WriteInitAppString("TempFilePath", mine, false);
+        QCOMPARE(GetTempFolder(), mine + "/");
+        QCOMPARE(ModeOf(mine), 0700);
+
+        // A file is no folder: reported once, and the private root is used.
+        const QString file = dir.path() + "/file";
+        QFile(file).open(QIODevice::WriteOnly);
+        WriteInitAppString("TempFilePath", file, false);
+        QCOMPARE(GetTempFolder(), GetWindowsTempPath(true));
+        QCOMPARE(GetTempFolder(), GetWindowsTempPath(true));
+        QCOMPARE(m_messages.size(), 1);
+        QCOMPARE(m_messages[0].number, 1715);
+        QCOMPARE(m_messages[0].text, QString("Cannot create temp path \"%1/\". Using \"%2\" instead.")
+                                         .arg(file, GetWindowsTempPath(true)));
+    }
+
+    void sessionsAreSeparateAndLeaveNothingBehind()
+    {
+        const QString root = GetWindowsTempPath(true);
+        const auto entries = [&] { return QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+        const QStringList before = entries();
+        QString first;
+        QString kept;
+        {
+            vn::TempSession one;
+            vn::TempSession two;
+            first = one.Folder();
+            QVERIFY(first.startsWith(root));
+            QVERIFY(two.Folder().startsWith(root));
+            QVERIFY(first != two.Folder());
+            QCOMPARE(GetTempFolder(), two.Folder());
+            QCOMPARE(ModeOf(first), 0700);
+        }
+        {
+            vn::TempSession session;
+            kept = CreateTempFileName(true, "k");
+            GetTempFolder("nested/deeper");
+            QVERIFY(kept.startsWith(session.Folder()));
+        }
+        QVERIFY(!QFileInfo::exists(first));
+        QVERIFY(!QFileInfo::exists(kept));
+        QCOMPARE(entries(), before);
+        QCOMPARE(GetTempFolder(), root);
+    }
+
+    void deleteFilesRemovesOnlyOurFolders()
+    {
+        QTemporaryDir elsewhere;
+        QDir().mkpath(elsewhere.path() + "/docs");
+        QFile(elsewhere.path() + "/docs/a.txt").open(QIODevice::WriteOnly);
+        QVERIFY(!TFileUtils::DeleteFiles(elsewhere.path() + "/docs/"));
+        QVERIFY(QFile::exists(elsewhere.path() + "/docs/a.txt"));
+
+        // A folder of ours holding a link to the user's folder: the link goes, not what it names.
+        const QString work = GetTempFolder("work");
+        QFile::link(elsewhere.path() + "/docs", work + "link");
+        QFile(work + "b.tmp").open(QIODevice::WriteOnly);
+        QVERIFY(TFileUtils::DeleteFiles(work));
+        QVERIFY(!QFileInfo::exists(work));
+        QVERIFY(QFile::exists(elsewhere.path() + "/docs/a.txt"));
+
+        // Neither the whole temp root nor the temp root written with "..".
+        QVERIFY(!TFileUtils::DeleteFiles(GetWindowsTempPath(true)));
+        QVERIFY(!TFileUtils::DeleteFiles(GetTempFolder() + "../" + QFileInfo(elsewhere.path()).fileName()));
+
+        vn::NoteCreatedFolder(elsewhere.path() + "/docs");
+        QVERIFY(TFileUtils::DeleteFiles(elsewhere.path() + "/docs"));
+        QVERIFY(!QFileInfo::exists(elsewhere.path() + "/docs"));
+    }
+
+    void deleteFilesRemovesSingleFiles()
+    {
+        QTemporaryDir elsewhere;
+        const QString file = elsewhere.path() + "/single.txt";
+        QFile(file).open(QIODevice::WriteOnly);
+        QVERIFY(TFileUtils::DeleteFiles(file));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!TFileUtils::DeleteFiles(file));
+    }
+};
+
+VN_TEST_CLASS(TstTempFiles);
+#include "tst_TempFiles.moc"
