@@ -1,5 +1,7 @@
 #include "platform/ComponentStream.h"
 
+#include "platform/Text8.h"
+
 #include <QIODevice>
 #include <QtEndian>
 #include <cmath>
@@ -99,7 +101,7 @@ private:
     QString ShortString()
     {
         const quint8 length = Byte();
-        return DecodeWindows1252(QByteArray(Take(length), length));
+        return FromText8(QByteArray(Take(length), length));
     }
     bool EndOfList()
     {
@@ -182,7 +184,7 @@ StreamValue BinaryReader::ReadValue(int depth)
     case ValueType::Ident: v.Text = ShortString(); break;
     case ValueType::LString: {
         const qsizetype n = Length32();
-        v.Text = DecodeWindows1252(QByteArray(Take(n), n));
+        v.Text = FromText8(QByteArray(Take(n), n));
         break;
     }
     case ValueType::Utf8String: {
@@ -263,7 +265,7 @@ private:
     void Tag(ValueType type) { m_out.append(char(type)); }
     void ShortString(const QString& text)
     {
-        const QByteArray bytes = EncodeWindows1252(text);
+        const QByteArray bytes = ToText8(text);
         if (bytes.size() > 255)
             throw EWriteError(QStringLiteral("Name too long for the stream: %1").arg(text.left(40)));
         m_out.append(char(bytes.size()));
@@ -286,7 +288,7 @@ private:
 void BinaryWriter::WriteString(const StreamValue& v)
 {
     ValueType type = v.Type;
-    if ((type == ValueType::String || type == ValueType::LString) && !IsWindows1252(v.Text))
+    if ((type == ValueType::String || type == ValueType::LString) && !IsText8Representable(v.Text))
         type = ValueType::WString;
     if (type == ValueType::String && v.Text.size() > 255)
         type = ValueType::LString;
@@ -298,7 +300,7 @@ void BinaryWriter::WriteString(const StreamValue& v)
         for (QChar c : v.Text)
             Little<quint16>(c.unicode());
     } else {
-        const QByteArray bytes = type == ValueType::Utf8String ? v.Text.toUtf8() : EncodeWindows1252(v.Text);
+        const QByteArray bytes = type == ValueType::Utf8String ? v.Text.toUtf8() : ToText8(v.Text);
         Little<qint32>(qint32(bytes.size()));
         m_out.append(bytes);
     }
