@@ -145,6 +145,25 @@ private:
         }
     }
 
+    QString ReadText(ValueType type)
+    {
+        if (type == ValueType::String || type == ValueType::Ident)
+            return ShortString();
+        if (type == ValueType::WString) {
+            const qint32 chars = Little<qint32>();
+            if (chars < 0 || qint64(chars) * 2 > m_data.size() - m_pos)
+                Fail(QStringLiteral("Invalid stream format: length %1 past the end").arg(chars));
+            const char* p = Take(qsizetype(chars) * 2);
+            QString text(chars, Qt::Uninitialized);
+            for (qint32 i = 0; i < chars; ++i)
+                text[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
+            return text;
+        }
+        const qsizetype n = Length32();
+        const char* p = Take(n);
+        return type == ValueType::Utf8String ? QString::fromUtf8(p, n) : FromText8(QByteArray(p, n));
+    }
+
     StreamValue ReadValue(int depth);
     void ReadCollection(StreamValue& v, int depth);
 
@@ -180,28 +199,11 @@ StreamValue BinaryReader::ReadValue(int depth)
     case ValueType::Double:
     case ValueType::Date: v.Float = Little<double>(); break;
     case ValueType::Single: v.Float = Little<float>(); break;
-    case ValueType::String: v.Text = ShortString(); break;
-    case ValueType::Ident: v.Text = ShortString(); break;
-    case ValueType::LString: {
-        const qsizetype n = Length32();
-        v.Text = FromText8(QByteArray(Take(n), n));
-        break;
-    }
-    case ValueType::Utf8String: {
-        const qsizetype n = Length32();
-        v.Text = QString::fromUtf8(Take(n), n);
-        break;
-    }
-    case ValueType::WString: {
-        const qint32 chars = Little<qint32>();
-        if (chars < 0 || qint64(chars) * 2 > m_data.size() - m_pos)
-            Fail(QStringLiteral("Invalid stream format: length %1 past the end").arg(chars));
-        const char* p = Take(qsizetype(chars) * 2);
-        v.Text.resize(chars);
-        for (qint32 i = 0; i < chars; ++i)
-            v.Text[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
-        break;
-    }
+    case ValueType::String:
+    case ValueType::Ident:
+    case ValueType::LString:
+    case ValueType::Utf8String:
+    case ValueType::WString: v.Text = ReadText(v.Type); break;
     case ValueType::False:
     case ValueType::True:
     case ValueType::Nil: break;

@@ -202,50 +202,64 @@ void ComponentReader::ReadCollection(Reflectable& object, const PropInfo& prop, 
     }
 }
 
+namespace {
+
+// Ordinal kinds: integers, characters, Booleans, enumerations and sets.
+bool ApplyOrdinal(Reflectable& object, const PropInfo& prop, const StreamValue& value)
+{
+    if (!prop.setOrd)
+        return false;
+    std::optional<qint64> ordinal;
+    switch (prop.kind) {
+    case PropKind::Integer:
+    case PropKind::Int64:
+        if (value.IsInteger())
+            ordinal = value.Int;
+        break;
+    case PropKind::Char:
+        if (value.IsInteger())
+            ordinal = value.Int;
+        else if (value.IsString() && value.Text.size() == 1)
+            ordinal = value.Text.at(0).unicode();
+        break;
+    case PropKind::Boolean:
+        if (value.Type == ValueType::True || value.Type == ValueType::False)
+            ordinal = value.Type == ValueType::True ? 1 : 0;
+        break;
+    case PropKind::Enumeration:
+        if (value.Type == ValueType::Ident)
+            ordinal = prop.EnumValue(value.Text);
+        break;
+    case PropKind::Set:
+        if (value.Type != ValueType::Set)
+            break;
+        ordinal = 0;
+        for (const auto& name : value.Items) {
+            const auto bit = prop.EnumValue(name);
+            if (!bit || *bit >= 64)
+                return false;
+            *ordinal |= qint64(1) << *bit;
+        }
+        break;
+    default: break;
+    }
+    if (!ordinal)
+        return false;
+    prop.setOrd(object, *ordinal);
+    return true;
+}
+
+} // namespace
+
 bool ComponentReader::ApplyValue(Reflectable& object, const PropInfo& prop, const StreamValue& value) const
 {
     switch (prop.kind) {
     case PropKind::Integer:
     case PropKind::Int64:
-        if (!value.IsInteger() || !prop.setOrd)
-            return false;
-        prop.setOrd(object, value.Int);
-        return true;
     case PropKind::Char:
-        if (!prop.setOrd)
-            return false;
-        if (value.IsInteger())
-            prop.setOrd(object, value.Int);
-        else if (value.IsString() && value.Text.size() == 1)
-            prop.setOrd(object, value.Text.at(0).unicode());
-        else
-            return false;
-        return true;
     case PropKind::Boolean:
-        if ((value.Type != ValueType::True && value.Type != ValueType::False) || !prop.setOrd)
-            return false;
-        prop.setOrd(object, value.Type == ValueType::True ? 1 : 0);
-        return true;
-    case PropKind::Enumeration: {
-        const auto ordinal = value.Type == ValueType::Ident ? prop.EnumValue(value.Text) : std::nullopt;
-        if (!ordinal || !prop.setOrd)
-            return false;
-        prop.setOrd(object, *ordinal);
-        return true;
-    }
-    case PropKind::Set: {
-        if (value.Type != ValueType::Set || !prop.setOrd)
-            return false;
-        qint64 bits = 0;
-        for (const auto& name : value.Items) {
-            const auto bit = prop.EnumValue(name);
-            if (!bit || *bit >= 64)
-                return false;
-            bits |= qint64(1) << *bit;
-        }
-        prop.setOrd(object, bits);
-        return true;
-    }
+    case PropKind::Enumeration:
+    case PropKind::Set: return ApplyOrdinal(object, prop, value);
     case PropKind::Float:
     case PropKind::DateTime:
         if (!(value.IsFloat() || value.IsInteger()) || !prop.setFloat)
