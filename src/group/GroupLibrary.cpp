@@ -1,5 +1,8 @@
 #include "group/GroupLibrary.h"
 
+#include "group/RowManager.h"
+
 void RegisterGroup()
 {
+    RegisterRowManagerClasses();
 }

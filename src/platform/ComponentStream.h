@@ -137,9 +137,4 @@ QString WriteComponentText(const StreamObject& object);
 QString ObjectBinaryToText(const QByteArray& data);
 QByteArray ObjectTextToBinary(const QString& text);
 
-// Windows-1252, the code page of the format's 8-bit strings.
-QString DecodeWindows1252(const QByteArray& bytes);
-bool IsWindows1252(const QString& text);
-QByteArray EncodeWindows1252(const QString& text); // characters outside the code page become "?"
-
 } // namespace vn

@@ -1,5 +1,7 @@
 #include "platform/ComponentStream.h"
 
+#include "platform/Text8.h"
+
 #include <QIODevice>
 #include <QtEndian>
 #include <cmath>
@@ -99,7 +101,7 @@ private:
     QString ShortString()
     {
         const quint8 length = Byte();
-        return DecodeWindows1252(QByteArray(Take(length), length));
+        return FromText8(QByteArray(Take(length), length));
     }
     bool EndOfList()
     {
@@ -143,6 +145,25 @@ private:
         }
     }
 
+    QString ReadText(ValueType type)
+    {
+        if (type == ValueType::String || type == ValueType::Ident)
+            return ShortString();
+        if (type == ValueType::WString) {
+            const qint32 chars = Little<qint32>();
+            if (chars < 0 || qint64(chars) * 2 > m_data.size() - m_pos)
+                Fail(QStringLiteral("Invalid stream format: length %1 past the end").arg(chars));
+            const char* p = Take(qsizetype(chars) * 2);
+            QString text(chars, Qt::Uninitialized);
+            for (qint32 i = 0; i < chars; ++i)
+                text[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
+            return text;
+        }
+        const qsizetype n = Length32();
+        const char* p = Take(n);
+        return type == ValueType::Utf8String ? QString::fromUtf8(p, n) : FromText8(QByteArray(p, n));
+    }
+
     StreamValue ReadValue(int depth);
     void ReadCollection(StreamValue& v, int depth);
 
@@ -178,28 +199,11 @@ StreamValue BinaryReader::ReadValue(int depth)
     case ValueType::Double:
     case ValueType::Date: v.Float = Little<double>(); break;
     case ValueType::Single: v.Float = Little<float>(); break;
-    case ValueType::String: v.Text = ShortString(); break;
-    case ValueType::Ident: v.Text = ShortString(); break;
-    case ValueType::LString: {
-        const qsizetype n = Length32();
-        v.Text = DecodeWindows1252(QByteArray(Take(n), n));
-        break;
-    }
-    case ValueType::Utf8String: {
-        const qsizetype n = Length32();
-        v.Text = QString::fromUtf8(Take(n), n);
-        break;
-    }
-    case ValueType::WString: {
-        const qint32 chars = Little<qint32>();
-        if (chars < 0 || qint64(chars) * 2 > m_data.size() - m_pos)
-            Fail(QStringLiteral("Invalid stream format: length %1 past the end").arg(chars));
-        const char* p = Take(qsizetype(chars) * 2);
-        v.Text.resize(chars);
-        for (qint32 i = 0; i < chars; ++i)
-            v.Text[i] = QChar(qFromLittleEndian<quint16>(p + 2 * i));
-        break;
-    }
+    case ValueType::String:
+    case ValueType::Ident:
+    case ValueType::LString:
+    case ValueType::Utf8String:
+    case ValueType::WString: v.Text = ReadText(v.Type); break;
     case ValueType::False:
     case ValueType::True:
     case ValueType::Nil: break;
@@ -263,7 +267,7 @@ private:
     void Tag(ValueType type) { m_out.append(char(type)); }
     void ShortString(const QString& text)
     {
-        const QByteArray bytes = EncodeWindows1252(text);
+        const QByteArray bytes = ToText8(text);
         if (bytes.size() > 255)
             throw EWriteError(QStringLiteral("Name too long for the stream: %1").arg(text.left(40)));
         m_out.append(char(bytes.size()));
@@ -286,7 +290,7 @@ private:
 void BinaryWriter::WriteString(const StreamValue& v)
 {
     ValueType type = v.Type;
-    if ((type == ValueType::String || type == ValueType::LString) && !IsWindows1252(v.Text))
+    if ((type == ValueType::String || type == ValueType::LString) && !IsText8Representable(v.Text))
         type = ValueType::WString;
     if (type == ValueType::String && v.Text.size() > 255)
         type = ValueType::LString;
@@ -298,7 +302,7 @@ void BinaryWriter::WriteString(const StreamValue& v)
         for (QChar c : v.Text)
             Little<quint16>(c.unicode());
     } else {
-        const QByteArray bytes = type == ValueType::Utf8String ? v.Text.toUtf8() : EncodeWindows1252(v.Text);
+        const QByteArray bytes = type == ValueType::Utf8String ? v.Text.toUtf8() : ToText8(v.Text);
         Little<qint32>(qint32(bytes.size()));
         m_out.append(bytes);
     }

@@ -52,6 +52,11 @@ QString FormatCurrency(qint64 scaled)
     return (negative ? QStringLiteral("-") : QString()) + text;
 }
 
+bool IsHexDigit(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
 bool Printable(QChar c)
 {
     return c.unicode() >= 0x20 && c.unicode() <= 0x7E && c != u'\'';
@@ -352,7 +357,7 @@ void TextParser::ReadStringToken()
             if (hex)
                 ++m_pos;
             const qsizetype start = m_pos;
-            while (m_pos < m_text.size() && (hex ? isxdigit(m_text.at(m_pos).toLatin1()) : m_text.at(m_pos).isDigit()))
+            while (m_pos < m_text.size() && (hex ? IsHexDigit(m_text.at(m_pos)) : m_text.at(m_pos).isDigit()))
                 ++m_pos;
             bool ok = false;
             const uint code = m_text.mid(start, m_pos - start).toUInt(&ok, hex ? 16 : 10);
@@ -378,7 +383,7 @@ void TextParser::ReadNumberToken()
     m_tok = Tok::Integer;
     if (Peek() == u'$') {
         ++m_pos;
-        while (m_pos < m_text.size() && isxdigit(m_text.at(m_pos).toLatin1()))
+        while (m_pos < m_text.size() && IsHexDigit(m_text.at(m_pos)))
             ++m_pos;
     } else {
         while (m_pos < m_text.size()) {
@@ -435,7 +440,7 @@ QByteArray TextParser::ReadHex()
             ++m_line;
         if (c.unicode() <= 0x20)
             continue;
-        if (!isxdigit(c.toLatin1()))
+        if (!IsHexDigit(c))
             Fail(QStringLiteral("Invalid binary value"));
         digits.append(c.toLatin1());
     }

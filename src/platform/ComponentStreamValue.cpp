@@ -1,62 +1,8 @@
 #include "platform/ComponentStream.h"
 
-#include <QHash>
+#include "platform/Text8.h"
 
 namespace vn {
-
-namespace {
-
-// Windows-1252 characters 0x80..0x9F; 0 marks the five unassigned bytes (read as C1 controls).
-const char16_t kCp1252High[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-int Cp1252Byte(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
-        return u;
-    if (u >= 0x80 && u <= 0x9F)
-        return kCp1252High[u - 0x80] == 0 ? int(u) : -1;
-    for (int i = 0; i < 32; ++i) {
-        if (kCp1252High[i] == u)
-            return 0x80 + i;
-    }
-    return -1;
-}
-
-} // namespace
-
-QString DecodeWindows1252(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = quint8(ch);
-        if (b >= 0x80 && b <= 0x9F && kCp1252High[b - 0x80] != 0)
-            text.append(QChar(kCp1252High[b - 0x80]));
-        else
-            text.append(QChar(char16_t(b)));
-    }
-    return text;
-}
-
-bool IsWindows1252(const QString& text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return Cp1252Byte(c) >= 0; });
-}
-
-QByteArray EncodeWindows1252(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (QChar c : text) {
-        const int b = Cp1252Byte(c);
-        bytes.append(b < 0 ? '?' : char(b));
-    }
-    return bytes;
-}
 
 StreamValue StreamValue::Integer(qint64 value)
 {
@@ -85,7 +31,7 @@ StreamValue StreamValue::Str(const QString& value)
 {
     StreamValue v;
     v.Text = value;
-    if (!IsWindows1252(value))
+    if (!IsText8Representable(value))
         v.Type = ValueType::WString;
     else
         v.Type = value.size() <= 255 ? ValueType::String : ValueType::LString;

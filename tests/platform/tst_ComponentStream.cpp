@@ -253,15 +253,6 @@ private slots:
             QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
         }
     }
-
-    void windows1252()
-    {
-        const QByteArray bytes = Hex("41E580819F");
-        const QString text = DecodeWindows1252(bytes);
-        QCOMPARE(text, QString::fromUtf8("A\u00E5\u20AC\u0081\u0178"));
-        QCOMPARE(EncodeWindows1252(text), bytes);
-        QVERIFY(!IsWindows1252(QString::fromUtf8("\u0416")));
-    }
 };
 
 VN_TEST_CLASS(TstComponentStream);

@@ -1,0 +1,282 @@
+#pragma once
+
+#include "group/AccountIntervals.h"
+#include "platform/ComponentStreamObjects.h"
+
+#include <QRect>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+class QPainter;
+class TRowManager;
+
+enum TValueScale : int { vsNothing = 0, vsThousend = 1, vsMillion = 2 };
+
+// The amount in the unit of the scale (thousands, millions).
+double ScaleValue(int scale, double amount);
+// Rounded halves to even: to whole numbers, or to one decimal (scale 2) or two decimals.
+double RoundAmount(bool withDecimals, int scale, double amount);
+
+// Positions relative to a row: bit 0 before it, bit 1 as its first child, bit 2 after it.
+using TRMPositions = quint8;
+
+// One row of a layout. Owned by its parent row's child list; the root row by the layout.
+class TRMRow : public vn::Reflectable, public vn::IStreamComponent
+{
+    VN_REFLECTABLE
+    explicit TRMRow(TRowManager* owner = nullptr);
+    ~TRMRow() override;
+    TRMRow(const TRMRow&) = delete;
+    TRMRow& operator=(const TRMRow&) = delete;
+
+    // Stored properties.
+    int Tag() const { return m_tag; }
+    void SetTag(int value) { m_tag = value; }
+    virtual double GetIB() const { return m_ib; }
+    virtual double GetUB() const { return m_ub; }
+    void SetIB(double value);
+    void SetUB(double value);
+    double IBRounded() const { return m_ibRounded; }
+    void SetIBRounded(double value) { m_ibRounded = value; }
+    double UBRounded() const { return m_ubRounded; }
+    void SetUBRounded(double value) { m_ubRounded = value; }
+    const QString& Caption() const { return m_caption; }
+    void SetCaption(const QString& value) { m_caption = value; }
+    quint16 RowType() const { return m_rowType; }
+    void SetRowType(quint16 value) { m_rowType = value; }
+    qint32 Level() const { return m_level; }
+    void SetLevel(qint32 value);
+    quint8 LevelWidth() const { return m_levelWidth; }
+    void SetLevelWidth(quint8 value) { m_levelWidth = value; }
+    bool Visible() const { return m_visible; }
+    virtual void SetVisible(bool value);
+    qint32 RowTypeIndex() const { return m_rowTypeIndex; }
+    void SetRowTypeIndex(qint32 value) { m_rowTypeIndex = value; }
+
+    // Replaces interval set SetIndex with the canonical form of Texts (blank texts are dropped
+    // from Texts); EAvsIntervallError when another row already holds one of the accounts.
+    virtual void SetAccountIntervals(int setIndex, QStringList& texts);
+    virtual void Changed() {}
+    // Inserts Row relative to this row (modes 0..5); returns it, or null when the mode needs a
+    // parent this row does not have (the row is then freed).
+    virtual TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode);
+    virtual void DeleteChild(int index);
+    virtual bool IgnoreProperty(const QString&) { return false; }
+    virtual bool ReadOldProperty(const QString& name, const vn::StreamValue& value);
+    virtual void Draw(const QRect&, QPainter*, int) {}
+    virtual void AdjustRowHeight(int&) {}
+    virtual vn::Reflectable* RowObject() { return this; }
+    TRMRow* AddChild(std::unique_ptr<TRMRow> row) { return InsertRow(std::move(row), 2); }
+    TRMRow* InsertFirstChild(std::unique_ptr<TRMRow> row) { return InsertRow(std::move(row), 3); }
+    virtual TRMPositions MoveTargets(const TRMRow*) const { return 0; }
+    virtual TRMPositions AllowedAddModes() const { return 0b111; }
+    virtual bool CanDelete() const { return true; }
+    virtual bool IsStored() const { return true; }
+    virtual void LinkChildren();
+    virtual bool ToggleChildren() const { return false; }
+    virtual bool CanDrag() const { return true; }
+    virtual bool IsRootRow() const { return false; }
+
+    TRMRow* GetChild(int index) const;
+    int ChildCount() const { return int(m_children.size()); }
+    bool HasChildren() const { return !m_children.empty(); }
+    TRMRow* GetParentRow() const { return m_parent; }
+    bool HasParent() const { return m_parent != nullptr; }
+    TRowManager* GetRowManager() const { return m_layout; }
+    int IndexInParent() const;
+    const QString& GUID() const { return m_guid; }
+    void SetGUID(const QString& value);
+    const QString& ParentGUID() const { return m_parentGuid; }
+    void DeleteSelf();
+    TRMRow* NextRow() const;
+    TRMRow* PrevRow() const;
+    bool IsDescendant(const TRMRow* row) const;
+    void MoveTo(TRMRow* target, int mode);
+    bool IsInTree() const;
+    void ShowChildren();
+    void HideChildren();
+    using ChildCompare = std::function<int(const TRMRow*, const TRMRow*)>;
+    void SetChildCompare(ChildCompare compare);
+    void SortChildren();
+    int IntervalSetCount() const { return int(m_intervalSets.size()); }
+    const QStringList& GetIntervalSet(int setIndex) const;
+    double ScaledValue(double amount) const;
+    int LoadedChildCount() const { return m_loadedChildCount; }
+    int LoadedListIndex() const { return m_loadedListIndex; }
+
+    // Component streaming.
+    QString ComponentName() const override { return m_name; }
+    void SetComponentName(const QString& value) override { m_name = value; }
+    void WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const override;
+    bool ReadDefinedProperty(const QString& name, const vn::StreamValue& value) override;
+    std::vector<const vn::Reflectable*> StreamChildren() const override;
+    vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override;
+
+protected:
+    // Subclasses with more interval sets resize this in their constructor.
+    std::vector<QStringList> m_intervalSets{1};
+
+private:
+    friend class TRowManager;
+    friend class TRMRootRow;
+
+    TRMRow* InsertChildAt(std::unique_ptr<TRMRow> row, int index);
+    std::unique_ptr<TRMRow> Extract();
+    void SetLayout(TRowManager* layout) { m_layout = layout; }
+
+    TRowManager* m_layout = nullptr;
+    TRMRow* m_parent = nullptr;
+    std::vector<std::unique_ptr<TRMRow>> m_children;
+    ChildCompare m_compare;
+    QString m_name;
+    int m_tag = 0;
+    double m_ib = 0;
+    double m_ub = 0;
+    double m_ibRounded = 0;
+    double m_ubRounded = 0;
+    QString m_caption;
+    quint16 m_rowType = 0;
+    qint32 m_level = 0;
+    quint8 m_levelWidth = 10;
+    bool m_visible = true;
+    qint32 m_rowTypeIndex = 0;
+    QString m_guid;
+    QString m_parentGuid;
+    int m_loadedChildCount = 0;
+    int m_loadedListIndex = 0;
+};
+
+// The hidden root row of a layout.
+class TRMRootRow : public TRMRow
+{
+    VN_REFLECTABLE
+    explicit TRMRootRow(TRowManager* owner = nullptr);
+    bool IsRootRow() const override { return true; }
+    // Takes over everything of Row (amounts, intervals, texts, kinds, children, GUIDs, ...);
+    // Row is left without interval sets, children or layout.
+    virtual void AssignFrom(TRMRow& row);
+};
+
+// An ordered tree of rows under one root row, with the account-interval lookup lists.
+class TRowManager : public vn::Reflectable, public vn::IStreamComponent
+{
+    VN_REFLECTABLE
+    TRowManager();
+    ~TRowManager() override;
+    TRowManager(const TRowManager&) = delete;
+    TRowManager& operator=(const TRowManager&) = delete;
+
+    // Stored properties.
+    int Tag() const { return m_tag; }
+    void SetTag(int value) { m_tag = value; }
+    const QString& VersionNumber() const { return m_versionNumber; }
+    void SetVersionNumber(const QString& value) { m_versionNumber = value; }
+    bool RootVisible() const { return m_rootVisible; }
+    void SetRootVisible(bool value);
+    QString GetRootCaption() const;
+    void SetRootCaption(const QString& value);
+    int ValueScale() const { return m_valueScale; }
+    virtual void SetValueScale(int value) { m_valueScale = value; }
+
+    virtual void BuildTree();
+    virtual std::unique_ptr<TRMRow> CreateRootRow();
+    virtual void HandleLoadError(const Exception&) {}
+    virtual void HandleSaveError(const Exception&) {}
+    // Sets up an empty layout. Subclasses that override it or CreateRootRow call it again from
+    // their own constructor (the base constructor runs the base version).
+    virtual void InitFields();
+    virtual void GetRowClass(const QString& className, const vn::ClassInfo*& rowClass);
+    virtual bool IgnoreProperty(const QString&) { return false; }
+    virtual bool ReadOldProperty(const QString&, const vn::StreamValue&) { return false; }
+    // InitFields, keep the file name and load the file.
+    virtual void CreateFromFile(const QString& fileName);
+    virtual void DrawRow(int index, const QRect& rect, int state, QPainter* canvas);
+    virtual int MoveRow(int targetIndex, int sourceIndex, int position);
+    virtual TRMPositions CanMove(int targetIndex, int sourceIndex);
+    virtual bool DeleteRow(int index);
+    virtual void BeginUpdate();
+    virtual void EndUpdate();
+    virtual void MoveRowTo(TRMRow* target, TRMRow* source, int mode);
+    virtual void LoadFromFile(const QString& fileName);
+    virtual void SaveToFile(const QString& fileName);
+    virtual TRMRow* GetVisibleRow(int index) const;
+    // Reads a layout stream from the device's position; the device is left behind it.
+    virtual void LoadFromStream(QIODevice& stream);
+    virtual void SaveToStream(QIODevice& stream);
+
+    TRMRow* Root() const { return m_root.get(); }
+    TRMRow* NextRow(const TRMRow* row) const;
+    int IndexOfRow(const TRMRow* row) const;
+    int CountRows(bool visibleOnly) const;
+    int VisibleRowCount() const { return m_visibleCount; }
+    int TotalRowCount() const { return m_rowCount; }
+    int RootChildCount() const { return m_root->ChildCount(); }
+    TRMRow* RootChild(int index) const { return m_root->GetChild(index); }
+    vn::Reflectable* GetRow(int index) const;
+    bool CanDragRow(int index) const;
+    TRMRow* AppendRow(TRMRow* target, std::unique_ptr<TRMRow> row);
+    TRMRow* AddChildRow(TRMRow* target, std::unique_ptr<TRMRow> row);
+    double Scaled(double amount) const { return ScaleValue(m_valueScale, amount); }
+    void SetAllowMultiple(bool flag) { m_intervals.AllowMultiple = flag; }
+    bool AllowMultiple() const { return m_intervals.AllowMultiple; }
+    void NotifyChanged();
+    bool FindRowsForAccount(qint32 accountNo, TRMRowFromAccountNo& rows, quint8 set,
+                            TRMRowFromAccountNoArray* all = nullptr) const;
+    TAccountIntervalLists& IntervalLists() { return m_intervals; }
+    const QString& FileName() const { return m_fileName; }
+    bool IsLoading() const { return m_loading; }
+    bool IsDestroying() const { return m_destroying; }
+    int AmountRight() const { return m_amountRight; }
+    void SetAmountRight(int x) { m_amountRight = x; }
+
+    // Called with the visible-row count after every change.
+    std::function<void(int)> OnLayoutChanged;
+    // The program version written as VersionNumber; by default the global short version.
+    static std::function<QString()> ProgramVersion;
+
+    // Component streaming.
+    QString ComponentName() const override { return m_name; }
+    void SetComponentName(const QString& value) override { m_name = value; }
+    std::vector<const vn::Reflectable*> StreamChildren() const override;
+    vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override;
+
+private:
+    friend class TRMRow;
+    struct TParentGUIDSearch
+    {
+        QString ParentGUID;
+        int ListIndex;
+        TRMRow* Row;
+    };
+
+    void AddParentGUIDEntry(const QString& parentGuid, int listIndex, TRMRow* row);
+    std::unique_ptr<TRMRow> TakeLoadedRow(TRMRow* row);
+    void LinkChildrenOf(TRMRow& row);
+    void ResetRows();
+    void Recount();
+
+    std::unique_ptr<TRMRow> m_root;
+    std::vector<std::unique_ptr<TRMRow>> m_loadedRows; // read, not yet linked into the tree
+    std::vector<TParentGUIDSearch> m_parentGuids;       // sorted; only while loading
+    TAccountIntervalLists m_intervals;
+    QString m_name;
+    QString m_fileName;
+    QString m_versionNumber;
+    int m_tag = 0;
+    bool m_rootVisible = false;
+    int m_valueScale = vsNothing;
+    int m_visibleCount = 0;
+    int m_rowCount = 1;
+    bool m_notifyEnabled = true;
+    int m_updateCount = 0;
+    bool m_notifying = false;
+    bool m_loading = false;
+    bool m_destroying = false;
+    int m_amountRight = 0;
+};
+
+// Registers the layout and row classes for component streams.
+void RegisterRowManagerClasses();

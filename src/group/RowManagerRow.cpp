@@ -1,0 +1,384 @@
+#include "group/RowManager.h"
+
+#include "System/Base/DecimalRounding.h"
+
+#include <QUuid>
+
+double ScaleValue(int scale, double amount)
+{
+    switch (scale) {
+    case vsThousend: return amount * 0.001;
+    case vsMillion: return amount * 0.000001;
+    default: return amount;
+    }
+}
+
+double RoundAmount(bool withDecimals, int scale, double amount)
+{
+    if (!withDecimals)
+        return RoundHalfEven(0, amount);
+    if (scale == vsMillion)
+        return RoundHalfEven(0, amount * 10) * 0.1;
+    return RoundHalfEven(0, amount * 100) * 0.01;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRMRow
+
+TRMRow::TRMRow(TRowManager* owner) : m_layout(owner)
+{
+    if (!owner || !owner->IsLoading())
+        m_guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+TRMRow::~TRMRow()
+{
+    if (m_layout && !m_layout->IsDestroying()) {
+        for (int set = 0; set < IntervalSetCount(); ++set)
+            UnregisterRowIntervals(m_layout->IntervalLists(), this, quint8(set));
+        if (IsInTree()) {
+            TRMRow::SetVisible(false);
+            --m_layout->m_rowCount;
+        }
+    }
+}
+
+void TRMRow::SetIB(double value)
+{
+    m_ib = value;
+    Changed();
+}
+
+void TRMRow::SetUB(double value)
+{
+    m_ub = value;
+    Changed();
+}
+
+void TRMRow::SetLevel(qint32 value)
+{
+    m_level = value;
+    for (const auto& child : m_children)
+        child->SetLevel(value + 1);
+}
+
+void TRMRow::SetVisible(bool value)
+{
+    if (m_layout && IsInTree() && m_visible != value)
+        m_layout->m_visibleCount += value ? 1 : -1;
+    m_visible = value;
+    if (!value) {
+        for (const auto& child : m_children)
+            child->SetVisible(false);
+    }
+    if (m_layout)
+        m_layout->NotifyChanged();
+}
+
+void TRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
+{
+    if (setIndex < 0 || setIndex >= IntervalSetCount())
+        throw EAvsError(QStringLiteral("TRMRow.SetAccountIntervals: no interval set %1").arg(setIndex));
+    const auto set = quint8(setIndex);
+    if (!m_layout) {
+        texts.removeIf([](const QString& t) { return QString(t).remove(QLatin1Char(' ')).isEmpty(); });
+        for (QString& t : texts)
+            t = NormalizeIntervalText(t, set);
+        m_intervalSets[size_t(setIndex)] = texts;
+        return;
+    }
+    TAccountIntervalLists& lists = m_layout->IntervalLists();
+    UnregisterRowIntervals(lists, this, set);
+    for (int i = int(texts.size()) - 1; i >= 0; --i) {
+        if (QString(texts.at(i)).remove(QLatin1Char(' ')).isEmpty()) {
+            texts.removeAt(i);
+            continue;
+        }
+        texts[i] = NormalizeIntervalText(texts.at(i), set);
+        TRMRow* conflict = RegisterRowIntervals(lists, this, texts.at(i), set);
+        if (conflict && !lists.AllowMultiple) {
+            UnregisterRowIntervals(lists, this, set);
+            for (const QString& previous : m_intervalSets[size_t(setIndex)])
+                RegisterRowIntervals(lists, this, previous, set);
+            throw EAvsIntervallError(this, conflict);
+        }
+    }
+    m_intervalSets[size_t(setIndex)] = texts;
+}
+
+TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
+{
+    TRMRow* raw = row.get();
+    if (m_compare) {
+        auto pos = std::upper_bound(m_children.begin(), m_children.end(), raw,
+                                    [this](const TRMRow* a, const auto& b) { return m_compare(a, b.get()) < 0; });
+        m_children.insert(pos, std::move(row));
+    } else if (index < 0 || index >= ChildCount()) {
+        m_children.push_back(std::move(row));
+    } else {
+        m_children.insert(m_children.begin() + index, std::move(row));
+    }
+    raw->m_parent = this;
+    raw->m_parentGuid = m_guid;
+    return raw;
+}
+
+TRMRow* TRMRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    TRMRow* parent = nullptr;
+    int index = -1; // append
+    qint32 level = 0;
+    switch (mode) {
+    case 0:
+    case 1:
+        parent = m_parent ? m_parent : this;
+        level = m_parent ? m_level : m_level + 1;
+        index = mode == 1 ? 0 : -1;
+        break;
+    case 2:
+    case 3:
+        parent = this;
+        level = m_level + 1;
+        index = mode == 3 ? 0 : -1;
+        break;
+    case 4:
+    case 5:
+        if (!m_parent)
+            return nullptr;
+        parent = m_parent;
+        level = m_parent->m_level + 1;
+        index = IndexInParent() + (mode == 5 ? 1 : 0);
+        break;
+    default: return nullptr;
+    }
+    row->m_layout = m_layout;
+    TRMRow* raw = parent->InsertChildAt(std::move(row), index);
+    raw->SetLevel(level);
+    if (m_layout && raw->IsInTree()) {
+        ++m_layout->m_rowCount;
+        if (raw->m_visible)
+            ++m_layout->m_visibleCount;
+    }
+    if (!parent->IsRootRow())
+        raw->SetVisible(raw->m_visible && parent->m_visible);
+    return raw;
+}
+
+void TRMRow::DeleteChild(int index)
+{
+    if (index < 0 || index >= ChildCount())
+        return;
+    // The child leaves the list before it is freed, so a notification sent while it is being
+    // freed finds a consistent tree; it keeps its parent link to count itself out of the layout.
+    std::unique_ptr<TRMRow> child = std::move(m_children[size_t(index)]);
+    m_children.erase(m_children.begin() + index);
+    if (m_layout)
+        m_layout->BeginUpdate();
+    child.reset();
+    if (m_layout)
+        m_layout->EndUpdate();
+}
+
+bool TRMRow::ReadOldProperty(const QString& name, const vn::StreamValue& value)
+{
+    if (name.compare(QLatin1String("KontoIntervall"), Qt::CaseInsensitive) == 0) {
+        if (value.Type != vn::ValueType::List)
+            return false;
+        for (const auto& text : value.List)
+            m_intervalSets[0].append(text.ToString());
+        return true;
+    }
+    if (name.compare(QLatin1String("RadtypIndex"), Qt::CaseInsensitive) == 0) {
+        m_rowTypeIndex = qint32(value.ToInteger());
+        return true;
+    }
+    return false;
+}
+
+TRMRow* TRMRow::GetChild(int index) const
+{
+    if (index < 0 || index >= ChildCount())
+        return nullptr;
+    return m_children[size_t(index)].get();
+}
+
+int TRMRow::IndexInParent() const
+{
+    if (!m_parent)
+        return -1;
+    for (int i = 0; i < m_parent->ChildCount(); ++i) {
+        if (m_parent->m_children[size_t(i)].get() == this)
+            return i;
+    }
+    return -1;
+}
+
+void TRMRow::SetGUID(const QString& value)
+{
+    m_guid = value;
+    for (const auto& child : m_children)
+        child->m_parentGuid = value;
+}
+
+void TRMRow::DeleteSelf()
+{
+    if (m_parent)
+        m_parent->DeleteChild(IndexInParent());
+}
+
+TRMRow* TRMRow::NextRow() const
+{
+    if (HasChildren())
+        return m_children.front().get();
+    for (const TRMRow* row = this; row->m_parent; row = row->m_parent) {
+        const int index = row->IndexInParent();
+        if (index + 1 < row->m_parent->ChildCount())
+            return row->m_parent->GetChild(index + 1);
+    }
+    return nullptr;
+}
+
+TRMRow* TRMRow::PrevRow() const
+{
+    if (!m_parent)
+        return nullptr;
+    const int index = IndexInParent();
+    if (index == 0)
+        return m_parent;
+    TRMRow* row = m_parent->GetChild(index - 1);
+    while (row->HasChildren())
+        row = row->m_children.back().get();
+    return row;
+}
+
+bool TRMRow::IsDescendant(const TRMRow* row) const
+{
+    for (const TRMRow* r = row ? row->m_parent : nullptr; r; r = r->m_parent) {
+        if (r == this)
+            return true;
+    }
+    return false;
+}
+
+std::unique_ptr<TRMRow> TRMRow::Extract()
+{
+    const int index = IndexInParent();
+    std::unique_ptr<TRMRow> self = std::move(m_parent->m_children[size_t(index)]);
+    m_parent->m_children.erase(m_parent->m_children.begin() + index);
+    m_parent = nullptr;
+    return self;
+}
+
+void TRMRow::MoveTo(TRMRow* target, int mode)
+{
+    // Moving onto itself or into its own subtree, and placing a row beside a row without parent,
+    // would cut the row out of the tree.
+    if (!target || target == this || IsDescendant(target) || !m_parent)
+        return;
+    if (mode >= 4 && !target->m_parent)
+        return;
+    const bool wasInTree = IsInTree();
+    if (m_layout && wasInTree) {
+        --m_layout->m_rowCount;
+        if (m_visible)
+            --m_layout->m_visibleCount;
+    }
+    std::unique_ptr<TRMRow> self = Extract();
+    if (mode == 1)
+        target->InsertRow(std::move(self), 1);
+    else if (mode == 3)
+        target->InsertFirstChild(std::move(self));
+    else if (mode >= 4)
+        target->InsertRow(std::move(self), mode);
+    else
+        target->InsertRow(std::move(self), 0);
+}
+
+bool TRMRow::IsInTree() const
+{
+    for (const TRMRow* r = this; r; r = r->m_parent) {
+        if (r->IsRootRow())
+            return true;
+    }
+    return false;
+}
+
+void TRMRow::ShowChildren()
+{
+    if (m_layout)
+        m_layout->BeginUpdate();
+    for (const auto& child : m_children)
+        child->SetVisible(true);
+    if (m_layout)
+        m_layout->EndUpdate();
+}
+
+void TRMRow::HideChildren()
+{
+    if (m_layout)
+        m_layout->BeginUpdate();
+    for (const auto& child : m_children)
+        child->SetVisible(false);
+    if (m_layout)
+        m_layout->EndUpdate();
+}
+
+void TRMRow::SetChildCompare(ChildCompare compare)
+{
+    m_compare = std::move(compare);
+    SortChildren();
+}
+
+void TRMRow::SortChildren()
+{
+    if (m_compare) {
+        std::stable_sort(m_children.begin(), m_children.end(),
+                         [this](const auto& a, const auto& b) { return m_compare(a.get(), b.get()) < 0; });
+    }
+}
+
+const QStringList& TRMRow::GetIntervalSet(int setIndex) const
+{
+    return m_intervalSets.at(size_t(setIndex));
+}
+
+double TRMRow::ScaledValue(double amount) const
+{
+    return m_layout ? m_layout->Scaled(amount) : amount;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TRMRootRow
+
+TRMRootRow::TRMRootRow(TRowManager* owner) : TRMRow(owner)
+{
+    SetLevel(-1);
+    m_visible = false;
+}
+
+void TRMRootRow::AssignFrom(TRMRow& row)
+{
+    m_ib = row.m_ib;
+    m_ub = row.m_ub;
+    m_ibRounded = row.m_ibRounded;
+    m_ubRounded = row.m_ubRounded;
+    m_intervalSets = std::move(row.m_intervalSets);
+    row.m_intervalSets.clear();
+    m_caption = row.m_caption;
+    m_rowType = row.m_rowType;
+    m_rowTypeIndex = row.m_rowTypeIndex;
+    m_level = row.m_level;
+    m_levelWidth = row.m_levelWidth;
+    m_visible = row.m_visible;
+    m_parent = row.m_parent;
+    m_layout = row.m_layout;
+    m_children = std::move(row.m_children);
+    row.m_children.clear();
+    for (const auto& child : m_children)
+        child->m_parent = this;
+    m_guid = row.m_guid;
+    m_parentGuid = row.m_parentGuid;
+    m_loadedChildCount = row.m_loadedChildCount;
+    m_loadedListIndex = row.m_loadedListIndex;
+    row.m_layout = nullptr;
+}

@@ -1,0 +1,312 @@
+#include "group/RowManager.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+
+using vn::ClassInfo;
+using vn::MakeFactory;
+using vn::MakeProperty;
+using vn::OrdType;
+using vn::PropKind;
+using vn::StreamValue;
+
+// ---------------------------------------------------------------------------------------------
+// Property tables
+
+const ClassInfo& TRMRow::StaticClassInfo()
+{
+    static const ClassInfo info = [] {
+        using T = TRMRow;
+        ClassInfo c("TRMRow", nullptr, MakeFactory<T>());
+        c.Add(MakeProperty("Tag", PropKind::Integer, &T::Tag, &T::SetTag)).WithDefault(0);
+        c.Add(MakeProperty("IB", PropKind::Float, &T::GetIB, &T::SetIB));
+        c.Add(MakeProperty("UB", PropKind::Float, &T::GetUB, &T::SetUB));
+        c.Add(MakeProperty("IBRounded", PropKind::Float, &T::IBRounded, &T::SetIBRounded));
+        c.Add(MakeProperty("UBRounded", PropKind::Float, &T::UBRounded, &T::SetUBRounded));
+        c.Add(MakeProperty("Caption", PropKind::String, &T::Caption, &T::SetCaption));
+        c.Add(MakeProperty("RowType", PropKind::Integer, &T::RowType, &T::SetRowType)).WithOrdType(OrdType::UWord);
+        c.Add(MakeProperty("Level", PropKind::Integer, &T::Level, &T::SetLevel));
+        c.Add(MakeProperty("LevelWidth", PropKind::Integer, &T::LevelWidth, &T::SetLevelWidth))
+            .WithOrdType(OrdType::UByte);
+        c.Add(MakeProperty("Visible", PropKind::Boolean, &T::Visible, &T::SetVisible));
+        c.Add(MakeProperty("RowTypeIndex", PropKind::Integer, &T::RowTypeIndex, &T::SetRowTypeIndex));
+        return c;
+    }();
+    return info;
+}
+
+const ClassInfo& TRMRootRow::StaticClassInfo()
+{
+    static const ClassInfo info("TRMRootRow", &TRMRow::StaticClassInfo(), MakeFactory<TRMRootRow>());
+    return info;
+}
+
+const ClassInfo& TRowManager::StaticClassInfo()
+{
+    static const ClassInfo info = [] {
+        using T = TRowManager;
+        ClassInfo c("TRowManager", nullptr, MakeFactory<T>());
+        c.Add(MakeProperty("Tag", PropKind::Integer, &T::Tag, &T::SetTag)).WithDefault(0);
+        c.Add(MakeProperty("VersionNumber", PropKind::String, &T::VersionNumber, &T::SetVersionNumber));
+        c.Add(MakeProperty("RootVisible", PropKind::Boolean, &T::RootVisible, &T::SetRootVisible));
+        c.Add(MakeProperty("RootCaption", PropKind::String, &T::GetRootCaption, &T::SetRootCaption));
+        c.Add(MakeProperty("ValueScale", PropKind::Enumeration, &T::ValueScale, &T::SetValueScale))
+            .WithNames({"vsNothing", "vsThousend", "vsMillion"});
+        return c;
+    }();
+    return info;
+}
+
+void RegisterRowManagerClasses()
+{
+    vn::RegisterClass(TRowManager::StaticClassInfo());
+    vn::RegisterClass(TRMRow::StaticClassInfo());
+    vn::RegisterClass(TRMRootRow::StaticClassInfo());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Defined properties of a row
+
+void TRMRow::WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const
+{
+    int storedChildren = 0;
+    for (const auto& child : m_children)
+        storedChildren += child->IsStored() ? 1 : 0;
+    std::vector<StreamValue> sets;
+    for (const QStringList& set : m_intervalSets) {
+        std::vector<StreamValue> texts;
+        for (const QString& text : set)
+            texts.push_back(StreamValue::Str(text));
+        sets.push_back(StreamValue::ListOf(std::move(texts)));
+    }
+    out.push_back({"ListIndex", StreamValue::Integer(IndexInParent())});
+    out.push_back({"GUIDStr", StreamValue::Str(m_guid)});
+    out.push_back({"ChildCount", StreamValue::Integer(storedChildren)});
+    out.push_back({"ParentGUIDStr", StreamValue::Str(m_parent ? m_parent->m_guid : QString())});
+    out.push_back({"AccountInterval", StreamValue::ListOf(std::move(sets))});
+}
+
+bool TRMRow::ReadDefinedProperty(const QString& name, const StreamValue& value)
+{
+    if (name == QLatin1String("ListIndex")) {
+        m_loadedListIndex = int(value.ToInteger());
+    } else if (name == QLatin1String("GUIDStr")) {
+        m_guid = value.ToString();
+    } else if (name == QLatin1String("ChildCount")) {
+        m_loadedChildCount = int(value.ToInteger());
+    } else if (name == QLatin1String("ParentGUIDStr")) {
+        m_parentGuid = value.ToString();
+        if (m_layout)
+            m_layout->AddParentGUIDEntry(m_parentGuid, m_loadedListIndex, this);
+    } else if (name == QLatin1String("AccountInterval")) {
+        if (value.Type != vn::ValueType::List)
+            throw vn::EReadError(QStringLiteral("Error reading TRMRow.AccountInterval: Invalid property value"));
+        for (size_t set = 0; set < value.List.size(); ++set) {
+            if (value.List[set].Type != vn::ValueType::List)
+                throw vn::EReadError(QStringLiteral("Error reading TRMRow.AccountInterval: Invalid property value"));
+            if (set >= m_intervalSets.size())
+                m_intervalSets.resize(set + 1);
+            for (const auto& text : value.List[set].List)
+                m_intervalSets[set].append(text.ToString());
+        }
+    } else {
+        return false;
+    }
+    return true;
+}
+
+std::vector<const vn::Reflectable*> TRMRow::StreamChildren() const
+{
+    std::vector<const vn::Reflectable*> out;
+    for (const auto& child : m_children) {
+        if (child->IsStored())
+            out.push_back(child.get());
+    }
+    return out;
+}
+
+vn::Reflectable* TRMRow::AddStreamChild(std::unique_ptr<vn::Reflectable> child)
+{
+    // Rows read from a stream belong to the layout until the tree is rebuilt from their GUIDs.
+    if (!m_layout)
+        throw vn::EReadError(QStringLiteral("TRMRow: a row without layout cannot hold %1").arg(child->ClassName()));
+    return m_layout->AddStreamChild(std::move(child));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Linking the rows read from a stream
+
+void TRowManager::AddParentGUIDEntry(const QString& parentGuid, int listIndex, TRMRow* row)
+{
+    const TParentGUIDSearch entry{parentGuid, listIndex, row};
+    auto pos = std::upper_bound(m_parentGuids.begin(), m_parentGuids.end(), entry, [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.ParentGUID, b.ParentGUID, Qt::CaseSensitive);
+        return c < 0 || (c == 0 && a.ListIndex < b.ListIndex);
+    });
+    m_parentGuids.insert(pos, entry);
+}
+
+std::unique_ptr<TRMRow> TRowManager::TakeLoadedRow(TRMRow* row)
+{
+    for (auto it = m_loadedRows.begin(); it != m_loadedRows.end(); ++it) {
+        if (it->get() == row) {
+            std::unique_ptr<TRMRow> taken = std::move(*it);
+            m_loadedRows.erase(it);
+            return taken;
+        }
+    }
+    return nullptr;
+}
+
+vn::Reflectable* TRowManager::AddStreamChild(std::unique_ptr<vn::Reflectable> child)
+{
+    auto* row = dynamic_cast<TRMRow*>(child.get());
+    if (!row)
+        throw vn::EReadError(QStringLiteral("TRowManager cannot hold a %1").arg(child->ClassName()));
+    child.release();
+    row->SetLayout(this);
+    m_loadedRows.emplace_back(row);
+    return row;
+}
+
+std::vector<const vn::Reflectable*> TRowManager::StreamChildren() const
+{
+    return {m_root.get()};
+}
+
+void TRMRow::LinkChildren()
+{
+    if (m_layout)
+        m_layout->LinkChildrenOf(*this);
+}
+
+void TRowManager::LinkChildrenOf(TRMRow& row)
+{
+    const auto first = std::lower_bound(m_parentGuids.begin(), m_parentGuids.end(), row.m_guid,
+                                        [](const TParentGUIDSearch& e, const QString& guid) {
+                                            const int c = QString::compare(e.ParentGUID, guid, Qt::CaseSensitive);
+                                            return c < 0 || (c == 0 && e.ListIndex < 0);
+                                        });
+    // Only entries that name this row as parent and rows not linked yet are taken: a damaged
+    // child count must neither hand a row to two parents nor link a row below itself.
+    int taken = 0;
+    for (auto it = first; it != m_parentGuids.end() && taken < row.m_loadedChildCount; ++it) {
+        if (it->ParentGUID != row.m_guid)
+            break;
+        std::unique_ptr<TRMRow> child = TakeLoadedRow(it->Row);
+        if (!child)
+            continue;
+        row.m_children.push_back(std::move(child));
+        row.m_children.back()->m_parent = &row;
+        ++taken;
+    }
+    for (const auto& child : row.m_children)
+        child->LinkChildren();
+    for (int set = 0; set < row.IntervalSetCount(); ++set) {
+        for (const QString& text : row.m_intervalSets[size_t(set)])
+            RegisterRowIntervals(m_intervals, &row, text, quint8(set));
+    }
+}
+
+void TRowManager::BuildTree()
+{
+    {
+        const bool destroying = m_destroying;
+        m_destroying = true;
+        m_root.reset();
+        m_destroying = destroying;
+    }
+    for (const auto& entry : m_parentGuids) {
+        if (entry.ParentGUID.isEmpty() && entry.ListIndex == -1) {
+            m_root = TakeLoadedRow(entry.Row);
+            break;
+        }
+    }
+    // A stream without root row leaves an empty layout.
+    if (!m_root)
+        m_root = CreateRootRow();
+    m_root->LinkChildren();
+    Recount();
+    m_parentGuids.clear();
+    NotifyChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading and writing
+
+void TRowManager::GetRowClass(const QString& className, const ClassInfo*& rowClass)
+{
+    if (className.compare(QLatin1String("TAvsnittsindelning"), Qt::CaseInsensitive) == 0)
+        rowClass = &TRowManager::StaticClassInfo();
+    else if (className.compare(QLatin1String("TAvsIndRotRad"), Qt::CaseInsensitive) == 0)
+        rowClass = &TRMRootRow::StaticClassInfo();
+    else if (className.compare(QLatin1String("TAvsIndRad"), Qt::CaseInsensitive) == 0)
+        rowClass = &TRMRow::StaticClassInfo();
+    else
+        rowClass = vn::FindClass(className);
+}
+
+void TRowManager::LoadFromStream(QIODevice& stream)
+{
+    ResetRows();
+    m_root = CreateRootRow();
+    vn::ComponentReader reader;
+    reader.OnFindClass = [this](const QString& name) {
+        const ClassInfo* cls = nullptr;
+        GetRowClass(name, cls);
+        return cls;
+    };
+    reader.OnUnknownProperty = [this](vn::Reflectable& object, const vn::StreamProperty& property) {
+        if (auto* row = dynamic_cast<TRMRow*>(&object))
+            return row->IgnoreProperty(property.Name) || row->ReadOldProperty(property.Name, property.Value);
+        if (&object == this)
+            return IgnoreProperty(property.Name) || ReadOldProperty(property.Name, property.Value);
+        return false;
+    };
+    m_loading = true;
+    try {
+        const vn::StreamObject tree = vn::ReadComponentBinary(stream);
+        reader.ReadInto(*this, tree);
+    } catch (const Exception& e) {
+        m_loading = false;
+        m_parentGuids.clear();
+        HandleLoadError(e);
+        return;
+    }
+    m_loading = false;
+    BuildTree();
+}
+
+void TRowManager::SaveToStream(QIODevice& stream)
+{
+    m_versionNumber = ProgramVersion ? ProgramVersion() : m_versionNumber;
+    try {
+        vn::WriteComponentBinary(stream, vn::ComponentWriter().Write(*this));
+    } catch (const Exception& e) {
+        HandleSaveError(e);
+        throw;
+    }
+}
+
+void TRowManager::LoadFromFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray data = file.readAll();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    LoadFromStream(buffer);
+}
+
+void TRowManager::SaveToFile(const QString& fileName)
+{
+    // Written beside the old file and renamed over it, so a failed save leaves the old file.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    SaveToStream(file);
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
