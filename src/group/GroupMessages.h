@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Numbered messages shown by the group model (a five-character location tag whose first letter
+// picks the dialog, the message number, and its parameter). They go through one handler so that
+// the model stays free of dialogs; the application installs the message service's handler at
+// start-up, and tests install their own to see what would be shown.
+struct TGroupMessage
+{
+    QString Tag;
+    int Number = 0;
+    QString Parameter;
+};
+
+using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;
+
+void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter = {});
+// Installs a handler and returns the previous one. Without a handler messages are logged.
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler);

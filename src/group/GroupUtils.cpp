@@ -1,0 +1,120 @@
+#include "group/GroupUtils.h"
+
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "platform/FormatSettings.h"
+
+#include <QStringList>
+#include <cmath>
+#include <vector>
+
+namespace {
+const QDate kDateTimeEpoch(1899, 12, 30);
+}
+
+QDate ParseGroupDate(const QString& Text)
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QString formats[] = {QStringLiteral("yyyy-MM-dd"), vn::FormatSettings::Current().ShortDateFormat,
+                               QStringLiteral("dd.MM.yyyy"), QStringLiteral("ddMMyyyy")};
+    for (const QString& format : formats) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QString FormatGroupDate(const QDate& Date)
+{
+    return Date.isValid() ? Date.toString(vn::FormatSettings::Current().ShortDateFormat) : QString();
+}
+
+double DateToDateTime(const QDate& Date)
+{
+    return Date.isValid() ? double(kDateTimeEpoch.daysTo(Date)) : 0.0;
+}
+
+QDate DateTimeToDate(double Value)
+{
+    if (Value <= 0)
+        return {};
+    return kDateTimeEpoch.addDays(qint64(Value));
+}
+
+double RoundToInteger(double Value)
+{
+    return std::nearbyint(Value);
+}
+
+QString UpperCaseText(const QString& Text)
+{
+    return Text.toUpper();
+}
+
+QString MakeCompanyShortName(const QString& Name_)
+{
+    QString name = Name_;
+    for (QChar c : {QChar(u'&'), QChar(0xC9), QChar(0xE9), QChar(0xDC), QChar(0xFC)})
+        name.remove(c);
+    if (!name.contains(u' '))
+        return name.left(5).toUpper();
+    for (const QString& word : QStringLiteral("AB;EF;HB;KB;Co;Inc").split(u';')) {
+        if (name.startsWith(word + u' '))
+            name.remove(0, word.size() + 1);
+        const QString tail = u' ' + word;
+        const int at = name.indexOf(tail);
+        if (at >= 0 && at + tail.size() == name.size())
+            name.chop(tail.size());
+    }
+    QString result;
+    if (name.contains(u' ')) {
+        const QStringList words = name.split(u' ');
+        if (words.size() >= 3)
+            result = name.left(2) + words[1].left(2) + words[2].left(1);
+        else
+            result = name.left(3) + words[1].left(2);
+    } else {
+        result = name.left(5);
+    }
+    return result.toUpper();
+}
+
+int TextDistance(const QString& A_, const QString& B_)
+{
+    const QString a = A_.left(255);
+    const QString b = B_.left(255);
+    const int n = int(a.size());
+    const int m = int(b.size());
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        d[size_t(i)][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][size_t(j)] = j;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= m; ++j) {
+            const QChar ca = a[i - 1];
+            int cost = 1;
+            if (ca.toUpper() == b[j - 1].toUpper())
+                cost = 0;
+            else if (ca == u' ')
+                cost = 2;
+            d[size_t(i)][size_t(j)] = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                                                d[size_t(i - 1)][size_t(j - 1)] + cost});
+        }
+    }
+    return d[size_t(n)][size_t(m)];
+}
+
+QString AcquisitionCaption(const QString& FormName)
+{
+    return FormName == u"ACQ_D" ? QStringLiteral("Förvärvsanalys") : QString();
+}
+
+QString GetParentEMail(IGroupRoot* Root)
+{
+    TJuridicalPerson* parent = Root ? Root->ParentCompany() : nullptr;
+    return parent ? parent->EMail : QString();
+}
