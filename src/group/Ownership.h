@@ -50,6 +50,7 @@ public:
 class TOwnershipLeaf : public TOwnership
 {
 public:
+    using TOwnership::SaveToStream;
     int16_t Kind() const override { return kOwnershipLeaf; }
     bool Equals(const TOwnership& Other) const override;
     void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve) override;
@@ -65,6 +66,7 @@ public:
 class TGroup : public TOwnership
 {
 public:
+    using TOwnership::SaveToStream;
     int16_t Kind() const override { return kOwnershipGroup; }
     void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve) override;
     void SaveToStream(TGroupWriter& Writer) const override;
