@@ -2,6 +2,7 @@
 
 #include "group/GroupMessages.h"
 #include "group/GroupStream.h"
+#include "System/Base/ZolGlobal.h"
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
 
@@ -16,8 +17,6 @@ const QString kStandardFile = QStringLiteral("Curry.dat");
 // The edition's group currency: the Norwegian edition reports in kroner, which is also the
 // currency a new account list starts with.
 const QString kDefaultGroupCurrency = QStringLiteral("NOK");
-// The release text written in front of a stored table; readers ignore it.
-const QString kTableVersion = QStringLiteral("2021.1");
 
 } // namespace
 
@@ -175,7 +174,7 @@ bool TCurrencyTranslationForm::SaveToStream(QIODevice& Stream) const
 {
     try {
         TGroupWriter w(Stream);
-        w.WriteFixedShortString(kTableVersion, 6);
+        w.WriteFixedShortString(GetZOLGlobal().ShortVersion(), 6);
         w.WriteInt32(m_valid ? 1 : 0);
         if (m_valid) {
             w.WriteInt32(int32_t(Count()));

@@ -1,51 +1,12 @@
 #include "group/GroupStream.h"
 
+#include "platform/Text8.h"
+
 #include <QtEndian>
 #include <cstring>
 
-namespace {
-
-// Windows-1252 characters 0x80..0x9F; the rest of the code page equals Latin-1. Undefined
-// positions map to themselves (as control characters), so every byte survives a round trip.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-} // namespace
-
-QByteArray ToText8(const QString& Text)
-{
-    QByteArray out;
-    out.reserve(Text.size());
-    for (QChar c : Text) {
-        const char16_t u = c.unicode();
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            out.append(char(u));
-            continue;
-        }
-        char byte = '?';
-        for (int i = 0; i < 32; ++i) {
-            if (kCp1252High[i] == u) {
-                byte = char(0x80 + i);
-                break;
-            }
-        }
-        out.append(byte);
-    }
-    return out;
-}
-
-QString FromText8(const QByteArray& Bytes)
-{
-    QString out;
-    out.reserve(Bytes.size());
-    for (char b : Bytes) {
-        const auto u = uint8_t(b);
-        out.append(u >= 0x80 && u < 0xA0 ? QChar(kCp1252High[u - 0x80]) : QChar(u));
-    }
-    return out;
-}
+using vn::FromText8;
+using vn::ToText8;
 
 // ---------------------------------------------------------------------------------------------
 

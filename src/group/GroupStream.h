@@ -70,10 +70,6 @@ private:
     QIODevice& m_stream;
 };
 
-// Windows-1252 conversion at the boundary of the byte formats.
-QByteArray ToText8(const QString& Text);
-QString FromText8(const QByteArray& Bytes);
-
 // Version texts of stored data ("2000.2" ... "2015.1") compare as strings, character by character.
 inline bool VersionAtLeast(const QString& Version, const char* Minimum)
 {

@@ -2,10 +2,10 @@
 
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "System/Base/DecimalRounding.h"
 #include "platform/FormatSettings.h"
 
 #include <QStringList>
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -46,7 +46,7 @@ QDate DateTimeToDate(double Value)
 
 double RoundToInteger(double Value)
 {
-    return std::nearbyint(Value);
+    return RoundHalfEven(0, Value);
 }
 
 QString UpperCaseText(const QString& Text)

@@ -3,6 +3,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
+#include "platform/Text8.h"
 
 const QString kYearResultAccountId = QStringLiteral("SUM{C9C70D4D-1DCC-4718-9676-A973F21CC194}");
 const QString kRetainedEarningsRowId = QStringLiteral("{3f374f33-baf4-4699-92b8-ab30d67ab525}");
@@ -27,6 +28,8 @@ TSpecialRowHandling::TSpecialRowHandling(IGroupRoot* Root, TJuridicalPerson* Com
     m_yearResultAccount->Name = kYearResultText;
     m_yearResultAccount->AccountClass = kAccountNeither;
     m_yearResultAccount->Id = kYearResultAccountId;
+    m_yearResultIntervals = std::make_unique<TIntervalInfoList>();
+    m_yearResultIntervals->ParseIntervals(QStringLiteral("2099"), false);
 
     m_retainedEarnings = std::make_unique<TSortedAccountList>(Root);
     m_retainedEarnings->SetSorted(false);
@@ -57,10 +60,37 @@ double TSpecialRowHandling::TranslationReserve() const
     return m_reserves->Items(0)->GetTranslatedBalance(m_company->GetCurrency());
 }
 
+QString TSpecialRowHandling::YearResultIntervalsText() const
+{
+    return m_yearResultIntervals->IntervalsText();
+}
+
+bool TSpecialRowHandling::SetYearResultIntervals(const QString& Text)
+{
+    m_yearResultIntervals->Clear(false);
+    return m_yearResultIntervals->ParseIntervals(Text, false);
+}
+
+double TSpecialRowHandling::YearResult() const
+{
+    if (!m_company)
+        return 0;
+    const TSortedAccountList& accounts = m_company->Accounts();
+    if (accounts.RowMode())
+        return m_yearResultAccount->GetTranslatedBalance(m_company->GetCurrency());
+    double sum = 0;
+    for (int i = 0; i < accounts.Count(); ++i) {
+        const TAccountClass* account = accounts.Items(i);
+        if (m_yearResultIntervals->Matches(QString::number(account->Number), true))
+            sum += account->GetTranslatedBalance(accounts.Currency());
+    }
+    return sum;
+}
+
 void TSpecialRowHandling::SaveToStream(TGroupWriter& w) const
 {
     m_yearResultAccount->SaveToStream(w);
-    const QByteArray intervals = ToText8(m_yearResultIntervals);
+    const QByteArray intervals = vn::ToText8(m_yearResultIntervals->IntervalsText());
     w.WriteInt32(int32_t(intervals.size()));
     w.WriteBytes(intervals);
     m_retainedEarnings->SaveToStream(w);
@@ -70,7 +100,10 @@ void TSpecialRowHandling::SaveToStream(TGroupWriter& w) const
 void TSpecialRowHandling::LoadFromStream(TGroupReader& r)
 {
     m_yearResultAccount->LoadFromStream(r);
-    m_yearResultIntervals = r.ReadString();
+    const QString intervals = r.ReadString();
+    m_yearResultIntervals->Clear(false);
+    if (!intervals.isEmpty() && !m_yearResultIntervals->ParseIntervals(intervals, false))
+        r.Fail(QStringLiteral("the year's result intervals \"%1\" do not read").arg(intervals));
     m_retainedEarnings->Clear();
     m_reserves->Clear();
     m_retainedEarnings->LoadFromStream(r);

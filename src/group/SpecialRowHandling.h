@@ -1,6 +1,7 @@
 #pragma once
 
 #include "group/AccountClass.h"
+#include "group/IntervalInfoList.h"
 #include "group/SortedAccountList.h"
 
 #include <QIODevice>
@@ -31,12 +32,17 @@ public:
     // In a K3 group the company's accounts-replaced events are sent; otherwise nothing.
     void Reset();
 
-    // The account intervals that form the year's result in account mode, as text ("2099").
-    const QString& YearResultIntervalsText() const { return m_yearResultIntervals; }
-    void SetYearResultIntervals(const QString& Text) { m_yearResultIntervals = Text; }
+    // The account intervals that form the year's result in account mode ("2099").
+    QString YearResultIntervalsText() const;
+    // Clears the intervals and reads them from Text; false when the text does not read.
+    bool SetYearResultIntervals(const QString& Text);
+    TIntervalInfoList& YearResultIntervals() { return *m_yearResultIntervals; }
 
     // In row mode the translated balance of the first reserves entry; 0 in account mode.
     double TranslationReserve() const;
+    // In row mode the translated balance of the year's result entry; in account mode the sum of
+    // the translated balances of the accounts within the year's result intervals.
+    double YearResult() const;
 
     void SaveToStream(TGroupWriter& Writer) const;
     void LoadFromStream(TGroupReader& Reader);
@@ -51,7 +57,7 @@ private:
     IGroupRoot* m_root;
     TJuridicalPerson* m_company;
     std::unique_ptr<TAccountClass> m_yearResultAccount;
-    QString m_yearResultIntervals = QStringLiteral("2099");
+    std::unique_ptr<TIntervalInfoList> m_yearResultIntervals;
     std::unique_ptr<TSortedAccountList> m_retainedEarnings;
     std::unique_ptr<TSortedAccountList> m_reserves;
 };

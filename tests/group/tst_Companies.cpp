@@ -181,6 +181,21 @@ private slots:
         QCOMPARE(read.Forms().AcquisitionDate, QStringLiteral("2018-07-01"));
     }
 
+    // The year's result of a K3 company: the sum of the accounts within the intervals in account
+    // mode, translated into the group currency.
+    void yearResult()
+    {
+        TestRoot root;
+        root.LoadTable(StoredTable({{"Svenska kronor", "SEK", "100", "95", "96", "1"}}));
+        auto company = SampleCompany(&root); // 1930 = 1500, 3010 = -2000 in SEK
+        QVERIFY(company->SpecialRows().SetYearResultIntervals("3000-3999"));
+        QCOMPARE(company->SpecialRows().YearResult(), -1920.0);
+        QVERIFY(company->SpecialRows().SetYearResultIntervals("1000-1999,3000-3999"));
+        QCOMPARE(company->SpecialRows().YearResult(), -1920.0 + 1440.0); // rate kind 0 on both
+        QVERIFY(company->SpecialRows().SetYearResultIntervals("8000-8999"));
+        QCOMPARE(company->SpecialRows().YearResult(), 0.0);
+    }
+
     void shareValue_data()
     {
         QTest::addColumn<double>("value");

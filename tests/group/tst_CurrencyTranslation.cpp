@@ -1,6 +1,7 @@
 #include "GroupTestSupport.h"
 
 #include "group/CurrencyTranslationForm.h"
+#include "System/Base/ZolGlobal.h"
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
 
@@ -110,6 +111,7 @@ private slots:
     void storedTableRoundTripsByteForByte()
     {
         const QByteArray stored = StoredTable(SampleCurrencies());
+        GetZOLGlobal().SetShortVersion("2021.1"); // the main block stores the release text
         TestRoot root;
         root.LoadTable(stored);
         QVERIFY(root.Table.Valid());
