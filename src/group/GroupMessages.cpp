@@ -10,9 +10,9 @@ TGroupMessageHandler& Handler()
 }
 } // namespace
 
-void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter)
+void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter, int ParameterMessage)
 {
-    const TGroupMessage message{Tag, Number, Parameter};
+    const TGroupMessage message{Tag, Number, Parameter, ParameterMessage};
     if (Handler())
         Handler()(message);
     else

@@ -12,10 +12,12 @@ struct TGroupMessage
     QString Tag;
     int Number = 0;
     QString Parameter;
+    // When not 0, the parameter is the text of this numbered message.
+    int ParameterMessage = 0;
 };
 
 using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;
 
-void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter = {});
+void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter = {}, int ParameterMessage = 0);
 // Installs a handler and returns the previous one. Without a handler messages are logged.
 TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler);

@@ -1,5 +1,6 @@
 #include "group/GroupUtils.h"
 
+#include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "System/Base/DecimalRounding.h"
@@ -47,6 +48,57 @@ QDate DateTimeToDate(double Value)
 double RoundToInteger(double Value)
 {
     return RoundHalfEven(0, Value);
+}
+
+QString FormatAmount(uint8_t Flags, double Value)
+{
+    if (Flags & kAmountThousands)
+        Value = RoundHalfEven(0, Value * 0.001);
+    const int decimals = (Flags & kAmountTwoDecimals) ? 2 : (Flags & kAmountOneDecimal) ? 1 : 0;
+    Value = RoundHalfEven(decimals, Value);
+    if (Value == 0) {
+        if (Flags & kAmountDashZero)
+            return QStringLiteral("-");
+        if (Flags & kAmountEmptyZero)
+            return {};
+        return decimals == 2 ? QStringLiteral("0.00") : decimals == 1 ? QStringLiteral("0.0") : QStringLiteral("0");
+    }
+    QString text = QString::number(Value, 'f', decimals);
+    // A blank before every group of three digits, counted from the decimal point.
+    for (int c = decimals == 2 ? 6 : decimals == 1 ? 5 : 3; text.size() > c; c += 4)
+        text.insert(text.size() - c, u' ');
+    if (text.contains(u'-') && !text.contains(QStringLiteral("- ")))
+        text.insert(text.indexOf(u'-') + 1, u' ');
+    return text;
+}
+
+bool ValidatePeriodText(QString& Text, bool ShowMessages)
+{
+    auto refuse = [ShowMessages](const char* tag, int number, int parameterMessage = 0) {
+        if (ShowMessages)
+            ShowGroupMessage(QLatin1String(tag), number, {}, parameterMessage);
+        return false;
+    };
+    const int dash = int(Text.indexOf(u'-'));
+    if (dash < 0)
+        return refuse("V5688", 60);
+    QString startText = Text.left(dash);
+    QString endText = Text.mid(dash + 1);
+    startText.remove(u' ');
+    endText.remove(u' ');
+    const QDate start = ParseGroupDate(startText);
+    if (!start.isValid())
+        return refuse("V5689", 61, 201);
+    const QDate end = ParseGroupDate(endText);
+    if (!end.isValid())
+        return refuse("V5687", 61, 202);
+    if (start > end)
+        return refuse("V5686", 62);
+    const int months = (end.year() - start.year()) * 12 + end.month() - start.month() + 1;
+    if (months > 18)
+        return refuse("V5685", 63);
+    Text = start.toString(QStringLiteral("ddMMyyyy")) + u'-' + end.toString(QStringLiteral("ddMMyyyy"));
+    return true;
 }
 
 QString UpperCaseText(const QString& Text)

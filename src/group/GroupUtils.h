@@ -19,6 +19,23 @@ QDate DateTimeToDate(double Value);
 // A value to the nearest whole number, halves to the even neighbour.
 double RoundToInteger(double Value);
 
+// Flags of FormatAmount.
+enum TAmountFlag : uint8_t {
+    kAmountEmptyZero = 1,   // empty text for zero
+    kAmountDashZero = 2,    // "-" for zero
+    kAmountThousands = 4,   // the value in thousands
+    kAmountTwoDecimals = 8,
+    kAmountOneDecimal = 16,
+};
+// The amount text of layouts and worksheets: rounded half-even, "." as decimal separator and a
+// blank between thousands ("1 234.50", "- 1 234").
+QString FormatAmount(uint8_t Flags, double Value);
+
+// Checks a period text "start-end" (dates by the date rules, at most 18 months, start not after
+// end) and on success rewrites it as "ddmmyyyy-ddmmyyyy". With ShowMessages a refusal is shown
+// as message 60, 61, 62 or 63.
+bool ValidatePeriodText(QString& Text, bool ShowMessages);
+
 // Every character upper-cased.
 QString UpperCaseText(const QString& Text);
 // The short name proposed for a new company ("AB Nordic Trade Partners" gives "NOTRP").
