@@ -1,0 +1,60 @@
+#include "group/Broadcast.h"
+
+#include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
+#include "platform/Exception.h"
+
+TBroadcast::TBroadcast()
+{
+    m_subscriptions.reserve(10);
+}
+
+TBroadcast::~TBroadcast() = default;
+
+void TBroadcast::AddListener(const void* Object, const QByteArray& Code, TBroadcastHandler Handler)
+{
+    auto item = std::make_unique<TBroadcastObj>();
+    item->Data = Object;
+    item->Code = Code;
+    item->Handler = std::move(Handler);
+    m_subscriptions.push_back(std::move(item));
+}
+
+void TBroadcast::RemoveListener(const void* Object, const QByteArray& Code)
+{
+    for (auto it = m_subscriptions.rbegin(); it != m_subscriptions.rend(); ++it) {
+        if ((*it)->Data == Object && (*it)->Code == Code) {
+            m_subscriptions.erase(std::next(it).base());
+            return;
+        }
+    }
+}
+
+void TBroadcast::Notify(int Event, void* Data)
+{
+    if (!m_enabled)
+        return;
+    // Subscriptions added during the delivery first hear the next event.
+    const size_t count = m_subscriptions.size();
+    try {
+        for (size_t i = 0; i < count && i < m_subscriptions.size(); ++i) {
+            // A copy, so that a handler removing its own subscription does not destroy the
+            // function that is running.
+            const TBroadcastHandler handler = m_subscriptions[i]->Handler;
+            handler(Event, Data);
+        }
+    } catch (const Exception& e) {
+        ShowGroupMessage(QStringLiteral("F7612"), 24, e.Message());
+    }
+}
+
+TBroadcast* TBroadcast::HubOf(IGroupRoot* Root)
+{
+    return Root ? Root->Broadcast() : nullptr;
+}
+
+void TBroadcast::Send(IGroupRoot* Root, int Event, void* Data)
+{
+    if (TBroadcast* hub = HubOf(Root))
+        hub->Notify(Event, Data);
+}

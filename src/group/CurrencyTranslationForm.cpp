@@ -1,0 +1,357 @@
+#include "group/CurrencyTranslationForm.h"
+
+#include "group/GroupMessages.h"
+#include "group/GroupStream.h"
+#include "System/Base/ZolGlobal.h"
+#include "platform/FolderRoles.h"
+#include "platform/FormatSettings.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <cmath>
+
+namespace {
+
+const QString kStandardFile = QStringLiteral("Curry.dat");
+// The edition's group currency: the Norwegian edition reports in kroner, which is also the
+// currency a new account list starts with.
+const QString kDefaultGroupCurrency = QStringLiteral("NOK");
+
+} // namespace
+
+QString CurrencyProblemText(TCurrencyProblem Problem)
+{
+    switch (Problem) {
+    case TCurrencyProblem::None: return {};
+    case TCurrencyProblem::UnknownCurrency: return QStringLiteral("the currency is not in the currency table");
+    case TCurrencyProblem::BadUnits: return QStringLiteral("the units of the currency cannot be read");
+    case TCurrencyProblem::BadRate: return QStringLiteral("the rate of the currency cannot be read");
+    case TCurrencyProblem::NoRate: return QStringLiteral("the currency has no rate (0 or less)");
+    case TCurrencyProblem::BadRateKind: return QStringLiteral("unknown rate kind");
+    }
+    return {};
+}
+
+bool ReadRateText(const QString& Text, double& Value)
+{
+    QString t;
+    t.reserve(Text.size());
+    int separators = 0;
+    for (QChar c : Text) {
+        if (c.isSpace() || c == QChar(0x00A0))
+            continue;
+        if (c == u',' || c == u'.') {
+            ++separators;
+            c = u'.';
+        }
+        t.append(c);
+    }
+    if (t.isEmpty() || separators > 1)
+        return false;
+    for (QChar c : t) {
+        if (!(c.isDigit() || c == u'.' || c == u'-' || c == u'+'))
+            return false;
+    }
+    bool ok = false;
+    Value = t.toDouble(&ok); // QString::toDouble reads the C locale, whatever LANG says
+    return ok && std::isfinite(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TCurrencyTranslationForm::TCurrencyTranslationForm(NoStandardFile)
+    : m_groupCurrency(kDefaultGroupCurrency)
+{
+    const vn::FormatSettings& fs = vn::FormatSettings::Current();
+    m_stripChars = QString(fs.ThousandSeparator) + u'.';
+}
+
+TCurrencyTranslationForm::TCurrencyTranslationForm() : TCurrencyTranslationForm(NoStandardFile{})
+{
+    if (LoadStandardFile()) {
+        // The committed state is the standard table; the first currency is current unless "USD"
+        // is listed (the dialog's preselection).
+        CommitTable();
+        const int usd = IndexOf(QStringLiteral("USD"));
+        m_currentIndex = usd >= 0 ? usd : 0;
+    }
+}
+
+bool TCurrencyTranslationForm::IsGroupCurrency(const QString& Currency) const
+{
+    return Currency.trimmed().compare(m_groupCurrency, Qt::CaseInsensitive) == 0;
+}
+
+int TCurrencyTranslationForm::IndexOf(const QString& Abbreviation) const
+{
+    const QString key = Abbreviation.trimmed();
+    for (int i = 0; i < m_abbreviations.size(); ++i) {
+        if (m_abbreviations[i].compare(key, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+int TCurrencyTranslationForm::RatePosition(int Index, uint8_t RateKind) const
+{
+    const int n = Count();
+    if (Index < 0 || Index >= n)
+        return -1;
+    switch (RateKind) {
+    case kRateClosing: return Index;
+    case kRateAverage: return n + Index;
+    case kRateOwn: return 2 * n + Index;
+    default: return -1;
+    }
+}
+
+QString TCurrencyTranslationForm::RateText(int Index, uint8_t RateKind) const
+{
+    const int pos = RatePosition(Index, RateKind);
+    return pos >= 0 && pos < m_rates.size() ? m_rates[pos] : QString();
+}
+
+void TCurrencyTranslationForm::SetRateText(int Index, uint8_t RateKind, const QString& Text)
+{
+    const int pos = RatePosition(Index, RateKind);
+    if (pos >= 0 && pos < m_rates.size())
+        m_rates[pos] = Text;
+}
+
+TTranslationResult TCurrencyTranslationForm::TranslateChecked(const QString& Abbreviation, uint8_t RateKind,
+                                                              double Amount) const
+{
+    TTranslationResult r;
+    auto fail = [&r](TCurrencyProblem p) {
+        r.Ok = false;
+        r.Value = -1.0;
+        r.Problem = p;
+        return r;
+    };
+    if (IsGroupCurrency(Abbreviation)) {
+        r.Ok = true;
+        r.Value = Amount;
+        return r;
+    }
+    const int i = IndexOf(Abbreviation);
+    if (i < 0)
+        return fail(TCurrencyProblem::UnknownCurrency);
+    double units = 0;
+    if (!ReadRateText(m_units.value(i), units) || units <= 0 || units != std::floor(units))
+        return fail(TCurrencyProblem::BadUnits);
+    if (RateKind > kRateOwn)
+        return fail(TCurrencyProblem::BadRateKind);
+    double rate = 0;
+    if (!ReadRateText(RateText(i, RateKind), rate))
+        return fail(TCurrencyProblem::BadRate);
+    if (rate <= 0)
+        return fail(TCurrencyProblem::NoRate);
+    r.Ok = true;
+    r.Value = rate * std::fabs(Amount) / units;
+    if (Amount < 0)
+        r.Value = -r.Value;
+    return r;
+}
+
+bool TCurrencyTranslationForm::Translate(const QString& Abbreviation, uint8_t RateKind, double Amount,
+                                         double& Value) const
+{
+    const TTranslationResult r = TranslateChecked(Abbreviation, RateKind, Amount);
+    Value = r.Value;
+    return r.Ok;
+}
+
+double TCurrencyTranslationForm::GetRatePerUnit(const QString& Abbreviation, uint8_t RateKind) const
+{
+    const TTranslationResult r = TranslateChecked(Abbreviation, RateKind, 1.0);
+    return r.Ok ? r.Value : -1.0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TCurrencyTranslationForm::SaveToStream(QIODevice& Stream) const
+{
+    try {
+        TGroupWriter w(Stream);
+        w.WriteFixedShortString(GetZOLGlobal().ShortVersion(), 6);
+        w.WriteInt32(m_valid ? 1 : 0);
+        if (m_valid) {
+            w.WriteInt32(int32_t(Count()));
+            for (int i = 0; i < Count(); ++i) {
+                w.WriteString(m_names.value(i));
+                w.WriteString(m_abbreviations.value(i));
+                w.WriteString(m_units.value(i));
+            }
+            w.WriteInt32(int32_t(m_rates.size()));
+            for (const QString& rate : m_rates)
+                w.WriteString(rate);
+        }
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+bool TCurrencyTranslationForm::ReadTable(QIODevice& Stream)
+{
+    m_names.clear();
+    m_abbreviations.clear();
+    m_units.clear();
+    m_rates.clear();
+    try {
+        TGroupReader r(Stream, QStringLiteral("TCurrencyTranslationForm.LoadFromStream"));
+        r.ReadFixedShortString(6);
+        if (r.ReadInt32() != 1)
+            return false;
+        // Every currency takes at least three 4-byte lengths, every rate one.
+        const int32_t n = r.ReadInt32();
+        if (n < 0 || qint64(n) * 12 > r.BytesLeft())
+            r.Fail(QStringLiteral("currency count %1 exceeds the data").arg(n));
+        for (int32_t i = 0; i < n; ++i) {
+            m_names << r.ReadString();
+            m_abbreviations << r.ReadString();
+            m_units << r.ReadString();
+        }
+        const int32_t m = r.ReadInt32();
+        // Rates are found by position (currency, then kind block): any other count would hand
+        // every currency the wrong rates.
+        if (m != 3 * n || qint64(m) * 4 > r.BytesLeft())
+            r.Fail(QStringLiteral("rate count %1 does not fit %2 currencies").arg(m).arg(n));
+        for (int32_t i = 0; i < m; ++i)
+            m_rates << r.ReadString();
+        return true;
+    } catch (const Exception&) {
+        m_names.clear();
+        m_abbreviations.clear();
+        m_units.clear();
+        m_rates.clear();
+        return false;
+    }
+}
+
+bool TCurrencyTranslationForm::LoadFromStream(QIODevice& Stream)
+{
+    if (!ReadTable(Stream)) {
+        DisableTable();
+        ShowGroupMessage(QStringLiteral("F3612"), 10014);
+        return false;
+    }
+    EnableTable();
+    CommitTable();
+    return true;
+}
+
+QString TCurrencyTranslationForm::StandardFileName()
+{
+    return QDir(vn::ProgramDir()).filePath(kStandardFile);
+}
+
+bool TCurrencyTranslationForm::SaveStandardFile() const
+{
+    QSaveFile file(StandardFileName());
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!SaveToStream(file)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool TCurrencyTranslationForm::LoadStandardFile()
+{
+    QFile file(StandardFileName());
+    if (!file.open(QIODevice::ReadOnly)) {
+        DisableTable();
+        ShowGroupMessage(QStringLiteral("F3610"), 31, kStandardFile);
+        return false;
+    }
+    if (!ReadTable(file)) {
+        DisableTable();
+        ShowGroupMessage(QStringLiteral("F3613"), 31, kStandardFile);
+        return false;
+    }
+    EnableTable();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TCurrencyTranslationForm::Assign(const TCurrencyTranslationForm& Source)
+{
+    m_names = Source.m_names;
+    m_abbreviations = Source.m_abbreviations;
+    m_units = Source.m_units;
+    m_rates = Source.m_rates;
+    m_savedNames = Source.m_savedNames;
+    m_savedAbbreviations = Source.m_savedAbbreviations;
+    m_savedUnits = Source.m_savedUnits;
+    m_savedRates = Source.m_savedRates;
+    m_stripChars = Source.m_stripChars;
+    m_groupCurrency = Source.m_groupCurrency;
+    HelpTopic = Source.HelpTopic;
+    AddHelpTopic = Source.AddHelpTopic;
+    m_valid = Source.m_valid;
+    m_currentIndex = Source.m_currentIndex;
+    TestAmount = 0;
+    ShowHints = true;
+    TestRateKind = kRateClosing;
+}
+
+void TCurrencyTranslationForm::CommitTable()
+{
+    m_savedNames = m_names;
+    m_savedAbbreviations = m_abbreviations;
+    m_savedUnits = m_units;
+    m_savedRates = m_rates;
+}
+
+void TCurrencyTranslationForm::RevertTable()
+{
+    m_names = m_savedNames;
+    m_abbreviations = m_savedAbbreviations;
+    m_units = m_savedUnits;
+    m_rates = m_savedRates;
+}
+
+bool TCurrencyTranslationForm::IsModified() const
+{
+    return m_names != m_savedNames || m_abbreviations != m_savedAbbreviations || m_units != m_savedUnits
+           || m_rates != m_savedRates;
+}
+
+bool TCurrencyTranslationForm::AddCurrency(const QString& Name, const QString& Abbreviation, int Units)
+{
+    const QString abbreviation = Abbreviation.toUpper();
+    if (IndexOf(abbreviation) >= 0)
+        return false;
+    m_names << Name.left(25);
+    m_abbreviations << abbreviation;
+    m_units << QString::number(Units);
+    const int n = Count();
+    const int i = n - 1;
+    // One "1" into each block, keeping the blocks (closing, average, own) in currency order.
+    m_rates.insert(qMin<qsizetype>(i, m_rates.size()), QStringLiteral("1"));
+    m_rates.insert(qMin<qsizetype>(n + i, m_rates.size()), QStringLiteral("1"));
+    m_rates.insert(qMin<qsizetype>(2 * n + i, m_rates.size()), QStringLiteral("1"));
+    m_currentIndex = i;
+    return true;
+}
+
+void TCurrencyTranslationForm::EnableTable()
+{
+    m_valid = true;
+    if (m_currentIndex < 0 || m_currentIndex >= Count())
+        m_currentIndex = Count() > 0 ? 0 : -1;
+}
+
+void TCurrencyTranslationForm::DisableTable()
+{
+    m_valid = false;
+    m_names.clear();
+    m_abbreviations.clear();
+    m_units.clear();
+    m_rates.clear();
+    AddCurrency(QStringLiteral("Valutor saknas"), QStringLiteral("ERR"), 999);
+}

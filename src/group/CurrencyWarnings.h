@@ -1,0 +1,41 @@
+#pragma once
+
+#include "group/CurrencyTranslationForm.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+// One balance, or more, of a company that could not be translated into the group currency. The
+// balance is then used as it stands; the warning says so, so it is never added silently.
+struct TCurrencyWarning
+{
+    QString CompanyId;
+    QString Currency;
+    TCurrencyProblem Problem = TCurrencyProblem::None;
+
+    // "Company 556677-8899: SEK: the currency is not in the currency table".
+    QString Text() const;
+};
+
+// The warnings of one placement of company accounts: at most one per company and currency. The
+// placement clears a company's warnings before it places its accounts again; the company list
+// shows a mark for every company that has one.
+class TCurrencyWarnings
+{
+public:
+    // Records a problem; true when it is the first for that company and currency (OnWarning is
+    // then called).
+    bool Report(const QString& CompanyId, const QString& Currency, TCurrencyProblem Problem);
+    void ClearCompany(const QString& CompanyId);
+    void Clear() { m_items.clear(); }
+
+    // The mark of the company list.
+    bool HasWarning(const QString& CompanyId) const;
+    const std::vector<TCurrencyWarning>& Items() const { return m_items; }
+
+    std::function<void(const TCurrencyWarning&)> OnWarning;
+
+private:
+    std::vector<TCurrencyWarning> m_items;
+};

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "framework/DataApi.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TJuridicalPerson;
+
+// One instance of a group form in the forms engine that belongs to a company.
+struct TDcForm
+{
+    TValuePath Path;          // the form instance; its fourth word is the instance number
+    QString FormName;         // "FORVARV", "ACQ", ...
+    QString SortText;         // ordering text; also the last value stored by event 26
+    int32_t SortIndex = -1;   // ordering number; -1 = none
+    int32_t Page = 1;         // the page last shown
+    int32_t ParentInstance = -1;
+};
+
+// The form instances of one company, ordered by SortText while both items have no SortIndex,
+// otherwise by SortIndex.
+class TDcForms
+{
+public:
+    explicit TDcForms(TJuridicalPerson* Company = nullptr) : m_company(Company) {}
+
+    int Count() const { return int(m_items.size()); }
+    TDcForm* Get(int Index) const { return m_items[size_t(Index)].get(); }
+    void Add(std::unique_ptr<TDcForm> Form);
+    void RemoveByPath(const TValuePath& Path);
+    void RemoveByName(const QString& FormName, int32_t Instance);
+    // Takes copies of Other's entries and its overview flag; the owning company stays.
+    void Assign(const TDcForms& Other);
+
+    // Number of instances of the form (name compared without case) and the index of the first.
+    int CountByName(const QString& FormName, int& First) const;
+    bool HasName(const QString& FormName) const;
+    bool HasInstance(const QString& FormName, int32_t Instance) const;
+    TValuePath PathOfName(const QString& FormName) const;
+    // Remembers the page shown (event 24) when the instance exists and its path is valid.
+    void SetPage(const QString& FormName, int32_t Instance, int32_t Page);
+    // Stores the value of a watched field (event 26) with the instance whose path is equal.
+    void SetValueByPath(const TValuePath& Path, const QString& Value);
+
+    // The acquisition date as the acquisition forms hold it (through the data API), else the
+    // date last set.
+    QString GetAcquisitionDate();
+    void SetAcquisitionDate(const QString& Text);
+
+    TJuridicalPerson* Company() const { return m_company; }
+    bool OverviewExpanded = false;
+    QString AcquisitionDate;
+
+private:
+    TDcForm* FirstOf(const QString& FormName) const;
+    int RootId() const;
+
+    std::vector<std::unique_ptr<TDcForm>> m_items;
+    TJuridicalPerson* m_company = nullptr;
+};

@@ -1,0 +1,27 @@
+#include "group/GroupMessages.h"
+
+#include <QtDebug>
+
+namespace {
+TGroupMessageHandler& Handler()
+{
+    static TGroupMessageHandler handler;
+    return handler;
+}
+} // namespace
+
+void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter, int ParameterMessage)
+{
+    const TGroupMessage message{Tag, Number, Parameter, ParameterMessage};
+    if (Handler())
+        Handler()(message);
+    else
+        qWarning().noquote() << QStringLiteral("[%1] message %2: %3").arg(Tag).arg(Number).arg(Parameter);
+}
+
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler_)
+{
+    TGroupMessageHandler previous = std::move(Handler());
+    Handler() = std::move(Handler_);
+    return previous;
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// Numbered messages shown by the group model (a five-character location tag whose first letter
+// picks the dialog, the message number, and its parameter). They go through one handler so that
+// the model stays free of dialogs; the application installs the message service's handler at
+// start-up, and tests install their own to see what would be shown.
+struct TGroupMessage
+{
+    QString Tag;
+    int Number = 0;
+    QString Parameter;
+    // When not 0, the parameter is the text of this numbered message.
+    int ParameterMessage = 0;
+};
+
+using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;
+
+void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter = {}, int ParameterMessage = 0);
+// Installs a handler and returns the previous one. Without a handler messages are logged.
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler);

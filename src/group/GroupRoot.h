@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class TBroadcast;
+class TCurrencyTranslationForm;
+class TJuridicalPerson;
+class TAvsIndSaldoRowInfoList;
+
+// What the group model's companies, accounts and currency translation need of the group document
+// they belong to. The group document root implements it; a company or account made outside a
+// document has none (nullptr) and then translates nothing and sends no events.
+class IGroupRoot
+{
+public:
+    virtual ~IGroupRoot() = default;
+
+    // The document's change-event hub; nullptr while it does not exist.
+    virtual TBroadcast* Broadcast() = 0;
+    // The document's currency table; nullptr when there is none.
+    virtual TCurrencyTranslationForm* CurrencyTable() = 0;
+    // The forms-engine root id of the document (-1 when it has none).
+    virtual int RootId() const = 0;
+
+    // Facts of the company list: the parent company (nullptr when the group has none), whether
+    // the group follows K3, and the group year ("ddmmyyyy" texts; empty when not set).
+    virtual TJuridicalPerson* ParentCompany() = 0;
+    virtual bool IsK3Group() const = 0;
+    virtual QString GroupYearStart() const = 0;
+    virtual QString GroupYearEnd() const = 0;
+
+    // Facts of the balance-sheet layout: whether it exists, and the row (GUID and caption) that
+    // receives the companies' currency-translation differences.
+    virtual bool HasBalanceLayout() const = 0;
+    virtual QString CurrencyDiffRowGuid() const = 0;
+    virtual QString CurrencyDiffRowText() const = 0;
+    virtual void SetCurrencyDiffRowGuid(const QString& Guid) = 0;
+
+    // The saldo rows of the income-statement layout and then of the balance-sheet layout, with
+    // the amounts of the company, in layout order.
+    virtual void CollectSaldoRows(const QString& CompanyId, TAvsIndSaldoRowInfoList& Rows) = 0;
+};
+
+// The current group document. Without an open document the result is nullptr unless Activate is
+// true, in which case a new empty group document is opened and made current.
+IGroupRoot* GetVnRoot(bool Activate = false);
+// The application installs the function that answers GetVnRoot; returns the previous one.
+using TVnRootProvider = std::function<IGroupRoot*(bool Activate)>;
+TVnRootProvider SetVnRootProvider(TVnRootProvider Provider);

@@ -1,0 +1,196 @@
+#include "group/GroupStream.h"
+
+#include "platform/Text8.h"
+
+#include <QtEndian>
+#include <cstring>
+
+using vn::FromText8;
+using vn::ToText8;
+
+// ---------------------------------------------------------------------------------------------
+
+TGroupReader::TGroupReader(QIODevice& Stream, QString Where) : m_stream(Stream), m_where(std::move(Where))
+{
+}
+
+qint64 TGroupReader::BytesLeft() const
+{
+    if (m_stream.isSequential())
+        return m_stream.bytesAvailable();
+    return m_stream.size() - m_stream.pos();
+}
+
+void TGroupReader::Fail(const QString& Reason) const
+{
+    throw EGroupReadError(m_where + QStringLiteral(": ") + Reason);
+}
+
+void TGroupReader::Need(qint64 Count, const char* What) const
+{
+    if (Count < 0 || Count > BytesLeft())
+        Fail(QStringLiteral("%1 needs %2 bytes, only %3 left").arg(QLatin1String(What)).arg(Count).arg(BytesLeft()));
+}
+
+QByteArray TGroupReader::ReadBytes(qint64 Count)
+{
+    Need(Count, "data");
+    QByteArray bytes = m_stream.read(Count);
+    if (bytes.size() != Count)
+        Fail(QStringLiteral("the stream ended early"));
+    return bytes;
+}
+
+uint8_t TGroupReader::ReadByte()
+{
+    Need(1, "byte");
+    return uint8_t(ReadBytes(1).at(0));
+}
+
+int16_t TGroupReader::ReadInt16()
+{
+    Need(2, "16-bit integer");
+    return qFromLittleEndian<int16_t>(ReadBytes(2).constData());
+}
+
+int32_t TGroupReader::ReadInt32()
+{
+    Need(4, "32-bit integer");
+    return qFromLittleEndian<int32_t>(ReadBytes(4).constData());
+}
+
+double TGroupReader::ReadDouble()
+{
+    Need(8, "double");
+    const quint64 bits = qFromLittleEndian<quint64>(ReadBytes(8).constData());
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+QString TGroupReader::ReadString()
+{
+    const int32_t length = ReadInt32();
+    if (length <= 0)
+        return {};
+    Need(length, "string");
+    return FromText8(ReadBytes(length));
+}
+
+QString TGroupReader::ReadShortString()
+{
+    const int length = ReadByte();
+    Need(length, "short string");
+    return FromText8(ReadBytes(length));
+}
+
+QString TGroupReader::ReadFixedShortString(int Width)
+{
+    Need(1 + Width, "short string field");
+    const int length = ReadByte();
+    const QByteArray field = ReadBytes(Width);
+    return FromText8(field.left(qMin(length, Width)));
+}
+
+QStringList TGroupReader::ReadTextBlock()
+{
+    const int32_t length = ReadInt32();
+    if (length <= 0)
+        return {};
+    Need(length, "text block");
+    QByteArray bytes = ReadBytes(length);
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    // Lines end with CR LF; a lone CR or LF also ends a line, as the writer's list reader did.
+    QStringList lines;
+    QByteArray line;
+    for (int i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            lines << FromText8(line);
+            line.clear();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else {
+            line.append(c);
+        }
+    }
+    if (!line.isEmpty())
+        lines << FromText8(line);
+    return lines;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TGroupWriter::TGroupWriter(QIODevice& Stream) : m_stream(Stream) {}
+
+void TGroupWriter::WriteBytes(const QByteArray& Bytes)
+{
+    if (Bytes.isEmpty())
+        return;
+    if (m_stream.write(Bytes) != Bytes.size())
+        throw EGroupWriteError(QStringLiteral("TGroupWriter.WriteBytes: ") + m_stream.errorString());
+}
+
+void TGroupWriter::WriteByte(uint8_t Value)
+{
+    WriteBytes(QByteArray(1, char(Value)));
+}
+
+void TGroupWriter::WriteInt16(int16_t Value)
+{
+    char buf[2];
+    qToLittleEndian(Value, buf);
+    WriteBytes(QByteArray(buf, 2));
+}
+
+void TGroupWriter::WriteInt32(int32_t Value)
+{
+    char buf[4];
+    qToLittleEndian(Value, buf);
+    WriteBytes(QByteArray(buf, 4));
+}
+
+void TGroupWriter::WriteDouble(double Value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &Value, sizeof bits);
+    char buf[8];
+    qToLittleEndian(bits, buf);
+    WriteBytes(QByteArray(buf, 8));
+}
+
+void TGroupWriter::WriteString(const QString& Text)
+{
+    const QByteArray bytes = ToText8(Text);
+    WriteInt32(int32_t(bytes.size()));
+    WriteBytes(bytes);
+}
+
+void TGroupWriter::WriteShortString(const QString& Text)
+{
+    const QByteArray bytes = ToText8(Text).left(255);
+    WriteByte(uint8_t(bytes.size()));
+    WriteBytes(bytes);
+}
+
+void TGroupWriter::WriteFixedShortString(const QString& Text, int Width)
+{
+    QByteArray bytes = ToText8(Text).left(Width);
+    WriteByte(uint8_t(bytes.size()));
+    bytes.append(QByteArray(Width - bytes.size(), '\0'));
+    WriteBytes(bytes);
+}
+
+void TGroupWriter::WriteTextBlock(const QStringList& Lines)
+{
+    QByteArray bytes;
+    for (const QString& line : Lines) {
+        bytes += ToText8(line);
+        bytes += "\r\n";
+    }
+    bytes.append('\0');
+    WriteInt32(int32_t(bytes.size()));
+    WriteBytes(bytes);
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+
+// A group-file block that cannot be read: truncated, a count or length larger than the bytes left,
+// or an unknown record kind. The text names the reader and the reason.
+VN_DECLARE_EXCEPTION(EGroupReadError, Exception);
+// A block that cannot be written (the stream refused the bytes).
+VN_DECLARE_EXCEPTION(EGroupWriteError, Exception);
+
+// Little-endian reader of the group's byte formats. Every read checks the bytes left first, so a
+// damaged count or length is a load error, never a huge allocation or a silent misread. Texts are
+// 8-bit (Windows-1252) on disk.
+class TGroupReader
+{
+public:
+    // Where names the reader in error texts ("TAccountClass.LoadFromStream").
+    TGroupReader(QIODevice& Stream, QString Where);
+
+    uint8_t ReadByte();
+    int16_t ReadInt16();
+    int32_t ReadInt32();
+    double ReadDouble();
+    QByteArray ReadBytes(qint64 Count);
+    // A 32-bit length followed by that many bytes; a length of 0 or less reads as empty.
+    QString ReadString();
+    // A length byte followed by that many bytes (at most 255).
+    QString ReadShortString();
+    // A short string in a fixed field of 1 + Width bytes.
+    QString ReadFixedShortString(int Width);
+    // A text block: 32-bit length N, then N bytes of CR LF-ended lines and a closing zero byte.
+    QStringList ReadTextBlock();
+
+    qint64 BytesLeft() const;
+    [[noreturn]] void Fail(const QString& Reason) const;
+    const QString& Where() const { return m_where; }
+    void SetWhere(const QString& Where) { m_where = Where; }
+
+private:
+    void Need(qint64 Count, const char* What) const;
+
+    QIODevice& m_stream;
+    QString m_where;
+};
+
+// Little-endian writer of the same formats; a stream that refuses bytes raises EGroupWriteError.
+class TGroupWriter
+{
+public:
+    explicit TGroupWriter(QIODevice& Stream);
+
+    void WriteByte(uint8_t Value);
+    void WriteInt16(int16_t Value);
+    void WriteInt32(int32_t Value);
+    void WriteDouble(double Value);
+    void WriteBytes(const QByteArray& Bytes);
+    void WriteString(const QString& Text);
+    // At most 255 bytes; longer texts are cut by bytes.
+    void WriteShortString(const QString& Text);
+    // A length byte and exactly Width bytes (zero-filled); the text is cut to Width bytes.
+    void WriteFixedShortString(const QString& Text, int Width);
+    void WriteTextBlock(const QStringList& Lines);
+
+private:
+    QIODevice& m_stream;
+};
+
+// Version texts of stored data ("2000.2" ... "2015.1") compare as strings, character by character.
+inline bool VersionAtLeast(const QString& Version, const char* Minimum)
+{
+    return Version.compare(QLatin1String(Minimum)) >= 0;
+}
+inline bool VersionLater(const QString& Version, const char* Than)
+{
+    return Version.compare(QLatin1String(Than)) > 0;
+}

@@ -1,0 +1,172 @@
+#include "group/GroupUtils.h"
+
+#include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "System/Base/DecimalRounding.h"
+#include "platform/FormatSettings.h"
+
+#include <QStringList>
+#include <vector>
+
+namespace {
+const QDate kDateTimeEpoch(1899, 12, 30);
+}
+
+QDate ParseGroupDate(const QString& Text)
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const QString formats[] = {QStringLiteral("yyyy-MM-dd"), vn::FormatSettings::Current().ShortDateFormat,
+                               QStringLiteral("dd.MM.yyyy"), QStringLiteral("ddMMyyyy")};
+    for (const QString& format : formats) {
+        const QDate d = QDate::fromString(t, format);
+        if (d.isValid())
+            return d;
+    }
+    return {};
+}
+
+QString FormatGroupDate(const QDate& Date)
+{
+    return Date.isValid() ? Date.toString(vn::FormatSettings::Current().ShortDateFormat) : QString();
+}
+
+double DateToDateTime(const QDate& Date)
+{
+    return Date.isValid() ? double(kDateTimeEpoch.daysTo(Date)) : 0.0;
+}
+
+QDate DateTimeToDate(double Value)
+{
+    if (Value <= 0)
+        return {};
+    return kDateTimeEpoch.addDays(qint64(Value));
+}
+
+double RoundToInteger(double Value)
+{
+    return RoundHalfEven(0, Value);
+}
+
+QString FormatAmount(uint8_t Flags, double Value)
+{
+    if (Flags & kAmountThousands)
+        Value = RoundHalfEven(0, Value * 0.001);
+    const int decimals = (Flags & kAmountTwoDecimals) ? 2 : (Flags & kAmountOneDecimal) ? 1 : 0;
+    Value = RoundHalfEven(decimals, Value);
+    if (Value == 0) {
+        if (Flags & kAmountDashZero)
+            return QStringLiteral("-");
+        if (Flags & kAmountEmptyZero)
+            return {};
+        return decimals == 2 ? QStringLiteral("0.00") : decimals == 1 ? QStringLiteral("0.0") : QStringLiteral("0");
+    }
+    QString text = QString::number(Value, 'f', decimals);
+    // A blank before every group of three digits, counted from the decimal point.
+    for (int c = decimals == 2 ? 6 : decimals == 1 ? 5 : 3; text.size() > c; c += 4)
+        text.insert(text.size() - c, u' ');
+    if (text.contains(u'-') && !text.contains(QStringLiteral("- ")))
+        text.insert(text.indexOf(u'-') + 1, u' ');
+    return text;
+}
+
+bool ValidatePeriodText(QString& Text, bool ShowMessages)
+{
+    auto refuse = [ShowMessages](const char* tag, int number, int parameterMessage = 0) {
+        if (ShowMessages)
+            ShowGroupMessage(QLatin1String(tag), number, {}, parameterMessage);
+        return false;
+    };
+    const int dash = int(Text.indexOf(u'-'));
+    if (dash < 0)
+        return refuse("V5688", 60);
+    QString startText = Text.left(dash);
+    QString endText = Text.mid(dash + 1);
+    startText.remove(u' ');
+    endText.remove(u' ');
+    const QDate start = ParseGroupDate(startText);
+    if (!start.isValid())
+        return refuse("V5689", 61, 201);
+    const QDate end = ParseGroupDate(endText);
+    if (!end.isValid())
+        return refuse("V5687", 61, 202);
+    if (start > end)
+        return refuse("V5686", 62);
+    const int months = (end.year() - start.year()) * 12 + end.month() - start.month() + 1;
+    if (months > 18)
+        return refuse("V5685", 63);
+    Text = start.toString(QStringLiteral("ddMMyyyy")) + u'-' + end.toString(QStringLiteral("ddMMyyyy"));
+    return true;
+}
+
+QString UpperCaseText(const QString& Text)
+{
+    return Text.toUpper();
+}
+
+QString MakeCompanyShortName(const QString& Name_)
+{
+    QString name = Name_;
+    for (QChar c : {QChar(u'&'), QChar(0xC9), QChar(0xE9), QChar(0xDC), QChar(0xFC)})
+        name.remove(c);
+    if (!name.contains(u' '))
+        return name.left(5).toUpper();
+    for (const QString& word : QStringLiteral("AB;EF;HB;KB;Co;Inc").split(u';')) {
+        if (name.startsWith(word + u' '))
+            name.remove(0, word.size() + 1);
+        const QString tail = u' ' + word;
+        const int at = name.indexOf(tail);
+        if (at >= 0 && at + tail.size() == name.size())
+            name.chop(tail.size());
+    }
+    QString result;
+    if (name.contains(u' ')) {
+        const QStringList words = name.split(u' ');
+        if (words.size() >= 3)
+            result = name.left(2) + words[1].left(2) + words[2].left(1);
+        else
+            result = name.left(3) + words[1].left(2);
+    } else {
+        result = name.left(5);
+    }
+    return result.toUpper();
+}
+
+int TextDistance(const QString& A_, const QString& B_)
+{
+    const QString a = A_.left(255);
+    const QString b = B_.left(255);
+    const int n = int(a.size());
+    const int m = int(b.size());
+    std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
+    for (int i = 0; i <= n; ++i)
+        d[size_t(i)][0] = i;
+    for (int j = 0; j <= m; ++j)
+        d[0][size_t(j)] = j;
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= m; ++j) {
+            const QChar ca = a[i - 1];
+            int cost = 1;
+            if (ca.toUpper() == b[j - 1].toUpper())
+                cost = 0;
+            else if (ca == u' ')
+                cost = 2;
+            d[size_t(i)][size_t(j)] = std::min({d[size_t(i - 1)][size_t(j)] + 1, d[size_t(i)][size_t(j - 1)] + 1,
+                                                d[size_t(i - 1)][size_t(j - 1)] + cost});
+        }
+    }
+    return d[size_t(n)][size_t(m)];
+}
+
+QString AcquisitionCaption(const QString& FormName)
+{
+    return FormName == u"ACQ_D" ? QStringLiteral("Förvärvsanalys") : QString();
+}
+
+QString GetParentEMail(IGroupRoot* Root)
+{
+    TJuridicalPerson* parent = Root ? Root->ParentCompany() : nullptr;
+    return parent ? parent->EMail : QString();
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+class IGroupRoot;
+
+// Free routines shared by the group model, the tables, the dialogs and the shell.
+
+// A date text as users and forms give it (the date rules), or "yyyy-mm-dd"; a null date when it
+// is no date.
+QDate ParseGroupDate(const QString& Text);
+// A date in the default form of the date rules; empty for a null date.
+QString FormatGroupDate(const QDate& Date);
+// A date-time value (days since 1899-12-30) and back; 0 is no date.
+double DateToDateTime(const QDate& Date);
+QDate DateTimeToDate(double Value);
+
+// A value to the nearest whole number, halves to the even neighbour.
+double RoundToInteger(double Value);
+
+// Flags of FormatAmount.
+enum TAmountFlag : uint8_t {
+    kAmountEmptyZero = 1,   // empty text for zero
+    kAmountDashZero = 2,    // "-" for zero
+    kAmountThousands = 4,   // the value in thousands
+    kAmountTwoDecimals = 8,
+    kAmountOneDecimal = 16,
+};
+// The amount text of layouts and worksheets: rounded half-even, "." as decimal separator and a
+// blank between thousands ("1 234.50", "- 1 234").
+QString FormatAmount(uint8_t Flags, double Value);
+
+// Checks a period text "start-end" (dates by the date rules, at most 18 months, start not after
+// end) and on success rewrites it as "ddmmyyyy-ddmmyyyy". With ShowMessages a refusal is shown
+// as message 60, 61, 62 or 63.
+bool ValidatePeriodText(QString& Text, bool ShowMessages);
+
+// Every character upper-cased.
+QString UpperCaseText(const QString& Text);
+// The short name proposed for a new company ("AB Nordic Trade Partners" gives "NOTRP").
+QString MakeCompanyShortName(const QString& Name);
+// Edit distance of two names: insert and delete cost 1; a substitution costs 0 for equal
+// characters (case-insensitive), 2 when A's character is a blank, else 1. Both cut to 255.
+int TextDistance(const QString& A, const QString& B);
+// "Förvärvsanalys" for "ACQ_D", empty otherwise.
+QString AcquisitionCaption(const QString& FormName);
+// The parent company's e-mail address; empty without a parent.
+QString GetParentEMail(IGroupRoot* Root);

@@ -1,0 +1,325 @@
+#include "group/JuridicalPerson.h"
+
+#include "group/Broadcast.h"
+#include "group/GroupRoot.h"
+#include "group/GroupStream.h"
+#include "group/GroupUtils.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QString kForvarv = QStringLiteral("FORVARV");
+
+// The share read from a form or given as a number, as the integer percent text.
+bool ShareText(double Percent, QString& Text)
+{
+    if (!std::isfinite(Percent) || std::fabs(Percent) > 2e9)
+        return false;
+    Text = QString::number(qint64(RoundToInteger(Percent)));
+    return true;
+}
+
+} // namespace
+
+TJuridicalPerson::TJuridicalPerson(IGroupRoot* Root) : m_root(Root)
+{
+    m_accounts = std::make_unique<TSortedAccountList>(Root);
+    m_accounts->SetSorted(false);
+    m_forms = std::make_unique<TDcForms>(this);
+    m_specialRows = std::make_unique<TSpecialRowHandling>(Root, this);
+}
+
+TJuridicalPerson::~TJuridicalPerson() = default;
+
+bool TJuridicalPerson::Equals(const TPerson& Other) const
+{
+    const auto* other = dynamic_cast<const TJuridicalPerson*>(&Other);
+    return other && Relation == other->Relation && TPerson::Equals(Other);
+}
+
+void TJuridicalPerson::Assign(const TPerson& Other)
+{
+    TPerson::Assign(Other);
+    const auto* o = dynamic_cast<const TJuridicalPerson*>(&Other);
+    if (!o)
+        return;
+    ClientNumber = o->ClientNumber;
+    Relation = o->Relation;
+    m_companyId = o->m_companyId;
+    m_name = o->m_name;
+    m_shortName = o->m_shortName;
+    Share = o->Share;
+    Address = o->Address;
+    AddressRecordId = o->AddressRecordId;
+    ZipCode = o->ZipCode;
+    City = o->City;
+    Period = o->Period;
+    Telephone = o->Telephone;
+    MobilePhone = o->MobilePhone;
+    PhoneRecordId1 = o->PhoneRecordId1;
+    PhoneRecordId2 = o->PhoneRecordId2;
+    EMail = o->EMail;
+    ReferencePerson = o->ReferencePerson;
+    SourceFile = o->SourceFile;
+    ImportTime = o->ImportTime;
+    ImportDate = o->ImportDate;
+    m_isForeign = o->m_isForeign;
+    ChartOfAccounts = o->ChartOfAccounts;
+    m_memoLines = o->m_memoLines;
+    ReplaceAccountList(TSortedAccountList::CreateCopy(*o->m_accounts));
+    m_forms->Assign(*o->m_forms);
+    SourceKind = o->SourceKind;
+    SourceChosen = o->SourceChosen;
+    K3Mode = o->K3Mode;
+    ConsolidatedFile = o->ConsolidatedFile;
+    ConsolidatedFileTime = o->ConsolidatedFileTime;
+    ConsolidatedStamp = o->ConsolidatedStamp;
+    NotesXml = o->NotesXml;
+}
+
+void TJuridicalPerson::SetCompanyId(const QString& Id)
+{
+    const QString oldId = m_companyId;
+    m_companyId = Id;
+    m_accounts->SetCompanyId(Id);
+    if (InUse() && !oldId.isEmpty() && oldId != Id) {
+        TbcCompanyIDChangedRec rec{Id, oldId};
+        TBroadcast::Send(m_root, kbcCompanyIdChanged, &rec);
+    }
+}
+
+void TJuridicalPerson::SetCompanyName(const QString& Name)
+{
+    if (Name == m_name)
+        return;
+    m_name = Name;
+    if (InUse()) {
+        TbcCompanyNameChangedRec rec{m_companyId, Name};
+        TBroadcast::Send(m_root, kbcCompanyNameChanged, &rec);
+    }
+}
+
+void TJuridicalPerson::SetShortName(const QString& Name)
+{
+    if (Name == m_shortName)
+        return;
+    m_shortName = Name;
+    if (InUse()) {
+        TbcCompanyShortNameChangedRec rec{m_companyId, Name, 6};
+        TBroadcast::Send(m_root, kbcCompanyShortNameChanged, &rec);
+    }
+}
+
+void TJuridicalPerson::SetForeign(bool Flag)
+{
+    if (Flag == m_isForeign)
+        return;
+    m_isForeign = Flag;
+    TbcIsForeignCompanyChangedRec rec{m_companyId, Flag};
+    TBroadcast::Send(m_root, kbcIsForeignCompanyChanged, &rec);
+}
+
+std::unique_ptr<TSortedAccountList> TJuridicalPerson::CopyAccounts() const
+{
+    return TSortedAccountList::CreateCopy(*m_accounts);
+}
+
+void TJuridicalPerson::ReplaceAccountList(std::unique_ptr<TSortedAccountList> List)
+{
+    m_accounts = std::move(List);
+    m_accounts->SetCompanyId(m_companyId);
+}
+
+void TJuridicalPerson::SetAccounts(const TSortedAccountList& List)
+{
+    ReplaceAccountList(TSortedAccountList::CreateCopy(List));
+    NotifyAccountsReplaced();
+}
+
+void TJuridicalPerson::AddAccount(std::unique_ptr<TAccountClass> Account)
+{
+    m_accounts->Insert(std::move(Account));
+    if (InUse()) {
+        TbcAccountsChangedRec rec{m_companyId};
+        TBroadcast::Send(m_root, kbcAccountsChanged, &rec);
+    }
+}
+
+void TJuridicalPerson::NotifyAccountsReplaced()
+{
+    if (!InUse())
+        return;
+    TbcAccountsChangedRec rec{m_companyId};
+    TBroadcast::Send(m_root, kbcAccountsChanged, &rec);
+    TBroadcast::Send(m_root, kbcGroupDataChanged, nullptr);
+    TBroadcast::Send(m_root, kbcAccountsEdited, &rec);
+}
+
+TAccountClass* TJuridicalPerson::FindAccountByNumber(int32_t Number) const
+{
+    if (m_accounts->RowMode() || !(IsValidAccountNumber(Number) || Number == kK3PseudoAccountNumber))
+        return nullptr;
+    const int i = m_accounts->IndexOfNumber(Number);
+    return i >= 0 ? m_accounts->Items(i) : nullptr;
+}
+
+bool TJuridicalPerson::IsBalanced() const
+{
+    double sum = 0;
+    for (int i = 0; i < m_accounts->Count(); ++i)
+        sum += m_accounts->Items(i)->Balance;
+    return std::fabs(sum) < 0.0001;
+}
+
+QString TJuridicalPerson::GetShare()
+{
+    if ((K3Mode == 1 || K3Mode == 2) && m_forms->HasName(kForvarv)) {
+        int first = -1;
+        m_forms->CountByName(kForvarv, first);
+        const TDcForm* form = m_forms->Get(first);
+        TProtoDcApi* api = TProtoDcApi::Instance();
+        TValuePath path;
+        if (api && DcLocateField(m_root ? m_root->RootId() : -1, form->FormName, form->Path.Instance(), 1, 11, path))
+            ShareText(api->GetFloat(path) * 100.0, Share);
+    }
+    return Share;
+}
+
+double TJuridicalPerson::GetShareValue() const
+{
+    bool ok = false;
+    const int value = Share.trimmed().toInt(&ok);
+    return ok ? double(value) : 0.0;
+}
+
+void TJuridicalPerson::SetShareValue(double Value)
+{
+    ShareText(Value, Share);
+}
+
+void TJuridicalPerson::SetK3Mode(uint8_t Mode)
+{
+    if (Mode == K3Mode)
+        return;
+    K3Mode = Mode;
+    if (Mode == 1) {
+        m_specialRows->Reset();
+        K3Pending = 1;
+    }
+}
+
+void TJuridicalPerson::AddK3DifferenceAccount()
+{
+    if (!m_root || !m_root->IsK3Group())
+        return;
+    m_root->SetCurrencyDiffRowGuid(kTranslationReserveRowGuid);
+    m_accounts->AddCurrencyDiffAccount(this);
+}
+
+void TJuridicalPerson::RemoveDifferenceAccount()
+{
+    if (m_accounts->RowMode())
+        return;
+    int index = 0;
+    if (m_accounts->FindById(m_accounts->GetDiffRowId(), index))
+        m_accounts->Delete(index);
+}
+
+int TJuridicalPerson::PeriodEndNumber() const
+{
+    const int dash = int(Period.indexOf(u'-'));
+    if (dash < 0)
+        return 0;
+    // A short period text (a "-" in seventh place) has a four-digit end in this century.
+    const QString text = dash == 6 ? QStringLiteral("20") + Period.mid(dash + 1, 4) : Period.mid(dash + 1, 6);
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok ? value : 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TJuridicalPerson::SaveToStream(QIODevice& Stream) const
+{
+    TGroupWriter w(Stream);
+    SaveToStream(w);
+}
+
+void TJuridicalPerson::LoadFromStream(QIODevice& Stream, const QString& Version)
+{
+    TGroupReader r(Stream, QStringLiteral("TJuridicalPerson.LoadFromStream"));
+    LoadFromStream(r, Version);
+}
+
+void TJuridicalPerson::SaveToStream(TGroupWriter& w) const
+{
+    w.WriteTextBlock({ClientNumber, Relation, m_companyId, m_name, m_shortName, Share, Address, ZipCode, City,
+                      Period, Telephone, MobilePhone, EMail, ReferencePerson, SourceFile, ImportTime, ImportDate});
+    w.WriteTextBlock(m_memoLines);
+    w.WriteByte(ChartOfAccounts);
+    w.WriteByte(m_isForeign ? 1 : 0);
+    w.WriteByte(SourceChosen);
+    w.WriteByte(K3Mode);
+    w.WriteDouble(DateToDateTime(ParseGroupDate(m_forms->GetAcquisitionDate())));
+    w.WriteString(ConsolidatedFile);
+    w.WriteString(ConsolidatedFileTime);
+    w.WriteInt32(ConsolidatedStamp);
+    w.WriteString(ConsolidatedPeriod);
+    w.WriteString(NotesXml);
+    m_accounts->SaveToStream(w);
+    m_specialRows->SaveToStream(w);
+    w.WriteByte(SourceKind);
+}
+
+void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& Version)
+{
+    const QStringList t = r.ReadTextBlock();
+    ClientNumber = t.value(0);
+    Relation = t.value(1);
+    m_companyId = t.value(2);
+    m_name = t.value(3);
+    m_shortName = t.value(4);
+    Share = t.value(5);
+    Address = t.value(6);
+    ZipCode = t.value(7);
+    City = t.value(8);
+    Period = t.value(9);
+    Telephone = t.value(10);
+    MobilePhone = t.value(11);
+    EMail = t.value(12);
+    ReferencePerson = t.value(13);
+    SourceFile = t.value(14);
+    ImportTime = t.value(15);
+    ImportDate = t.value(16);
+    m_memoLines = r.ReadTextBlock();
+    ChartOfAccounts = r.ReadByte();
+    m_isForeign = VersionAtLeast(Version, "2004.1") ? r.ReadByte() != 0 : false;
+    SourceChosen = VersionAtLeast(Version, "2013.1") ? r.ReadByte() : 0;
+    const bool k3Fields = VersionAtLeast(Version, "2014.2");
+    K3Mode = 0;
+    if (k3Fields) {
+        K3Mode = r.ReadByte();
+        const double acquired = r.ReadDouble();
+        if (acquired > 0)
+            SetAcquisitionDate(DateTimeToDate(acquired).toString(QStringLiteral("yyyy-MM-dd")));
+        ConsolidatedFile = r.ReadString();
+        ConsolidatedFileTime = r.ReadString();
+        ConsolidatedStamp = r.ReadInt32();
+        ConsolidatedPeriod = r.ReadString();
+        if (VersionAtLeast(Version, "2015.1"))
+            NotesXml = r.ReadString();
+    }
+    m_accounts->LoadFromStream(r);
+    m_accounts->SetCompanyId(m_companyId);
+    if (k3Fields)
+        m_specialRows->LoadFromStream(r);
+    if (VersionAtLeast(Version, "2005.1"))
+        SourceKind = r.ReadByte();
+    else
+        SourceKind = SourceFile.mid(SourceFile.lastIndexOf(QRegularExpression(QStringLiteral("[\\\\/]"))) + 1)
+                             .contains(QStringLiteral(".vtr"), Qt::CaseInsensitive)
+                         ? kSourceGroupFile
+                         : kSourceCompanyFile;
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "group/DcForms.h"
+#include "group/SortedAccountList.h"
+#include "group/SpecialRowHandling.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class IGroupRoot;
+class TGroupReader;
+class TGroupWriter;
+
+// A person of the group model.
+class TPerson
+{
+public:
+    virtual ~TPerson() = default;
+    virtual bool Equals(const TPerson& Other) const { return PersonId == Other.PersonId; }
+    virtual void Assign(const TPerson& Other) { PersonId = Other.PersonId; }
+
+    QString PersonId;
+};
+
+// Source kinds of a company's figures.
+enum TSourceKind : uint8_t { kSourceGroupFile = 0, kSourceCompanyFile = 1, kSourceNone = 2, kSourceYearEnd = 3 };
+
+// One company of a group: identity and address, where its figures came from, its accounts, its
+// form instances and its consolidated notes. Held by the company list; tree nodes point to it.
+// While it holds a place in the ownership tree (UseCount above 0) its changes are announced as
+// change events.
+class TJuridicalPerson : public TPerson
+{
+public:
+    explicit TJuridicalPerson(IGroupRoot* Root = nullptr);
+    ~TJuridicalPerson() override;
+
+    bool Equals(const TPerson& Other) const override;
+    // Copies the stored and in-memory fields (accounts and forms as copies, never shared).
+    void Assign(const TPerson& Other) override;
+
+    // Setters that announce the change (event 2, 3, 4 while in use; 29 always).
+    void SetCompanyId(const QString& Id);
+    void SetCompanyName(const QString& Name);
+    void SetShortName(const QString& Name);
+    void SetForeign(bool Flag);
+
+    TSortedAccountList& Accounts() const { return *m_accounts; }
+    std::unique_ptr<TSortedAccountList> CopyAccounts() const;
+    // Replaces the accounts by a copy of List, then announces it (events 1, 17, 25).
+    void SetAccounts(const TSortedAccountList& List);
+    void AddAccount(std::unique_ptr<TAccountClass> Account);
+    void NotifyAccountsReplaced();
+    // Account mode only, for 100..999999999 or the K3 pseudo number 22; nullptr when absent.
+    TAccountClass* FindAccountByNumber(int32_t Number) const;
+    QString GetCurrency() const { return m_accounts->Currency(); }
+    bool IsBalanced() const;
+
+    // The ownership share in percent; for a K3 company with an acquisition form, from the form.
+    QString GetShare();
+    double GetShareValue() const;
+    void SetShareValue(double Value);
+
+    bool IsK3() const { return K3Mode == 1; }
+    void SetK3Mode(uint8_t Mode);
+    QString GetAcquisitionDate() { return m_forms->GetAcquisitionDate(); }
+    void SetAcquisitionDate(const QString& Text) { m_forms->SetAcquisitionDate(Text); }
+
+    const QStringList& MemoLines() const { return m_memoLines; }
+    void SetMemoLines(const QStringList& Lines) { m_memoLines = Lines; }
+
+    void AddK3DifferenceAccount();
+    void RemoveDifferenceAccount();
+    // The number after the "-" of Period (6 digits, or 4 digits after "20" when the "-" is the
+    // seventh character); 0 when that is not a number.
+    int PeriodEndNumber() const;
+
+    void SaveToStream(QIODevice& Stream) const;
+    void LoadFromStream(QIODevice& Stream, const QString& Version);
+    void SaveToStream(TGroupWriter& Writer) const;
+    void LoadFromStream(TGroupReader& Reader, const QString& Version);
+
+    const QString& CompanyId() const { return m_companyId; }
+    const QString& Name() const { return m_name; }
+    const QString& ShortName() const { return m_shortName; }
+    bool IsForeign() const { return m_isForeign; }
+    IGroupRoot* Root() const { return m_root; }
+    TDcForms& Forms() const { return *m_forms; }
+    TSpecialRowHandling& SpecialRows() const { return *m_specialRows; }
+
+    QString ClientNumber, Relation, Share, Address, AddressRecordId, ZipCode, City, Period;
+    QString Telephone, MobilePhone, PhoneRecordId1, PhoneRecordId2, EMail, ReferencePerson;
+    QString SourceFile, ImportTime, ImportDate;
+    uint8_t ChartOfAccounts = 1;
+    uint8_t SourceKind = kSourceCompanyFile;
+    uint8_t SourceChosen = 0;
+    uint8_t K3Mode = 0;
+    uint8_t K3Pending = 0;
+    QString ConsolidatedFile, ConsolidatedFileTime, ConsolidatedPeriod;
+    int32_t ConsolidatedStamp = 0;
+    // The consolidated notes as stored (one XML text).
+    QString NotesXml;
+    int32_t UseCount = 0;
+
+private:
+    bool InUse() const { return UseCount > 0; }
+    void ReplaceAccountList(std::unique_ptr<TSortedAccountList> List);
+
+    IGroupRoot* m_root;
+    QString m_companyId, m_name, m_shortName;
+    bool m_isForeign = false;
+    QStringList m_memoLines;
+    std::unique_ptr<TSortedAccountList> m_accounts;
+    std::unique_ptr<TDcForms> m_forms;
+    std::unique_ptr<TSpecialRowHandling> m_specialRows;
+};

@@ -1,0 +1,172 @@
+#include "group/Ownership.h"
+
+#include "group/GroupStream.h"
+#include "group/JuridicalPerson.h"
+
+#include <cmath>
+
+QByteArray DoubleToReal48(double Value)
+{
+    QByteArray bytes(6, '\0');
+    if (Value == 0 || !std::isfinite(Value))
+        return bytes;
+    int exponent = 0;
+    // Value = m * 2^exponent with 0.5 <= |m| < 1; the stored form is 1.f * 2^(e - 129).
+    const double m = std::frexp(std::fabs(Value), &exponent);
+    int stored = exponent - 1 + 129;
+    quint64 mantissa = quint64(std::ldexp(m * 2.0 - 1.0, 39) + 0.5);
+    if (mantissa >> 39) { // rounded up to the next power of two
+        mantissa = 0;
+        ++stored;
+    }
+    if (stored <= 0)
+        return bytes; // too small for the format: zero
+    if (stored > 255) { // too large: the largest magnitude
+        stored = 255;
+        mantissa = (quint64(1) << 39) - 1;
+    }
+    bytes[0] = char(stored);
+    for (int i = 0; i < 5; ++i)
+        bytes[1 + i] = char((mantissa >> (8 * i)) & 0xFF);
+    if (Value < 0)
+        bytes[5] = char(uint8_t(bytes[5]) | 0x80);
+    return bytes;
+}
+
+double Real48ToDouble(const QByteArray& Bytes)
+{
+    if (Bytes.size() != 6 || uint8_t(Bytes[0]) == 0)
+        return 0;
+    quint64 mantissa = 0;
+    for (int i = 4; i >= 0; --i)
+        mantissa = (mantissa << 8) | uint8_t(Bytes[1 + i]);
+    const bool negative = (mantissa >> 39) & 1;
+    mantissa &= (quint64(1) << 39) - 1;
+    const double value = std::ldexp(1.0 + std::ldexp(double(mantissa), -39), int(uint8_t(Bytes[0])) - 129);
+    return negative ? -value : value;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TOwnership::Equals(const TOwnership& Other) const
+{
+    return Figure1 == Other.Figure1 && Figure2 == Other.Figure2 && Figure3 == Other.Figure3;
+}
+
+void TOwnership::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
+{
+    Figure1 = r.ReadDouble();
+    Figure2 = r.ReadDouble();
+    Figure3 = Real48ToDouble(r.ReadBytes(6));
+    const QString id = r.ReadShortString();
+    Company = nullptr;
+    if (id.isEmpty())
+        return;
+    Company = Resolve ? Resolve(id) : nullptr;
+    if (!Company)
+        r.Fail(QStringLiteral("the ownership tree names the company %1, which the company list does not hold").arg(id));
+    ++Company->UseCount;
+}
+
+void TOwnership::SaveToStream(TGroupWriter& w) const
+{
+    w.WriteInt16(Kind());
+    w.WriteDouble(Figure1);
+    w.WriteDouble(Figure2);
+    w.WriteBytes(DoubleToReal48(Figure3));
+    w.WriteShortString(Company ? Company->CompanyId() : QString());
+}
+
+std::unique_ptr<TOwnership> TOwnership::ReadNode(TGroupReader& r, const TCompanyResolver& Resolve)
+{
+    const int16_t kind = r.ReadInt16();
+    std::unique_ptr<TOwnership> node;
+    switch (kind) {
+    case kOwnershipLeaf:
+    case kOwnershipOther: node = std::make_unique<TOwnershipLeaf>(); break;
+    case kOwnershipGroup: node = std::make_unique<TGroup>(); break;
+    default: r.Fail(QStringLiteral("unknown ownership node kind %1").arg(kind));
+    }
+    node->LoadFromStream(r, Resolve);
+    return node;
+}
+
+void TOwnership::SaveToStream(QIODevice& Stream) const
+{
+    TGroupWriter w(Stream);
+    SaveToStream(w);
+}
+
+std::unique_ptr<TOwnership> TOwnership::ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve)
+{
+    TGroupReader r(Stream, QStringLiteral("TOwnership.LoadFromStream"));
+    return ReadNode(r, Resolve);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+bool TOwnershipLeaf::Equals(const TOwnership& Other) const
+{
+    const auto* leaf = dynamic_cast<const TOwnershipLeaf*>(&Other);
+    return leaf && TOwnership::Equals(Other) && LeafValue == leaf->LeafValue;
+}
+
+void TOwnershipLeaf::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
+{
+    TOwnership::LoadFromStream(r, Resolve);
+    LeafValue = r.ReadInt32();
+}
+
+void TOwnershipLeaf::SaveToStream(TGroupWriter& w) const
+{
+    TOwnership::SaveToStream(w);
+    w.WriteInt32(LeafValue);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TGroup::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
+{
+    TOwnership::LoadFromStream(r, Resolve);
+    m_children.clear();
+    const int32_t count = r.ReadInt32();
+    // The smallest child: kind, two doubles, the real, an empty id and a 32-bit value.
+    constexpr qint64 kMinNodeBytes = 2 + 8 + 8 + 6 + 1 + 4;
+    if (count < 0 || count * kMinNodeBytes > r.BytesLeft())
+        r.Fail(QStringLiteral("child count %1 exceeds the data").arg(count));
+    for (int32_t i = 0; i < count; ++i)
+        m_children.push_back(ReadNode(r, Resolve));
+}
+
+void TGroup::SaveToStream(TGroupWriter& w) const
+{
+    TOwnership::SaveToStream(w);
+    w.WriteInt32(int32_t(m_children.size()));
+    for (const auto& child : m_children)
+        child->SaveToStream(w);
+}
+
+int TGroup::RemoveChild(const TOwnership* Node)
+{
+    for (size_t i = 0; i < m_children.size(); ++i) {
+        if (m_children[i].get() == Node) {
+            m_children.erase(m_children.begin() + qsizetype(i));
+            return int(i);
+        }
+    }
+    return -1;
+}
+
+TOwnership* TGroup::GetChild(int Index) const
+{
+    return Index >= 0 && Index < ChildCount() ? m_children[size_t(Index)].get() : nullptr;
+}
+
+void TGroup::MoveChild(int From, int To)
+{
+    if (From < 0 || From >= ChildCount() || To < 0 || To >= ChildCount() || From == To)
+        return;
+    auto node = std::move(m_children[size_t(From)]);
+    m_children.erase(m_children.begin() + From);
+    m_children.insert(m_children.begin() + To, std::move(node));
+}

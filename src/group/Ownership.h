@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QIODevice>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TJuridicalPerson;
+class TGroupReader;
+class TGroupWriter;
+
+// Finds a company of the company list being loaded by its id; nullptr when it has none.
+using TCompanyResolver = std::function<TJuridicalPerson*(const QString& CompanyId)>;
+
+// Stored node kinds.
+enum TOwnershipKind : int16_t { kOwnershipLeaf = 1, kOwnershipGroup = 2, kOwnershipOther = 3 };
+
+// A node of the ownership tree. The root is a TGroup that holds the parent company; each company
+// it owns is a TOwnershipLeaf child. Nodes point to their company; the company list owns it.
+class TOwnership
+{
+public:
+    virtual ~TOwnership() = default;
+
+    virtual int16_t Kind() const = 0;
+    virtual bool Equals(const TOwnership& Other) const;
+    // Reads the node after its kind (which the caller has read). The company id is resolved with
+    // Resolve and the company's use count rises; an id that names no company is a load error.
+    virtual void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve);
+    // Writes the node with its kind.
+    virtual void SaveToStream(TGroupWriter& Writer) const;
+    virtual void AddChild(std::unique_ptr<TOwnership> Node) = 0;
+    virtual int RemoveChild(const TOwnership* Node) = 0;
+    virtual int ChildCount() const { return 0; }
+    virtual TOwnership* GetChild(int Index) const = 0;
+    virtual void MoveChild(int From, int To) = 0;
+
+    // Reads a node with its kind: 1 and 3 a leaf, 2 a group; any other kind is a load error.
+    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& Reader, const TCompanyResolver& Resolve);
+    void SaveToStream(QIODevice& Stream) const;
+    static std::unique_ptr<TOwnership> ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve);
+
+    double Figure1 = 0;
+    double Figure2 = 0;
+    double Figure3 = 0; // stored as a 6-byte real
+    TJuridicalPerson* Company = nullptr;
+};
+
+class TOwnershipLeaf : public TOwnership
+{
+public:
+    using TOwnership::SaveToStream;
+    int16_t Kind() const override { return kOwnershipLeaf; }
+    bool Equals(const TOwnership& Other) const override;
+    void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve) override;
+    void SaveToStream(TGroupWriter& Writer) const override;
+    void AddChild(std::unique_ptr<TOwnership>) override {}
+    int RemoveChild(const TOwnership*) override { return -1; }
+    TOwnership* GetChild(int) const override { return nullptr; }
+    void MoveChild(int, int) override {}
+
+    int32_t LeafValue = 0;
+};
+
+class TGroup : public TOwnership
+{
+public:
+    using TOwnership::SaveToStream;
+    int16_t Kind() const override { return kOwnershipGroup; }
+    void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve) override;
+    void SaveToStream(TGroupWriter& Writer) const override;
+    void AddChild(std::unique_ptr<TOwnership> Node) override { m_children.push_back(std::move(Node)); }
+    // Removes and frees the node; its former index, or -1.
+    int RemoveChild(const TOwnership* Node) override;
+    int ChildCount() const override { return int(m_children.size()); }
+    TOwnership* GetChild(int Index) const override;
+    void MoveChild(int From, int To) override;
+
+private:
+    std::vector<std::unique_ptr<TOwnership>> m_children;
+};
+
+// The 6-byte real of the stored figures (exponent byte with bias 129, 0 meaning zero; 39 bits of
+// mantissa; the sign in the highest bit of the last byte).
+QByteArray DoubleToReal48(double Value);
+double Real48ToDouble(const QByteArray& Bytes);

@@ -1,0 +1,324 @@
+#include "group/SortedAccountList.h"
+
+#include "group/Broadcast.h"
+#include "group/CurrencyWarnings.h"
+#include "group/GroupRoot.h"
+#include "group/GroupStream.h"
+#include "group/JuridicalPerson.h"
+
+#include <cmath>
+
+const QString kTranslationReserveRowGuid = QStringLiteral("{9BD460E2-3A06-49AF-A763-CF0BF7F424B0}");
+
+namespace {
+// The balance-sheet row whose entries take the average rate like result rows.
+const QString kAverageRateBalanceRow = QStringLiteral("{22CCADC9-BFCF-4149-9EB9-2D9674FD7ACB}");
+// The smallest stored account: empty text block (4 + 1), rate, kind, number, balance, order.
+constexpr qint64 kMinAccountBytes = 5 + 8 + 1 + 4 + 8 + 4;
+} // namespace
+
+TSortedAccountList::TSortedAccountList(IGroupRoot* Root) : m_root(Root)
+{
+    m_items.reserve(10);
+    if (m_root && m_root->HasBalanceLayout())
+        Subscribe();
+}
+
+std::unique_ptr<TSortedAccountList> TSortedAccountList::CreateCopy(const TSortedAccountList& Source)
+{
+    auto copy = std::make_unique<TSortedAccountList>(nullptr);
+    copy->m_root = Source.m_root;
+    copy->m_ordering = Source.m_ordering;
+    copy->m_sorted = Source.m_sorted;
+    copy->m_currency = Source.m_currency;
+    copy->m_rowMode = Source.m_rowMode;
+    copy->m_companyId = Source.m_companyId;
+    copy->m_diffRowId = Source.GetDiffRowId();
+    copy->m_diffRowText = Source.GetDiffRowText();
+    copy->m_currencyDiff = Source.m_currencyDiff;
+    copy->m_diffExcluded = Source.m_diffExcluded;
+    for (const auto& account : Source.m_items)
+        copy->m_items.push_back(TAccountClass::CreateCopy(*account));
+    copy->Subscribe();
+    return copy;
+}
+
+TSortedAccountList::~TSortedAccountList()
+{
+    if (m_subscribed)
+        TBroadcast::Unsubscribe(m_root, this, &TSortedAccountList::OnBroadcast);
+}
+
+void TSortedAccountList::Subscribe()
+{
+    if (!m_root || m_subscribed)
+        return;
+    TBroadcast::Subscribe(m_root, this, &TSortedAccountList::OnBroadcast);
+    m_subscribed = true;
+}
+
+bool TSortedAccountList::Less(const TAccountClass& a, const TAccountClass& b) const
+{
+    return m_ordering == Ordering::ByNumber ? a.Number < b.Number : a.Order < b.Order;
+}
+
+int TSortedAccountList::Insert(std::unique_ptr<TAccountClass> Account)
+{
+    if (!m_sorted) {
+        m_items.push_back(std::move(Account));
+        return Count() - 1;
+    }
+    // After any equal items, so that a list read back keeps the order it was written in.
+    auto pos = std::upper_bound(m_items.begin(), m_items.end(), Account,
+                                [this](const auto& a, const auto& b) { return Less(*a, *b); });
+    pos = m_items.insert(pos, std::move(Account));
+    return int(pos - m_items.begin());
+}
+
+void TSortedAccountList::Delete(int Index)
+{
+    m_items.erase(m_items.begin() + Index);
+}
+
+void TSortedAccountList::SetSorted(bool Sorted)
+{
+    if (Sorted && !m_sorted)
+        std::stable_sort(m_items.begin(), m_items.end(), [this](const auto& a, const auto& b) { return Less(*a, *b); });
+    m_sorted = Sorted;
+}
+
+void TSortedAccountList::SetRowMode(bool Value)
+{
+    if (Value == m_rowMode)
+        return;
+    m_rowMode = Value;
+    m_items.clear();
+    if (m_rowMode)
+        SortByLayoutRows();
+    else
+        m_ordering = Ordering::ByNumber;
+}
+
+void TSortedAccountList::SetBalance(int Index, double Value)
+{
+    m_items[size_t(Index)]->Balance = Value;
+}
+
+void TSortedAccountList::AddPseudoAccount(const QString& Id, const QString& Name, double Balance,
+                                          uint8_t AccountClass)
+{
+    auto account = std::make_unique<TAccountClass>(m_root);
+    account->Id = Id;
+    account->Name = Name;
+    account->Balance = Balance;
+    account->AccountClass = AccountClass;
+    Insert(std::move(account));
+}
+
+bool TSortedAccountList::FindById(const QString& Id, int& Index) const
+{
+    for (Index = 0; Index < Count(); ++Index) {
+        if (m_items[size_t(Index)]->Id == Id)
+            return true;
+    }
+    return false;
+}
+
+int TSortedAccountList::IndexOfNumber(int32_t Number) const
+{
+    if (m_rowMode)
+        return -1;
+    auto pos = std::lower_bound(m_items.begin(), m_items.end(), Number,
+                                [](const auto& a, int32_t n) { return a->Number < n; });
+    return pos != m_items.end() && (*pos)->Number == Number ? int(pos - m_items.begin()) : -1;
+}
+
+double TSortedAccountList::BalanceOf(int32_t Number) const
+{
+    const int i = IndexOfNumber(Number);
+    return i >= 0 ? m_items[size_t(i)]->Balance : 0.0;
+}
+
+double TSortedAccountList::BalanceSheetSum() const
+{
+    double sum = 0;
+    for (const auto& a : m_items)
+        if (a->AccountClass == kAccountBalance)
+            sum += a->Balance;
+    return sum;
+}
+
+double TSortedAccountList::IncomeSum() const
+{
+    double sum = 0;
+    for (const auto& a : m_items)
+        if (a->AccountClass == kAccountIncome)
+            sum += a->Balance;
+    return sum;
+}
+
+double TSortedAccountList::TranslatedBalance(int Index, TCurrencyWarnings* Warnings) const
+{
+    const TTranslationResult r = m_items[size_t(Index)]->TranslateBalance(m_currency);
+    if (!r.Ok && Warnings)
+        Warnings->Report(m_companyId, m_currency, r.Problem);
+    return r.Value;
+}
+
+QString TSortedAccountList::GetDiffRowId() const
+{
+    if (!m_root)
+        return m_diffRowId;
+    if (m_root->IsK3Group())
+        return kTranslationReserveRowGuid;
+    return m_root->CurrencyDiffRowGuid();
+}
+
+QString TSortedAccountList::GetDiffRowText() const
+{
+    return m_root ? m_root->CurrencyDiffRowText() : m_diffRowText;
+}
+
+void TSortedAccountList::RemoveDiffAccountWithId(const QString& Id)
+{
+    if (Id.isEmpty())
+        return;
+    for (int i = 0; i < Count(); ++i) {
+        const TAccountClass& a = *m_items[size_t(i)];
+        if ((a.Number == 0 && a.Id == Id) || a.Number == kK3PseudoAccountNumber) {
+            Delete(i);
+            return;
+        }
+    }
+}
+
+void TSortedAccountList::RemoveCurrencyDiffAccount(const TJuridicalPerson* Company)
+{
+    m_diffExcluded = true;
+    if (Company && Company->IsK3())
+        m_diffRowId = kTranslationReserveRowGuid;
+    RemoveDiffAccountWithId(GetDiffRowId());
+}
+
+void TSortedAccountList::AddCurrencyDiffAccount(const TJuridicalPerson*)
+{
+    const QString id = GetDiffRowId();
+    int index = 0;
+    if (id.isEmpty() || FindById(id, index))
+        return;
+    auto account = std::make_unique<TAccountClass>(m_root);
+    account->ExplicitRate = 1.0; // already in the group currency: never translated again
+    account->Balance = m_currencyDiff;
+    account->Id = id;
+    account->AccountClass = kAccountNeither;
+    Insert(std::move(account));
+    // Remembered so that the account can be found again after the layout has moved the row.
+    m_diffRowId = id;
+    m_diffExcluded = false;
+}
+
+void TSortedAccountList::SortByLayoutRows()
+{
+    if (!m_rowMode)
+        return;
+    m_sorted = false;
+    TAvsIndSaldoRowInfoList rows;
+    if (m_root)
+        m_root->CollectSaldoRows(m_companyId, rows);
+
+    std::vector<std::unique_ptr<TAccountClass>> old = std::move(m_items);
+    m_items.clear();
+    std::stable_sort(old.begin(), old.end(), [](const auto& a, const auto& b) { return a->Id < b->Id; });
+    const QString diffRowId = GetDiffRowId();
+    const TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr;
+
+    for (int i = 0; i < rows.Count(); ++i) {
+        const TAvsIndSaldoRowInfoObj& row = rows[i];
+        if (m_diffExcluded && row.RowGuid == diffRowId)
+            continue;
+        std::unique_ptr<TAccountClass> account;
+        auto found = std::find_if(old.begin(), old.end(), [&](const auto& a) { return a && a->Id == row.RowGuid; });
+        if (found != old.end()) {
+            account = std::move(*found);
+            old.erase(found);
+        } else {
+            account = std::make_unique<TAccountClass>(m_root);
+            account->Id = row.RowGuid;
+            account->AccountClass = kAccountNeither;
+            const bool average =
+                row.IsResultRow || row.RowGuid.compare(kAverageRateBalanceRow, Qt::CaseInsensitive) == 0;
+            account->RateKind = average ? kRateAverage : kRateClosing;
+            // The row's amount is in the group currency, the balance in the company's.
+            const double rate = table ? table->GetRatePerUnit(m_currency, account->RateKind) : -1.0;
+            account->Balance = rate > 0 ? row.Amount / rate : row.Amount;
+        }
+        account->Name = row.Caption;
+        account->Order = i;
+        m_items.push_back(std::move(account));
+    }
+    m_ordering = Ordering::ByOrder;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void TSortedAccountList::SaveToStream(QIODevice& Stream) const
+{
+    TGroupWriter w(Stream);
+    SaveToStream(w);
+}
+
+void TSortedAccountList::LoadFromStream(QIODevice& Stream)
+{
+    TGroupReader r(Stream, QStringLiteral("TSortedAccountList.LoadFromStream"));
+    LoadFromStream(r);
+}
+
+void TSortedAccountList::SaveToStream(TGroupWriter& w) const
+{
+    w.WriteTextBlock({m_companyId, m_diffRowId, m_diffRowText, m_currency});
+    w.WriteByte(m_rowMode ? 1 : 0);
+    w.WriteByte(m_diffExcluded ? 1 : 0);
+    w.WriteDouble(m_currencyDiff);
+    w.WriteInt32(int32_t(Count()));
+    for (const auto& account : m_items)
+        account->SaveToStream(w);
+}
+
+void TSortedAccountList::LoadFromStream(TGroupReader& r)
+{
+    const QStringList lines = r.ReadTextBlock();
+    m_companyId = lines.value(0);
+    m_diffRowId = lines.value(1);
+    m_diffRowText = lines.value(2);
+    m_currency = lines.value(3);
+    m_rowMode = r.ReadByte() != 0;
+    m_diffExcluded = r.ReadByte() != 0;
+    m_currencyDiff = r.ReadDouble();
+    const int32_t count = r.ReadInt32();
+    if (count < 0 || count * kMinAccountBytes > r.BytesLeft())
+        r.Fail(QStringLiteral("account count %1 exceeds the data").arg(count));
+    for (int32_t i = 0; i < count; ++i) {
+        auto account = std::make_unique<TAccountClass>(m_root);
+        account->LoadFromStream(r);
+        Insert(std::move(account));
+    }
+}
+
+void TSortedAccountList::OnBroadcast(int Event, void* Data)
+{
+    if (Event == kbcCurrencyRoundRowChanged && Data) {
+        const auto* rec = static_cast<const TbcCurrencyRoundRowChangedRec*>(Data);
+        m_diffRowText = rec->RowText;
+        // The layout has already moved to the new row: the account still carries the old id.
+        m_diffExcluded = true;
+        RemoveDiffAccountWithId(m_diffRowId.isEmpty() ? GetDiffRowId() : m_diffRowId);
+        m_diffRowId = rec->RowGuid;
+        AddCurrencyDiffAccount(nullptr);
+    } else if (Event == kbcCurrencyTableChanged) {
+        const TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr;
+        if (table && table->IsGroupCurrency(m_currency))
+            return;
+        TbcAccountsChangedRec rec{m_companyId};
+        TBroadcast::Send(m_root, kbcAccountsChanged, &rec);
+    }
+}

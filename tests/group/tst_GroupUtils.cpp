@@ -1,0 +1,129 @@
+#include "GroupTestSupport.h"
+
+#include "group/GroupUtils.h"
+
+#include <QTest>
+
+using namespace grouptest;
+
+class TstGroupUtils : public QObject
+{
+    Q_OBJECT
+private slots:
+    void formatAmount_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("two decimals") << 8 << 1234.5 << "1 234.50";
+        QTest::newRow("negative, blank after minus") << 0 << -1234.0 << "- 1 234";
+        QTest::newRow("millions") << 0 << 1234567.0 << "1 234 567";
+        QTest::newRow("negative hundreds") << 0 << -123.0 << "- 123";
+        QTest::newRow("half to even down") << 0 << 2.5 << "2";
+        QTest::newRow("half to even up") << 0 << 3.5 << "4";
+        QTest::newRow("one decimal") << 16 << 9999.96 << "10 000.0";
+        QTest::newRow("thousands") << 4 << 1234567.0 << "1 235";
+        QTest::newRow("tiny with two decimals") << 8 << 0.004 << "0.00";
+        QTest::newRow("tiny with dash") << (8 | 2) << 0.004 << "-";
+        QTest::newRow("zero empty") << 1 << 0.0 << "";
+        QTest::newRow("zero one decimal") << 16 << -0.01 << "0.0";
+        QTest::newRow("zero") << 0 << 0.4 << "0";
+    }
+    void formatAmount()
+    {
+        QFETCH(int, flags);
+        QFETCH(double, value);
+        QTEST(FormatAmount(uint8_t(flags), value), "text");
+    }
+
+    void validatePeriodText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("message");
+        QTest::addColumn<QString>("tag");
+        QTest::newRow("calendar year") << " 01.01.2021 - 31.12.2021" << true << "01012021-31122021" << 0 << "";
+        QTest::newRow("compact dates") << "01012021-30062022" << true << "01012021-30062022" << 0 << "";
+        QTest::newRow("18 months") << "01.01.2021-30.06.2022" << true << "01012021-30062022" << 0 << "";
+        QTest::newRow("19 months") << "01.01.2021-31.07.2022" << false << "" << 63 << "V5685";
+        QTest::newRow("no dash") << "01012021" << false << "" << 60 << "V5688";
+        QTest::newRow("bad start") << "32.01.2021-31.12.2021" << false << "" << 61 << "V5689";
+        QTest::newRow("bad end") << "01.01.2021-xx" << false << "" << 61 << "V5687";
+        QTest::newRow("start after end") << "01.02.2021-31.01.2021" << false << "" << 62 << "V5686";
+    }
+    void validatePeriodText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, ok);
+        QFETCH(int, message);
+        MessageLog log;
+        QString period = text;
+        QCOMPARE(ValidatePeriodText(period, true), ok);
+        if (ok) {
+            QTEST(period, "result");
+            QVERIFY(log.Messages.empty());
+        } else {
+            QCOMPARE(period, text); // unchanged on refusal
+            QCOMPARE(log.Messages.size(), size_t(1));
+            QCOMPARE(log.Messages[0].Number, message);
+            QTEST(log.Messages[0].Tag, "tag");
+            QVERIFY(!ValidatePeriodText(period, false));
+            QCOMPARE(log.Messages.size(), size_t(1));
+        }
+    }
+
+    void companyShortName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("shortName");
+        QTest::newRow("legal form first, three words") << "AB Nordic Trade Partners" << "NOTRP";
+        QTest::newRow("legal form last, two words") << "Foo Bar AB" << "FOOBA";
+        QTest::newRow("one word") << "Acme" << "ACME";
+        QTest::newRow("long word") << "Byggmästarna" << "BYGGM";
+        QTest::newRow("ampersand and accents removed") << "Smith&Söner Café" << "SMICA";
+        QTest::newRow("legal form inside a word stays") << "Abba Kebab" << "ABBKE";
+    }
+    void companyShortName()
+    {
+        QFETCH(QString, name);
+        QTEST(MakeCompanyShortName(name), "shortName");
+    }
+
+    void textDistance_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("distance");
+        QTest::newRow("case-insensitive") << "abc" << "ABD" << 1;
+        QTest::newRow("equal") << "Nordic" << "NORDIC" << 0;
+        QTest::newRow("insertions") << "" << "abc" << 3;
+        QTest::newRow("blank substituted costs 2, insert and delete cheaper") << "a c" << "abc" << 2;
+        QTest::newRow("deletion") << "Nordic AB" << "Nordic" << 3;
+    }
+    void textDistance()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QTEST(TextDistance(a, b), "distance");
+    }
+
+    void smallRoutines()
+    {
+        QCOMPARE(AcquisitionCaption("ACQ_D"), QStringLiteral("Förvärvsanalys"));
+        QVERIFY(AcquisitionCaption("ACQ").isEmpty());
+        QVERIFY(IsValidAccountNumber(100) && IsValidAccountNumber(999999999));
+        QVERIFY(!IsValidAccountNumber(99) && !IsValidAccountNumber(1000000000));
+        TestRoot root;
+        QVERIFY(GetParentEMail(&root).isEmpty());
+        TJuridicalPerson parent(&root);
+        parent.EMail = "post@example.no";
+        root.Parent = &parent;
+        QCOMPARE(GetParentEMail(&root), QStringLiteral("post@example.no"));
+        QCOMPARE(DateTimeToDate(DateToDateTime(QDate(2021, 12, 31))), QDate(2021, 12, 31));
+        QCOMPARE(DateToDateTime(QDate(1900, 1, 1)), 2.0);
+    }
+};
+
+VN_TEST_CLASS(TstGroupUtils);
+#include "tst_GroupUtils.moc"
