@@ -1,0 +1,198 @@
+#include "System/Base/storage/StorageEntry.h"
+
+#include <QBuffer>
+
+namespace {
+
+std::unique_ptr<TStorageEntryFactory>& FactoryInstance()
+{
+    static std::unique_ptr<TStorageEntryFactory> factory;
+    return factory;
+}
+
+QString MessageOf(const std::exception& error)
+{
+    if (const auto* own = dynamic_cast<const Exception*>(&error))
+        return own->Message();
+    return QString::fromUtf8(error.what());
+}
+
+// The class library's comma text: items joined by commas, an item with blanks, control
+// characters, commas or quotes in double quotes (quotes doubled).
+QString CommaText(const QStringList& items)
+{
+    QStringList parts;
+    for (const QString& item : items) {
+        bool quote = false;
+        for (const QChar c : item) {
+            if (c.unicode() <= u' ' || c == u',' || c == u'"')
+                quote = true;
+        }
+        if (quote) {
+            QString escaped = item;
+            escaped.replace(u'"', QStringLiteral("\"\""));
+            parts << u'"' + escaped + u'"';
+        } else {
+            parts << item;
+        }
+    }
+    return parts.join(u',');
+}
+
+} // namespace
+
+TStorageReadEntry::TStorageReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData)
+    : m_element(element), m_metaData(metaData)
+{
+}
+
+TStorageReadEntry::~TStorageReadEntry() = default;
+
+void TStorageReadEntry::Initialize()
+{
+    ReadInfo(m_element.GetInfo());
+    CreateChildren();
+}
+
+void TStorageReadEntry::ReadInfo(vn::XmlNode)
+{
+}
+
+void TStorageReadEntry::Load(void* target)
+{
+    LoadChildren(target);
+}
+
+void TStorageReadEntry::EndLoad(void* target)
+{
+    EndLoadChildren(target, -1);
+}
+
+void TStorageReadEntry::ReadStream(std::unique_ptr<QIODevice>&, int, void*)
+{
+}
+
+std::unique_ptr<QIODevice> TStorageReadEntry::CreateStream(int, void*)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::ReadWrite);
+    return buffer;
+}
+
+bool TStorageReadEntry::ReadChildren(IStorageReadManager&, void*)
+{
+    return false;
+}
+
+TStorageReadEntry& TStorageReadEntry::GetChild(int index) const
+{
+    if (index < 0 || index >= GetChildCount())
+        throw EArgumentError(QStringLiteral("TStorageReadEntry.GetChild: index %1 out of range.").arg(index));
+    return *m_children[static_cast<size_t>(index)];
+}
+
+void TStorageReadEntry::CreateChildren()
+{
+    m_children.clear();
+    if (!m_element.HasChildren())
+        return;
+    const TXMLChildEntriesType children = m_element.GetChildren();
+    const int count = children.Count();
+    for (int i = 0; i < count; ++i) {
+        if (auto child = CreateReadEntry(children.Entry(i), m_metaData))
+            m_children.push_back(std::move(child));
+    }
+}
+
+void TStorageReadEntry::LoadChildren(void* target)
+{
+    for (int i = 0; i < GetChildCount(); ++i) {
+        try {
+            m_children[static_cast<size_t>(i)]->Load(target);
+        } catch (...) {
+            if (i > 0) {
+                try {
+                    EndLoadChildren(target, i - 1);
+                } catch (...) {
+                }
+            }
+            throw;
+        }
+    }
+}
+
+void TStorageReadEntry::EndLoadChildren(void* target, int n)
+{
+    const int last = n < 0 ? GetChildCount() - 1 : std::min(n, GetChildCount() - 1);
+    QStringList failures;
+    for (int i = 0; i <= last; ++i) {
+        try {
+            m_children[static_cast<size_t>(i)]->EndLoad(target);
+        } catch (const std::exception& error) {
+            failures << MessageOf(error);
+        }
+    }
+    if (!failures.isEmpty())
+        throw EStorageException(CommaText(failures));
+}
+
+std::unique_ptr<TStorageReadEntry> ConstructReadEntry(const TStorageReadEntryClass& entryClass,
+                                                      const TXMLEntryType& element, TStorageMetaData* metaData)
+{
+    auto entry = entryClass(element, metaData);
+    if (entry)
+        entry->Initialize();
+    return entry;
+}
+
+TStorageEntryFactory& GetStorageEntryFactory()
+{
+    auto& factory = FactoryInstance();
+    if (!factory)
+        factory = std::make_unique<TStorageEntryFactory>();
+    return *factory;
+}
+
+void RegisterStorageEntry(const QString& typeName, TStorageReadEntryClass entryClass, bool replace)
+{
+    if (FindFactoryInfo(typeName)) {
+        if (!replace)
+            throw Exception(QStringLiteral("Entry registred twice in TStorageEntryFactory.RegisterEntry"));
+        UnregisterStorageEntry(typeName);
+    }
+    auto info = std::make_unique<TFactoryInfo>();
+    info->TypeName = typeName;
+    info->EntryClass = std::move(entryClass);
+    GetStorageEntryFactory().Items().push_back(std::move(info));
+}
+
+void UnregisterStorageEntry(const QString& typeName)
+{
+    auto& factory = FactoryInstance();
+    if (!factory)
+        return;
+    auto& items = factory->Items();
+    for (auto it = items.begin(); it != items.end(); ++it) {
+        if ((*it)->TypeName == typeName) {
+            items.erase(it);
+            return;
+        }
+    }
+}
+
+const TFactoryInfo* FindFactoryInfo(const QString& typeName)
+{
+    for (const auto& info : GetStorageEntryFactory().Items()) {
+        if (info->TypeName == typeName)
+            return info.get();
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TStorageReadEntry> CreateReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData)
+{
+    const TFactoryInfo* info = FindFactoryInfo(element.GetType());
+    if (!info)
+        return nullptr;
+    return ConstructReadEntry(info->EntryClass, element, metaData);
+}

@@ -1,0 +1,602 @@
+#include "System/Base/storage/ZipFile.h"
+
+#include "System/Base/storage/StorageFiles.h"
+#include "platform/Text8.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace {
+
+QString NormalizedName(const QString& name)
+{
+    QString result = name;
+    result.replace(u'\\', u'/');
+    return result;
+}
+
+QString ZipErrorText(zip_t* za)
+{
+    return QString::fromLocal8Bit(zip_strerror(za));
+}
+
+QString EntryMissingText(const QString& name)
+{
+    return QStringLiteral("Entry %1 does not exist.").arg(name);
+}
+
+class TVclZipImpl;
+
+class TVclZipEntryImpl : public IZipEntry
+{
+public:
+    TVclZipEntryImpl(const TVclZipImpl& owner, int index) : m_owner(owner), m_index(index) {}
+    QString GetName() const override;
+
+private:
+    const TVclZipImpl& m_owner;
+    int m_index;
+};
+
+// IZipFile over libzip. The archive is open (a zip_t) from Open or the first addition until Close;
+// a file lock is held beside it, shared or exclusive, as long as the file is open.
+class TVclZipImpl : public IZipFile
+{
+public:
+    TVclZipImpl() = default;
+    ~TVclZipImpl() override;
+
+    int GetCount() const override { return static_cast<int>(m_names.size()); }
+    QString GetPassword() const override { return m_password; }
+    void SetPassword(const QString& password) override { m_password = password; }
+    bool IsEncrypted() const override;
+    QString GetComment() const override;
+    void SetComment(const QString& comment) override;
+    QString GetFileName() const override { return m_fileName; }
+    void SetFileName(const QString& fileName) override;
+    const IZipEntry& GetZipEntry(int index) const override;
+    void SetUseCache(bool on) override;
+    bool GetUseCache() const override { return m_useCache; }
+    void Open(const QString& fileName, bool shareDenyWrite) override;
+    void Close() override;
+
+    void ExtractToStream(QIODevice& stream, const QString& entryName) override;
+    void ExtractIndexToStream(QIODevice& stream, int index) override;
+    void ExtractToFile(const QString& fileName, const QString& entryName) override;
+    void ExtractIndexToFile(const QString& fileName, int index) override;
+    void ExtractAll(const QString& folder) override;
+
+    void AddFile(const QString& fileName) override;
+    void AddFileRelative(const QString& relativeName, const QString& rootFolder) override;
+    void AddFiles(const QStringList& fileNames) override;
+    void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) override;
+    void AddStream(QIODevice& stream, const QString& entryName) override;
+    void FlushCache() override;
+
+    void DeleteEntry(const QString& entryName) override;
+    void DeleteEntryAt(int index) override;
+    void SaveChanges() override;
+    bool EntryExists(const QString& entryName) const override { return IndexOf(entryName) >= 0; }
+    bool CheckPassword(const QString& password) override;
+
+    QString NameAt(int index) const { return m_names.at(static_cast<size_t>(index)); }
+
+private:
+    int IndexOf(const QString& name) const;
+    void CheckIndex(int index) const;
+    // Opens the archive on the file when not open yet; create makes an empty one in memory when
+    // the file does not exist. Returns false when there is nothing to open.
+    bool EnsureOpen(bool create);
+    void Lock();
+    void Unlock();
+    void RebuildEntries();
+    // Streams the entry's data to the sink, checking the length against the directory.
+    void Extract(int index, const std::function<void(const char*, qint64)>& sink);
+    // Adds one file under a name, replacing an entry of the same name; false when it fails.
+    bool AddOne(const QString& sourceFile, const QString& entryName);
+    void AddToCache(const QString& sourceFile, const QString& entryName);
+    void AddListed(const QList<std::pair<QString, QString>>& files);
+    static QString MakeValidEntryName(const QString& name);
+
+    zip_t* m_zip = nullptr;
+    int m_lockFd = -1;
+    bool m_shareDenyWrite = false;
+    QString m_fileName;
+    QString m_password;
+    std::vector<QString> m_names;
+    std::vector<std::unique_ptr<TVclZipEntryImpl>> m_entries;
+    bool m_useCache = false;
+    QString m_cacheFolder;
+};
+
+QString TVclZipEntryImpl::GetName() const
+{
+    return m_owner.NameAt(m_index);
+}
+
+TVclZipImpl::~TVclZipImpl()
+{
+    Close();
+    vn::storage::RemoveTempFolder(m_cacheFolder);
+}
+
+int TVclZipImpl::IndexOf(const QString& name) const
+{
+    const QString wanted = NormalizedName(name);
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_names[i].compare(wanted, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TVclZipImpl::CheckIndex(int index) const
+{
+    if (index < 0 || index >= GetCount())
+        throw EArgumentError(QStringLiteral("Zip entry index %1 out of range (0..%2).").arg(index).arg(GetCount() - 1));
+}
+
+void TVclZipImpl::Lock()
+{
+    const QByteArray native = QFile::encodeName(m_fileName);
+    m_lockFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+    if (m_lockFd < 0)
+        throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, QString::fromLocal8Bit(std::strerror(errno))));
+    if (::flock(m_lockFd, (m_shareDenyWrite ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        Unlock();
+        throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". The file is in use by another process.").arg(m_fileName));
+    }
+}
+
+void TVclZipImpl::Unlock()
+{
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+    m_lockFd = -1;
+}
+
+bool TVclZipImpl::EnsureOpen(bool create)
+{
+    if (m_zip)
+        return true;
+    if (m_fileName.isEmpty())
+        throw EZipFileException(QStringLiteral("No archive file name is set."));
+    const QFileInfo info(m_fileName);
+    int flags = ZIP_CHECKCONS;
+    if (info.exists()) {
+        Lock();
+        if (info.size() == 0)
+            flags = ZIP_CREATE | ZIP_TRUNCATE; // an empty file is an archive with no entries
+    } else if (create) {
+        flags = ZIP_CREATE;
+    } else {
+        return false;
+    }
+    int error = 0;
+    m_zip = zip_open(QFile::encodeName(m_fileName).constData(), flags, &error);
+    if (!m_zip) {
+        Unlock();
+        zip_error_t zipError;
+        zip_error_init_with_code(&zipError, error);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&zipError));
+        zip_error_fini(&zipError);
+        if (error == ZIP_ER_OPEN)
+            throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, text));
+        throw EZipFileException(QStringLiteral("\"%1\" is no readable zip archive: %2").arg(m_fileName, text));
+    }
+    RebuildEntries();
+    return true;
+}
+
+void TVclZipImpl::RebuildEntries()
+{
+    m_names.clear();
+    m_entries.clear();
+    if (!m_zip)
+        return;
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+        m_names.push_back(NormalizedName(name ? QString::fromUtf8(name) : QString()));
+        m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(i)));
+    }
+}
+
+bool TVclZipImpl::IsEncrypted() const
+{
+    zip_stat_t st;
+    return m_zip && GetCount() > 0 && zip_stat_index(m_zip, 0, 0, &st) == 0 &&
+           (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+}
+
+QString TVclZipImpl::GetComment() const
+{
+    if (!m_zip)
+        return {};
+    int length = 0;
+    const char* comment = zip_get_archive_comment(m_zip, &length, ZIP_FL_ENC_RAW);
+    return comment && length > 0 ? vn::FromText8(comment, length) : QString();
+}
+
+void TVclZipImpl::SetComment(const QString& comment)
+{
+    EnsureOpen(true);
+    const QByteArray bytes = vn::ToText8(comment);
+    if (bytes.size() > 0xffff)
+        throw EZipFileException(QStringLiteral("The archive comment is longer than 65535 bytes."));
+    if (zip_set_archive_comment(m_zip, bytes.constData(), static_cast<zip_uint16_t>(bytes.size())) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    SaveChanges();
+}
+
+void TVclZipImpl::SetFileName(const QString& fileName)
+{
+    Close();
+    m_fileName = fileName;
+}
+
+const IZipEntry& TVclZipImpl::GetZipEntry(int index) const
+{
+    CheckIndex(index);
+    return *m_entries[static_cast<size_t>(index)];
+}
+
+void TVclZipImpl::SetUseCache(bool on)
+{
+    if (on == m_useCache)
+        return;
+    if (on) {
+        try {
+            m_cacheFolder = vn::storage::NewTempFolder();
+        } catch (const Exception&) {
+            throw Exception(QStringLiteral("TVclZipImpl.set_UseCache: Could not create temorary directory."));
+        }
+    } else {
+        vn::storage::RemoveTempFolder(m_cacheFolder);
+        m_cacheFolder.clear();
+    }
+    m_useCache = on;
+}
+
+void TVclZipImpl::Open(const QString& fileName, bool shareDenyWrite)
+{
+    Close();
+    m_fileName = fileName;
+    m_shareDenyWrite = shareDenyWrite;
+    EnsureOpen(false);
+}
+
+void TVclZipImpl::Close()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+    m_zip = nullptr;
+    Unlock();
+    RebuildEntries();
+}
+
+void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint64)>& sink)
+{
+    CheckIndex(index);
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    const QByteArray password = vn::ToText8(m_password);
+    zip_file_t* file = password.isEmpty()
+                           ? zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0)
+                           : zip_fopen_index_encrypted(m_zip, static_cast<zip_uint64_t>(index), 0, password.constData());
+    if (!file) {
+        const int code = zip_error_code_zip(zip_get_error(m_zip));
+        if (code == ZIP_ER_WRONGPASSWD || code == ZIP_ER_NOPASSWD)
+            throw EZipBadPassword(QStringLiteral("Bad password."));
+        throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), ZipErrorText(m_zip)));
+    }
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
+    // The traditional scheme checks a password against one byte only; a wrong password that
+    // passes it shows as data that do not decompress or do not match their checksum or length.
+    const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
+    const auto fail = [&](const QString& text) {
+        if (encrypted)
+            throw EZipBadPassword(QStringLiteral("Bad password."));
+        throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
+    };
+    char buffer[65536];
+    zip_uint64_t total = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file, buffer, sizeof buffer);
+        if (n < 0)
+            fail(QString::fromLocal8Bit(zip_file_strerror(file)));
+        if (n == 0)
+            break;
+        total += static_cast<zip_uint64_t>(n);
+        if ((st.valid & ZIP_STAT_SIZE) && total > st.size)
+            break;
+        sink(buffer, n);
+    }
+    if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
+        fail(QStringLiteral("the data do not have the length the archive states."));
+}
+
+void TVclZipImpl::ExtractToStream(QIODevice& stream, const QString& entryName)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    ExtractIndexToStream(stream, index);
+}
+
+void TVclZipImpl::ExtractIndexToStream(QIODevice& stream, int index)
+{
+    Extract(index, [&stream](const char* data, qint64 size) {
+        if (stream.write(data, size) != size)
+            throw EInOutError(QStringLiteral("Cannot write the extracted data: %1").arg(stream.errorString()));
+    });
+}
+
+void TVclZipImpl::ExtractToFile(const QString& fileName, const QString& entryName)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    ExtractIndexToFile(fileName, index);
+}
+
+void TVclZipImpl::ExtractIndexToFile(const QString& fileName, int index)
+{
+    CheckIndex(index);
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+    ExtractIndexToStream(file, index);
+}
+
+void TVclZipImpl::ExtractAll(const QString& folder)
+{
+    for (const QString& name : m_names)
+        MakeValidEntryName(name);
+    const QString root = QDir(folder).absolutePath() + u'/';
+    for (int i = 0; i < GetCount(); ++i) {
+        const QString target = root + NameAt(i);
+        if (NameAt(i).endsWith(u'/')) {
+            QDir().mkpath(target);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        ExtractIndexToFile(target, i);
+    }
+}
+
+QString TVclZipImpl::MakeValidEntryName(const QString& name)
+{
+    if (!vn::storage::IsSafeEntryName(name))
+        throw Exception(QStringLiteral("TVclZipImpl.MakeValidEntryName: Invalid entryname: ") + name);
+    return NormalizedName(name);
+}
+
+bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName)
+{
+    // libzip reads the file only when the archive is written; a file that is not there now is
+    // not added.
+    QFile probe(sourceFile);
+    if (!QFileInfo(sourceFile).isFile() || !probe.open(QIODevice::ReadOnly))
+        return false;
+    probe.close();
+    zip_source_t* source = zip_source_file(m_zip, QFile::encodeName(sourceFile).constData(), 0, -1);
+    if (!source)
+        return false;
+    const QByteArray name = NormalizedName(entryName).toUtf8();
+    const int existing = IndexOf(entryName);
+    zip_int64_t index = existing;
+    if (existing >= 0) {
+        if (zip_file_replace(m_zip, static_cast<zip_uint64_t>(existing), source, 0) != 0)
+            index = -1;
+    } else {
+        index = zip_file_add(m_zip, name.constData(), source, ZIP_FL_ENC_UTF_8);
+    }
+    if (index < 0) {
+        zip_source_free(source);
+        return false;
+    }
+    if (existing < 0) {
+        m_names.push_back(QString::fromUtf8(name));
+        m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(index)));
+    }
+    const QByteArray password = vn::ToText8(m_password);
+    if (!password.isEmpty())
+        return zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, password.constData()) == 0;
+    return true;
+}
+
+void TVclZipImpl::AddToCache(const QString& sourceFile, const QString& entryName)
+{
+    const QString target = m_cacheFolder + MakeValidEntryName(entryName);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    QFile::remove(target);
+    if (!QFile::copy(sourceFile, target))
+        throw Exception(QStringLiteral("TVclZipImpl.AddToCache: Could not copy file: ") + sourceFile);
+}
+
+// files: pairs of source file and entry name.
+void TVclZipImpl::AddListed(const QList<std::pair<QString, QString>>& files)
+{
+    if (m_useCache) {
+        for (const auto& [source, name] : files)
+            AddToCache(source, name);
+        return;
+    }
+    EnsureOpen(true);
+    int added = 0;
+    for (const auto& [source, name] : files) {
+        if (!name.isEmpty() && AddOne(source, name))
+            ++added;
+    }
+    SaveChanges();
+    if (added != files.size())
+        throw Exception(QStringLiteral("Not all files where added to archive."));
+}
+
+void TVclZipImpl::AddFile(const QString& fileName)
+{
+    AddListed({{fileName, QFileInfo(fileName).fileName()}});
+}
+
+void TVclZipImpl::AddFileRelative(const QString& relativeName, const QString& rootFolder)
+{
+    if (m_useCache)
+        MakeValidEntryName(relativeName);
+    AddListed({{QDir(rootFolder).absoluteFilePath(relativeName), relativeName}});
+}
+
+void TVclZipImpl::AddFiles(const QStringList& fileNames)
+{
+    QList<std::pair<QString, QString>> files;
+    for (const QString& fileName : fileNames)
+        files.append({fileName, QFileInfo(fileName).fileName()});
+    AddListed(files);
+}
+
+void TVclZipImpl::AddFilesRelative(const QStringList& fileNames, const QString& rootFolder)
+{
+    const QDir root(QDir(rootFolder).absolutePath());
+    QList<std::pair<QString, QString>> files;
+    for (const QString& fileName : fileNames) {
+        const QString path = root.absoluteFilePath(fileName);
+        const QString relative = root.relativeFilePath(path);
+        // A file outside the root has no name inside the archive; it counts as not added.
+        files.append({path, vn::storage::IsSafeEntryName(relative) ? relative : QString()});
+    }
+    AddListed(files);
+}
+
+void TVclZipImpl::AddStream(QIODevice& stream, const QString& entryName)
+{
+    if (!stream.seek(0))
+        throw EInOutError(QStringLiteral("Cannot read the stream for entry %1.").arg(entryName));
+    const QByteArray data = stream.readAll();
+    if (m_useCache) {
+        const QString target = m_cacheFolder + MakeValidEntryName(entryName);
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+            throw Exception(QStringLiteral("TVclZipImpl.AddToCache: Could not copy file: ") + target);
+        return;
+    }
+    EnsureOpen(true);
+    const QString folder = vn::storage::NewTempFolder();
+    const QString file = folder + QStringLiteral("stream.tmp");
+    QFile out(file);
+    const bool written = out.open(QIODevice::WriteOnly) && out.write(data) == data.size() && out.flush();
+    out.close();
+    try {
+        if (!written)
+            throw EInOutError(QStringLiteral("Cannot stage the stream for entry %1.").arg(entryName));
+        AddListed({{file, entryName}});
+    } catch (...) {
+        vn::storage::RemoveTempFolder(folder);
+        throw;
+    }
+    vn::storage::RemoveTempFolder(folder);
+}
+
+void TVclZipImpl::FlushCache()
+{
+    if (!m_useCache)
+        return;
+    QStringList files;
+    QDirIterator it(m_cacheFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(it.next());
+    m_useCache = false;
+    try {
+        if (!files.isEmpty())
+            AddFilesRelative(files, m_cacheFolder);
+    } catch (...) {
+        m_useCache = true;
+        throw;
+    }
+    m_useCache = true;
+    vn::storage::RemoveTempFolder(m_cacheFolder);
+    QDir().mkpath(m_cacheFolder);
+}
+
+void TVclZipImpl::DeleteEntry(const QString& entryName)
+{
+    const int index = IndexOf(entryName);
+    if (index >= 0)
+        DeleteEntryAt(index);
+}
+
+void TVclZipImpl::DeleteEntryAt(int index)
+{
+    CheckIndex(index);
+    if (zip_delete(m_zip, static_cast<zip_uint64_t>(index)) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    SaveChanges();
+}
+
+void TVclZipImpl::SaveChanges()
+{
+    if (!m_zip)
+        return;
+    // libzip removes an archive without entries instead of writing it; a comment set before the
+    // first addition stays pending until then.
+    if (zip_get_num_entries(m_zip, 0) == 0)
+        return;
+    if (zip_close(m_zip) != 0) {
+        const QString text = ZipErrorText(m_zip);
+        zip_discard(m_zip);
+        m_zip = nullptr;
+        Unlock();
+        RebuildEntries();
+        throw EZipFileException(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, text));
+    }
+    m_zip = nullptr;
+    Unlock();
+    EnsureOpen(false);
+}
+
+bool TVclZipImpl::CheckPassword(const QString& password)
+{
+    const QString previous = m_password;
+    m_password = password;
+    bool fits = true;
+    try {
+        if (GetCount() > 0) {
+            QBuffer scratch;
+            scratch.open(QIODevice::WriteOnly);
+            ExtractIndexToStream(scratch, 0);
+        }
+    } catch (const EZipBadPassword&) {
+        fits = false;
+    } catch (...) {
+        m_password = previous;
+        throw;
+    }
+    m_password = previous;
+    return fits;
+}
+
+} // namespace
+
+std::unique_ptr<IZipFile> CreateZipFile()
+{
+    return std::make_unique<TVclZipImpl>();
+}
+
+std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName)
+{
+    auto zip = CreateZipFile();
+    zip->Open(fileName, false);
+    return zip;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QIODevice;
+
+// The one way the program reaches zip archives, so that callers do not depend on a zip library.
+//
+// Entry names may be given with "/" or "\"; they are stored with "/" (the zip format's separator)
+// and returned with "/". Names are compared without regard to case, path included.
+//
+// Every operation that changes the archive (adding, deleting, setting the comment) writes the
+// file at once; Close never writes, so an archive that was only read is never touched. The
+// archive is rewritten through a new file beside it and a rename.
+//
+// Archives may be protected with the zip format's traditional password scheme. That scheme only
+// keeps the content out of plain sight; it is no protection against anyone who wants to read it.
+
+VN_DECLARE_EXCEPTION(EZipFileException, Exception);
+VN_DECLARE_EXCEPTION(EZipBadPassword, EZipFileException);
+// The archive file could not be opened (missing access, or locked by another holder).
+VN_DECLARE_EXCEPTION(EZipFileOpenError, EInOutError);
+
+class IZipEntry
+{
+public:
+    virtual ~IZipEntry() = default;
+    // Path and file name, "/" separated.
+    virtual QString GetName() const = 0;
+};
+
+class IZipFile
+{
+public:
+    virtual ~IZipFile() = default;
+
+    virtual int GetCount() const = 0;
+    virtual QString GetPassword() const = 0;
+    // Used for later extraction and addition; additions are encrypted when it is not empty.
+    virtual void SetPassword(const QString& password) = 0;
+    // True when the archive has entries and its first entry is encrypted.
+    virtual bool IsEncrypted() const = 0;
+    virtual QString GetComment() const = 0;
+    // Sets the comment and writes it to the file at once (kept pending while the archive has no
+    // entries, as an archive without entries is not written).
+    virtual void SetComment(const QString& comment) = 0;
+    virtual QString GetFileName() const = 0;
+    // Later operations act on that file; an archive still open on another file is closed first.
+    virtual void SetFileName(const QString& fileName) = 0;
+    // Raises EArgumentError for an index out of range.
+    virtual const IZipEntry& GetZipEntry(int index) const = 0;
+    // With the cache on, additions only copy files into a private folder and FlushCache adds them
+    // in one rewrite of the archive.
+    virtual void SetUseCache(bool on) = 0;
+    virtual bool GetUseCache() const = 0;
+    // Opens an archive file (a missing file gives an empty archive that the first addition
+    // creates). shareDenyWrite lets others read it while it is open; otherwise it is held
+    // exclusively. Raises EZipFileOpenError when the file cannot be opened or is held by another,
+    // EZipFileException when it is no readable zip archive.
+    virtual void Open(const QString& fileName, bool shareDenyWrite) = 0;
+    // Lets the file go, discarding nothing that was written; the archive object starts afresh.
+    virtual void Close() = 0;
+
+    // Extraction raises EZipFileException "Entry %s does not exist." for an absent name,
+    // EZipBadPassword "Bad password." for a password that does not fit, and EZipFileException for
+    // damaged data. Damaged data of an encrypted entry cannot be told from a wrong password that
+    // passed the scheme's one-byte check, so they raise EZipBadPassword too.
+    virtual void ExtractToStream(QIODevice& stream, const QString& entryName) = 0;
+    virtual void ExtractIndexToStream(QIODevice& stream, int index) = 0;
+    virtual void ExtractToFile(const QString& fileName, const QString& entryName) = 0;
+    virtual void ExtractIndexToFile(const QString& fileName, int index) = 0;
+    // Extracts every entry below the folder, creating sub-folders. An entry whose name is
+    // absolute, carries a drive or has a "." or ".." part is refused before anything is written.
+    virtual void ExtractAll(const QString& folder) = 0;
+
+    virtual void AddFile(const QString& fileName) = 0;
+    virtual void AddFileRelative(const QString& relativeName, const QString& rootFolder) = 0;
+    // Several files in one rewrite; raises "Not all files where added to archive." when a file
+    // could not be added.
+    virtual void AddFiles(const QStringList& fileNames) = 0;
+    virtual void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) = 0;
+    // The whole stream, from position 0, as an entry (an entry of that name is replaced).
+    virtual void AddStream(QIODevice& stream, const QString& entryName) = 0;
+    virtual void FlushCache() = 0;
+
+    virtual void DeleteEntry(const QString& entryName) = 0;
+    virtual void DeleteEntryAt(int index) = 0;
+    // Writes pending changes (a comment set while the archive had no entries) and re-reads it.
+    virtual void SaveChanges() = 0;
+    virtual bool EntryExists(const QString& entryName) const = 0;
+    // True when the text opens the first entry; the password in force is kept.
+    virtual bool CheckPassword(const QString& password) = 0;
+};
+
+// A new archive object with no file.
+std::unique_ptr<IZipFile> CreateZipFile();
+// CreateZipFile, then Open (fileName, exclusive).
+std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName);

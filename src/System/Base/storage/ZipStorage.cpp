@@ -1,0 +1,249 @@
+#include "System/Base/storage/ZipStorage.h"
+
+#include "System/Base/ZolSettings.h"
+#include "System/Base/storage/StorageFiles.h"
+#include "platform/Log.h"
+#include "platform/Text8.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+const QString kArchiveWordBefore = QStringLiteral("Lindormen");
+const QString kArchiveWordAfter = QStringLiteral("Fjellvind");
+
+namespace {
+
+const QString kIndexName = QStringLiteral("index.xml");
+
+struct StorageSettings
+{
+    bool backupOnSave = false;
+    QString backupFolder;
+};
+
+StorageSettings& Settings()
+{
+    static StorageSettings settings;
+    return settings;
+}
+
+QString ArchiveWord(const QString& name, const QString& defaultValue)
+{
+    if (!TZOLSettings::IsInitialized())
+        return defaultValue;
+    QString value;
+    TZOLSettings::GetInstance().ReadString(QStringLiteral("Storage"), name, value, false, defaultValue);
+    return value;
+}
+
+} // namespace
+
+bool BackupOnSave()
+{
+    return Settings().backupOnSave;
+}
+
+void SetBackupOnSave(bool on)
+{
+    Settings().backupOnSave = on;
+}
+
+QString BackupFolder()
+{
+    return Settings().backupFolder;
+}
+
+void SetBackupFolder(const QString& folder)
+{
+    Settings().backupFolder = folder;
+}
+
+QString ArchivePasswordFor(const QString& documentPassword)
+{
+    return ArchiveWord(QStringLiteral("ArchiveWordBefore"), kArchiveWordBefore) + documentPassword +
+           ArchiveWord(QStringLiteral("ArchiveWordAfter"), kArchiveWordAfter);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZipStorage
+
+TZipStorage::TZipStorage() : m_archive(CreateZipFile()), m_metaData(std::make_unique<TStorageMetaData>())
+{
+}
+
+TZipStorage::~TZipStorage() = default;
+
+void TZipStorage::SetArchivePassword()
+{
+    m_archive->SetPassword(ArchivePasswordFor(m_metaData->GetPassword()));
+}
+
+void TZipStorage::WriteComment()
+{
+    m_archive->SetComment(m_metaData->SaveToText());
+    m_metaData->SetModified(false);
+}
+
+void TZipStorage::OpenFile(const QString& fileName)
+{
+    SetArchivePassword();
+    m_archive->SetFileName(fileName);
+    if (!QFileInfo::exists(fileName)) {
+        m_status = StorageStatus::Missing;
+        return;
+    }
+    m_status = vn::storage::CanOpenExclusively(fileName) ? StorageStatus::Ok : StorageStatus::NotExclusive;
+    try {
+        m_archive->Open(fileName, false);
+        if (m_archive->GetCount() == 0)
+            m_status = StorageStatus::NotContainer;
+        else if (!m_archive->IsEncrypted())
+            m_archive->SetPassword(QString());
+    } catch (const EZipFileOpenError&) {
+        m_status = StorageStatus::OpenError;
+    } catch (const std::exception&) {
+        m_status = StorageStatus::NotContainer;
+    }
+    if (m_status != StorageStatus::Ok && m_status != StorageStatus::NotExclusive)
+        return;
+    const QString comment = m_archive->GetComment();
+    if (comment.isEmpty()) {
+        m_status = StorageStatus::NotContainer;
+        return;
+    }
+    try {
+        m_metaData->LoadFromText(comment);
+    } catch (const std::exception&) {
+        m_status = StorageStatus::NotContainer;
+        return;
+    }
+    if (m_archive->IsEncrypted())
+        SetArchivePassword();
+    if (vn::storage::IsReadOnlyFile(fileName))
+        m_status = StorageStatus::ReadOnly;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TZipReadManager
+
+TZipReadManager::TZipReadManager(const QString& fileName) : m_fileName(fileName)
+{
+    OpenFile(fileName);
+}
+
+// Metadata changed in memory are not written back: a reader leaves the file as it found it.
+TZipReadManager::~TZipReadManager()
+{
+    m_entries.clear();
+    m_archive->Close();
+}
+
+TXMLFileType TZipReadManager::ParseIndex()
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    m_archive->ExtractToStream(buffer, kIndexName);
+    try {
+        return LoadIndexDocument(buffer.data());
+    } catch (const vn::EXmlDomError& error) {
+        throw EStorageException(QStringLiteral("Error parsing Index.xml. (%1)").arg(error.Message()));
+    }
+}
+
+void TZipReadManager::LoadIndex()
+{
+    if (m_indexLoaded)
+        return;
+    m_index = ParseIndex();
+    m_entries.clear();
+    const int count = m_index.Count();
+    for (int i = 0; i < count; ++i) {
+        if (auto entry = CreateReadEntry(m_index.Entry(i), m_metaData.get()))
+            m_entries.push_back(std::move(entry));
+    }
+    m_indexLoaded = true;
+}
+
+int TZipReadManager::GetEntryCount()
+{
+    LoadIndex();
+    return static_cast<int>(m_entries.size());
+}
+
+TStorageReadEntry& TZipReadManager::GetEntry(int index)
+{
+    LoadIndex();
+    if (index < 0 || index >= static_cast<int>(m_entries.size()))
+        throw EArgumentError(QStringLiteral("TZipReadManager.GetEntry: index %1 out of range.").arg(index));
+    return *m_entries[static_cast<size_t>(index)];
+}
+
+void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target)
+{
+    std::unique_ptr<QIODevice> stream;
+    if (!name.isEmpty()) {
+        stream = entry.CreateStream(number, target);
+        if (stream && m_archive->EntryExists(name)) {
+            try {
+                m_archive->ExtractToStream(*stream, name);
+            } catch (const std::exception& error) {
+                vn::LogLine(QStringLiteral("TZipReadManager.ReadEntry: %1: %2").arg(name, QString::fromUtf8(error.what())));
+                throw ECorruptFileException(QStringLiteral("The file \"%1\" is corrupt and cannot be read.").arg(m_fileName));
+            }
+            stream->seek(0);
+        }
+    }
+    entry.ReadStream(stream, number, target);
+}
+
+void TZipReadManager::ReadEntry(TStorageReadEntry& entry, void* target)
+{
+    const TXMLEntryType& element = entry.Element();
+    if (!element.HasNames() || element.GetNames().Count() == 0) {
+        ReadFile(entry, element.GetName(), 0, target);
+    } else {
+        const TXMLNamesType names = element.GetNames();
+        const int count = names.Count();
+        for (int i = 0; i < count; ++i)
+            ReadFile(entry, names.Name(i), i, target);
+    }
+    if (!entry.ReadChildren(*this, target)) {
+        for (int i = 0; i < entry.GetChildCount(); ++i)
+            ReadEntry(entry.GetChild(i), target);
+    }
+}
+
+void TZipReadManager::ReadEntryAt(int index, void* target)
+{
+    ReadEntry(GetEntry(index), target);
+}
+
+void TZipReadManager::FindEntries(const QString& typeName, const TStorageReadEntryClass& entryClass,
+                                  TXMLFileType& index, std::vector<std::unique_ptr<TStorageReadEntry>>& list)
+{
+    index = ParseIndex();
+    // Depth-first, each entry before its children.
+    std::vector<TXMLEntryType> pending;
+    for (int i = index.Count() - 1; i >= 0; --i)
+        pending.push_back(index.Entry(i));
+    while (!pending.empty()) {
+        const TXMLEntryType element = pending.back();
+        pending.pop_back();
+        if (element.GetType() == typeName)
+            list.push_back(ConstructReadEntry(entryClass, element, m_metaData.get()));
+        if (element.HasChildren()) {
+            const TXMLChildEntriesType children = element.GetChildren();
+            for (int i = children.Count() - 1; i >= 0; --i)
+                pending.push_back(children.Entry(i));
+        }
+    }
+}
+
+void TZipReadManager::Close()
+{
+    m_archive->Close();
+}

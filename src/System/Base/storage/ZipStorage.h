@@ -1,0 +1,186 @@
+#pragma once
+
+#include "System/Base/storage/StorageEntry.h"
+#include "System/Base/storage/StorageIndex.h"
+#include "System/Base/storage/StorageMetaData.h"
+#include "System/Base/storage/ZipFile.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QIODevice;
+
+// The document container: a standard zip archive holding "index.xml", numbered data files
+// ("0.tmp", "1.tmp", ...) and the metadata in the archive comment. Every entry is protected with
+// the zip format's traditional password scheme, whose password is built from two words of the
+// storage settings around the document password; that keeps the content out of plain sight only.
+
+// Open status of a container file.
+namespace StorageStatus {
+constexpr quint8 Ok = 0;           // a document container, readable and writable
+constexpr quint8 NoEndRecord = 1;  // (quick check) the end-of-central-directory record was not found
+constexpr quint8 NotContainer = 2; // not a zip, no entries, no comment, or unreadable
+constexpr quint8 NotExclusive = 3; // cannot be opened exclusively for reading and writing
+constexpr quint8 OpenError = 4;    // opening the archive failed with a file-open error
+constexpr quint8 ReadOnly = 5;     // a document container nobody may write
+constexpr quint8 Missing = 6;      // the file does not exist
+} // namespace StorageStatus
+
+// Settings of the storage layer (one set per process, read at every commit). The application
+// sets both before a save.
+bool BackupOnSave();
+void SetBackupOnSave(bool on);
+// Empty puts the backup beside the document.
+QString BackupFolder();
+void SetBackupFolder(const QString& folder);
+
+// The archive password of a document: a fixed word, the document password, a second fixed word.
+// The words are the settings "ArchiveWordBefore" and "ArchiveWordAfter" of section "Storage"
+// (defaults kArchiveWordBefore and kArchiveWordAfter).
+extern const QString kArchiveWordBefore;
+extern const QString kArchiveWordAfter;
+QString ArchivePasswordFor(const QString& documentPassword);
+
+class IStorageReadManager
+{
+public:
+    virtual ~IStorageReadManager() = default;
+    virtual quint8 GetStatus() const = 0;
+    virtual TStorageMetaData& GetMetaData() = 0;
+    // Loads the index on first use.
+    virtual int GetEntryCount() = 0;
+    // Raises EArgumentError for an index out of range.
+    virtual TStorageReadEntry& GetEntry(int index) = 0;
+    // Extracts the entry's files and hands them to it, then reads its children.
+    virtual void ReadEntry(TStorageReadEntry& entry, void* target) = 0;
+    virtual void ReadEntryAt(int index, void* target) = 0;
+    // Readers of entryClass for every entry of that type at any depth, from a fresh parse of the
+    // index, which is handed out through index (it keeps the elements alive).
+    virtual void FindEntries(const QString& typeName, const TStorageReadEntryClass& entryClass, TXMLFileType& index,
+                             std::vector<std::unique_ptr<TStorageReadEntry>>& list) = 0;
+    virtual void Close() = 0;
+};
+
+class IStorageWriteManager
+{
+public:
+    virtual ~IStorageWriteManager() = default;
+    // parentNode is the parent's "entry" element, or a null element for a top-level entry.
+    virtual void WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType& parentNode) = 0;
+    virtual void Commit() = 0;
+    // Entries may add keys during the save.
+    virtual TStorageMetaData& GetMetaData() = 0;
+    virtual TWriteSettings& GetWriteSettings() = 0;
+};
+
+class IStorageFileWriter
+{
+public:
+    virtual ~IStorageFileWriter() = default;
+    // Copies the whole stream into the save as a file of that name, without an index element.
+    virtual void AddStream(QIODevice& stream, const QString& name) = 0;
+};
+
+// The common base: archive, metadata, open status and index.
+class TZipStorage
+{
+public:
+    TZipStorage();
+    virtual ~TZipStorage();
+    TZipStorage(const TZipStorage&) = delete;
+    TZipStorage& operator=(const TZipStorage&) = delete;
+
+    quint8 Status() const { return m_status; }
+    TStorageMetaData& MetaData() { return *m_metaData; }
+    IZipFile& Archive() { return *m_archive; }
+
+    // Opens the archive on the file and reads its metadata; every failure becomes a status.
+    void OpenFile(const QString& fileName);
+    void SetArchivePassword();
+    // The metadata as the archive comment; the metadata is no longer marked modified.
+    void WriteComment();
+
+protected:
+    std::unique_ptr<IZipFile> m_archive;
+    quint8 m_status = StorageStatus::NotContainer;
+    std::unique_ptr<TStorageMetaData> m_metaData;
+    TXMLFileType m_index;
+};
+
+// The reading side. Opens the file at creation (the status tells how that went; nothing is
+// raised) and never writes to it.
+class TZipReadManager : public TZipStorage, public IStorageReadManager
+{
+public:
+    explicit TZipReadManager(const QString& fileName);
+    ~TZipReadManager() override;
+
+    quint8 GetStatus() const override { return m_status; }
+    TStorageMetaData& GetMetaData() override { return *m_metaData; }
+    int GetEntryCount() override;
+    TStorageReadEntry& GetEntry(int index) override;
+    void ReadEntry(TStorageReadEntry& entry, void* target) override;
+    void ReadEntryAt(int index, void* target) override;
+    void FindEntries(const QString& typeName, const TStorageReadEntryClass& entryClass, TXMLFileType& index,
+                     std::vector<std::unique_ptr<TStorageReadEntry>>& list) override;
+    void Close() override;
+
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    void LoadIndex();
+    // "index.xml" parsed; raises EStorageException "Error parsing Index.xml. (%s)".
+    TXMLFileType ParseIndex();
+    void ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target);
+
+    QString m_fileName;
+    bool m_indexLoaded = false;
+    std::vector<std::unique_ptr<TStorageReadEntry>> m_entries;
+};
+
+// The writing side, for exactly one save: create, WriteEntry any number of times, Commit. Streams
+// are staged as files in a private temp folder; the new archive is built beside the target and
+// renamed over it, so a save that fails at any point leaves the target as it was. A writer
+// released without a commit removes what it staged.
+class TZipWriteManager : public TZipStorage, public IStorageWriteManager, public IStorageFileWriter
+{
+public:
+    TZipWriteManager(const QString& targetFileName, const TStorageMetaData* metaData);
+    ~TZipWriteManager() override;
+
+    void WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType& parentNode) override;
+    void Commit() override;
+    TStorageMetaData& GetMetaData() override { return *m_metaData; }
+    TWriteSettings& GetWriteSettings() override { return m_writeSettings; }
+    void AddStream(QIODevice& stream, const QString& name) override;
+
+    const QString& TargetFileName() const { return m_targetFileName; }
+    // The staging folder (with a trailing "/") and the files staged so far, in write order.
+    const QString& TempFolder() const { return m_tempFolder; }
+    const QStringList& TempFiles() const { return m_tempFiles; }
+
+    // The backup name of a document: the extension ".vtr" gives ".~vt", ".~vt" gives ".$~v"; in
+    // folder when it is not empty.
+    static QString BackupFileName(const QString& fileName, const QString& folder);
+
+private:
+    void Prepare(const TStorageMetaData* metaData);
+    QString NextTempFileName();
+    TXMLEntryType AddIndexEntry(IStorageWriteEntry& entry, const TXMLEntryType& parentNode, const QStringList& files);
+    void CheckAddedFiles();
+    void MakeBackup(const QString& fileName);
+    void CleanUp();
+
+    QString m_targetFileName;
+    QString m_tempArchive;
+    QString m_tempFolder;
+    QStringList m_tempFiles;
+    TWriteSettings m_writeSettings;
+    int m_counter = 0;
+};
+
+// The status of a file without opening the archive: the signature at its start and, when metaData
+// is given, the end-of-central-directory record at its end, whose comment is read into metaData.
+quint8 QuickCheckStorageFile(const QString& fileName, TStorageMetaData* metaData);

@@ -1,0 +1,296 @@
+#include "System/Base/storage/ZipStorage.h"
+
+#include "System/Base/storage/StorageFiles.h"
+#include "platform/Text8.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+const QString kIndexName = QStringLiteral("index.xml");
+
+void CopyStreamToFile(QIODevice& stream, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
+    if (stream.isSequential() || !stream.seek(0))
+        throw EInOutError(QStringLiteral("Cannot read the stream for \"%1\".").arg(fileName));
+    char buffer[65536];
+    for (;;) {
+        const qint64 n = stream.read(buffer, sizeof buffer);
+        if (n < 0)
+            throw EInOutError(QStringLiteral("Cannot read the stream for \"%1\": %2").arg(fileName, stream.errorString()));
+        if (n == 0)
+            break;
+        if (file.write(buffer, n) != n)
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+    }
+    if (!file.flush())
+        throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+}
+
+// Makes `backup` hold the old file: a second link to it where the file system allows, else a copy
+// written beside the backup and renamed into place. The document itself is never touched.
+bool KeepAsBackup(const QString& fileName, const QString& backup)
+{
+    const QByteArray from = QFile::encodeName(fileName);
+    const QByteArray to = QFile::encodeName(backup);
+    ::unlink(to.constData());
+    if (::link(from.constData(), to.constData()) == 0)
+        return true;
+    const QString staged = vn::storage::CreateFileBeside(backup);
+    QFile::remove(staged);
+    if (!QFile::copy(fileName, staged))
+        return false;
+    try {
+        vn::storage::ReplaceFileDurably(staged, backup);
+    } catch (const std::exception&) {
+        QFile::remove(staged);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+TZipWriteManager::TZipWriteManager(const QString& targetFileName, const TStorageMetaData* metaData)
+    : m_targetFileName(targetFileName)
+{
+    m_writeSettings.SetSetting(QStringLiteral("FileName"), targetFileName);
+    OpenFile(targetFileName);
+    Prepare(metaData);
+}
+
+TZipWriteManager::~TZipWriteManager()
+{
+    CleanUp();
+}
+
+void TZipWriteManager::Prepare(const TStorageMetaData* metaData)
+{
+    // The new archive is built beside the target so that it can be renamed over it.
+    m_archive->Close();
+    m_tempArchive = vn::storage::CreateFileBeside(m_targetFileName);
+    try {
+        m_archive->SetFileName(m_tempArchive);
+        if (metaData)
+            m_metaData->Assign(metaData);
+        else
+            *m_metaData = TStorageMetaData();
+        m_metaData->SetModified(true);
+        m_index = NewIndexDocument();
+        m_tempFiles.clear();
+        m_tempFolder = vn::storage::NewTempFolder();
+        m_counter = 0;
+    } catch (...) {
+        CleanUp();
+        throw;
+    }
+}
+
+QString TZipWriteManager::NextTempFileName()
+{
+    return QString::number(m_counter++) + QStringLiteral(".tmp");
+}
+
+void TZipWriteManager::WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType& parentNode)
+{
+    if (!entry.HasStreams())
+        return;
+    QStringList files;
+    for (std::unique_ptr<QIODevice> stream = entry.FirstStream(m_writeSettings); stream;
+         stream = entry.NextStream(m_writeSettings)) {
+        const QString name = NextTempFileName();
+        CopyStreamToFile(*stream, m_tempFolder + name);
+        files << name;
+    }
+    const TXMLEntryType element = AddIndexEntry(entry, parentNode, files);
+    entry.WriteChildren(*this, element, m_writeSettings);
+    for (const QString& name : files)
+        m_tempFiles << m_tempFolder + name;
+}
+
+TXMLEntryType TZipWriteManager::AddIndexEntry(IStorageWriteEntry& entry, const TXMLEntryType& parentNode,
+                                              const QStringList& files)
+{
+    TXMLEntryType element = parentNode.IsNull() ? m_index.Add() : parentNode.GetChildren().Add();
+    element.SetType(entry.GetEntryType());
+    element.SetDescr(entry.GetDescription());
+    if (!files.isEmpty()) {
+        TXMLNamesType names = element.GetNames();
+        for (const QString& name : files)
+            names.Add(name);
+    }
+    entry.WriteInfo(element.GetInfo(), m_writeSettings);
+    return element;
+}
+
+void TZipWriteManager::AddStream(QIODevice& stream, const QString& name)
+{
+    if (!vn::storage::IsSafeEntryName(name) || name.contains(u'\\'))
+        throw EStorageException(QStringLiteral("TZipWriteManager.AddStream: invalid file name \"%1\".").arg(name));
+    const QString path = m_tempFolder + name;
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    CopyStreamToFile(stream, path);
+    m_tempFiles << path;
+}
+
+void TZipWriteManager::CheckAddedFiles()
+{
+    QStringList deleted;
+    QStringList missing;
+    for (const QString& file : m_tempFiles) {
+        if (!QFileInfo::exists(file))
+            deleted << file;
+        else if (!m_archive->EntryExists(file.mid(m_tempFolder.size())))
+            missing << file;
+    }
+    if (!deleted.isEmpty())
+        throw Exception(QStringLiteral("Some temporary files created during the storage of the file have been deleted by "
+                                       "another application. The file %1 has failed to be saved.\r\n\r\nFiles deleted: %2")
+                            .arg(m_targetFileName, deleted.join(u',')));
+    if (!missing.isEmpty())
+        throw Exception(QStringLiteral("Some files that should been added to the file has not been that. The file %1 has "
+                                       "failed to be saved.\r\n\r\nFiles not added: %2")
+                            .arg(m_targetFileName, missing.join(u',')));
+}
+
+void TZipWriteManager::Commit()
+{
+    try {
+        const QString indexFile = m_tempFolder + kIndexName;
+        m_index.SaveToFile(indexFile);
+        m_tempFiles << indexFile;
+        SetArchivePassword();
+        WriteComment();
+        try {
+            m_archive->AddFilesRelative(m_tempFiles, m_tempFolder);
+        } catch (const std::exception&) {
+            CheckAddedFiles();
+            throw;
+        }
+        if (m_archive->GetCount() != m_tempFiles.size())
+            CheckAddedFiles();
+        m_archive->Close();
+        if (BackupOnSave())
+            MakeBackup(m_targetFileName);
+        vn::storage::ReplaceFileDurably(m_tempArchive, m_targetFileName);
+        m_tempArchive.clear();
+        m_status = StorageStatus::Ok;
+    } catch (...) {
+        CleanUp();
+        throw;
+    }
+    CleanUp();
+}
+
+void TZipWriteManager::CleanUp()
+{
+    m_archive->Close();
+    if (!m_tempArchive.isEmpty())
+        QFile::remove(m_tempArchive);
+    m_tempArchive.clear();
+    vn::storage::RemoveTempFolder(m_tempFolder);
+    m_tempFolder.clear();
+}
+
+QString TZipWriteManager::BackupFileName(const QString& fileName, const QString& folder)
+{
+    const QFileInfo info(fileName);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot >= 0 ? name.left(dot) : name;
+    const QString extension = dot >= 0 ? name.mid(dot) : QString();
+    const QString core = extension.mid(1).chopped(extension.size() > 1 ? 1 : 0);
+    const bool tilde = extension.size() > 1 && extension[1] == u'~';
+    const QString backupName = base + (tilde ? QStringLiteral(".$") : QStringLiteral(".~")) + core;
+    if (!folder.isEmpty())
+        return QDir(folder).filePath(backupName);
+    return info.dir().filePath(backupName);
+}
+
+// A failed backup is ignored: the save goes on (a new document has nothing to back up).
+void TZipWriteManager::MakeBackup(const QString& fileName)
+{
+    if (!QFileInfo::exists(fileName))
+        return;
+    const QString backup = BackupFileName(fileName, BackupFolder());
+    if (QFileInfo(backup).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath())
+        return;
+    try {
+        KeepAsBackup(fileName, backup);
+    } catch (const std::exception&) {
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The comment of an end-of-central-directory record that ends exactly at the end of the file,
+// searched backwards in a window that doubles up to the largest possible record. Returns 1 when
+// none is found, 2 for an empty comment, 0 with the comment filled.
+quint8 FindEndRecordComment(QFile& file, QByteArray& comment)
+{
+    constexpr qint64 kRecordSize = 22;
+    constexpr qint64 kLargestRecord = kRecordSize + 0xffff;
+    const qint64 size = file.size();
+    qint64 window = std::min<qint64>(1024, size);
+    for (;;) {
+        if (!file.seek(size - window))
+            throw EInOutError(file.errorString());
+        const QByteArray tail = file.read(window);
+        if (tail.size() != window)
+            throw EInOutError(file.errorString());
+        for (qint64 k = window - kRecordSize; k >= 0; --k) {
+            const char* p = tail.constData() + k;
+            if (std::memcmp(p, "PK\x05\x06", 4) != 0)
+                continue;
+            const qint64 length = static_cast<uchar>(p[20]) | (static_cast<uchar>(p[21]) << 8);
+            if (k + kRecordSize + length != window)
+                continue;
+            if (length == 0)
+                return StorageStatus::NotContainer;
+            comment = tail.mid(k + kRecordSize, length);
+            return StorageStatus::Ok;
+        }
+        if (window >= size || window >= kLargestRecord)
+            return StorageStatus::NoEndRecord;
+        window = std::min({window * 2, size, kLargestRecord});
+    }
+}
+
+} // namespace
+
+quint8 QuickCheckStorageFile(const QString& fileName, TStorageMetaData* metaData)
+{
+    if (!QFileInfo::exists(fileName))
+        return StorageStatus::Missing;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return StorageStatus::OpenError;
+    quint8 status = StorageStatus::Ok;
+    try {
+        if (file.read(4) != QByteArray("PK\x03\x04", 4))
+            return StorageStatus::NotContainer;
+        if (metaData) {
+            QByteArray comment;
+            status = FindEndRecordComment(file, comment);
+            if (status == StorageStatus::Ok)
+                metaData->LoadFromText(vn::FromText8(comment));
+        }
+    } catch (const std::exception&) {
+        return StorageStatus::NotContainer;
+    }
+    if (status != StorageStatus::Ok)
+        return status;
+    if (vn::storage::IsReadOnlyFile(fileName))
+        return StorageStatus::ReadOnly;
+    return vn::storage::CanOpenExclusively(fileName) ? StorageStatus::Ok : StorageStatus::NotExclusive;
+}

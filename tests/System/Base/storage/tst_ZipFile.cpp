@@ -1,0 +1,189 @@
+#include "System/Base/storage/ZipFile.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zip.h>
+
+#include "common/TestSupport.h"
+
+namespace {
+
+// A zip archive made by another program, with entries of the given names and contents.
+void WriteForeignZip(const QString& fileName, const QList<std::pair<QByteArray, QByteArray>>& entries)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(za);
+    for (const auto& [name, data] : entries) {
+        zip_source_t* source = zip_source_buffer(za, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+        QVERIFY(zip_file_add(za, name.constData(), source, ZIP_FL_ENC_RAW) >= 0);
+    }
+    QCOMPARE(zip_close(za), 0);
+}
+
+QByteArray Extract(IZipFile& zip, const QString& name)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    zip.ExtractToStream(buffer, name);
+    return buffer.data();
+}
+
+void AddText(IZipFile& zip, const QString& name, const QByteArray& text)
+{
+    QBuffer buffer;
+    buffer.setData(text);
+    buffer.open(QIODevice::ReadOnly);
+    zip.AddStream(buffer, name);
+}
+
+} // namespace
+
+class TstZipFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); }
+
+    void namesUseSlashesAndIgnoreCase()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("names.zip"));
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        AddText(*zip, QStringLiteral("Sub\\file.txt"), "one");
+        zip->Close();
+
+        zip = OpenZipFile(file);
+        QCOMPARE(zip->GetCount(), 1);
+        QCOMPARE(zip->GetZipEntry(0).GetName(), QStringLiteral("Sub/file.txt"));
+        QVERIFY(zip->EntryExists(QStringLiteral("Sub/File.TXT")));
+        QVERIFY(zip->EntryExists(QStringLiteral("SUB\\FILE.txt")));
+        QCOMPARE(Extract(*zip, QStringLiteral("sub/FILE.txt")), QByteArray("one"));
+        QVERIFY_THROWS_EXCEPTION(EArgumentError, zip->GetZipEntry(1));
+
+        // Adding under a name that differs only in case replaces the entry.
+        AddText(*zip, QStringLiteral("SUB/FILE.TXT"), "two");
+        QCOMPARE(zip->GetCount(), 1);
+        QCOMPARE(Extract(*zip, QStringLiteral("Sub/file.txt")), QByteArray("two"));
+    }
+
+    void missingEntryRaises()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("missing.zip"));
+        WriteForeignZip(file, {{"a.txt", "a"}});
+        auto zip = OpenZipFile(file);
+        try {
+            Extract(*zip, QStringLiteral("nope.txt"));
+            QFAIL("no exception");
+        } catch (const EZipFileException& error) {
+            QCOMPARE(error.Message(), QStringLiteral("Entry nope.txt does not exist."));
+        }
+    }
+
+    void passwords()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("secret.zip"));
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->SetPassword(QStringLiteral("Secret"));
+        AddText(*zip, QStringLiteral("a.txt"), QByteArray(5000, 'x'));
+        zip->Close();
+
+        zip = OpenZipFile(file);
+        QVERIFY(zip->IsEncrypted());
+        zip->SetPassword(QStringLiteral("Wrong"));
+        try {
+            Extract(*zip, QStringLiteral("a.txt"));
+            QFAIL("no exception");
+        } catch (const EZipBadPassword& error) {
+            QCOMPARE(error.Message(), QStringLiteral("Bad password."));
+        }
+        QVERIFY(!zip->CheckPassword(QStringLiteral("Other")));
+        QVERIFY(zip->CheckPassword(QStringLiteral("Secret")));
+        QCOMPARE(zip->GetPassword(), QStringLiteral("Wrong"));
+        zip->SetPassword(QStringLiteral("Secret"));
+        QCOMPARE(Extract(*zip, QStringLiteral("a.txt")), QByteArray(5000, 'x'));
+    }
+
+    void extractAllRefusesUnsafeNames_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("absolute") << QByteArray("/tmp/evil.txt");
+        QTest::newRow("drive") << QByteArray("C:evil.txt");
+        QTest::newRow("parent") << QByteArray("sub/../../evil.txt");
+        QTest::newRow("parent with backslash") << QByteArray("..\\evil.txt");
+    }
+
+    void extractAllRefusesUnsafeNames()
+    {
+        QFETCH(QByteArray, name);
+        const QString file = m_dir.filePath(QStringLiteral("evil.zip"));
+        WriteForeignZip(file, {{"good.txt", "good"}, {name, "evil"}});
+        const QString target = m_dir.filePath(QStringLiteral("out/inner"));
+        QVERIFY(QDir().mkpath(target));
+        auto zip = OpenZipFile(file);
+        QVERIFY_THROWS_EXCEPTION(Exception, zip->ExtractAll(target));
+        QVERIFY(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+        QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("out/evil.txt"))));
+    }
+
+    void extractAllWritesSubfolders()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("tree.zip"));
+        WriteForeignZip(file, {{"a.txt", "a"}, {"sub/b.txt", "b"}});
+        auto zip = OpenZipFile(file);
+        zip->ExtractAll(m_dir.filePath(QStringLiteral("tree")));
+        QFile b(m_dir.filePath(QStringLiteral("tree/sub/b.txt")));
+        QVERIFY(b.open(QIODevice::ReadOnly));
+        QCOMPARE(b.readAll(), QByteArray("b"));
+    }
+
+    void additionFailures()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("add.zip"));
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        try {
+            zip->AddFiles({m_dir.filePath(QStringLiteral("absent.txt"))});
+            QFAIL("no exception");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(), QStringLiteral("Not all files where added to archive."));
+        }
+
+        zip->SetUseCache(true);
+        for (const QString& bad : {QStringLiteral("C:\\x.txt"), QStringLiteral("a/../x.txt")}) {
+            try {
+                zip->AddFileRelative(bad, m_dir.path());
+                QFAIL("no exception");
+            } catch (const Exception& error) {
+                QCOMPARE(error.Message(), QStringLiteral("TVclZipImpl.MakeValidEntryName: Invalid entryname: ") + bad);
+            }
+        }
+    }
+
+    void cacheAddsInOneFlush()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("cache.zip"));
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->SetUseCache(true);
+        AddText(*zip, QStringLiteral("one.txt"), "1");
+        AddText(*zip, QStringLiteral("dir/two.txt"), "2");
+        QVERIFY(!QFileInfo::exists(file));
+        zip->FlushCache();
+        QCOMPARE(zip->GetCount(), 2);
+        zip->Close();
+        zip = OpenZipFile(file);
+        QCOMPARE(Extract(*zip, QStringLiteral("dir/two.txt")), QByteArray("2"));
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+VN_TEST_CLASS(TstZipFile);
+#include "tst_ZipFile.moc"
