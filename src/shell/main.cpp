@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "System/Base/BaseLibrary.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageLibrary.h"
@@ -35,6 +36,8 @@ int main(int argc, char* argv[])
     SetInitAppKey(kCompanyKey, kProductKey);
     TZOLSettings::Init(kCompanyKey, kProductKey, QString());
     InitCommonSettings(kCompanyKey);
+    // This run's private temp folder, removed with everything in it when the program ends.
+    vn::TempSession tempSession;
 
     QMainWindow window;
     window.setWindowTitle(kProgramName);
