@@ -209,6 +209,26 @@ private slots:
         QCOMPARE(entry->GetChildCount(), 1);
         QCOMPARE(entry->GetChild(0).GetChildCount(), 0);
     }
+
+    void indexBytes()
+    {
+        const QByteArray text = "<?xml version=\"1.0\"?><file><entry type=\"TstProbe\"/></file>";
+        QCOMPARE(LoadIndexDocument(text + '\0').Count(), 1);
+        QCOMPARE(LoadIndexDocument("<file/>").Count(), 0);
+        QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, LoadIndexDocument("<other/>"));
+        // Entries are read recursively: an absurdly deep index is refused, not followed.
+        const auto nested = [](int levels) {
+            return "<file>" + QByteArray("<entry><children>").repeated(levels) +
+                   QByteArray("</children></entry>").repeated(levels) + "</file>";
+        };
+        QCOMPARE(LoadIndexDocument(nested(500)).Count(), 1);
+        try {
+            LoadIndexDocument(nested(1500));
+            QFAIL("no exception");
+        } catch (const vn::EXmlDomError& error) {
+            QVERIFY2(error.Message().contains(QStringLiteral("nested")), qPrintable(error.Message()));
+        }
+    }
 };
 
 VN_TEST_CLASS(TstStorageEntry);
