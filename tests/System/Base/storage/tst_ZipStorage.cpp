@@ -1,0 +1,469 @@
+#include "System/Base/storage/ZipStorage.h"
+
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+
+#include <QBuffer>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <zip.h>
+
+#include "common/TestSupport.h"
+
+namespace {
+
+const QString kType = QStringLiteral("TstNode");
+
+// An object saved as one entry: its payloads as streams, a tag in "info", and child nodes.
+struct Node : IStorageWriteEntry
+{
+    QString tag;
+    QList<QByteArray> payloads;
+    bool hasStreams = true;
+    std::vector<std::unique_ptr<Node>> children;
+    int next = 0;
+
+    Node& Add(const QString& childTag, QList<QByteArray> childPayloads = {})
+    {
+        auto child = std::make_unique<Node>();
+        child->tag = childTag;
+        child->payloads = std::move(childPayloads);
+        children.push_back(std::move(child));
+        return *children.back();
+    }
+
+    QString GetEntryType() const override { return kType; }
+    QString GetDescription() const override { return QStringLiteral("node ") + tag; }
+    bool HasStreams() override { return hasStreams; }
+    std::unique_ptr<QIODevice> FirstStream(TWriteSettings& settings) override
+    {
+        next = 0;
+        return NextStream(settings);
+    }
+    std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override
+    {
+        if (next >= payloads.size())
+            return nullptr;
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(payloads[next++]);
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    void WriteInfo(vn::XmlNode info, TWriteSettings&) override { info.SetAttribute(QStringLiteral("tag"), tag); }
+    void WriteChildren(IStorageWriteManager& manager, const TXMLEntryType& element, TWriteSettings&) override
+    {
+        for (auto& child : children)
+            manager.WriteEntry(*child, element);
+    }
+};
+
+// Reads a node back into a log of lines "tag: file number = content".
+class NodeReader : public TStorageReadEntry
+{
+public:
+    using TStorageReadEntry::TStorageReadEntry;
+    void ReadInfo(vn::XmlNode info) override { m_tag = info.AttributeValue(QStringLiteral("tag")); }
+    void ReadStream(std::unique_ptr<QIODevice>& stream, int number, void* target) override
+    {
+        const QString content = stream ? QString::fromUtf8(stream->readAll()) : QStringLiteral("(none)");
+        static_cast<QStringList*>(target)->append(QStringLiteral("%1: %2 = %3").arg(m_tag).arg(number).arg(content));
+    }
+
+private:
+    QString m_tag;
+};
+
+QByteArray ReadAll(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString& fileName, const QByteArray& bytes)
+{
+    QFile file(fileName);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A zip archive with one stored entry and the given comment, written without libzip's help so the
+// comment can be anything.
+QByteArray ZipWithComment(const QByteArray& comment)
+{
+    int error = 0;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("x.zip"));
+    zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_CREATE, &error);
+    zip_source_t* source = zip_source_buffer(za, "data", 4, 0);
+    zip_file_add(za, "a.txt", source, 0);
+    zip_set_archive_comment(za, comment.constData(), static_cast<zip_uint16_t>(comment.size()));
+    zip_close(za);
+    return ReadAll(file);
+}
+
+QStringList ReadDocument(const QString& fileName)
+{
+    TZipReadManager reader(fileName);
+    QStringList log;
+    for (int i = 0; i < reader.GetEntryCount(); ++i)
+        reader.ReadEntryAt(i, &log);
+    return log;
+}
+
+} // namespace
+
+class TstZipStorage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterStorageEntry(kType, ReadEntryClassOf<NodeReader>()); }
+    void cleanupTestCase() { UnregisterStorageEntry(kType); }
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        SetBackupOnSave(false);
+        SetBackupFolder(QString());
+    }
+
+    void roundTripWithNestedEntriesAndMetaData()
+    {
+        const QString file = Path(QStringLiteral("Group.vtr"));
+        Node root;
+        root.tag = QStringLiteral("root");
+        root.payloads = {"first", "second"};
+        Node& child = root.Add(QStringLiteral("child"), {"child data"});
+        child.Add(QStringLiteral("grandchild"), {"deep"});
+        root.Add(QStringLiteral("empty"));
+
+        TStorageMetaData meta;
+        meta.SetPassword(QStringLiteral("ABC"));
+        meta.SetMetaData(QStringLiteral("SCO_CHECKEDOUT"), QStringLiteral("LOCKED"));
+        meta.SetMetaData(QStringLiteral("Handläggare"), QStringLiteral("Åse"));
+        Save(file, meta, {&root});
+
+        TStorageMetaData quick;
+        QCOMPARE(QuickCheckStorageFile(file, &quick), StorageStatus::Ok);
+        QCOMPARE(quick.Text(), meta.Text());
+
+        TZipReadManager reader(file);
+        QCOMPARE(reader.GetStatus(), StorageStatus::Ok);
+        QCOMPARE(reader.GetMetaData().GetMetaData(QStringLiteral("handläggare")), QStringLiteral("Åse"));
+        QCOMPARE(reader.GetEntryCount(), 1);
+        QCOMPARE(reader.GetEntry(0).Element().GetDescr(), QStringLiteral("node root"));
+        QStringList log;
+        reader.ReadEntryAt(0, &log);
+        QCOMPARE(log, QStringList({QStringLiteral("root: 0 = first"), QStringLiteral("root: 1 = second"),
+                                   QStringLiteral("child: 0 = child data"), QStringLiteral("grandchild: 0 = deep"),
+                                   QStringLiteral("empty: 0 = (none)")}));
+
+        // Data files are numbered in write order; "index.xml" comes last.
+        QStringList names;
+        for (int i = 0; i < reader.Archive().GetCount(); ++i)
+            names << reader.Archive().GetZipEntry(i).GetName();
+        QCOMPARE(names.last(), QStringLiteral("index.xml"));
+        QCOMPARE(names.size(), 5);
+
+        TXMLFileType index;
+        std::vector<std::unique_ptr<TStorageReadEntry>> found;
+        reader.FindEntries(kType, ReadEntryClassOf<NodeReader>(), index, found);
+        QCOMPARE(found.size(), size_t(4));
+        QCOMPARE(found[2]->Element().GetDescr(), QStringLiteral("node grandchild"));
+    }
+
+    void savedDocumentIsAStandardZip()
+    {
+        const QString unzip = QStandardPaths::findExecutable(QStringLiteral("unzip"));
+        if (unzip.isEmpty())
+            QSKIP("unzip is not installed");
+        const QString file = Path(QStringLiteral("Standard.vtr"));
+        Node root;
+        root.payloads = {"x"};
+        TStorageMetaData meta;
+        Save(file, meta, {&root});
+        QProcess process;
+        process.start(unzip, {QStringLiteral("-l"), file});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.exitCode(), 0);
+        const QString listing = QString::fromLocal8Bit(process.readAllStandardOutput());
+        QVERIFY2(listing.contains(QStringLiteral("0.tmp")) && listing.contains(QStringLiteral("index.xml")),
+                 qPrintable(listing));
+    }
+
+    void openStatus_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("openStatus");
+        QTest::addColumn<int>("quickStatus");
+        const QByteArray noComment = ZipWithComment({});
+        TStorageMetaData meta;
+        meta.SetDescription(QString(1500, u'x'));
+        const QByteArray longComment = ZipWithComment(meta.SaveToText().toLatin1());
+        QTest::newRow("shorter than 4 bytes") << QByteArray("PK\x03", 3) << 0644 << 2 << 2;
+        QTest::newRow("not a zip") << QByteArray("hello, this is text") << 0644 << 2 << 2;
+        QTest::newRow("zip without comment") << noComment << 0644 << 2 << 2;
+        // A comment is all it takes to look like a container; loading then finds no index.
+        QTest::newRow("zip of another program") << ZipWithComment("made by another program") << 0644 << 0 << 0;
+        QTest::newRow("long comment") << longComment << 0644 << 0 << 0;
+        QTest::newRow("read-only") << longComment << 0444 << 5 << 5;
+        QTest::newRow("missing") << QByteArray() << -1 << 6 << 6;
+        QTest::newRow("comment not at the end") << longComment + QByteArray(10, 'x') << 0644 << 2 << 1;
+    }
+
+    void openStatus()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, mode);
+        QFETCH(int, openStatus);
+        QFETCH(int, quickStatus);
+        const QString file = Path(QStringLiteral("Crafted.vtr"));
+        if (mode >= 0) {
+            WriteBytes(file, content);
+            QCOMPARE(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)), 0);
+        }
+        TStorageMetaData meta;
+        QCOMPARE(int(QuickCheckStorageFile(file, &meta)), quickStatus);
+        {
+            TZipReadManager reader(file);
+            QCOMPARE(int(reader.GetStatus()), openStatus);
+            if (openStatus == StorageStatus::Ok) {
+                try {
+                    reader.GetEntryCount();
+                    QFAIL("no exception");
+                } catch (const EZipFileException& error) {
+                    QCOMPARE(error.Message(), QStringLiteral("Entry index.xml does not exist."));
+                }
+            }
+        }
+        if (mode >= 0)
+            QCOMPARE(ReadAll(file), content);
+    }
+
+    void heldFileIsReported()
+    {
+        const QString file = Path(QStringLiteral("Held.vtr"));
+        Node root;
+        root.payloads = {"x"};
+        Save(file, TStorageMetaData(), {&root});
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_SH), 0);
+        QCOMPARE(int(TZipReadManager(file).GetStatus()), int(StorageStatus::OpenError));
+        QCOMPARE(int(QuickCheckStorageFile(file, nullptr)), int(StorageStatus::NotExclusive));
+        ::close(fd);
+        QCOMPARE(int(TZipReadManager(file).GetStatus()), int(StorageStatus::Ok));
+    }
+
+    void backupNames_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("backup");
+        QTest::newRow("document") << "/d/Report.vtr" << "" << "/d/Report.~vt";
+        QTest::newRow("backup of a backup") << "/d/Report.~vt" << "" << "/d/Report.$~v";
+        QTest::newRow("backup folder") << "/d/Report.vtr" << "/b" << "/b/Report.~vt";
+    }
+
+    void backupNames()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        QFETCH(QString, backup);
+        QCOMPARE(TZipWriteManager::BackupFileName(file, folder), backup);
+    }
+
+    void saveKeepsOldFileAsBackup()
+    {
+        const QString file = Path(QStringLiteral("Report.vtr"));
+        Node first;
+        first.tag = QStringLiteral("old");
+        first.payloads = {"old"};
+        Save(file, TStorageMetaData(), {&first});
+        const QByteArray oldBytes = ReadAll(file);
+
+        SetBackupOnSave(true);
+        Node second;
+        second.tag = QStringLiteral("new");
+        second.payloads = {"new"};
+        Save(file, TStorageMetaData(), {&second});
+
+        QCOMPARE(ReadAll(Path(QStringLiteral("Report.~vt"))), oldBytes);
+        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("new: 0 = new")}));
+        QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Report.vtr"), QStringLiteral("Report.~vt")}));
+    }
+
+    void entryWithoutStreamsLeavesNoTrace()
+    {
+        const QString file = Path(QStringLiteral("Trace.vtr"));
+        Node root;
+        root.tag = QStringLiteral("root");
+        Node& hidden = root.Add(QStringLiteral("hidden"), {"hidden data"});
+        hidden.hasStreams = false;
+        hidden.Add(QStringLiteral("hidden child"), {"more"});
+        Save(file, TStorageMetaData(), {&root});
+
+        TZipReadManager reader(file);
+        QCOMPARE(reader.Archive().GetCount(), 1); // index.xml only
+        QBuffer index;
+        index.open(QIODevice::WriteOnly);
+        reader.Archive().ExtractToStream(index, QStringLiteral("index.xml"));
+        QVERIFY(!index.data().contains("hidden"));
+        QVERIFY(!index.data().contains("<children"));
+        QVERIFY(!index.data().contains("<names"));
+        QStringList log;
+        reader.ReadEntryAt(0, &log);
+        QCOMPARE(log, QStringList({QStringLiteral("root: 0 = (none)")}));
+    }
+
+    void indexWithTrailingNul()
+    {
+        const QString file = Path(QStringLiteral("Nul.vtr"));
+        TStorageMetaData meta;
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->SetPassword(ArchivePasswordFor(QString()));
+        zip->SetComment(meta.SaveToText());
+        QBuffer data;
+        data.setData(QByteArray("<?xml version=\"1.0\"?><file><entry type=\"TstNode\"><descr>d</descr>"
+                                "<name>data.bin</name><info tag=\"old\"/></entry></file>") + '\0');
+        data.open(QIODevice::ReadOnly);
+        zip->AddStream(data, QStringLiteral("index.xml"));
+        QBuffer payload;
+        payload.setData("payload");
+        payload.open(QIODevice::ReadOnly);
+        zip->AddStream(payload, QStringLiteral("DATA.BIN"));
+        zip->Close();
+
+        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("old: 0 = payload")}));
+    }
+
+    void damagedIndexIsRefused()
+    {
+        const QString file = Path(QStringLiteral("Damaged.vtr"));
+        TStorageMetaData meta;
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->SetPassword(ArchivePasswordFor(QString()));
+        zip->SetComment(meta.SaveToText());
+        QBuffer data;
+        data.setData("<file><entry>");
+        data.open(QIODevice::ReadOnly);
+        zip->AddStream(data, QStringLiteral("index.xml"));
+        zip->Close();
+
+        TZipReadManager reader(file);
+        QCOMPARE(reader.GetStatus(), StorageStatus::Ok);
+        try {
+            reader.GetEntryCount();
+            QFAIL("no exception");
+        } catch (const EStorageException& error) {
+            QVERIFY2(error.Message().startsWith(QStringLiteral("Error parsing Index.xml. (")), qPrintable(error.Message()));
+        }
+    }
+
+    void deletedTempFileFailsTheSave()
+    {
+        const QString file = Path(QStringLiteral("Keep.vtr"));
+        Node first;
+        first.payloads = {"old"};
+        Save(file, TStorageMetaData(), {&first});
+        const QByteArray oldBytes = ReadAll(file);
+
+        Node second;
+        second.payloads = {"new one", "new two"};
+        QString tempFolder;
+        try {
+            TZipWriteManager writer(file, nullptr);
+            tempFolder = writer.TempFolder();
+            writer.WriteEntry(second, TXMLEntryType());
+            QVERIFY(QFile::remove(writer.TempFiles().at(1)));
+            writer.Commit();
+            QFAIL("no exception");
+        } catch (const Exception& error) {
+            QVERIFY2(error.Message().startsWith(QStringLiteral("Some temporary files created during the storage of the "
+                                                               "file have been deleted by another application. The file ") +
+                                                file + QStringLiteral(" has failed to be saved.\r\n\r\nFiles deleted: ")),
+                     qPrintable(error.Message()));
+            QVERIFY(error.Message().endsWith(QStringLiteral("1.tmp")));
+        }
+        QCOMPARE(ReadAll(file), oldBytes);
+        QVERIFY(!QFileInfo::exists(tempFolder));
+        QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Keep.vtr")}));
+    }
+
+    void readerNeverWrites()
+    {
+        const QString file = Path(QStringLiteral("Read.vtr"));
+        Node root;
+        root.payloads = {"x"};
+        Save(file, TStorageMetaData(), {&root});
+        const QByteArray before = ReadAll(file);
+        {
+            TZipReadManager reader(file);
+            reader.GetMetaData().SetDescription(QStringLiteral("changed in memory"));
+            QVERIFY(reader.GetMetaData().Modified());
+            QCOMPARE(reader.GetEntryCount(), 1);
+        }
+        QCOMPARE(ReadAll(file), before);
+    }
+
+    void otherArchiveWordsCannotOpen()
+    {
+        const QString file = Path(QStringLiteral("Words.vtr"));
+        Node root;
+        root.payloads = {"x"};
+        Save(file, TStorageMetaData(), {&root});
+
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        TZOLSettings::GetInstance().WriteString(QStringLiteral("Storage"), QStringLiteral("ArchiveWordAfter"), false,
+                                                QStringLiteral("Havbrisen"));
+        QString message;
+        {
+            TZipReadManager reader(file);
+            QCOMPARE(reader.GetStatus(), StorageStatus::Ok);
+            try {
+                reader.GetEntryCount();
+            } catch (const EZipBadPassword& error) {
+                message = error.Message();
+            }
+        }
+        TZOLSettings::FreeInstance();
+        QCOMPARE(message, QStringLiteral("Bad password."));
+        QCOMPARE(ReadDocument(file).size(), 1);
+    }
+
+private:
+    QString Path(const QString& name) const { return m_dir->filePath(name); }
+
+    void Save(const QString& file, const TStorageMetaData& meta, const QList<Node*>& entries)
+    {
+        TZipWriteManager writer(file, &meta);
+        for (Node* entry : entries)
+            writer.WriteEntry(*entry, TXMLEntryType());
+        writer.Commit();
+    }
+
+    // Every file in the test folder (hidden ones included): no staged archive may stay behind.
+    QStringList LeftOvers() const
+    {
+        QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+VN_TEST_CLASS(TstZipStorage);
+#include "tst_ZipStorage.moc"
