@@ -32,8 +32,4 @@ bool CanOpenExclusively(const QString& fileName);
 // True when nobody may write the file (no write permission bit set).
 bool IsReadOnlyFile(const QString& fileName);
 
-// The scrambled hexadecimal form of short 8-bit texts, kept in archive comments.
-QString EncodeHexText(const QByteArray& text);
-QByteArray DecodeHexText(const QString& hexText);
-
 } // namespace vn::storage
