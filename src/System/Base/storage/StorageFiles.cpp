@@ -1,7 +1,8 @@
 #include "System/Base/storage/StorageFiles.h"
 
+#include "System/Base/FileUtils.h"
+#include "System/Base/TempFiles.h"
 #include "platform/Exception.h"
-#include "platform/FolderRoles.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,41 +47,29 @@ void SyncPath(const QString& path, int flags)
 
 QString NewTempFolder()
 {
-    const QString root = vn::EnsureTempRootDir();
-    if (root.isEmpty())
-        throw EInOutError(QStringLiteral("No private temporary folder is available."));
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString folder = root + QStringLiteral("/zs") + RandomPart();
+        const QString folder = CreateTempFileName(false, QStringLiteral("zs"));
         if (::mkdir(QFile::encodeName(folder).constData(), 0700) == 0)
             return folder + u'/';
         if (errno != EEXIST)
             break;
     }
-    throw EInOutError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2").arg(root, ErrnoText()));
+    throw EInOutError(QStringLiteral("Cannot create a temporary folder in \"%1\": %2").arg(GetTempFolder(), ErrnoText()));
 }
 
 void RemoveTempFolder(const QString& folder)
 {
     if (!folder.isEmpty())
-        QDir(folder).removeRecursively();
+        TFileUtils::DeleteFiles(QDir::cleanPath(folder));
 }
 
 bool IsSafeEntryName(const QString& name)
 {
-    if (name.isEmpty() || name.contains(QChar(0)))
-        return false;
     QString path = name;
     path.replace(u'\\', u'/');
-    if (path.startsWith(u'/'))
-        return false;
     if (path.size() >= 2 && path[1] == u':')
         return false;
-    const QStringList parts = path.split(u'/');
-    for (const QString& part : parts) {
-        if (part == QStringLiteral(".") || part == QStringLiteral(".."))
-            return false;
-    }
-    return true;
+    return vn::IsSafeRelativePath(path);
 }
 
 QString CreateFileBeside(const QString& besideFile)
@@ -124,39 +113,6 @@ bool IsReadOnlyFile(const QString& fileName)
     if (::stat(QFile::encodeName(fileName).constData(), &st) != 0)
         return false;
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
-}
-
-namespace {
-const uchar kHexKey[4] = {0x5d, 0x3a, 0xc7, 0x19};
-}
-
-QString EncodeHexText(const QByteArray& text)
-{
-    QByteArray bytes(8 + text.size(), '\0');
-    const qint32 n = static_cast<qint32>(text.size());
-    bytes[0] = 1;
-    for (int i = 0; i < 4; ++i)
-        bytes[4 + i] = static_cast<char>((n >> (8 * i)) & 0xff);
-    std::memcpy(bytes.data() + 8, text.constData(), static_cast<size_t>(text.size()));
-    for (qsizetype i = 4; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(static_cast<uchar>(bytes[i]) ^ kHexKey[i % 4]);
-    return QString::fromLatin1(bytes.toHex().toUpper());
-}
-
-QByteArray DecodeHexText(const QString& hexText)
-{
-    const qsizetype m = hexText.size() / 2;
-    QByteArray bytes(m, '\0');
-    for (qsizetype i = 0; i < m; ++i) {
-        bool ok = false;
-        const uint value = hexText.mid(2 * i, 2).toUInt(&ok, 16);
-        if (!ok)
-            throw EArgumentError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(hexText.mid(2 * i, 2)));
-        bytes[i] = static_cast<char>(value);
-    }
-    for (qsizetype i = 4; i < m; ++i)
-        bytes[i] = static_cast<char>(static_cast<uchar>(bytes[i]) ^ kHexKey[i % 4]);
-    return m <= 8 ? QByteArray() : bytes.mid(8);
 }
 
 } // namespace vn::storage

@@ -14,7 +14,7 @@ QString NewTempFolder();
 void RemoveTempFolder(const QString& folder);
 
 // True for a name that can be joined below a folder without leaving it: not empty, not absolute,
-// no drive ("C:"), no NUL and no "." or ".." part. "\" counts as a separator.
+// no drive ("C:"), no NUL and no "." or ".." component. "\" counts as a separator.
 bool IsSafeEntryName(const QString& name);
 
 // A new, empty file with a unique name in the folder of `besideFile` (same file system, so it can
@@ -31,9 +31,5 @@ bool CanOpenExclusively(const QString& fileName);
 
 // True when nobody may write the file (no write permission bit set).
 bool IsReadOnlyFile(const QString& fileName);
-
-// The scrambled hexadecimal form of short 8-bit texts, kept in archive comments.
-QString EncodeHexText(const QByteArray& text);
-QByteArray DecodeHexText(const QString& hexText);
 
 } // namespace vn::storage

@@ -1,7 +1,7 @@
 #include "System/Base/storage/StorageMetaData.h"
 
 #include "System/Base/storage/StorageEntry.h"
-#include "System/Base/storage/StorageFiles.h"
+#include "System/Base/storage/Crypt.h"
 #include "platform/Text8.h"
 
 #include <QRegularExpression>
@@ -39,19 +39,13 @@ bool IsAllHex(const QString& text)
     return true;
 }
 
-// The length the hex form states (bytes 4..7, scrambled with the key), or -1 when the text is
-// too short to state one.
-qint64 StatedLength(const QString& hex)
+// The hex form states the text's length; it must be the length of what follows it. Encoding the
+// decoded text again gives the stated length as it should read.
+bool StatedLengthMatches(const QString& hex, const QByteArray& text)
 {
-    if (hex.size() < 16)
-        return -1;
-    static const uchar key[4] = {0x5d, 0x3a, 0xc7, 0x19};
-    quint32 length = 0;
-    for (int i = 0; i < 4; ++i) {
-        const uint byte = hex.mid(8 + 2 * i, 2).toUInt(nullptr, 16) ^ key[i];
-        length |= static_cast<quint32>(byte) << (8 * i);
-    }
-    return static_cast<qint32>(length);
+    if (hex.size() % 2 != 0 || hex.size() < 16)
+        return false;
+    return TCrypt::EncodeHexText(text).mid(8, 8).compare(hex.mid(8, 8), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -124,7 +118,7 @@ void TStorageMetaData::LoadFromText(const QString& comment)
 
 QString TStorageMetaData::EncodeText(const QString& text)
 {
-    return vn::storage::EncodeHexText(vn::ToText8(text));
+    return TCrypt::EncodeHexText(vn::ToText8(text));
 }
 
 QString TStorageMetaData::DecodeComment(const QString& comment)
@@ -133,8 +127,8 @@ QString TStorageMetaData::DecodeComment(const QString& comment)
         return {};
     if (!IsAllHex(comment))
         return comment;
-    const QByteArray bytes = vn::storage::DecodeHexText(comment);
-    if (StatedLength(comment) != bytes.size() || comment.size() % 2 != 0)
+    const QByteArray bytes = TCrypt::DecodeHexText(comment);
+    if (!StatedLengthMatches(comment, bytes))
         throw EStorageWrongFileFormat(QStringLiteral("The metadata of the file are damaged."));
     QString text = vn::FromText8(bytes);
     const QString deklMode = QStringLiteral("DeklMode=");

@@ -74,7 +74,7 @@ public:
     virtual void ExtractToFile(const QString& fileName, const QString& entryName) = 0;
     virtual void ExtractIndexToFile(const QString& fileName, int index) = 0;
     // Extracts every entry below the folder, creating sub-folders. An entry whose name is
-    // absolute, carries a drive or has a "." or ".." part is refused before anything is written.
+    // absolute, carries a drive or has a "." or ".." component is refused before anything is written.
     virtual void ExtractAll(const QString& folder) = 0;
 
     virtual void AddFile(const QString& fileName) = 0;
