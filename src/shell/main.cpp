@@ -3,11 +3,14 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "System/Base/BaseLibrary.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageLibrary.h"
+#include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
 #include "group/GroupLibrary.h"
 
 #include <QApplication>
@@ -25,7 +28,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterBase();
     RegisterStorage();
+    RegisterBaseUi();
     RegisterFramework();
+    RegisterFrameworkUi();
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterGroup();
@@ -36,6 +41,8 @@ int main(int argc, char* argv[])
     SetInitAppKey(kCompanyKey, kProductKey);
     TZOLSettings::Init(kCompanyKey, kProductKey, QString());
     InitCommonSettings(kCompanyKey);
+    QApplication::setApplicationDisplayName(kProgramName);
+    InitMessages(global.ApplicationCode(), 1044, false);
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
 

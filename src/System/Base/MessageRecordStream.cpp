@@ -1,25 +1,10 @@
 #include "System/Base/MessageRecordStream.h"
 
+#include "platform/Text8.h"
+
 #include <QtEndian>
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; the others are Latin-1.
-constexpr char16_t kHigh1252[32] = {
-    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
-QString From1252(const char* data, qsizetype size)
-{
-    QString out;
-    out.reserve(size);
-    for (qsizetype i = 0; i < size; ++i) {
-        const uchar b = uchar(data[i]);
-        out.append(b >= 0x80 && b < 0xA0 ? QChar(kHigh1252[b - 0x80]) : QChar(b));
-    }
-    return out;
-}
 
 // Reads one 16-bit length and the text after it, refusing lengths that run past the data.
 QString ReadShortText(const QByteArray& data, qsizetype& pos, const char* what)
@@ -30,7 +15,7 @@ QString ReadShortText(const QByteArray& data, qsizetype& pos, const char* what)
     pos += 2;
     if (data.size() - pos < length)
         throw ERecordStreamException(QStringLiteral("TMessageRecordStream: %1 cut off.").arg(what));
-    QString text = From1252(data.constData() + pos, length);
+    QString text = vn::FromText8(data.constData() + pos, length);
     pos += length;
     return text;
 }

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+
+// Failures of the language selection.
+VN_DECLARE_EXCEPTION(EZOLLanguageException, Exception);
+
+// Language and locale ids: MakeLangId(primary, sub) = sub << 10 | primary (primary 0..255),
+// MakeLcid(language id, sort id) = sort id << 16 | language id.
+int MakeLangId(int primary, int sub);
+int MakeLcid(int languageId, int sortId);
+
+// A language module: the translations of the program's own texts for one language, in the file
+// named after the program with the language abbreviation as extension ("vantrel.NOR"). The file
+// is UTF-8 text; its first line is "TKLANGCRC32" and the checksum of the program texts it was
+// made for (8 hexadecimal digits), then one "source<TAB>translation" pair a line ("\t", "\n",
+// "\r" and "\\" as escapes).
+class TLanguageModule
+{
+public:
+    // Reads a module; raises EZOLLanguageException when it cannot be read or was made for other
+    // program texts ("Translationfile %s is older than %s").
+    static TLanguageModule Load(const QString& fileName, const QString& programFileName);
+
+    QString Translate(const QString& source) const { return m_texts.value(source, source); }
+    const QString& FileName() const { return m_fileName; }
+
+private:
+    QString m_fileName;
+    QHash<QString, QString> m_texts;
+};
+
+// The program's texts that a language module may replace, and the checksum over them that a
+// module must carry.
+const QStringList& ProgramTexts();
+quint32 ProgramTextsChecksum();
+
+// One of the program's own texts in the selected language (the text itself without a module).
+QString LangText(const QString& source);
+
+// Language selection, message language and locale formats.
+class TLocalizationUtils
+{
+public:
+    // Selects the program language: loads the language module (not for 1033 unless forced),
+    // stores the language in the global data, switches the number and date formats and tells the
+    // date rules and the personal-number rules. Errors are shown as plain messages.
+    static void SelectLanguage(int lcid, bool force);
+    // The three-letter abbreviation that names the language files of a locale ("NOR" for 1044);
+    // empty for a locale the program does not know.
+    static QString LanguageAbbreviation(int lcid);
+    // The language module file of a locale: the program file with the abbreviation as extension.
+    static QString LanguageModuleFileName(int lcid);
+    // Drops the loaded module; the program's own texts are used again.
+    static void UnloadLanguageModule();
+};
+
+// Services outside this library that follow the program language; the date rules and the
+// client register's personal-number rules register here at start-up.
+void SetDateRulesReloader(std::function<void(int lcid)> reload);
+void SetSsnRulesLocaleSetter(std::function<void(int lcid)> setLocale);

@@ -1,0 +1,41 @@
+#include "System/Base/MessageDialogs.h"
+
+namespace {
+
+IMessageDialogs*& Dialogs()
+{
+    static IMessageDialogs* dialogs = nullptr;
+    return dialogs;
+}
+
+IMessagePrinter*& Printer()
+{
+    static IMessagePrinter* printer = nullptr;
+    return printer;
+}
+
+} // namespace
+
+void SetMessageDialogs(IMessageDialogs* dialogs) { Dialogs() = dialogs; }
+IMessageDialogs* GetMessageDialogs() { return Dialogs(); }
+void SetMessagePrinter(IMessagePrinter* printer) { Printer() = printer; }
+IMessagePrinter* GetMessagePrinter() { return Printer(); }
+
+namespace {
+std::function<void(const QString&)>& HelpViewer()
+{
+    static std::function<void(const QString&)> viewer;
+    return viewer;
+}
+} // namespace
+
+void SetHelpTopicViewer(std::function<void(const QString& topic)> viewer)
+{
+    HelpViewer() = std::move(viewer);
+}
+
+void ShowHelpTopic(const QString& topic)
+{
+    if (!topic.isEmpty() && HelpViewer())
+        HelpViewer()(topic);
+}

@@ -1,0 +1,174 @@
+#include "System/Base/MessageService.h"
+
+#include "System/Base/LocalizationUtils.h"
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/MessageRecordStream.h"
+#include "System/Base/ZolGlobal.h"
+#include "platform/FolderRoles.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+namespace {
+
+std::unique_ptr<TMessageRecordStream>& Reader()
+{
+    static std::unique_ptr<TMessageRecordStream> reader;
+    return reader;
+}
+
+TMessageHooks& Hooks()
+{
+    static TMessageHooks hooks;
+    return hooks;
+}
+
+std::function<bool(QString&, int)>& SsnNormalizer()
+{
+    static std::function<bool(QString&, int)> normalize;
+    return normalize;
+}
+
+void CloseInfoWindow()
+{
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        dialogs->CloseInfoWindow();
+}
+
+} // namespace
+
+QString MessageFileName(const QString& applicationCode, int lcid)
+{
+    return vn::ProgramDir() + u'/' + applicationCode + QStringLiteral("ERR.") +
+           TLocalizationUtils::LanguageAbbreviation(lcid);
+}
+
+void LoadMessageFile(int lcid)
+{
+    Reader().reset();
+    try {
+        Reader() = std::make_unique<TMessageRecordStream>(
+            MessageFileName(GetZOLGlobal().ApplicationCode(), lcid), TRecordStream::kModeRead, true);
+    } catch (const Exception& e) {
+        qWarning("%s", qPrintable(e.Message()));
+        return;
+    }
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        if (auto handler = dialogs->CreateMessageInterface())
+            SetMessageHandler(std::move(handler));
+}
+
+bool IsMessageFileLoaded()
+{
+    return Reader() != nullptr;
+}
+
+void UnloadMessageFile()
+{
+    Reader().reset();
+}
+
+void GetMessageText(int number, const QStringList& parameters, int highestIndex, QString& detail, QString& text)
+{
+    if (Reader() && Reader()->GetMessage(number, parameters, highestIndex, detail, text))
+        return;
+    text = LangText(QStringLiteral("Internal error: Error message doesn't exist."));
+    detail.clear();
+}
+
+QString GetMessageText(int number, const QStringList& parameters)
+{
+    QString text, detail;
+    GetMessageText(number, parameters, int(parameters.size()) - 1, detail, text);
+    return text;
+}
+
+QString ApplicationTitle()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return QGuiApplication::applicationDisplayName();
+    return QCoreApplication::applicationName();
+}
+
+QString MessageCaption(const QString& tag, int number)
+{
+    QString caption = ApplicationTitle() + QStringLiteral("   ") + tag;
+    if (GetZOLGlobal().InstallationData().IsDebugMode())
+        caption += QStringLiteral("  [%1]").arg(number);
+    return caption;
+}
+
+void ShowMessageByTag(const QString& tag, int number, const QStringList& parameters, bool& dontShow, bool offer,
+                      const QString& helpTopic, int highestIndex)
+{
+    QString text, detail;
+    GetMessageText(number, parameters, highestIndex, detail, text);
+    CloseInfoWindow();
+    TZOLMessageKind kind;
+    switch (tag.isEmpty() ? char16_t(0) : tag[0].toUpper().unicode()) {
+    case u'F': kind = TZOLMessageKind::Error; break;
+    case u'V': kind = TZOLMessageKind::Warning; break;
+    case u'I': kind = TZOLMessageKind::Information; break;
+    default: return;
+    }
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        dialogs->MessageDialog(kind, MessageCaption(tag, number), text, detail, dontShow, offer, helpTopic);
+    else
+        qWarning("%s %d: %s", qPrintable(tag), number, qPrintable(text));
+}
+
+int AskMessageByTag(int number, const QStringList& parameters, int highestIndex, bool& dontAsk, bool offer,
+                    int defaultButton, const QString& helpTopic, TZOLQuestionButtons buttons)
+{
+    QString text, detail;
+    GetMessageText(number, parameters, highestIndex, detail, text);
+    CloseInfoWindow();
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        return dialogs->QuestionDialog(MessageCaption(kQuestionTag, number), text, detail, dontAsk, offer,
+                                       defaultButton, buttons, helpTopic);
+    qWarning("question %d: %s", number, qPrintable(text));
+    return buttons == TZOLQuestionButtons::OkCancel || buttons == TZOLQuestionButtons::Ok ? kMrOk : kMrYes;
+}
+
+void ShowStatusMessage(int number, const QStringList& parameters, int highestIndex)
+{
+    QString text, detail;
+    GetMessageText(number, parameters, highestIndex, detail, text);
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        dialogs->ShowInfoWindow(text);
+}
+
+void CloseStatusMessage()
+{
+    CloseInfoWindow();
+}
+
+bool CheckSsn(QString& number, int flags)
+{
+    return SsnNormalizer() ? SsnNormalizer()(number, flags) : true;
+}
+
+void SetSsnNormalizer(std::function<bool(QString& number, int flags)> normalize)
+{
+    SsnNormalizer() = std::move(normalize);
+}
+
+const TMessageHooks& MessageHooks()
+{
+    return Hooks();
+}
+
+void InitMessages(const QString& applicationCode, int lcid, bool force)
+{
+    TMessageHooks& hooks = Hooks();
+    hooks.ShowByTag = ShowMessageByTag;
+    hooks.Ask = AskMessageByTag;
+    hooks.Text = [](int number, const QStringList& parameters, int highestIndex, QString& detail, QString& text) {
+        GetMessageText(number, parameters, highestIndex, detail, text);
+    };
+    hooks.StatusText = ShowStatusMessage;
+    hooks.CloseStatus = CloseStatusMessage;
+    GetZOLGlobal().SetApplicationCode(applicationCode);
+    TLocalizationUtils::SelectLanguage(lcid, force);
+    LoadMessageFile(lcid);
+}

@@ -1,0 +1,10 @@
+#include "System/Base/ui/BaseUiLibrary.h"
+
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/ui/MessageInterface.h"
+
+void RegisterBaseUi()
+{
+    static TBaseUiMessageDialogs dialogs;
+    SetMessageDialogs(&dialogs);
+}

@@ -1,0 +1,5 @@
+#pragma once
+
+// Installs the dialogs behind the message service (message boxes, information window, plain
+// messages). Called once from the main block after RegisterBase.
+void RegisterBaseUi();

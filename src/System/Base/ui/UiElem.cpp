@@ -1,0 +1,51 @@
+#include "System/Base/ui/UiElem.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QMainWindow>
+#include <QUrl>
+
+namespace {
+QWidget* MainForm()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w))
+            return w;
+    return nullptr;
+}
+} // namespace
+
+bool PostInit()
+{
+    return true;
+}
+
+void ProcessPendingMessages()
+{
+    QWidget* main = MainForm();
+    const bool disable = main && main->isEnabled();
+    if (disable)
+        main->setEnabled(false);
+    try {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    } catch (...) {
+        if (disable)
+            main->setEnabled(true);
+        throw;
+    }
+    if (disable)
+        main->setEnabled(true);
+}
+
+void OpenHelpWebPage(const QString& address)
+{
+    const QUrl url = QUrl::fromUserInput(address);
+    if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        QDesktopServices::openUrl(url);
+}
+
+QString GetExeBaseName()
+{
+    return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName().left(255);
+}
