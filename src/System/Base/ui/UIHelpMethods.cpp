@@ -42,9 +42,9 @@ QPoint TUIHelpMethods::CenteredPosition(const QSize& size, QRect over, const QRe
     int overRight = over.left() + over.width(), overBottom = over.top() + over.height();
     const int areaRight = workArea.left() + workArea.width();
     const int areaBottom = workArea.top() + workArea.height();
-    if (overRight == kDefaultPosition)
+    if (over.right() == kDefaultPosition)
         overRight = areaRight;
-    if (overBottom == kDefaultPosition)
+    if (over.bottom() == kDefaultPosition)
         overBottom = areaBottom;
     int x = std::max((overLeft + overRight) / 2 - size.width() / 2, workArea.left());
     int y = std::max((overTop + overBottom) / 2 - size.height() / 2, workArea.top());

@@ -20,8 +20,8 @@ public:
     static QRect CutTaskBar(const QRect& monitor, const QRect& taskBar);
     // Top-left position that centres a window of `size` over `over` within `workArea`: never left
     // of or above the work area, moved back inside at the right and bottom but not past the top
-    // and left. An edge of `over` holding kDefaultPosition counts as the work area's right or
-    // bottom.
+    // and left. A right or bottom edge of `over` holding kDefaultPosition counts as the work
+    // area's right or bottom.
     static QPoint CenteredPosition(const QSize& size, QRect over, const QRect& workArea);
     // Centres the window over another window (or over its work area when there is none).
     static void CenterWindowOver(QWidget* window, const QWidget* over);
