@@ -1,6 +1,7 @@
 #include "System/Base/ui/UiDlgForm.h"
 
 #include "System/Base/ui/InfoForm.h"
+#include "System/Base/ui/ScreenCursor.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -22,19 +23,15 @@ TUiDlgForm::TUiDlgForm(QWidget* owner) : QDialog(owner)
 TUiDlgForm::~TUiDlgForm()
 {
     qApp->removeEventFilter(this);
-    if (m_restoreCursor && m_cursorSaved && m_hadOverrideCursor && QApplication::overrideCursor())
-        QApplication::changeOverrideCursor(QCursor(m_savedCursor));
+    if (m_restoreCursor && m_cursorSaved)
+        PopScreenCursor();
 }
 
 void TUiDlgForm::showEvent(QShowEvent* event)
 {
     if (m_restoreCursor && !m_cursorSaved) {
         m_cursorSaved = true;
-        m_hadOverrideCursor = QApplication::overrideCursor() != nullptr;
-        if (m_hadOverrideCursor) {
-            m_savedCursor = QApplication::overrideCursor()->shape();
-            QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
-        }
+        PushScreenCursor(Qt::ArrowCursor);
     }
     QDialog::showEvent(event);
     m_mouseMoved = false;

@@ -40,7 +40,5 @@ private:
     QPoint m_savedMousePos;
     bool m_restoreCursor = true;
     bool m_cursorSaved = false;
-    bool m_hadOverrideCursor = false;
-    Qt::CursorShape m_savedCursor = Qt::ArrowCursor;
     bool m_enterAsTab = false;
 };

@@ -1,6 +1,7 @@
 #include "System/Base/ui/HistoryStore.h"
 #include "System/Base/ui/InfoForm.h"
 #include "System/Base/ui/InputDlg.h"
+#include "System/Base/ui/ScreenCursor.h"
 #include "System/Base/ui/UIHelpMethods.h"
 #include "System/Base/ui/UiDlgForm.h"
 
@@ -51,6 +52,19 @@ private slots:
         ok->setDefault(true);
         form.show();
         QCOMPARE(ok->text(), QStringLiteral("OK"));
+    }
+
+    void dialogShowsTheNormalCursorAndRestoresTheBusyOne()
+    {
+        PushScreenCursor(Qt::WaitCursor);
+        {
+            TUiDlgForm form;
+            form.show();
+            QCOMPARE(ScreenCursor(), Qt::ArrowCursor);
+        }
+        QCOMPARE(ScreenCursor(), Qt::WaitCursor);
+        PopScreenCursor();
+        QCOMPARE(ScreenCursor(), Qt::ArrowCursor);
     }
 
     void enterActsAsTab()
