@@ -6,6 +6,7 @@
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "group/GroupLibrary.h"
@@ -25,6 +26,7 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterBase();
     RegisterStorage();
+    RegisterModelView();
     RegisterFramework();
     RegisterDuzoCore();
     RegisterDuzoApi();

@@ -1,0 +1,5 @@
+#include "System/Base/modelview/ModelViewLibrary.h"
+
+void RegisterModelView()
+{
+}
