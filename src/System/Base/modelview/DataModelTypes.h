@@ -1,5 +1,7 @@
 #pragma once
 
+#include "System/Base/BaseObject.h"
+
 #include <QFlags>
 #include <QString>
 #include <cstdint>
@@ -11,20 +13,14 @@
 //
 // Models and model managers are shared: whoever holds one keeps it alive (std::shared_ptr). Views,
 // view managers and observers are widgets or other objects with one owner; the core holds them by
-// plain pointer and they unregister themselves before they die.
+// plain pointer and they unregister themselves before they die. Objects handed around without a
+// type (event data, options, settings, GetObject answers) are TObject; receivers find out what they
+// got with dynamic_cast.
 
 class QObject;
 class QWidget;
 class TZOLStorageUnit;
 class TZOLViewManager;
-
-// Root of the objects the core hands around without a type (event data, options, settings,
-// GetObject answers); receivers find out what they got with dynamic_cast.
-class TZOLObject
-{
-public:
-    virtual ~TZOLObject() = default;
-};
 
 class IZOLModelManager;
 class IZOLView;
@@ -36,14 +32,14 @@ class IZOLModelNotification
 public:
     virtual ~IZOLModelNotification() = default;
     // model: the notifying model; event: a code whose meaning belongs to that kind of model.
-    virtual void Notify(TZOLObject* model, int32_t event, TZOLObject* data) = 0;
+    virtual void Notify(TObject* model, int32_t event, TObject* data) = 0;
 };
 
 class IZOLModel
 {
 public:
     virtual ~IZOLModel() = default;
-    virtual TZOLObject* GetObject() = 0;
+    virtual TObject* GetObject() = 0;
     // Tells the model that its manager drops it. True when the caller must free the object itself;
     // with shared ownership every implementation here answers false.
     virtual bool Close() = 0;
@@ -62,8 +58,8 @@ public:
     // Docks the view into a windowed control.
     virtual void ShowIn(QWidget* parent) = 0;
     virtual void HideView() = 0;
-    virtual TZOLObject* GetModel() = 0;
-    virtual void SetModel(TZOLObject* model, TZOLObject* options) = 0;
+    virtual TObject* GetModel() = 0;
+    virtual void SetModel(TObject* model, TObject* options) = 0;
     virtual void Activate() = 0;
     // modalResult: how the hosting window ends (0 when the view is merely replaced).
     virtual void Deactivate(int32_t modalResult) = 0;
@@ -81,7 +77,7 @@ class IZOLModelManagerInitializator
 public:
     virtual ~IZOLModelManagerInitializator() = default;
     // Fills the settings object of a newly created model manager.
-    virtual void InitModelManagerSettings(TZOLObject* settings) = 0;
+    virtual void InitModelManagerSettings(TObject* settings) = 0;
 };
 
 enum class TZOLModelManagerState : unsigned {
@@ -95,14 +91,14 @@ class IZOLModelManager
 {
 public:
     virtual ~IZOLModelManager() = default;
-    virtual TZOLObject* GetObject() = 0;
+    virtual TObject* GetObject() = 0;
     // Same meaning as IZOLModel::Close.
     virtual bool Close() = 0;
     virtual bool IsModified() = 0;
     virtual void ClearModified() = 0;
     // A view for the model; may answer currentView again when that view can show the model.
     virtual IZOLView* CreateView(TZOLViewManager* viewManager, const std::shared_ptr<IZOLModel>& model,
-                                 TZOLObject* options, IZOLView* currentView) = 0;
+                                 TObject* options, IZOLView* currentView) = 0;
     // The name of the window class that shows the model in the given kind of window; empty for none.
     virtual QString GetViewClass(const std::shared_ptr<IZOLModel>& model, int32_t kind) = 0;
     virtual TZOLStorageUnit* GetStorageUnit() = 0;
@@ -117,7 +113,7 @@ class IZOLEventListener
 {
 public:
     virtual ~IZOLEventListener() = default;
-    virtual void DoCommand(uint8_t command, TZOLObject* data) = 0;
+    virtual void DoCommand(uint8_t command, TObject* data) = 0;
 };
 
 // Kinds of events of the process event hub.
@@ -139,5 +135,5 @@ class IZOLEventHubListener
 {
 public:
     virtual ~IZOLEventHubListener() = default;
-    virtual void Notify(uint8_t kind, TZOLObject* data) = 0;
+    virtual void Notify(uint8_t kind, TObject* data) = 0;
 };

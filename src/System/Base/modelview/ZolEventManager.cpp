@@ -47,7 +47,7 @@ void TZOLEventManager::RemoveListenerFromAll(IZOLEventHubListener* listener)
         RemoveListener(uint8_t(kind), listener);
 }
 
-void TZOLEventManager::FireEvent(uint8_t kind, TZOLObject* data)
+void TZOLEventManager::FireEvent(uint8_t kind, TObject* data)
 {
     // Walk the listeners registered when the event began. One that was removed meanwhile (perhaps
     // destroyed) is skipped rather than called; one added meanwhile waits for the next event.

@@ -25,7 +25,7 @@ public:
 
     // Notify(kind, data) on every listener of the kind, first registered first. A listener's error
     // ends the notification and reaches the sender.
-    void FireEvent(uint8_t kind, TZOLObject* data);
+    void FireEvent(uint8_t kind, TObject* data);
 
     const TZOLEventList& Listeners(uint8_t kind) const;
 

@@ -64,12 +64,12 @@ void TZOLModel::RemoveObserver(IZOLModelNotification* observer)
         m_observers.erase(m_observers.begin() + index);
 }
 
-bool TZOLModel::InterceptNotification(int32_t, TZOLObject*)
+bool TZOLModel::InterceptNotification(int32_t, TObject*)
 {
     return false;
 }
 
-void TZOLModel::NotifyObservers(int32_t event, TZOLObject* data)
+void TZOLModel::NotifyObservers(int32_t event, TObject* data)
 {
     if (InterceptNotification(event, data))
         return;
@@ -95,7 +95,7 @@ void TZOLModel::NotifyObservers(int32_t event, TZOLObject* data)
     }
 }
 
-TZOLObject* TZOLModel::GetModelManagerObject()
+TObject* TZOLModel::GetModelManagerObject()
 {
     const std::shared_ptr<IZOLModelManager> manager = m_manager.lock();
     return manager ? manager->GetObject() : nullptr;

@@ -14,13 +14,13 @@ void ShowZOLErrorMessage(int number, const QString& text);
 // Base of every model: keeps its observers and notifies them, shielding the model from observers
 // that fail. Models are shared (std::shared_ptr); the manager they belong to is held weakly, since
 // the manager holds its models and always closes them before it goes.
-class TZOLModel : public TZOLObject, public IZOLModel
+class TZOLModel : public TObject, public IZOLModel
 {
 public:
     explicit TZOLModel(const std::shared_ptr<IZOLModelManager>& manager);
     ~TZOLModel() override;
 
-    TZOLObject* GetObject() override { return this; }
+    TObject* GetObject() override { return this; }
     // Fires hub event 1 (model closed) with this model and lets go of the manager.
     bool Close() override;
     bool GetModified() override { return m_modified; }
@@ -30,13 +30,13 @@ public:
     void AddObserver(IZOLModelNotification* observer, const QString& name) override;
     void RemoveObserver(IZOLModelNotification* observer) override;
 
-    void NotifyObservers(int32_t event, TZOLObject* data);
-    TZOLObject* GetModelManagerObject();
+    void NotifyObservers(int32_t event, TObject* data);
+    TObject* GetModelManagerObject();
     int ObserverCount() const { return int(m_observers.size()); }
 
 protected:
     // True when the model handles the notification itself; its observers are then not called.
-    virtual bool InterceptNotification(int32_t event, TZOLObject* data);
+    virtual bool InterceptNotification(int32_t event, TObject* data);
 
 private:
     struct TObserverObject

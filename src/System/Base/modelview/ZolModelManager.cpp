@@ -52,7 +52,7 @@ void TZOLModelManager::AddModel(const std::shared_ptr<IZOLModel>& model)
     GetZOLEventManager().FireEvent(ekModelAdded, model->GetObject());
 }
 
-void TZOLModelManager::RemoveModel(TZOLObject* model)
+void TZOLModelManager::RemoveModel(TObject* model)
 {
     for (int i = 0; i < GetModelCount(); ++i) {
         if (m_models[size_t(i)]->GetObject() == model) {
@@ -75,7 +75,7 @@ void TZOLModelManager::DeleteModel(int index)
     model->Close();
 }
 
-TZOLObject* TZOLModelManager::GetModel(int index) const
+TObject* TZOLModelManager::GetModel(int index) const
 {
     return GetModelIntf(index)->GetObject();
 }

@@ -7,7 +7,7 @@
 // Base of every model manager: keeps the document's models of one kind and announces their
 // arrival and departure on the event hub. Managers are shared (std::shared_ptr, made by the
 // model-manager registry); the storage unit holds them and closes them before letting go.
-class TZOLModelManager : public TZOLObject,
+class TZOLModelManager : public TObject,
                          public IZOLModelManager,
                          public std::enable_shared_from_this<TZOLModelManager>
 {
@@ -15,7 +15,7 @@ public:
     TZOLModelManager();
     ~TZOLModelManager() override;
 
-    TZOLObject* GetObject() override { return this; }
+    TObject* GetObject() override { return this; }
     // Deletes every model from the last to the first and lets go of the storage unit.
     bool Close() override;
     // True when any model is modified (asked in list order, stopping at the first).
@@ -34,11 +34,11 @@ public:
     // Appends the model, then fires hub event 5 with it.
     void AddModel(const std::shared_ptr<IZOLModel>& model);
     // Deletes the first model whose object is the given one; nothing when absent.
-    void RemoveModel(TZOLObject* model);
+    void RemoveModel(TObject* model);
     // Fires hub event 6, takes the model out of the list and closes it.
     void DeleteModel(int index);
     int GetModelCount() const { return int(m_models.size()); }
-    TZOLObject* GetModel(int index) const;
+    TObject* GetModel(int index) const;
     const std::shared_ptr<IZOLModel>& GetModelIntf(int index) const;
 
 private:

@@ -11,7 +11,9 @@ QString ZOLClassName(const std::type_index& cls)
     char* name = abi::__cxa_demangle(cls.name(), nullptr, nullptr, &status);
     const QString result = QString::fromLatin1(status == 0 && name ? name : cls.name());
     std::free(name);
-    return result;
+    // Without namespaces, as TObject::ClassName gives it.
+    const qsizetype qualifierEnd = result.lastIndexOf(QStringLiteral("::"));
+    return qualifierEnd < 0 ? result : result.mid(qualifierEnd + 2);
 }
 
 int TZOLModelManagerFactory::IndexOf(TZOLModelManagerClass cls) const

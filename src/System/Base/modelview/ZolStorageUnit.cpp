@@ -1,6 +1,7 @@
 #include "System/Base/modelview/ZolStorageUnit.h"
 
 #include "System/Base/modelview/ZolEventManager.h"
+#include "System/Base/storage/StorageManager.h"
 #include "platform/Exception.h"
 
 namespace {
@@ -13,8 +14,11 @@ int32_t NextStorageUnitId()
 
 } // namespace
 
+const QString kZOLStorageUnitEntryType = QStringLiteral("ZOLStorageUnit");
+
 TZOLStorageUnit::TZOLStorageUnit(IZOLModelManagerInitializator* initializator)
-    : m_id(NextStorageUnitId()), m_initializator(initializator)
+    : m_fileStorage(std::make_unique<TFileStorage>(static_cast<TObject*>(this))), m_id(NextStorageUnitId()),
+      m_initializator(initializator)
 {
 }
 
@@ -113,6 +117,84 @@ void TZOLStorageUnit::SetState(TZOLModelManagerStates state)
         }
     }
     m_state = state;
+}
+
+std::vector<IStorageSaveNotification*> TZOLStorageUnit::SaveNotifications() const
+{
+    std::vector<IStorageSaveNotification*> notified;
+    for (const auto& manager : m_modelManagers) {
+        if (auto* notification = dynamic_cast<IStorageSaveNotification*>(manager.get()))
+            notified.push_back(notification);
+    }
+    return notified;
+}
+
+void TZOLStorageUnit::BeginSave(IStorageWriteManager& writeManager)
+{
+    BeginSaveAll(SaveNotifications(), writeManager);
+}
+
+void TZOLStorageUnit::EndSave(IStorageWriteManager& writeManager)
+{
+    EndSaveAll(SaveNotifications(), writeManager);
+}
+
+QString TZOLStorageUnit::GetEntryType() const
+{
+    return kZOLStorageUnitEntryType;
+}
+
+QString TZOLStorageUnit::GetDescription() const
+{
+    return QStringLiteral("Storage unit");
+}
+
+void TZOLStorageUnit::WriteChildren(IStorageWriteManager& writeManager, const TXMLEntryType& entryElement,
+                                    TWriteSettings&)
+{
+    for (const auto& manager : m_modelManagers) {
+        if (auto* entry = dynamic_cast<IStorageWriteEntry*>(manager.get()))
+            writeManager.WriteEntry(*entry, entryElement);
+        if (auto* saver = dynamic_cast<IStorageSaver*>(manager.get()))
+            saver->Save(writeManager, entryElement);
+    }
+}
+
+TZOLStorageUnit* TZOLStorageUnitReadEntry::GetStorageUnit(void* target)
+{
+    if (m_unit)
+        return m_unit;
+    auto* object = static_cast<TObject*>(target);
+    if (auto* unit = dynamic_cast<TZOLStorageUnit*>(object))
+        m_unit = unit;
+    else if (auto* initializator = dynamic_cast<IZOLModelManagerInitializator*>(object))
+        m_unit = GetZOLStorageUnitManager().AddStorageUnit(initializator);
+    else
+        throw Exception(QStringLiteral("TZOLStorageUnitReadEntry.GetStorageUnit: aInfo is not a valid parameter."));
+    return m_unit;
+}
+
+void TZOLStorageUnitReadEntry::Load(void* target)
+{
+    LoadChildren(static_cast<TObject*>(GetStorageUnit(target)));
+}
+
+bool TZOLStorageUnitReadEntry::ReadChildren(IStorageReadManager& readManager, void* target)
+{
+    TZOLStorageUnit* unit = GetStorageUnit(target);
+    unit->SetState(unit->GetState() | TZOLModelManagerState::Loading);
+    for (int i = 0; i < GetChildCount(); ++i)
+        readManager.ReadEntry(GetChild(i), static_cast<TObject*>(unit));
+    return true;
+}
+
+void TZOLStorageUnitReadEntry::EndLoad(void* target)
+{
+    TZOLStorageUnit* unit = GetStorageUnit(target);
+    TZOLModelManagerStates state = unit->GetState();
+    state.setFlag(TZOLModelManagerState::Loading, false);
+    unit->SetState(state);
+    EndLoadChildren(static_cast<TObject*>(unit), -1);
 }
 
 TZOLStorageUnitManager::TZOLStorageUnitManager()

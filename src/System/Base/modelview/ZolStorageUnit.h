@@ -2,13 +2,18 @@
 
 #include "System/Base/modelview/DataModelTypes.h"
 #include "System/Base/modelview/ZolModelManagerFactory.h"
+#include "System/Base/storage/FileStorage.h"
+#include "System/Base/storage/StorageEntry.h"
 
 #include <vector>
 
 // The container of one open document's model managers. A manager is created the first time it is
 // asked for, through the model-manager registry, so a document carries only the managers that were
 // used or that its file contained. Owned by the storage-unit manager.
-class TZOLStorageUnit : public TZOLObject
+//
+// Saved as one index entry of type "ZOLStorageUnit" without data files, whose children are its
+// managers' entries in the order of the manager list.
+class TZOLStorageUnit : public TObject, public IStorageSaveNotification, public IStorageWriteEntry
 {
 public:
     explicit TZOLStorageUnit(IZOLModelManagerInitializator* initializator);
@@ -48,16 +53,55 @@ public:
     void SetState(TZOLModelManagerStates state);
 
     IZOLModelManagerInitializator* Initializator() const { return m_initializator; }
+    TFileStorage& FileStorage() { return *m_fileStorage; }
+
+    // The managers that take part in a save are told in list order; one that fails to begin makes
+    // those already begun end again. EndSave tells all of them and reports every failure at once.
+    void BeginSave(IStorageWriteManager& writeManager) override;
+    void EndSave(IStorageWriteManager& writeManager) override;
+
+    QString GetEntryType() const override;
+    QString GetDescription() const override;
+    bool HasStreams() override { return true; }
+    std::unique_ptr<QIODevice> FirstStream(TWriteSettings&) override { return nullptr; }
+    std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override { return nullptr; }
+    void WriteInfo(vn::XmlNode, TWriteSettings&) override {}
+    // Each manager that is an entry is written below the unit's entry, then each that saves itself
+    // saves below it (a manager doing both does both, entry first).
+    void WriteChildren(IStorageWriteManager& writeManager, const TXMLEntryType& entryElement,
+                       TWriteSettings& settings) override;
 
 private:
+    std::vector<IStorageSaveNotification*> SaveNotifications() const;
+
     int IndexOf(TZOLModelManagerClass cls) const;
     void RemoveModelManagerAt(int index);
 
+    std::unique_ptr<TFileStorage> m_fileStorage;
     int32_t m_id;
     std::vector<std::shared_ptr<IZOLModelManager>> m_modelManagers;
     IZOLModelManagerInitializator* m_initializator;
     TZOLModelManagerStates m_state;
 };
+
+// Reads a "ZOLStorageUnit" entry back: its children, the managers' entries, are read with the unit
+// as their target while the unit is Loading. The target handed in (a TObject) is either the unit
+// itself or an IZOLModelManagerInitializator that gets a new unit.
+class TZOLStorageUnitReadEntry : public TStorageReadEntry
+{
+public:
+    using TStorageReadEntry::TStorageReadEntry;
+
+    void Load(void* target) override;
+    bool ReadChildren(IStorageReadManager& readManager, void* target) override;
+    void EndLoad(void* target) override;
+
+private:
+    TZOLStorageUnit* GetStorageUnit(void* target);
+    TZOLStorageUnit* m_unit = nullptr;
+};
+
+extern const QString kZOLStorageUnitEntryType; // "ZOLStorageUnit"
 
 // The open storage units, by the owning document's id, in the order of their creation.
 class TZOLStorageUnitManager

@@ -12,8 +12,8 @@ class HubRecorder : public IZOLEventHubListener
 public:
     explicit HubRecorder(std::initializer_list<uint8_t> kinds) { GetZOLEventManager().AddListeners(kinds, this); }
     ~HubRecorder() override { GetZOLEventManager().RemoveListenerFromAll(this); }
-    void Notify(uint8_t kind, TZOLObject* data) override { events << QStringLiteral("%1:%2").arg(kind).arg(NameOf(data)); }
-    static QString NameOf(TZOLObject* data);
+    void Notify(uint8_t kind, TObject* data) override { events << QStringLiteral("%1:%2").arg(kind).arg(NameOf(data)); }
+    static QString NameOf(TObject* data);
     QStringList events;
 };
 
@@ -28,7 +28,7 @@ public:
     bool intercept = false;
 
 protected:
-    bool InterceptNotification(int32_t, TZOLObject*) override { return intercept; }
+    bool InterceptNotification(int32_t, TObject*) override { return intercept; }
 
 private:
     QString m_name;
@@ -38,7 +38,7 @@ private:
 class NamedManager : public TZOLModelManager
 {
 public:
-    IZOLView* CreateView(TZOLViewManager*, const std::shared_ptr<IZOLModel>&, TZOLObject*, IZOLView* current) override
+    IZOLView* CreateView(TZOLViewManager*, const std::shared_ptr<IZOLModel>&, TObject*, IZOLView* current) override
     {
         return current;
     }
@@ -55,7 +55,7 @@ public:
     int initializeCount = 0;
 };
 
-inline QString HubRecorder::NameOf(TZOLObject* data)
+inline QString HubRecorder::NameOf(TObject* data)
 {
     if (auto* model = dynamic_cast<NamedModel*>(data))
         return model->Name();

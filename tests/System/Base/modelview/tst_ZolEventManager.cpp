@@ -12,7 +12,7 @@ class ScriptedListener : public IZOLEventHubListener
 {
 public:
     ~ScriptedListener() override { GetZOLEventManager().RemoveListenerFromAll(this); }
-    void Notify(uint8_t kind, TZOLObject*) override
+    void Notify(uint8_t kind, TObject*) override
     {
         kinds << kind;
         if (onNotify)

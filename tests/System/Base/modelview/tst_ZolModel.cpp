@@ -14,7 +14,7 @@ public:
         : m_log(log), m_name(std::move(name)), m_fails(fails)
     {
     }
-    void Notify(TZOLObject* model, int32_t event, TZOLObject*) override
+    void Notify(TObject* model, int32_t event, TObject*) override
     {
         *m_log << QStringLiteral("%1:%2:%3").arg(m_name, HubRecorder::NameOf(model)).arg(event);
         if (m_fails)

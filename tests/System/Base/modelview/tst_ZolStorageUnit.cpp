@@ -27,7 +27,7 @@ class SpecialNotesManager : public NotesManager
 class Platform : public IZOLModelManagerInitializator
 {
 public:
-    void InitModelManagerSettings(TZOLObject* settings) override { initialised << HubRecorder::NameOf(settings); }
+    void InitModelManagerSettings(TObject* settings) override { initialised << HubRecorder::NameOf(settings); }
     QStringList initialised;
 };
 
@@ -62,7 +62,7 @@ private slots:
             factory.RegisterModelManager<NotesManager>();
             QFAIL("no exception");
         } catch (const Exception& e) {
-            QCOMPARE(e.Message(), QStringLiteral("Class (anonymous namespace)::NotesManager already registred in "
+            QCOMPARE(e.Message(), QStringLiteral("Class NotesManager already registred in "
                                                  "TZOLModelManagerFactory.RegisterModelManager"));
         }
         factory.UnregisterModelManager(typeid(NamedManager)); // never registered: nothing
