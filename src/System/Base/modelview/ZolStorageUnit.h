@@ -55,7 +55,7 @@ public:
     IZOLModelManagerInitializator* Initializator() const { return m_initializator; }
     TFileStorage& FileStorage() { return *m_fileStorage; }
 
-    // The managers that take part in a save are told in list order; one that fails to begin makes
+    // The managers that want to hear of a save are told in list order; one that fails to begin makes
     // those already begun end again. EndSave tells all of them and reports every failure at once.
     void BeginSave(IStorageWriteManager& writeManager) override;
     void EndSave(IStorageWriteManager& writeManager) override;
