@@ -7,6 +7,7 @@
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageLibrary.h"
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
@@ -29,6 +30,7 @@ int main(int argc, char* argv[])
     RegisterBase();
     RegisterStorage();
     RegisterBaseUi();
+    RegisterModelView();
     RegisterFramework();
     RegisterFrameworkUi();
     RegisterDuzoCore();
