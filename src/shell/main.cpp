@@ -29,8 +29,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     RegisterBase();
     RegisterStorage();
-    RegisterBaseUi();
     RegisterModelView();
+    RegisterBaseUi();
     RegisterFramework();
     RegisterFrameworkUi();
     RegisterDuzoCore();
