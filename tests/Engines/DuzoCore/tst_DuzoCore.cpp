@@ -245,7 +245,8 @@ private slots:
         QList<int> kinds;
         for (const CoreParam& p : instance.Params)
             kinds << p.Kind;
-        QCOMPARE(kinds, (QList<int>{akAttribute, akAttribute, akPage, akPage}));
+        // Excludes, Requires, the pages, then the built-in TabCaption the schema left out.
+        QCOMPARE(kinds, (QList<int>{akAttribute, akAttribute, akPage, akPage, akAttribute}));
 
         CoreMessage field = Message(cmdGetChildren, PathOf("0 BK1 1 sid1 F10"));
         QCOMPARE(Run(field), int(rcSuccess));
@@ -398,9 +399,10 @@ private slots:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("result");
-        for (int command : {307, 319, 323, 324, 327, 328, 338})
+        // At the root's path and without parameters.
+        for (int command : {307, 319, 323, 324, 326, 327, 328, 333, 334, 338})
             QTest::addRow("%d succeeds", command) << command << int(rcSuccess);
-        for (int command : {306, 308, 309, 314, 316, 320, 322, 326, 329, 330, 331, 333, 334})
+        for (int command : {306, 308, 309, 314, 316, 320, 322, 329, 330, 331})
             QTest::addRow("%d refused", command) << command << int(rcFailure);
         for (int command : {310, 336, 399, 0})
             QTest::addRow("%d unknown", command) << command << int(rcUnknownCommand);
