@@ -118,6 +118,13 @@ private slots:
         QTest::newRow("field number twice on a page")
             << "duzoschema 1 form A #1 { page 1 #2 { field 1 #3 Int value #4 group G #5 { field 1 #6 Int value #7 } } }";
         QTest::newRow("missing node number") << "duzoschema 1 form A { }";
+        QTest::newRow("built-in attribute of another type")
+            << "duzoschema 1 form A #1 { page 1 #2 { attribute CurrField #3 String } }";
+        QTest::newRow("required form unknown") << "duzoschema 1 form A #1 { requires { B } }";
+        QTest::newRow("requires twice")
+            << "duzoschema 1 form B #2 { } form A #1 { requires { B } attribute Requires #3 Encoded = \"x\" }";
+        QTest::newRow("caption with a quote") << "duzoschema 1 form A #1 { page 1 #2 \"a\\\"b\" { } }";
+        QTest::newRow("event statement unknown") << "duzoschema 1 form A #1 { on evX { print } }";
         QTest::newRow("name like a field") << "duzoschema 1 form A #1 { page 1 #2 { group F12 #3 { } } }";
         QTest::newRow("unterminated text") << "duzoschema 1 form A #1 { attribute X #2 String = \"abc }";
         QTest::newRow("form twice") << "duzoschema 1 form A #1 { } form a #2 { }";
