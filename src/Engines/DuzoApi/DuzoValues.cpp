@@ -2,6 +2,8 @@
 
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
+#include "System/Base/DateRules.h"
+#include "System/Base/ZolDate.h"
 #include "platform/FormatSettings.h"
 
 #include <QRegularExpression>
@@ -206,7 +208,9 @@ QString DisplayDate(const TBinParamObj& value)
     QDate date;
     if (value.GetValueType() != vtEncoded || !TryParseDuzoDate(DecodeEncoded(value.Value.Text), date))
         return QString();
-    return date.toString(vn::FormatSettings::Current().ShortDateFormat);
+    TZolDate zolDate;
+    zolDate.SetDate(date.year(), date.month(), date.day());
+    return GetDateRules().FormatDefault(zolDate);
 }
 
 QString ValueTextByType(const TBinParamObj& value, int fieldType, bool display)

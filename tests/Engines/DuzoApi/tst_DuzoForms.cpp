@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "Engines/DuzoApi/DuzoForms.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoApi/DuzoValueTexts.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 
 #include <QTest>
@@ -39,6 +40,11 @@ class TstDuzoForms : public QObject
     QStringList m_created;
 
 private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir(); // the date rules
+    }
+
     void init()
     {
         TRootIdManager::Reset();
@@ -227,6 +233,21 @@ private slots:
         else
             SplitDuzoList(items, text, unquote, false);
         QTEST(items, "items");
+    }
+
+    void datesInTheUsersForm_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("day month year") << "09.02.2024" << "2024-2-9";
+        QTest::newRow("compact") << "09022024" << "2024-2-9";
+        QTest::newRow("iso") << "2024-02-09" << "2024-2-9";
+        QTest::newRow("no date") << "hello" << "0-0-0";
+    }
+    void datesInTheUsersForm()
+    {
+        QFETCH(QString, text);
+        QTEST(NormalizeDateText(text), "plain");
     }
 
     void requiredFormLists()
