@@ -1,5 +1,10 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 
+#include "Engines/DuzoApi/DuzoForms.h"
+
 void RegisterDuzoApi()
 {
+    // The deferred form operations create, delete and renumber instances through the form layer.
+    static TDuzoFormOperations formOperations;
+    SetDuzoFormOperations(&formOperations);
 }

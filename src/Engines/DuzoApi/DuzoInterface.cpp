@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoBridges.h"
 #include "Engines/DuzoApi/DuzoExceptions.h"
+#include "Engines/DuzoApi/DuzoForms.h"
 #include "Engines/DuzoApi/DuzoStackObjects.h"
 
 using namespace vn::duzo;
@@ -40,7 +41,7 @@ void TFormInstanceObjectList::Sort(std::function<bool(const TFormInstanceObject&
     if (!less)
         less = [](const TFormInstanceObject& a, const TFormInstanceObject& b) {
             const int byId = a.FormId.compare(b.FormId, Qt::CaseInsensitive);
-            return byId != 0 ? byId < 0 : a.Address.Inst < b.Address.Inst;
+            return byId != 0 ? byId < 0 : a.Address->GetInstance() < b.Address->GetInstance();
         };
     std::stable_sort(m_items.begin(), m_items.end(), [&less](const auto& a, const auto& b) { return less(*a, *b); });
 }
@@ -181,16 +182,6 @@ int TDuzoInterface::GetAddressKind(const TBinPathObj& address)
     return message.Params().Item(0).Meta.Kind;
 }
 
-// The form id of a text path: the text after the first " B" up to the next blank.
-static QString FormIdOfTextPath(const QString& textPath)
-{
-    const qsizetype start = textPath.indexOf(QLatin1String(" B"));
-    if (start < 0)
-        return QString();
-    const qsizetype end = textPath.indexOf(u' ', start + 2);
-    return textPath.mid(start + 2, end < 0 ? -1 : end - start - 2);
-}
-
 std::unique_ptr<TFormInstanceObjectList> TDuzoInterface::GetFormInstances(int root, bool sorted)
 {
     auto list = std::make_unique<TFormInstanceObjectList>();
@@ -212,8 +203,8 @@ std::unique_ptr<TFormInstanceObjectList> TDuzoInterface::GetFormInstances(int ro
             if (instance.Meta.Kind != akInstance)
                 continue;
             TFormInstanceObject& entry = list->Add();
-            entry.Address.CopyNumbers(&instance.Meta.Path());
-            entry.FormId = FormIdOfTextPath(instance.Meta.Path().GetAsText());
+            entry.Address->SetBinPath(&instance.Meta.Path());
+            entry.FormId = TDuzoForms::FormIdFromTextPath(instance.Meta.Path().GetAsText());
         }
     }
     if (sorted)
@@ -263,17 +254,6 @@ bool TDuzoInterface::EndUndo(int root)
     return result;
 }
 
-bool TDuzoInterface::DeleteFormAtPath(const TBinPathObj& path)
-{
-    PreDeleteForm(path);
-    TBinMsgArgObj message;
-    message.SetPath(&path);
-    const bool result = Execute(cmdDeleteForm, message);
-    if (result)
-        PostDeleteForm(path);
-    return result;
-}
-
 bool TDuzoInterface::UndoTo(int root, int level)
 {
     TBinMsgArgObj message;
@@ -286,9 +266,7 @@ bool TDuzoInterface::UndoTo(int root, int level)
             const TBinPathTimeStamp stamp = m_timeStamps.Item(i);
             if (stamp.Path.Root != root || stamp.Level < level)
                 continue;
-            TBinPathObj path;
-            path.SetPathRec(stamp.Path);
-            DeleteFormAtPath(path);
+            TDuzoForms::DeleteFormAtAddress(*NewDuzoAddressFromRec(stamp.Path));
             if (i < m_timeStamps.Count())
                 m_timeStamps.Delete(i);
         }

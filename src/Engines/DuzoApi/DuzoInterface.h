@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engines/DuzoApi/DuzoAddress.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 
 #include <QStringList>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class TDuzoStackObject;
+class TRequiredFormList;
 
 // The bridge to the forms-engine core. The bridge writes the core's reply into the message it was
 // given and answers a result code (vn::duzo::ResultCode).
@@ -91,7 +93,7 @@ private:
 struct TFormInstanceObject
 {
     QString FormId;
-    TBinPathObj Address;
+    IDuzoAddressPtr Address = NewEmptyDuzoAddress();
 };
 
 class TFormInstanceObjectList
@@ -178,36 +180,36 @@ public:
     bool SendText(const QString& text);
 
     // Events of the form layer and the root-id manager.
-    bool PreCreateForm(const QString& formId, const TBinPathObj& address);
-    void PostCreateForm(const QString& formId, const TBinPathObj& address);
+    bool PreCreateForm(const QString& formId, const IDuzoAddress& address);
+    void PostCreateForm(const QString& formId, const IDuzoAddress& address);
     void CreateFormFailed(int root, const QString& formId, int instance);
-    void PreDeleteForm(const TBinPathObj& address);
-    void PostDeleteForm(const TBinPathObj& address);
+    void PreDeleteForm(const IDuzoAddress& address);
+    void PostDeleteForm(const IDuzoAddress& address);
     void PreDeleteRoot(const QString& package, int root);
     void PostDeleteRoot(const QString& package, int root);
-    bool CheckRequiredForms(const QString& package, int root, const QString& text, const QList<QStringList>& required);
+    bool CheckRequiredForms(const QString& package, int root, const QString& text, const TRequiredFormList& required);
 
     TNotifyAppObserverList& Observers() { return m_observers; }
-    TDuzoEvent<const QString&, const TBinPathObj&> PreCreateFormObservers;
-    TDuzoEvent<const QString&, const TBinPathObj&> PostCreateFormObservers;
+    TDuzoEvent<const QString&, const IDuzoAddress&> PreCreateFormObservers;
+    TDuzoEvent<const QString&, const IDuzoAddress&> PostCreateFormObservers;
     TDuzoEvent<int, const QString&, int> CreateFormFailedObservers;
-    TDuzoEvent<const TBinPathObj&> PreDeleteFormObservers;
-    TDuzoEvent<const TBinPathObj&> PostDeleteFormObservers;
+    TDuzoEvent<const IDuzoAddress&> PreDeleteFormObservers;
+    TDuzoEvent<const IDuzoAddress&> PostDeleteFormObservers;
     TDuzoEvent<const QString&, int> PreDeleteRootObservers;
     TDuzoEvent<const QString&, int> PostDeleteRootObservers;
-    int AddPostCreateFormHandler(std::function<void(const QString&, const TBinPathObj&)> h) { return PostCreateFormObservers.Add(std::move(h)); }
+    int AddPostCreateFormHandler(std::function<void(const QString&, const IDuzoAddress&)> h) { return PostCreateFormObservers.Add(std::move(h)); }
     void RemovePostCreateFormHandler(int handle) { PostCreateFormObservers.Remove(handle); }
-    int AddPreDeleteFormHandler(std::function<void(const TBinPathObj&)> h) { return PreDeleteFormObservers.Add(std::move(h)); }
+    int AddPreDeleteFormHandler(std::function<void(const IDuzoAddress&)> h) { return PreDeleteFormObservers.Add(std::move(h)); }
     void RemovePreDeleteFormHandler(int handle) { PreDeleteFormObservers.Remove(handle); }
-    int AddPostDeleteFormHandler(std::function<void(const TBinPathObj&)> h) { return PostDeleteFormObservers.Add(std::move(h)); }
+    int AddPostDeleteFormHandler(std::function<void(const IDuzoAddress&)> h) { return PostDeleteFormObservers.Add(std::move(h)); }
     void RemovePostDeleteFormHandler(int handle) { PostDeleteFormObservers.Remove(handle); }
 
     // Handlers; all empty at start. The error handler gets the binary or the path-conversion
     // message (the other is null).
-    std::function<bool(const QString& formId, const TBinPathObj& address)> OnPreCreateForm;
+    std::function<bool(const QString& formId, const IDuzoAddress& address)> OnPreCreateForm;
     std::function<void(int code, int command, const QString& text, const TBinMsgArgObj*, const TStrToBinMsgArgObj*)> OnError;
     std::function<bool(int kind, TBinMsgArgObj& message)> OnConversion;
-    std::function<bool(const QString& package, int root, const QString& text, const QList<QStringList>&)> OnRequiredForms;
+    std::function<bool(const QString& package, int root, const QString& text, const TRequiredFormList&)> OnRequiredForms;
     std::function<void(int number)> OnBeforeCall319;
     std::function<void(int number)> OnAfterCall319;
     std::function<void(const QString&, const QString&)> OnDataRead;
@@ -228,7 +230,6 @@ private:
     void HandleError(int code, int command, const QString& text, const TBinMsgArgObj* bin, const TStrToBinMsgArgObj* str);
     void RunDeferred();
     bool RootCommand(int command, int root);
-    bool DeleteFormAtPath(const TBinPathObj& path);
 
     int m_mode = 0;
     bool m_logBridge = false;

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
+#include "platform/Text8.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -9,13 +10,6 @@
 using namespace vn::duzo;
 
 namespace {
-
-// Code points of the bytes 0x80 to 0x9F; the rest of Windows-1252 equals Latin-1. The five unused
-// bytes map to the C1 control with the same number, so every byte reads back unchanged.
-const char16_t kHighTable[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 class Writer
 {
@@ -31,7 +25,7 @@ public:
     }
     void Text(const QString& text)
     {
-        const QByteArray ansi = DuzoTextToAnsi(text);
+        const QByteArray ansi = vn::ToText8(text);
         Put<qint32>(qint32(ansi.size()));
         bytes.append(ansi);
     }
@@ -56,7 +50,7 @@ public:
         if (count <= 0)
             return QString();
         Need(count);
-        const QString text = DuzoAnsiToText(m_data.mid(m_pos, count));
+        const QString text = vn::FromText8(m_data.constData() + m_pos, count);
         m_pos += count;
         return text;
     }
@@ -189,36 +183,6 @@ void ReadParam(Reader& r, TBinParamObj& param, bool valueBytes)
 }
 
 } // namespace
-
-QByteArray DuzoTextToAnsi(const QString& text)
-{
-    QByteArray bytes;
-    bytes.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        char byte = '?';
-        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) {
-            byte = char(u);
-        } else {
-            for (int i = 0; i < 32; ++i)
-                if (kHighTable[i] == u)
-                    byte = char(0x80 + i);
-        }
-        bytes.append(byte);
-    }
-    return bytes;
-}
-
-QString DuzoAnsiToText(const QByteArray& bytes)
-{
-    QString text;
-    text.reserve(bytes.size());
-    for (const char byte : bytes) {
-        const auto b = static_cast<unsigned char>(byte);
-        text.append(b >= 0x80 && b < 0xA0 ? QChar(kHighTable[b - 0x80]) : QChar(b));
-    }
-    return text;
-}
 
 QByteArray WriteDuzoMessage(const TBinMsgArgObj& message)
 {

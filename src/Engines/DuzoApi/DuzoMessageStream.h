@@ -11,7 +11,3 @@ QByteArray WriteDuzoMessage(const TBinMsgArgObj& message);
 // Replaces header, command, path and parameters of the message with what the bytes hold. Raises EDuzoException on a
 // stream that ends early or holds impossible counts; the message is then unchanged.
 void ReadDuzoMessage(const QByteArray& bytes, TBinMsgArgObj& message);
-
-// Windows-1252 conversion of stream texts; characters without a code become '?'.
-QByteArray DuzoTextToAnsi(const QString& text);
-QString DuzoAnsiToText(const QByteArray& bytes);

@@ -63,7 +63,7 @@ bool TDuzoInterface::DoConversionCallback(int kind, TBinMsgArgObj& message)
     return OnConversion ? OnConversion(kind, message) : true;
 }
 
-bool TDuzoInterface::PreCreateForm(const QString& formId, const TBinPathObj& address)
+bool TDuzoInterface::PreCreateForm(const QString& formId, const IDuzoAddress& address)
 {
     const bool answer = OnPreCreateForm ? OnPreCreateForm(formId, address) : true;
     if (answer)
@@ -71,7 +71,7 @@ bool TDuzoInterface::PreCreateForm(const QString& formId, const TBinPathObj& add
     return answer;
 }
 
-void TDuzoInterface::PostCreateForm(const QString& formId, const TBinPathObj& address)
+void TDuzoInterface::PostCreateForm(const QString& formId, const IDuzoAddress& address)
 {
     PostCreateFormObservers.Notify(formId, address);
 }
@@ -81,12 +81,12 @@ void TDuzoInterface::CreateFormFailed(int root, const QString& formId, int insta
     CreateFormFailedObservers.Notify(root, formId, instance);
 }
 
-void TDuzoInterface::PreDeleteForm(const TBinPathObj& address)
+void TDuzoInterface::PreDeleteForm(const IDuzoAddress& address)
 {
     PreDeleteFormObservers.Notify(address);
 }
 
-void TDuzoInterface::PostDeleteForm(const TBinPathObj& address)
+void TDuzoInterface::PostDeleteForm(const IDuzoAddress& address)
 {
     PostDeleteFormObservers.Notify(address);
 }
@@ -102,7 +102,7 @@ void TDuzoInterface::PostDeleteRoot(const QString& package, int root)
 }
 
 bool TDuzoInterface::CheckRequiredForms(const QString& package, int root, const QString& text,
-                                        const QList<QStringList>& required)
+                                        const TRequiredFormList& required)
 {
     return OnRequiredForms ? OnRequiredForms(package, root, text, required) : true;
 }

@@ -3,6 +3,8 @@
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
+#include "System/Base/DateRules.h"
+#include "System/Base/ZolDate.h"
 
 #include <cmath>
 
@@ -69,6 +71,13 @@ bool TryParseDuzoDate(const QString& text, QDate& date)
         return false;
     date = parsed;
     return true;
+}
+
+QString NormalizeDateText(const QString& text)
+{
+    TZolDate date;
+    GetDateRules().ParseDate(date, text);
+    return FormatDuzoDate(date.GetYear(), date.Month, date.Day);
 }
 
 QString DuzoFloatToStr(double value)

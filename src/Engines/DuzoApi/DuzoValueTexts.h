@@ -29,6 +29,9 @@ QString EncodeDuzoDate(const QDate& date, int kind);
 QString FormatDuzoDate(int year, int month, int day);
 // Reads the plain date form; false for texts that are no valid date. Never raises.
 bool TryParseDuzoDate(const QString& text, QDate& date);
+// Reads a user's date text with the program's date rules and gives it in the plain date form; a
+// text the rules cannot read gives the fields they left, "0-0-0" when none.
+QString NormalizeDateText(const QString& text);
 
 // General format with 15 significant digits in the engine number format.
 QString DuzoFloatToStr(double value);

@@ -14,6 +14,7 @@ void Core::SetSchema(Schema schema)
 {
     m_schema = std::move(schema);
     m_roots.clear();
+    m_undo.clear();
 }
 
 int Core::Execute(CoreMessage& message) noexcept
@@ -45,63 +46,76 @@ bool IsWithoutEffect(int command)
     return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
 }
 
-// Endless rows, undo, saved roots, events and other data files are not served by this core yet:
-// it refuses them.
+// Reading other data files is not served by this core: it refuses it.
 bool IsNotServed(int command)
 {
-    static const int commands[] = {cmdEndlessAddRow,    cmdEndlessDeleteRow,  cmdEndlessInsertRow, cmdLoadRoot,
-                                   cmdInjectEvent,      cmdUndoTo,            cmdSaveRoot,         cmdGetUndoLevel,
-                                   cmdReadFormFromFile, cmdReadValueFromFile, cmdListFileForms,    cmdBeginUndo,
-                                   cmdEndUndo};
-    return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
+    return command == cmdReadFormFromFile || command == cmdReadValueFromFile || command == cmdListFileForms;
+}
+
+bool IsReply(int command)
+{
+    return command == cmdGetData || command == cmdGetChildren || command == cmdGetMeta || command == cmdGetUndoLevel
+        || command == cmdLoadRoot;
 }
 
 } // namespace
 
 int Core::Dispatch(CoreMessage& message, Changes& changes)
 {
+    if (IsReply(message.Command))
+        return DispatchReply(message);
+    if (IsWithoutEffect(message.Command)) {
+        message.Params.clear();
+        return rcSuccess;
+    }
+    if (IsNotServed(message.Command))
+        return rcFailure;
+    const std::optional<bool> ok = DispatchChange(message, changes);
+    if (!ok)
+        return rcUnknownCommand;
+    if (!*ok)
+        return rcFailure;
+    message.Params.clear();
+    return rcSuccess;
+}
+
+// Commands whose reply carries parameters.
+int Core::DispatchReply(CoreMessage& message)
+{
     bool ok = false;
     switch (message.Command) {
-    case cmdGetData:
-        return ReadValue(message) ? rcSuccess : rcFailure;
-    case cmdGetChildren:
-        return ListChildren(message) ? rcSuccess : rcFailure;
-    case cmdGetMeta:
-        return ReadMeta(message) ? rcSuccess : rcFailure;
-    case cmdSetData:
-        ok = WriteValue(message, changes);
-        break;
-    case cmdSetLocked:
-        ok = SetLocked(message, changes);
-        break;
-    case cmdCreateForm:
-        ok = CreateInstance(message);
-        break;
-    case cmdCreateRoot:
-        ok = CreateRoot(message);
-        break;
-    case cmdDeleteForm:
-        ok = DeleteInstance(message);
-        break;
-    case cmdDeleteRoot:
-        ok = DeleteRoot(message);
-        break;
-    case cmdChangeInstanceNo:
-        ok = ChangeInstanceNo(message);
-        break;
-    case cmdDebugLog:
-        DebugSwitch(message);
-        ok = true;
-        break;
-    default:
-        if (IsWithoutEffect(message.Command))
-            ok = true;
-        else
-            return IsNotServed(message.Command) ? rcFailure : rcUnknownCommand;
+    case cmdGetData: ok = ReadValue(message); break;
+    case cmdGetChildren: ok = ListChildren(message); break;
+    case cmdGetMeta: ok = ReadMeta(message); break;
+    case cmdGetUndoLevel: ok = ReadUndoLevel(message); break;
+    case cmdLoadRoot: ok = LoadRoot(message); break;
+    default: break;
     }
-    if (ok)
-        message.Params.clear();
     return ok ? rcSuccess : rcFailure;
+}
+
+// Commands that may change data; none for a command the core does not know.
+std::optional<bool> Core::DispatchChange(CoreMessage& message, Changes& changes)
+{
+    switch (message.Command) {
+    case cmdSetData: return WriteValue(message, changes);
+    case cmdSetLocked: return SetLocked(message, changes);
+    case cmdCreateForm: return CreateInstance(message);
+    case cmdCreateRoot: return CreateRoot(message);
+    case cmdDeleteForm: return DeleteInstance(message);
+    case cmdDeleteRoot: return DeleteRoot(message);
+    case cmdChangeInstanceNo: return ChangeInstanceNo(message);
+    case cmdEndlessAddRow:
+    case cmdEndlessInsertRow:
+    case cmdEndlessDeleteRow: return ChangeRows(message, changes);
+    case cmdBeginUndo: return BeginUndo(message);
+    case cmdEndUndo: return EndUndo(message);
+    case cmdUndoTo: return UndoTo(message, changes);
+    case cmdSaveRoot: return SaveRoot(message);
+    case cmdInjectEvent: return InjectEvent(message, changes);
+    case cmdDebugLog: DebugSwitch(message); return true;
+    default: return std::nullopt;
+    }
 }
 
 // Field notifications first, in the order of change, then one notification per changed instance.
@@ -144,6 +158,7 @@ bool Core::DeleteRoot(const CoreMessage& message)
     if (!loc || loc->Kind != akRoot)
         return false;
     m_roots.erase(message.Path.Root);
+    m_undo.erase(message.Path.Root);
     return true;
 }
 

@@ -7,7 +7,13 @@
 #include <map>
 #include <vector>
 
+namespace vn {
+class XmlNode;
+}
+
 namespace vn::duzo {
+
+struct LoadState;
 
 // Values of one endless row, by node number. Rows are numbered from 0 in engine paths.
 struct RowData
@@ -58,6 +64,11 @@ public:
 
     bool DebugLog() const { return m_debugLog; }
     bool HasRoot(int root) const { return m_roots.count(root) != 0; }
+    // A stable fingerprint of the forms this core knows (see Schema::Fingerprint).
+    quint32 SchemaFingerprint() const { return m_schema.Fingerprint(); }
+
+    // The most rows an endless block may have: rows are exchanged as 16-bit numbers.
+    static constexpr int kMaxRows = 65535;
 
 private:
     struct Location
@@ -82,6 +93,8 @@ private:
     bool RowExists(const Location& loc) const;
 
     int Dispatch(CoreMessage& message, Changes& changes);
+    int DispatchReply(CoreMessage& message);
+    std::optional<bool> DispatchChange(CoreMessage& message, Changes& changes);
     void Deliver(Changes& changes) noexcept;
 
     bool CreateRoot(const CoreMessage& message);
@@ -96,13 +109,39 @@ private:
     bool ReadMeta(CoreMessage& message);
     void DebugSwitch(const CoreMessage& message);
 
+    // Endless rows (CoreRows.cpp).
+    bool ChangeRows(CoreMessage& message, Changes& changes);
+    bool WriteRowCount(const Location& loc, const CoreValue& value, Changes& changes);
+    void SetRowState(const Location& loc, int block, int currentRow, Changes& changes);
+    void UpdateInteger(Location loc, int node, qint64 value, Changes& changes);
+
+    // Undo levels (CoreUndo.cpp).
+    bool BeginUndo(const CoreMessage& message);
+    bool EndUndo(const CoreMessage& message);
+    bool ReadUndoLevel(CoreMessage& message);
+    bool UndoTo(const CoreMessage& message, Changes& changes);
+    void AnnounceDifferences(int root, const RootData& before, Changes& changes);
+
+    // Saved roots (CoreFile.cpp).
+    bool SaveRoot(CoreMessage& message);
+    bool LoadRoot(CoreMessage& message);
+    bool LoadElement(const vn::XmlNode& element, int root, LoadState& state);
+    void ApplyLoadedValue(const vn::XmlNode& value, int root, const QString& address);
+
+    // Named events (CoreEvents.cpp).
+    bool InjectEvent(CoreMessage& message, Changes& changes);
+    bool RunStatement(const CoreMessage& event, const EventStatement& statement, Changes& changes);
+
     CoreValue ValueAt(const Location& loc) const;
     CoreValue* SlotAt(const Location& loc);
     void StoreValue(const Location& loc, const CoreValue& value, Changes& changes);
+    void Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
     CoreParam AddressParam(const Location& parent, int kind, int nodeIndex, int inst) const;
 
     Schema m_schema;
     std::map<int, RootData> m_roots;
+    // Per root: the root's data as it was when each undo level began; the level is the count.
+    std::map<int, std::vector<RootData>> m_undo;
     IEngineHost* m_host = nullptr;
     bool m_debugLog = false;
 };

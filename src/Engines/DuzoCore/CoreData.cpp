@@ -30,18 +30,23 @@ CoreValue* Core::SlotAt(const Location& loc)
 void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes)
 {
     *SlotAt(loc) = value;
+    Announce(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
+}
+
+void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
+{
     CoreMessage field;
     field.Header = kNotificationHeader;
     field.Command = ntfFieldChanged;
-    field.Path = loc.Path;
+    field.Path = path;
     CoreParam param;
     param.Kind = akNone;
-    param.FieldType = loc.Form->FieldTypeOf(loc.Node);
-    param.Path = loc.Path;
+    param.FieldType = fieldType;
+    param.Path = path;
     param.Value = value;
     field.Params.append(param);
     changes.Fields.append(field);
-    const CorePath instance{loc.Path.Root, loc.Path.Form, -1, loc.Path.Inst, -1};
+    const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
     if (!changes.Instances.contains(instance))
         changes.Instances.append(instance);
 }
@@ -76,6 +81,8 @@ bool Core::WriteValue(CoreMessage& message, Changes& changes)
         CoerceToFieldType(message.Params[0].Value, loc->Form->FieldTypeOf(loc->Node));
     if (!value)
         return false;
+    if (loc->Form->Nodes[loc->Node].Role == brRowCount)
+        return WriteRowCount(*loc, *value, changes);
     const CoreValue current = ValueAt(*loc);
     if (!current.SameValue(*value) || current.Locked != value->Locked)
         StoreValue(*loc, *value, changes);

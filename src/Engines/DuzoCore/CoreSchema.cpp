@@ -1,7 +1,9 @@
 #include "Engines/DuzoCore/CoreSchema.h"
 
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
+#include <zlib.h>
 
 namespace vn::duzo {
 
@@ -92,6 +94,7 @@ public:
             Expect(QStringLiteral("form"));
             ParseForm();
         }
+        CheckRequiredForms();
         return std::move(m_schema);
     }
 
@@ -171,6 +174,12 @@ private:
     }
 
     void ParseForm();
+    void ParseFormIds(QStringList& ids);
+    void ParseEvent();
+    EventOperand ParseOperand();
+    void AddBuiltins();
+    void AddBuiltin(int owner, int role, const char* name, int fieldType, const CoreValue& value);
+    void CheckRequiredForms() const;
     void ParseItems(int parent, bool inPage, bool inEndless);
     int AddNode(SchemaNode node, int parent);
     void ParsePage(int parent);
@@ -204,15 +213,181 @@ void SchemaParser::ParseForm()
     m_form = &m_schema.m_forms.back();
     ExpectKind(Token::Open, "\"{\"");
     while (Peek().kind != Token::Close) {
-        const QString word = Word("\"attribute\" or \"page\"");
+        const QString word = Word("\"attribute\", \"page\", \"requires\", \"excludes\" or \"on\"");
         if (word == QLatin1String("attribute"))
             ParseAttribute(-1);
         else if (word == QLatin1String("page"))
             ParsePage(-1);
+        else if (word == QLatin1String("requires"))
+            ParseFormIds(m_form->Requires.emplace_back());
+        else if (word == QLatin1String("excludes"))
+            ParseFormIds(m_form->Excludes);
+        else if (word == QLatin1String("on"))
+            ParseEvent();
         else
             Fail(QStringLiteral("\"%1\" is not allowed directly in a form").arg(word));
     }
     Next();
+    AddBuiltins();
+}
+
+// "{ <form id> ... }": one group of required forms, or the excluded forms.
+void SchemaParser::ParseFormIds(QStringList& ids)
+{
+    ExpectKind(Token::Open, "\"{\"");
+    while (Peek().kind != Token::Close)
+        ids << Word("form id").toUpper();
+    Next();
+    if (ids.isEmpty())
+        Fail(QStringLiteral("form id expected"));
+}
+
+// "on <event> { set <path words> = <operand>  call <name> <operands> ... }"
+void SchemaParser::ParseEvent()
+{
+    const QString name = Word("event name");
+    if (m_form->Events.contains(name.toLower()))
+        Fail(QStringLiteral("event %1 handled twice").arg(name));
+    QList<EventStatement> statements;
+    ExpectKind(Token::Open, "\"{\"");
+    while (Peek().kind != Token::Close) {
+        EventStatement statement;
+        const QString word = Word("\"set\" or \"call\"");
+        if (word == QLatin1String("set")) {
+            QStringList path;
+            while (Peek().kind == Token::Word)
+                path << Next().text;
+            if (path.isEmpty())
+                Fail(QStringLiteral("path expected"));
+            ExpectKind(Token::Equals, "\"=\"");
+            statement.Target = path.join(u' ');
+            statement.Operands << ParseOperand();
+        } else if (word == QLatin1String("call")) {
+            statement.Kind = EventStatement::Call;
+            statement.Target = Name("function name");
+            while (Peek().kind == Token::Text
+                   || (Peek().kind == Token::Word && Peek().text != QLatin1String("set")
+                       && Peek().text != QLatin1String("call")))
+                statement.Operands << ParseOperand();
+        } else {
+            Fail(QStringLiteral("\"%1\" is not allowed in an event handler").arg(word));
+        }
+        statements << statement;
+    }
+    Next();
+    m_form->Events.insert(name.toLower(), statements);
+}
+
+EventOperand SchemaParser::ParseOperand()
+{
+    static const QRegularExpression argument(QStringLiteral("^arg([1-9][0-9]*)$"));
+    EventOperand operand;
+    const QRegularExpressionMatch match =
+        Peek().kind == Token::Word ? argument.match(Peek().text) : QRegularExpressionMatch();
+    if (match.hasMatch()) {
+        operand.Argument = match.captured(1).toInt();
+        Next();
+    } else {
+        operand.Literal = ParseDefault(-1);
+    }
+    return operand;
+}
+
+// The attributes the program relies on: an attribute of that name that the form declares takes
+// the role (and must have the role's type); a missing one is added with the next free number.
+void SchemaParser::AddBuiltin(int owner, int role, const char* name, int fieldType, const CoreValue& value)
+{
+    const std::vector<int>& siblings = owner >= 0 ? m_form->Nodes[owner].Children : m_form->TopLevel;
+    for (int index : siblings) {
+        SchemaNode& node = m_form->Nodes[index];
+        if (node.Kind != akAttribute || node.Name.compare(QLatin1String(name), Qt::CaseInsensitive) != 0)
+            continue;
+        if (node.FieldType != fieldType)
+            Fail(QStringLiteral("attribute %1 of form %2 must be of type %3")
+                     .arg(QLatin1String(name), m_form->Id, QLatin1String(kFieldTypeNames[fieldType])));
+        node.Role = role;
+        // A declared default wins, except over the "requires" and "excludes" clauses, which may not
+        // be combined with one.
+        const bool fromClauses = role == brRequires || role == brExcludes;
+        if (fromClauses && value.Type != vtNothing && node.Default.Type != vtNothing)
+            Fail(QStringLiteral("%1 of form %2 given twice").arg(QLatin1String(name), m_form->Id));
+        if (node.Default.Type == vtNothing)
+            node.Default = value;
+        return;
+    }
+    int number = 0;
+    for (const SchemaNode& node : m_form->Nodes)
+        number = std::max(number, node.Number + 1);
+    SchemaNode node;
+    node.Kind = akAttribute;
+    node.Name = QLatin1String(name);
+    node.Number = number;
+    node.FieldType = fieldType;
+    node.Default = value;
+    node.Role = role;
+    AddNode(std::move(node), owner);
+}
+
+namespace {
+
+QString QuotedList(const QStringList& items)
+{
+    QStringList quoted;
+    for (const QString& item : items)
+        quoted << u'"' + item + u'"';
+    return u'[' + quoted.join(u',') + u']';
+}
+
+} // namespace
+
+void SchemaParser::AddBuiltins()
+{
+    // Page captions in page-number order; a page number that the form leaves out gets an empty entry.
+    QMap<int, QString> captions;
+    for (int index : std::vector<int>(m_form->TopLevel))
+        if (m_form->Nodes[index].Kind == akPage)
+            captions.insert(m_form->Nodes[index].Name.mid(3).toInt(), m_form->Nodes[index].Caption);
+    QStringList tabs;
+    for (int page = 1; !captions.isEmpty() && page <= captions.lastKey(); ++page)
+        tabs << captions.value(page);
+    QStringList groups;
+    for (const QStringList& group : m_form->Requires) {
+        QStringList ids;
+        for (const QString& id : group)
+            ids << u'B' + id;
+        groups << QuotedList(ids);
+    }
+    QStringList excluded;
+    for (const QString& id : m_form->Excludes)
+        excluded << u'B' + id;
+    const CoreValue none = CoreValue::MakeNothing();
+    AddBuiltin(-1, brTabCaption, "TabCaption", ftEncoded, CoreValue::MakeEncoded(QuotedList(tabs)));
+    AddBuiltin(-1, brRequires, "Requires", ftEncoded,
+               groups.isEmpty() ? none : CoreValue::MakeEncoded(u'[' + groups.join(u',') + u']'));
+    AddBuiltin(-1, brExcludes, "Excludes", ftEncoded,
+               excluded.isEmpty() ? none : CoreValue::MakeEncoded(QuotedList(excluded)));
+    for (size_t index = 0; index < m_form->Nodes.size(); ++index) {
+        const int kind = m_form->Nodes[index].Kind;
+        if (kind == akPage) {
+            AddBuiltin(int(index), brCurrField, "CurrField", ftInt, CoreValue::MakeInteger(0));
+            AddBuiltin(int(index), brPageIsVisible, "PageIsVisible", ftBool, CoreValue::MakeBoolean(false));
+            AddBuiltin(int(index), brPageIsFocused, "PageIsFocused", ftBool, CoreValue::MakeBoolean(false));
+            AddBuiltin(int(index), brFieldNotes, "FieldNotes", ftEncoded, none);
+        } else if (kind == akEndless) {
+            AddBuiltin(int(index), brRowCount, "RowCount", ftInt, CoreValue::MakeInteger(0));
+            AddBuiltin(int(index), brCurrRow, "CurrRow", ftInt, CoreValue::MakeInteger(0));
+        }
+    }
+}
+
+void SchemaParser::CheckRequiredForms() const
+{
+    for (const SchemaForm& form : m_schema.m_forms)
+        for (const QStringList& group : form.Requires)
+            for (const QString& id : group)
+                if (!m_schema.m_byId.contains(id))
+                    throw ESchemaError(
+                        QStringLiteral("Schema: form %1 requires the unknown form %2").arg(form.Id, id));
 }
 
 int SchemaParser::AddNode(SchemaNode node, int parent)
@@ -257,6 +432,16 @@ void SchemaParser::ParsePage(int parent)
         Fail(QStringLiteral("page number expected"));
     node.Name = QStringLiteral("sid%1").arg(pageNo);
     node.Number = NodeNumber();
+    if (Peek().kind == Token::Text) {
+        node.Caption = Next().text;
+        // The caption list is read back with the engine's list syntax, which has no escapes.
+        if (node.Caption.contains(u'"') || node.Caption.contains(u'\\'))
+            Fail(QStringLiteral("a page caption may not hold '\"' or '\\'"));
+    }
+    if (Peek().kind == Token::Word && Peek().text == QLatin1String("modal")) {
+        Next();
+        node.Caption = QStringLiteral("#Modal");
+    }
     m_pageNames.clear();
     const int index = AddNode(std::move(node), parent);
     ExpectKind(Token::Open, "\"{\"");
@@ -361,6 +546,8 @@ CoreValue SchemaParser::ParseDefault(int fieldType)
         }
     }
     Next();
+    if (fieldType < 0)
+        return literal;
     std::optional<CoreValue> value = CoerceToFieldType(literal, fieldType);
     if (!value)
         Fail(QStringLiteral("default value does not fit the field type"));
@@ -372,6 +559,15 @@ const SchemaNode* SchemaForm::NodeByNumber(int number) const
 {
     const int index = IndexOf(number);
     return index >= 0 ? &Nodes[index] : nullptr;
+}
+
+int SchemaForm::BuiltinOf(int owner, int role) const
+{
+    const std::vector<int>& children = owner >= 0 ? Nodes[owner].Children : TopLevel;
+    for (int child : children)
+        if (Nodes[child].Role == role)
+            return child;
+    return -1;
 }
 
 int SchemaForm::FieldTypeOf(int index) const
@@ -411,6 +607,53 @@ int Schema::FieldTypeByName(const QString& name)
         if (name == QLatin1String(kFieldTypeNames[i]))
             return i;
     return -1;
+}
+
+} // namespace vn::duzo
+
+namespace vn::duzo {
+
+namespace {
+
+QString ValueText(const CoreValue& value)
+{
+    return QStringLiteral("%1:%2:%3:%4")
+        .arg(value.Type)
+        .arg(value.Integer)
+        .arg(QString::number(value.Number, 'g', QLocale::FloatingPointShortest), value.Text);
+}
+
+} // namespace
+
+quint32 Schema::Fingerprint() const
+{
+    QStringList lines{QStringLiteral("duzoschema 1")};
+    for (const SchemaForm& form : m_forms) {
+        lines << QStringLiteral("form %1 %2 %3-%4").arg(form.Id).arg(form.Number).arg(form.FirstInstance).arg(form.LastInstance);
+        for (const QStringList& group : form.Requires)
+            lines << QStringLiteral("requires ") + group.join(u' ');
+        lines << QStringLiteral("excludes ") + form.Excludes.join(u' ');
+        for (const SchemaNode& node : form.Nodes)
+            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                         .arg(node.Number)
+                         .arg(node.Kind)
+                         .arg(node.Name)
+                         .arg(node.FieldType)
+                         .arg(node.Parent >= 0 ? form.Nodes[node.Parent].Number : -1)
+                         .arg(node.Role)
+                         .arg(ValueText(node.Default), node.Caption);
+        QStringList events = form.Events.keys();
+        events.sort();
+        for (const QString& name : events)
+            for (const EventStatement& statement : form.Events[name]) {
+                QString line = QStringLiteral("on %1 %2 %3").arg(name).arg(int(statement.Kind)).arg(statement.Target);
+                for (const EventOperand& operand : statement.Operands)
+                    line += QStringLiteral(" %1/%2").arg(operand.Argument).arg(ValueText(operand.Literal));
+                lines << line;
+            }
+    }
+    const QByteArray bytes = lines.join(u'\n').toUtf8();
+    return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));
 }
 
 } // namespace vn::duzo

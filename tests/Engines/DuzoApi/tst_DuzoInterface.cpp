@@ -456,7 +456,7 @@ private slots:
         const auto list = session.GetFormInstances(0, true);
         QStringList seen;
         for (int i = 0; i < list->Count(); ++i)
-            seen << QStringLiteral("%1(%2)").arg(list->Item(i).FormId).arg(list->Item(i).Address.Inst);
+            seen << QStringLiteral("%1(%2)").arg(list->Item(i).FormId).arg(list->Item(i).Address->GetInstance());
         QCOMPARE(seen, (QStringList{"K1(1)", "K1(3)", "K1(5)", "K2(1)"}));
     }
 
@@ -500,7 +500,7 @@ private slots:
         read.Path().SetFromText("0 BK1 1 sid1 CurrField");
         QVERIFY(session.Execute(cmdGetData, read));
         QCOMPARE(read.Params().Item(0).GetAsInteger(), 196615);
-        QVERIFY(!TDuzoChangeCurrFieldObject(0, "K1", 1, 2, 7, 0).Execute()); // page 2 has none
+        QVERIFY(!TDuzoChangeCurrFieldObject(0, "K1", 1, 3, 7, 0).Execute()); // there is no page 3
     }
 };
 

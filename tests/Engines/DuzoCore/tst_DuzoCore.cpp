@@ -118,6 +118,13 @@ private slots:
         QTest::newRow("field number twice on a page")
             << "duzoschema 1 form A #1 { page 1 #2 { field 1 #3 Int value #4 group G #5 { field 1 #6 Int value #7 } } }";
         QTest::newRow("missing node number") << "duzoschema 1 form A { }";
+        QTest::newRow("built-in attribute of another type")
+            << "duzoschema 1 form A #1 { page 1 #2 { attribute CurrField #3 String } }";
+        QTest::newRow("required form unknown") << "duzoschema 1 form A #1 { requires { B } }";
+        QTest::newRow("requires twice")
+            << "duzoschema 1 form B #2 { } form A #1 { requires { B } attribute Requires #3 Encoded = \"x\" }";
+        QTest::newRow("caption with a quote") << "duzoschema 1 form A #1 { page 1 #2 \"a\\\"b\" { } }";
+        QTest::newRow("event statement unknown") << "duzoschema 1 form A #1 { on evX { print } }";
         QTest::newRow("name like a field") << "duzoschema 1 form A #1 { page 1 #2 { group F12 #3 { } } }";
         QTest::newRow("unterminated text") << "duzoschema 1 form A #1 { attribute X #2 String = \"abc }";
         QTest::newRow("form twice") << "duzoschema 1 form A #1 { } form a #2 { }";
@@ -245,7 +252,8 @@ private slots:
         QList<int> kinds;
         for (const CoreParam& p : instance.Params)
             kinds << p.Kind;
-        QCOMPARE(kinds, (QList<int>{akAttribute, akAttribute, akPage, akPage}));
+        // Excludes, Requires, the pages, then the built-in TabCaption the schema left out.
+        QCOMPARE(kinds, (QList<int>{akAttribute, akAttribute, akPage, akPage, akAttribute}));
 
         CoreMessage field = Message(cmdGetChildren, PathOf("0 BK1 1 sid1 F10"));
         QCOMPARE(Run(field), int(rcSuccess));
@@ -398,9 +406,10 @@ private slots:
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("result");
-        for (int command : {307, 319, 323, 324, 327, 328, 338})
+        // At the root's path and without parameters.
+        for (int command : {307, 319, 323, 324, 326, 327, 328, 333, 334, 338})
             QTest::addRow("%d succeeds", command) << command << int(rcSuccess);
-        for (int command : {306, 308, 309, 314, 316, 320, 322, 326, 329, 330, 331, 333, 334})
+        for (int command : {306, 308, 309, 314, 316, 320, 322, 329, 330, 331})
             QTest::addRow("%d refused", command) << command << int(rcFailure);
         for (int command : {310, 336, 399, 0})
             QTest::addRow("%d unknown", command) << command << int(rcUnknownCommand);

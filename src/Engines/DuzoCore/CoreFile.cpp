@@ -1,0 +1,271 @@
+// Saved roots (commands 322 and 314). The file is a form-data XML document ("dcxml"): form,
+// instance and page elements, and one "a" element per stored value holding the value's path text
+// without the root number, with a "v" element holding the value text in the engine's text forms.
+// A few XML attributes carry what that format cannot say (unlocked values, texts that read like
+// the Nothing marker); readers of the plain format ignore them.
+#include "Engines/DuzoCore/Core.h"
+
+#include "platform/XmlDom.h"
+
+namespace vn::duzo {
+
+namespace {
+
+const QString kNothing = QStringLiteral("nothing");
+const QString kUndefined = QStringLiteral("undefined");
+
+QString Decoded(const QString& text)
+{
+    if (text == QLatin1String("<<>>"))
+        return QString();
+    if (text.startsWith(QLatin1String("<<")) && text.size() > 4)
+        return text.mid(2, text.size() - 4);
+    return text;
+}
+
+QString NumberText(double value)
+{
+    // The shortest text that reads back as the same double.
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString ValueText(const CoreValue& value, int fieldType)
+{
+    switch (value.Type) {
+    case vtInteger:
+    case vtSmallInt:
+    case vtByte:
+        return QString::number(value.Integer);
+    case vtBoolean:
+        return value.Integer != 0 ? QStringLiteral("True") : QStringLiteral("False");
+    case vtSingle:
+    case vtDouble:
+    case vtCurrency:
+    case vtDate:
+        return NumberText(value.Number);
+    default:
+        return fieldType == ftDate || fieldType == ftSsn ? Decoded(value.Text) : value.Text;
+    }
+}
+
+void AppendValue(XmlNode parent, const QString& address, const CoreValue& value, int fieldType)
+{
+    XmlNode a = parent.AppendElement(QStringLiteral("a"));
+    a.AppendText(address);
+    XmlNode v = a.AppendElement(QStringLiteral("v"));
+    if (value.Type == vtNothing || value.Type == vtUndefined) {
+        v.AppendText(value.Type == vtNothing ? kNothing : kUndefined);
+    } else {
+        const QString text = ValueText(value, fieldType);
+        if (text == kNothing || text == kUndefined)
+            v.SetAttribute(QStringLiteral("kind"), QStringLiteral("text"));
+        v.AppendText(text);
+    }
+    if (value.Locked == 0)
+        v.SetAttribute(QStringLiteral("locked"), QStringLiteral("0"));
+}
+
+// Writes the stored values of one instance below its element, in schema order; the RowCount of an
+// endless block comes before the values of its rows, so that a reader has the rows first.
+class RootWriter
+{
+public:
+    RootWriter(Core& core, const SchemaForm& form, const InstanceData& data, CorePath instance)
+        : m_core(core), m_form(form), m_data(data), m_instance(instance)
+    {
+    }
+
+    void WriteInstance(XmlNode element)
+    {
+        for (int index : m_form.TopLevel) {
+            const SchemaNode& node = m_form.Nodes[index];
+            if (node.Kind == akAttribute) {
+                Walk(index, -1, element);
+                continue;
+            }
+            XmlNode page = element.AppendElement(QStringLiteral("page"));
+            page.AppendText(node.Name.mid(3));
+            for (int child : node.Children)
+                Walk(child, -1, page);
+            if (page.ChildElements().empty())
+                element.RemoveChild(page);
+        }
+    }
+
+private:
+    void Walk(int index, int row, XmlNode parent)
+    {
+        const SchemaNode& node = m_form.Nodes[index];
+        if (node.Kind == akAttribute) {
+            const QHash<int, CoreValue>& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
+            const auto value = values.constFind(node.Number);
+            if (value != values.cend())
+                AppendValue(parent, Address(node.Number, row), *value, node.FieldType);
+            return;
+        }
+        if (node.Kind != akEndless) {
+            for (int child : node.Children)
+                Walk(child, row, parent);
+            return;
+        }
+        const int rowCount = m_form.BuiltinOf(index, brRowCount);
+        Walk(rowCount, -1, parent);
+        for (int child : node.Children)
+            if (child != rowCount && m_form.Nodes[child].Kind == akAttribute)
+                Walk(child, -1, parent);
+        for (int r = 0; r < int(Rows(index).size()); ++r)
+            for (int child : node.Children)
+                if (m_form.Nodes[child].Kind != akAttribute)
+                    Walk(child, r, parent);
+    }
+
+    const std::vector<RowData>& Rows(int block) const
+    {
+        static const std::vector<RowData> none;
+        const auto rows = m_data.Rows.constFind(m_form.Nodes[block].Number);
+        return rows == m_data.Rows.cend() ? none : *rows;
+    }
+
+    QString Address(int number, int row) const
+    {
+        QString text;
+        CorePath path = m_instance;
+        path.Attr = number;
+        path.Row = row;
+        m_core.PathToText(path, text);
+        return text.mid(text.indexOf(u' ') + 1);
+    }
+
+    Core& m_core;
+    const SchemaForm& m_form;
+    const InstanceData& m_data;
+    CorePath m_instance;
+};
+
+} // namespace
+
+// Parameters: the file name, then the version text, which the file keeps.
+bool Core::SaveRoot(CoreMessage& message)
+{
+    const auto root = m_roots.find(message.Path.Root);
+    if (root == m_roots.end() || message.Params.isEmpty() || message.Params[0].Value.Text.isEmpty())
+        return false;
+    XmlDocument document;
+    XmlNode dcxml = document.CreateDocumentElement(QStringLiteral("dcxml"));
+    XmlNode meta = dcxml.AppendElement(QStringLiteral("meta"));
+    meta.SetAttribute(QStringLiteral("format"), QStringLiteral("1"));
+    meta.SetAttribute(QStringLiteral("schema"), QString::number(qint32(SchemaFingerprint())));
+    if (message.Params.size() > 1)
+        meta.SetAttribute(QStringLiteral("version"), message.Params[1].Value.Text);
+    XmlNode rootElement = dcxml.AppendElement(QStringLiteral("root"));
+    rootElement.AppendText(QStringLiteral("0"));
+    for (const SchemaForm& form : m_schema.Forms()) {
+        const auto instances = root->second.Forms.find(form.Number);
+        if (instances == root->second.Forms.end() || instances->second.empty())
+            continue;
+        XmlNode formElement = rootElement.AppendElement(QStringLiteral("form"));
+        formElement.AppendText(form.Id);
+        for (const auto& [number, data] : instances->second) {
+            XmlNode instance = formElement.AppendElement(QStringLiteral("instance"));
+            instance.AppendText(QString::number(number));
+            RootWriter(*this, form, data, CorePath{message.Path.Root, form.Number, -1, number, -1})
+                .WriteInstance(instance);
+        }
+    }
+    try {
+        document.SaveFile(message.Params[0].Value.Text);
+    } catch (const Exception&) {
+        return false;
+    }
+    return true;
+}
+
+struct LoadState
+{
+    QString FormId;
+    QString Version;
+    QString Address;
+};
+
+// Parameters: the file name and the program's version text. The reply's parameter 0 is the
+// version text the file was saved with. A file that is no form-data document leaves the root as
+// it was; values whose path this schema does not know, or that do not fit, are left out.
+bool Core::LoadRoot(CoreMessage& message)
+{
+    const auto root = m_roots.find(message.Path.Root);
+    if (root == m_roots.end() || message.Params.isEmpty())
+        return false;
+    XmlDocument document;
+    try {
+        document.LoadFile(message.Params[0].Value.Text);
+    } catch (const Exception&) {
+        return false;
+    }
+    const XmlNode dcxml = document.DocumentElement();
+    if (dcxml.Name() != QLatin1String("dcxml"))
+        return false;
+    RootData before = std::move(root->second);
+    root->second = RootData();
+    LoadState state;
+    if (!LoadElement(dcxml, message.Path.Root, state)) {
+        m_roots[message.Path.Root] = std::move(before);
+        return false;
+    }
+    m_undo.erase(message.Path.Root);
+    CoreParam version;
+    version.Kind = akNone;
+    version.Value = CoreValue::MakeString(state.Version);
+    message.Params = {version};
+    return true;
+}
+
+bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
+{
+    const QString name = element.Name();
+    if (name == QLatin1String("meta")) {
+        state.Version = element.AttributeValue(QStringLiteral("version"));
+    } else if (name == QLatin1String("form")) {
+        state.FormId = element.Text().trimmed();
+    } else if (name == QLatin1String("instance")) {
+        bool ok = false;
+        const int number = element.Text().trimmed().toInt(&ok);
+        if (!ok)
+            return false;
+        const SchemaForm* form = m_schema.FormById(state.FormId);
+        if (form && number >= form->FirstInstance && number <= form->LastInstance)
+            m_roots[root].Forms[form->Number].emplace(number, InstanceData());
+    } else if (name == QLatin1String("a")) {
+        state.Address = element.Text().trimmed();
+    } else if (name == QLatin1String("v")) {
+        ApplyLoadedValue(element, root, state.Address);
+    }
+    for (const XmlNode& child : element.ChildElements())
+        if (!LoadElement(child, root, state))
+            return false;
+    return true;
+}
+
+void Core::ApplyLoadedValue(const XmlNode& value, int root, const QString& address)
+{
+    const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + address);
+    if (!loc || loc->Kind != akAttribute || (IsPerRow(*loc->Form, loc->Node) && loc->Path.Row < 0))
+        return;
+    const QString text = value.Text();
+    const bool literal = value.AttributeValue(QStringLiteral("kind")) == QLatin1String("text");
+    CoreParam param;
+    if (!literal && text == kNothing)
+        param.Value = CoreValue::MakeNothing();
+    else if (!literal && text == kUndefined)
+        param.Value = CoreValue::MakeUndefined();
+    else
+        param.Value = CoreValue::MakeString(text);
+    param.Value.Locked = value.AttributeValue(QStringLiteral("locked")) == QLatin1String("0") ? 0 : 1;
+    CoreMessage write;
+    write.Command = cmdSetData;
+    write.Path = loc->Path;
+    write.Params = {param};
+    Changes unannounced;
+    WriteValue(write, unannounced);
+}
+
+} // namespace vn::duzo

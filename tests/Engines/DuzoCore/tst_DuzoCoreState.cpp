@@ -1,0 +1,338 @@
+#include "Engines/DuzoCore/Core.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/TestSupport.h"
+
+using namespace vn::duzo;
+
+namespace {
+
+QString FormsSchemaText()
+{
+    QFile file(vntest::FixturesDir() + "/duzo/forms.dzs");
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+class RecordingHost : public IEngineHost
+{
+public:
+    QList<CoreMessage> seen;
+    void Notify(CoreMessage& message) noexcept override { seen.append(message); }
+    bool Convert(CoreMessage&) noexcept override { return true; }
+    // "text path = value text" of every 402, in order.
+    QStringList Changes(Core& core) const
+    {
+        QStringList list;
+        for (const CoreMessage& m : seen)
+            if (m.Command == ntfFieldChanged) {
+                QString text;
+                core.PathToText(m.Path, text);
+                list << text + " = " + (m.Params[0].Value.Type == vtInteger ? QString::number(m.Params[0].Value.Integer)
+                                                                            : m.Params[0].Value.Text);
+            }
+        return list;
+    }
+};
+
+CoreParam ParamOf(const CoreValue& value)
+{
+    CoreParam p;
+    p.Value = value;
+    return p;
+}
+
+} // namespace
+
+// Endless rows, undo levels, saved roots, named events and the built-in attributes.
+class TstDuzoCoreState : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Core> m_core;
+    RecordingHost m_host;
+
+    CorePath PathOf(const QString& text, Core* core = nullptr)
+    {
+        CorePath path;
+        if (!(core ? core : m_core.get())->TextToPath(text, path))
+            qWarning("no path for %s", qPrintable(text));
+        return path;
+    }
+    int Run(CoreMessage& m, Core* core = nullptr) { return (core ? core : m_core.get())->Execute(m); }
+    int Run(int command, const CorePath& path, QList<CoreValue> values = {}, Core* core = nullptr)
+    {
+        CoreMessage m;
+        m.Command = command;
+        m.Path = path;
+        for (const CoreValue& v : values)
+            m.Params << ParamOf(v);
+        return Run(m, core);
+    }
+    int Write(const QString& path, CoreValue value, bool locked = true)
+    {
+        value.Locked = locked ? 1 : 0;
+        return Run(cmdSetData, PathOf(path), {value});
+    }
+    CoreValue Read(const QString& text, Core* core = nullptr)
+    {
+        CoreMessage m;
+        m.Command = cmdGetData;
+        if (!(core ? core : m_core.get())->TextToPath(text, m.Path) || Run(m, core) != rcSuccess)
+            return CoreValue::MakeUndefined();
+        return m.Params[0].Value;
+    }
+    qint64 ReadInt(const QString& text) { return Read(text).Integer; }
+    bool Exists(const QString& text, Core* core = nullptr)
+    {
+        CorePath path;
+        return (core ? core : m_core.get())->TextToPath(text, path);
+    }
+
+private slots:
+    void init()
+    {
+        m_core = std::make_unique<Core>(Schema::Parse(FormsSchemaText()));
+        m_host = RecordingHost();
+        m_core->SetHost(&m_host);
+        QCOMPARE(Run(cmdCreateRoot, CorePath{0}), int(rcSuccess));
+        QCOMPARE(Run(cmdCreateForm, CorePath{0, 1, -1, 1}), int(rcSuccess));
+    }
+
+    void builtinAttributes()
+    {
+        // Page captions in page order, a modal page marked; required and excluded forms as the
+        // program's list texts.
+        QCOMPARE(Read("0 BA 1 TabCaption").Text, QString("[\"Start\",\"#Modal\",\"End\"]"));
+        QCOMPARE(Read("0 BA 1 Requires").Text, QString("[[\"BB\"]]"));
+        QCOMPARE(Read("0 BA 1 Excludes").Text, QString("[\"BX\"]"));
+        QCOMPARE(Read("0 BA 1 sid2 PageIsVisible").Type, int(vtBoolean));
+        QCOMPARE(Read("0 BA 1 sid3 CurrField").Type, int(vtInteger));
+        QCOMPARE(Read("0 BA 1 sid1 FieldNotes").Type, int(vtNothing));
+        QCOMPARE(Read("0 BA 1 sid2 Rows RowCount").Integer, 0);
+        QCOMPARE(Read("0 BA 1 sid2 Rows CurrRow").Integer, 0);
+    }
+
+    void rowsKeepCountAndCurrentRowInStep()
+    {
+        const CorePath block = PathOf("0 BA 1 sid2 Rows");
+        for (int i = 0; i < 3; ++i) {
+            CoreMessage add;
+            add.Command = cmdEndlessAddRow;
+            add.Path = PathOf("0 BA 1 sid2 F20 value"); // any node inside the block will do
+            QCOMPARE(Run(add), int(rcSuccess));
+            QCOMPARE(add.Path.Row, i);
+            QCOMPARE(Write(QStringLiteral("0 BA 1 sid2 Rows %1 F20 value").arg(i), CoreValue::MakeString(QString("r%1").arg(i))), int(rcSuccess));
+        }
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows RowCount"), 3);
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows CurrRow"), 2);
+
+        // Inserting before row 1 shifts rows 1 and 2 down and makes the new row current.
+        m_host.seen.clear();
+        CorePath at = block;
+        at.Row = 1;
+        QCOMPARE(Run(cmdEndlessInsertRow, at), int(rcSuccess));
+        QCOMPARE(m_host.Changes(*m_core), (QStringList{"0 BA 1 sid2 Rows RowCount = 4", "0 BA 1 sid2 Rows CurrRow = 1"}));
+        QCOMPARE(Read("0 BA 1 sid2 Rows 1 F20 value").Type, int(vtNothing));
+        QCOMPARE(Read("0 BA 1 sid2 Rows 2 F20 value").Text, QString("r1"));
+
+        // Deleting the last row moves the current row onto the new last row.
+        QCOMPARE(Write("0 BA 1 sid2 Rows CurrRow", CoreValue::MakeInteger(3)), int(rcSuccess));
+        at.Row = 3;
+        QCOMPARE(Run(cmdEndlessDeleteRow, at), int(rcSuccess));
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows RowCount"), 3);
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows CurrRow"), 2);
+        QCOMPARE(Read("0 BA 1 sid2 Rows 2 F20 value").Text, QString("r1"));
+        QVERIFY(!Exists("0 BA 1 sid2 Rows 3 F20 value"));
+
+        // Rows that do not exist cannot be deleted or inserted after.
+        at.Row = 3;
+        QCOMPARE(Run(cmdEndlessDeleteRow, at), int(rcFailure));
+        at.Row = 4;
+        QCOMPARE(Run(cmdEndlessInsertRow, at), int(rcFailure));
+        QCOMPARE(Run(cmdEndlessAddRow, PathOf("0 BA 1 sid1 F1 value")), int(rcFailure)); // not in a block
+
+        // Writing RowCount drops rows at the end and clamps the current row.
+        QCOMPARE(Write("0 BA 1 sid2 Rows RowCount", CoreValue::MakeInteger(1)), int(rcSuccess));
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows CurrRow"), 0);
+        QVERIFY(!Exists("0 BA 1 sid2 Rows 1 F20 value"));
+        QCOMPARE(Write("0 BA 1 sid2 Rows RowCount", CoreValue::MakeInteger(Core::kMaxRows + 1)), int(rcFailure));
+
+        // Deleting the only row leaves the current row as it was.
+        at.Row = 0;
+        QCOMPARE(Run(cmdEndlessDeleteRow, at), int(rcSuccess));
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows RowCount"), 0);
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows CurrRow"), 0);
+    }
+
+    void undoRestoresValuesLocksRowsAndInstances()
+    {
+        QCOMPARE(Write("0 BA 1 sid1 F1 value", CoreValue::MakeInteger(1)), int(rcSuccess));
+        QCOMPARE(Run(cmdEndlessAddRow, PathOf("0 BA 1 sid2 Rows")), int(rcSuccess));
+        QCOMPARE(Run(cmdBeginUndo, CorePath{0}), int(rcSuccess));
+        CoreMessage level;
+        level.Command = cmdGetUndoLevel;
+        level.Path = CorePath{0};
+        QCOMPARE(Run(level), int(rcSuccess));
+        QCOMPARE(level.Params[0].Value.Integer, 1);
+
+        QCOMPARE(Write("0 BA 1 sid1 F1 value", CoreValue::MakeInteger(2), false), int(rcSuccess));
+        QCOMPARE(Run(cmdEndlessAddRow, PathOf("0 BA 1 sid2 Rows")), int(rcSuccess));
+        QCOMPARE(Write("0 BA 1 sid2 Rows 1 F20 value", CoreValue::MakeString("new")), int(rcSuccess));
+        QCOMPARE(Run(cmdCreateForm, CorePath{0, 2, -1, 1}), int(rcSuccess));
+        QCOMPARE(Run(cmdBeginUndo, CorePath{0}), int(rcSuccess)); // a nested level
+        QCOMPARE(Run(cmdDeleteForm, PathOf("0 BA 1")), int(rcSuccess));
+
+        // Undo to a level at or above the current one changes nothing.
+        QCOMPARE(Run(cmdUndoTo, CorePath{0}, {CoreValue::MakeInteger(2)}), int(rcSuccess));
+        QVERIFY(!Exists("0 BA 1"));
+
+        m_host.seen.clear();
+        QCOMPARE(Run(cmdUndoTo, CorePath{0}, {CoreValue::MakeInteger(0)}), int(rcSuccess));
+        QCOMPARE(Read("0 BA 1 sid1 F1 value").Integer, 1);
+        QCOMPARE(Read("0 BA 1 sid1 F1 value").Locked, 1);
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows RowCount"), 1);
+        QVERIFY(!Exists("0 BA 1 sid2 Rows 1 F20 value"));
+        QVERIFY(!Exists("0 BB 1"));
+        // The restored values are announced, the instance they belong to once.
+        const QStringList changes = m_host.Changes(*m_core);
+        QVERIFY2(changes.contains("0 BA 1 sid1 F1 value = 1"), qPrintable(changes.join("; ")));
+        QVERIFY(changes.contains("0 BA 1 sid2 Rows RowCount = 1"));
+        QCOMPARE(m_host.seen.last().Command, int(ntfInstanceChanged));
+
+        QCOMPARE(Run(level), int(rcSuccess));
+        QCOMPARE(level.Params[0].Value.Integer, 0);
+        QCOMPARE(Run(cmdUndoTo, CorePath{0}, {CoreValue::MakeInteger(-1)}), int(rcFailure));
+        QCOMPARE(Run(cmdEndUndo, CorePath{0}), int(rcSuccess));
+        QCOMPARE(Run(cmdBeginUndo, CorePath{7}), int(rcFailure)); // no such root
+    }
+
+    void savedRootLoadsWithEqualValues()
+    {
+        const QStringList paths{"0 BA 1 sid1 F1 value", "0 BA 1 sid1 F2 value", "0 BA 1 sid1 F3 value",
+                                "0 BA 1 sid1 F4 value", "0 BA 1 sid1 F5 value", "0 BA 1 sid1 F6 value",
+                                "0 BA 1 sid1 F7 value", "0 BA 1 sid1 F8 value", "0 BA 1 sid2 Rows 0 F20 value",
+                                "0 BA 1 sid2 Rows 2 F21 value", "0 BA 1 sid2 Rows CurrRow", "0 BA 3 sid1 F2 value",
+                                "0 BA 1 sid3 F30 value", "0 BA 1 sid1 FieldNotes"};
+        QCOMPARE(Run(cmdCreateForm, CorePath{0, 1, -1, 3}), int(rcSuccess));
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(Run(cmdEndlessAddRow, PathOf("0 BA 1 sid2 Rows")), int(rcSuccess));
+        QCOMPARE(Write(paths[0], CoreValue::MakeInteger(-7)), int(rcSuccess));
+        QCOMPARE(Write(paths[1], CoreValue::MakeString("nothing")), int(rcSuccess)); // reads like the marker
+        QCOMPARE(Write(paths[2], CoreValue::MakeString("2024-2-29")), int(rcSuccess));
+        QCOMPARE(Write(paths[3], CoreValue::MakeString("01017012345")), int(rcSuccess));
+        QCOMPARE(Write(paths[4], CoreValue::MakeDouble(0.1 + 0.2)), int(rcSuccess));
+        QCOMPARE(Write(paths[5], CoreValue::MakeDouble(0.25), false), int(rcSuccess)); // unlocked
+        QCOMPARE(Write(paths[6], CoreValue::MakeBoolean(true)), int(rcSuccess));
+        QCOMPARE(Write(paths[7], CoreValue::MakeEncoded("[a, \"b, c\"]")), int(rcSuccess));
+        QCOMPARE(Write(paths[8], CoreValue::MakeString("første <rad> & \"mer\"")), int(rcSuccess));
+        QCOMPARE(Write(paths[9], CoreValue::MakeInteger(12)), int(rcSuccess));
+        QCOMPARE(Write(paths[11], CoreValue::MakeString("  spaced  ")), int(rcSuccess));
+        QCOMPARE(Write(paths[12], CoreValue::MakeNothing()), int(rcSuccess)); // a locked Nothing
+        QCOMPARE(Write(paths[13], CoreValue::MakeUndefined()), int(rcSuccess));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("root.xml");
+        QCOMPARE(Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("2024.1")}),
+                 int(rcSuccess));
+
+        Core fresh(Schema::Parse(FormsSchemaText()));
+        QCOMPARE(Run(cmdCreateRoot, CorePath{5}, {}, &fresh), int(rcSuccess));
+        CoreMessage load;
+        load.Command = cmdLoadRoot;
+        load.Path = CorePath{5};
+        load.Params << ParamOf(CoreValue::MakeString(file)) << ParamOf(CoreValue::MakeString("2025.1"));
+        QCOMPARE(Run(load, &fresh), int(rcSuccess));
+        QCOMPARE(load.Params.value(0).Value.Text, QString("2024.1"));
+        for (const QString& path : paths) {
+            const CoreValue saved = Read(path);
+            const CoreValue loaded = Read(QString(path).replace(0, 1, "5"), &fresh);
+            QVERIFY2(saved.SameValue(loaded) && saved.Locked == loaded.Locked, qPrintable(path));
+        }
+        QCOMPARE(Read("5 BA 1 sid2 Rows RowCount", &fresh).Integer, 3);
+        QVERIFY(Exists("5 BA 3", &fresh));
+        QVERIFY(!Exists("5 BA 2", &fresh));
+    }
+
+    void damagedFilesLeaveTheRootAlone_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("no XML") << QByteArray("not xml at all");
+        QTest::newRow("other document") << QByteArray("<other><root>0</root></other>");
+        QTest::newRow("instance that is no number")
+            << QByteArray("<dcxml><root>0<form>A<instance>one</instance></form></root></dcxml>");
+    }
+    void damagedFilesLeaveTheRootAlone()
+    {
+        QFETCH(QByteArray, content);
+        QCOMPARE(Write("0 BA 1 sid1 F1 value", CoreValue::MakeInteger(9)), int(rcSuccess));
+        QTemporaryDir dir;
+        QFile file(dir.filePath("bad.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file.fileName())}), int(rcFailure));
+        QCOMPARE(ReadInt("0 BA 1 sid1 F1 value"), 9);
+    }
+
+    void unknownPathsInAFileAreLeftOut()
+    {
+        QTemporaryDir dir;
+        QFile file(dir.filePath("old.xml"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<dcxml><meta/><root>0<form>A<instance>2<page>1"
+                   "<a>BA 2 sid1 F99 value<v>1</v></a>"
+                   "<a>BA 2 sid1 F1 value<v>no number</v></a>"
+                   "<a>BA 2 sid1 F2 value<v>kept</v></a></page></instance></form>"
+                   "<form>GONE<instance>1</instance></form></root></dcxml>");
+        file.close();
+        QCOMPARE(Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file.fileName())}), int(rcSuccess));
+        QVERIFY(!Exists("0 BA 1"));
+        QCOMPARE(Read("0 BA 2 sid1 F2 value").Text, QString("kept"));
+        QCOMPARE(Read("0 BA 2 sid1 F1 value").Type, int(vtNothing));
+    }
+
+    void namedEvents()
+    {
+        const auto inject = [this](const QString& path, QList<CoreValue> values) {
+            return Run(cmdInjectEvent, PathOf(path), values);
+        };
+        const CoreValue fill = CoreValue::MakeString("EVFILL"); // names compare without case
+        QCOMPARE(inject("0 BA 1 sid1 F7", {fill, CoreValue::MakeString("from event")}), int(rcSuccess));
+        QCOMPARE(ReadInt("0 BA 1 sid1 F1 value"), 42);
+        QCOMPARE(Read("0 BA 1 sid1 F2 value").Text, QString("from event"));
+
+        m_host.seen.clear();
+        QCOMPARE(inject("0 BA 1", {CoreValue::MakeString("evCall"), CoreValue::MakeInteger(5)}), int(rcSuccess));
+        QCOMPARE(m_host.seen.size(), 1);
+        const CoreMessage& function = m_host.seen[0];
+        QCOMPARE(function.Command, int(ntfExternalFunction));
+        QCOMPARE(function.Params.size(), 3);
+        QCOMPARE(function.Params[0].Value.Text, QString("Beep"));
+        QCOMPARE(function.Params[1].Value.Text, QString("x"));
+        QCOMPARE(function.Params[2].Value.Integer, 5);
+
+        // A handler stops at the first statement that fails; an event without handler does nothing.
+        QCOMPARE(inject("0 BA 1", {CoreValue::MakeString("evBad")}), int(rcFailure));
+        QCOMPARE(Read("0 BA 1 sid1 F2 value").Text, QString("from event"));
+        QCOMPARE(inject("0 BA 1", {CoreValue::MakeString("evCloseModalPage")}), int(rcSuccess));
+        QCOMPARE(inject("0 BA 1", {fill}), int(rcFailure)); // arg1 missing
+        QCOMPARE(inject("0 BA", {fill}), int(rcSuccess));    // no instance: nothing to handle it
+        QCOMPARE(inject("0 BA 1", {CoreValue::MakeInteger(1)}), int(rcFailure)); // no name
+    }
+
+    void fingerprintFollowsTheDefinitions()
+    {
+        const Schema schema = Schema::Parse(FormsSchemaText());
+        QString relaidOut = FormsSchemaText();
+        relaidOut.replace("\n", "\n\n  ").append("// a comment\n");
+        QCOMPARE(Schema::Parse(relaidOut).Fingerprint(), schema.Fingerprint());
+        QVERIFY(Schema::Parse(QString(FormsSchemaText()).replace("\"End\"", "\"Slutt\"")).Fingerprint()
+                != schema.Fingerprint());
+    }
+};
+
+VN_TEST_CLASS(TstDuzoCoreState);
+#include "tst_DuzoCoreState.moc"
