@@ -1,10 +1,15 @@
 #include "framework/FrameworkLibrary.h"
 
 #include "System/Base/MessageService.h"
+#include "framework/GloClass.h"
 #include "framework/ProtoGroup.h"
 
 void RegisterFramework()
 {
+    // The global record notes the start date and time when it is made, so it is made at start-up
+    // rather than on its first use.
+    GetGloClass();
+
     TGroupMessageService service;
     service.Text = [](int number, const QStringList& params) { return GetMessageText(number, params); };
     service.Show = [](const QString& tag, int number, const QStringList& params) {
