@@ -46,11 +46,12 @@ constexpr int kTvButtonsOk = 3;
 // Default buttons, handed on unchanged: 0 the dialog's own, 1 Yes, 2 No, 3 OK, 4 Cancel.
 // Dialog results: 1 OK, 2 Cancel, 6 Yes, 7 No.
 
-// The five routines of the message service that the message routines hand over to: show by
-// location tag, ask, get text, show status, hide status. Parameters arrive as texts with the
-// highest index (-1 for none, which leaves the placeholders as they are); questions get the
-// button set 0 ... 3. Empty routines show nothing; a question then answers as if its first
-// button (Yes, or OK) were chosen, and a text is empty.
+// The five routines the message routines hand over to: show by location tag, ask, get text, show
+// status, hide status. Parameters arrive as texts with the highest index (-1 for none, which
+// leaves the placeholders as they are); questions get the button set 0 ... 3. A routine left
+// empty here goes to the message service's own (MessageHooks, installed by InitMessages). While
+// neither is there, messages are only logged, a question answers as if its first button (Yes, or
+// OK) were chosen, and a text is empty.
 struct TTvMessageHooks
 {
     std::function<void(const QString& tag, int number, const QStringList& parameters, bool& dontShow, bool offer,
@@ -64,9 +65,8 @@ struct TTvMessageHooks
     std::function<void(int number, const QStringList& parameters, int highestIndex)> StatusText;
     std::function<void()> CloseStatus;
 };
-// Installs the routines (all five at once); the message service does so when it starts.
+// Replaces all five routines at once; an empty set returns every message to the message service.
 void SetTvMessageHooks(const TTvMessageHooks& hooks);
-const TTvMessageHooks& TvMessageHooks();
 
 // The text of a message without parameters.
 QString TvGetMsgText(int number);

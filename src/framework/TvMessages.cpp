@@ -2,6 +2,8 @@
 #include "framework/GloClass.h"
 #include "framework/TvBasic.h"
 
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolMessages.h"
 #include "platform/FormatSettings.h"
 #include "platform/Text8.h"
 
@@ -9,14 +11,34 @@
 
 namespace {
 
-TTvMessageHooks& Hooks()
+TTvMessageHooks& Installed()
 {
     static TTvMessageHooks hooks;
     return hooks;
 }
 
-constexpr int kMrOk = 1;
-constexpr int kMrYes = 6;
+// The routines in force: those installed here, else the message service's.
+TTvMessageHooks Hooks()
+{
+    TTvMessageHooks hooks = Installed();
+    const TMessageHooks& service = MessageHooks();
+    if (!hooks.ShowByTag)
+        hooks.ShowByTag = service.ShowByTag;
+    if (!hooks.Ask && service.Ask) {
+        hooks.Ask = [&service](int number, const QStringList& parameters, int highestIndex, bool& dontAsk,
+                               bool offer, int defaultButton, const QString& helpTopic, int buttons) {
+            return service.Ask(number, parameters, highestIndex, dontAsk, offer, defaultButton, helpTopic,
+                               TZOLQuestionButtons(buttons));
+        };
+    }
+    if (!hooks.Text)
+        hooks.Text = service.Text;
+    if (!hooks.StatusText)
+        hooks.StatusText = service.StatusText;
+    if (!hooks.CloseStatus)
+        hooks.CloseStatus = service.CloseStatus;
+    return hooks;
+}
 
 // Location tags are short strings of at most 5 characters.
 QString Tag(const QString& tag)
@@ -47,7 +69,7 @@ int ButtonSet(int buttons)
 
 void Show(const QString& tag, int number, const QStringList& texts, const QString& helpTopic)
 {
-    const TTvMessageHooks& hooks = Hooks();
+    const TTvMessageHooks hooks = Hooks();
     if (!hooks.ShowByTag) {
         qWarning("message %s %d before the message service started", qPrintable(tag), number);
         return;
@@ -59,7 +81,7 @@ void Show(const QString& tag, int number, const QStringList& texts, const QStrin
 int Ask(int number, const QStringList& texts, int defaultButton, bool& checked, bool showCheck,
         const QString& helpTopic, int buttons)
 {
-    const TTvMessageHooks& hooks = Hooks();
+    const TTvMessageHooks hooks = Hooks();
     buttons = ButtonSet(buttons);
     if (!hooks.Ask) {
         qWarning("question %d before the message service started", number);
@@ -70,7 +92,7 @@ int Ask(int number, const QStringList& texts, int defaultButton, bool& checked, 
 
 QString Text(int number, const QStringList& texts, int highestIndex)
 {
-    const TTvMessageHooks& hooks = Hooks();
+    const TTvMessageHooks hooks = Hooks();
     QString text, detail;
     if (hooks.Text)
         hooks.Text(number, texts, highestIndex, detail, text);
@@ -79,7 +101,7 @@ QString Text(int number, const QStringList& texts, int highestIndex)
 
 void Status(int number, const QStringList& texts)
 {
-    const TTvMessageHooks& hooks = Hooks();
+    const TTvMessageHooks hooks = Hooks();
     if (GetGloClass().StatusDisplay() && hooks.StatusText)
         hooks.StatusText(number, texts, High(texts));
 }
@@ -93,12 +115,7 @@ TvMsgParam::TvMsgParam(double value)
 
 void SetTvMessageHooks(const TTvMessageHooks& hooks)
 {
-    Hooks() = hooks;
-}
-
-const TTvMessageHooks& TvMessageHooks()
-{
-    return Hooks();
+    Installed() = hooks;
 }
 
 QString TvGetMsgText(int number)
@@ -175,6 +192,7 @@ void TvShowStatusMsgFmt(int number, const TvMsgParams& parameters)
 
 void TvHideStatusMsg()
 {
-    if (Hooks().CloseStatus)
-        Hooks().CloseStatus();
+    const TTvMessageHooks hooks = Hooks();
+    if (hooks.CloseStatus)
+        hooks.CloseStatus();
 }

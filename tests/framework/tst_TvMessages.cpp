@@ -1,6 +1,12 @@
 #include "framework/GloClass.h"
 #include "framework/TvBasic.h"
 
+#include "System/Base/LocalizationUtils.h"
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
 #include "platform/Lcid.h"
 
@@ -63,6 +69,42 @@ struct Recorder
         highestIndex = high;
         ++calls;
     }
+};
+
+// The dialogs behind the message service: records what they were asked to show.
+class FakeDialogs : public IMessageDialogs
+{
+public:
+    QString kind, caption, text, helpTopic, infoText;
+    int defaultButton = -1;
+    TZOLQuestionButtons buttons = TZOLQuestionButtons::Ok;
+    int questionResult = kMrNo;
+
+    int MessageDialog(TZOLMessageKind k, const QString& c, const QString& t, const QString&, bool&, bool,
+                      const QString& h) override
+    {
+        kind = QString::number(int(k));
+        caption = c;
+        text = t;
+        helpTopic = h;
+        return kMrOk;
+    }
+    int QuestionDialog(const QString& c, const QString& t, const QString&, bool&, bool, int d, TZOLQuestionButtons b,
+                       const QString& h) override
+    {
+        kind = QStringLiteral("question");
+        caption = c;
+        text = t;
+        defaultButton = d;
+        buttons = b;
+        helpTopic = h;
+        return questionResult;
+    }
+    void ShowInfoWindow(const QString& t) override { infoText = t; }
+    void CloseInfoWindow() override { infoText.clear(); }
+    void ShowPlainMessage(const QString&) override {}
+    std::shared_ptr<IZOLMessages> CreateMessageInterface() override { return nullptr; }
+    std::shared_ptr<IZOLMessages> CreateDefaultHandler() override { return nullptr; }
 };
 
 } // namespace
@@ -201,6 +243,8 @@ private slots:
 
     void beforeTheMessageService()
     {
+        if (MessageHooks().ShowByTag)
+            QSKIP("the message service was started by an earlier test");
         SetTvMessageHooks({});
         TvShowMsg("F0001", 1);
         TvShowStatusMsg(1);
@@ -212,5 +256,66 @@ private slots:
     }
 };
 
+// The routines reach the program's own message service and message file.
+class TstTvMessageService : public QObject
+{
+    Q_OBJECT
+    FakeDialogs m_dialogs;
+
+private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir();
+        FreeZOLGlobal();
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        SetMessageDialogs(&m_dialogs);
+        InitMessages(QStringLiteral("VN"), vn::kLcidNorwegian, false);
+        QVERIFY(IsMessageFileLoaded());
+    }
+    void cleanupTestCase()
+    {
+        SetMessageDialogs(nullptr);
+        UnloadMessageFile();
+        TLocalizationUtils::UnloadLanguageModule();
+        FreeGloClass();
+        vn::FormatSettings::SetCurrentLcid(vn::kLcidNorwegian);
+    }
+
+    void showsWithParameters()
+    {
+        TvShowMsgFmt("F0823", 10516, {QStringLiteral("Observer"), QStringLiteral("boom")});
+        QCOMPARE(m_dialogs.kind, QString::number(int(TZOLMessageKind::Error)));
+        QVERIFY2(m_dialogs.caption.endsWith(QStringLiteral("   F0823")), qPrintable(m_dialogs.caption));
+        QCOMPARE(m_dialogs.text, QString::fromUtf8("Feil ved varsling av Observer:\r\nboom"));
+        QCOMPARE(TvGetMsgText(10516), QString::fromUtf8("Feil ved varsling av %1:\r\n%2"));
+    }
+
+    void asksWithButtonsAndTopic()
+    {
+        m_dialogs.questionResult = kMrYes;
+        QCOMPARE(TvAskMsgFmtEx(10001, {QStringLiteral("05.03.2021 09:07")}, 1, "QUES_10001", 0), kMrYes);
+        QCOMPARE(m_dialogs.kind, QStringLiteral("question"));
+        QVERIFY(m_dialogs.text.contains(QStringLiteral("05.03.2021 09:07")));
+        QCOMPARE(m_dialogs.buttons, TZOLQuestionButtons::YesNo);
+        QCOMPARE(m_dialogs.defaultButton, 1);
+        QCOMPARE(m_dialogs.helpTopic, QStringLiteral("QUES_10001"));
+        TvAskMsg(10464, 7, 0);
+        QCOMPARE(m_dialogs.buttons, TZOLQuestionButtons::Ok);
+    }
+
+    void statusWindow()
+    {
+        GetGloClass().SetStatusDisplay(false);
+        TvShowStatusMsg(10069);
+        QCOMPARE(m_dialogs.infoText, QString());
+        GetGloClass().SetStatusDisplay(true);
+        TvShowStatusMsg(10069);
+        QCOMPARE(m_dialogs.infoText, QString::fromUtf8("Lagrer automatisk sikkerhetskopi ..."));
+        TvHideStatusMsg();
+        QCOMPARE(m_dialogs.infoText, QString());
+    }
+};
+
 VN_TEST_CLASS(TstTvMessages);
+VN_TEST_CLASS(TstTvMessageService);
 #include "tst_TvMessages.moc"
