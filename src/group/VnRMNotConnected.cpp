@@ -1,0 +1,325 @@
+#include "group/VnRMNotConnected.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kNoAmount = 0.0001;
+
+template <class T>
+int Cmp(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Whether amounts have the sign a kind stands for.
+bool HasKindSign(quint8 kind, double ib, double ub)
+{
+    switch (kind) {
+    case ikNone: return true;
+    case ikPlus: return ub > 0 || ib > 0;
+    case ikMinus: return ub < 0 || ib < 0;
+    case ikPlusUB: return ub > 0;
+    case ikMinusUB: return ub < 0;
+    case ikPlusIB: return ib > 0;
+    case ikMinusIB: return ib < 0;
+    default: return false;
+    }
+}
+
+// The kind two entries of one company account join into; -1 when they do not join. A later
+// entry of kind 0 is absorbed by the earlier one, which keeps its kind.
+int JoinedKind(quint8 earlier, quint8 later)
+{
+    if (later == ikNone)
+        return earlier;
+    const auto pair = [&](int x, int y) { return (earlier == x && later == y) || (earlier == y && later == x); };
+    if (pair(ikPlus, ikMinus))
+        return ikNone;
+    if (pair(ikPlusUB, ikPlusIB))
+        return ikPlus;
+    if (pair(ikMinusUB, ikMinusIB))
+        return ikMinus;
+    return -1;
+}
+
+const char* const kPosNegPrefix[] = {"", "", "", "+U", "-U", "+I", "-I"};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMNotConnected
+
+int TVnRMNotConnected::Compare(const TVnRMNotConnected& a, const TVnRMNotConnected& b)
+{
+    if (int c = Cmp(a.IntervalSet, b.IntervalSet))
+        return c;
+    if (int c = Cmp(a.AccountNo, b.AccountNo))
+        return c;
+    if (int c = QString::compare(a.CompanyId, b.CompanyId, Qt::CaseSensitive))
+        return c < 0 ? -1 : 1;
+    return Cmp(a.Kind, b.Kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMNotConnectedList
+
+int TVnRMNotConnectedList::LowerBound(const TVnRMNotConnected& entry) const
+{
+    const auto pos = std::lower_bound(m_items.begin(), m_items.end(), entry, [](const auto& item, const auto& e) {
+        return TVnRMNotConnected::Compare(*item, e) < 0;
+    });
+    return int(pos - m_items.begin());
+}
+
+void TVnRMNotConnectedList::AccountRun(const TVnRMNotConnected& entry, int& first, int& last) const
+{
+    // The entries of one company account lie together: they differ in kind only.
+    TVnRMNotConnected probe = entry;
+    probe.Kind = 0;
+    first = LowerBound(probe);
+    last = first;
+    while (last < Count() && m_items[size_t(last)]->IntervalSet == entry.IntervalSet
+           && m_items[size_t(last)]->SameAccount(entry))
+        ++last;
+}
+
+void TVnRMNotConnectedList::KeepKind(const TVnRMNotConnected& entry, quint8 kind)
+{
+    auto copy = std::make_unique<TVnRMNotConnected>(entry);
+    copy->Kind = kind;
+    const int index = LowerBound(*copy);
+    if (index < Count() && TVnRMNotConnected::Compare(*m_items[size_t(index)], *copy) == 0)
+        m_items[size_t(index)] = std::move(copy);
+    else
+        m_items.insert(m_items.begin() + index, std::move(copy));
+}
+
+void TVnRMNotConnectedList::RemoveKind(const TVnRMNotConnected& entry, quint8 kind)
+{
+    int first = 0;
+    int last = 0;
+    AccountRun(entry, first, last);
+    for (int i = last - 1; i >= first; --i) {
+        if (m_items[size_t(i)]->Kind == kind)
+            m_items.erase(m_items.begin() + i);
+    }
+}
+
+void TVnRMNotConnectedList::JoinComplementary(const TVnRMNotConnected& entry)
+{
+    // Only the entries of the changed company account can join; the rest of the list was joined
+    // before, so looking at that run alone gives what a pass over the whole list would.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        int first = 0;
+        int last = 0;
+        AccountRun(entry, first, last);
+        for (int later = last - 1; later > first && !changed; --later) {
+            for (int earlier = later - 1; earlier >= first; --earlier) {
+                const int kind = JoinedKind(m_items[size_t(earlier)]->Kind, m_items[size_t(later)]->Kind);
+                if (kind < 0)
+                    continue;
+                auto joined = std::move(m_items[size_t(earlier)]);
+                joined->Kind = quint8(kind);
+                m_items.erase(m_items.begin() + later);
+                m_items.erase(m_items.begin() + earlier);
+                // The joined kind may take the place of an entry that is still there.
+                const int index = LowerBound(*joined);
+                if (index < Count() && TVnRMNotConnected::Compare(*m_items[size_t(index)], *joined) == 0)
+                    m_items[size_t(index)] = std::move(joined);
+                else
+                    m_items.insert(m_items.begin() + index, std::move(joined));
+                changed = true;
+                break;
+            }
+        }
+    }
+}
+
+void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds kinds, double ib, double ub)
+{
+    if (!Accepts(entry))
+        return;
+    if (std::fabs(ib) <= kNoAmount && std::fabs(ub) <= kNoAmount) {
+        for (quint8 kind = 0; kind < kIntervalKindCount; ++kind) {
+            if (kinds & IntervalKindBit(kind))
+                RemoveKind(entry, kind);
+        }
+        return;
+    }
+    const int before = Count();
+    TVnRMNotConnected amounts = entry;
+    amounts.IB = ib;
+    amounts.UB = ub;
+    for (quint8 kind = 0; kind < kIntervalKindCount; ++kind) {
+        if (!(kinds & IntervalKindBit(kind)))
+            continue;
+        if (HasKindSign(kind, ib, ub))
+            KeepKind(amounts, kind);
+        else
+            RemoveKind(amounts, kind);
+    }
+    if (Count() != before)
+        JoinComplementary(entry);
+}
+
+void TVnRMNotConnectedList::RemoveCompany(const QString& companyId)
+{
+    std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; });
+}
+
+std::vector<std::unique_ptr<TVnRMNotConnected>> TVnRMNotConnectedList::TakeAll()
+{
+    std::vector<std::unique_ptr<TVnRMNotConnected>> taken = std::move(m_items);
+    m_items.clear();
+    return taken;
+}
+
+void TVnRMNotConnectedList::GroupLines(QStringList& lines) const
+{
+    lines.clear();
+    QString line;
+    for (int i = 0; i < Count(); ++i) {
+        if (i > 0 && m_items[size_t(i)]->SameEntry(*m_items[size_t(i - 1)])) {
+            line += QLatin1Char(',') + QString::number(i);
+            continue;
+        }
+        if (i > 0)
+            lines << line;
+        line = QString::number(i);
+    }
+    if (Count() > 0)
+        lines << line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMPosNeg
+
+TVnRMPosNeg TVnRMPosNeg::Make(qint32 accountNo, bool positive, bool closing)
+{
+    TVnRMPosNeg e;
+    e.AccountNo = accountNo;
+    e.PositiveFlag = positive ? 1 : 0;
+    e.ClosingFlag = closing ? 1 : 0;
+    e.Kind = closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB);
+    return e;
+}
+
+int TVnRMPosNeg::Compare(const TVnRMPosNeg& a, const TVnRMPosNeg& b)
+{
+    if (int c = Cmp(a.IntervalSet, b.IntervalSet))
+        return c;
+    if (int c = Cmp(a.AccountNo, b.AccountNo))
+        return c;
+    if (int c = Cmp(a.ClosingFlag, b.ClosingFlag))
+        return c;
+    const int c = QString::compare(a.CompanyId, b.CompanyId, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString TVnRMPosNeg::ToText() const
+{
+    const char* prefix = Kind < 7 ? kPosNegPrefix[Kind] : "";
+    return QStringLiteral("%1<%2>%3%4")
+        .arg(IntervalSet == 0 ? QLatin1Char('#') : QLatin1Char('$'))
+        .arg(CompanyId, QLatin1String(prefix))
+        .arg(AccountNo);
+}
+
+bool TVnRMPosNeg::FromText(const QString& text, TVnRMPosNeg& entry)
+{
+    const int close = int(text.indexOf(QLatin1Char('>'), 2));
+    if (text.size() < 3 || close < 0)
+        return false;
+    entry = TVnRMPosNeg();
+    entry.IntervalSet = text.startsWith(QLatin1Char('#')) ? 0 : 1;
+    entry.CompanyId = text.mid(2, close - 2);
+    QString rest = text.mid(close + 1);
+    qint32 from = 0;
+    qint32 to = 0;
+    int kind = 0;
+    try {
+        ParseIntervalItem(rest, from, to, kind);
+    } catch (const Exception&) {
+        return false;
+    }
+    if (kind < ikPlusUB || kind > ikMinusIB)
+        return false;
+    const TVnRMPosNeg made = Make(from, kind == ikPlusUB || kind == ikPlusIB, kind <= ikMinusUB);
+    entry.AccountNo = made.AccountNo;
+    entry.Kind = made.Kind;
+    entry.ClosingFlag = made.ClosingFlag;
+    entry.PositiveFlag = made.PositiveFlag;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMPosNegList
+
+bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
+{
+    if (intervalSet == 0) {
+        return (n >= 170 && n <= 199) || (n >= 1700 && n <= 1999) || (n >= 17000 && n <= 19999)
+               || (n >= 170000 && n <= 199999) || n == 1199 || n == 1290;
+    }
+    if ((n > 100 && n < 130) || (n > 1009 && n < 1300) || (n > 10099 && n < 13000) || (n > 100999 && n < 130000))
+        return true;
+    static const qint32 kSingles[] = {1319, 1329, 1339, 1349, 1359, 1389, 1390, 1409, 1419, 1429, 1449, 1459,
+                                      1469, 1479, 1490, 1519, 1529, 1569, 1579, 1590, 1690, 1890};
+    return std::find(std::begin(kSingles), std::end(kSingles), n) != std::end(kSingles) || (n >= 2430 && n <= 2439);
+}
+
+void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
+{
+    auto pos = std::lower_bound(m_items.begin(), m_items.end(), entry,
+                                [](const auto& item, const auto& e) { return TVnRMPosNeg::Compare(*item, e) < 0; });
+    if (pos != m_items.end() && TVnRMPosNeg::Compare(**pos, entry) == 0)
+        **pos = entry;
+    else
+        m_items.insert(pos, std::make_unique<TVnRMPosNeg>(entry));
+}
+
+void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry)
+{
+    std::erase_if(m_items, [&](const auto& item) { return TVnRMPosNeg::Compare(*item, entry) == 0; });
+}
+
+void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
+{
+    if (IsExempt(entry.IntervalSet, entry.AccountNo))
+        return;
+    if (std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag))
+        RemoveEqual(entry);
+    else
+        Put(entry);
+}
+
+void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
+{
+    std::erase_if(m_items, [&](const auto& item) { return item->Matches(probe); });
+}
+
+void TVnRMPosNegList::RemoveCompany(const QString& companyId)
+{
+    std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; });
+}
+
+QString TVnRMPosNegList::Text() const
+{
+    QStringList parts;
+    for (const auto& item : m_items)
+        parts << item->ToText();
+    return parts.join(QLatin1Char(','));
+}
+
+void TVnRMPosNegList::SetText(const QString& text)
+{
+    m_items.clear();
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        TVnRMPosNeg entry;
+        if (TVnRMPosNeg::FromText(part.trimmed(), entry))
+            Put(entry);
+    }
+}
