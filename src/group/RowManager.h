@@ -117,6 +117,13 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent
     vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override;
 
 protected:
+    // Rows that are never stored nor looked up by GUID (made anew by every placement) skip the
+    // GUID generator, which would otherwise be most of the cost of placing a large group.
+    struct NoGuid
+    {
+    };
+    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner) {}
+
     // Subclasses with more interval sets resize this in their constructor.
     std::vector<QStringList> m_intervalSets{1};
 

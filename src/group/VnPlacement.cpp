@@ -383,10 +383,10 @@ void TVnRowManager::RebuildNotConnected()
     if (m_placementLock > 0)
         return;
     InBracket(*this, [&] {
-        const std::vector<std::unique_ptr<TVnRMNotConnected>> entries = m_notConnected->TakeAll();
+        const std::vector<TVnRMNotConnected> entries = m_notConnected->TakeAll();
         for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            TJuridicalPerson* company = m_root ? m_root->FindCompany((*it)->CompanyId) : nullptr;
-            const TAccountClass* account = company ? company->FindAccountByNumber((*it)->AccountNo) : nullptr;
+            TJuridicalPerson* company = m_root ? m_root->FindCompany(it->CompanyId) : nullptr;
+            const TAccountClass* account = company ? company->FindAccountByNumber(it->AccountNo) : nullptr;
             if (account)
                 PlaceAccount(account, company, -1);
         }

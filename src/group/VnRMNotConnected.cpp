@@ -64,46 +64,48 @@ int TVnRMNotConnected::Compare(const TVnRMNotConnected& a, const TVnRMNotConnect
 // ---------------------------------------------------------------------------------------------
 // TVnRMNotConnectedList
 
-int TVnRMNotConnectedList::LowerBound(const TVnRMNotConnected& entry) const
+const TVnRMNotConnected& TVnRMNotConnectedList::Items(int index) const
 {
-    const auto pos = std::lower_bound(m_items.begin(), m_items.end(), entry, [](const auto& item, const auto& e) {
-        return TVnRMNotConnected::Compare(*item, e) < 0;
-    });
-    return int(pos - m_items.begin());
+    if (m_view.size() != m_items.size()) {
+        m_view.clear();
+        m_view.reserve(m_items.size());
+        for (const TVnRMNotConnected& item : m_items)
+            m_view.push_back(&item);
+    }
+    return *m_view.at(size_t(index));
 }
 
-void TVnRMNotConnectedList::AccountRun(const TVnRMNotConnected& entry, int& first, int& last) const
+void TVnRMNotConnectedList::Clear()
 {
-    // The entries of one company account lie together: they differ in kind only.
+    m_items.clear();
+    Changed();
+}
+
+auto TVnRMNotConnectedList::AccountRun(const TVnRMNotConnected& entry) -> std::pair<Items_t::iterator, Items_t::iterator>
+{
     TVnRMNotConnected probe = entry;
     probe.Kind = 0;
-    first = LowerBound(probe);
-    last = first;
-    while (last < Count() && m_items[size_t(last)]->IntervalSet == entry.IntervalSet
-           && m_items[size_t(last)]->SameAccount(entry))
+    auto first = m_items.lower_bound(probe);
+    auto last = first;
+    while (last != m_items.end() && last->IntervalSet == entry.IntervalSet && last->SameAccount(entry))
         ++last;
+    return {first, last};
 }
 
-void TVnRMNotConnectedList::KeepKind(const TVnRMNotConnected& entry, quint8 kind)
+void TVnRMNotConnectedList::Put(const TVnRMNotConnected& entry)
 {
-    auto copy = std::make_unique<TVnRMNotConnected>(entry);
-    copy->Kind = kind;
-    const int index = LowerBound(*copy);
-    if (index < Count() && TVnRMNotConnected::Compare(*m_items[size_t(index)], *copy) == 0)
-        m_items[size_t(index)] = std::move(copy);
-    else
-        m_items.insert(m_items.begin() + index, std::move(copy));
+    // An equal entry (same kind) is replaced by the new one with its amounts.
+    m_items.erase(entry);
+    m_items.insert(entry);
+    Changed();
 }
 
 void TVnRMNotConnectedList::RemoveKind(const TVnRMNotConnected& entry, quint8 kind)
 {
-    int first = 0;
-    int last = 0;
-    AccountRun(entry, first, last);
-    for (int i = last - 1; i >= first; --i) {
-        if (m_items[size_t(i)]->Kind == kind)
-            m_items.erase(m_items.begin() + i);
-    }
+    TVnRMNotConnected probe = entry;
+    probe.Kind = kind;
+    if (m_items.erase(probe) > 0)
+        Changed();
 }
 
 void TVnRMNotConnectedList::JoinComplementary(const TVnRMNotConnected& entry)
@@ -113,24 +115,18 @@ void TVnRMNotConnectedList::JoinComplementary(const TVnRMNotConnected& entry)
     bool changed = true;
     while (changed) {
         changed = false;
-        int first = 0;
-        int last = 0;
-        AccountRun(entry, first, last);
-        for (int later = last - 1; later > first && !changed; --later) {
-            for (int earlier = later - 1; earlier >= first; --earlier) {
-                const int kind = JoinedKind(m_items[size_t(earlier)]->Kind, m_items[size_t(later)]->Kind);
+        const auto [first, last] = AccountRun(entry);
+        std::vector<TVnRMNotConnected> run(first, last);
+        for (int later = int(run.size()) - 1; later > 0 && !changed; --later) {
+            for (int earlier = later - 1; earlier >= 0; --earlier) {
+                const int kind = JoinedKind(run[size_t(earlier)].Kind, run[size_t(later)].Kind);
                 if (kind < 0)
                     continue;
-                auto joined = std::move(m_items[size_t(earlier)]);
-                joined->Kind = quint8(kind);
-                m_items.erase(m_items.begin() + later);
-                m_items.erase(m_items.begin() + earlier);
-                // The joined kind may take the place of an entry that is still there.
-                const int index = LowerBound(*joined);
-                if (index < Count() && TVnRMNotConnected::Compare(*m_items[size_t(index)], *joined) == 0)
-                    m_items[size_t(index)] = std::move(joined);
-                else
-                    m_items.insert(m_items.begin() + index, std::move(joined));
+                TVnRMNotConnected joined = run[size_t(earlier)];
+                joined.Kind = quint8(kind);
+                m_items.erase(run[size_t(later)]);
+                m_items.erase(run[size_t(earlier)]);
+                Put(joined);
                 changed = true;
                 break;
             }
@@ -149,31 +145,33 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
         }
         return;
     }
-    const int before = Count();
+    const size_t before = m_items.size();
     TVnRMNotConnected amounts = entry;
     amounts.IB = ib;
     amounts.UB = ub;
     for (quint8 kind = 0; kind < kIntervalKindCount; ++kind) {
         if (!(kinds & IntervalKindBit(kind)))
             continue;
+        amounts.Kind = kind;
         if (HasKindSign(kind, ib, ub))
-            KeepKind(amounts, kind);
+            Put(amounts);
         else
             RemoveKind(amounts, kind);
     }
-    if (Count() != before)
+    if (m_items.size() != before)
         JoinComplementary(entry);
 }
 
 void TVnRMNotConnectedList::RemoveCompany(const QString& companyId)
 {
-    std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; });
+    if (std::erase_if(m_items, [&](const TVnRMNotConnected& item) { return item.CompanyId == companyId; }) > 0)
+        Changed();
 }
 
-std::vector<std::unique_ptr<TVnRMNotConnected>> TVnRMNotConnectedList::TakeAll()
+std::vector<TVnRMNotConnected> TVnRMNotConnectedList::TakeAll()
 {
-    std::vector<std::unique_ptr<TVnRMNotConnected>> taken = std::move(m_items);
-    m_items.clear();
+    std::vector<TVnRMNotConnected> taken(m_items.begin(), m_items.end());
+    Clear();
     return taken;
 }
 
@@ -181,16 +179,20 @@ void TVnRMNotConnectedList::GroupLines(QStringList& lines) const
 {
     lines.clear();
     QString line;
-    for (int i = 0; i < Count(); ++i) {
-        if (i > 0 && m_items[size_t(i)]->SameEntry(*m_items[size_t(i - 1)])) {
-            line += QLatin1Char(',') + QString::number(i);
-            continue;
+    const TVnRMNotConnected* previous = nullptr;
+    int index = 0;
+    for (const TVnRMNotConnected& item : m_items) {
+        if (previous && item.SameEntry(*previous)) {
+            line += QLatin1Char(',') + QString::number(index);
+        } else {
+            if (previous)
+                lines << line;
+            line = QString::number(index);
         }
-        if (i > 0)
-            lines << line;
-        line = QString::number(i);
+        previous = &item;
+        ++index;
     }
-    if (Count() > 0)
+    if (previous)
         lines << line;
 }
 

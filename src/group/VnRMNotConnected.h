@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <set>
 #include <vector>
 
 // An account of one company that found no row of a layout, or no row for the sign of its
@@ -35,7 +36,8 @@ struct TVnRMNotConnected
 };
 
 // The not-connected accounts of a layout, sorted and owning. Accepts only entries of the layout's
-// account class.
+// account class. Kept in a balanced tree, so that recording the unplaced accounts of a whole group
+// costs a logarithmic step each; the index view the editors read is rebuilt after a change.
 class TVnRMNotConnectedList
 {
 public:
@@ -47,26 +49,36 @@ public:
     // account are then joined ("+" and "-" make kind 0).
     void Add(const TVnRMNotConnected& entry, TIntervalKinds kinds, double ib, double ub);
     void RemoveCompany(const QString& companyId);
-    void Clear() { m_items.clear(); }
-    // Takes every entry out of the list.
-    std::vector<std::unique_ptr<TVnRMNotConnected>> TakeAll();
+    void Clear();
+    // Takes every entry out of the list, in list order.
+    std::vector<TVnRMNotConnected> TakeAll();
 
     int Count() const { return int(m_items.size()); }
-    const TVnRMNotConnected& Items(int index) const { return *m_items.at(size_t(index)); }
+    const TVnRMNotConnected& Items(int index) const;
     // One line per run of the same entry (the same account of several companies): their indexes
     // joined by ",".
     void GroupLines(QStringList& lines) const;
 
 private:
-    int LowerBound(const TVnRMNotConnected& entry) const;
-    // The range [first, last) of entries of the same company account as Entry.
-    void AccountRun(const TVnRMNotConnected& entry, int& first, int& last) const;
-    void KeepKind(const TVnRMNotConnected& entry, quint8 kind);
+    struct Less
+    {
+        bool operator()(const TVnRMNotConnected& a, const TVnRMNotConnected& b) const
+        {
+            return TVnRMNotConnected::Compare(a, b) < 0;
+        }
+    };
+    using Items_t = std::set<TVnRMNotConnected, Less>;
+
+    // The entries of the same company account as Entry: they differ in kind only.
+    std::pair<Items_t::iterator, Items_t::iterator> AccountRun(const TVnRMNotConnected& entry);
+    void Put(const TVnRMNotConnected& entry);
     void RemoveKind(const TVnRMNotConnected& entry, quint8 kind);
     void JoinComplementary(const TVnRMNotConnected& entry);
+    void Changed() { m_view.clear(); }
 
     quint8 m_accountClass;
-    std::vector<std::unique_ptr<TVnRMNotConnected>> m_items;
+    Items_t m_items;
+    mutable std::vector<const TVnRMNotConnected*> m_view;
 };
 
 // An account of one company allowed on the side of its balance's opposite sign (balance sheet).

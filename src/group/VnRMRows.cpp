@@ -47,6 +47,12 @@ TVnRMRow::TVnRMRow(TRowManager* owner) : TRMRow(owner)
     SetLevelWidth(15);
 }
 
+TVnRMRow::TVnRMRow(TRowManager* owner, NoGuid) : TRMRow(owner, NoGuid{})
+{
+    m_intervalSets.resize(2);
+    SetLevelWidth(15);
+}
+
 TVnRowManager* TVnRMRow::VnLayout() const
 {
     return dynamic_cast<TVnRowManager*>(GetRowManager());
@@ -219,21 +225,31 @@ TRMRow* TVnRootRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
 
 namespace {
 
-// Company rows by company index, before any other child.
+// Company rows by company index (an account row holds nothing else).
 int CompanyRowOrder(const TRMRow* a, const TRMRow* b)
 {
-    const auto* ca = dynamic_cast<const TVnBolagRad*>(a);
-    const auto* cb = dynamic_cast<const TVnBolagRad*>(b);
-    if (ca && cb)
-        return ca->CompanyIndex() < cb->CompanyIndex() ? -1 : (ca->CompanyIndex() > cb->CompanyIndex() ? 1 : 0);
-    return ca ? -1 : (cb ? 1 : 0);
+    const int ia = static_cast<const TVnBolagRad*>(a)->CompanyIndex();
+    const int ib = static_cast<const TVnBolagRad*>(b)->CompanyIndex();
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
 }
 
 } // namespace
 
-TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner)
+TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
 {
     SetChildCompare(CompanyRowOrder);
+}
+
+TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    if ((mode != 2 && mode != 3) || !dynamic_cast<TVnBolagRad*>(row.get()))
+        return nullptr;
+    return TVnRMRow::InsertRow(std::move(row), mode);
+}
+
+TVnBolagRad* TVnAccountRow::CompanyRow(int index) const
+{
+    return static_cast<TVnBolagRad*>(GetChild(index));
 }
 
 TVnAccountRow::~TVnAccountRow()
@@ -249,10 +265,8 @@ TVnAccountRow::~TVnAccountRow()
 double TVnAccountRow::SumCompanyRows()
 {
     double sum = 0;
-    for (int i = 0; i < ChildCount(); ++i) {
-        if (const auto* companyRow = dynamic_cast<const TVnBolagRad*>(GetChild(i)))
-            sum += companyRow->GetUB();
-    }
+    for (int i = 0; i < ChildCount(); ++i)
+        sum += CompanyRow(i)->GetUB();
     // The account row's own amount follows from its company rows; setting it is no change.
     SetUB(sum);
     return sum;
@@ -266,9 +280,8 @@ void TVnAccountRow::Calculate(double& ub, double&, double&)
 TVnBolagRad* TVnAccountRow::FindCompanyRow(int companyIndex) const
 {
     for (int i = 0; i < ChildCount(); ++i) {
-        auto* companyRow = dynamic_cast<TVnBolagRad*>(GetChild(i));
-        if (companyRow && companyRow->CompanyIndex() == companyIndex)
-            return companyRow;
+        if (CompanyRow(i)->CompanyIndex() == companyIndex)
+            return CompanyRow(i);
     }
     return nullptr;
 }
@@ -281,15 +294,14 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
     int hi = ChildCount();
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
-        const auto* row = dynamic_cast<const TVnBolagRad*>(GetChild(mid));
-        if (row && row->CompanyIndex() < companyIndex)
+        if (CompanyRow(mid)->CompanyIndex() < companyIndex)
             lo = mid + 1;
         else
             hi = mid;
     }
     for (int i = lo; i < ChildCount(); ++i) {
-        auto* row = dynamic_cast<TVnBolagRad*>(GetChild(i));
-        if (!row || row->CompanyIndex() != companyIndex)
+        TVnBolagRad* row = CompanyRow(i);
+        if (row->CompanyIndex() != companyIndex)
             break;
         if (row->CompanyId() == companyId)
             return row;
@@ -329,7 +341,7 @@ bool TVnAccountRow::ToggleChildren()
 // ---------------------------------------------------------------------------------------------
 // TVnBolagRad
 
-TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner) {}
+TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -84,6 +84,9 @@ class TVnRMRow : public TRMRow
     void AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString& companyId) const;
     int TableChildCount() const;
 
+protected:
+    TVnRMRow(TRowManager* owner, NoGuid);
+
 private:
     qint32 m_fmRowId = -1;
     int m_tableRowIndex = -1;
@@ -120,6 +123,9 @@ class TVnAccountRow : public TVnRMRow
 
     // Its UB follows from the company rows during a recalculation: setting it is no change.
     void Changed() override {}
+    // Only company rows, and only as children; anything else is refused (freed, nullptr).
+    TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    TVnBolagRad* CompanyRow(int index) const;
     void Calculate(double& ub, double& cell, double& rounded) override;
     TVnBolagRad* FindCompanyRow(int companyIndex) const override;
     void RenumberCompany(int oldIndex, int newIndex) override;
