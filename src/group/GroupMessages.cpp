@@ -25,3 +25,23 @@ TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler_)
     Handler() = std::move(Handler_);
     return previous;
 }
+
+namespace {
+TGroupMessageTextProvider& TextProvider()
+{
+    static TGroupMessageTextProvider provider;
+    return provider;
+}
+} // namespace
+
+QString GroupMessageText(int Number)
+{
+    return TextProvider() ? TextProvider()(Number) : QString();
+}
+
+TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider Provider)
+{
+    TGroupMessageTextProvider previous = std::move(TextProvider());
+    TextProvider() = std::move(Provider);
+    return previous;
+}

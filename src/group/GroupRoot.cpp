@@ -1,5 +1,7 @@
 #include "group/GroupRoot.h"
 
+#include "group/JuridicalPerson.h"
+
 namespace {
 TVnRootProvider& Provider()
 {
@@ -18,4 +20,15 @@ TVnRootProvider SetVnRootProvider(TVnRootProvider Provider_)
     TVnRootProvider previous = std::move(Provider());
     Provider() = std::move(Provider_);
     return previous;
+}
+
+TJuridicalPerson* IGroupRoot::FindCompany(const QString& Id)
+{
+    if (TJuridicalPerson* parent = ParentCompany(); parent && parent->CompanyId() == Id)
+        return parent;
+    for (TJuridicalPerson* company : OwnedCompanies()) {
+        if (company && company->CompanyId() == Id)
+            return company;
+    }
+    return nullptr;
 }

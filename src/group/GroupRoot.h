@@ -2,11 +2,16 @@
 
 #include <QString>
 #include <functional>
+#include <vector>
 
 class TBroadcast;
 class TCurrencyTranslationForm;
 class TJuridicalPerson;
 class TAvsIndSaldoRowInfoList;
+class TCurrencyWarnings;
+class TRMRow;
+class TRowManager;
+class TVnRowManager;
 
 // What the group model's companies, accounts and currency translation need of the group document
 // they belong to. The group document root implements it; a company or account made outside a
@@ -40,6 +45,20 @@ public:
     // The saldo rows of the income-statement layout and then of the balance-sheet layout, with
     // the amounts of the company, in layout order.
     virtual void CollectSaldoRows(const QString& CompanyId, TAvsIndSaldoRowInfoList& Rows) = 0;
+
+    // What the statement layouts place and report into. The companies directly owned by the
+    // parent company, in their order (positions 1 to N of the group).
+    virtual std::vector<TJuridicalPerson*> OwnedCompanies() { return {}; }
+    // The company with that id in the company list; by default the parent or an owned company.
+    virtual TJuridicalPerson* FindCompany(const QString& Id);
+    // The warning list of untranslatable balances (with the company list's mark); may be nullptr.
+    virtual TCurrencyWarnings* CurrencyWarnings() { return nullptr; }
+    // The document's layouts; nullptr while one does not exist.
+    virtual TVnRowManager* IncomeLayout() { return nullptr; }
+    virtual TVnRowManager* BalanceLayout() { return nullptr; }
+    virtual TRowManager* CashFlowLayout() { return nullptr; }
+    // A statement-layout row is being freed: the cash-flow layout drops its links to it.
+    virtual void UnlinkLayoutRow(const TRMRow*) {}
 };
 
 // The current group document. Without an open document the result is nullptr unless Activate is

@@ -76,7 +76,8 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent
     virtual bool CanDelete() const { return true; }
     virtual bool IsStored() const { return true; }
     virtual void LinkChildren();
-    virtual bool ToggleChildren() const { return false; }
+    // Shows or hides the children as one group; false when the row does not toggle.
+    virtual bool ToggleChildren() { return false; }
     virtual bool CanDrag() const { return true; }
     virtual bool IsRootRow() const { return false; }
 
@@ -116,6 +117,13 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent
     vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override;
 
 protected:
+    // Rows that are never stored nor looked up by GUID (made anew by every placement) skip the
+    // GUID generator, which would otherwise be most of the cost of placing a large group.
+    struct NoGuid
+    {
+    };
+    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner) {}
+
     // Subclasses with more interval sets resize this in their constructor.
     std::vector<QStringList> m_intervalSets{1};
 
@@ -242,6 +250,11 @@ class TRowManager : public vn::Reflectable, public vn::IStreamComponent
     void SetComponentName(const QString& value) override { m_name = value; }
     std::vector<const vn::Reflectable*> StreamChildren() const override;
     vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override;
+
+protected:
+    // Puts a new root row in place of the present one, which is returned (for a subclass that
+    // needs a root of its own class).
+    std::unique_ptr<TRMRow> ReplaceRoot(std::unique_ptr<TRMRow> root);
 
 private:
     friend class TRMRow;

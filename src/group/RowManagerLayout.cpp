@@ -216,3 +216,10 @@ void TRowManager::Recount()
     m_visibleCount = CountRows(true);
     m_rowCount = CountRows(false);
 }
+
+std::unique_ptr<TRMRow> TRowManager::ReplaceRoot(std::unique_ptr<TRMRow> root)
+{
+    std::unique_ptr<TRMRow> old = std::move(m_root);
+    m_root = std::move(root);
+    return old;
+}

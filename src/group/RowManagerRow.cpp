@@ -34,8 +34,12 @@ TRMRow::TRMRow(TRowManager* owner) : m_layout(owner)
 TRMRow::~TRMRow()
 {
     if (m_layout && !m_layout->IsDestroying()) {
-        for (int set = 0; set < IntervalSetCount(); ++set)
-            UnregisterRowIntervals(m_layout->IntervalLists(), this, quint8(set));
+        // A row registers intervals only from the texts of its sets: an empty set has nothing in
+        // the lists, and the walk over them is skipped for the many rows without intervals.
+        for (int set = 0; set < IntervalSetCount(); ++set) {
+            if (!m_intervalSets[size_t(set)].isEmpty())
+                UnregisterRowIntervals(m_layout->IntervalLists(), this, quint8(set));
+        }
         if (IsInTree()) {
             TRMRow::SetVisible(false);
             --m_layout->m_rowCount;

@@ -1,0 +1,481 @@
+#include "group/VnRowManager.h"
+
+#include "group/Broadcast.h"
+#include "group/CurrencyWarnings.h"
+#include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+
+#include <cmath>
+
+namespace {
+
+// Balances below this (in kronor) make no company row. The shown scale plays no part: a
+// thousand balances of 5 are 5,000 whatever unit the layout is shown in.
+constexpr double kNegligible = 0.01;
+// A company row whose amount has dropped below this is removed.
+constexpr double kEmptyRow = 0.00000001;
+
+quint8 IntervalSetOf(const TJuridicalPerson& company)
+{
+    return company.ChartOfAccounts == 0 ? 0 : 1;
+}
+
+// Rows to try for the first kind of a set, in order.
+const std::vector<int>& ReplaceOrder(int kind)
+{
+    static const std::vector<int> kOrder[kIntervalKindCount] = {{0},       {1, 0},    {2, 0},   {3, 1, 0},
+                                                                 {4, 2, 0}, {5, 1, 0}, {6, 2, 0}};
+    return kOrder[kind];
+}
+
+int FirstKind(TIntervalKinds kinds)
+{
+    for (int kind = 1; kind < kIntervalKindCount; ++kind) {
+        if (kinds & IntervalKindBit(kind))
+            return kind;
+    }
+    return 0;
+}
+
+// Runs Work inside an update bracket of Layout, closing it also when Work raises.
+template <class F>
+void InBracket(TVnRowManager& layout, F&& work)
+{
+    layout.BeginUpdate();
+    try {
+        work();
+    } catch (...) {
+        layout.EndUpdate();
+        throw;
+    }
+    layout.EndUpdate();
+}
+
+} // namespace
+
+bool TVnRowManager::IsNegligible(double amount)
+{
+    return std::fabs(amount) < kNegligible;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Account and company rows
+
+std::unique_ptr<TVnAccountRow> TVnRowManager::CreateAccountRow(qint32 accountNo, quint8 accountClass)
+{
+    auto row = std::make_unique<TVnAccountRow>(this);
+    row->m_accountNo = accountNo;
+    row->m_accountClass = accountClass;
+    row->SetVisible(m_showLevelState > slsNothing);
+    return row;
+}
+
+std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
+{
+    auto row = std::make_unique<TVnBolagRad>(this);
+    row->SetVisible(m_showLevelState == slsEverything);
+    return row;
+}
+
+TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
+{
+    const auto it = m_accountIndex.find({parent, number, set});
+    if (it == m_accountIndex.end())
+        return nullptr;
+    for (TVnAccountRow* row : it->second) {
+        if (accountClass < 0 || row->AccountClass() == accountClass)
+            return row;
+    }
+    return nullptr;
+}
+
+void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
+{
+    m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
+    row->m_indexed = true;
+}
+
+void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
+{
+    const auto it = m_accountIndex.find({row->GetParentRow(), row->AccountNo(), row->IntervalSet()});
+    if (it == m_accountIndex.end())
+        return;
+    std::erase(it->second, row);
+    if (it->second.empty())
+        m_accountIndex.erase(it);
+}
+
+void TVnRowManager::RebuildAccountIndex()
+{
+    m_accountIndex.clear();
+    ForEachRow([this](TRMRow* row) {
+        if (auto* account = dynamic_cast<TVnAccountRow*>(row))
+            IndexAccountRow(account);
+    });
+}
+
+void TVnRowManager::DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow)
+{
+    accountRow->DeleteChild(companyRow->IndexInParent());
+    if (!accountRow->HasChildren()) {
+        TRMRow* parent = accountRow->GetParentRow();
+        parent->DeleteChild(accountRow->IndexInParent());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Placing accounts
+
+int TVnRowManager::CompanyIndex(const QString& companyId) const
+{
+    if (!m_root)
+        return -1;
+    if (const TJuridicalPerson* parent = m_root->ParentCompany(); parent && parent->CompanyId() == companyId)
+        return 0;
+    const std::vector<TJuridicalPerson*> owned = m_root->OwnedCompanies();
+    for (size_t i = 0; i < owned.size(); ++i) {
+        if (owned[i] && owned[i]->CompanyId() == companyId)
+            return int(i) + 1;
+    }
+    return -1;
+}
+
+void TVnRowManager::PlaceAccount(const TAccountClass* account, const TJuridicalPerson* company, int companyIndex)
+{
+    if (!account || !company)
+        return;
+    const TTranslationResult translated = account->TranslateBalance(company->GetCurrency());
+    if (!translated.Ok && m_root) {
+        m_translationFailed = true;
+        if (TCurrencyWarnings* warnings = m_root->CurrencyWarnings())
+            warnings->Report(company->CompanyId(), company->GetCurrency(), translated.Problem);
+    }
+    const double amount = translated.Value;
+    if (companyIndex == -1)
+        companyIndex = CompanyIndex(company->CompanyId());
+    if (account->Number == 0) {
+        PlaceByRowGuid(*account, *company, companyIndex, amount);
+        return;
+    }
+    const quint8 set = IntervalSetOf(*company);
+    TRMRowFromAccountNo rows;
+    if (!FindRowsForAccount(account->Number, rows, set)) {
+        RecordNotConnected(*account, *company, ikNone, amount, set);
+        return;
+    }
+    if (account->AccountClass != m_layoutClass)
+        return;
+    InBracket(*this, [&] { PlaceFoundRows(rows, *account, *company, companyIndex, amount, set); });
+}
+
+void TVnRowManager::PlaceByRowGuid(const TAccountClass& account, const TJuridicalPerson& company, int companyIndex,
+                                   double amount)
+{
+    TRMRow* row = account.Id.isEmpty() ? nullptr : FindRowByGuid(account.Id);
+    if (!row)
+        return;
+    InBracket(*this, [&] { TakeAccount(row, ikNone, false, account, company, companyIndex, amount, IntervalSetOf(company)); });
+}
+
+void TVnRowManager::PlaceFoundRows(const TRMRowFromAccountNo& found, const TAccountClass& account,
+                                   const TJuridicalPerson& company, int companyIndex, double amount, quint8 set)
+{
+    const auto& rows = found.Rows;
+    auto take = [&](int kind, bool merge) {
+        TakeAccount(rows[size_t(kind)], kind, merge, account, company, companyIndex, amount, set);
+    };
+    if (rows[ikNone]) {
+        take(ikNone, false);
+        return;
+    }
+    if (rows[ikPlus])
+        take(ikPlus, false);
+    else if (rows[ikPlusUB])
+        take(ikPlusUB, false);
+    else if (amount > 0 && !IsNegligible(amount))
+        RecordNotConnected(account, company, ikPlusUB, amount, set);
+
+    if (rows[ikMinus])
+        take(ikMinus, rows[ikMinus] == rows[ikPlusUB] || rows[ikMinus] == rows[ikPlusIB]);
+    else if (rows[ikMinusUB])
+        take(ikMinusUB, rows[ikMinusUB] == rows[ikPlus] || rows[ikMinusUB] == rows[ikPlusUB]);
+    else if (amount < 0 && !IsNegligible(amount))
+        RecordNotConnected(account, company, ikMinusUB, amount, set);
+}
+
+void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account,
+                                const TJuridicalPerson& company, int companyIndex, double amount, quint8 set)
+{
+    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, set, account.AccountClass);
+    TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(company.CompanyId(), companyIndex) : nullptr;
+    if (companyRow) {
+        accountRow->SetKinds(merge ? TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
+        double ub = companyRow->GetUB();
+        if (kind == ikNone)
+            ub = amount;
+        else if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
+            ub = std::max(0.0, amount);
+        else if ((kind == ikMinus || kind == ikMinusUB) && !(merge && amount >= 0))
+            ub = std::min(0.0, amount);
+        companyRow->SetUB(ub);
+        if (std::fabs(companyRow->GetUB()) < kEmptyRow) {
+            const bool lastRow = accountRow->ChildCount() == 1;
+            DeleteCompanyRow(accountRow, companyRow);
+            if (lastRow)
+                return;
+        }
+        if (accountRow->ChildCount() == 1)
+            accountRow->SetCaption(account.Name);
+        return;
+    }
+    const bool positiveKind = kind % 2 == 1;
+    if (IsNegligible(amount) || (kind != ikNone && (positiveKind ? amount <= 0 : amount >= 0)))
+        return;
+    accountRow = FindAccountRow(row, account.Number, set, -1);
+    if (!accountRow) {
+        std::unique_ptr<TVnAccountRow> made = CreateAccountRow(account.Number, account.AccountClass);
+        made->m_intervalSet = set;
+        accountRow = static_cast<TVnAccountRow*>(row->AddChild(std::move(made)));
+        IndexAccountRow(accountRow);
+    }
+    // A row reached through both signs keeps both kinds, whichever company came first.
+    accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
+    accountRow->SetCaption(account.Number == 0 ? GroupMessageText(297) : account.Name);
+    std::unique_ptr<TVnBolagRad> companyMade = CreateCompanyRow();
+    companyMade->SetCompanyId(company.CompanyId());
+    companyMade->SetCompanyIndex(companyIndex);
+    companyMade->SetCompanyName(company.Name());
+    companyMade->SetCaption(account.Name);
+    companyMade->SetUB(amount);
+    accountRow->AddChild(std::move(companyMade));
+}
+
+void TVnRowManager::RecordNotConnected(const TAccountClass& account, const TJuridicalPerson& company, int kind,
+                                       double amount, quint8 set)
+{
+    TVnRMNotConnected entry;
+    entry.AccountNo = account.Number;
+    entry.AccountName = account.Name;
+    entry.Kind = quint8(kind);
+    entry.CompanyId = company.CompanyId();
+    entry.IntervalSet = set;
+    entry.AccountClass = account.AccountClass;
+    m_notConnected->Add(entry, IntervalKindBit(kind), 0, amount);
+}
+
+void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
+{
+    if (!company)
+        return;
+    InBracket(*this, [&] {
+        // Placement sends no events until the bracket closes, so the list cannot change under us.
+        const TSortedAccountList& list = company->Accounts();
+        std::vector<const TAccountClass*> accounts;
+        accounts.reserve(size_t(list.Count()));
+        for (int i = 0; i < list.Count(); ++i)
+            accounts.push_back(list.Items(i));
+        const int index = CompanyIndex(company->CompanyId());
+        m_translationFailed = false;
+        for (auto it = accounts.rbegin(); it != accounts.rend(); ++it)
+            PlaceAccount(*it, company, index);
+        // A warning stays as long as the company's balances still cannot be translated; it is
+        // not dropped and raised again by every placement, so it is shown once.
+        TCurrencyWarnings* warnings = m_root ? m_root->CurrencyWarnings() : nullptr;
+        if (warnings && !m_translationFailed)
+            warnings->ClearCompany(company->CompanyId());
+    });
+}
+
+void TVnRowManager::PlaceAllCompanies()
+{
+    if (!m_root)
+        return;
+    InBracket(*this, [&] {
+        TJuridicalPerson* parent = m_root->ParentCompany();
+        QStringList placed;
+        if (parent) {
+            PlaceCompany(parent);
+            placed << parent->CompanyId();
+            for (TJuridicalPerson* company : m_root->OwnedCompanies()) {
+                PlaceCompany(company);
+                if (company)
+                    placed << company->CompanyId();
+            }
+        }
+        // Companies that left the group leave their warnings behind them.
+        if (TCurrencyWarnings* warnings = m_root->CurrencyWarnings()) {
+            QStringList gone;
+            for (const TCurrencyWarning& w : warnings->Items()) {
+                if (!placed.contains(w.CompanyId))
+                    gone << w.CompanyId;
+            }
+            for (const QString& id : gone)
+                warnings->ClearCompany(id);
+        }
+    });
+}
+
+void TVnRowManager::ClearPlacement()
+{
+    InBracket(*this, [&] {
+        std::vector<TRMRow*> rows{Root()};
+        ForEachRow([&](TRMRow* row) {
+            if (!dynamic_cast<TVnRMRow*>(row) || !static_cast<TVnRMRow*>(row)->IsPlacementRow())
+                rows.push_back(row);
+        });
+        for (TRMRow* row : rows) {
+            for (int i = row->ChildCount() - 1; i >= 0; --i) {
+                if (dynamic_cast<TVnAccountRow*>(row->GetChild(i)))
+                    row->DeleteChild(i);
+            }
+        }
+        if (m_posNeg)
+            m_posNeg->Clear();
+        m_notConnected->Clear();
+    });
+}
+
+void TVnRowManager::RemoveCompany(const QString& companyId, bool keepWarnings)
+{
+    InBracket(*this, [&] {
+        std::vector<TVnAccountRow*> accounts;
+        ForEachRow([&](TRMRow* row) {
+            if (auto* account = dynamic_cast<TVnAccountRow*>(row))
+                accounts.push_back(account);
+        });
+        for (TVnAccountRow* account : accounts) {
+            for (int i = account->ChildCount() - 1; i >= 0; --i) {
+                const auto* company = dynamic_cast<const TVnBolagRad*>(account->GetChild(i));
+                if (company && company->CompanyId() == companyId)
+                    account->DeleteChild(i);
+            }
+            if (!account->HasChildren())
+                account->GetParentRow()->DeleteChild(account->IndexInParent());
+        }
+        if (m_posNeg)
+            m_posNeg->RemoveCompany(companyId);
+        m_notConnected->RemoveCompany(companyId);
+        TCurrencyWarnings* warnings = m_root ? m_root->CurrencyWarnings() : nullptr;
+        if (warnings && !keepWarnings)
+            warnings->ClearCompany(companyId);
+    });
+}
+
+void TVnRowManager::ReplaceCompany(const QString& removeId, const QString& placeId)
+{
+    InBracket(*this, [&] {
+        RemoveCompany(removeId, removeId == placeId);
+        if (TJuridicalPerson* company = m_root ? m_root->FindCompany(placeId) : nullptr)
+            PlaceCompany(company);
+    });
+}
+
+void TVnRowManager::UnlockPlacement()
+{
+    if (m_placementLock > 0)
+        --m_placementLock;
+    RebuildNotConnected();
+}
+
+void TVnRowManager::RebuildNotConnected()
+{
+    if (m_placementLock > 0)
+        return;
+    InBracket(*this, [&] {
+        const std::vector<TVnRMNotConnected> entries = m_notConnected->TakeAll();
+        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+            TJuridicalPerson* company = m_root ? m_root->FindCompany(it->CompanyId) : nullptr;
+            const TAccountClass* account = company ? company->FindAccountByNumber(it->AccountNo) : nullptr;
+            if (account)
+                PlaceAccount(account, company, -1);
+        }
+        if (!m_posNeg)
+            return;
+        for (int i = 0; i < m_notConnected->Count(); ++i) {
+            const TVnRMNotConnected& entry = m_notConnected->Items(i);
+            TVnRMPosNeg probe;
+            probe.AccountNo = entry.AccountNo;
+            probe.CompanyId = entry.CompanyId;
+            probe.Kind = entry.Kind;
+            m_posNeg->RemoveMatching(probe);
+        }
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Connecting accounts to rows
+
+void TVnRowManager::ChangeAccountInterval(TRMRow* row, qint32 accountNo, quint8 intervalSet, bool add,
+                                          TIntervalKinds kinds)
+{
+    if (!row || intervalSet >= row->IntervalSetCount())
+        return;
+    InBracket(*this, [&] {
+        QStringList texts = row->GetIntervalSet(intervalSet);
+        const TAccountIntervalInfo info{accountNo, accountNo, row, intervalSet};
+        bool merged = false;
+        if (texts.isEmpty())
+            texts << QString();
+        for (int i = 0; i < texts.size(); ++i) {
+            QString result;
+            bool joined = false;
+            NormalizeIntervals(texts.at(i), i == 0 ? &info : nullptr, i == 0 ? kinds : TIntervalKinds(0), result,
+                               intervalSet, joined, i == 0 ? add : true);
+            texts[i] = result;
+            merged = merged || (i == 0 && joined);
+        }
+        row->SetAccountIntervals(intervalSet, texts);
+        if (!add || !merged)
+            return;
+        std::vector<TVnAccountRow*> same;
+        for (int i = 0; i < row->ChildCount(); ++i) {
+            auto* account = dynamic_cast<TVnAccountRow*>(row->GetChild(i));
+            if (account && account->AccountNo() == accountNo)
+                same.push_back(account);
+        }
+        if (same.size() < 2)
+            return;
+        if (same[0]->GetIB() == 0)
+            same[0]->SetIB(same[1]->GetIB());
+        if (same[0]->GetUB() == 0)
+            same[0]->SetUB(same[1]->GetUB());
+        row->DeleteChild(same[1]->IndexInParent());
+    });
+}
+
+int TVnRowManager::ReplaceAccount(quint8 intervalSet, qint32 accountNo, TIntervalKinds kinds)
+{
+    TRMRowFromAccountNo rows;
+    if (!FindRowsForAccount(accountNo, rows, intervalSet))
+        return 0;
+    for (int kind : ReplaceOrder(FirstKind(kinds))) {
+        TRMRow* row = rows.Rows[size_t(kind)];
+        if (!row)
+            continue;
+        const TVnAccountRow* account = FindAccountRow(row, accountNo, intervalSet, -1);
+        return account && account->Visible() ? IndexOfRow(account) : 0;
+    }
+    return 0;
+}
+
+int TVnRowManager::ConnectNotConnected(int index, const QString& itemText)
+{
+    bool ok = false;
+    int entryIndex = itemText.section(QLatin1Char(','), 0, 0).trimmed().toInt(&ok);
+    if (!ok)
+        entryIndex = -1;
+    int result = -1;
+    TRMRow* row = GetVisibleRow(index);
+    InBracket(*this, [&] {
+        if (!row || entryIndex < 0 || entryIndex >= m_notConnected->Count())
+            return;
+        const TVnRMNotConnected entry = m_notConnected->Items(entryIndex);
+        if (entry.AccountNo == 0)
+            return;
+        ChangeAccountInterval(row, entry.AccountNo, entry.IntervalSet, true, IntervalKindBit(entry.Kind));
+        result = ReplaceAccount(entry.IntervalSet, entry.AccountNo, IntervalKindBit(entry.Kind));
+    });
+    TBroadcast::Send(m_root, kbcGroupDataChanged);
+    return result;
+}

@@ -1,0 +1,327 @@
+#include "group/VnRMNotConnected.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kNoAmount = 0.0001;
+
+template <class T>
+int Cmp(const T& a, const T& b)
+{
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+// Whether amounts have the sign a kind stands for.
+bool HasKindSign(quint8 kind, double ib, double ub)
+{
+    switch (kind) {
+    case ikNone: return true;
+    case ikPlus: return ub > 0 || ib > 0;
+    case ikMinus: return ub < 0 || ib < 0;
+    case ikPlusUB: return ub > 0;
+    case ikMinusUB: return ub < 0;
+    case ikPlusIB: return ib > 0;
+    case ikMinusIB: return ib < 0;
+    default: return false;
+    }
+}
+
+// The kind two entries of one company account join into; -1 when they do not join. A later
+// entry of kind 0 is absorbed by the earlier one, which keeps its kind.
+int JoinedKind(quint8 earlier, quint8 later)
+{
+    if (later == ikNone)
+        return earlier;
+    const auto pair = [&](int x, int y) { return (earlier == x && later == y) || (earlier == y && later == x); };
+    if (pair(ikPlus, ikMinus))
+        return ikNone;
+    if (pair(ikPlusUB, ikPlusIB))
+        return ikPlus;
+    if (pair(ikMinusUB, ikMinusIB))
+        return ikMinus;
+    return -1;
+}
+
+const char* const kPosNegPrefix[] = {"", "", "", "+U", "-U", "+I", "-I"};
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMNotConnected
+
+int TVnRMNotConnected::Compare(const TVnRMNotConnected& a, const TVnRMNotConnected& b)
+{
+    if (int c = Cmp(a.IntervalSet, b.IntervalSet))
+        return c;
+    if (int c = Cmp(a.AccountNo, b.AccountNo))
+        return c;
+    if (int c = QString::compare(a.CompanyId, b.CompanyId, Qt::CaseSensitive))
+        return c < 0 ? -1 : 1;
+    return Cmp(a.Kind, b.Kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMNotConnectedList
+
+const TVnRMNotConnected& TVnRMNotConnectedList::Items(int index) const
+{
+    if (m_view.size() != m_items.size()) {
+        m_view.clear();
+        m_view.reserve(m_items.size());
+        for (const TVnRMNotConnected& item : m_items)
+            m_view.push_back(&item);
+    }
+    return *m_view.at(size_t(index));
+}
+
+void TVnRMNotConnectedList::Clear()
+{
+    m_items.clear();
+    Changed();
+}
+
+auto TVnRMNotConnectedList::AccountRun(const TVnRMNotConnected& entry) -> std::pair<Items_t::iterator, Items_t::iterator>
+{
+    TVnRMNotConnected probe = entry;
+    probe.Kind = 0;
+    auto first = m_items.lower_bound(probe);
+    auto last = first;
+    while (last != m_items.end() && last->IntervalSet == entry.IntervalSet && last->SameAccount(entry))
+        ++last;
+    return {first, last};
+}
+
+void TVnRMNotConnectedList::Put(const TVnRMNotConnected& entry)
+{
+    // An equal entry (same kind) is replaced by the new one with its amounts.
+    m_items.erase(entry);
+    m_items.insert(entry);
+    Changed();
+}
+
+void TVnRMNotConnectedList::RemoveKind(const TVnRMNotConnected& entry, quint8 kind)
+{
+    TVnRMNotConnected probe = entry;
+    probe.Kind = kind;
+    if (m_items.erase(probe) > 0)
+        Changed();
+}
+
+void TVnRMNotConnectedList::JoinComplementary(const TVnRMNotConnected& entry)
+{
+    // Only the entries of the changed company account can join; the rest of the list was joined
+    // before, so looking at that run alone gives what a pass over the whole list would.
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        const auto [first, last] = AccountRun(entry);
+        std::vector<TVnRMNotConnected> run(first, last);
+        for (int later = int(run.size()) - 1; later > 0 && !changed; --later) {
+            for (int earlier = later - 1; earlier >= 0; --earlier) {
+                const int kind = JoinedKind(run[size_t(earlier)].Kind, run[size_t(later)].Kind);
+                if (kind < 0)
+                    continue;
+                TVnRMNotConnected joined = run[size_t(earlier)];
+                joined.Kind = quint8(kind);
+                m_items.erase(run[size_t(later)]);
+                m_items.erase(run[size_t(earlier)]);
+                Put(joined);
+                changed = true;
+                break;
+            }
+        }
+    }
+}
+
+void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds kinds, double ib, double ub)
+{
+    if (!Accepts(entry))
+        return;
+    if (std::fabs(ib) <= kNoAmount && std::fabs(ub) <= kNoAmount) {
+        for (quint8 kind = 0; kind < kIntervalKindCount; ++kind) {
+            if (kinds & IntervalKindBit(kind))
+                RemoveKind(entry, kind);
+        }
+        return;
+    }
+    const size_t before = m_items.size();
+    TVnRMNotConnected amounts = entry;
+    amounts.IB = ib;
+    amounts.UB = ub;
+    for (quint8 kind = 0; kind < kIntervalKindCount; ++kind) {
+        if (!(kinds & IntervalKindBit(kind)))
+            continue;
+        amounts.Kind = kind;
+        if (HasKindSign(kind, ib, ub))
+            Put(amounts);
+        else
+            RemoveKind(amounts, kind);
+    }
+    if (m_items.size() != before)
+        JoinComplementary(entry);
+}
+
+void TVnRMNotConnectedList::RemoveCompany(const QString& companyId)
+{
+    if (std::erase_if(m_items, [&](const TVnRMNotConnected& item) { return item.CompanyId == companyId; }) > 0)
+        Changed();
+}
+
+std::vector<TVnRMNotConnected> TVnRMNotConnectedList::TakeAll()
+{
+    std::vector<TVnRMNotConnected> taken(m_items.begin(), m_items.end());
+    Clear();
+    return taken;
+}
+
+void TVnRMNotConnectedList::GroupLines(QStringList& lines) const
+{
+    lines.clear();
+    QString line;
+    const TVnRMNotConnected* previous = nullptr;
+    int index = 0;
+    for (const TVnRMNotConnected& item : m_items) {
+        if (previous && item.SameEntry(*previous)) {
+            line += QLatin1Char(',') + QString::number(index);
+        } else {
+            if (previous)
+                lines << line;
+            line = QString::number(index);
+        }
+        previous = &item;
+        ++index;
+    }
+    if (previous)
+        lines << line;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMPosNeg
+
+TVnRMPosNeg TVnRMPosNeg::Make(qint32 accountNo, bool positive, bool closing)
+{
+    TVnRMPosNeg e;
+    e.AccountNo = accountNo;
+    e.PositiveFlag = positive ? 1 : 0;
+    e.ClosingFlag = closing ? 1 : 0;
+    e.Kind = closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB);
+    return e;
+}
+
+int TVnRMPosNeg::Compare(const TVnRMPosNeg& a, const TVnRMPosNeg& b)
+{
+    if (int c = Cmp(a.IntervalSet, b.IntervalSet))
+        return c;
+    if (int c = Cmp(a.AccountNo, b.AccountNo))
+        return c;
+    if (int c = Cmp(a.ClosingFlag, b.ClosingFlag))
+        return c;
+    const int c = QString::compare(a.CompanyId, b.CompanyId, Qt::CaseSensitive);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+QString TVnRMPosNeg::ToText() const
+{
+    const char* prefix = Kind < 7 ? kPosNegPrefix[Kind] : "";
+    return QStringLiteral("%1<%2>%3%4")
+        .arg(IntervalSet == 0 ? QLatin1Char('#') : QLatin1Char('$'))
+        .arg(CompanyId, QLatin1String(prefix))
+        .arg(AccountNo);
+}
+
+bool TVnRMPosNeg::FromText(const QString& text, TVnRMPosNeg& entry)
+{
+    const int close = int(text.indexOf(QLatin1Char('>'), 2));
+    if (text.size() < 3 || close < 0)
+        return false;
+    entry = TVnRMPosNeg();
+    entry.IntervalSet = text.startsWith(QLatin1Char('#')) ? 0 : 1;
+    entry.CompanyId = text.mid(2, close - 2);
+    QString rest = text.mid(close + 1);
+    qint32 from = 0;
+    qint32 to = 0;
+    int kind = 0;
+    try {
+        ParseIntervalItem(rest, from, to, kind);
+    } catch (const Exception&) {
+        return false;
+    }
+    if (kind < ikPlusUB || kind > ikMinusIB)
+        return false;
+    const TVnRMPosNeg made = Make(from, kind == ikPlusUB || kind == ikPlusIB, kind <= ikMinusUB);
+    entry.AccountNo = made.AccountNo;
+    entry.Kind = made.Kind;
+    entry.ClosingFlag = made.ClosingFlag;
+    entry.PositiveFlag = made.PositiveFlag;
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMPosNegList
+
+bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
+{
+    if (intervalSet == 0) {
+        return (n >= 170 && n <= 199) || (n >= 1700 && n <= 1999) || (n >= 17000 && n <= 19999)
+               || (n >= 170000 && n <= 199999) || n == 1199 || n == 1290;
+    }
+    if ((n > 100 && n < 130) || (n > 1009 && n < 1300) || (n > 10099 && n < 13000) || (n > 100999 && n < 130000))
+        return true;
+    static const qint32 kSingles[] = {1319, 1329, 1339, 1349, 1359, 1389, 1390, 1409, 1419, 1429, 1449, 1459,
+                                      1469, 1479, 1490, 1519, 1529, 1569, 1579, 1590, 1690, 1890};
+    return std::find(std::begin(kSingles), std::end(kSingles), n) != std::end(kSingles) || (n >= 2430 && n <= 2439);
+}
+
+void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
+{
+    auto pos = std::lower_bound(m_items.begin(), m_items.end(), entry,
+                                [](const auto& item, const auto& e) { return TVnRMPosNeg::Compare(*item, e) < 0; });
+    if (pos != m_items.end() && TVnRMPosNeg::Compare(**pos, entry) == 0)
+        **pos = entry;
+    else
+        m_items.insert(pos, std::make_unique<TVnRMPosNeg>(entry));
+}
+
+void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry)
+{
+    std::erase_if(m_items, [&](const auto& item) { return TVnRMPosNeg::Compare(*item, entry) == 0; });
+}
+
+void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
+{
+    if (IsExempt(entry.IntervalSet, entry.AccountNo))
+        return;
+    if (std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag))
+        RemoveEqual(entry);
+    else
+        Put(entry);
+}
+
+void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
+{
+    std::erase_if(m_items, [&](const auto& item) { return item->Matches(probe); });
+}
+
+void TVnRMPosNegList::RemoveCompany(const QString& companyId)
+{
+    std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; });
+}
+
+QString TVnRMPosNegList::Text() const
+{
+    QStringList parts;
+    for (const auto& item : m_items)
+        parts << item->ToText();
+    return parts.join(QLatin1Char(','));
+}
+
+void TVnRMPosNegList::SetText(const QString& text)
+{
+    m_items.clear();
+    for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        TVnRMPosNeg entry;
+        if (TVnRMPosNeg::FromText(part.trimmed(), entry))
+            Put(entry);
+    }
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "group/AccountIntervals.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <set>
+#include <vector>
+
+// An account of one company that found no row of a layout, or no row for the sign of its
+// balance. Kind is the interval kind on whose side it found none (0: it found no row at all).
+struct TVnRMNotConnected
+{
+    qint32 AccountNo = 0;
+    QString AccountName;
+    quint8 Kind = 0;
+    QString CompanyId;
+    quint8 IntervalSet = 0;
+    quint8 AccountClass = 0;
+    double IB = 0;
+    double UB = 0;
+
+    // Order of the list: interval set, account number, company id (case-sensitive), kind.
+    static int Compare(const TVnRMNotConnected& a, const TVnRMNotConnected& b);
+    // The same entry: the same account (of any company) through the same kind.
+    bool SameEntry(const TVnRMNotConnected& other) const
+    {
+        return IntervalSet == other.IntervalSet && AccountNo == other.AccountNo && Kind == other.Kind;
+    }
+    // The same account of the same company.
+    bool SameAccount(const TVnRMNotConnected& other) const
+    {
+        return AccountNo == other.AccountNo && CompanyId == other.CompanyId;
+    }
+};
+
+// The not-connected accounts of a layout, sorted and owning. Accepts only entries of the layout's
+// account class. Kept in a balanced tree, so that recording the unplaced accounts of a whole group
+// costs a logarithmic step each; the index view the editors read is rebuilt after a change.
+class TVnRMNotConnectedList
+{
+public:
+    explicit TVnRMNotConnectedList(quint8 accountClass) : m_accountClass(accountClass) {}
+
+    bool Accepts(const TVnRMNotConnected& entry) const { return entry.AccountClass == m_accountClass; }
+    // Records Entry for every kind in Kinds with the amounts IB and UB (kinds whose sign the
+    // amounts do not have remove that kind's entries instead); complementary kinds of one company
+    // account are then joined ("+" and "-" make kind 0).
+    void Add(const TVnRMNotConnected& entry, TIntervalKinds kinds, double ib, double ub);
+    void RemoveCompany(const QString& companyId);
+    void Clear();
+    // Takes every entry out of the list, in list order.
+    std::vector<TVnRMNotConnected> TakeAll();
+
+    int Count() const { return int(m_items.size()); }
+    const TVnRMNotConnected& Items(int index) const;
+    // One line per run of the same entry (the same account of several companies): their indexes
+    // joined by ",".
+    void GroupLines(QStringList& lines) const;
+
+private:
+    struct Less
+    {
+        bool operator()(const TVnRMNotConnected& a, const TVnRMNotConnected& b) const
+        {
+            return TVnRMNotConnected::Compare(a, b) < 0;
+        }
+    };
+    using Items_t = std::set<TVnRMNotConnected, Less>;
+
+    // The entries of the same company account as Entry: they differ in kind only.
+    std::pair<Items_t::iterator, Items_t::iterator> AccountRun(const TVnRMNotConnected& entry);
+    void Put(const TVnRMNotConnected& entry);
+    void RemoveKind(const TVnRMNotConnected& entry, quint8 kind);
+    void JoinComplementary(const TVnRMNotConnected& entry);
+    void Changed() { m_view.clear(); }
+
+    quint8 m_accountClass;
+    Items_t m_items;
+    mutable std::vector<const TVnRMNotConnected*> m_view;
+};
+
+// An account of one company allowed on the side of its balance's opposite sign (balance sheet).
+struct TVnRMPosNeg
+{
+    qint32 AccountNo = 0;
+    QString Text;
+    quint8 Kind = 3;        // 3 "+U", 4 "-U", 5 "+I", 6 "-I"
+    quint8 ClosingFlag = 1; // 1 for the closing amount (kinds 3, 4)
+    quint8 PositiveFlag = 1;
+    QString CompanyId;
+    quint8 IntervalSet = 1;
+
+    static TVnRMPosNeg Make(qint32 accountNo, bool positive, bool closing);
+    // Order: interval set, account number, closing flag, company id.
+    static int Compare(const TVnRMPosNeg& a, const TVnRMPosNeg& b);
+    // A probe of the same company account matches when its kind is this kind or 0.
+    bool Matches(const TVnRMPosNeg& probe) const
+    {
+        return probe.CompanyId == CompanyId && probe.AccountNo == AccountNo && (probe.Kind == Kind || probe.Kind == 0);
+    }
+    // "$<A1>+U1930": "#" for interval set 0, "$" for set 1.
+    QString ToText() const;
+    static bool FromText(const QString& text, TVnRMPosNeg& entry);
+};
+
+// The positive/negative list of the balance sheet, sorted and owning.
+class TVnRMPosNegList
+{
+public:
+    // Accounts for which no entry is kept.
+    static bool IsExempt(quint8 intervalSet, qint32 accountNo);
+
+    void UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount);
+    void RemoveMatching(const TVnRMPosNeg& probe);
+    void RemoveCompany(const QString& companyId);
+    void Clear() { m_items.clear(); }
+    int Count() const { return int(m_items.size()); }
+    const TVnRMPosNeg& Items(int index) const { return *m_items.at(size_t(index)); }
+
+    // The entries' texts joined by ","; reading replaces the list (unreadable items are skipped).
+    QString Text() const;
+    void SetText(const QString& text);
+
+private:
+    void Put(const TVnRMPosNeg& entry);
+    void RemoveEqual(const TVnRMPosNeg& entry);
+
+    std::vector<std::unique_ptr<TVnRMPosNeg>> m_items;
+};

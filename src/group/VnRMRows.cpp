@@ -1,0 +1,356 @@
+#include "group/VnRowManager.h"
+
+#include "group/SortedAccountList.h"
+
+using vn::ClassInfo;
+using vn::MakeFactory;
+using vn::MakeProperty;
+using vn::PropKind;
+
+// ---------------------------------------------------------------------------------------------
+// Property tables
+
+const ClassInfo& TVnRMRow::StaticClassInfo()
+{
+    static const ClassInfo info = [] {
+        ClassInfo c("TVnRMRow", &TRMRow::StaticClassInfo(), MakeFactory<TVnRMRow>());
+        c.Add(MakeProperty("FmRowId", PropKind::Integer, &TVnRMRow::FmRowId, &TVnRMRow::SetFmRowId));
+        return c;
+    }();
+    return info;
+}
+
+const ClassInfo& TVnRootRow::StaticClassInfo()
+{
+    static const ClassInfo info("TVnRootRow", &TRMRootRow::StaticClassInfo(), MakeFactory<TVnRootRow>());
+    return info;
+}
+
+const ClassInfo& TVnAccountRow::StaticClassInfo()
+{
+    static const ClassInfo info("TVnAccountRow", &TVnRMRow::StaticClassInfo(), MakeFactory<TVnAccountRow>());
+    return info;
+}
+
+const ClassInfo& TVnBolagRad::StaticClassInfo()
+{
+    static const ClassInfo info("TVnBolagRad", &TVnRMRow::StaticClassInfo(), MakeFactory<TVnBolagRad>());
+    return info;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRMRow
+
+TVnRMRow::TVnRMRow(TRowManager* owner) : TRMRow(owner)
+{
+    m_intervalSets.resize(2);
+    SetLevelWidth(15);
+}
+
+TVnRMRow::TVnRMRow(TRowManager* owner, NoGuid) : TRMRow(owner, NoGuid{})
+{
+    m_intervalSets.resize(2);
+    SetLevelWidth(15);
+}
+
+TVnRowManager* TVnRMRow::VnLayout() const
+{
+    return dynamic_cast<TVnRowManager*>(GetRowManager());
+}
+
+void TVnRMRow::Calculate(double&, double&, double&) {}
+
+void TVnRMRow::Changed()
+{
+    if (TVnRowManager* layout = VnLayout())
+        layout->RowChanged();
+}
+
+void TVnRMRow::SetVisible(bool value)
+{
+    TVnRowManager* layout = VnLayout();
+    const bool counted = layout && !IsPlacementRow() && IsTableRow() && IsInTree() && Visible() != value;
+    TRMRow::SetVisible(value);
+    if (counted)
+        layout->TableRowCountChanged(value ? 1 : -1);
+}
+
+TRMRow* TVnRMRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    TVnRowManager* layout = VnLayout();
+    const auto* vnRow = dynamic_cast<const TVnRMRow*>(row.get());
+    // Account and company rows are never table rows: inserting them moves no table index.
+    if (!layout || (vnRow && vnRow->IsPlacementRow()))
+        return TRMRow::InsertRow(std::move(row), mode);
+    layout->BeginUpdate();
+    TRMRow* inserted = nullptr;
+    try {
+        inserted = TRMRow::InsertRow(std::move(row), mode);
+        layout->TableRowInserted(inserted);
+    } catch (...) {
+        layout->EndUpdate();
+        throw;
+    }
+    layout->EndUpdate();
+    return inserted;
+}
+
+bool TVnRMRow::IgnoreProperty(const QString& name)
+{
+    return name.compare(QLatin1String("NotID"), Qt::CaseInsensitive) == 0
+           || name.compare(QLatin1String("UniqNoInAvsInd"), Qt::CaseInsensitive) == 0;
+}
+
+bool TVnRMRow::ReadOldProperty(const QString& name, const vn::StreamValue& value)
+{
+    const bool current = name.compare(QLatin1String("KontoIntervall"), Qt::CaseInsensitive) == 0;
+    const bool older = name.compare(QLatin1String("Bas96KontoIntervall"), Qt::CaseInsensitive) == 0;
+    if (!current && !older)
+        return TRMRow::ReadOldProperty(name, value);
+    try {
+        if (value.Type != vn::ValueType::List)
+            return false;
+        // "KontoIntervall" held the current chart's intervals: they belong in set 1, whatever
+        // order the two older properties come in.
+        QStringList& set = m_intervalSets[current ? 1 : 0];
+        for (const auto& text : value.List)
+            set.append(text.ToString());
+        m_oldIntervalsMoved = m_oldIntervalsMoved || current;
+        return true;
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+void TVnRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
+{
+    TVnRowManager* layout = VnLayout();
+    const bool newEmpty = std::all_of(texts.begin(), texts.end(),
+                                      [](const QString& t) { return QString(t).remove(QLatin1Char(' ')).isEmpty(); });
+    const bool presentEmpty = setIndex >= 0 && setIndex < IntervalSetCount() && GetIntervalSet(setIndex).isEmpty();
+    if (!layout || layout->IsLoading() || (newEmpty && presentEmpty)) {
+        TRMRow::SetAccountIntervals(setIndex, texts);
+        return;
+    }
+    layout->BeginUpdate();
+    try {
+        TRMRow::SetAccountIntervals(setIndex, texts);
+        layout->LockPlacement();
+        // The row's accounts are dissolved into the not-connected list; releasing the lock
+        // places them again where the intervals now send them.
+        for (int i = ChildCount() - 1; i >= 0; --i) {
+            auto* accountRow = dynamic_cast<TVnAccountRow*>(GetChild(i));
+            if (!accountRow || accountRow->AccountNo() == 0)
+                continue;
+            for (int c = 0; c < accountRow->ChildCount(); ++c) {
+                auto* companyRow = dynamic_cast<TVnBolagRad*>(accountRow->GetChild(c));
+                if (!companyRow)
+                    continue;
+                TVnRMNotConnected entry;
+                entry.AccountNo = accountRow->AccountNo();
+                entry.AccountName = accountRow->Caption();
+                entry.AccountClass = accountRow->AccountClass();
+                entry.IntervalSet = accountRow->IntervalSet();
+                entry.CompanyId = companyRow->CompanyId();
+                layout->NotConnected().Add(entry, accountRow->Kinds(), companyRow->GetIB(), companyRow->GetUB());
+            }
+            DeleteChild(i);
+        }
+        layout->UnlockPlacement();
+    } catch (...) {
+        layout->EndUpdate();
+        throw;
+    }
+    layout->EndUpdate();
+}
+
+void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString& companyId) const
+{
+    TAvsIndSaldoRowInfoObj info;
+    info.Caption = Caption();
+    info.RowGuid = GUID();
+    const TVnRowManager* layout = VnLayout();
+    info.IsResultRow = layout && layout->LayoutClass() == kLayoutIncome;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i));
+        if (!accountRow)
+            continue;
+        for (int c = 0; c < accountRow->ChildCount(); ++c) {
+            const auto* companyRow = dynamic_cast<const TVnBolagRad*>(accountRow->GetChild(c));
+            if (companyRow && companyRow->CompanyId() == companyId)
+                info.Amount += companyRow->GetUB();
+        }
+    }
+    list.Add(info);
+}
+
+int TVnRMRow::TableChildCount() const
+{
+    int count = 0;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const auto* row = dynamic_cast<const TVnRMRow*>(GetChild(i));
+        count += row && row->IsTableRow() ? 1 : 0;
+    }
+    return count;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnRootRow
+
+TVnRootRow::TVnRootRow(TRowManager* owner) : TRMRootRow(owner)
+{
+    m_intervalSets.resize(2);
+}
+
+TRMRow* TVnRootRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    auto* layout = dynamic_cast<TVnRowManager*>(GetRowManager());
+    if (!layout)
+        return TRMRootRow::InsertRow(std::move(row), mode);
+    layout->BeginUpdate();
+    TRMRow* inserted = nullptr;
+    try {
+        inserted = TRMRootRow::InsertRow(std::move(row), mode);
+        layout->TableRowInserted(inserted);
+    } catch (...) {
+        layout->EndUpdate();
+        throw;
+    }
+    layout->EndUpdate();
+    return inserted;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnAccountRow
+
+namespace {
+
+// Company rows by company index (an account row holds nothing else).
+int CompanyRowOrder(const TRMRow* a, const TRMRow* b)
+{
+    const int ia = static_cast<const TVnBolagRad*>(a)->CompanyIndex();
+    const int ib = static_cast<const TVnBolagRad*>(b)->CompanyIndex();
+    return ia < ib ? -1 : (ia > ib ? 1 : 0);
+}
+
+} // namespace
+
+TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
+{
+    SetChildCompare(CompanyRowOrder);
+}
+
+TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    if ((mode != 2 && mode != 3) || !dynamic_cast<TVnBolagRad*>(row.get()))
+        return nullptr;
+    return TVnRMRow::InsertRow(std::move(row), mode);
+}
+
+TVnBolagRad* TVnAccountRow::CompanyRow(int index) const
+{
+    return static_cast<TVnBolagRad*>(GetChild(index));
+}
+
+TVnAccountRow::~TVnAccountRow()
+{
+    // While the layout itself is being freed it is no longer a group layout, so nothing is
+    // looked up in an index that is already gone.
+    if (m_indexed) {
+        if (TVnRowManager* layout = VnLayout(); layout && !layout->IsDestroying())
+            layout->AccountRowRemoved(this);
+    }
+}
+
+double TVnAccountRow::SumCompanyRows()
+{
+    double sum = 0;
+    for (int i = 0; i < ChildCount(); ++i)
+        sum += CompanyRow(i)->GetUB();
+    // The account row's own amount follows from its company rows; setting it is no change.
+    SetUB(sum);
+    return sum;
+}
+
+void TVnAccountRow::Calculate(double& ub, double&, double&)
+{
+    ub += SumCompanyRows() + m_closingAdjustment;
+}
+
+TVnBolagRad* TVnAccountRow::FindCompanyRow(int companyIndex) const
+{
+    for (int i = 0; i < ChildCount(); ++i) {
+        if (CompanyRow(i)->CompanyIndex() == companyIndex)
+            return CompanyRow(i);
+    }
+    return nullptr;
+}
+
+TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIndex) const
+{
+    // Company rows are sorted by company index and a company's rows carry its index, so only the
+    // rows of that index need a look.
+    int lo = 0;
+    int hi = ChildCount();
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (CompanyRow(mid)->CompanyIndex() < companyIndex)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    for (int i = lo; i < ChildCount(); ++i) {
+        TVnBolagRad* row = CompanyRow(i);
+        if (row->CompanyIndex() != companyIndex)
+            break;
+        if (row->CompanyId() == companyId)
+            return row;
+    }
+    return nullptr;
+}
+
+void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
+{
+    TVnBolagRad* moved = FindCompanyRow(oldIndex);
+    for (int i = 0; i < ChildCount(); ++i) {
+        auto* row = dynamic_cast<TVnBolagRad*>(GetChild(i));
+        if (!row || row == moved)
+            continue;
+        const int index = row->CompanyIndex();
+        if (oldIndex < newIndex && index > oldIndex && index <= newIndex)
+            row->SetCompanyIndex(index - 1);
+        else if (oldIndex > newIndex && index >= newIndex && index < oldIndex)
+            row->SetCompanyIndex(index + 1);
+    }
+    if (moved)
+        moved->SetCompanyIndex(newIndex);
+    SortChildren();
+}
+
+bool TVnAccountRow::ToggleChildren()
+{
+    if (!HasChildren())
+        return false;
+    if (GetChild(0)->Visible())
+        HideChildren();
+    else
+        ShowChildren();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnBolagRad
+
+TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
+
+// ---------------------------------------------------------------------------------------------
+
+void RegisterVnRowManagerClasses()
+{
+    RegisterRowManagerClasses();
+    vn::RegisterClass(TVnRowManager::StaticClassInfo());
+    vn::RegisterClass(TVnRMRow::StaticClassInfo());
+    vn::RegisterClass(TVnRootRow::StaticClassInfo());
+    vn::RegisterClass(TVnAccountRow::StaticClassInfo());
+    vn::RegisterClass(TVnBolagRad::StaticClassInfo());
+}

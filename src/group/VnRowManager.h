@@ -1,0 +1,389 @@
+#pragma once
+
+#include "group/RowManager.h"
+#include "group/VnRMNotConnected.h"
+
+#include <QIODevice>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class IGroupRoot;
+class TAccountClass;
+class TAvsIndSaldoRowInfoList;
+class TJuridicalPerson;
+class TVnAccountRow;
+class TVnBolagRad;
+class TVnRowManager;
+
+enum TShowLevelState : int { slsNothing = 0, slsAccount = 1, slsEverything = 2 };
+enum TAccountingRMSetting : int { armKostnadsslag = 0, armFunktionsind = 1 };
+
+// Layout classes: the account class a layout takes.
+constexpr quint8 kLayoutIncome = 0;
+constexpr quint8 kLayoutBalance = 1;
+
+// What a group layout needs of the worksheet (group table) it owns. The worksheet lives in a
+// higher layer and implements this; the layout only forwards row changes and brackets to it.
+class IVnGridManager
+{
+public:
+    virtual ~IVnGridManager() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    // The layout changed: rebuild what the table shows.
+    virtual void Refresh() = 0;
+    virtual void InsertTableRow(int tableIndex) = 0;
+    virtual void DeleteTableRow(int tableIndex) = 0;
+    virtual void MoveTableRow(int fromIndex, int toIndex) = 0;
+    // Whether the table row holds amounts in its total part (any column from the third on).
+    virtual bool HasTotalAmounts(int tableIndex) const = 0;
+    virtual void SetGroupTotalAdjustment(int tableIndex, double value) = 0;
+    // The table data written after the layout block.
+    virtual void SaveToStream(QIODevice& stream) = 0;
+    virtual void DebugDump(QStringList&) const {}
+};
+
+// The base of every row of the group layouts. Two interval sets: set 0 for companies on the
+// older chart of accounts, set 1 for the current chart.
+class TVnRMRow : public TRMRow
+{
+    VN_REFLECTABLE
+    explicit TVnRMRow(TRowManager* owner = nullptr);
+
+    qint32 FmRowId() const { return m_fmRowId; }
+    void SetFmRowId(qint32 value) { m_fmRowId = value; }
+    int TableRowIndex() const { return m_tableRowIndex; }
+    void SetTableRowIndex(int value) { m_tableRowIndex = value; }
+    TVnRowManager* VnLayout() const;
+
+    // Adds the row's amounts to the running sums of a recalculation; empty here.
+    virtual void Calculate(double& ub, double& cell, double& rounded);
+    virtual void ApplyRoundingAdjustment(TRMRow*, double) {}
+    virtual TVnBolagRad* FindCompanyRow(int) const { return nullptr; }
+    virtual void RenumberCompany(int, int) {}
+    virtual void CollectCompanyAmounts(TAvsIndSaldoRowInfoList&, const QString&) {}
+    // Drop position offered to a dragged not-connected account: 0 none, 2 as child.
+    virtual int AcceptsAccounts() const { return 0; }
+    virtual bool IsTableRow() const { return false; }
+    virtual bool IsSelectable() const { return false; }
+    // Account and company rows: made by placement, never table rows, never linked elsewhere.
+    virtual bool IsPlacementRow() const { return false; }
+
+    void Changed() override;
+    void SetVisible(bool value) override;
+    TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    void DeleteChild(int index) override;
+    bool IgnoreProperty(const QString& name) override;
+    bool ReadOldProperty(const QString& name, const vn::StreamValue& value) override;
+    void SetAccountIntervals(int setIndex, QStringList& texts) override;
+
+    // A saldo-row record with the row's caption and GUID and the company's amount on the row.
+    void AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString& companyId) const;
+    int TableChildCount() const;
+
+protected:
+    TVnRMRow(TRowManager* owner, NoGuid);
+
+private:
+    qint32 m_fmRowId = -1;
+    int m_tableRowIndex = -1;
+    bool m_oldIntervalsMoved = false;
+};
+
+// The root row of a group layout.
+class TVnRootRow : public TRMRootRow
+{
+    VN_REFLECTABLE
+    explicit TVnRootRow(TRowManager* owner = nullptr);
+    TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    void DeleteChild(int index) override;
+};
+
+// One company account placed on a row; its children are the company rows.
+class TVnAccountRow : public TVnRMRow
+{
+    VN_REFLECTABLE
+    explicit TVnAccountRow(TRowManager* owner = nullptr);
+    ~TVnAccountRow() override;
+
+    qint32 AccountNo() const { return m_accountNo; }
+    quint8 AccountClass() const { return m_accountClass; }
+    TIntervalKinds Kinds() const { return m_kinds; }
+    void SetKinds(TIntervalKinds kinds) { m_kinds = kinds; }
+    quint8 IntervalSet() const { return m_intervalSet; }
+    double ClosingAdjustment() const { return m_closingAdjustment; }
+    void SetClosingAdjustment(double value) { m_closingAdjustment = value; }
+    double OpeningAdjustment() const { return m_openingAdjustment; }
+    void SetOpeningAdjustment(double value) { m_openingAdjustment = value; }
+    // The row's closing amount as shown and summed: its UB plus the closing adjustment.
+    double ClosingAmount() const { return GetUB() + m_closingAdjustment; }
+
+    // Its UB follows from the company rows during a recalculation: setting it is no change.
+    void Changed() override {}
+    // Only company rows, and only as children; anything else is refused (freed, nullptr).
+    TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    TVnBolagRad* CompanyRow(int index) const;
+    void Calculate(double& ub, double& cell, double& rounded) override;
+    TVnBolagRad* FindCompanyRow(int companyIndex) const override;
+    void RenumberCompany(int oldIndex, int newIndex) override;
+    bool IsPlacementRow() const override { return true; }
+    TRMPositions MoveTargets(const TRMRow*) const override { return 0; }
+    TRMPositions AllowedAddModes() const override { return 0; }
+    bool CanDelete() const override { return false; }
+    bool IsStored() const override { return false; }
+    bool CanDrag() const override { return m_accountNo != 0; }
+    bool ToggleChildren() override;
+
+    // The company row of that company (company rows are sorted by company index).
+    TVnBolagRad* CompanyRowOf(const QString& companyId, int companyIndex) const;
+    // Recomputes UB as the sum of the company rows' UB.
+    double SumCompanyRows();
+
+private:
+    friend class TVnRowManager;
+    qint32 m_accountNo = 0;
+    quint8 m_accountClass = 0;
+    TIntervalKinds m_kinds = 0;
+    double m_closingAdjustment = 0;
+    double m_openingAdjustment = 0;
+    quint8 m_intervalSet = 1;
+    bool m_indexed = false;
+};
+
+// One company's amount of an account: IB 0, UB the translated balance.
+class TVnBolagRad : public TVnRMRow
+{
+    VN_REFLECTABLE
+    explicit TVnBolagRad(TRowManager* owner = nullptr);
+
+    const QString& CompanyId() const { return m_companyId; }
+    void SetCompanyId(const QString& value) { m_companyId = value; }
+    qint32 CompanyIndex() const { return m_companyIndex; }
+    void SetCompanyIndex(qint32 value) { m_companyIndex = value; }
+    const QString& CompanyName() const { return m_companyName; }
+    void SetCompanyName(const QString& value) { m_companyName = value; }
+
+    bool IsPlacementRow() const override { return true; }
+    bool CanDrag() const override { return false; }
+    TRMPositions AllowedAddModes() const override { return 0; }
+    bool CanDelete() const override { return false; }
+    bool IsStored() const override { return false; }
+
+private:
+    QString m_companyId;
+    qint32 m_companyIndex = 0;
+    QString m_companyName;
+};
+
+// Settings that change how amounts are shown, kept and set together.
+struct TVnLayoutSettings
+{
+    qint32 RoundKontoNo = 0;
+    int ValueScale = vsNothing;
+    bool ChangeSign = false;
+    bool WithDecimals = true;
+};
+
+// The common base of the group's income-statement and balance-sheet layouts: fills the layout
+// with every company account on the row its intervals name, keeps the accounts that fit no row,
+// answers the group table, and re-places companies on the group's change events.
+class TVnRowManager : public TRowManager
+{
+    VN_REFLECTABLE
+    // Made for a group document (CreateForRoot); LayoutClass is kLayoutIncome or kLayoutBalance.
+    TVnRowManager(IGroupRoot* root, quint8 layoutClass);
+    ~TVnRowManager() override;
+
+    // Stored properties.
+    const QString& RoundingRowGUID() const { return m_roundingRowGuid; }
+    void SetRoundingRowGUID(const QString& value) { m_roundingRowGuid = value; }
+    const QString& RoundingRowText() const { return m_roundingRowText; }
+    void SetRoundingRowText(const QString& value) { m_roundingRowText = value; }
+    qint32 RoundKontoNo() const { return m_roundKontoNo; }
+    void SetRoundKontoNo(qint32 value);
+    bool WithDecimals() const { return m_withDecimals; }
+    void SetWithDecimals(bool value);
+    bool GetFunktionsIndelad() const { return m_accountingSetting == armFunktionsind; }
+    void SetFunktionsIndelad(bool value) { m_accountingSetting = value ? armFunktionsind : armKostnadsslag; }
+    int AccountingRMSetting() const { return m_accountingSetting; }
+    void SetAccountingRMSetting(int value) { m_accountingSetting = value; }
+    QString PosNegAllowed() const;
+    void SetPosNegAllowed(const QString& value);
+    int ShowLevelState() const { return m_showLevelState; }
+    void SetShowLevelState(int value);
+    const QString& AretsResultatRowGUID() const { return m_aretsResultatGuid; }
+    void SetAretsResultatRowGUID(const QString& value) { m_aretsResultatGuid = value; }
+    const QString& AretsResultatRowText() const { return m_aretsResultatText; }
+    void SetAretsResultatRowText(const QString& value) { m_aretsResultatText = value; }
+
+    quint8 LayoutClass() const { return m_layoutClass; }
+    bool ChangeSign() const { return m_changeSign; }
+    IGroupRoot* GroupRoot() const { return m_root; }
+    IVnGridManager* GridManager() const { return m_gridManager.get(); }
+    void SetGridManager(std::unique_ptr<IVnGridManager> manager) { m_gridManager = std::move(manager); }
+    TVnRMNotConnectedList& NotConnected() { return *m_notConnected; }
+    // The positive/negative list; only the balance sheet has one.
+    TVnRMPosNegList* PosNeg() const { return m_posNeg.get(); }
+    bool IsMovingRows() const { return m_movingRows; }
+    int TableRowCount() const { return m_tableRowCount; }
+    int UpdateDepth() const { return m_updateCopy; }
+
+    // Virtual operations of the group layouts.
+    virtual std::unique_ptr<TVnAccountRow> CreateAccountRow(qint32 accountNo, quint8 accountClass);
+    virtual std::unique_ptr<TVnBolagRad> CreateCompanyRow();
+    virtual void SetChangeSign(bool value) { m_changeSign = value; }
+    virtual std::unique_ptr<IVnGridManager> CreateGridManager(QIODevice& stream, const QString& version) = 0;
+    virtual void Recalculate(bool flag) = 0;
+    virtual double GetCompanyValue(int tableRow, int companyIndex);
+    virtual double GetSumValue(int tableRow);
+    virtual int AddRow(int index) = 0;
+    virtual void BuildGrid() = 0;
+    virtual void EnsureRootClass();
+    virtual void DebugDump(QStringList& lines) const;
+    virtual int TableRowOfFmRow(qint32 fmRowId) const;
+
+    void InitFields() override;
+    bool IgnoreProperty(const QString& name) override;
+    void GetRowClass(const QString& className, const vn::ClassInfo*& rowClass) override;
+    std::unique_ptr<TRMRow> CreateRootRow() override;
+    void BuildTree() override;
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    int MoveRow(int targetIndex, int sourceIndex, int position) override;
+    void MoveRowTo(TRMRow* target, TRMRow* source, int mode) override;
+    bool DeleteRow(int index) override;
+    void SetValueScale(int value) override;
+    void LoadFromStream(QIODevice& stream) override;
+    void SaveToStream(QIODevice& stream) override;
+    void HandleLoadError(const Exception& error) override;
+
+    // Placement.
+    void CollectAcceptingRows(std::vector<TVnRMRow*>& list) const;
+    void PlaceAccount(const TAccountClass* account, const TJuridicalPerson* company, int companyIndex);
+    void PlaceCompany(const TJuridicalPerson* company);
+    void PlaceAllCompanies();
+    void ClearPlacement();
+    // Removes the company's rows and entries; its currency warnings go too unless KeepWarnings.
+    void RemoveCompany(const QString& companyId, bool keepWarnings = false);
+    void ReplaceCompany(const QString& removeId, const QString& placeId);
+    void RebuildNotConnected();
+    void LockPlacement() { ++m_placementLock; }
+    void UnlockPlacement();
+    void ChangeAccountInterval(TRMRow* row, qint32 accountNo, quint8 intervalSet, bool add, TIntervalKinds kinds);
+    int ReplaceAccount(quint8 intervalSet, qint32 accountNo, TIntervalKinds kinds);
+    int ConnectNotConnected(int index, const QString& itemText);
+    int CompanyIndex(const QString& companyId) const;
+    // An amount too small to make a row; the same threshold whatever scale is shown.
+    static bool IsNegligible(double amount);
+
+    // The group table.
+    TVnRMRow* TableRowAt(int index);
+    int TableIndexOfRow(const TRMRow* row) const;
+    void ResetTableCursor() { m_cursorRow = nullptr; m_cursorIndex = -1; }
+
+    // Levels shown.
+    void ShowLevels();
+    void ShowMoreLevels();
+    void ShowFewerLevels();
+    bool CanShowMoreLevels() const { return m_showLevelState <= slsAccount; }
+    bool CanShowFewerLevels() const { return m_showLevelState != slsNothing; }
+
+    void ClearRoundingRows();
+    TRMRow* GetAretsResultatRow();
+    void SetAretsResultatRow(TRMRow* row);
+    TRMRow* FindRowByGuid(const QString& guid) const;
+    TVnLayoutSettings GetSettings() const;
+    void SetSettings(const TVnLayoutSettings& settings);
+    void ExportSaldoRows(TAvsIndSaldoRowInfoList& list, const QString& companyId);
+    void ForEachRow(const std::function<void(TRMRow*)>& action) const;
+    int RowAcceptsAccounts(int index) const;
+    int MoveRowUp(int index);
+    int MoveRowDown(int index);
+
+    // The change-event handler.
+    void OnBroadcast(int event, void* data);
+
+    // Used by the rows.
+    void RowChanged();
+    void TableRowInserted(TRMRow* row);
+    void TableRowCountChanged(int delta);
+    void AccountRowRemoved(TVnAccountRow* row);
+    // Deletes a child of a row (or of the root row) with the table and cash-flow bookkeeping.
+    void DeleteChildRow(TRMRow* parent, int index);
+
+    // Asks a question (number, parameter) and answers Yes; tests and the application set it.
+    static std::function<bool(int number, const QString& parameter)> ConfirmHook;
+
+protected:
+    // The positive/negative list (the balance sheet makes it after InitFields).
+    void CreatePosNegList() { m_posNeg = std::make_unique<TVnRMPosNegList>(); }
+
+private:
+    struct AccountKey
+    {
+        const TRMRow* Parent;
+        qint32 Number;
+        quint8 Set;
+        bool operator==(const AccountKey& o) const { return Parent == o.Parent && Number == o.Number && Set == o.Set; }
+    };
+    struct AccountKeyHash
+    {
+        size_t operator()(const AccountKey& k) const
+        {
+            return std::hash<const void*>()(k.Parent) ^ (std::hash<qint64>()((qint64(k.Number) << 8) | k.Set) * 31);
+        }
+    };
+    // Account rows by parent row, number and interval set, in the order they were added; the
+    // placement of one account then costs no walk over the row's children.
+    using AccountIndex = std::unordered_map<AccountKey, std::vector<TVnAccountRow*>, AccountKeyHash>;
+
+    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
+    void IndexAccountRow(TVnAccountRow* row);
+    void RebuildAccountIndex();
+    void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const TJuridicalPerson& company,
+                     int companyIndex, double amount, quint8 set);
+    void RecordNotConnected(const TAccountClass& account, const TJuridicalPerson& company, int kind, double amount,
+                            quint8 set);
+    void PlaceByRowGuid(const TAccountClass& account, const TJuridicalPerson& company, int companyIndex, double amount);
+    void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const TJuridicalPerson& company,
+                        int companyIndex, double amount, quint8 set);
+    void DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow);
+    void LayoutChanged(int visibleCount);
+    void ApplyShowLevels();
+    int MoveAccountRow(TVnAccountRow* source, TRMRow* target, int sourceIndex);
+    void WriteBlock(QIODevice& stream);
+
+    IGroupRoot* m_root = nullptr;
+    quint8 m_layoutClass = kLayoutIncome;
+    QString m_roundingRowGuid;
+    QString m_roundingRowText;
+    qint32 m_roundKontoNo = 0;
+    bool m_withDecimals = true;
+    int m_accountingSetting = armKostnadsslag;
+    QString m_posNegText;
+    int m_showLevelState = slsEverything;
+    QString m_aretsResultatGuid;
+    QString m_aretsResultatText;
+    bool m_changeSign = false;
+    std::unique_ptr<IVnGridManager> m_gridManager;
+    std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
+    std::unique_ptr<TVnRMPosNegList> m_posNeg;
+    AccountIndex m_accountIndex;
+    int m_placementLock = 0;
+    int m_updateCopy = 0;
+    bool m_recalcPending = false;
+    int m_tableRowCount = 0;
+    TVnRMRow* m_cursorRow = nullptr;
+    int m_cursorIndex = -1;
+    TRMRow* m_aretsResultatRow = nullptr;
+    bool m_movingRows = false;
+    bool m_deletingRows = false;
+    bool m_subscribed = false;
+    bool m_translationFailed = false;
+};
+
+// Registers the group layout classes for component streams.
+void RegisterVnRowManagerClasses();

@@ -1,0 +1,205 @@
+// Places the accounts of a large group on a balance-sheet layout and prints the time and memory
+// it takes. Run by hand: build/tests/bench_placement [companies] [accounts] [rows]
+
+#include "group/Broadcast.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/CurrencyWarnings.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
+#include "group/VnRowManager.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+class BenchRoot : public IGroupRoot
+{
+public:
+    BenchRoot() : Table(TCurrencyTranslationForm::NoStandardFile{}) { Table.EnableTable(); }
+    TBroadcast* Broadcast() override { return &Hub; }
+    TCurrencyTranslationForm* CurrencyTable() override { return &Table; }
+    int RootId() const override { return 1; }
+    TJuridicalPerson* ParentCompany() override { return Parent; }
+    bool IsK3Group() const override { return false; }
+    QString GroupYearStart() const override { return {}; }
+    QString GroupYearEnd() const override { return {}; }
+    bool HasBalanceLayout() const override { return false; }
+    QString CurrencyDiffRowGuid() const override { return DiffRow; }
+    QString CurrencyDiffRowText() const override { return {}; }
+    void SetCurrencyDiffRowGuid(const QString& Guid) override { DiffRow = Guid; }
+    void CollectSaldoRows(const QString&, TAvsIndSaldoRowInfoList&) override {}
+    std::vector<TJuridicalPerson*> OwnedCompanies() override { return Owned; }
+    TCurrencyWarnings* CurrencyWarnings() override { return &Warnings; }
+
+    TBroadcast Hub;
+    TCurrencyTranslationForm Table;
+    TCurrencyWarnings Warnings;
+    TJuridicalPerson* Parent = nullptr;
+    std::vector<TJuridicalPerson*> Owned;
+    QString DiffRow;
+};
+
+class TextRow : public TVnRMRow
+{
+public:
+    using TVnRMRow::TVnRMRow;
+    int AcceptsAccounts() const override { return 2; }
+    bool IsTableRow() const override { return true; }
+};
+
+class BenchLayout : public TVnRowManager
+{
+public:
+    explicit BenchLayout(IGroupRoot* root) : TVnRowManager(root, kLayoutBalance) {}
+    std::unique_ptr<IVnGridManager> CreateGridManager(QIODevice&, const QString&) override { return nullptr; }
+    void Recalculate(bool) override {}
+    int AddRow(int) override { return -1; }
+    void BuildGrid() override {}
+};
+
+long PeakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long CurrentRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
+        }
+    }
+    return 0;
+}
+
+// A balance from a small linear congruential generator: mostly positive, a fifth negative, some
+// zero, so every side of the signed rows is used.
+double NextBalance(quint32& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const int value = int(seed >> 8) % 200000;
+    if (value % 50 == 0)
+        return 0;
+    return (value % 5 == 0 ? -1 : 1) * (value / 100.0 + 1);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int companyCount = argc > 1 ? atoi(argv[1]) : 200;
+    const int accountCount = argc > 2 ? atoi(argv[2]) : 2000;
+    const int rowCount = argc > 3 ? atoi(argv[3]) : 500;
+
+    BenchRoot root;
+    BenchLayout layout(&root);
+    // Rows share the balance-sheet numbers 1000..2999 evenly; every tenth row takes only positive
+    // balances and every tenth + 5 only negative ones, so some accounts stay not connected.
+    const int width = std::max(1, 2000 / rowCount);
+    for (int i = 0; i < rowCount; ++i) {
+        TRMRow* row = layout.Root()->AddChild(std::make_unique<TextRow>(&layout));
+        const int from = 1000 + i * width;
+        QString text = QStringLiteral("%1-%2").arg(from).arg(from + width - 1);
+        if (i % 10 == 0)
+            text.prepend(QLatin1String("+U"));
+        else if (i % 10 == 5)
+            text.prepend(QLatin1String("-"));
+        QStringList texts{text};
+        row->SetAccountIntervals(1, texts);
+        if (i == rowCount - 1)
+            root.DiffRow = row->GUID();
+    }
+
+    std::vector<std::unique_ptr<TJuridicalPerson>> companies;
+    quint32 seed = 12345;
+    for (int c = 0; c < companyCount; ++c) {
+        auto company = std::make_unique<TJuridicalPerson>(&root);
+        company->SetCompanyId(QStringLiteral("%1-0000").arg(100000 + c));
+        company->SetCompanyName(QStringLiteral("Company %1").arg(c));
+        TSortedAccountList& accounts = company->Accounts();
+        accounts.SetRowMode(false);
+        accounts.SetSorted(true);
+        for (int a = 0; a < accountCount; ++a) {
+            auto account = std::make_unique<TAccountClass>(&root);
+            account->Number = 1000 + a % 2000;
+            account->AccountClass = kAccountBalance;
+            account->Name = QStringLiteral("Account %1").arg(account->Number);
+            account->Balance = NextBalance(seed);
+            accounts.Insert(std::move(account));
+        }
+        accounts.SetCurrencyDiff(12.5);
+        accounts.AddCurrencyDiffAccount(company.get());
+        if (c == 0)
+            root.Parent = company.get();
+        else
+            root.Owned.push_back(company.get());
+        companies.push_back(std::move(company));
+    }
+    const long rssBefore = CurrentRssKb();
+
+    QElapsedTimer timer;
+    timer.start();
+    layout.PlaceAllCompanies();
+    const qint64 placeAll = timer.nsecsElapsed();
+
+    int accountRows = 0;
+    int companyRows = 0;
+    layout.ForEachRow([&](TRMRow* row) {
+        accountRows += dynamic_cast<TVnAccountRow*>(row) ? 1 : 0;
+        companyRows += dynamic_cast<TVnBolagRad*>(row) ? 1 : 0;
+    });
+    const long rssAfter = CurrentRssKb();
+
+    timer.restart();
+    TbcAccountsChangedRec rec{companies[size_t(companyCount / 2)]->CompanyId()};
+    root.Hub.Notify(kbcAccountsChanged, &rec);
+    const qint64 replaceOne = timer.nsecsElapsed();
+
+    timer.restart();
+    layout.ClearPlacement();
+    const qint64 clear = timer.nsecsElapsed();
+
+    // Again, with the allocator warm, for a fair comparison with half the group.
+    timer.restart();
+    layout.PlaceAllCompanies();
+    const qint64 placeAllWarm = timer.nsecsElapsed();
+    layout.ClearPlacement();
+
+    // Placing half the group (warm), to see that the time grows with the number of accounts.
+    root.Owned.resize(size_t(companyCount / 2 - 1));
+    timer.restart();
+    layout.PlaceAllCompanies();
+    const qint64 placeHalf = timer.nsecsElapsed();
+
+    const double total = double(companyCount) * accountCount;
+    std::printf("companies %d, accounts per company %d, layout rows %d\n", companyCount, accountCount, rowCount);
+    std::printf("placed: %d account rows, %d company rows, %d not connected\n", accountRows, companyRows,
+                layout.NotConnected().Count());
+    std::printf("place all companies:      %8.1f ms  (%.0f ns per account)\n", placeAll / 1e6, placeAll / total);
+    std::printf("place all again (warm):   %8.1f ms  (%.0f ns per account)\n", placeAllWarm / 1e6,
+                placeAllWarm / total);
+    std::printf("place half the companies: %8.1f ms  (%.0f ns per account)\n", placeHalf / 1e6,
+                placeHalf / (total / 2));
+    std::printf("re-place one company (event 1): %8.1f ms\n", replaceOne / 1e6);
+    std::printf("clear placement:          %8.1f ms\n", clear / 1e6);
+    std::printf("RSS before placement %ld KB, after %ld KB (placement %+ld KB), peak %ld KB\n", rssBefore, rssAfter,
+                rssAfter - rssBefore, PeakRssKb());
+    return 0;
+}
