@@ -3,8 +3,9 @@
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "System/Base/DateRules.h"
 #include "System/Base/DecimalRounding.h"
-#include "platform/FormatSettings.h"
+#include "System/Base/ZolDate.h"
 
 #include <QStringList>
 #include <vector>
@@ -18,19 +19,24 @@ QDate ParseGroupDate(const QString& Text)
     const QString t = Text.trimmed();
     if (t.isEmpty())
         return {};
-    const QString formats[] = {QStringLiteral("yyyy-MM-dd"), vn::FormatSettings::Current().ShortDateFormat,
-                               QStringLiteral("dd.MM.yyyy"), QStringLiteral("ddMMyyyy")};
-    for (const QString& format : formats) {
-        const QDate d = QDate::fromString(t, format);
-        if (d.isValid())
-            return d;
+    // Stored texts are "yyyy-mm-dd"; everything else is a user text read by the date rules.
+    if (t.size() == 10 && t[4] == u'-' && t[7] == u'-') {
+        const TDateTime value = IsoTextToDateTime(t);
+        if (value != 0)
+            return vn::DateOf(value);
     }
-    return {};
+    TZolDate date;
+    if (!GetDateRules().ParseDate(date, t) || !date.IsValid())
+        return {};
+    return QDate(date.GetYear(), date.Month, date.Day);
 }
 
 QString FormatGroupDate(const QDate& Date)
 {
-    return Date.isValid() ? Date.toString(vn::FormatSettings::Current().ShortDateFormat) : QString();
+    TZolDate date;
+    if (!Date.isValid() || !date.SetDate(Date.year(), Date.month(), Date.day()))
+        return {};
+    return GetDateRules().FormatDefault(date);
 }
 
 double DateToDateTime(const QDate& Date)
@@ -99,11 +105,6 @@ bool ValidatePeriodText(QString& Text, bool ShowMessages)
         return refuse("V5685", 63);
     Text = start.toString(QStringLiteral("ddMMyyyy")) + u'-' + end.toString(QStringLiteral("ddMMyyyy"));
     return true;
-}
-
-QString UpperCaseText(const QString& Text)
-{
-    return Text.toUpper();
 }
 
 QString MakeCompanyShortName(const QString& Name_)

@@ -7,8 +7,8 @@ class IGroupRoot;
 
 // Free routines shared by the group model, the tables, the dialogs and the shell.
 
-// A date text as users and forms give it (the date rules), or "yyyy-mm-dd"; a null date when it
-// is no date.
+// A stored "yyyy-mm-dd" text, or a date text as users and forms give it, read by the date rules;
+// a null date when it is no date.
 QDate ParseGroupDate(const QString& Text);
 // A date in the default form of the date rules; empty for a null date.
 QString FormatGroupDate(const QDate& Date);
@@ -36,8 +36,6 @@ QString FormatAmount(uint8_t Flags, double Value);
 // as message 60, 61, 62 or 63.
 bool ValidatePeriodText(QString& Text, bool ShowMessages);
 
-// Every character upper-cased.
-QString UpperCaseText(const QString& Text);
 // The short name proposed for a new company ("AB Nordic Trade Partners" gives "NOTRP").
 QString MakeCompanyShortName(const QString& Name);
 // Edit distance of two names: insert and delete cost 1; a substitution costs 0 for equal

@@ -1,8 +1,10 @@
 #include "GroupTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
 #include "group/Ownership.h"
+#include "System/Base/DateRules.h"
 
 #include <QTest>
 
@@ -64,6 +66,9 @@ class TstCompanies : public QObject
 {
     Q_OBJECT
 private slots:
+    // Dates are read and written by the shipped date rules.
+    void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
+
     void companyRecordRoundTripsByteForByte()
     {
         TestRoot root;

@@ -1,6 +1,8 @@
 #include "GroupTestSupport.h"
+#include "common/TestSupport.h"
 
 #include "group/GroupUtils.h"
+#include "System/Base/DateRules.h"
 
 #include <QTest>
 
@@ -10,6 +12,9 @@ class TstGroupUtils : public QObject
 {
     Q_OBJECT
 private slots:
+    // Dates are read and written by the shipped date rules.
+    void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
+
     void formatAmount_data()
     {
         QTest::addColumn<int>("flags");

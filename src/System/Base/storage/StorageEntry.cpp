@@ -17,9 +17,9 @@ QString MessageOf(const std::exception& error)
     return QString::fromUtf8(error.what());
 }
 
-// The class library's comma text: items joined by commas, an item with blanks, control
-// characters, commas or quotes in double quotes (quotes doubled).
-QString CommaText(const QStringList& items)
+} // namespace
+
+QString StorageCommaText(const QStringList& items)
 {
     QStringList parts;
     for (const QString& item : items) {
@@ -38,8 +38,6 @@ QString CommaText(const QStringList& items)
     }
     return parts.join(u',');
 }
-
-} // namespace
 
 TStorageReadEntry::TStorageReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData)
     : m_element(element), m_metaData(metaData)
@@ -133,7 +131,7 @@ void TStorageReadEntry::EndLoadChildren(void* target, int n)
         }
     }
     if (!failures.isEmpty())
-        throw EStorageException(CommaText(failures));
+        throw EStorageException(StorageCommaText(failures));
 }
 
 std::unique_ptr<TStorageReadEntry> ConstructReadEntry(const TStorageReadEntryClass& entryClass,

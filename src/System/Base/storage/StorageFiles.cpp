@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -95,16 +94,6 @@ void ReplaceFileDurably(const QString& source, const QString& target)
     if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(target).constData()) != 0)
         throw EInOutError(QStringLiteral("Cannot replace \"%1\": %2").arg(target, ErrnoText()));
     SyncPath(QFileInfo(target).absolutePath(), O_RDONLY | O_DIRECTORY);
-}
-
-bool CanOpenExclusively(const QString& fileName)
-{
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_RDWR | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
-    ::close(fd);
-    return locked;
 }
 
 bool IsReadOnlyFile(const QString& fileName)

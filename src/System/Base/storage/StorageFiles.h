@@ -25,10 +25,6 @@ QString CreateFileBeside(const QString& besideFile);
 // crash the target is either the old or the new file. Raises EInOutError with the system's text.
 void ReplaceFileDurably(const QString& source, const QString& target);
 
-// True when the file can be opened for reading and writing and no other holder has a lock on it
-// (the handle is closed again at once).
-bool CanOpenExclusively(const QString& fileName);
-
 // True when nobody may write the file (no write permission bit set).
 bool IsReadOnlyFile(const QString& fileName);
 

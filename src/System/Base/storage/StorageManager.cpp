@@ -189,23 +189,6 @@ void SetReplaceFileQuestion(TReplaceFileQuestion question)
     ReplaceFileQuestion() = std::move(question);
 }
 
-QString StorageCommaText(const QStringList& items)
-{
-    QStringList parts;
-    for (const QString& item : items) {
-        const bool quote = std::any_of(item.begin(), item.end(),
-                                       [](QChar c) { return c.unicode() <= u' ' || c == u',' || c == u'"'; });
-        if (quote) {
-            QString escaped = item;
-            escaped.replace(u'"', QStringLiteral("\"\""));
-            parts << u'"' + escaped + u'"';
-        } else {
-            parts << item;
-        }
-    }
-    return parts.join(u',');
-}
-
 quint8 CheckStorageFile(const QString& fileName, TStorageMetaData* metaData, IMetaDataUtils* hooks)
 {
     const quint8 status = QuickCheckStorageFile(fileName, metaData);

@@ -63,10 +63,6 @@ void BeginSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorag
 // messages (comma text).
 void EndSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorageWriteManager& writer);
 
-// The class library's comma text: items joined by commas, an item with blanks, control characters,
-// commas or quotes in double quotes (quotes doubled).
-QString StorageCommaText(const QStringList& items);
-
 // A document file held open: others may read it but nobody may replace it while we hold it.
 struct TLockedFile
 {

@@ -1,6 +1,7 @@
 #include "System/Base/storage/ZipFile.h"
 
 #include "System/Base/storage/StorageFiles.h"
+#include "platform/FileLock.h"
 #include "platform/Text8.h"
 
 #include <QBuffer>
@@ -10,12 +11,6 @@
 #include <QFileInfo>
 
 #include <zip.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace {
 
@@ -110,7 +105,7 @@ private:
     static QString MakeValidEntryName(const QString& name);
 
     zip_t* m_zip = nullptr;
-    int m_lockFd = -1;
+    vn::FileLock m_lock;
     bool m_shareDenyWrite = false;
     QString m_fileName;
     QString m_password;
@@ -149,21 +144,14 @@ void TVclZipImpl::CheckIndex(int index) const
 
 void TVclZipImpl::Lock()
 {
-    const QByteArray native = QFile::encodeName(m_fileName);
-    m_lockFd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
-    if (m_lockFd < 0)
-        throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, QString::fromLocal8Bit(std::strerror(errno))));
-    if (::flock(m_lockFd, (m_shareDenyWrite ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-        Unlock();
-        throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". The file is in use by another process.").arg(m_fileName));
-    }
+    const auto mode = m_shareDenyWrite ? vn::FileLockMode::Shared : vn::FileLockMode::Exclusive;
+    if (m_lock.Lock(m_fileName, mode) != vn::FileLockResult::Locked)
+        throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, m_lock.ErrorString()));
 }
 
 void TVclZipImpl::Unlock()
 {
-    if (m_lockFd >= 0)
-        ::close(m_lockFd);
-    m_lockFd = -1;
+    m_lock.Unlock();
 }
 
 bool TVclZipImpl::EnsureOpen(bool create)

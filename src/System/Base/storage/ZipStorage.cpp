@@ -2,6 +2,7 @@
 
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageFiles.h"
+#include "platform/FileLock.h"
 #include "platform/Log.h"
 #include "platform/Text8.h"
 
@@ -96,7 +97,7 @@ void TZipStorage::OpenFile(const QString& fileName)
         m_status = StorageStatus::Missing;
         return;
     }
-    m_status = vn::storage::CanOpenExclusively(fileName) ? StorageStatus::Ok : StorageStatus::NotExclusive;
+    m_status = vn::CanOpenExclusive(fileName) ? StorageStatus::Ok : StorageStatus::NotExclusive;
     try {
         m_archive->Open(fileName, false);
         if (m_archive->GetCount() == 0)

@@ -1,6 +1,7 @@
 #include "System/Base/storage/ZipStorage.h"
 
 #include "System/Base/storage/StorageFiles.h"
+#include "platform/FileLock.h"
 #include "platform/Text8.h"
 
 #include <QDir>
@@ -292,5 +293,5 @@ quint8 QuickCheckStorageFile(const QString& fileName, TStorageMetaData* metaData
         return status;
     if (vn::storage::IsReadOnlyFile(fileName))
         return StorageStatus::ReadOnly;
-    return vn::storage::CanOpenExclusively(fileName) ? StorageStatus::Ok : StorageStatus::NotExclusive;
+    return vn::CanOpenExclusive(fileName) ? StorageStatus::Ok : StorageStatus::NotExclusive;
 }
