@@ -5,7 +5,10 @@
 #include "group/JuridicalPerson.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/DecimalRounding.h"
+#include "System/Base/VersionInfo.h"
 #include "System/Base/ZolDate.h"
+#include "System/Base/ZolGlobal.h"
+#include "platform/Log.h"
 
 #include <QStringList>
 #include <vector>
@@ -170,4 +173,58 @@ QString GetParentEMail(IGroupRoot* Root)
 {
     TJuridicalPerson* parent = Root ? Root->ParentCompany() : nullptr;
     return parent ? parent->EMail : QString();
+}
+
+QString FormatPeriodText(const QString& Text)
+{
+    const qsizetype dash = Text.indexOf(u'-');
+    if (dash < 0)
+        return {};
+    const TDateRules& rules = GetDateRules();
+    TZolDate start, end;
+    if (!rules.ParseDate(start, Text.left(dash).trimmed()) || !start.IsValid()
+        || !rules.ParseDate(end, Text.mid(dash + 1).trimmed()) || !end.IsValid())
+        return {};
+    return rules.FormatDate(start, 7) + u'-' + rules.FormatDate(end, 7);
+}
+
+QString GetVersionFileSuffix()
+{
+    QString version = GetZOLGlobal().ShortVersion();
+    const qsizetype dot = version.indexOf(u'.');
+    if (dot >= 0)
+        version[dot] = u'_';
+    return version;
+}
+
+void WriteRegistryText(vn::RegistryHive RootKey, const QString& Key, const QString& Name, const QString& Value)
+{
+    const vn::RegistryHive hive = RootKey;
+    try {
+        vn::Registry reg(hive);
+        if (reg.KeyExists(Key) && reg.OpenKeyReadOnly(Key) && reg.ValueExists(Name)
+            && reg.ReadString(Name) == Value)
+            return;
+        vn::Registry writer(hive);
+        if (writer.OpenKey(Key, true))
+            writer.WriteString(Name, Value);
+    } catch (const Exception& e) {
+        vn::LogLine(QStringLiteral("WriteRegistryText: ") + e.Message());
+    }
+}
+
+void RecordProgramVersion()
+{
+    static const QString kKey = QStringLiteral("\\Software\\Tormelund Lavrenk\\Vantrol");
+    const QString current = GetZOLGlobal().ShortVersion();
+    QString recorded;
+    try {
+        vn::Registry reg(vn::RegistryHive::LocalMachine, true);
+        if (reg.OpenKeyReadOnly(kKey) && reg.ValueExists(QStringLiteral("Version")))
+            recorded = reg.ReadString(QStringLiteral("Version"));
+    } catch (const Exception& e) {
+        vn::LogLine(QStringLiteral("RecordProgramVersion: ") + e.Message());
+    }
+    if (TVersionInfoBase::TextToVersion(current) > TVersionInfoBase::TextToVersion(recorded))
+        WriteRegistryText(vn::RegistryHive::LocalMachine, kKey, QStringLiteral("Version"), current);
 }

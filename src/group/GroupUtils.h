@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Registry.h"
+
 #include <QDate>
 #include <QString>
 
@@ -45,3 +47,15 @@ int TextDistance(const QString& A, const QString& B);
 QString AcquisitionCaption(const QString& FormName);
 // The parent company's e-mail address; empty without a parent.
 QString GetParentEMail(IGroupRoot* Root);
+
+// A period text "start-end" with both dates in the long form of the date rules (rule 7), joined
+// by "-"; empty when either date cannot be read.
+QString FormatPeriodText(const QString& Text);
+// The program version for file names: its first "." replaced by "_" ("2021.1" gives "2021_1").
+QString GetVersionFileSuffix();
+// Writes Value under Key unless the key already holds exactly that value; write errors are
+// swallowed (and logged), since this only records information for other programs.
+void WriteRegistryText(vn::RegistryHive RootKey, const QString& Key, const QString& Name, const QString& Value);
+// Records the program version in the machine part of the registry when it is later than the one
+// recorded there.
+void RecordProgramVersion();

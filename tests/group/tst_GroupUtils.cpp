@@ -3,6 +3,8 @@
 
 #include "group/GroupUtils.h"
 #include "System/Base/DateRules.h"
+#include "System/Base/ZolGlobal.h"
+#include "platform/Registry.h"
 
 #include <QTest>
 
@@ -127,6 +129,39 @@ private slots:
         QCOMPARE(GetParentEMail(&root), QStringLiteral("post@example.no"));
         QCOMPARE(DateTimeToDate(DateToDateTime(QDate(2021, 12, 31))), QDate(2021, 12, 31));
         QCOMPARE(DateToDateTime(QDate(1900, 1, 1)), 2.0);
+    }
+
+    void periodText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("stored form") << "01012021-31122021" << "01. januar 2021-31. desember 2021";
+        QTest::newRow("typed form") << "01.07.2020 - 30.06.2021" << "01. juli 2020-30. juni 2021";
+        QTest::newRow("end missing") << "01012021-" << "";
+        QTest::newRow("invalid date") << "30022021-31122021" << "";
+        QTest::newRow("no dash") << "01012021" << "";
+    }
+    void periodText()
+    {
+        QFETCH(QString, text);
+        QTEST(FormatPeriodText(text), "expected");
+    }
+
+    void versionAndRegistryTexts()
+    {
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        QCOMPARE(GetVersionFileSuffix(), QStringLiteral("2021_1"));
+
+        const QString key = QStringLiteral("\\Software\\Tarvesk\\Test");
+        WriteRegistryText(vn::RegistryHive::CurrentUser, key, QStringLiteral("Version"), QStringLiteral("1.2"));
+        vn::Registry reg(vn::RegistryHive::CurrentUser, true);
+        QVERIFY(reg.OpenKeyReadOnly(key));
+        QCOMPARE(reg.ReadString(QStringLiteral("Version")), QStringLiteral("1.2"));
+
+        // The machine part is read-only here: recording the version must neither raise nor write.
+        RecordProgramVersion();
+        vn::Registry machine(vn::RegistryHive::LocalMachine, true);
+        QVERIFY(!machine.OpenKeyReadOnly(QStringLiteral("\\Software\\Tormelund Lavrenk\\Vantrol")));
     }
 };
 
