@@ -7,6 +7,8 @@
 
 #include "platform/XmlDom.h"
 
+#include <QLocale>
+
 namespace vn::duzo {
 
 namespace {
