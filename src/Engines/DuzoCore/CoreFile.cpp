@@ -16,15 +16,6 @@ namespace {
 const QString kNothing = QStringLiteral("nothing");
 const QString kUndefined = QStringLiteral("undefined");
 
-QString Decoded(const QString& text)
-{
-    if (text == QLatin1String("<<>>"))
-        return QString();
-    if (text.startsWith(QLatin1String("<<")) && text.size() > 4)
-        return text.mid(2, text.size() - 4);
-    return text;
-}
-
 QString NumberText(double value)
 {
     // The shortest text that reads back as the same double.
