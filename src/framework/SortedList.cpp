@@ -1,6 +1,7 @@
 #include "framework/SortedList.h"
 
 #include "System/Base/SimpleObjects.h"
+#include "System/Base/SortedSearch.h"
 
 TSortedList::TSortedList(int capacity, int delta) : TListCollection(capacity, delta)
 {
@@ -44,22 +45,7 @@ void TSortedList::InsertOrFree(TObject* item)
 
 bool TSortedList::Search(TObject* key, int& index) const
 {
-    bool found = false;
-    int lo = 0;
-    int hi = Count() - 1;
-    while (hi >= lo) {
-        const int mid = (lo + hi) / 2;
-        const int c = CompareItems(At(mid), key);
-        if (c < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-            if (c == 0)
-                found = true;
-        }
-    }
-    index = lo;
-    return found;
+    return SearchSorted(Count(), [&](int i) { return CompareItems(At(i), key); }, index);
 }
 
 bool TSortedList::SearchFirst(TObject* key, int& index) const

@@ -54,26 +54,11 @@ double RoundingEpsilon(double x)
     return ZeroTolerance(x);
 }
 
-double RoundUpToMultiple(int n, double x)
-{
-    const Extended value = x;
-    const Extended eps = RoundingEpsilon(x);
-    if (std::fabs(value) < kInt32Bound) {
-        Extended d;
-        if (NearInteger(value, eps))
-            d = std::nearbyint(value);
-        else
-            d = value >= 0 ? std::trunc(value) + 1 : std::trunc(value);
-        const std::int64_t whole = std::int64_t(d);
-        const std::int64_t q = whole / n;
-        const std::int64_t m = whole % n;
-        return double(n * q + (m > 0 ? n : 0));
-    }
-    const Extended c = std::trunc(value / n - eps);
-    return double(n * c + (c >= 0 ? n : 0));
-}
+namespace {
 
-double RoundDownToMultiple(int n, double x)
+// The multiple of n at or above x (up) or at or below it; a value within the tolerance of a whole
+// number counts as that number.
+double RoundToMultiple(int n, double x, bool up)
 {
     const Extended value = x;
     const Extended eps = RoundingEpsilon(x);
@@ -81,15 +66,33 @@ double RoundDownToMultiple(int n, double x)
         Extended d;
         if (NearInteger(value, eps))
             d = std::nearbyint(value);
+        else if (up)
+            d = value >= 0 ? std::trunc(value) + 1 : std::trunc(value);
         else
             d = value >= 0 ? std::trunc(value) : std::trunc(value - 1);
         const std::int64_t whole = std::int64_t(d);
         const std::int64_t q = whole / n;
         const std::int64_t m = whole % n;
-        return double(n * q - (m < 0 ? n : 0));
+        return up ? double(n * q + (m > 0 ? n : 0)) : double(n * q - (m < 0 ? n : 0));
+    }
+    if (up) {
+        const Extended c = std::trunc(value / n - eps);
+        return double(n * c + (c >= 0 ? n : 0));
     }
     const Extended c = std::trunc(eps + value / n);
     return double(n * c - (c < 0 ? n : 0));
+}
+
+} // namespace
+
+double RoundUpToMultiple(int n, double x)
+{
+    return RoundToMultiple(n, x, true);
+}
+
+double RoundDownToMultiple(int n, double x)
+{
+    return RoundToMultiple(n, x, false);
 }
 
 double RoundHalfEven(double x)

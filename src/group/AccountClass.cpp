@@ -65,14 +65,12 @@ TTranslationResult TAccountClass::TranslateBalance(const QString& Currency) cons
 
 void TAccountClass::SaveToStream(QIODevice& Stream) const
 {
-    TGroupWriter w(Stream);
-    SaveToStream(w);
+    SaveThroughGroupWriter(*this, Stream);
 }
 
 void TAccountClass::LoadFromStream(QIODevice& Stream)
 {
-    TGroupReader r(Stream, QStringLiteral("TAccountClass.LoadFromStream"));
-    LoadFromStream(r);
+    LoadThroughGroupReader(*this, Stream, QStringLiteral("TAccountClass.LoadFromStream"));
 }
 
 void TAccountClass::SaveToStream(TGroupWriter& w) const

@@ -127,6 +127,22 @@ void ParseIntervalItem(QString& text, qint32& from, qint32& to, int& kind)
 
 namespace {
 
+// Calls visit(from, to, kind) for every item of an interval text that names an account range,
+// until visit answers false.
+template <class Visit>
+void ForEachIntervalItem(const QString& text, Visit visit)
+{
+    QString rest = text;
+    while (!rest.isEmpty()) {
+        qint32 from = 0;
+        qint32 to = 0;
+        int kind = 0;
+        ParseIntervalItem(rest, from, to, kind);
+        if ((from != 0 || to != 0) && !visit(from, to, kind))
+            return;
+    }
+}
+
 using TempList = std::vector<TAccountIntervalInfo>; // sorted by From, disjoint
 
 // Inserts unless it shares an account with an interval already there.
@@ -236,15 +252,10 @@ void NormalizeIntervals(const QString& text, const TAccountIntervalInfo* info, T
                 AddDisjoint(lists[size_t(k)], TAccountIntervalInfo{info->From, info->To, nullptr, set});
         }
     }
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        qint32 from = 0;
-        qint32 to = 0;
-        int kind = 0;
-        ParseIntervalItem(rest, from, to, kind);
-        if (from != 0 || to != 0)
-            AddDisjoint(lists[size_t(kind)], TAccountIntervalInfo{from, to, nullptr, set});
-    }
+    ForEachIntervalItem(text, [&](qint32 from, qint32 to, int kind) {
+        AddDisjoint(lists[size_t(kind)], TAccountIntervalInfo{from, to, nullptr, set});
+        return true;
+    });
     if (info && !add) {
         for (int k = 0; k < kIntervalKindCount; ++k) {
             if (kinds & IntervalKindBit(k))
@@ -306,30 +317,27 @@ TIntervalKinds ConflictKinds(int kind)
 
 TRMRow* RegisterRowIntervals(TAccountIntervalLists& layout, TRMRow* row, const QString& text, quint8 set)
 {
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        qint32 from = 0;
-        qint32 to = 0;
-        int kind = 0;
-        ParseIntervalItem(rest, from, to, kind);
-        if (from == 0 && to == 0)
-            continue;
+    TRMRow* conflicting = nullptr;
+    ForEachIntervalItem(text, [&](qint32 from, qint32 to, int kind) {
         const TAccountIntervalInfo info{from, to, row, set};
         if (layout.AllowMultiple) {
             layout.Lists[ikNone].Add(info);
-            continue;
+            return true;
         }
         const TIntervalKinds conflicts = ConflictKinds(kind);
         for (int k = 0; k < kIntervalKindCount; ++k) {
             if (!(conflicts & IntervalKindBit(k)))
                 continue;
             const int found = layout.Lists[size_t(k)].FindOverlapping(info);
-            if (found >= 0)
-                return layout.Lists[size_t(k)].Items(found).Row;
+            if (found >= 0) {
+                conflicting = layout.Lists[size_t(k)].Items(found).Row;
+                return false;
+            }
         }
         layout.Lists[size_t(kind)].Add(info);
-    }
-    return nullptr;
+        return true;
+    });
+    return conflicting;
 }
 
 void UnregisterRowIntervals(TAccountIntervalLists& layout, TRMRow* row, quint8 set)

@@ -7,6 +7,7 @@
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 #include <cmath>

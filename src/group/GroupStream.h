@@ -79,3 +79,18 @@ inline bool VersionLater(const QString& Version, const char* Than)
 {
     return Version.compare(QLatin1String(Than)) > 0;
 }
+
+// The plain-stream forms of an object that writes itself to a TGroupWriter and reads itself from a
+// TGroupReader; Where names the reader in error texts.
+template <class T>
+void SaveThroughGroupWriter(const T& Object, QIODevice& Stream)
+{
+    TGroupWriter w(Stream);
+    Object.SaveToStream(w);
+}
+template <class T>
+void LoadThroughGroupReader(T& Object, QIODevice& Stream, const QString& Where)
+{
+    TGroupReader r(Stream, Where);
+    Object.LoadFromStream(r);
+}

@@ -243,8 +243,7 @@ int TJuridicalPerson::PeriodEndNumber() const
 
 void TJuridicalPerson::SaveToStream(QIODevice& Stream) const
 {
-    TGroupWriter w(Stream);
-    SaveToStream(w);
+    SaveThroughGroupWriter(*this, Stream);
 }
 
 void TJuridicalPerson::LoadFromStream(QIODevice& Stream, const QString& Version)

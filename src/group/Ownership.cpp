@@ -93,8 +93,7 @@ std::unique_ptr<TOwnership> TOwnership::ReadNode(TGroupReader& r, const TCompany
 
 void TOwnership::SaveToStream(QIODevice& Stream) const
 {
-    TGroupWriter w(Stream);
-    SaveToStream(w);
+    SaveThroughGroupWriter(*this, Stream);
 }
 
 std::unique_ptr<TOwnership> TOwnership::ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve)

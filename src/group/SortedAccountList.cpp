@@ -263,14 +263,12 @@ void TSortedAccountList::SortByLayoutRows()
 
 void TSortedAccountList::SaveToStream(QIODevice& Stream) const
 {
-    TGroupWriter w(Stream);
-    SaveToStream(w);
+    SaveThroughGroupWriter(*this, Stream);
 }
 
 void TSortedAccountList::LoadFromStream(QIODevice& Stream)
 {
-    TGroupReader r(Stream, QStringLiteral("TSortedAccountList.LoadFromStream"));
-    LoadFromStream(r);
+    LoadThroughGroupReader(*this, Stream, QStringLiteral("TSortedAccountList.LoadFromStream"));
 }
 
 void TSortedAccountList::SaveToStream(TGroupWriter& w) const

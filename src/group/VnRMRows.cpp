@@ -7,6 +7,28 @@ using vn::MakeFactory;
 using vn::MakeProperty;
 using vn::PropKind;
 
+namespace {
+
+// Inserts a table row inside one update of the layout, so the layout moves its table indexes
+// once the row is in place.
+template <class Insert>
+TRMRow* InsertTableRow(TVnRowManager& layout, Insert insert)
+{
+    layout.BeginUpdate();
+    TRMRow* inserted = nullptr;
+    try {
+        inserted = insert();
+        layout.TableRowInserted(inserted);
+    } catch (...) {
+        layout.EndUpdate();
+        throw;
+    }
+    layout.EndUpdate();
+    return inserted;
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
@@ -82,17 +104,7 @@ TRMRow* TVnRMRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     // Account and company rows are never table rows: inserting them moves no table index.
     if (!layout || (vnRow && vnRow->IsPlacementRow()))
         return TRMRow::InsertRow(std::move(row), mode);
-    layout->BeginUpdate();
-    TRMRow* inserted = nullptr;
-    try {
-        inserted = TRMRow::InsertRow(std::move(row), mode);
-        layout->TableRowInserted(inserted);
-    } catch (...) {
-        layout->EndUpdate();
-        throw;
-    }
-    layout->EndUpdate();
-    return inserted;
+    return InsertTableRow(*layout, [&] { return TRMRow::InsertRow(std::move(row), mode); });
 }
 
 bool TVnRMRow::IgnoreProperty(const QString& name)
@@ -207,17 +219,7 @@ TRMRow* TVnRootRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     auto* layout = dynamic_cast<TVnRowManager*>(GetRowManager());
     if (!layout)
         return TRMRootRow::InsertRow(std::move(row), mode);
-    layout->BeginUpdate();
-    TRMRow* inserted = nullptr;
-    try {
-        inserted = TRMRootRow::InsertRow(std::move(row), mode);
-        layout->TableRowInserted(inserted);
-    } catch (...) {
-        layout->EndUpdate();
-        throw;
-    }
-    layout->EndUpdate();
-    return inserted;
+    return InsertTableRow(*layout, [&] { return TRMRootRow::InsertRow(std::move(row), mode); });
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "platform/FileLock.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

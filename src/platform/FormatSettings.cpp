@@ -2,6 +2,8 @@
 
 #include "platform/Lcid.h"
 
+#include <QStringList>
+
 namespace vn {
 
 bool IsKnownLcid(int lcid)

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "framework/BufStream.h"
 #include "framework/FsFile.h"
 #include "System/Base/FileUtils.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "framework/GloClass.h"
 
 #include "System/Base/FileUtils.h"

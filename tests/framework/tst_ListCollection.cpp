@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/SimpleObjects.h"
 #include "framework/ListCollection.h"
 #include "framework/SortedList.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "framework/ProtoGroup.h"
 
 #include <QTest>

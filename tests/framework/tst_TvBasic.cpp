@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "framework/TvBasic.h"
 
 #include "platform/FormatSettings.h"

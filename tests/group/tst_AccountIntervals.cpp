@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "group/AccountIntervals.h"
 #include "group/IntervalInfoList.h"
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "GroupTestSupport.h"
 
 #include "group/AccountClass.h"

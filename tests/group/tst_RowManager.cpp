@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "group/RowManager.h"
 
 #include <QBuffer>

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "PlacementTestSupport.h"
 
 #include <QBuffer>

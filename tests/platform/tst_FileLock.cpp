@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/FileLock.h"
 #include "platform/FolderRoles.h"
 

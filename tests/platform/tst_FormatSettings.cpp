@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
 #include "platform/Lcid.h"
 

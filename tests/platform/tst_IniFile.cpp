@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/FolderRoles.h"
 #include "platform/IniFile.h"
 #include "platform/Text8.h"

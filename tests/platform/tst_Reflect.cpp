@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/Exception.h"
 #include "platform/Reflect.h"
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/FolderRoles.h"
 #include "platform/Registry.h"
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "platform/XmlDom.h"
 
 #include <QTemporaryDir>

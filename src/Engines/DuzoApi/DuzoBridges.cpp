@@ -3,6 +3,9 @@
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "platform/FolderRoles.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 using namespace vn::duzo;
 
 int ReadDuzoRootMode()

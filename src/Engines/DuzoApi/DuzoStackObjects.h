@@ -29,14 +29,14 @@ public:
     virtual bool Execute() = 0;
 };
 
-class TDuzoCreateFormStackObject : public TDuzoStackObject
+// The form a create or delete request names.
+class TDuzoFormStackObject : public TDuzoStackObject
 {
 public:
-    TDuzoCreateFormStackObject(int root, const QString& formId, int instance)
+    TDuzoFormStackObject(int root, const QString& formId, int instance)
         : Root(root), FormId(formId), Instance(instance)
     {
     }
-    bool Execute() override;
 
     QString Package;
     int Root;
@@ -44,20 +44,19 @@ public:
     int Instance;
 };
 
-class TDuzoDeleteFormStackObject : public TDuzoStackObject
+class TDuzoCreateFormStackObject : public TDuzoFormStackObject
 {
 public:
-    // Instance -1 deletes every instance of the form.
-    TDuzoDeleteFormStackObject(int root, const QString& formId, int instance)
-        : Root(root), FormId(formId), Instance(instance)
-    {
-    }
+    using TDuzoFormStackObject::TDuzoFormStackObject;
     bool Execute() override;
+};
 
-    QString Package;
-    int Root;
-    QString FormId;
-    int Instance;
+// Instance -1 deletes every instance of the form.
+class TDuzoDeleteFormStackObject : public TDuzoFormStackObject
+{
+public:
+    using TDuzoFormStackObject::TDuzoFormStackObject;
+    bool Execute() override;
 };
 
 class TDuzoRenumberInstance : public TDuzoStackObject

@@ -7,21 +7,14 @@
 
 #include "platform/XmlDom.h"
 
+#include <QLocale>
+
 namespace vn::duzo {
 
 namespace {
 
 const QString kNothing = QStringLiteral("nothing");
 const QString kUndefined = QStringLiteral("undefined");
-
-QString Decoded(const QString& text)
-{
-    if (text == QLatin1String("<<>>"))
-        return QString();
-    if (text.startsWith(QLatin1String("<<")) && text.size() > 4)
-        return text.mid(2, text.size() - 4);
-    return text;
-}
 
 QString NumberText(double value)
 {

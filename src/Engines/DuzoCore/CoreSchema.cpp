@@ -1,6 +1,7 @@
 #include "Engines/DuzoCore/CoreSchema.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QMap>
 #include <QRegularExpression>
 #include <zlib.h>

@@ -111,5 +111,7 @@ private:
 // The value a field type keeps for an incoming value, or nothing when it cannot be coerced.
 // Nothing and Undefined pass for every type.
 std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType);
+// A text as values carry it: "<<...>>" around the text is taken off ("<<>>" is the empty text).
+QString Decoded(const QString& text);
 
 } // namespace vn::duzo

@@ -99,15 +99,6 @@ QString NumberText(double value)
     return QString::number(value, 'g', 15);
 }
 
-QString Decoded(const QString& text)
-{
-    if (text == QLatin1String("<<>>"))
-        return QString();
-    if (text.startsWith(QLatin1String("<<")) && text.size() > 4)
-        return text.mid(2, text.size() - 4);
-    return text;
-}
-
 // The plain date form "year-month-day" without leading zeros.
 std::optional<QDate> DateFromText(const QString& text)
 {
@@ -251,6 +242,15 @@ std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType
         result->Reserved2 = value.Reserved2;
     }
     return result;
+}
+
+QString Decoded(const QString& text)
+{
+    if (text == QLatin1String("<<>>"))
+        return QString();
+    if (text.startsWith(QLatin1String("<<")) && text.size() > 4)
+        return text.mid(2, text.size() - 4);
+    return text;
 }
 
 } // namespace vn::duzo

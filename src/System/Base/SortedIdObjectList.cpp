@@ -1,5 +1,7 @@
 #include "System/Base/SortedIdObjectList.h"
 
+#include "System/Base/SortedSearch.h"
+
 TSortedIdObjectList::TSortedIdObjectList(QString id) : m_id(std::move(id))
 {
 }
@@ -20,22 +22,8 @@ int TSortedIdObjectList::AddObject(const QString& text, std::unique_ptr<TObject>
 
 bool TSortedIdObjectList::Find(const QString& text, int& index) const
 {
-    int lo = 0;
-    int hi = Count() - 1;
-    bool found = false;
-    while (lo <= hi) {
-        const int mid = (lo + hi) / 2;
-        const int c = m_entries[size_t(mid)].text.compare(text, Qt::CaseInsensitive);
-        if (c < 0) {
-            lo = mid + 1;
-        } else {
-            hi = mid - 1;
-            if (c == 0)
-                found = true;
-        }
-    }
-    index = lo;
-    return found;
+    return SearchSorted(
+        Count(), [&](int i) { return m_entries[size_t(i)].text.compare(text, Qt::CaseInsensitive); }, index);
 }
 
 int TSortedIdObjectList::IndexOf(const QString& text) const

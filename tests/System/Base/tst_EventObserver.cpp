@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/EventObserver.h"
 
 #include <QTest>

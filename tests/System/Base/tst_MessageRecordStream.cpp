@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/MessageRecordStream.h"
 #include "System/Base/MessageFileWriter.h"
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageFileWriter.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/SimpleObjects.h"
 #include "System/Base/SortedIdObjectList.h"
 #include "System/Base/SortedObjectList.h"

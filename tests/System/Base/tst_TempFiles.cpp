@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/FileUtils.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolSettings.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/XmlObject.h"
 #include "platform/FormatSettings.h"
 #include "platform/Lcid.h"

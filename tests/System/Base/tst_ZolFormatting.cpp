@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "ProcessLocale.h"
 #include "System/Base/ZolFormatting.h"
 #include "platform/FormatSettings.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/ZolGlobal.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"

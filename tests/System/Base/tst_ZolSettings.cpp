@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 #include "platform/FolderRoles.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/HistCollection.h"
 #include "framework/ui/PrinterAbortDialog.h"

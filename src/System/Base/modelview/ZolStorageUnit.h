@@ -5,6 +5,8 @@
 #include "System/Base/storage/FileStorage.h"
 #include "System/Base/storage/StorageEntry.h"
 
+#include <QIODevice>
+
 #include <vector>
 
 // The container of one open document's model managers. A manager is created the first time it is

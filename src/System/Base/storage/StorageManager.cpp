@@ -2,6 +2,8 @@
 
 #include "platform/Log.h"
 
+#include <QFileInfo>
+
 namespace {
 
 TReplaceFileQuestion& ReplaceFileQuestion()

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "ModelViewFixtures.h"
 
 #include "platform/Exception.h"

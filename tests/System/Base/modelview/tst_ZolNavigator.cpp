@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/modelview/ZolNavigator.h"
 
 #include "platform/Exception.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/storage/Crc32.h"
 #include "platform/Exception.h"
 

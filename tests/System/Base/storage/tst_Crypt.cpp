@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/storage/Crypt.h"
 #include "platform/Exception.h"
 

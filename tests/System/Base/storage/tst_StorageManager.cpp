@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/BaseObject.h"
 #include "System/Base/storage/FileStorage.h"
 #include "System/Base/storage/StorageManager.h"

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"

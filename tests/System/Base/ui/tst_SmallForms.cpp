@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/ui/HistoryStore.h"
 #include "System/Base/ui/InfoForm.h"
 #include "System/Base/ui/InputDlg.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
