@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace vntest {
 
@@ -17,6 +18,14 @@ void UseBuildProgramDir()
 QString FixturesDir()
 {
     return QStringLiteral(VN_SOURCE_DIR "/tests/fixtures");
+}
+
+QString FixtureText(const QString& relativePath)
+{
+    QFile file(FixturesDir() + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
 }
 
 QString SharedFixturesDir()

@@ -19,6 +19,8 @@ QString BuildProgramDir();
 void UseBuildProgramDir();
 // tests/fixtures of the source tree.
 QString FixturesDir();
+// The UTF-8 text of a file under FixturesDir(); empty when it cannot be read.
+QString FixtureText(const QString& relativePath);
 // Files written by other programs, beside the checkout (read-only).
 QString SharedFixturesDir();
 

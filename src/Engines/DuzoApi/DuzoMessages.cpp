@@ -38,14 +38,22 @@ std::unique_ptr<TBinPathObj> TBinPathObj::Clone() const
     return copy;
 }
 
+namespace {
+
+void AssignNumbers(TBinPathObj& path, const TDuzoPathRec& rec)
+{
+    path.Root = rec.Root;
+    path.Form = rec.Form;
+    path.Attr = rec.Attr;
+    path.Inst = rec.Inst;
+    path.Row = rec.Row;
+}
+
+} // namespace
+
 void TBinPathObj::CopyNumbers(const TBinPathObj* source)
 {
-    const TDuzoPathRec rec = source ? source->GetPathRec() : TDuzoPathRec();
-    Root = rec.Root;
-    Form = rec.Form;
-    Attr = rec.Attr;
-    Inst = rec.Inst;
-    Row = rec.Row;
+    AssignNumbers(*this, source ? source->GetPathRec() : TDuzoPathRec());
 }
 
 TDuzoPathRec TBinPathObj::GetPathRec() const
@@ -56,11 +64,7 @@ TDuzoPathRec TBinPathObj::GetPathRec() const
 void TBinPathObj::SetPathRec(const TDuzoPathRec& rec)
 {
     Package.clear();
-    Root = rec.Root;
-    Form = rec.Form;
-    Attr = rec.Attr;
-    Inst = rec.Inst;
-    Row = rec.Row;
+    AssignNumbers(*this, rec);
 }
 
 QString TBinPathObj::NumbersText() const

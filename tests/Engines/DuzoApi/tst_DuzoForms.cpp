@@ -14,13 +14,6 @@ using namespace vn::duzo;
 
 namespace {
 
-QString FormsSchemaText()
-{
-    QFile file(vntest::FixturesDir() + "/duzo/forms.dzs");
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 IDuzoAddressPtr At(const QString& textPath)
 {
     TBinPathObj path;
@@ -49,7 +42,7 @@ private slots:
     {
         TRootIdManager::Reset();
         TDuzoInterface& session = GetDuzoInterface(0);
-        DuzoInProcessCore(session)->LoadSchemaText(FormsSchemaText());
+        DuzoInProcessCore(session)->LoadSchemaText(vntest::FixtureText("duzo/forms.dzs"));
         int root = -1;
         QVERIFY(TRootIdManager::CreateRoot(QString(), root));
         QCOMPARE(root, 0);

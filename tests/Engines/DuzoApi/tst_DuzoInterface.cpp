@@ -66,13 +66,6 @@ public:
     }
 };
 
-QString SmallSchemaText()
-{
-    QFile file(vntest::FixturesDir() + "/duzo/small.dzs");
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 // The form operations the deferred objects use, done directly with engine commands.
 class SimpleFormOperations : public IDuzoFormOperations
 {
@@ -125,7 +118,7 @@ class TstDuzoInterface : public QObject
         TDuzoInterface& session = GetDuzoInterface(0);
         Core* core = DuzoInProcessCore(session);
         if (core->GetSchema().Forms().empty()) {
-            core->LoadSchemaText(SmallSchemaText());
+            core->LoadSchemaText(vntest::FixtureText("duzo/small.dzs"));
             TBinMsgArgObj root;
             root.Path().Root = 0;
             session.Execute(cmdCreateRoot, root);

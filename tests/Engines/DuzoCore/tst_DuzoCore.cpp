@@ -8,13 +8,6 @@ using namespace vn::duzo;
 
 namespace {
 
-QString SmallSchemaText()
-{
-    QFile file(vntest::FixturesDir() + "/duzo/small.dzs");
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 // Records every notification; may run a command from inside one.
 class RecordingHost : public IEngineHost
 {
@@ -80,7 +73,7 @@ class TstDuzoCore : public QObject
 private slots:
     void init()
     {
-        m_core = std::make_unique<Core>(Schema::Parse(SmallSchemaText()));
+        m_core = std::make_unique<Core>(Schema::Parse(vntest::FixtureText("duzo/small.dzs")));
         m_host = RecordingHost();
         m_core->SetHost(&m_host);
         QCOMPARE(Run(cmdCreateRoot, CorePath{0}), int(rcSuccess));

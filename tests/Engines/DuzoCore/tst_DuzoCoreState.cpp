@@ -9,13 +9,6 @@ using namespace vn::duzo;
 
 namespace {
 
-QString FormsSchemaText()
-{
-    QFile file(vntest::FixturesDir() + "/duzo/forms.dzs");
-    file.open(QIODevice::ReadOnly);
-    return QString::fromUtf8(file.readAll());
-}
-
 class RecordingHost : public IEngineHost
 {
 public:
@@ -94,7 +87,7 @@ class TstDuzoCoreState : public QObject
 private slots:
     void init()
     {
-        m_core = std::make_unique<Core>(Schema::Parse(FormsSchemaText()));
+        m_core = std::make_unique<Core>(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
         m_host = RecordingHost();
         m_core->SetHost(&m_host);
         QCOMPARE(Run(cmdCreateRoot, CorePath{0}), int(rcSuccess));
@@ -238,7 +231,7 @@ private slots:
         QCOMPARE(Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("2024.1")}),
                  int(rcSuccess));
 
-        Core fresh(Schema::Parse(FormsSchemaText()));
+        Core fresh(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
         QCOMPARE(Run(cmdCreateRoot, CorePath{5}, {}, &fresh), int(rcSuccess));
         CoreMessage load;
         load.Command = cmdLoadRoot;
@@ -325,11 +318,11 @@ private slots:
 
     void fingerprintFollowsTheDefinitions()
     {
-        const Schema schema = Schema::Parse(FormsSchemaText());
-        QString relaidOut = FormsSchemaText();
+        const Schema schema = Schema::Parse(vntest::FixtureText("duzo/forms.dzs"));
+        QString relaidOut = vntest::FixtureText("duzo/forms.dzs");
         relaidOut.replace("\n", "\n\n  ").append("// a comment\n");
         QCOMPARE(Schema::Parse(relaidOut).Fingerprint(), schema.Fingerprint());
-        QVERIFY(Schema::Parse(QString(FormsSchemaText()).replace("\"End\"", "\"Slutt\"")).Fingerprint()
+        QVERIFY(Schema::Parse(QString(vntest::FixtureText("duzo/forms.dzs")).replace("\"End\"", "\"Slutt\"")).Fingerprint()
                 != schema.Fingerprint());
     }
 };
