@@ -71,9 +71,11 @@ private slots:
         QVERIFY(free.endsWith(".tmp"));
         QVERIFY(!QFile::exists(free));
 
-        const QString kept = CreateTempFileName(true, "abcdef");
-        QVERIFY(QFileInfo(kept).fileName().startsWith("abc"));
-        QVERIFY(!QFileInfo(kept).fileName().startsWith("abcd"));
+        // Only the first three characters of the prefix are used; the random part that follows is
+        // letters and digits, so a "_" can only come from a prefix cut too late.
+        const QString kept = CreateTempFileName(true, "ab-_z");
+        QVERIFY(QFileInfo(kept).fileName().startsWith("ab-"));
+        QVERIFY(!QFileInfo(kept).fileName().contains(u'_'));
         QVERIFY(QFile::exists(kept));
         QVERIFY(!QFile::exists(CreateTempFileName(false, "x")));
     }
