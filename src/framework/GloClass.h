@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/DcEngineException.h"
 #include "platform/Exception.h"
 
 #include <QDateTime>
@@ -7,10 +8,6 @@
 #include <QString>
 
 class TProtoConvert;
-
-// Failures of the forms-engine data layer. The window manager's exception handler shows these in
-// the serious-error dialog; every other exception gets the ordinary exception box.
-VN_DECLARE_EXCEPTION(EDcEngineException, Exception);
 
 // The older framework's process-wide values: the start-up command line, the legacy work files,
 // the current user's password, the start date and time, the document file extension and a few

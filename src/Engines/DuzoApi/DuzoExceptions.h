@@ -1,9 +1,7 @@
 #pragma once
 
+#include "framework/DcEngineException.h"
 #include "platform/Exception.h"
-
-// Exception of the forms-engine data layer; the application shows it in the serious-error dialog.
-VN_DECLARE_EXCEPTION(EDcEngineException, Exception);
 
 // Failures of the engine session and of typed engine values.
 VN_DECLARE_EXCEPTION(EDuzoException, Exception);
