@@ -2,7 +2,7 @@
 
 #include "group/DcForms.h"
 #include "group/SortedAccountList.h"
-#include "group/SpecialRowHandling.h"
+#include "group/EquityRowHandling.h"
 
 #include <QIODevice>
 #include <QString>

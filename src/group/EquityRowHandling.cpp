@@ -1,4 +1,4 @@
-#include "group/SpecialRowHandling.h"
+#include "group/EquityRowHandling.h"
 
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
