@@ -11,10 +11,10 @@
 
 namespace {
 
-using Getter = std::function<QString(const QStringList&)>;
+using CommandLineGetter = std::function<QString(const QStringList&)>;
 
 template <typename Parameters, typename Result>
-Getter Ask(Result (Parameters::*getter)() const)
+CommandLineGetter AskCommandLine(Result (Parameters::*getter)() const)
 {
     return [getter](const QStringList& parameters) {
         const Parameters command(parameters);
@@ -25,22 +25,22 @@ Getter Ask(Result (Parameters::*getter)() const)
     };
 }
 
-const std::map<QString, Getter>& Getters()
+const std::map<QString, CommandLineGetter>& CommandLineGetters()
 {
     using P = TCommandLineParameters;
     using D = TDuzoCommandLineParameters;
-    static const std::map<QString, Getter> getters = {
-        {"AI", Ask(&P::GetAI)},           {"User", Ask(&P::GetUser)},         {"DI", Ask(&P::GetDI)},
-        {"Document", Ask(&P::GetDocument)}, {"NewFile", Ask(&P::GetNewFile)}, {"Client", Ask(&P::GetClient)},
-        {"PE", Ask(&P::GetPE)},           {"Respite", Ask(&P::GetRespite)},   {"RRId", Ask(&P::GetRRId)},
-        {"SE", Ask(&P::GetSE)},           {"ST", Ask(&P::GetST)},             {"Password", Ask(&P::GetPassword)},
-        {"WinKlient", Ask(&P::HasWinKlient)}, {"SF", Ask(&D::GetSF)},         {"HasV", Ask(&D::HasV)},
-        {"V", Ask(&D::GetV)},
+    static const std::map<QString, CommandLineGetter> getters = {
+        {"AI", AskCommandLine(&P::GetAI)},           {"User", AskCommandLine(&P::GetUser)},         {"DI", AskCommandLine(&P::GetDI)},
+        {"Document", AskCommandLine(&P::GetDocument)}, {"NewFile", AskCommandLine(&P::GetNewFile)}, {"Client", AskCommandLine(&P::GetClient)},
+        {"PE", AskCommandLine(&P::GetPE)},           {"Respite", AskCommandLine(&P::GetRespite)},   {"RRId", AskCommandLine(&P::GetRRId)},
+        {"SE", AskCommandLine(&P::GetSE)},           {"ST", AskCommandLine(&P::GetST)},             {"Password", AskCommandLine(&P::GetPassword)},
+        {"WinKlient", AskCommandLine(&P::HasWinKlient)}, {"SF", AskCommandLine(&D::GetSF)},         {"HasV", AskCommandLine(&D::HasV)},
+        {"V", AskCommandLine(&D::GetV)},
     };
     return getters;
 }
 
-void WriteEmptyFile(const QString& path)
+void WriteEmptyCommandLineFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -137,7 +137,7 @@ private slots:
         QFETCH(QStringList, parameters);
         QFETCH(QString, getter);
         QFETCH(QString, value);
-        QCOMPARE(Getters().at(getter)(parameters), value);
+        QCOMPARE(CommandLineGetters().at(getter)(parameters), value);
     }
 
     void userName_data()
@@ -159,7 +159,7 @@ private slots:
         QTemporaryDir dir;
         const QString previous = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        WriteEmptyFile(QStringLiteral("groupfile"));
+        WriteEmptyCommandLineFile(QStringLiteral("groupfile"));
         const QString result = TCommandLineParameters(parameters).GetUserName();
         QDir::setCurrent(previous);
         QCOMPARE(result, userName);
@@ -181,7 +181,7 @@ private slots:
         QFETCH(bool, isFile);
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/my group.vtr");
-        WriteEmptyFile(path);
+        WriteEmptyCommandLineFile(path);
         QString fileName = QStringLiteral("left over");
         QCOMPARE(FirstParamIsFile(fileName, {first.replace(QStringLiteral("DIR"), dir.path()), "/Uola"}), isFile);
         QCOMPARE(fileName, isFile ? path : QString());
