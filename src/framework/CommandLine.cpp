@@ -68,6 +68,12 @@ QString TCommandLineParameters::RestOf(const QString& switchText) const
     return value;
 }
 
+bool TCommandLineParameters::HasSwitch(const QString& switchText) const
+{
+    QString value;
+    return FindSwitch(switchText, value, QString(), true);
+}
+
 QString TCommandLineParameters::GetAI() const
 {
     return RestOf(QStringLiteral("/#AI="));
@@ -145,8 +151,7 @@ QString TCommandLineParameters::GetPassword() const
 
 bool TCommandLineParameters::HasWinKlient() const
 {
-    QString value;
-    return FindSwitch(QStringLiteral("/WINKLIENT"), value, QString(), true);
+    return HasSwitch(QStringLiteral("/WINKLIENT"));
 }
 
 QString TCommandLineParameters::GetUserName() const
@@ -199,22 +204,17 @@ QString TCommandLineParameters::TakeForwardSwitches()
 
 QString TDuzoCommandLineParameters::GetSF() const
 {
-    QString value;
-    FindSwitch(QStringLiteral("/SF"), value, QString(), true);
-    return value.toUpper();
+    return RestOf(QStringLiteral("/SF")).toUpper();
 }
 
 bool TDuzoCommandLineParameters::HasV() const
 {
-    QString value;
-    return FindSwitch(QStringLiteral("/V"), value, QString(), true);
+    return HasSwitch(QStringLiteral("/V"));
 }
 
 QString TDuzoCommandLineParameters::GetV() const
 {
-    QString value;
-    FindSwitch(QStringLiteral("/V"), value, QString(), true);
-    return value.toUpper();
+    return RestOf(QStringLiteral("/V")).toUpper();
 }
 
 QStringList ProgramParameters()

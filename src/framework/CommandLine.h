@@ -60,9 +60,12 @@ public:
     // The collected text; the forward text is empty afterwards.
     static QString TakeForwardSwitches();
 
-private:
+protected:
+    // The value of the first parameter that begins with the switch; empty when none does.
     QString RestOf(const QString& switchText) const;
+    bool HasSwitch(const QString& switchText) const;
 
+private:
     QStringList m_parameters;
 };
 
