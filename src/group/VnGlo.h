@@ -37,7 +37,7 @@ public:
     quint8 AmModuleDefault = 1;
     // Used in update file names and the update path.
     QString ProductWord = QStringLiteral("Vantrel");
-    // First part of the update list name.
+    // The update list name begins with it.
     QString FilePrefix = QStringLiteral("vn");
     // The shell's tabs of linked actions (borrowed).
     TVnActionLinks* ActionLinks = nullptr;

@@ -3,7 +3,7 @@
 #include <QString>
 #include <functional>
 
-// The product's user preferences and default folders in the settings store. Every other part of
+// The product's user preferences and default folders in the settings store. Everything else in
 // the program reads and writes them through these accessors only, so section names, value names,
 // types and defaults are kept in one place (the settings dialog relies on the same ones).
 //
