@@ -8,8 +8,8 @@
 class QIODevice;
 
 // Value path: names one value in the forms engine. Five 32-bit numbers: root id, form, field,
-// instance and row; -1 marks a part that is not set. The parts after the root id are assigned by
-// the engine and are opaque to callers. A path whose root part is -1 names nothing.
+// instance and row; -1 marks a number that is not set. The numbers after the root id are assigned by
+// the engine and are opaque to callers. A path whose root id is -1 names nothing.
 struct TValuePath
 {
     std::array<int32_t, 5> Words{-1, -1, -1, -1, -1};
