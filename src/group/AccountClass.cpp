@@ -39,7 +39,21 @@ std::unique_ptr<TAccountClass> TAccountClass::CreateCopy(const TAccountClass& So
     return std::make_unique<TAccountClass>(Source);
 }
 
+void TPreparedRates::Prepare(const TCurrencyTranslationForm* table, const QString& currency)
+{
+    Table = table;
+    if (!table)
+        return;
+    for (size_t kind = 0; kind < ByKind.size(); ++kind)
+        ByKind[kind] = table->PrepareRate(currency, uint8_t(kind));
+}
+
 TTranslationResult TAccountClass::TranslateBalance(const QString& Currency) const
+{
+    return TranslateBalance(Currency, TPreparedRates{});
+}
+
+TTranslationResult TAccountClass::TranslateBalance(const QString& Currency, const TPreparedRates& Rates) const
 {
     TTranslationResult r;
     r.Ok = true;
@@ -57,7 +71,10 @@ TTranslationResult TAccountClass::TranslateBalance(const QString& Currency) cons
         r.Problem = TCurrencyProblem::UnknownCurrency;
         return r;
     }
-    r = table->TranslateChecked(Currency, RateKind, Balance);
+    if (Rates.Table == table && RateKind < Rates.ByKind.size())
+        r = Rates.ByKind[RateKind].Apply(Balance);
+    else
+        r = table->TranslateChecked(Currency, RateKind, Balance);
     if (!r.Ok)
         r.Value = Balance;
     return r;

@@ -4,6 +4,7 @@
 
 #include <QIODevice>
 #include <QString>
+#include <array>
 #include <memory>
 
 class IGroupRoot;
@@ -20,6 +21,15 @@ uint8_t DefaultAccountClass(int32_t Number);
 bool IsValidAccountNumber(int64_t Number);
 
 // One account of a company, with its closing balance in the company's currency.
+// The rates of one currency for every rate kind, prepared from one currency table.
+struct TPreparedRates
+{
+    const TCurrencyTranslationForm* Table = nullptr;
+    std::array<TPreparedRate, kRateOwn + 1> ByKind;
+
+    void Prepare(const TCurrencyTranslationForm* table, const QString& currency);
+};
+
 class TAccountClass
 {
 public:
@@ -31,6 +41,8 @@ public:
     // the table cannot, Value is the untranslated balance and Ok is false with the reason, so the
     // caller can report it.
     TTranslationResult TranslateBalance(const QString& Currency) const;
+    // The same, taking the rate from Rates when they were prepared from the table of Root.
+    TTranslationResult TranslateBalance(const QString& Currency, const TPreparedRates& Rates) const;
     double GetTranslatedBalance(const QString& Currency) const { return TranslateBalance(Currency).Value; }
 
     void SaveToStream(QIODevice& Stream) const;

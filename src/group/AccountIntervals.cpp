@@ -1,6 +1,8 @@
 #include "group/AccountIntervals.h"
 
+#include <atomic>
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -23,6 +25,10 @@ bool EntryBefore(const TAccountIntervalInfo& a, const TAccountIntervalInfo& b)
     return RowBefore(a.Row, b.Row);
 }
 
+// Revisions are drawn from one counter, so a list copied from another never passes for a state
+// of itself it has not been in.
+std::atomic<quint64> g_intervalListRevision{0};
+
 qint32 TextToInt(const QString& text)
 {
     bool ok = false;
@@ -35,6 +41,11 @@ qint32 TextToInt(const QString& text)
 // ---------------------------------------------------------------------------------------------
 // TAccountIntervalInfoList
 
+void TAccountIntervalInfoList::Touch()
+{
+    m_revision = ++g_intervalListRevision;
+}
+
 int TAccountIntervalInfoList::Add(const TAccountIntervalInfo& info)
 {
     for (const auto& entry : m_items) {
@@ -44,12 +55,14 @@ int TAccountIntervalInfoList::Add(const TAccountIntervalInfo& info)
     const auto pos = std::lower_bound(m_items.begin(), m_items.end(), info, EntryBefore);
     const auto index = pos - m_items.begin();
     m_items.insert(pos, info);
+    Touch();
     return int(index);
 }
 
 void TAccountIntervalInfoList::Delete(int index)
 {
     m_items.erase(m_items.begin() + index);
+    Touch();
 }
 
 int TAccountIntervalInfoList::FindOverlapping(const TAccountIntervalInfo& info) const
@@ -397,6 +410,73 @@ bool FindRowsForAccount(const TAccountIntervalLists& layout, qint32 accountNo, T
     if (all)
         *all = records;
     return rows.Any();
+}
+
+// ---------------------------------------------------------------------------------------------
+// TAccountRowTable
+
+void TAccountRowTable::Build(const TAccountIntervalLists& lists, quint8 set)
+{
+    // Every interval starts a range at its From and ends one before To + 1; between two such
+    // bounds the same intervals hold every account, so the search answers the same for all.
+    std::vector<qint64> bounds;
+    for (const TAccountIntervalInfoList& list : lists.Lists) {
+        for (int i = 0; i < list.Count(); ++i) {
+            const TAccountIntervalInfo& info = list.Items(i);
+            if (info.Set != set || info.From > info.To)
+                continue;
+            bounds.push_back(info.From);
+            bounds.push_back(qint64(info.To) + 1);
+        }
+    }
+    std::sort(bounds.begin(), bounds.end());
+    bounds.erase(std::unique(bounds.begin(), bounds.end()), bounds.end());
+    m_starts.clear();
+    m_rows.clear();
+    for (qint64 start : bounds) {
+        TRMRowFromAccountNo rows;
+        if (start <= std::numeric_limits<qint32>::max())
+            FindRowsForAccount(lists, qint32(start), rows, set);
+        // Neighbouring ranges with the same rows are one range.
+        if (!m_rows.empty() && m_rows.back().Rows == rows.Rows)
+            continue;
+        m_starts.push_back(start);
+        m_rows.push_back(rows);
+    }
+    for (size_t k = 0; k < m_revisions.size(); ++k)
+        m_revisions[k] = lists.Lists[k].Revision();
+    m_allowMultiple = lists.AllowMultiple;
+    m_built = true;
+}
+
+const TRMRowFromAccountNo& TAccountRowTable::Find(qint32 accountNo) const
+{
+    static const TRMRowFromAccountNo kNoRows;
+    const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), qint64(accountNo));
+    if (it == m_starts.begin())
+        return kNoRows;
+    return m_rows[size_t(it - m_starts.begin() - 1)];
+}
+
+bool TAccountRowTable::BuiltFrom(const TAccountIntervalLists& lists) const
+{
+    if (!m_built || m_allowMultiple != lists.AllowMultiple)
+        return false;
+    for (size_t k = 0; k < m_revisions.size(); ++k) {
+        if (m_revisions[k] != lists.Lists[k].Revision())
+            return false;
+    }
+    return true;
+}
+
+const TRMRowFromAccountNo& TAccountIntervalLists::RowsOf(qint32 accountNo, quint8 set) const
+{
+    if (m_tables.size() <= set)
+        m_tables.resize(size_t(set) + 1);
+    TAccountRowTable& table = m_tables[set];
+    if (!table.BuiltFrom(*this))
+        table.Build(*this, set);
+    return table.Find(accountNo);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -71,21 +71,63 @@ class TAccountIntervalInfoList
 public:
     int Count() const { return int(m_items.size()); }
     const TAccountIntervalInfo& Items(int index) const { return m_items.at(size_t(index)); }
-    TAccountIntervalInfo& Items(int index) { return m_items.at(size_t(index)); }
+    TAccountIntervalInfo& Items(int index)
+    {
+        Touch();
+        return m_items.at(size_t(index));
+    }
 
     // Inserts at the sorted position; returns the index, or -1 when an equal entry is present.
     int Add(const TAccountIntervalInfo& info);
     void Delete(int index);
-    void Clear() { m_items.clear(); }
+    void Clear()
+    {
+        m_items.clear();
+        Touch();
+    }
 
     // Index of the first entry of Info's set that shares an account with Info, -1 when none. Binary
     // search: the entries of one set are disjoint unless multiple placement is on.
     int FindOverlapping(const TAccountIntervalInfo& info) const;
     // Indexes of every entry of Info's set that shares an account with Info, in list order.
     TIndexList FindAllOverlapping(const TAccountIntervalInfo& info) const;
+    // Changes with every change of the list; no two states of any list share a revision.
+    quint64 Revision() const { return m_revision; }
 
 private:
+    void Touch();
+
     std::vector<TAccountIntervalInfo> m_items;
+    quint64 m_revision = 0;
+};
+
+// Rows found for one account, slot k for kind k.
+struct TRMRowFromAccountNo
+{
+    std::array<TRMRow*, kIntervalKindCount> Rows{};
+    bool Any() const;
+};
+using TRMRowFromAccountNoArray = std::vector<TRMRowFromAccountNo>;
+
+struct TAccountIntervalLists;
+
+// The rows of every account number of one interval set, worked out once from the seven lists:
+// the account numbers are cut into ranges that the same intervals cover, each with the rows the
+// search over the lists finds for it. An account then costs one binary search.
+class TAccountRowTable
+{
+public:
+    void Build(const TAccountIntervalLists& lists, quint8 set);
+    const TRMRowFromAccountNo& Find(qint32 accountNo) const;
+    // The revisions of the lists and the multiple-placement flag it was built from.
+    bool BuiltFrom(const TAccountIntervalLists& lists) const;
+
+private:
+    std::vector<qint64> m_starts; // first account number of each range
+    std::vector<TRMRowFromAccountNo> m_rows;
+    std::array<quint64, kIntervalKindCount> m_revisions{};
+    bool m_allowMultiple = false;
+    bool m_built = false;
 };
 
 // The seven lookup lists (one per kind) of a layout with its multiple-placement flag.
@@ -99,15 +141,13 @@ struct TAccountIntervalLists
         for (auto& list : Lists)
             list.Clear();
     }
-};
+    // What FindRowsForAccount finds (the first record), from a table kept per set and built
+    // again only after the lists changed.
+    const TRMRowFromAccountNo& RowsOf(qint32 accountNo, quint8 set) const;
 
-// Rows found for one account, slot k for kind k.
-struct TRMRowFromAccountNo
-{
-    std::array<TRMRow*, kIntervalKindCount> Rows{};
-    bool Any() const;
+private:
+    mutable std::vector<TAccountRowTable> m_tables;
 };
-using TRMRowFromAccountNoArray = std::vector<TRMRowFromAccountNo>;
 
 // Takes the next item off an interval text (blanks removed, upper case) and reads its range.
 void ParseIntervalItem(QString& text, qint32& from, qint32& to, int& kind);

@@ -120,39 +120,59 @@ void TCurrencyTranslationForm::SetRateText(int Index, uint8_t RateKind, const QS
         m_rates[pos] = Text;
 }
 
-TTranslationResult TCurrencyTranslationForm::TranslateChecked(const QString& Abbreviation, uint8_t RateKind,
-                                                              double Amount) const
+TTranslationResult TPreparedRate::Apply(double amount) const
 {
+    if (!Usable)
+        return Failure;
     TTranslationResult r;
-    auto fail = [&r](TCurrencyProblem p) {
-        r.Ok = false;
-        r.Value = -1.0;
-        r.Problem = p;
-        return r;
-    };
-    if (IsGroupCurrency(Abbreviation)) {
-        r.Ok = true;
-        r.Value = Amount;
+    r.Ok = true;
+    if (Identity) {
+        r.Value = amount;
         return r;
     }
-    const int i = IndexOf(Abbreviation);
+    r.Value = Rate * std::fabs(amount) / Units;
+    if (amount < 0)
+        r.Value = -r.Value;
+    return r;
+}
+
+TPreparedRate TCurrencyTranslationForm::PrepareRate(const QString& abbreviation, uint8_t rateKind) const
+{
+    TPreparedRate p;
+    auto fail = [&p](TCurrencyProblem problem) {
+        p.Failure.Ok = false;
+        p.Failure.Value = -1.0;
+        p.Failure.Problem = problem;
+        return p;
+    };
+    if (IsGroupCurrency(abbreviation)) {
+        p.Usable = true;
+        p.Identity = true;
+        return p;
+    }
+    const int i = IndexOf(abbreviation);
     if (i < 0)
         return fail(TCurrencyProblem::UnknownCurrency);
     double units = 0;
     if (!ReadRateText(m_units.value(i), units) || units <= 0 || units != std::floor(units))
         return fail(TCurrencyProblem::BadUnits);
-    if (RateKind > kRateOwn)
+    if (rateKind > kRateOwn)
         return fail(TCurrencyProblem::BadRateKind);
     double rate = 0;
-    if (!ReadRateText(RateText(i, RateKind), rate))
+    if (!ReadRateText(RateText(i, rateKind), rate))
         return fail(TCurrencyProblem::BadRate);
     if (rate <= 0)
         return fail(TCurrencyProblem::NoRate);
-    r.Ok = true;
-    r.Value = rate * std::fabs(Amount) / units;
-    if (Amount < 0)
-        r.Value = -r.Value;
-    return r;
+    p.Usable = true;
+    p.Rate = rate;
+    p.Units = units;
+    return p;
+}
+
+TTranslationResult TCurrencyTranslationForm::TranslateChecked(const QString& Abbreviation, uint8_t RateKind,
+                                                              double Amount) const
+{
+    return PrepareRate(Abbreviation, RateKind).Apply(Amount);
 }
 
 bool TCurrencyTranslationForm::Translate(const QString& Abbreviation, uint8_t RateKind, double Amount,

@@ -24,6 +24,18 @@ struct TTranslationResult
     TCurrencyProblem Problem = TCurrencyProblem::None;
 };
 
+// The rate of one currency and rate kind, looked up once and applied to many amounts.
+struct TPreparedRate
+{
+    TTranslationResult Failure; // the answer for every amount when the rate cannot be used
+    bool Usable = false;
+    bool Identity = false; // the group currency: amounts are taken as they are
+    double Rate = 0;
+    double Units = 1;
+
+    TTranslationResult Apply(double amount) const;
+};
+
 // Rate kinds, numbered as company accounts number them.
 enum TRateKind : uint8_t { kRateAverage = 0, kRateClosing = 1, kRateOwn = 2 };
 
@@ -50,6 +62,8 @@ public:
     TTranslationResult TranslateChecked(const QString& Abbreviation, uint8_t RateKind, double Amount) const;
     // The same with the documented result: true and Value, or false (Value -1.0).
     bool Translate(const QString& Abbreviation, uint8_t RateKind, double Amount, double& Value) const;
+    // What TranslateChecked does with any amount of that currency and rate kind.
+    TPreparedRate PrepareRate(const QString& abbreviation, uint8_t rateKind) const;
     // Rate of one unit of the currency (rate / units); -1.0 when the currency is not listed, a
     // text does not read, or the rate is 0 or less.
     double GetRatePerUnit(const QString& Abbreviation, uint8_t RateKind) const;

@@ -12,6 +12,7 @@
 class QIODevice;
 class QPainter;
 class TRowManager;
+class TVnRowManager;
 
 enum TValueScale : int { vsNothing = 0, vsThousend = 1, vsMillion = 2 };
 
@@ -118,11 +119,12 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent
 
 protected:
     // Rows that are never stored nor looked up by GUID (made anew by every placement) skip the
-    // GUID generator, which would otherwise be most of the cost of placing a large group.
+    // GUID generator, which would otherwise be most of the cost of placing a large group; they
+    // never hold intervals either, so they get no interval sets.
     struct NoGuid
     {
     };
-    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner) {}
+    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner), m_intervalSets() {}
 
     // Subclasses with more interval sets resize this in their constructor.
     std::vector<QStringList> m_intervalSets{1};
@@ -190,6 +192,8 @@ class TRowManager : public vn::Reflectable, public vn::IStreamComponent
     virtual void SetValueScale(int value) { m_valueScale = value; }
 
     virtual void BuildTree();
+    // The group layout this is, or null; rows ask it often, so it is no cast.
+    virtual TVnRowManager* AsGroupLayout() { return nullptr; }
     virtual std::unique_ptr<TRMRow> CreateRootRow();
     virtual void HandleLoadError(const Exception&) {}
     virtual void HandleSaveError(const Exception&) {}

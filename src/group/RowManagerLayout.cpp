@@ -208,7 +208,10 @@ void TRowManager::NotifyChanged()
 bool TRowManager::FindRowsForAccount(qint32 accountNo, TRMRowFromAccountNo& rows, quint8 set,
                                      TRMRowFromAccountNoArray* all) const
 {
-    return ::FindRowsForAccount(m_intervals, accountNo, rows, set, all);
+    if (all)
+        return ::FindRowsForAccount(m_intervals, accountNo, rows, set, all);
+    rows = m_intervals.RowsOf(accountNo, set);
+    return rows.Any();
 }
 
 void TRowManager::Recount()

@@ -113,7 +113,10 @@ void TRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
 TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
 {
     TRMRow* raw = row.get();
-    if (m_compare) {
+    if (m_compare && (m_children.empty() || m_compare(m_children.back().get(), raw) <= 0)) {
+        // Rows added in order go last; the search below would end there too.
+        m_children.push_back(std::move(row));
+    } else if (m_compare) {
         auto pos = std::upper_bound(m_children.begin(), m_children.end(), raw,
                                     [this](const TRMRow* a, const auto& b) { return m_compare(a, b.get()) < 0; });
         m_children.insert(pos, std::move(row));

@@ -6,6 +6,7 @@
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 
+#include <QHash>
 #include <cmath>
 
 namespace {
@@ -141,50 +142,139 @@ int TVnRowManager::CompanyIndex(const QString& companyId) const
     return -1;
 }
 
+// ---------------------------------------------------------------------------------------------
+// One placement
+
+class TVnRowManager::PlacementBatch
+{
+public:
+    explicit PlacementBatch(TVnRowManager& layout) : m_layout(layout), m_outer(!layout.m_batch)
+    {
+        if (m_outer)
+            layout.m_batch = this;
+    }
+    PlacementBatch(const PlacementBatch&) = delete;
+    PlacementBatch& operator=(const PlacementBatch&) = delete;
+    ~PlacementBatch()
+    {
+        if (m_outer)
+            m_layout.m_batch = nullptr;
+    }
+    // Enters what was gathered; the outermost placement does it as it ends.
+    void Finish()
+    {
+        if (!m_outer)
+            return;
+        m_layout.m_batch = nullptr;
+        Flush();
+    }
+    void Flush()
+    {
+        std::vector<TVnRMNotConnectedList::TPendingAdd> pending;
+        pending.swap(Pending);
+        if (!pending.empty())
+            m_layout.m_notConnected->AddAll(pending);
+    }
+
+    std::vector<TVnRMNotConnectedList::TPendingAdd> Pending;
+    QHash<QString, TRMRow*> RowsByGuid;
+
+private:
+    TVnRowManager& m_layout;
+    bool m_outer;
+};
+
+template <class F>
+void TVnRowManager::InPlacement(F&& work)
+{
+    PlacementBatch batch(*this);
+    try {
+        work();
+    } catch (...) {
+        batch.Finish();
+        throw;
+    }
+    batch.Finish();
+}
+
+TVnRowManager::PlacingCompany TVnRowManager::PrepareCompany(const TJuridicalPerson& company, int companyIndex,
+                                                           bool prepareRates) const
+{
+    PlacingCompany placing;
+    placing.Company = &company;
+    placing.Index = companyIndex == -1 ? CompanyIndex(company.CompanyId()) : companyIndex;
+    placing.Set = IntervalSetOf(company);
+    placing.Currency = company.GetCurrency();
+    if (prepareRates && m_root)
+        placing.Rates.Prepare(m_root->CurrencyTable(), placing.Currency);
+    return placing;
+}
+
+TRMRow* TVnRowManager::RowByGuid(const QString& guid)
+{
+    // Placement adds and removes account and company rows only, which no GUID names, so a row
+    // found once stays the answer for the rest of the placement.
+    if (!m_batch)
+        return FindRowByGuid(guid);
+    const auto it = m_batch->RowsByGuid.constFind(guid);
+    if (it != m_batch->RowsByGuid.constEnd())
+        return it.value();
+    TRMRow* row = FindRowByGuid(guid);
+    m_batch->RowsByGuid.insert(guid, row);
+    return row;
+}
+
+void TVnRowManager::FlushNotConnected()
+{
+    if (m_batch)
+        m_batch->Flush();
+}
+
 void TVnRowManager::PlaceAccount(const TAccountClass* account, const TJuridicalPerson* company, int companyIndex)
 {
     if (!account || !company)
         return;
-    const TTranslationResult translated = account->TranslateBalance(company->GetCurrency());
+    InPlacement([&] { PlaceOne(*account, PrepareCompany(*company, companyIndex, false)); });
+}
+
+void TVnRowManager::PlaceOne(const TAccountClass& account, const PlacingCompany& company)
+{
+    const TTranslationResult translated = account.TranslateBalance(company.Currency, company.Rates);
     if (!translated.Ok && m_root) {
         m_translationFailed = true;
         if (TCurrencyWarnings* warnings = m_root->CurrencyWarnings())
-            warnings->Report(company->CompanyId(), company->GetCurrency(), translated.Problem);
+            warnings->Report(company.Company->CompanyId(), company.Currency, translated.Problem);
     }
     const double amount = translated.Value;
-    if (companyIndex == -1)
-        companyIndex = CompanyIndex(company->CompanyId());
-    if (account->Number == 0) {
-        PlaceByRowGuid(*account, *company, companyIndex, amount);
+    // Inside a bracket already, one more around the account would change nothing.
+    auto bracketed = [this](auto&& work) {
+        if (UpdateDepth() > 0)
+            work();
+        else
+            InBracket(*this, work);
+    };
+    if (account.Number == 0) {
+        // Balances delivered by layout row go to the row of that GUID, or nowhere.
+        TRMRow* row = account.Id.isEmpty() ? nullptr : RowByGuid(account.Id);
+        if (row)
+            bracketed([&] { TakeAccount(row, ikNone, false, account, company, amount); });
         return;
     }
-    const quint8 set = IntervalSetOf(*company);
-    TRMRowFromAccountNo rows;
-    if (!FindRowsForAccount(account->Number, rows, set)) {
-        RecordNotConnected(*account, *company, ikNone, amount, set);
+    const TRMRowFromAccountNo& rows = IntervalLists().RowsOf(account.Number, company.Set);
+    if (!rows.Any()) {
+        RecordNotConnected(account, company, ikNone, amount);
         return;
     }
-    if (account->AccountClass != m_layoutClass)
+    if (account.AccountClass != m_layoutClass)
         return;
-    InBracket(*this, [&] { PlaceFoundRows(rows, *account, *company, companyIndex, amount, set); });
-}
-
-void TVnRowManager::PlaceByRowGuid(const TAccountClass& account, const TJuridicalPerson& company, int companyIndex,
-                                   double amount)
-{
-    TRMRow* row = account.Id.isEmpty() ? nullptr : FindRowByGuid(account.Id);
-    if (!row)
-        return;
-    InBracket(*this, [&] { TakeAccount(row, ikNone, false, account, company, companyIndex, amount, IntervalSetOf(company)); });
+    bracketed([&] { PlaceFoundRows(rows, account, company, amount); });
 }
 
 void TVnRowManager::PlaceFoundRows(const TRMRowFromAccountNo& found, const TAccountClass& account,
-                                   const TJuridicalPerson& company, int companyIndex, double amount, quint8 set)
+                                   const PlacingCompany& company, double amount)
 {
     const auto& rows = found.Rows;
-    auto take = [&](int kind, bool merge) {
-        TakeAccount(rows[size_t(kind)], kind, merge, account, company, companyIndex, amount, set);
-    };
+    auto take = [&](int kind, bool merge) { TakeAccount(rows[size_t(kind)], kind, merge, account, company, amount); };
     if (rows[ikNone]) {
         take(ikNone, false);
         return;
@@ -194,21 +284,22 @@ void TVnRowManager::PlaceFoundRows(const TRMRowFromAccountNo& found, const TAcco
     else if (rows[ikPlusUB])
         take(ikPlusUB, false);
     else if (amount > 0 && !IsNegligible(amount))
-        RecordNotConnected(account, company, ikPlusUB, amount, set);
+        RecordNotConnected(account, company, ikPlusUB, amount);
 
     if (rows[ikMinus])
         take(ikMinus, rows[ikMinus] == rows[ikPlusUB] || rows[ikMinus] == rows[ikPlusIB]);
     else if (rows[ikMinusUB])
         take(ikMinusUB, rows[ikMinusUB] == rows[ikPlus] || rows[ikMinusUB] == rows[ikPlusUB]);
     else if (amount < 0 && !IsNegligible(amount))
-        RecordNotConnected(account, company, ikMinusUB, amount, set);
+        RecordNotConnected(account, company, ikMinusUB, amount);
 }
 
 void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account,
-                                const TJuridicalPerson& company, int companyIndex, double amount, quint8 set)
+                                const PlacingCompany& company, double amount)
 {
-    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, set, account.AccountClass);
-    TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(company.CompanyId(), companyIndex) : nullptr;
+    const QString& companyId = company.Company->CompanyId();
+    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass);
+    TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(companyId, company.Index) : nullptr;
     if (companyRow) {
         accountRow->SetKinds(merge ? TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
         double ub = companyRow->GetUB();
@@ -232,10 +323,10 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     const bool positiveKind = kind % 2 == 1;
     if (IsNegligible(amount) || (kind != ikNone && (positiveKind ? amount <= 0 : amount >= 0)))
         return;
-    accountRow = FindAccountRow(row, account.Number, set, -1);
+    accountRow = FindAccountRow(row, account.Number, company.Set, -1);
     if (!accountRow) {
         std::unique_ptr<TVnAccountRow> made = CreateAccountRow(account.Number, account.AccountClass);
-        made->m_intervalSet = set;
+        made->m_intervalSet = company.Set;
         accountRow = static_cast<TVnAccountRow*>(row->AddChild(std::move(made)));
         IndexAccountRow(accountRow);
     }
@@ -243,25 +334,30 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
     accountRow->SetCaption(account.Number == 0 ? GroupMessageText(297) : account.Name);
     std::unique_ptr<TVnBolagRad> companyMade = CreateCompanyRow();
-    companyMade->SetCompanyId(company.CompanyId());
-    companyMade->SetCompanyIndex(companyIndex);
-    companyMade->SetCompanyName(company.Name());
+    companyMade->SetCompanyId(companyId);
+    companyMade->SetCompanyIndex(company.Index);
+    companyMade->SetCompanyName(company.Company->Name());
     companyMade->SetCaption(account.Name);
     companyMade->SetUB(amount);
-    accountRow->AddChild(std::move(companyMade));
+    accountRow->AddCompanyRow(std::move(companyMade));
 }
 
-void TVnRowManager::RecordNotConnected(const TAccountClass& account, const TJuridicalPerson& company, int kind,
-                                       double amount, quint8 set)
+void TVnRowManager::RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind,
+                                       double amount)
 {
-    TVnRMNotConnected entry;
-    entry.AccountNo = account.Number;
-    entry.AccountName = account.Name;
-    entry.Kind = quint8(kind);
-    entry.CompanyId = company.CompanyId();
-    entry.IntervalSet = set;
-    entry.AccountClass = account.AccountClass;
-    m_notConnected->Add(entry, IntervalKindBit(kind), 0, amount);
+    TVnRMNotConnectedList::TPendingAdd add;
+    add.Entry.AccountNo = account.Number;
+    add.Entry.AccountName = account.Name;
+    add.Entry.Kind = quint8(kind);
+    add.Entry.CompanyId = company.Company->CompanyId();
+    add.Entry.IntervalSet = company.Set;
+    add.Entry.AccountClass = account.AccountClass;
+    add.Kinds = IntervalKindBit(kind);
+    add.UB = amount;
+    if (m_batch)
+        m_batch->Pending.push_back(std::move(add));
+    else
+        m_notConnected->Add(add.Entry, add.Kinds, add.IB, add.UB);
 }
 
 void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
@@ -269,16 +365,16 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
     if (!company)
         return;
     InBracket(*this, [&] {
-        // Placement sends no events until the bracket closes, so the list cannot change under us.
-        const TSortedAccountList& list = company->Accounts();
-        std::vector<const TAccountClass*> accounts;
-        accounts.reserve(size_t(list.Count()));
-        for (int i = 0; i < list.Count(); ++i)
-            accounts.push_back(list.Items(i));
-        const int index = CompanyIndex(company->CompanyId());
-        m_translationFailed = false;
-        for (auto it = accounts.rbegin(); it != accounts.rend(); ++it)
-            PlaceAccount(*it, company, index);
+        InPlacement([&] {
+            // Placement sends no events until the bracket closes, so the list cannot change under us.
+            const TSortedAccountList& list = company->Accounts();
+            const PlacingCompany placing = PrepareCompany(*company, -1, true);
+            m_translationFailed = false;
+            for (int i = list.Count() - 1; i >= 0; --i) {
+                if (const TAccountClass* account = list.Items(i))
+                    PlaceOne(*account, placing);
+            }
+        });
         // A warning stays as long as the company's balances still cannot be translated; it is
         // not dropped and raised again by every placement, so it is shown once.
         TCurrencyWarnings* warnings = m_root ? m_root->CurrencyWarnings() : nullptr;
@@ -295,13 +391,15 @@ void TVnRowManager::PlaceAllCompanies()
         TJuridicalPerson* parent = m_root->ParentCompany();
         QStringList placed;
         if (parent) {
-            PlaceCompany(parent);
-            placed << parent->CompanyId();
-            for (TJuridicalPerson* company : m_root->OwnedCompanies()) {
-                PlaceCompany(company);
-                if (company)
-                    placed << company->CompanyId();
-            }
+            InPlacement([&] {
+                PlaceCompany(parent);
+                placed << parent->CompanyId();
+                for (TJuridicalPerson* company : m_root->OwnedCompanies()) {
+                    PlaceCompany(company);
+                    if (company)
+                        placed << company->CompanyId();
+                }
+            });
         }
         // Companies that left the group leave their warnings behind them.
         if (TCurrencyWarnings* warnings = m_root->CurrencyWarnings()) {
@@ -332,6 +430,7 @@ void TVnRowManager::ClearPlacement()
         }
         if (m_posNeg)
             m_posNeg->Clear();
+        FlushNotConnected();
         m_notConnected->Clear();
     });
 }
@@ -355,6 +454,7 @@ void TVnRowManager::RemoveCompany(const QString& companyId, bool keepWarnings)
         }
         if (m_posNeg)
             m_posNeg->RemoveCompany(companyId);
+        FlushNotConnected();
         m_notConnected->RemoveCompany(companyId);
         TCurrencyWarnings* warnings = m_root ? m_root->CurrencyWarnings() : nullptr;
         if (warnings && !keepWarnings)
@@ -383,15 +483,19 @@ void TVnRowManager::RebuildNotConnected()
     if (m_placementLock > 0)
         return;
     InBracket(*this, [&] {
-        const std::vector<TVnRMNotConnected> entries = m_notConnected->TakeAll();
-        for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-            TJuridicalPerson* company = m_root ? m_root->FindCompany(it->CompanyId) : nullptr;
-            const TAccountClass* account = company ? company->FindAccountByNumber(it->AccountNo) : nullptr;
-            if (account)
-                PlaceAccount(account, company, -1);
-        }
+        FlushNotConnected();
+        InPlacement([&] {
+            const std::vector<TVnRMNotConnected> entries = m_notConnected->TakeAll();
+            for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+                TJuridicalPerson* company = m_root ? m_root->FindCompany(it->CompanyId) : nullptr;
+                const TAccountClass* account = company ? company->FindAccountByNumber(it->AccountNo) : nullptr;
+                if (account)
+                    PlaceAccount(account, company, -1);
+            }
+        });
         if (!m_posNeg)
             return;
+        FlushNotConnected();
         for (int i = 0; i < m_notConnected->Count(); ++i) {
             const TVnRMNotConnected& entry = m_notConnected->Items(i);
             TVnRMPosNeg probe;

@@ -1,5 +1,8 @@
 #include "group/VnRMNotConnected.h"
 
+#include <algorithm>
+#include <bit>
+
 #include <cmath>
 
 namespace {
@@ -160,6 +163,52 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
     }
     if (m_items.size() != before)
         JoinComplementary(entry);
+}
+
+void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
+{
+    // An add can meet an earlier entry only of its own company account; with none in the list and
+    // no two adds of one company account, each add is the single kept kind or nothing.
+    auto byAccount = [](const TPendingAdd* a, const TPendingAdd* b) {
+        if (a->Entry.AccountNo != b->Entry.AccountNo)
+            return a->Entry.AccountNo < b->Entry.AccountNo;
+        return a->Entry.CompanyId < b->Entry.CompanyId;
+    };
+    std::vector<const TPendingAdd*> order;
+    order.reserve(adds.size());
+    bool independent = m_items.empty();
+    for (const TPendingAdd& add : adds) {
+        independent = independent && add.Kinds != 0 && (add.Kinds & (add.Kinds - 1)) == 0;
+        order.push_back(&add);
+    }
+    if (independent) {
+        std::sort(order.begin(), order.end(), byAccount);
+        for (size_t i = 1; i < order.size() && independent; ++i)
+            independent = order[i - 1]->Entry.AccountNo != order[i]->Entry.AccountNo
+                           || order[i - 1]->Entry.CompanyId != order[i]->Entry.CompanyId;
+    }
+    if (!independent) {
+        for (const TPendingAdd& add : adds)
+            Add(add.Entry, add.Kinds, add.IB, add.UB);
+        return;
+    }
+    std::vector<TVnRMNotConnected> kept;
+    kept.reserve(adds.size());
+    for (const TPendingAdd& add : adds) {
+        if (!Accepts(add.Entry) || (std::fabs(add.IB) <= kNoAmount && std::fabs(add.UB) <= kNoAmount))
+            continue;
+        TVnRMNotConnected entry = add.Entry;
+        entry.IB = add.IB;
+        entry.UB = add.UB;
+        entry.Kind = quint8(std::countr_zero(unsigned(add.Kinds)));
+        if (HasKindSign(entry.Kind, entry.IB, entry.UB))
+            kept.push_back(std::move(entry));
+    }
+    std::sort(kept.begin(), kept.end(), Less());
+    for (TVnRMNotConnected& entry : kept)
+        m_items.insert(m_items.end(), std::move(entry));
+    if (!kept.empty())
+        Changed();
 }
 
 void TVnRMNotConnectedList::RemoveCompany(const QString& companyId)

@@ -48,6 +48,17 @@ public:
     // amounts do not have remove that kind's entries instead); complementary kinds of one company
     // account are then joined ("+" and "-" make kind 0).
     void Add(const TVnRMNotConnected& entry, TIntervalKinds kinds, double ib, double ub);
+    // One Add, gathered to be entered with others.
+    struct TPendingAdd
+    {
+        TVnRMNotConnected Entry;
+        TIntervalKinds Kinds = 0;
+        double IB = 0;
+        double UB = 0;
+    };
+    // Enters the adds as Add would one by one, in their order; into an empty list the entries of
+    // different company accounts are sorted once and put in place together.
+    void AddAll(std::vector<TPendingAdd>& adds);
     void RemoveCompany(const QString& companyId);
     void Clear();
     // Takes every entry out of the list, in list order.

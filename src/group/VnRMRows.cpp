@@ -71,13 +71,13 @@ TVnRMRow::TVnRMRow(TRowManager* owner) : TRMRow(owner)
 
 TVnRMRow::TVnRMRow(TRowManager* owner, NoGuid) : TRMRow(owner, NoGuid{})
 {
-    m_intervalSets.resize(2);
     SetLevelWidth(15);
 }
 
 TVnRowManager* TVnRMRow::VnLayout() const
 {
-    return dynamic_cast<TVnRowManager*>(GetRowManager());
+    TRowManager* layout = GetRowManager();
+    return layout ? layout->AsGroupLayout() : nullptr;
 }
 
 void TVnRMRow::Calculate(double&, double&, double&) {}
@@ -249,6 +249,12 @@ TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     return TVnRMRow::InsertRow(std::move(row), mode);
 }
 
+void TVnAccountRow::AddCompanyRow(std::unique_ptr<TVnBolagRad> row)
+{
+    // A company row moves no table index; the generic insert would only find that out.
+    TRMRow::InsertRow(std::move(row), 2);
+}
+
 TVnBolagRad* TVnAccountRow::CompanyRow(int index) const
 {
     return static_cast<TVnBolagRad*>(GetChild(index));
@@ -294,6 +300,9 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
     // rows of that index need a look.
     int lo = 0;
     int hi = ChildCount();
+    // Companies are placed in index order: the new company usually comes after every row.
+    if (hi == 0 || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
+        return nullptr;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
         if (CompanyRow(mid)->CompanyIndex() < companyIndex)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "group/AccountClass.h"
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
 
@@ -126,6 +127,8 @@ class TVnAccountRow : public TVnRMRow
     // Only company rows, and only as children; anything else is refused (freed, nullptr).
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
     TVnBolagRad* CompanyRow(int index) const;
+    // Adds a company row at its place by company index.
+    void AddCompanyRow(std::unique_ptr<TVnBolagRad> row);
     void Calculate(double& ub, double& cell, double& rounded) override;
     TVnBolagRad* FindCompanyRow(int companyIndex) const override;
     void RenumberCompany(int oldIndex, int newIndex) override;
@@ -224,7 +227,11 @@ class TVnRowManager : public TRowManager
     IGroupRoot* GroupRoot() const { return m_root; }
     IVnGridManager* GridManager() const { return m_gridManager.get(); }
     void SetGridManager(std::unique_ptr<IVnGridManager> manager) { m_gridManager = std::move(manager); }
-    TVnRMNotConnectedList& NotConnected() { return *m_notConnected; }
+    TVnRMNotConnectedList& NotConnected()
+    {
+        FlushNotConnected();
+        return *m_notConnected;
+    }
     // The positive/negative list; only the balance sheet has one.
     TVnRMPosNegList* PosNeg() const { return m_posNeg.get(); }
     bool IsMovingRows() const { return m_movingRows; }
@@ -246,6 +253,7 @@ class TVnRowManager : public TRowManager
     virtual int TableRowOfFmRow(qint32 fmRowId) const;
 
     void InitFields() override;
+    TVnRowManager* AsGroupLayout() override { return this; }
     bool IgnoreProperty(const QString& name) override;
     void GetRowClass(const QString& className, const vn::ClassInfo*& rowClass) override;
     std::unique_ptr<TRMRow> CreateRootRow() override;
@@ -333,23 +341,44 @@ private:
     {
         size_t operator()(const AccountKey& k) const
         {
-            return std::hash<const void*>()(k.Parent) ^ (std::hash<qint64>()((qint64(k.Number) << 8) | k.Set) * 31);
+            // Mixed, so that the account numbers of one row do not pile up in few buckets.
+            quint64 h = quint64(reinterpret_cast<quintptr>(k.Parent)) * 0x9E3779B97F4A7C15ull;
+            h ^= (quint64(quint32(k.Number)) << 8 | k.Set) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+            return size_t(h ^ (h >> 29));
         }
     };
     // Account rows by parent row, number and interval set, in the order they were added; the
     // placement of one account then costs no walk over the row's children.
     using AccountIndex = std::unordered_map<AccountKey, std::vector<TVnAccountRow*>, AccountKeyHash>;
 
+    // A company as its accounts are placed: what every account of it needs, worked out once.
+    struct PlacingCompany
+    {
+        const TJuridicalPerson* Company = nullptr;
+        int Index = -1;
+        quint8 Set = 1;
+        QString Currency;
+        TPreparedRates Rates;
+    };
+    // Work shared by the accounts of one placement: the not-connected entries are entered
+    // together when the outermost placement ends, and rows looked up by GUID are found once.
+    class PlacementBatch;
+
+    // Runs Work as one placement; what it gathered is entered when it ends, also when it raises.
+    template <class F>
+    void InPlacement(F&& work);
+    void FlushNotConnected();
+    PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates) const;
+    void PlaceOne(const TAccountClass& account, const PlacingCompany& company);
+    TRMRow* RowByGuid(const QString& guid);
     TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
-    void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const TJuridicalPerson& company,
-                     int companyIndex, double amount, quint8 set);
-    void RecordNotConnected(const TAccountClass& account, const TJuridicalPerson& company, int kind, double amount,
-                            quint8 set);
-    void PlaceByRowGuid(const TAccountClass& account, const TJuridicalPerson& company, int companyIndex, double amount);
-    void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const TJuridicalPerson& company,
-                        int companyIndex, double amount, quint8 set);
+    void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
+                     double amount);
+    void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
+    void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const PlacingCompany& company,
+                        double amount);
     void DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow);
     void LayoutChanged(int visibleCount);
     void ApplyShowLevels();
@@ -372,6 +401,7 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    PlacementBatch* m_batch = nullptr;
     int m_placementLock = 0;
     int m_updateCopy = 0;
     bool m_recalcPending = false;

@@ -1,5 +1,6 @@
 // Places the accounts of a large group on a balance-sheet layout and prints the time and memory
-// it takes. Run by hand: build/tests/bench_placement [companies] [accounts] [rows]
+// it takes, beside two plain loops over the same accounts that show what the work costs at memory
+// speed. Run by hand: build/tests/bench_placement [companies] [accounts] [rows]
 
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
@@ -12,8 +13,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -99,6 +104,69 @@ double NextBalance(quint32& seed)
     return (value % 5 == 0 ? -1 : 1) * (value / 100.0 + 1);
 }
 
+// The accounts of the group as plain arrays, and the start of every row's interval in account
+// number order: the least a placement has to read.
+struct PlainGroup
+{
+    std::vector<qint32> Numbers;
+    std::vector<double> Balances;
+    std::vector<int> CompanyStarts; // first account of each company, and the end
+    std::vector<qint32> IntervalStarts;
+    std::vector<int> IntervalRows;
+};
+
+// What a placed account has to write at the least: row, company, amount.
+struct PlacedRecord
+{
+    qint32 Row;
+    qint32 Company;
+    double Amount;
+    qint64 Spare;
+};
+static_assert(sizeof(PlacedRecord) == 24);
+
+// The row slot of an account: the last interval starting at or below it.
+inline int PlainRowOf(const PlainGroup& group, qint32 number)
+{
+    const auto it = std::upper_bound(group.IntervalStarts.begin(), group.IntervalStarts.end(), number);
+    return it == group.IntervalStarts.begin() ? -1 : group.IntervalRows[size_t(it - group.IntervalStarts.begin() - 1)];
+}
+
+// One search and one add per account.
+qint64 PlainSumLoop(const PlainGroup& group, std::vector<double>& sums)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (size_t i = 0; i < group.Numbers.size(); ++i) {
+        const int row = PlainRowOf(group, group.Numbers[i]);
+        if (row >= 0)
+            sums[size_t(row)] += group.Balances[i];
+    }
+    return timer.nsecsElapsed();
+}
+
+// The same, also writing a record per placed account into memory fresh from the system.
+qint64 PlainRecordLoop(const PlainGroup& group, std::vector<double>& sums, size_t& written)
+{
+    QElapsedTimer timer;
+    timer.start();
+    auto* records = static_cast<PlacedRecord*>(std::malloc(group.Numbers.size() * sizeof(PlacedRecord)));
+    size_t count = 0;
+    for (size_t c = 0; c + 1 < group.CompanyStarts.size(); ++c) {
+        for (int i = group.CompanyStarts[c]; i < group.CompanyStarts[c + 1]; ++i) {
+            const int row = PlainRowOf(group, group.Numbers[size_t(i)]);
+            if (row < 0)
+                continue;
+            sums[size_t(row)] += group.Balances[size_t(i)];
+            records[count++] = {row, qint32(c), group.Balances[size_t(i)], 0};
+        }
+    }
+    const qint64 elapsed = timer.nsecsElapsed();
+    written = count + size_t(records[count / 2].Row);
+    std::free(records);
+    return elapsed;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -109,6 +177,7 @@ int main(int argc, char* argv[])
     const int rowCount = argc > 3 ? atoi(argv[3]) : 500;
 
     BenchRoot root;
+    PlainGroup plain;
     BenchLayout layout(&root);
     // Rows share the balance-sheet numbers 1000..2999 evenly; every tenth row takes only positive
     // balances and every tenth + 5 only negative ones, so some accounts stay not connected.
@@ -121,6 +190,8 @@ int main(int argc, char* argv[])
             text.prepend(QLatin1String("+U"));
         else if (i % 10 == 5)
             text.prepend(QLatin1String("-"));
+        plain.IntervalStarts.push_back(from);
+        plain.IntervalRows.push_back(i);
         QStringList texts{text};
         row->SetAccountIntervals(1, texts);
         if (i == rowCount - 1)
@@ -133,6 +204,7 @@ int main(int argc, char* argv[])
         auto company = std::make_unique<TJuridicalPerson>(&root);
         company->SetCompanyId(QStringLiteral("%1-0000").arg(100000 + c));
         company->SetCompanyName(QStringLiteral("Company %1").arg(c));
+        plain.CompanyStarts.push_back(int(plain.Numbers.size()));
         TSortedAccountList& accounts = company->Accounts();
         accounts.SetRowMode(false);
         accounts.SetSorted(true);
@@ -142,6 +214,8 @@ int main(int argc, char* argv[])
             account->AccountClass = kAccountBalance;
             account->Name = QStringLiteral("Account %1").arg(account->Number);
             account->Balance = NextBalance(seed);
+            plain.Numbers.push_back(account->Number);
+            plain.Balances.push_back(account->Balance);
             accounts.Insert(std::move(account));
         }
         accounts.SetCurrencyDiff(12.5);
@@ -152,12 +226,18 @@ int main(int argc, char* argv[])
             root.Owned.push_back(company.get());
         companies.push_back(std::move(company));
     }
+    plain.CompanyStarts.push_back(int(plain.Numbers.size()));
+    std::vector<double> sums(static_cast<size_t>(rowCount));
+    size_t written = 0;
+    const qint64 plainSum = PlainSumLoop(plain, sums);
+    const qint64 plainRecords = PlainRecordLoop(plain, sums, written);
     const long rssBefore = CurrentRssKb();
 
     QElapsedTimer timer;
     timer.start();
     layout.PlaceAllCompanies();
     const qint64 placeAll = timer.nsecsElapsed();
+    const long rssAfter = CurrentRssKb();
 
     int accountRows = 0;
     int companyRows = 0;
@@ -165,7 +245,6 @@ int main(int argc, char* argv[])
         accountRows += dynamic_cast<TVnAccountRow*>(row) ? 1 : 0;
         companyRows += dynamic_cast<TVnBolagRad*>(row) ? 1 : 0;
     });
-    const long rssAfter = CurrentRssKb();
 
     timer.restart();
     TbcAccountsChangedRec rec{companies[size_t(companyCount / 2)]->CompanyId()};
@@ -197,9 +276,20 @@ int main(int argc, char* argv[])
                 placeAllWarm / total);
     std::printf("place half the companies: %8.1f ms  (%.0f ns per account)\n", placeHalf / 1e6,
                 placeHalf / (total / 2));
+    double checksum = 0;
+    for (double sum : sums)
+        checksum += sum;
+    std::printf("tight loop, search and add:  %8.1f ms  (%.1f ns per account, sum %.0f)\n", plainSum / 1e6,
+                plainSum / total, checksum);
+    std::printf("tight loop writing records:  %8.1f ms  (%.1f ns per account, %zu written)\n", plainRecords / 1e6,
+                plainRecords / total, written);
+    std::printf("first placement / loop writing records: %.2f\n", double(placeAll) / double(plainRecords));
+    std::printf("placing again / search-and-add loop:    %.2f\n", double(placeAllWarm) / double(plainSum));
     std::printf("re-place one company (event 1): %8.1f ms\n", replaceOne / 1e6);
     std::printf("clear placement:          %8.1f ms\n", clear / 1e6);
     std::printf("RSS before placement %ld KB, after %ld KB (placement %+ld KB), peak %ld KB\n", rssBefore, rssAfter,
                 rssAfter - rssBefore, PeakRssKb());
+    std::printf("memory added per company row: %.0f bytes\n",
+                companyRows > 0 ? (rssAfter - rssBefore) * 1024.0 / companyRows : 0.0);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "group/IntervalInfoList.h"
 
 #include <QTest>
+#include <limits>
 
 // The interval functions never look into the rows they register, so distinct addresses do.
 static TRMRow* const kRowA = reinterpret_cast<TRMRow*>(quintptr(0x1000));
@@ -266,6 +267,49 @@ private slots:
         attributes.clear();
         group.SaveToXml([&](const QString& n, const QString& v) { attributes.insert(n, v); });
         QCOMPARE(attributes, (QMap<QString, QString>{{"type", "group"}, {"groupid", "30"}}));
+    }
+
+    // The table worked out once per set answers every account as the search over the lists does,
+    // at the edges of the intervals too, and follows the lists when they change.
+    void rowTableAnswersAsTheSearch_data()
+    {
+        QTest::addColumn<QStringList>("texts"); // rows A, B, C
+        QTest::addColumn<bool>("multiple");
+        QTest::newRow("signed halves") << QStringList{"+1000-1999", "-1500-2499", "+U2000,+I2000,2500"} << false;
+        QTest::newRow("kind 0 between signed") << QStringList{"+U1000-1199,+U1301-1999", "1200-1300", "-U1000-1199"} << false;
+        QTest::newRow("single accounts") << QStringList{"1000", "1001", "1003"} << false;
+        QTest::newRow("multiple placement") << QStringList{"+1000-1999", "1500-2500", "1400-1600"} << true;
+    }
+    void rowTableAnswersAsTheSearch()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, multiple);
+        TAccountIntervalLists lists;
+        lists.AllowMultiple = multiple;
+        TRMRow* const rowsOf[] = {kRowA, kRowB, kRowC};
+        for (int i = 0; i < texts.size(); ++i)
+            QCOMPARE(RegisterRowIntervals(lists, rowsOf[i], texts.at(i), 1), nullptr);
+        RegisterRowIntervals(lists, kRowA, "900-2600", 0);
+        auto sameAsSearch = [&](qint32 from, qint32 to) {
+            for (quint8 set = 0; set < 2; ++set) {
+                for (qint32 number = from; number <= to; ++number) {
+                    TRMRowFromAccountNo searched;
+                    FindRowsForAccount(lists, number, searched, set);
+                    if (lists.RowsOf(number, set).Rows != searched.Rows)
+                        return number;
+                }
+            }
+            return -1;
+        };
+        QCOMPARE(sameAsSearch(890, 2610), -1);
+        QVERIFY(!lists.RowsOf(std::numeric_limits<qint32>::max(), 1).Any());
+        QVERIFY(!lists.RowsOf(std::numeric_limits<qint32>::min(), 1).Any());
+        // A change of the lists is seen by the next lookup.
+        UnregisterRowIntervals(lists, kRowB, 1);
+        QCOMPARE(sameAsSearch(890, 2610), -1);
+        RegisterRowIntervals(lists, kRowB, "2550-2600", 1);
+        QCOMPARE(lists.RowsOf(2575, 1).Rows[ikNone], kRowB);
+        QCOMPARE(sameAsSearch(890, 2610), -1);
     }
 };
 

@@ -196,6 +196,58 @@ private slots:
         QCOMPARE(list.Count(), 2);
     }
 
+    // Entered together, the adds leave the list exactly as Add one by one does.
+    void notConnectedAddAll_data()
+    {
+        QTest::addColumn<bool>("startFilled");
+        QTest::addColumn<bool>("sameAccountTwice");
+        QTest::newRow("empty list, separate accounts") << false << false;
+        QTest::newRow("one company account twice") << false << true;
+        QTest::newRow("list holds entries") << true << false;
+    }
+    void notConnectedAddAll()
+    {
+        QFETCH(bool, startFilled);
+        QFETCH(bool, sameAccountTwice);
+        using Add = TVnRMNotConnectedList::TPendingAdd;
+        auto add = [](qint32 number, const char* company, int kind, double ub, quint8 accountClass = kLayoutBalance) {
+            Add a;
+            a.Entry.AccountNo = number;
+            a.Entry.AccountName = QString("Account %1").arg(number);
+            a.Entry.CompanyId = company;
+            a.Entry.IntervalSet = number % 2 ? 1 : 0;
+            a.Entry.AccountClass = accountClass;
+            a.Kinds = IntervalKindBit(kind);
+            a.UB = ub;
+            return a;
+        };
+        std::vector<Add> adds{add(1930, "B", ikNone, 7),    add(1510, "A", ikPlusUB, 4),
+                              add(1510, "C", ikMinusUB, 4), add(1930, "A", ikMinusUB, -3),
+                              add(2440, "A", ikNone, 0.00005), add(3010, "A", ikNone, 9, kLayoutIncome),
+                              add(1511, "B", ikPlusUB, 12)};
+        if (sameAccountTwice)
+            adds.push_back(add(1930, "A", ikPlusUB, 3));
+        auto text = [](const TVnRMNotConnectedList& list) {
+            QStringList parts;
+            for (int i = 0; i < list.Count(); ++i) {
+                const TVnRMNotConnected& e = list.Items(i);
+                parts << QString("%1:%2:%3:%4:%5").arg(e.IntervalSet).arg(e.AccountNo).arg(e.CompanyId).arg(e.Kind).arg(e.UB);
+            }
+            return parts.join(' ');
+        };
+        TVnRMNotConnectedList oneByOne(kLayoutBalance);
+        TVnRMNotConnectedList together(kLayoutBalance);
+        if (startFilled) {
+            for (TVnRMNotConnectedList* list : {&oneByOne, &together})
+                list->Add(add(1930, "A", ikPlusUB, 5).Entry, IntervalKindBit(ikPlusUB), 0, 5);
+        }
+        for (const Add& a : adds)
+            oneByOne.Add(a.Entry, a.Kinds, a.IB, a.UB);
+        together.AddAll(adds);
+        QCOMPARE(text(together), text(oneByOne));
+        QVERIFY(together.Count() >= 4);
+    }
+
     void posNegListText()
     {
         TVnRMPosNegList list;
