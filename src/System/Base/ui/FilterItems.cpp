@@ -48,9 +48,11 @@ TFilterListBox::TFilterListBox(TListView* owner)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::Box);
+    setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The list is made wide enough for its texts; only the vertical bar may show.
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void TFilterListBox::mouseReleaseEvent(QMouseEvent* event)

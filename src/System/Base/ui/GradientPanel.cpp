@@ -26,6 +26,10 @@ namespace {
 // keeps its low 8 bits, as the original arithmetic on bytes did.
 QColor GradientBand(const QColor& begin, const QColor& end, int i, int n)
 {
+    // No bands to spread over (a centred gradient one pixel high): the begin colour, where the
+    // division by zero would have given every component minus one.
+    if (n == 0)
+        return begin;
     const int r = (begin.red() + MulDiv(i, end.red() - begin.red(), n)) & 0xFF;
     const int g = (begin.green() + MulDiv(i, end.green() - begin.green(), n)) & 0xFF;
     const int b = (begin.blue() + MulDiv(i, end.blue() - begin.blue(), n)) & 0xFF;

@@ -109,6 +109,8 @@ TListView::TListView(QWidget* parent)
     setRootIsDecorated(false);
     setUniformRowHeights(true);
     setSortingEnabled(false);
+    // Sorting is the list view's own: the header stays clickable without the view's sorting.
+    m_header->setSectionsClickable(true);
     const QColor arrow = SystemColor(scBtnShadow, palette());
     m_glyphs[glSortAscending] = ListViewGlyph(glSortAscending, arrow);
     m_glyphs[glSortDescending] = ListViewGlyph(glSortDescending, arrow);
@@ -208,6 +210,7 @@ void TListView::SetAllowItemMove(bool value)
     m_allowItemMove = value;
     setDragEnabled(value);
     setAcceptDrops(value);
+    viewport()->setAcceptDrops(value);
     setDragDropMode(value ? QAbstractItemView::DragDrop : QAbstractItemView::NoDragDrop);
 }
 

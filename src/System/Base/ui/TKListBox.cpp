@@ -61,6 +61,7 @@ TTKListBox::TTKListBox(QWidget* parent)
     setModel(m_strings);
     setItemDelegate(new TTKListBoxDelegate(this));
     setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     setDropIndicatorShown(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
