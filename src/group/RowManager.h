@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/AccountLinkRow.h"
 #include "group/AccountIntervals.h"
 #include "platform/ComponentStreamObjects.h"
 
@@ -25,7 +26,7 @@ double RoundAmount(bool withDecimals, int scale, double amount);
 using TRMPositions = quint8;
 
 // One row of a layout. Owned by its parent row's child list; the root row by the layout.
-class TRMRow : public vn::Reflectable, public vn::IStreamComponent
+class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAccountLinkRow
 {
     VN_REFLECTABLE
     explicit TRMRow(TRowManager* owner = nullptr);
@@ -44,11 +45,11 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent
     void SetIBRounded(double value) { m_ibRounded = value; }
     double UBRounded() const { return m_ubRounded; }
     void SetUBRounded(double value) { m_ubRounded = value; }
-    const QString& Caption() const { return m_caption; }
+    const QString& Caption() const override { return m_caption; }
     void SetCaption(const QString& value) { m_caption = value; }
-    quint16 RowType() const { return m_rowType; }
+    quint16 RowType() const override { return m_rowType; }
     void SetRowType(quint16 value) { m_rowType = value; }
-    qint32 Level() const { return m_level; }
+    qint32 Level() const override { return m_level; }
     void SetLevel(qint32 value);
     quint8 LevelWidth() const { return m_levelWidth; }
     void SetLevelWidth(quint8 value) { m_levelWidth = value; }
