@@ -13,6 +13,7 @@
 #include "framework/FrameworkLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "group/GroupLibrary.h"
+#include "reports/ui/ReportsUiLibrary.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -36,6 +37,7 @@ int main(int argc, char* argv[])
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterGroup();
+    RegisterReportsUi();
 
     TZOLGlobal& global = GetZOLGlobal();
     global.SetApplicationCode(QStringLiteral("VN"));
