@@ -7,6 +7,9 @@ set(VN_LIBRARY_FOLDERS
   System/Base/storage
   System/Base/modelview
   System/Base/ui
+  # data addresses and data-provider contracts, which roots and forms-engine address kinds
+  # below the report engine implement or register into
+  reports/data
   # Level 2: application and document framework
   framework
   framework/ui

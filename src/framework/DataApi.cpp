@@ -37,6 +37,6 @@ bool DcLocateField(int RootId, const QString& FormName, int Instance, int Page, 
     TProtoDcApi* api = TProtoDcApi::Instance();
     if (!api)
         return false;
-    return api->LocatePath(RootId, FormName, Instance, Path, Attribute,
-                           QStringLiteral("F%1").arg(Field), QStringLiteral("sid%1").arg(Page));
+    return api->LocatePath(RootId, FormName, Instance, QStringLiteral("sid%1").arg(Page), -1,
+                           QStringLiteral("F%1").arg(Field), Attribute, Path);
 }

@@ -4,6 +4,8 @@
 #include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
 
+#include <QDate>
+
 namespace {
 
 const QString kForvarv = QStringLiteral("FORVARV");
@@ -14,6 +16,12 @@ bool FormLess(const TDcForm& a, const TDcForm& b)
     if (a.SortIndex == -1 && b.SortIndex == -1)
         return a.SortText < b.SortText;
     return a.SortIndex < b.SortIndex;
+}
+
+// The engine keeps dates in its encoded "yyyy-mm-dd" form; no date clears the field.
+QString EngineDateText(const QDate& date)
+{
+    return date.isValid() ? date.toString(Qt::ISODate) : QString();
 }
 
 } // namespace
@@ -128,10 +136,10 @@ QString TDcForms::GetAcquisitionDate()
         if (api && DcLocateField(RootId(), form->FormName, instance, 1, 18, path))
             result = api->GetText(path);
         if (result.isEmpty() && api && DcLocateField(RootId(), form->FormName, instance, 1, 55, path))
-            result = FormatGroupDate(api->GetDate(path));
+            result = api->GetDateText(path, 0);
     } else if (TDcForm* acq = FirstOf(kAcq)) {
         if (api && DcLocateField(RootId(), acq->FormName, acq->Path.Instance(), 1, 1, path))
-            result = FormatGroupDate(api->GetDate(path));
+            result = api->GetDateText(path, 0);
     }
     if (result != AcquisitionDate)
         SetAcquisitionDate(result);
@@ -150,9 +158,9 @@ void TDcForms::SetAcquisitionDate(const QString& Text)
         const int instance = form->Path.Instance();
         const bool hasText = DcLocateField(RootId(), form->FormName, instance, 1, 18, path) && !api->GetText(path).isEmpty();
         if (!hasText && DcLocateField(RootId(), form->FormName, instance, 1, 55, path))
-            api->SetDate(path, date);
+            api->SetString(path, EngineDateText(date));
     } else if (TDcForm* acq = FirstOf(kAcq)) {
         if (DcLocateField(RootId(), acq->FormName, acq->Path.Instance(), 1, 1, path))
-            api->SetDate(path, date);
+            api->SetString(path, EngineDateText(date));
     }
 }

@@ -40,3 +40,5 @@ VN_DECLARE_EXCEPTION(ENotImplemented, Exception);
 VN_DECLARE_EXCEPTION(EArgumentError, Exception);
 // Input and output failures of files and streams.
 VN_DECLARE_EXCEPTION(EInOutError, Exception);
+// A text that does not read as the number or date asked for.
+VN_DECLARE_EXCEPTION(EConvertError, Exception);

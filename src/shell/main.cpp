@@ -14,6 +14,7 @@
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "clientregister/ClientRegisterLibrary.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -38,6 +39,7 @@ int main(int argc, char* argv[])
     RegisterDuzoApi();
     RegisterGroup();
     RegisterReportsUi();
+    RegisterClientRegister();
 
     TZOLGlobal& global = GetZOLGlobal();
     global.SetApplicationCode(QStringLiteral("VN"));

@@ -3,6 +3,9 @@
 // Small stand-ins for the group document and the forms engine, so the group model can be tested
 // without the document framework.
 
+#include "System/Base/DateRules.h"
+#include "System/Base/ZolDate.h"
+#include "common/DataApiDouble.h"
 #include "framework/DataApi.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
@@ -12,6 +15,7 @@
 #include "group/SortedAccountList.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QMap>
 #include <vector>
 
@@ -137,26 +141,25 @@ private:
     TGroupMessageHandler m_previous;
 };
 
-// The forms engine's data API as a map from field addresses to values.
-class FakeDataApi : public TProtoDcApi
+// The forms engine's data API as a map from field addresses to values. Date fields hold the
+// engine's encoded "yyyy-mm-dd" text.
+class FakeDataApi : public vntest::DataApiDouble
 {
 public:
     struct Value
     {
         double Float = 0;
         QString Text;
-        QDate Date;
     };
 
-    static QString Key(const QString& Form, int Instance, const QString& Section, const QString& Field)
+    static QString Key(const QString& Form, int Instance, const QString& Page, const QString& Field)
     {
-        return QStringLiteral("%1(%2).%3.%4").arg(Form).arg(Instance).arg(Section, Field);
+        return QStringLiteral("%1(%2).%3.%4").arg(Form).arg(Instance).arg(Page, Field);
     }
-    bool LocatePath(int RootId, const QString& FormName, int Instance, TValuePath& Path, const QString&,
-                    const QString& Field, const QString& Section) override
+    bool LocatePath(int RootId, const QString& FormId, int Instance, const QString& Page, int,
+                    const QString& Field, const QString&, TValuePath& Path) override
     {
-        const QString key = Key(FormName, Instance, Section, Field);
-        const int index = int(Keys.indexOf(key));
+        const int index = int(Keys.indexOf(Key(FormId, Instance, Page, Field)));
         if (index < 0)
             return false;
         Path.Words = {RootId, 1, index, Instance, 0};
@@ -165,11 +168,17 @@ public:
     Value& At(const TValuePath& Path) { return Values[Keys.at(Path.Words[2])]; }
     double GetFloat(const TValuePath& Path) override { return At(Path).Float; }
     QString GetText(const TValuePath& Path) override { return At(Path).Text; }
-    QDate GetDate(const TValuePath& Path) override { return At(Path).Date; }
+    QString GetDateText(const TValuePath& Path, int DateFormat) override
+    {
+        const QDate date = QDate::fromString(At(Path).Text, Qt::ISODate);
+        TZolDate zolDate;
+        if (!date.isValid() || !zolDate.SetDate(date.year(), date.month(), date.day()))
+            return {};
+        return GetDateRules().FormatDate(zolDate, DateFormat);
+    }
     bool IsEmptyValue(const TValuePath& Path) override { return At(Path).Text.isEmpty(); }
     bool SetFloat(const TValuePath& Path, double V) override { At(Path).Float = V; return true; }
     bool SetString(const TValuePath& Path, const QString& V) override { At(Path).Text = V; return true; }
-    bool SetDate(const TValuePath& Path, const QDate& V) override { At(Path).Date = V; return true; }
 
     // Declares a field of a form instance.
     Value& Field(const QString& Form, int Instance, int Page, int Field)

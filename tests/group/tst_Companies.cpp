@@ -163,7 +163,7 @@ private slots:
         company.Forms().Add(std::move(form));
         api.Field("FORVARV", 2, 1, 11).Float = 0.6;
         api.Field("FORVARV", 2, 1, 18).Text = "";
-        api.Field("FORVARV", 2, 1, 55).Date = QDate(2020, 3, 31);
+        api.Field("FORVARV", 2, 1, 55).Text = "2020-03-31";
 
         QCOMPARE(company.GetShare(), QStringLiteral("100")); // not K3: the stored share
         company.K3Mode = 1;
@@ -172,7 +172,7 @@ private slots:
 
         // Writing a date stores it in field 55 while field 18 is empty.
         company.SetAcquisitionDate("2021-01-15");
-        QCOMPARE(api.Field("FORVARV", 2, 1, 55).Date, QDate(2021, 1, 15));
+        QCOMPARE(api.Field("FORVARV", 2, 1, 55).Text, QStringLiteral("2021-01-15"));
         // A text in field 18 wins when reading.
         api.Field("FORVARV", 2, 1, 18).Text = "01.07.2018";
         QCOMPARE(company.GetAcquisitionDate(), QStringLiteral("01.07.2018"));

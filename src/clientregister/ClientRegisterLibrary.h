@@ -1,0 +1,5 @@
+#pragma once
+
+// Registers what this library offers: the personal-number rules behind the base library's number
+// check and language set-up. Called once from the main block, in layer order.
+void RegisterClientRegister();

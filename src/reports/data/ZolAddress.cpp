@@ -1,0 +1,3 @@
+#include "reports/data/ZolAddress.h"
+
+IZolAddress::~IZolAddress() = default;
