@@ -24,6 +24,8 @@ set(VN_LIBRARY_FOLDERS
   tables
   # Level 6: reports
   reports
+  reports/ui
+  reports/group
   # Level 7: import, notes
   import
   notes

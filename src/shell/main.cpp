@@ -13,6 +13,7 @@
 #include "framework/FrameworkLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "group/GroupLibrary.h"
+#include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ int main(int argc, char* argv[])
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterGroup();
+    RegisterReportsUi();
     RegisterClientRegister();
 
     TZOLGlobal& global = GetZOLGlobal();

@@ -1,0 +1,105 @@
+#include "reports/ui/ReportUiDialogs.h"
+
+#include "System/Base/LocalizationUtils.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TPrintJobDialog::TPrintJobDialog()
+{
+    // No close button: only the job ends the window.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(LangText(QStringLiteral("Cancel print")));
+    setFont(QFont(QStringLiteral("Arial"), 8));
+    setFixedSize(223, 97);
+    auto* layout = new QVBoxLayout(this);
+    m_label = new QLabel(LangText(QStringLiteral("Printing in progress...")), this);
+    m_label->setAlignment(Qt::AlignCenter);
+    m_label->setWordWrap(true);
+    m_cancelButton = new QPushButton(LangText(QStringLiteral("Cancel")), this);
+    layout->addWidget(m_label, 1);
+    layout->addWidget(m_cancelButton, 0, Qt::AlignHCenter);
+    connect(m_cancelButton, &QPushButton::clicked, this, &TPrintJobDialog::reject);
+}
+
+void TPrintJobDialog::SetDialogText(const QString& text)
+{
+    m_label->setText(text);
+    repaint();
+}
+
+void TPrintJobDialog::SetCancelHandler(std::function<void()> handler)
+{
+    m_cancelHandler = std::move(handler);
+}
+
+void TPrintJobDialog::reject()
+{
+    if (m_cancelHandler)
+        m_cancelHandler();
+}
+
+void TPrintJobDialog::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+}
+
+QStringList ReportNameFilters(const QString& filter)
+{
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    QStringList filters;
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPatterns);
+        QString patterns = parts[i + 1];
+        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+        filters << QStringLiteral("%1 (%2)").arg(description, patterns);
+    }
+    return filters;
+}
+
+std::unique_ptr<IPrintJobWindow> TReportUiDialogs::CreatePrintJobWindow(bool show)
+{
+    auto dialog = std::make_unique<TPrintJobDialog>();
+    if (show) {
+        // Centred on the main window, or on the screen before there is one.
+        if (const QWidget* main = QApplication::activeWindow())
+            dialog->move(main->geometry().center() - dialog->rect().center());
+        else if (const QScreen* screen = QGuiApplication::primaryScreen())
+            dialog->move(screen->availableGeometry().center() - dialog->rect().center());
+        dialog->show();
+        dialog->repaint();
+    }
+    return dialog;
+}
+
+bool TReportUiDialogs::ExecuteSaveDialog(const TSaveFileRequest& request, QString& fileName)
+{
+    QFileDialog dialog(nullptr, request.Title, request.InitialFolder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QString suffix = request.DefaultExt;
+    if (suffix.startsWith(QLatin1Char('.')))
+        suffix.remove(0, 1);
+    dialog.setDefaultSuffix(suffix);
+    const QStringList filters = ReportNameFilters(request.Filter);
+    if (!filters.isEmpty())
+        dialog.setNameFilters(filters);
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    return true;
+}
