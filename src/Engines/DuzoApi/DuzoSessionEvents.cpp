@@ -126,6 +126,11 @@ TDuzoInterface& GetDuzoInterface(int mode)
     return *instance;
 }
 
+TDuzoInterface* FindDuzoInterface()
+{
+    return Instance().get();
+}
+
 void FreeDuzoInterface()
 {
     Instance().reset();
