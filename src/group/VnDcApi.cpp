@@ -111,7 +111,8 @@ void TVnDcApi::OfferFieldChange(TBinMsgArgObj& Message)
         root->AcquisitionRowChanged(change.Path, Message.Params().Item(0).AsIntegerDefault(0), textPath);
 }
 
-// The function names the program itself answers; the external functions get every other.
+// The function names the data API acts on itself; the session's external-function dispatcher
+// still gets them afterwards.
 bool TVnDcApi::RunFunctionName(TBinMsgArgObj& Message)
 {
     const QString name = Message.Params().Item(0).AsText();
