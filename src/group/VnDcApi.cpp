@@ -17,28 +17,13 @@ constexpr int kCommandShowCalc = 5236;
 
 TDcFieldChange FieldChange(const TBinMsgArgObj& message)
 {
-    const TBinParamObj& value = message.Params().Item(0);
+    const TDcValue value = DcValueOf(message.Params().Item(0));
     TDcFieldChange change;
     change.Path = DcPathOf(message.Path());
-    change.ValueType = value.GetValueType();
-    switch (change.ValueType) {
-    case vtSmallInt:
-    case vtBoolean:
-        change.Integer = value.DataInt16();
-        break;
-    case vtInteger:
-        change.Integer = value.DataInt32();
-        break;
-    case vtDouble:
-        change.Float = value.DataDouble();
-        break;
-    case vtString:
-    case vtEncoded:
-        change.Text = value.Value.Text;
-        break;
-    default:
-        break;
-    }
+    change.ValueType = value.ValueType;
+    change.Integer = int32_t(value.Integer);
+    change.Float = value.Float;
+    change.Text = value.Text;
     return change;
 }
 

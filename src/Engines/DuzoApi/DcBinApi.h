@@ -201,6 +201,17 @@ private:
 // The process-wide data API when it is the program's own; nullptr otherwise.
 TDcBinApi* DcBinApi();
 
+// A value as the engine sent it: its value type, and the value in the member that type uses
+// (whole numbers and Booleans in Integer, floats in Float, texts in Text).
+struct TDcValue
+{
+    int ValueType = 0;
+    int64_t Integer = 0;
+    double Float = 0;
+    QString Text;
+};
+TDcValue DcValueOf(const TBinParamObj& Param);
+
 // Value paths and engine addresses of one another.
 TValuePath DcPathOf(const TBinPathObj& Path);
 IDuzoAddressPtr DcAddressOf(const TValuePath& Path);

@@ -45,14 +45,8 @@ QString FormatByFieldType(const TBinParamObj& value, int width, bool keepZeros, 
                           int options, int dateFormat)
 {
     bool overflow = false;
-    switch (value.Meta.Type().FieldType & 0x7F) {
-    case ftInt:
-    case ftEnclNo:
-    case ftInstanceNo:
-    case ftAmount:
-        return QString::number(value.GetAsInteger());
-    case ftBool:
-        return BoolText(value.GetAsBoolean());
+    const int fieldType = value.Meta.Type().FieldType & 0x7F;
+    switch (fieldType) {
     case ftDouble:
         return FixedText(value.GetAsDouble(), decimals);
     case ftShare:
@@ -62,15 +56,10 @@ QString FormatByFieldType(const TBinParamObj& value, int width, bool keepZeros, 
     case ftPercent:
         return FormatAmountText(options, width, qMin(decimals, minimumDecimals), false, overflow, keepZeros, decimals,
                                 value.GetAsDouble() * 100);
-    case ftString:
-    case ftEncoded:
-        return value.Value.Text;
     case ftDate:
         return FormatDateText(value.Value.Text, dateFormat);
-    case ftSsn:
-        return DecodeEncoded(value.Value.Text);
     default:
-        return QString();
+        return DuzoParamText(value, fieldType, true);
     }
 }
 

@@ -26,36 +26,10 @@ void FillValueInfo(const TStrToBinMsgArgObj& reply, TDcValueInfo& info)
     info.ValueType = uint16_t(param.Value.ValueType);
     info.Locked = uint16_t(param.Value.Locked);
     info.Words = {uint16_t(param.Value.Reserved1), uint16_t(param.Value.Reserved2)};
-    info.Integer = 0;
-    info.Float = 0;
-    info.Text.clear();
-    switch (param.Value.ValueType) {
-    case vtSmallInt:
-    case vtBoolean:
-        info.Integer = param.DataInt16();
-        break;
-    case vtInteger:
-    case vtSingle:
-    case vtError:
-        info.Integer = param.DataInt32();
-        break;
-    case vtDouble:
-    case vtDate:
-        info.Float = param.DataDouble();
-        break;
-    case vtCurrency:
-        info.Float = double(param.DataExtended());
-        break;
-    case vtByte:
-        info.Integer = param.DataByte();
-        break;
-    case vtString:
-    case vtEncoded:
-        info.Text = param.Value.Text;
-        break;
-    default:
-        break;
-    }
+    const TDcValue value = DcValueOf(param);
+    info.Integer = value.Integer;
+    info.Float = value.Float;
+    info.Text = value.Text;
     info.StoragePath.reset();
     if (const TStoragePathObj* storage = param.StoragePath()) {
         TDcStoragePath path;
@@ -68,6 +42,42 @@ void FillValueInfo(const TStrToBinMsgArgObj& reply, TDcValueInfo& info)
 }
 
 } // namespace
+
+TDcValue DcValueOf(const TBinParamObj& Param)
+{
+    TDcValue value;
+    value.ValueType = Param.Value.ValueType;
+    switch (value.ValueType) {
+    case vtSmallInt:
+    case vtBoolean:
+        value.Integer = Param.DataInt16();
+        break;
+    case vtInteger:
+    case vtError:
+        value.Integer = Param.DataInt32();
+        break;
+    case vtSingle:
+        value.Float = Param.DataSingle();
+        break;
+    case vtByte:
+        value.Integer = Param.DataByte();
+        break;
+    case vtDouble:
+    case vtDate:
+        value.Float = Param.DataDouble();
+        break;
+    case vtCurrency:
+        value.Float = double(Param.DataExtended());
+        break;
+    case vtString:
+    case vtEncoded:
+        value.Text = Param.Value.Text;
+        break;
+    default:
+        break;
+    }
+    return value;
+}
 
 bool TDcBinApi::LocateValue(int RootId, const QString& FormId, int Instance, const QString& Page, const QString& Group,
                             const QString& Endless, int EndlessRow, const QString& Field, const QString& Attribute,
