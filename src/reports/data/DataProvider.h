@@ -54,7 +54,7 @@ public:
 
 using TDataProviderRef = std::shared_ptr<IDataProvider>;
 
-// One piece of section data, kept until its section closes.
+// One item of section data, kept until its section closes.
 class TData : public TObject
 {
 public:

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-// Named default address parts (such as the form instance being printed) for one provider item id
+// Named default values of addresses (such as the form instance being printed) for one provider item id
 // and address kind. Names compare without case.
 class TProviderDefaultList : public TObject
 {

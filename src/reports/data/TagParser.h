@@ -8,7 +8,7 @@
 
 // Splits one line of the simple tag format of the report logo, title and page-number settings,
 // such as <Format size="2">%P</Format>, into its tag name, attributes and content. A malformed line
-// gives empty or partial parts, never an error.
+// gives empty or partial names, attributes and content, never an error.
 class TTagParser : public TObject
 {
 public:

@@ -5,7 +5,7 @@
 
 class TProviderDefaultList;
 
-// The store of default address parts, by an address's provider id and kind, that the data
+// The store of default address values, by an address's provider id and kind, that the data
 // provider consults before every value request. Texts compare exactly.
 class IZolAddressDefault
 {

@@ -32,7 +32,7 @@ public:
     // The page id of the loop address.
     virtual QString GetLoopPageId() = 0;
     virtual TZolAddressRef GetLoopAddress() = 0;
-    // Fills the in-loop parts of the address with the current row.
+    // Fills in the address what the current row decides (its instance or row).
     virtual void Apply(const TZolAddressRef& address) = 0;
 };
 

@@ -119,7 +119,7 @@ private:
     QStringList* m_log;
 };
 
-// Default parts for one (pid, kind).
+// Default values for one (pid, kind).
 class TFakeAddressDefault : public IZolAddressDefault
 {
 public:
