@@ -56,5 +56,7 @@ int main(int argc, char* argv[])
     window.setWindowTitle(kProgramName);
     window.resize(1024, 768);
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    UnregisterDuzoApi();
+    return result;
 }

@@ -338,7 +338,12 @@ private slots:
         QVERIFY(!NormalizeSsn(text, false));
         QCOMPARE(messages->shown.size(), 1);
 
+        // Kind conversion reaches the same rules: a person number is no organisation number.
+        QCOMPARE(ConvertSsnKind(QStringLiteral("01019010046"), 3), QStringLiteral("010190 10046"));
+        QCOMPARE(ConvertSsnKind(QStringLiteral("01019010046"), 2), QString());
+
         SetSsnNormalizer({});
+        SetSsnConverter({});
         SetSsnRulesLocaleSetter({});
         SetMessageHandler(nullptr);
     }
