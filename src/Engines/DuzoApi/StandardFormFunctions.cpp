@@ -9,16 +9,13 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
 
-#include <optional>
-
 using namespace vn::duzo;
 
 namespace {
 
 constexpr int kWrongArgumentsMessage = 10338;
 
-// The formula is ours, but its arguments come from the user's data: tell the user which function
-// got arguments it cannot use.
+// Tells the user which function a formula called with arguments it cannot use.
 void ShowWrongArguments(const QString& functionName)
 {
     ShowMsg(TZOLMessageKind::Warning, kWrongArgumentsMessage,
@@ -30,19 +27,25 @@ QString PageWord(int page)
     return QStringLiteral("sid%1").arg(page);
 }
 
-// The form id and instance number a create or delete request names; none when the check of the
-// argument list fails.
-struct TFormRequest
+// CreateForm and DeleteForm: queues the operation for the form id (upper-cased) and instance and
+// answers the instance; 0 when the arguments do not check, with a message when they check but the
+// id is empty or the instance is not one the function accepts.
+template <typename TOperation>
+void QueueFormRequest(TDuzoExternalParamAndResult& call, const QString& functionName, bool (*accepted)(int))
 {
-    QString FormId;
-    int Instance = 0;
-};
-
-std::optional<TFormRequest> ReadFormRequest(const TDuzoExternalParamAndResult& call)
-{
-    if (!call.ValidParameters({vtString, vtInteger}))
-        return std::nullopt;
-    return TFormRequest{call.GetParam(0).GetAsString().toUpper(), call.GetParam(1).GetAsInteger()};
+    if (!call.ValidParameters({vtString, vtInteger})) {
+        call.SetResultInteger(0);
+        return;
+    }
+    const QString formId = call.GetParam(0).GetAsString().toUpper();
+    const int instance = call.GetParam(1).GetAsInteger();
+    if (formId.isEmpty() || !accepted(instance)) {
+        ShowWrongArguments(functionName);
+        call.SetResultInteger(0);
+        return;
+    }
+    GetDuzoInterface().PushDeferred(std::make_unique<TOperation>(call.CallerPath().Root, formId, instance));
+    call.SetResultInteger(instance);
 }
 
 } // namespace
@@ -108,37 +111,15 @@ void EndlessAddFunction(const QString&, TDuzoExternalParamAndResult& call)
 
 void CreateFormFunction(const QString&, TDuzoExternalParamAndResult& call)
 {
-    const std::optional<TFormRequest> request = ReadFormRequest(call);
-    if (!request) {
-        call.SetResultInteger(0);
-        return;
-    }
-    if (request->FormId.isEmpty() || request->Instance <= 0) {
-        ShowWrongArguments(QStringLiteral("CreateForm"));
-        call.SetResultInteger(0);
-        return;
-    }
-    GetDuzoInterface().PushDeferred(
-        std::make_unique<TDuzoCreateFormStackObject>(call.CallerPath().Root, request->FormId, request->Instance));
-    call.SetResultInteger(request->Instance);
+    QueueFormRequest<TDuzoCreateFormStackObject>(call, QStringLiteral("CreateForm"),
+                                                 [](int instance) { return instance > 0; });
 }
 
 void DeleteFormFunction(const QString&, TDuzoExternalParamAndResult& call)
 {
-    const std::optional<TFormRequest> request = ReadFormRequest(call);
-    if (!request) {
-        call.SetResultInteger(0);
-        return;
-    }
     // -1 asks for every instance of the form.
-    if (request->FormId.isEmpty() || request->Instance == 0 || request->Instance < -1) {
-        ShowWrongArguments(QStringLiteral("DeleteForm"));
-        call.SetResultInteger(0);
-        return;
-    }
-    GetDuzoInterface().PushDeferred(
-        std::make_unique<TDuzoDeleteFormStackObject>(call.CallerPath().Root, request->FormId, request->Instance));
-    call.SetResultInteger(request->Instance);
+    QueueFormRequest<TDuzoDeleteFormStackObject>(call, QStringLiteral("DeleteForm"),
+                                                 [](int instance) { return instance > 0 || instance == -1; });
 }
 
 void ChangeInstanceNoFunction(const QString&, TDuzoExternalParamAndResult& call)

@@ -6,26 +6,12 @@
 
 #include <QTest>
 
+#include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 
 using namespace vn::duzo;
 
 namespace {
-
-class CountingMessages : public IZOLMessages
-{
-public:
-    QList<int> shown;
-    void ShowMsg(TZOLMessageKind, int number, const QString&, const QString&, const QString&, bool, bool&) override
-    {
-        shown << number;
-    }
-    TZOLAnswer AskMsg(int, const QString&, const QString&, TZOLQuestionButtons, const QString&, TZOLDefaultAnswer,
-                      bool, bool&) override
-    {
-        return TZOLAnswer::Cancel;
-    }
-};
 
 // A notification 401 from instance `instance` of root 3 calling `name` with the arguments.
 TBinMsgArgObj CallMessage(const QString& name, int instance, const std::function<void(TBinParamList&)>& arguments = {})
@@ -48,7 +34,7 @@ class TstDuzoExternalFunction : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<CountingMessages> m_messages;
+    std::shared_ptr<vntest::RecordingMessages> m_messages;
     QStringList m_trace;
     std::function<void(TDuzoExternalParamAndResult&)> m_body;
 
@@ -57,7 +43,7 @@ class TstDuzoExternalFunction : public QObject
 private slots:
     void init()
     {
-        m_messages = std::make_shared<CountingMessages>();
+        m_messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(m_messages);
         m_trace.clear();
         m_body = [](TDuzoExternalParamAndResult& call) { call.SetResultInteger(call.ParamCount()); };
@@ -101,7 +87,7 @@ private slots:
         Manager().HandleCall(message, false);
         QCOMPARE(message.Params().Count(), 1);
         QCOMPARE(message.Params().Item(0).GetValueType(), int(vtNothing));
-        QCOMPARE(m_messages->shown, QList<int>{10339});
+        QCOMPARE(m_messages->Numbers(), QList<int>{10339});
         message = CallMessage("Nope", 1);
         Manager().HandleCall(message, true);
         QCOMPARE(m_messages->shown.size(), 1); // silent

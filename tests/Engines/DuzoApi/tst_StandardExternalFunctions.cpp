@@ -17,29 +17,12 @@
 #include <QFile>
 #include <QTest>
 
+#include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 
 using namespace vn::duzo;
 
 namespace {
-
-// Messages the functions show: number, kind and text.
-class RecordingMessages : public IZOLMessages
-{
-public:
-    QStringList shown;
-    void ShowMsg(TZOLMessageKind kind, int number, const QString& text, const QString&, const QString&, bool,
-                 bool&) override
-    {
-        static const char* const kinds[] = {"error", "warning", "information"};
-        shown << QStringLiteral("%1 %2 %3").arg(number).arg(QLatin1String(kinds[int(kind)]), text);
-    }
-    TZOLAnswer AskMsg(int, const QString&, const QString&, TZOLQuestionButtons, const QString&, TZOLDefaultAnswer,
-                      bool, bool&) override
-    {
-        return TZOLAnswer::Cancel;
-    }
-};
 
 // One argument written as "S:text" (String), "E:text" (Encoded), "I:n", "D:x", "B:true" or "N"
 // (Nothing).
@@ -110,7 +93,7 @@ class TstStandardExternalFunctions : public QObject
 {
     Q_OBJECT
 
-    std::shared_ptr<RecordingMessages> m_messages;
+    std::shared_ptr<vntest::RecordingMessages> m_messages;
     TBinPathObj m_caller;
 
     void AddColumns()
@@ -177,7 +160,7 @@ private slots:
 
     void init()
     {
-        m_messages = std::make_shared<RecordingMessages>();
+        m_messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(m_messages);
         TRootIdManager::Reset();
         static TDuzoFormOperations forms;
