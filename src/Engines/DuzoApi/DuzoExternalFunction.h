@@ -46,7 +46,7 @@ public:
     void SetResultInteger(qint32 value);
     void SetResultDouble(double value);
     void SetResultString(const QString& text);
-    // An encoded value with its type: the meta part names kind Type, the field type and type name.
+    // An encoded value with its type: the meta names kind Type, the field type and type name.
     void SetResultTyped(const QString& text, quint8 fieldType, const QString& typeName);
     void SetResultDate(TDateTime value);
     void SetResultSsn(const QString& text);

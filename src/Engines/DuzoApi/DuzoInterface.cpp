@@ -93,7 +93,8 @@ private:
     int& m_nesting;
 };
 
-// Raises the part of the deferred stack that nested drains leave alone, and lowers it again
+// Raises the floor of the deferred stack below which nested drains leave operations alone, and
+// lowers it again
 // whatever ends the operation.
 class FloorGuard
 {
