@@ -94,8 +94,7 @@ private:
 };
 
 // Raises the floor of the deferred stack below which nested drains leave operations alone, and
-// lowers it again
-// whatever ends the operation.
+// lowers it again whatever ends the operation.
 class FloorGuard
 {
 public:
