@@ -61,6 +61,7 @@ int main(int argc, char* argv[])
     window.resize(1024, 768);
     window.show();
     const int result = app.exec();
+    UnregisterDuzoApi();
     UnregisterReportData();
     return result;
 }
