@@ -42,3 +42,5 @@ VN_DECLARE_EXCEPTION(EArgumentError, Exception);
 VN_DECLARE_EXCEPTION(EInOutError, Exception);
 // A text that does not read as the number or date asked for.
 VN_DECLARE_EXCEPTION(EConvertError, Exception);
+// An object handed where another class was required.
+VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
