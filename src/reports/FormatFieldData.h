@@ -15,7 +15,7 @@
 
 // The kind of value a format serves.
 enum TFormatKind : std::uint8_t {
-    fkNone = 0, fkBoolean = 1, fkInteger = 2, fkFloat = 3, fkString = 4, fkDateTime = 5
+    fkBoolean = 1, fkInteger = 2, fkFloat = 3, fkString = 4, fkDateTime = 5
 };
 
 class TFormatFieldData

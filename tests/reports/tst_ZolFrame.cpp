@@ -235,14 +235,18 @@ private slots:
 
     void reportFrameDraws()
     {
+        // A 200 x 400 printable area with a footer of 50 and the body from 100.
+        const auto drawn = [](const TZolReportFrame& frame) {
+            QImage image = WhiteCanvasImage(200, 400);
+            QPainter painter(&image);
+            frame.Draw(painter, QRect(QPoint(0, 0), QPoint(199, 399)), 50, 100);
+            return image;
+        };
         // Rules between the parts: below the header at inset + body top + 60, above the footer
         // at bottom - footer - bottom extra (122) + 60; each 2 units thick.
         TZolReportFrame frame;
         frame.SetBorders(BorderOnReportOf(borLinesBetweenParts));
-        QImage image = WhiteCanvasImage(200, 400);
-        QPainter painter(&image);
-        frame.Draw(painter, QRect(QPoint(0, 0), QPoint(199, 399)), 50, 100);
-        painter.end();
+        QImage image = drawn(frame);
         QCOMPARE(PixelLevel(image, 100, 159), 255);
         QCOMPARE(PixelLevel(image, 100, 160), 0);
         QCOMPARE(PixelLevel(image, 100, 161), 0);
@@ -252,10 +256,7 @@ private slots:
 
         // A header box runs from the top to inset + body top + 2 + 60, borders 2 wide.
         frame.SetBorders(BorderOnReportOf(borOnHeader));
-        image = WhiteCanvasImage(200, 400);
-        painter.begin(&image);
-        frame.Draw(painter, QRect(QPoint(0, 0), QPoint(199, 399)), 50, 100);
-        painter.end();
+        image = drawn(frame);
         QCOMPARE(PixelLevel(image, 100, 1), 0);
         QCOMPARE(PixelLevel(image, 100, 2), 255);
         QCOMPARE(PixelLevel(image, 100, 223), 0);
