@@ -80,9 +80,9 @@ void TMemoLines::PlaceSegment(const IMeasuringCanvas& canvas, QString segment, i
         // Not one character fits a whole empty line: one per line, or the text would never end.
         if (length == 0 && m_currentX == 0)
             length = 1;
-        const QString piece = segment.left(length);
-        const int width = canvas.TextWidth(piece);
-        LastLine().Add(std::make_unique<TMemoText>(piece, width));
+        const QString chunk = segment.left(length);
+        const int width = canvas.TextWidth(chunk);
+        LastLine().Add(std::make_unique<TMemoText>(chunk, width));
         segment.remove(0, length);
         m_currentX += width;
         if (!segment.isEmpty())

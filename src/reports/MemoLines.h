@@ -7,8 +7,8 @@
 class IMeasuringCanvas;
 
 // Long texts and memo fields cut into printable lines for a given width: line breaks and tabs are
-// honoured and words that do not fit wrap. Each line is a row of measured pieces, from which the
-// report places one text object per piece. Widths are device units of the measuring canvas.
+// honoured and words that do not fit wrap. Each line is a row of measured items, from which the
+// report places one text object per item. Widths are device units of the measuring canvas.
 
 class TLineItem
 {

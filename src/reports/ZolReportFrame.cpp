@@ -56,9 +56,9 @@ void TZolReportFrame::SetBorders(TBorderOnReportSet value)
     if (value == m_borders)
         return;
     const TBorderOnReportSet whole = BorderOnReportOf(borAroundReport) | BorderOnReportOf(borLinesBetweenParts);
-    const TBorderOnReportSet parts =
+    const TBorderOnReportSet boxes =
         BorderOnReportOf(borOnHeader) | BorderOnReportOf(borOnBody) | BorderOnReportOf(borOnFooter);
-    if ((value & whole) != 0 && (value & parts) != 0)
+    if ((value & whole) != 0 && (value & boxes) != 0)
         throw EArgumentError(QStringLiteral("Error in TZolReportFrame.SetBorders: Can not mix items in that way"));
     m_borders = value;
     Changed();

@@ -10,7 +10,7 @@
 class QPainter;
 
 // Where a page frame draws: around the printable area, as rules between header, body and footer,
-// or as boxes around the parts.
+// or as boxes around header, body and footer.
 enum TBorderOnReport : std::uint8_t {
     borAroundReport, borLinesBetweenParts, borOnHeader, borOnBody, borOnFooter
 };
@@ -39,7 +39,8 @@ public:
     bool RoundEdge() const { return m_roundEdge; }
     void SetRoundEdge(bool value);
     TBorderOnReportSet Borders() const { return m_borders; }
-    // The whole-page items (around, rules between parts) mix with none of the part boxes.
+    // The whole-page items (around, rules in between) mix with none of the boxes of header, body
+    // and footer.
     void SetBorders(TBorderOnReportSet value);
 
     // Round(1.5 point) and Round(0.5 point) in 300-dpi units.

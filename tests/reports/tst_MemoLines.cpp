@@ -8,21 +8,21 @@
 
 namespace {
 
-// The lines joined by "/", each line's pieces by "|"; a tab piece shows as "<width>".
+// The lines joined by "/", each line's items by "|"; a tab shows as "<width>".
 QString MemoLinesText(const TMemoLines& lines)
 {
     QStringList out;
     for (int i = 0; i < lines.Count(); ++i) {
         const TMemoLine& line = lines.GetLine(i);
-        QStringList pieces;
+        QStringList items;
         for (int j = 0; j < line.Count(); ++j) {
             const TLineItem& item = line.Item(j);
             if (dynamic_cast<const TMemoTab*>(&item))
-                pieces << QStringLiteral("<%1>").arg(item.Width());
+                items << QStringLiteral("<%1>").arg(item.Width());
             else
-                pieces << item.GetText();
+                items << item.GetText();
         }
-        out << pieces.join(u'|');
+        out << items.join(u'|');
     }
     return out.join(u'/');
 }

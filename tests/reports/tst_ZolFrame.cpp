@@ -190,7 +190,7 @@ private slots:
         QTest::newRow("none") << 0 << true << QList<int>{0, 0, 0, 0, 0, 0};
         QTest::newRow("around") << set({borAroundReport}) << false << QList<int>{62, 62, 62, 62, 0, 0};
         QTest::newRow("around, 3D") << set({borAroundReport}) << true << QList<int>{62, 68, 62, 68, 0, 0};
-        QTest::newRow("lines between parts") << set({borLinesBetweenParts}) << false
+        QTest::newRow("rules in between") << set({borLinesBetweenParts}) << false
                                              << QList<int>{0, 0, 0, 0, 122, 122};
         // 24 + (2 + 60) + (2 + 72) = 160 above; 60 + (2 + 60) below.
         QTest::newRow("header and body") << set({borOnHeader, borOnBody}) << false
@@ -242,7 +242,7 @@ private slots:
             frame.Draw(painter, QRect(QPoint(0, 0), QPoint(199, 399)), 50, 100);
             return image;
         };
-        // Rules between the parts: below the header at inset + body top + 60, above the footer
+        // Rules between header, body and footer: below the header at inset + body top + 60, above the footer
         // at bottom - footer - bottom extra (122) + 60; each 2 units thick.
         TZolReportFrame frame;
         frame.SetBorders(BorderOnReportOf(borLinesBetweenParts));
