@@ -37,7 +37,7 @@ const T& FormatFieldCast(const TFormatFieldData& source)
 {
     const auto* typed = dynamic_cast<const T*>(&source);
     if (!typed)
-        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+        RaiseInvalidCast();
     return *typed;
 }
 
