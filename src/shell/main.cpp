@@ -12,6 +12,8 @@
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
+#include "reports/data/ReportDataLibrary.h"
+#include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
 #include "platform/Exception.h"
@@ -36,6 +38,8 @@ int main(int argc, char* argv[])
     RegisterStorage();
     RegisterModelView();
     RegisterBaseUi();
+    RegisterReportData();
+    RegisterReportDataUi();
     RegisterFramework();
     RegisterFrameworkUi();
     RegisterDuzoCore();
@@ -68,5 +72,8 @@ int main(int argc, char* argv[])
     window.setWindowTitle(kProgramName);
     window.resize(1024, 768);
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    UnregisterDuzoApi();
+    UnregisterReportData();
+    return result;
 }
