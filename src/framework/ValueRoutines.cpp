@@ -29,7 +29,7 @@ void TrimBlanksRight(QString& text)
         text.chop(1);
 }
 
-// The value as a currency amount without its currency sign: sign, grouped whole part, decimals.
+// The value as a currency amount without its currency sign: sign, grouped whole number, decimals.
 // The precision (significant digits) limits the decimals of large amounts, as the currency format
 // of the system does.
 QString CurrencyText(double value, int decimals, int precision, QChar group)

@@ -160,7 +160,7 @@ public:
     // An entry ("FORM", n) of a case child list: the form between the first two double quotes, the
     // instance between the comma and the closing parenthesis.
     static bool ParseCaseChildEntry(const QString& Entry, QString& Form, int& Instance);
-    // Converts the text path of the parts (command 501); the path is copied out in any case.
+    // Converts the text path of the address (command 501); the path is copied out in any case.
     bool LocateTextPath(int RootId, const QString& FormId, int Instance, const QString& Page, const QString& Group,
                         const QString& Endless, int EndlessRow, const QString& Field, const QString& Attribute,
                         TValuePath& Path);

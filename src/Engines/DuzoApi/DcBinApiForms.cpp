@@ -27,10 +27,10 @@ constexpr std::uint8_t kQueryOverviewKind = 7;
 
 QString FormatDateText(const QString& encoded, int dateFormat)
 {
-    const QStringList parts = DecodeEncoded(encoded).split(u'-');
+    const QStringList fields = DecodeEncoded(encoded).split(u'-');
     TZolDate date;
-    date.SetDateRec(std::uint16_t(parts.value(0).toUInt()), std::uint16_t(parts.value(1).toUInt()),
-                    std::uint16_t(parts.value(2).toUInt()));
+    date.SetDateRec(std::uint16_t(fields.value(0).toUInt()), std::uint16_t(fields.value(1).toUInt()),
+                    std::uint16_t(fields.value(2).toUInt()));
     return GetDateRules().FormatDate(date, dateFormat);
 }
 

@@ -115,6 +115,7 @@ private slots:
         QTest::newRow("Currency, zeros dropped") << 7 << "1234567.5" << 15 << false << 0 << 2 << 0 << 1 << "1 234 567,5";
         QTest::newRow("Currency, zeros dropped to minimum")
             << 7 << "1234567" << 15 << false << 1 << 2 << 0 << 1 << "1 234 567,0";
+        QTest::newRow("Currency, negative") << 7 << "-1234.5" << 15 << true << 2 << 2 << 0 << 1 << "-1 234,50";
         QTest::newRow("Currency, option 0x04") << 7 << "1234567.5" << 15 << true << 2 << 2 << 4 << 1 << "1234567,50";
         QTest::newRow("Share rounds halves to even") << 5 << "0.125" << 15 << true << 2 << 2 << 0 << 1 << "0,12";
         QTest::newRow("zero, option 0x02") << 7 << "0" << 15 << true << 2 << 2 << 2 << 1 << "";
