@@ -52,28 +52,28 @@ void UpdateStep(const char* What, const std::function<void()>& Step)
     }
 }
 
+// Both ends of the bracket go over the same parts in the same order.
+void GroupUpdate(IGroupRoot* Root, bool Begin)
+{
+    if (!Root)
+        return;
+    const char* what = Begin ? "BeginGroupUpdate" : "EndGroupUpdate";
+    if (TCompanyList* list = Root->CompanyList())
+        UpdateStep(what, [list, Begin] { Begin ? list->BeginUpdate() : list->EndUpdate(); });
+    for (TVnRowManager* layout : {Root->IncomeLayout(), Root->BalanceLayout()}) {
+        if (layout)
+            UpdateStep(what, [layout, Begin] { Begin ? layout->BeginUpdate() : layout->EndUpdate(); });
+    }
+}
+
 } // namespace
 
 void BeginGroupUpdate(IGroupRoot* Root)
 {
-    if (!Root)
-        return;
-    if (TCompanyList* list = Root->CompanyList())
-        UpdateStep("BeginGroupUpdate", [list] { list->BeginUpdate(); });
-    if (TVnRowManager* income = Root->IncomeLayout())
-        UpdateStep("BeginGroupUpdate", [income] { income->BeginUpdate(); });
-    if (TVnRowManager* balance = Root->BalanceLayout())
-        UpdateStep("BeginGroupUpdate", [balance] { balance->BeginUpdate(); });
+    GroupUpdate(Root, true);
 }
 
 void EndGroupUpdate(IGroupRoot* Root)
 {
-    if (!Root)
-        return;
-    if (TCompanyList* list = Root->CompanyList())
-        UpdateStep("EndGroupUpdate", [list] { list->EndUpdate(); });
-    if (TVnRowManager* income = Root->IncomeLayout())
-        UpdateStep("EndGroupUpdate", [income] { income->EndUpdate(); });
-    if (TVnRowManager* balance = Root->BalanceLayout())
-        UpdateStep("EndGroupUpdate", [balance] { balance->EndUpdate(); });
+    GroupUpdate(Root, false);
 }

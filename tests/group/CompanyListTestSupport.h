@@ -62,30 +62,6 @@ inline std::unique_ptr<TJuridicalPerson> MakeCompany(IGroupRoot* Root, const QSt
     return company;
 }
 
-// Every event a hub delivers, with the record's company id or positions as text.
-class EventTrace
-{
-public:
-    explicit EventTrace(TBroadcast& Hub) : m_hub(Hub) { m_hub.AddListener(this, &EventTrace::OnEvent); }
-    ~EventTrace() { m_hub.RemoveListener(this, &EventTrace::OnEvent); }
-    void OnEvent(int Event, void* Data)
-    {
-        QString text = QString::number(Event);
-        if (Data && (Event == kbcCompanyAdded || Event == kbcCompanyAddedForms || Event == kbcCompanyDeleted
-                     || Event == kbcCompanyDeleting))
-            text += u' ' + static_cast<TbcCompanyAddedRec*>(Data)->CompanyId;
-        if (Data && Event == kbcCompanyMoved) {
-            const auto* rec = static_cast<TbcMovedCompanyRec*>(Data);
-            text += QStringLiteral(" %1>%2").arg(rec->OldPosition).arg(rec->NewPosition);
-        }
-        Events << text;
-    }
-    QStringList Events;
-
-private:
-    TBroadcast& m_hub;
-};
-
 // Answers the group model's questions from a script and records them as "number parameter".
 class QuestionScript
 {

@@ -1,4 +1,5 @@
 #include "CompanyListTestSupport.h"
+#include "PlacementTestSupport.h"
 #include "common/TestSupport.h"
 
 #include "group/GroupStream.h"
@@ -143,6 +144,35 @@ public:
     QStringList Applied;
 };
 
+// A layout that records its update bracket; one that Fails raises in both ends.
+class BracketLayout : public TestLayout
+{
+public:
+    BracketLayout(IGroupRoot* root, QStringList& log, QString name) : TestLayout(root, kLayoutIncome), m_log(log), m_name(std::move(name)) {}
+    void BeginUpdate() override { Step("begin"); }
+    void EndUpdate() override { Step("end"); }
+    bool Fails = false;
+
+private:
+    void Step(const char* what)
+    {
+        m_log << m_name + ' ' + what;
+        if (Fails)
+            throw Exception(m_name + " failed");
+    }
+    QStringList& m_log;
+    QString m_name;
+};
+
+class LayoutRoot : public ListRoot
+{
+public:
+    TVnRowManager* IncomeLayout() override { return Income; }
+    TVnRowManager* BalanceLayout() override { return Balance; }
+    TVnRowManager* Income = nullptr;
+    TVnRowManager* Balance = nullptr;
+};
+
 } // namespace
 
 class TstCompanyList : public QObject
@@ -262,15 +292,15 @@ private slots:
     void addingSendsItsEvents()
     {
         ListRoot root;
-        EventTrace trace(root.Hub);
+        EventLog trace(root.Hub);
         TCompanyList& list = *root.List;
         int changes = 0;
         list.OnChange = [&changes] { ++changes; };
         TJuridicalPerson* parent = list.AddGroupCompany(MakeCompany(&root, "556265-1892", "Moder AB"));
-        QCOMPARE(trace.Events, QStringList({"5 556265-1892", "6 556265-1892", "11"}));
-        trace.Events.clear();
+        QCOMPARE(trace.Trace, QStringList({"5 556265-1892", "6 556265-1892", "11"}));
+        trace.Trace.clear();
         list.AddOwnedCompany(MakeCompany(&root, "556000-0001", "Dotter AB"), true);
-        QCOMPARE(trace.Events, QStringList({"5 556000-0001", "6 556000-0001"}));
+        QCOMPARE(trace.Trace, QStringList({"5 556000-0001", "6 556000-0001"}));
         QCOMPARE(parent->Relation, QString("MS"));
         QCOMPARE(parent->UseCount, 1);
         QCOMPARE(list.IndexOfCompany("556000-0001"), 1);
@@ -286,23 +316,23 @@ private slots:
         ListRoot root;
         FillGroup(root);
         TCompanyList& list = *root.List;
-        EventTrace trace(root.Hub);
+        EventLog trace(root.Hub);
         list.RemoveCompany("556000-0001");
-        QCOMPARE(trace.Events, QStringList({"16 556000-0001", "7 556000-0001"}));
+        QCOMPARE(trace.Trace, QStringList({"16 556000-0001", "7 556000-0001"}));
         QVERIFY(!list.FindCompany("556000-0001"));
 
         // A company with a second place keeps its object: only event 16.
-        trace.Events.clear();
+        trace.Trace.clear();
         list.GetChildCompany(0)->UseCount = 2;
         list.RemoveCompany("556000-0002");
-        QCOMPARE(trace.Events, QStringList{"16 556000-0002"});
+        QCOMPARE(trace.Trace, QStringList{"16 556000-0002"});
         QCOMPARE(list.FindCompany("556000-0002")->UseCount, 1);
         QCOMPARE(list.GetChildCount(), 0);
 
         // The parent company is never removed here.
-        trace.Events.clear();
+        trace.Trace.clear();
         list.RemoveCompany("556265-1892");
-        QVERIFY(trace.Events.isEmpty());
+        QVERIFY(trace.Trace.isEmpty());
         QVERIFY(list.GetParentCompany());
     }
 
@@ -324,12 +354,12 @@ private slots:
         QFETCH(bool, up);
         ListRoot root;
         FillGroup(root);
-        EventTrace trace(root.Hub);
+        EventLog trace(root.Hub);
         if (up)
             root.List->MoveCompanyUp(id);
         else
             root.List->MoveCompanyDown(id);
-        QTEST(trace.Events, "events");
+        QTEST(trace.Trace, "events");
         QTEST(OwnedIds(*root.List), "order");
     }
 
@@ -352,10 +382,10 @@ private slots:
         ListRoot root;
         TCompanyList& list = *root.List;
         list.AddGroupCompany(MakeCompany(&root, "556265-1892", "Moder AB"))->K3Mode = 1;
-        EventTrace trace(root.Hub);
+        EventLog trace(root.Hub);
         QVERIFY(!list.AddOwnedCompany(MakeCompany(&root, "556000-0001", "Dotter AB"), true));
         QCOMPARE(list.GetChildCount(), 0);
-        QVERIFY(trace.Events.isEmpty());
+        QVERIFY(trace.Trace.isEmpty());
         QVERIFY(!list.ApplyK3Settings());
         // Outside a K3 group nothing needs asking.
         list.GetParentCompany()->K3Mode = 0;
@@ -500,6 +530,23 @@ private slots:
         SetGroupMessageTextProvider({});
         SetVnRootProvider(previous);
         QCOMPARE(GetGroupPeriodText(), QString());
+    }
+
+    void groupUpdateBracket()
+    {
+        LayoutRoot root;
+        QStringList log;
+        BracketLayout income(&root, log, "income"), balance(&root, log, "balance");
+        root.Income = &income;
+        root.Balance = &balance;
+        root.List->OnChange = [&log] { log << "list changed"; };
+        income.Fails = true;
+        BeginGroupUpdate(&root);
+        root.List->Changed();
+        // A failing layout keeps neither the list nor the other layout out of the bracket, and the
+        // list tells of its change once, when the bracket closes.
+        EndGroupUpdate(&root);
+        QCOMPARE(log, QStringList({"income begin", "balance begin", "list changed", "income end", "balance end"}));
     }
 
     // ---- imports of company files ----
