@@ -416,6 +416,37 @@ private slots:
         QCOMPARE(list.GetChildCount(), 1);
     }
 
+    void applyingK3Settings()
+    {
+        ListRoot root;
+        FillGroup(root);
+        TCompanyList& list = *root.List;
+        list.GetParentCompany()->K3Mode = 1;
+        K3Script k3;
+        EventLog events(root.Hub);
+        GetVnGlo().RefreshAcquisition = false;
+        QVERIFY(list.ApplyK3Settings());
+        QCOMPARE(k3.Applied, QStringList({"556265-1892", "sync"}));
+        QVERIFY(GetVnGlo().RefreshAcquisition);
+        // Layouts rebuilt first, the parent's accounts announced again, K3 settings applied last.
+        QCOMPARE(events.Trace.first(), QString("18"));
+        QCOMPARE(events.Trace.mid(events.Trace.size() - 4), QStringList({"1", "17", "25", "30"}));
+        FreeVnGlo();
+    }
+
+    void aCompanyAlreadyInTheGroupIsNotAddedAgain()
+    {
+        ListRoot root;
+        FillGroup(root);
+        auto again = MakeCompany(&root, "556000-0001", "Dotter Ett AB");
+        again->K3Mode = 2;
+        TJuridicalPerson* existing = root.List->AddCompany(std::move(again), false, false);
+        QCOMPARE(existing, root.List->GetChildCompany(0));
+        QCOMPARE(existing->UseCount, 2);
+        QCOMPARE(existing->K3Mode, uint8_t(2));
+        QCOMPARE(root.List->GetChildCount(), 2);
+    }
+
     // ---- shares, new period, financial year ----
 
     void shareField()
