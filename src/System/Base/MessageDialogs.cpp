@@ -1,5 +1,7 @@
 #include "System/Base/MessageDialogs.h"
 
+#include "platform/Log.h"
+
 namespace {
 
 IMessageDialogs*& Dialogs()
@@ -18,6 +20,19 @@ IMessagePrinter*& Printer()
 
 void SetMessageDialogs(IMessageDialogs* dialogs) { Dialogs() = dialogs; }
 IMessageDialogs* GetMessageDialogs() { return Dialogs(); }
+void IMessageDialogs::ShowSeriousError(const QString& text)
+{
+    vn::LogLine(QStringLiteral("Serious error: ") + text);
+}
+
+void ShowSeriousError(const QString& text)
+{
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        dialogs->ShowSeriousError(text);
+    else
+        vn::LogLine(QStringLiteral("Serious error: ") + text);
+}
+
 void SetMessagePrinter(IMessagePrinter* printer) { Printer() = printer; }
 IMessagePrinter* GetMessagePrinter() { return Printer(); }
 
