@@ -252,6 +252,12 @@ void TProtoMonitor::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // Docked, Tab belongs to the view even when nothing handled it: the main window around it
+    // must not move the focus with it.
+    if (m_docked && WantsDialogKeys() && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)) {
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

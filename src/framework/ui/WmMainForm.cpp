@@ -37,6 +37,14 @@ QFrame* NewBevel(QWidget* parent, const char* name)
     return bevel;
 }
 
+// The height a docked bar asks for: its fixed height, else its preferred one.
+int BarHeight(const QWidget& bar)
+{
+    if (bar.maximumHeight() < QWIDGETSIZE_MAX)
+        return bar.maximumHeight();
+    return bar.sizeHint().isValid() ? bar.sizeHint().height() : bar.height();
+}
+
 QVBoxLayout* NewColumn(QWidget* parent)
 {
     auto* layout = new QVBoxLayout(parent);
@@ -334,7 +342,7 @@ void TWmMainForm::DockToolbar(QWidget* toolbar)
     toolbar->setParent(m_toolbarPanel);
     layout->insertWidget(1, toolbar, 1);
     toolbar->show();
-    m_toolbarPanel->setFixedHeight(toolbar->sizeHint().height() + 4 - (m_bevel2->isHidden() ? 2 : 0));
+    m_toolbarPanel->setFixedHeight(BarHeight(*toolbar) + 4 - (m_bevel2->isHidden() ? 2 : 0));
 }
 
 void TWmMainForm::DockToolFrame(QWidget* frame)
@@ -345,7 +353,7 @@ void TWmMainForm::DockToolFrame(QWidget* frame)
     frame->setParent(m_wpToolbarFramePanel);
     layout->insertWidget(0, frame, 1);
     frame->show();
-    m_wpToolbarFramePanel->setFixedHeight(frame->sizeHint().height() + 2);
+    m_wpToolbarFramePanel->setFixedHeight(BarHeight(*frame) + 2);
     m_wpToolbarFramePanel->show();
     m_bevel2->hide();
 }
