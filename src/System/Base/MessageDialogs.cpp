@@ -20,9 +20,16 @@ IMessagePrinter*& Printer()
 
 void SetMessageDialogs(IMessageDialogs* dialogs) { Dialogs() = dialogs; }
 IMessageDialogs* GetMessageDialogs() { return Dialogs(); }
-void IMessageDialogs::ShowSeriousError(const QString& text)
+namespace {
+void LogSeriousError(const QString& text)
 {
     vn::LogLine(QStringLiteral("Serious error: ") + text);
+}
+} // namespace
+
+void IMessageDialogs::ShowSeriousError(const QString& text)
+{
+    LogSeriousError(text);
 }
 
 void ShowSeriousError(const QString& text)
@@ -30,7 +37,7 @@ void ShowSeriousError(const QString& text)
     if (IMessageDialogs* dialogs = GetMessageDialogs())
         dialogs->ShowSeriousError(text);
     else
-        vn::LogLine(QStringLiteral("Serious error: ") + text);
+        LogSeriousError(text);
 }
 
 void SetMessagePrinter(IMessagePrinter* printer) { Printer() = printer; }
