@@ -78,34 +78,29 @@ bool TCustomRow::InsertRelative(std::unique_ptr<TCustomRow>& row, int mode)
     return true;
 }
 
-bool TCustomRow::AddSibling(std::unique_ptr<TCustomRow>& row)
+bool TCustomRow::InsertAndTell(std::unique_ptr<TCustomRow>& row, int mode)
 {
     TCustomRow* added = row.get();
-    if (!InsertRelative(row, rimLastSibling))
+    if (!InsertRelative(row, mode))
         return false;
     if (m_manager)
         m_manager->RowChanged(rcaAdded, added);
     return true;
+}
+
+bool TCustomRow::AddSibling(std::unique_ptr<TCustomRow>& row)
+{
+    return InsertAndTell(row, rimLastSibling);
 }
 
 bool TCustomRow::AddChild(std::unique_ptr<TCustomRow>& row)
 {
-    TCustomRow* added = row.get();
-    if (!InsertRelative(row, rimLastChild))
-        return false;
-    if (m_manager)
-        m_manager->RowChanged(rcaAdded, added);
-    return true;
+    return InsertAndTell(row, rimLastChild);
 }
 
 bool TCustomRow::InsertRow(std::unique_ptr<TCustomRow>& row)
 {
-    TCustomRow* added = row.get();
-    if (!InsertRelative(row, rimAfter))
-        return false;
-    if (m_manager)
-        m_manager->RowChanged(rcaAdded, added);
-    return true;
+    return InsertAndTell(row, rimAfter);
 }
 
 std::unique_ptr<TCustomRow> TCustomRow::TakeOutOfParent()

@@ -84,6 +84,7 @@ public:
 
 private:
     bool CanInsertRelative(int mode) const;
+    bool InsertAndTell(std::unique_ptr<TCustomRow>& row, int mode);
     std::unique_ptr<TCustomRow> TakeOutOfParent();
 
     TCustomRowManager* m_manager = nullptr;
