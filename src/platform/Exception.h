@@ -42,3 +42,7 @@ VN_DECLARE_EXCEPTION(EArgumentError, Exception);
 VN_DECLARE_EXCEPTION(EInOutError, Exception);
 // A text that does not read as the number or date asked for.
 VN_DECLARE_EXCEPTION(EConvertError, Exception);
+// An object used as a class it is not.
+VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
+// Raises EInvalidCast with the text "Invalid class typecast".
+[[noreturn]] void RaiseInvalidCast();
