@@ -97,7 +97,7 @@ private:
 //
 // Removals reach RowChanged through virtual calls; a derived manager that listens to them frees
 // the root in its own destructor (FreeRootRow), since during the base destructor the derived
-// part is gone.
+// object is gone.
 class TCustomRowManager
 {
 public:

@@ -14,8 +14,8 @@ TAddress::TAddress(const QString& baseText, const QString& pathText)
 
 void TAddress::Append(const QString& text)
 {
-    for (const QString& piece : text.split(u'/', Qt::SkipEmptyParts))
-        m_steps.append(piece);
+    for (const QString& step : text.split(u'/', Qt::SkipEmptyParts))
+        m_steps.append(step);
 }
 
 void TAddress::Prepend(const QString& text)
@@ -91,7 +91,7 @@ QString StepName(const QString& step)
     return open < 0 ? step : step.left(open);
 }
 
-bool ParseIndexParts(const QString& text, QList<int>& indices)
+bool ParseIndices(const QString& text, QList<int>& indices)
 {
     indices.clear();
     qsizetype pos = 0;

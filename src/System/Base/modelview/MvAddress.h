@@ -11,7 +11,7 @@ class IAddress
 {
 public:
     virtual ~IAddress() = default;
-    // Splits the text at "/" and appends the non-empty pieces as steps.
+    // Splits the text at "/" and appends the non-empty texts between as steps.
     virtual void Append(const QString& text) = 0;
     // In front of the first step when that begins with "[" (col followed by [3] gives col[3]);
     // otherwise a new first step. An empty text adds nothing.
@@ -56,8 +56,8 @@ private:
 
 // A new TAddress of the text.
 std::shared_ptr<IAddress> NewAddress(const QString& text);
-// The name part of a step: its text before any "[".
+// The name of a step: its text before any "[".
 QString StepName(const QString& step);
-// The index parts "[n][m]..." of a text, counted from 1, in order. False when the text holds
+// The indices "[n][m]..." of a text, counted from 1, in order. False when the text holds
 // anything else (an empty text holds none and is fine).
-bool ParseIndexParts(const QString& text, QList<int>& indices);
+bool ParseIndices(const QString& text, QList<int>& indices);

@@ -202,7 +202,7 @@ TMd* TMd::FindStep(const QString& step) const
 {
     const QString name = StepName(step);
     QList<int> indices;
-    if (!ParseIndexParts(step.mid(name.size()), indices))
+    if (!ParseIndices(step.mid(name.size()), indices))
         return nullptr;
     for (const auto& child : m_children) {
         if (child->m_name.compare(name, Qt::CaseInsensitive) == 0)
@@ -409,7 +409,7 @@ TMd* TModelManager::FindByAddress(const IAddress& address) const
     if (!first.startsWith(rootName, Qt::CaseInsensitive))
         return nullptr;
     QList<int> indices;
-    if (!ParseIndexParts(first.mid(rootName.size()), indices))
+    if (!ParseIndices(first.mid(rootName.size()), indices))
         return nullptr;
     TMd* node = FollowIndices(m_root.get(), indices);
     for (int i = 1; node && i < address.Count(); ++i) {

@@ -143,7 +143,7 @@ private:
     bool m_changed = false;
 };
 
-// Follows the index parts "[n]..." (counted from 1) from a node; none when one is out of range.
+// Follows the indices "[n]..." (counted from 1) from a node; none when one is out of range.
 TMd* FollowIndices(TMd* node, const QList<int>& indices);
 
 // A list whose elements are addressed by number: "list[n]".

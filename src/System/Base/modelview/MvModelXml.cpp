@@ -115,7 +115,7 @@ QString TXml::NormalizeLineBreaks(const QString& text)
     return result;
 }
 
-// --- the common part of every node -------------------------------------------------------------
+// --- what every node writes ------------------------------------------------------------------
 
 void TMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
@@ -310,11 +310,11 @@ void TDateMd::ReadValueXml(const vn::XmlNode& element)
         StoreValue(0);
         return;
     }
-    const QStringList parts = text.trimmed().split(u'-');
-    bool ok = parts.size() == 3;
+    const QStringList fields = text.trimmed().split(u'-');
+    bool ok = fields.size() == 3;
     int numbers[3] = {0, 0, 0};
     for (int i = 0; ok && i < 3; ++i)
-        numbers[i] = parts[i].toInt(&ok);
+        numbers[i] = fields[i].toInt(&ok);
     TDateTime value = 0;
     if (!ok || !vn::TryEncodeDate(numbers[0], numbers[1], numbers[2], value))
         throw EConvertError(QStringLiteral("TDateMd.CreateFromXml: '%1' is not a valid date").arg(text));

@@ -9,7 +9,7 @@
 // "file-version" and the root node's "md" element. Each "md" names its class in "cs"; reading
 // makes the node from the class registered under that name.
 
-// Data a node may carry for another part of the program, kept in the node's "extl" element.
+// Data a node may carry for other units of the program, kept in the node's "extl" element.
 class TMvExtender
 {
 public:

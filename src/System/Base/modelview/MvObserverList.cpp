@@ -63,7 +63,7 @@ void TObserverList::Deliver(const IAddress& at, const std::shared_ptr<IObserverM
 
 void TObserverList::NotifyPrefix(const QString& text, std::uint8_t kind)
 {
-    // A closing bracket at the end does not take part: the notice of a list element (a/list[2])
+    // A closing bracket at the end is left out: the notice of a list element (a/list[2])
     // also reaches the elements whose numbers begin with its own (a/list[20]), as the views
     // bound to list elements expect.
     const QString prefix = text.endsWith(u']') ? text.chopped(1) : text;

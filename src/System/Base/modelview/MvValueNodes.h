@@ -29,7 +29,7 @@ public:
     // False for another class; otherwise whether the other's value (through its get handler)
     // equals this node's stored value and both are defined alike.
     virtual bool SameValue(const TFldMd& other) const = 0;
-    // The value part of the "md" element: read when "v" is there (the node is then defined).
+    // The value of the "md" element: read when "v" is there (the node is then defined).
     virtual void ReadValueXml(const vn::XmlNode& element);
     virtual void WriteValueXml(vn::XmlNode& element) const;
 
@@ -51,7 +51,7 @@ protected:
     bool m_defined = false;
 };
 
-// The shared part of the single-value kinds. A set handler takes the new value in place of the
+// What the single-value kinds share. A set handler takes the new value in place of the
 // node: the observers hear of it, but the node is not marked changed. Otherwise a different value
 // is stored, makes the node defined (DefinedAfterSet), is told and marks the node changed; an
 // equal value changes nothing.

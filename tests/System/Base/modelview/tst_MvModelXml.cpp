@@ -126,7 +126,7 @@ struct CapturedMessages
     QStringList shown;
 };
 
-// Data of a node kept by another part of the program.
+// Data of a node kept by another unit of the program.
 class NoteExtender : public TMvExtender
 {
 public:
