@@ -44,3 +44,7 @@ VN_DECLARE_EXCEPTION(EInOutError, Exception);
 VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
 // A text that does not read as the number or date asked for.
 VN_DECLARE_EXCEPTION(EConvertError, Exception);
+// An object used as a class it is not.
+VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
+// Raises EInvalidCast with the text "Invalid class typecast".
+[[noreturn]] void RaiseInvalidCast();

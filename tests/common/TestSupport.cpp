@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "platform/Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,16 @@ QString FixtureText(const QString& relativePath)
 QString SharedFixturesDir()
 {
     return QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
+}
+
+QString RaisedText(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 } // namespace vntest
