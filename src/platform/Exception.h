@@ -40,8 +40,6 @@ VN_DECLARE_EXCEPTION(ENotImplemented, Exception);
 VN_DECLARE_EXCEPTION(EArgumentError, Exception);
 // Input and output failures of files and streams.
 VN_DECLARE_EXCEPTION(EInOutError, Exception);
-// An object of another class than the one asked for ("Invalid class typecast").
-VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
 // A text that does not read as the number or date asked for.
 VN_DECLARE_EXCEPTION(EConvertError, Exception);
 // An object used as a class it is not.

@@ -16,7 +16,7 @@ T& DataAs(TObject* data)
 {
     auto* typed = dynamic_cast<T*>(data);
     if (!typed)
-        throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+        RaiseInvalidCast();
     return *typed;
 }
 
