@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-// Numbered window messages. Every form that takes part has a window procedure (IMessageWindow).
+// Numbered window messages. Every form that joins in has a window procedure (IMessageWindow).
 // Sending calls it at once and answers the handler's Result; posting queues the record on the GUI
 // thread, and when its turn comes the installed message hook sees it before its target does.
 

@@ -40,7 +40,7 @@ void SetMessageDialogs(IMessageDialogs* dialogs);
 IMessageDialogs* GetMessageDialogs();
 
 // The serious-error dialog of the installed dialogs, for callers below the user interface; the
-// text is the engine error's message (its parts after the first are separated by ";").
+// text is the engine error's message; after its first ";" come the detail lines, separated by ";".
 void ShowSeriousError(const QString& text);
 
 // Prints a message dialog (caption, text, detail) on one page; installed by the print engine.

@@ -82,8 +82,8 @@ public:
     void HandleMessage(TMessage& message);
 
     void WndProc(TMessage& message) override;
-    // Closes nothing more: leaves the group, hides and frees the window once control returns to
-    // the event loop.
+    // Frees the monitor: it leaves its group at once, hides, and is deleted once control returns
+    // to the event loop.
     void Release();
 
 protected:

@@ -101,7 +101,11 @@ TWindowManager::~TWindowManager()
     SetApplicationExceptionHandler(nullptr);
     SetOutermostModalLevelHook(nullptr);
     // The main window goes with its manager; its docked monitors have let go of their documents.
-    delete m_mainForm.data();
+    // Whatever the deletion sets off finds no main window any more.
+    QWidget* mainForm = m_mainForm;
+    m_mainForm = nullptr;
+    m_mainWindowHost = nullptr;
+    delete mainForm;
 }
 
 TWindowManager* TWindowManager::Current()

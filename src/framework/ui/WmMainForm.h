@@ -19,7 +19,7 @@ constexpr std::uint32_t kMessageDockToolFrame = 5290;
 // The framework's main window: a tool-bar panel, a panel for a tool frame, the look-out bar of
 // command buttons, the header with the active view's caption, the host panel of the docked
 // monitors and the status bar. It hands every message to the application's command chain first.
-// The look-out data is not part of this program, so the bar, the header and the spacing panel
+// No look-out data ships with this program, so the bar, the header and the spacing panel
 // stay hidden.
 class TWmMainForm : public QMainWindow, public IMessageWindow, public IMainWindowHost
 {

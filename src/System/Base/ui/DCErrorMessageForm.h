@@ -10,7 +10,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QPushButton;
 
-// "Serious error": shown when the forms engine fails. It tells the user that the data part of the
+// "Serious error": shown when the forms engine fails. It tells the user that the data layer of the
 // program is in an unsafe state, offers to quit or to go on, and shows and prints the details.
 class TDCErrorMessageForm : public TUiDlgForm
 {

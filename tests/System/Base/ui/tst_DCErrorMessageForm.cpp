@@ -69,7 +69,7 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("lines");
-        QTest::newRow("three parts") << "x;a;b" << QStringList{"a", "b"};
+        QTest::newRow("three fields") << "x;a;b" << QStringList{"a", "b"};
         QTest::newRow("no separator") << "engine stopped" << QStringList{"engine stopped"};
         QTest::newRow("ends with a separator") << "x;a;" << QStringList{"a", ""};
     }
