@@ -102,6 +102,11 @@ QString WithoutZone(const QString& time)
 
 } // namespace
 
+QString TXmlObject::FloatToXmlText(double value)
+{
+    return FloatToStr(value, u'.');
+}
+
 QString TXmlObject::EscapeXml(const QString& text)
 {
     QString out;
@@ -226,7 +231,7 @@ QString TXmlObject::GetPropValueText(const QString& attrName, bool onlyNonDefaul
     }
     case vn::PropKind::Float: {
         const double v = p->getFloat(*this);
-        return v == 0 ? QString() : FloatToStr(v, u'.');
+        return v == 0 ? QString() : FloatToXmlText(v);
     }
     case vn::PropKind::String:
         return p->getString(*this);
