@@ -8,6 +8,19 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+namespace {
+
+// Where a text of that width starts when aligned at x; whole units halve toward zero.
+template <class T>
+T AlignedStart(T x, T width, TTabAlignment alignment)
+{
+    if (alignment == tabRight)
+        return x - width;
+    return alignment == tabCenter ? x - width / 2 : x;
+}
+
+} // namespace
+
 void TPrnObj::Draw(QPainter&, int, int, int, int, int, int)
 {
 }
@@ -55,20 +68,10 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
     if (report.GetDeviceTextAlign()) {
         // The device places the text on its own exact metrics.
         const double width = QFontMetricsF(canvas.font(), canvas.device()).horizontalAdvance(DisplayText);
-        double x = x0;
-        if (Alignment == tabRight)
-            x -= width;
-        else if (Alignment == tabCenter)
-            x -= width / 2;
-        canvas.drawText(QPointF(x, baseline), DisplayText);
+        canvas.drawText(QPointF(AlignedStart<double>(x0, width, Alignment), baseline), DisplayText);
     } else {
         const int width = QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText);
-        int x = x0;
-        if (Alignment == tabRight)
-            x -= width;
-        else if (Alignment == tabCenter)
-            x -= width / 2;
-        canvas.drawText(QPoint(x, baseline), DisplayText);
+        canvas.drawText(QPoint(AlignedStart<int>(x0, width, Alignment), baseline), DisplayText);
     }
 }
 

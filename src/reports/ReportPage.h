@@ -46,7 +46,7 @@ public:
     void EndRow(TRowSpacing spacing, int points, const TZolRowFrame* rowFrame);
     // The fixed height of a points row; otherwise the spacing times the text metrics, or of an
     // empty line in the report's default font when the row holds no text. The row frame's room
-    // is not part of it. An unknown spacing raises EReportException "RowSpaceing error".
+    // does not count. An unknown spacing raises EReportException "RowSpaceing error".
     int GetHeight() const;
     // No text object (page numbers count as text).
     bool IsEmpty() const;
