@@ -15,22 +15,6 @@ QDate BaseDate()
     return QDate(1899, 12, 30);
 }
 
-// The shortest general form with up to 15 significant digits, "." as decimal separator and the
-// exponent written "E-5" / "E20", independent of any locale.
-QString FloatText(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
-    if (e < 0)
-        return text;
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1);
-    while (exponent.size() > 1 && exponent.startsWith(u'0'))
-        exponent.remove(0, 1);
-    return text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
-}
-
 // Integer text: decimal, or hexadecimal after "$"; none when not a number.
 std::optional<qint64> ParseInteger(const QString& raw)
 {
@@ -115,6 +99,20 @@ QString WithoutZone(const QString& time)
 }
 
 } // namespace
+
+QString TXmlObject::FloatToXmlText(double value)
+{
+    QString text = QString::number(value, 'g', 15);
+    const qsizetype e = text.indexOf(u'e');
+    if (e < 0)
+        return text;
+    QString exponent = text.mid(e + 1);
+    const bool negative = exponent.startsWith(u'-');
+    exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(u'0'))
+        exponent.remove(0, 1);
+    return text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
+}
 
 QString TXmlObject::EscapeXml(const QString& text)
 {
@@ -240,7 +238,7 @@ QString TXmlObject::GetPropValueText(const QString& attrName, bool onlyNonDefaul
     }
     case vn::PropKind::Float: {
         const double v = p->getFloat(*this);
-        return v == 0 ? QString() : FloatText(v);
+        return v == 0 ? QString() : FloatToXmlText(v);
     }
     case vn::PropKind::String:
         return p->getString(*this);
