@@ -57,7 +57,7 @@ public:
         if (watched != m_edit)
             return false;
         if (event->type() == QEvent::KeyPress) {
-            const int message = MessageOfKey(*static_cast<QKeyEvent*>(event));
+            const std::uint32_t message = MessageOfKey(*static_cast<QKeyEvent*>(event));
             return message != 0 && Handle(message);
         }
         if (event->type() == QEvent::ContextMenu) {
@@ -68,7 +68,7 @@ public:
     }
 
 private:
-    static int MessageOfKey(const QKeyEvent& key)
+    static std::uint32_t MessageOfKey(const QKeyEvent& key)
     {
         if (key.matches(QKeySequence::Cut))
             return kWmCut;
@@ -81,7 +81,7 @@ private:
 
     // The box's menu names its commands with its own translated texts, followed by a tab and
     // the shortcut.
-    static int MessageOfAction(const QAction& action)
+    static std::uint32_t MessageOfAction(const QAction& action)
     {
         const QString text = action.text().section(u'\t', 0, 0);
         if (text == QCoreApplication::translate("QLineEdit", "Cu&t"))
@@ -94,14 +94,14 @@ private:
     }
 
     // A read-only box takes no cut or paste, of an expression either.
-    bool Handle(int message)
+    bool Handle(std::uint32_t message)
     {
         if (m_edit->isReadOnly() && message != kWmCopy)
             return false;
         return HandleExprEditClipboard(m_expression, m_edit, message);
     }
 
-    void Run(int message)
+    void Run(std::uint32_t message)
     {
         if (Handle(message))
             return;
@@ -121,7 +121,7 @@ private:
         menu->setAttribute(Qt::WA_DeleteOnClose);
         const bool writable = !m_edit->isReadOnly();
         for (QAction* action : menu->actions()) {
-            const int message = MessageOfAction(*action);
+            const std::uint32_t message = MessageOfAction(*action);
             if (message == 0)
                 continue;
             QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
@@ -158,7 +158,8 @@ bool PasteExprFromClipboard(TZolReportExprEval& expression)
     return true;
 }
 
-bool HandleExprEditClipboard(std::unique_ptr<TZolReportExprEval>& expression, QLineEdit* edit, int message)
+bool HandleExprEditClipboard(std::unique_ptr<TZolReportExprEval>& expression, QLineEdit* edit,
+                             std::uint32_t message)
 {
     switch (message) {
     case kWmCut:

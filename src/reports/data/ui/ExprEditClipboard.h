@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/Messages.h"
+
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 class QLineEdit;
@@ -12,11 +15,6 @@ class TZolReportExprEval;
 // The clipboard format of a report expression.
 inline const QString kExprClipboardFormat = QStringLiteral("ZOL TZolReportExprEval");
 
-// The clipboard commands of an edit box, by their window-message numbers.
-constexpr int kWmCut = 768;
-constexpr int kWmCopy = 769;
-constexpr int kWmPaste = 770;
-
 // Puts a copy of the expression with its bindings on the clipboard, under the format alone.
 void CopyExprToClipboard(const TZolReportExprEval& expression);
 // Replaces the expression by the one on the clipboard; false when the clipboard holds none. A
@@ -24,7 +22,7 @@ void CopyExprToClipboard(const TZolReportExprEval& expression);
 // as it was.
 bool PasteExprFromClipboard(TZolReportExprEval& expression);
 
-// A clipboard command of an edit box that shows the expression held in the slot (which may be
+// A clipboard command (kWmCut, kWmCopy, kWmPaste) of an edit box that shows the expression held in the slot (which may be
 // empty); true when it was handled, so the box must not do it itself.
 // - Cut and copy with an expression put it on the clipboard; cut also clears it and the box.
 //   Without an expression they are not handled.
@@ -32,7 +30,8 @@ bool PasteExprFromClipboard(TZolReportExprEval& expression);
 //   empty) and shows its text. When the clipboard holds none, the slot is emptied and the box
 //   pastes the plain text itself. A damaged block keeps the expression held and pastes nothing.
 // Other messages are not handled.
-bool HandleExprEditClipboard(std::unique_ptr<TZolReportExprEval>& expression, QLineEdit* edit, int message);
+bool HandleExprEditClipboard(std::unique_ptr<TZolReportExprEval>& expression, QLineEdit* edit,
+                             std::uint32_t message);
 
 // Routes the cut, copy and paste of the box, from its shortcuts and from its context menu, through
 // HandleExprEditClipboard with the slot first; what that leaves, the box does itself. The slot
