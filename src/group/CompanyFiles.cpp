@@ -104,17 +104,17 @@ void TFindFiles::Collect()
 
 bool TFindFiles::Matches(const QString& Name) const
 {
-    // An identifier the company does not have matches nothing (an empty text is part of every
-    // name); nor does a period without its two parts.
+    // An identifier the company does not have matches nothing (an empty text is found in every
+    // name); nor does a period without both its halves.
     const bool company = (!m_clientNumber.isEmpty() && Name.contains(UpperCaseText(m_clientNumber + u' ')))
                          || (!m_orgNo.isEmpty() && Name.contains(m_orgNo))
                          || (!m_name.isEmpty() && Name.contains(UpperCaseText(m_name)));
     if (!company)
         return false;
     const qsizetype dash = m_period.indexOf(u'-');
-    const QString startPart = dash < 2 ? QString() : m_period.mid(2, dash - 2);
-    const QString endPart = dash < 0 ? QString() : m_period.mid(dash + 3);
-    return !startPart.isEmpty() && !endPart.isEmpty() && Name.contains(startPart) && Name.contains(endPart);
+    const QString startText = dash < 2 ? QString() : m_period.mid(2, dash - 2);
+    const QString endText = dash < 0 ? QString() : m_period.mid(dash + 3);
+    return !startText.isEmpty() && !endText.isEmpty() && Name.contains(startText) && Name.contains(endText);
 }
 
 bool TFindFiles::Execute(QString& FileName)

@@ -31,7 +31,7 @@ TWizardFilesProvider SetWizardFilesProvider(TWizardFilesProvider Provider);
 // Looks in the year-end files folder and the SIE import folder for the file of a company and
 // period ("ddmmyyyy-ddmmyyyy"). A file name matches when it holds the company's client number
 // followed by a blank in upper case, its organisation number or its name in upper case, and also
-// both period parts (month and year of the start and of the end). The first match in name order
+// both halves of the period (month and year of the start and of the end). The first match in name order
 // wins; a name found in both folders counts once, in the first folder.
 class TFindFiles
 {

@@ -23,7 +23,7 @@ const QString kK3Template = QStringLiteral("VNMALL.003");
 // The date rule of stored period texts ("ddmmyyyy").
 constexpr int kPeriodDateRule = 3;
 
-QString PeriodPart(const QString& Period, bool End)
+QString PeriodHalf(const QString& Period, bool End)
 {
     const qsizetype dash = Period.indexOf(u'-');
     if (dash < 0)
@@ -177,13 +177,13 @@ void TCompanyList::SetBureauDocument(bool Value)
 QString TCompanyList::GetPeriodStart() const
 {
     const TJuridicalPerson* parent = GetParentCompany();
-    return parent ? PeriodPart(parent->Period, false) : QString();
+    return parent ? PeriodHalf(parent->Period, false) : QString();
 }
 
 QString TCompanyList::GetPeriodEnd() const
 {
     const TJuridicalPerson* parent = GetParentCompany();
-    return parent ? PeriodPart(parent->Period, true) : QString();
+    return parent ? PeriodHalf(parent->Period, true) : QString();
 }
 
 namespace {

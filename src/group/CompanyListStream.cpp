@@ -18,8 +18,8 @@ constexpr qint64 kMinCompanyBytes = 4 + 4 + 1 + (4 + 1 + 1 + 8 + 4);
 
 void WriteDate(TGroupWriter& Writer, const TZolDate& Date)
 {
-    for (const std::uint16_t part : {Date.Century, Date.Year, Date.Month, Date.Day})
-        Writer.WriteByte(std::uint8_t(part & 0xFF));
+    for (const std::uint16_t field : {Date.Century, Date.Year, Date.Month, Date.Day})
+        Writer.WriteByte(std::uint8_t(field & 0xFF));
 }
 
 TZolDate ReadDate(TGroupReader& Reader)

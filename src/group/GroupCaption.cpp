@@ -42,7 +42,7 @@ void UpdateGroupCaption()
 
 namespace {
 
-// One step of a group update; a failure must not keep the other parts of the group in an update.
+// One step of a group update; a failure must not keep the rest of the group in an update.
 void UpdateStep(const char* What, const std::function<void()>& Step)
 {
     try {
@@ -52,7 +52,7 @@ void UpdateStep(const char* What, const std::function<void()>& Step)
     }
 }
 
-// Both ends of the bracket go over the same parts in the same order.
+// Both ends of the bracket go over the same objects in the same order.
 void GroupUpdate(IGroupRoot* Root, bool Begin)
 {
     if (!Root)

@@ -240,8 +240,8 @@ private slots:
         QTest::newRow("upper-case name") << QStringList{"S:NORDISK HANDEL AB 072009 062010.se"} << client
                                          << "S:NORDISK HANDEL AB 072009 062010.se" << 1;
         QTest::newRow("lower-case name") << QStringList{"S:nordisk handel ab 072009 062010.se"} << client << "" << 1;
-        QTest::newRow("start part only") << QStringList{"Y:556265-1892 072009.bks"} << client << "" << 1;
-        QTest::newRow("end part only") << QStringList{"Y:556265-1892 062010.bks"} << client << "" << 1;
+        QTest::newRow("period start only") << QStringList{"Y:556265-1892 072009.bks"} << client << "" << 1;
+        QTest::newRow("period end only") << QStringList{"Y:556265-1892 062010.bks"} << client << "" << 1;
         QTest::newRow("first in name order")
             << QStringList{"Y:b 556265-1892 072009 062010.bks", "S:a 556265-1892 072009 062010.se"} << client
             << "S:a 556265-1892 072009 062010.se" << 2;
