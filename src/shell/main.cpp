@@ -17,6 +17,7 @@
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
+#include "tables/TablesLibrary.h"
 #include "platform/Exception.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
@@ -46,6 +47,7 @@ int main(int argc, char* argv[])
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterGroup();
+    RegisterTables();
     RegisterReportsUi();
     RegisterClientRegister();
 
