@@ -121,6 +121,27 @@ std::vector<TJuridicalPerson*> TGridManager::GroupCompanies() const
     return companies;
 }
 
+TCompanyPositions TGridManager::CompanyPositions() const
+{
+    TCompanyPositions positions;
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
+    for (size_t i = 0; i < companies.size(); ++i) {
+        if (!positions.contains(companies[i]->CompanyId()))
+            positions.insert(companies[i]->CompanyId(), int(i));
+    }
+    return positions;
+}
+
+int TGridManager::GroupCompanyIndex(const QString& id) const
+{
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
+    for (size_t i = 0; i < companies.size(); ++i) {
+        if (companies[i]->CompanyId() == id)
+            return int(i);
+    }
+    return -1;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Value access
 

@@ -3,6 +3,7 @@
 #include "group/VnRowManager.h"
 #include "tables/VnGrid.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 #include <memory>
@@ -14,6 +15,9 @@ class TJuridicalPerson;
 struct TbcEditTableRefPeriod;
 struct TbcNewPeriodRec;
 struct TbcUpdatedFYearRec;
+
+// Company ids with their position in the group (0 the parent, n its n-th owned company).
+using TCompanyPositions = QHash<QString, int>;
 
 // The consolidation worksheet of one statement. It arranges the columns in four parts, addressed
 // by number in every value operation:
@@ -198,6 +202,9 @@ protected:
     void BuildGrid();
     // The parent company followed by its directly owned companies, in position order.
     std::vector<TJuridicalPerson*> GroupCompanies() const;
+    TCompanyPositions CompanyPositions() const;
+    // The company position of an id; -1 for an id of no company of the group.
+    int GroupCompanyIndex(const QString& id) const;
     // Sends a change event through the group document's hub.
     void Send(int event, void* data = nullptr) const;
 
@@ -228,5 +235,5 @@ private:
     bool m_totalChangedWhileInactive = false;
     bool m_subscribed = false;
     // The company positions the ordering reads while SortGroupColumns runs.
-    const std::vector<TJuridicalPerson*>* m_sortCompanies = nullptr;
+    const TCompanyPositions* m_sortPositions = nullptr;
 };

@@ -35,16 +35,10 @@ bool IsSpecialId(int number)
     return number >= 101 && number <= 103;
 }
 
-// Company position of an id among the companies in group order; -1 for any other id.
-int CompanyPosition(const std::vector<TJuridicalPerson*>* companies, const QString& id)
+// Company position of an id; -1 for any other id.
+int CompanyPosition(const TCompanyPositions* positions, const QString& id)
 {
-    if (!companies)
-        return -1;
-    for (size_t i = 0; i < companies->size(); ++i) {
-        if ((*companies)[i]->CompanyId() == id)
-            return int(i);
-    }
-    return -1;
+    return positions ? positions->value(id, -1) : -1;
 }
 
 // The group-wide update bracket (company list and both layouts, with their worksheets) and the
@@ -139,8 +133,7 @@ bool TGridManager::IsAcquisitionColumn(const TVnColumn* column, bool force) cons
         return IsSpecialId(IdNumber(column->Id()));
     if (column->Kind() != 2 && column->Kind() != 3)
         return false;
-    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
-    return CompanyPosition(&companies, column->Id()) >= 0;
+    return GroupCompanyIndex(column->Id()) >= 0;
 }
 
 bool TGridManager::IsAcquisitionColumnAt(int position, bool force) const
@@ -185,12 +178,12 @@ int TGridManager::CompanyOrderPosition(const TVnColumn& column) const
     const TVnGroupColumn* group = GetGroupColumn(column.Kind());
     if (!group)
         return 0;
-    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
-    const int own = CompanyPosition(&companies, column.Id());
+    const TCompanyPositions positions = CompanyPositions();
+    const int own = CompanyPosition(&positions, column.Id());
     if (own < 0)
         return 0;
     for (int i = 0; i < group->ColumnCount(); ++i) {
-        if (CompanyPosition(&companies, group->GetColumn(i)->Id()) > own)
+        if (CompanyPosition(&positions, group->GetColumn(i)->Id()) > own)
             return i;
     }
     return group->ColumnCount();
@@ -252,17 +245,17 @@ bool TGridManager::AddColumns(int preselected)
 
 void TGridManager::SortGroupColumns()
 {
-    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
-    m_sortCompanies = &companies;
+    const TCompanyPositions positions = CompanyPositions();
+    m_sortPositions = &positions;
     const auto compare = [this](const TVnColumn& a, const TVnColumn& b) { return CompareGroupColumns(a, b); };
     try {
         for (int i = 0; i < m_group->GroupColumnCount(); ++i)
             m_group->GetGroupColumn(i)->SortColumns(compare);
     } catch (...) {
-        m_sortCompanies = nullptr;
+        m_sortPositions = nullptr;
         throw;
     }
-    m_sortCompanies = nullptr;
+    m_sortPositions = nullptr;
 }
 
 int TGridManager::CompareGroupColumns(const TVnColumn& a, const TVnColumn& b) const
@@ -277,8 +270,8 @@ int TGridManager::CompareGroupColumns(const TVnColumn& a, const TVnColumn& b) co
         return -1;
     if (specialB)
         return 1;
-    const int positionA = CompanyPosition(m_sortCompanies, a.Id());
-    const int positionB = CompanyPosition(m_sortCompanies, b.Id());
+    const int positionA = CompanyPosition(m_sortPositions, a.Id());
+    const int positionB = CompanyPosition(m_sortPositions, b.Id());
     if (positionA >= 0 && positionB >= 0)
         return positionA < positionB ? -1 : positionA == positionB ? 0 : 1;
     if (positionA >= 0)

@@ -104,6 +104,10 @@ void TVnCell::Recalculate()
     long double sum = 0;
     for (qint32 l = m_sources; l != -1; l = column.m_links[size_t(l)].Next)
         sum += column.m_cells[size_t(column.m_links[size_t(l)].Row)].GetValue();
+    // A sum that did not change has nothing to pass on: what it feeds already holds it. (A sum
+    // structure rebuilt over unchanged amounts then costs no propagation at all.)
+    if (double(sum) == m_stored)
+        return;
     SetValue(double(sum));
 }
 
@@ -206,7 +210,9 @@ void TVnColumn::CellChanged(int row)
         m_sumColumn->RecalcRow(row);
     if (OnChange)
         OnChange();
-    RecalcTotal();
+    // The total reads only its rows.
+    if (std::binary_search(m_sortedTotalRows.begin(), m_sortedTotalRows.end(), row))
+        RecalcTotal();
 }
 
 void TVnColumn::AddToSum(TVnSumColumn* sumColumn)
@@ -215,7 +221,9 @@ void TVnColumn::AddToSum(TVnSumColumn* sumColumn)
         return;
     sumColumn->m_sources.push_back(this);
     m_sumColumn = sumColumn;
-    sumColumn->RecalcAll();
+    // The sums already hold every other source; a column of zeros (a new column) changes none.
+    if (!IsEmpty())
+        sumColumn->RecalcAll();
 }
 
 void TVnColumn::Delete()
@@ -396,6 +404,8 @@ void TVnColumn::RecalcTotal()
 void TVnColumn::SetTotalRows(const std::vector<int>& rows)
 {
     m_totalRows = rows;
+    m_sortedTotalRows = rows;
+    std::sort(m_sortedTotalRows.begin(), m_sortedTotalRows.end());
     RecalcTotal();
 }
 
@@ -610,10 +620,7 @@ void TVnGroupColumn::SetVisible(bool value)
 
 TVnColumn* TVnGroupColumn::InsertColumn(int index, std::unique_ptr<TVnColumn> column)
 {
-    TVnColumn* raw = column.release();
-    index = std::clamp(index, 0, ColumnCount());
-    m_inner.insert(m_inner.begin() + index, raw);
-    raw->RegisterContainer(this, true);
+    TVnColumn* raw = AdoptColumn(m_inner, index, std::move(column));
     raw->AddToSum(this);
     return raw;
 }

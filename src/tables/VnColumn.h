@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -46,6 +47,16 @@ public:
 protected:
     // Unregisters every column of the list from this container and frees those it owns.
     void ReleaseColumns(std::vector<TVnColumn*>& columns);
+    // Puts an owned column into the list at Index (clamped to the list) and registers it.
+    template <class T>
+    T* AdoptColumn(std::vector<T*>& list, int index, std::unique_ptr<T> column)
+    {
+        T* raw = column.release();
+        index = std::clamp(index, 0, int(list.size()));
+        list.insert(list.begin() + index, raw);
+        raw->RegisterContainer(this, true);
+        return raw;
+    }
 
     bool m_ownsColumns = true;
 };
@@ -232,6 +243,7 @@ protected:
     std::vector<TColumnContainer*> m_containers;
     double m_total = 0;
     std::vector<int> m_totalRows;
+    std::vector<int> m_sortedTotalRows;
     TZolDate m_periodStart;
     TZolDate m_periodEnd;
 };

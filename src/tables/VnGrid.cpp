@@ -60,11 +60,7 @@ TVnCell* TVnGrid::GetCell(int column, int row) const
 
 TVnColumn* TVnGrid::InsertColumn(int index, std::unique_ptr<TVnColumn> column)
 {
-    TVnColumn* raw = column.release();
-    index = std::clamp(index, 0, ColumnCount());
-    m_columns.insert(m_columns.begin() + index, raw);
-    raw->RegisterContainer(this, true);
-    return raw;
+    return AdoptColumn(m_columns, index, std::move(column));
 }
 
 TVnColumn* TVnGrid::AppendColumn(std::unique_ptr<TVnColumn> column)
@@ -204,11 +200,7 @@ TVnGroupColumn* TVnGroupGrid::GroupColumnOfKind(int kind) const
 
 TVnGroupColumn* TVnGroupGrid::InsertGroupColumn(int index, std::unique_ptr<TVnGroupColumn> column)
 {
-    TVnGroupColumn* raw = column.release();
-    index = std::clamp(index, 0, GroupColumnCount());
-    m_groups.insert(m_groups.begin() + index, raw);
-    raw->RegisterContainer(this, true);
-    return raw;
+    return AdoptColumn(m_groups, index, std::move(column));
 }
 
 TVnGroupColumn* TVnGroupGrid::AppendGroupColumn(std::unique_ptr<TVnGroupColumn> column)

@@ -61,6 +61,22 @@ private:
 
 struct ColumnSpec
 {
+    ColumnSpec(QString id = {}, QString caption = {}, int kind = 0, std::vector<double> values = {})
+        : Id(std::move(id)), Caption(std::move(caption)), Kind(kind), Values(std::move(values))
+    {
+    }
+    ColumnSpec& WithText(const QString& text, const QStringList& comments = {})
+    {
+        Text = text;
+        Comments = comments;
+        return *this;
+    }
+    ColumnSpec& WithPeriod(const QString& period)
+    {
+        Period = period;
+        return *this;
+    }
+
     QString Id;
     QString Caption;
     int Kind = 0;
@@ -297,6 +313,16 @@ public:
         }
         grid->SetTotalRows(sums);
     }
+    // The row's amount as the statement layouts compute it: the sum of its company rows.
+    double GetSumValue(int tableRow) override
+    {
+        std::vector<double> values(64);
+        GetCompanyValues(tableRow, values);
+        double sum = 0;
+        for (double v : values)
+            sum += v;
+        return sum;
+    }
     int Builds = 0;
 };
 
@@ -327,6 +353,10 @@ public:
 
 struct RowSpec
 {
+    RowSpec(QString caption, QString intervals = {}, quint16 type = 2)
+        : Caption(std::move(caption)), Intervals(std::move(intervals)), Type(type)
+    {
+    }
     QString Caption;
     QString Intervals;
     quint16 Type = 2;

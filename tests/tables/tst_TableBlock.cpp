@@ -39,14 +39,14 @@ TableSpec RichTable()
 {
     TableSpec spec = StandardTable(3);
     spec.CompanySum = {1000, -250.25, 0};
-    spec.Groups[1].Inner.push_back(ColumnSpec{QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}"),
-                                              QStringLiteral("Elim"), 1, {-100, 100, 0.5}, true,
-                                              QStringLiteral("Eliminering"), {QStringLiteral("Intern handel")}});
+    spec.Groups[1].Inner.push_back(ColumnSpec(QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}"),
+                                              QStringLiteral("Elim"), 1, {-100, 100, 0.5})
+                                       .WithText(QStringLiteral("Eliminering"), {QStringLiteral("Intern handel")}));
     spec.Groups[3].Collapsed = true;
     spec.Groups[3].Inner.push_back(ColumnSpec{QStringLiteral("556677-8899"), QStringLiteral("MOR"), 3, {12}});
     spec.GroupTotalPeriod = QStringLiteral("01012022-31122022");
-    spec.Periods.push_back(ColumnSpec{{}, QStringLiteral("Forrige år"), 0, {900, 1, 2}, true, QString(), {},
-                                      QStringLiteral("01012021-31122021")});
+    spec.Periods.push_back(
+        ColumnSpec({}, QStringLiteral("Forrige år"), 0, {900, 1, 2}).WithPeriod(QStringLiteral("01012021-31122021")));
     return spec;
 }
 
