@@ -207,6 +207,26 @@ private slots:
         QCOMPARE(questions.Asked.size(), 1);
         QCOMPARE(InnerColumn(e.Balance(), 3, QStringLiteral("D"))->Caption(), QStringLiteral("DAUGHTER"));
         QCOMPARE(InnerColumn(e.Income(), 2, QStringLiteral("D"))->Caption(), QStringLiteral("DAUGHTER"));
+
+        // Event 2: the company's columns follow its new id.
+        TbcCompanyIDChangedRec id{QStringLiteral("D2"), QStringLiteral("D")};
+        TBroadcast::Send(&e.group.Root, kbcCompanyIdChanged, &id);
+        QVERIFY(InnerColumn(e.Balance(), 3, QStringLiteral("D2")) && InnerColumn(e.Income(), 2, QStringLiteral("D2")));
+        QVERIFY(!InnerColumn(e.Balance(), 2, QStringLiteral("D")));
+    }
+
+    // Event 18: company columns are made for every company in the worksheets of the layouts
+    // rebuilt.
+    void layoutsRebuilt()
+    {
+        Example e;
+        e.Open();
+        TbcLayoutsRebuiltRec rec{true, false, false};
+        TBroadcast::Send(&e.group.Root, kbcLayoutsRebuilt, &rec);
+        QCOMPARE(InnerCaptions(e.Income(), 3), QStringLiteral("MOR DATTER"));
+        QCOMPARE(InnerCaptions(e.Balance(), 3), QString());
+        TBroadcast::Send(&e.group.Root, kbcLayoutsRebuilt, nullptr);
+        QCOMPARE(InnerCaptions(e.Balance(), 2), QStringLiteral("MOR DATTER"));
     }
 
     // Event 5: the group total takes the parent's period while the parent owns nothing yet; every
@@ -323,8 +343,17 @@ private slots:
         QVERIFY(!InnerColumn(gm, 1, kElimId) && !InnerColumn(e.Income(), 1, kElimId));
         QCOMPARE(e.Income().GetValue(3, 0, 1), 0.0);
 
+        // The special columns of kind 8 are all that is shown now; collapsing their group leaves
+        // its sum at the position in both worksheets.
+        int first = -1;
+        int last = -1;
+        QVERIFY(gm.GetGroupColumnSpan(0, first, last));
+        QCOMPARE(QStringLiteral("%1-%2").arg(first).arg(last), QStringLiteral("0-2"));
         gm.SetGroupCollapsed(0, true);
         QVERIFY(gm.IsGroupColumn(0) && e.Income().IsGroupColumn(0));
+        QVERIFY(gm.GetGroupColumnSpan(0, first, last));
+        QCOMPARE(QStringLiteral("%1-%2").arg(first).arg(last), QStringLiteral("0-0"));
+        QVERIFY(!gm.IsEditableGroupColumn(0));
         questions.Asked.clear();
         const int columns = gm.GroupGrid().FlatColumnCount();
         QVERIFY(!gm.DeleteGroupColumn(0, true));
@@ -343,6 +372,10 @@ private slots:
         QVERIFY(e.Balance().AddColumns(0));
         QCOMPARE(InnerCaptions(e.Balance(), 1), QStringLiteral("Elim Ny1"));
         QCOMPARE(InnerCaptions(e.Income(), 1), QStringLiteral("Elim Ny1"));
+        // Texts edited in one worksheet reach the peer's column at the same position.
+        dialogs.NewCaption = QStringLiteral("Intern");
+        QVERIFY(e.Balance().EditGroupColumn(Example::Position(e.Balance(), QStringLiteral("Ny1"))));
+        QCOMPARE(InnerCaptions(e.Income(), 1), QStringLiteral("Elim Intern"));
 
         const int elim = Example::Position(e.Balance(), QStringLiteral("Elim"));
         dialogs.EnterValue = true;
