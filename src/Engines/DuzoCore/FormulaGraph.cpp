@@ -135,9 +135,10 @@ void CalcPlanBuilder::FailCycle(const std::vector<int>& remaining) const
         }
         walk.push_back(back);
     }
+    // Each formula named reads the next one.
     QStringList names;
-    for (auto it = walk.rbegin(); it != walk.rend(); ++it)
-        names << SchemaNodeText(m_schema.m_forms[m_sites[*it].Form], m_sites[*it].Node);
+    for (int site : walk)
+        names << SchemaNodeText(m_schema.m_forms[m_sites[site].Form], m_sites[site].Node);
     names << names.front();
     throw ESchemaError(QStringLiteral("Schema: formulas read each other in a cycle: %1").arg(names.join(QLatin1String(" -> "))));
 }
