@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -103,6 +104,7 @@ private:
     struct Changes
     {
         QList<CoreMessage> Fields;
+        std::map<std::array<int, 5>, qsizetype> Announced; // path -> index in Fields
         QList<CorePath> Instances;
         std::map<std::pair<int, int>, PendingCells> Pending; // (site, root): lowest site first
         bool TrackDependents = true;

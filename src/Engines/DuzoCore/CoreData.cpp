@@ -34,8 +34,17 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
     MarkDependents(changes, loc);
 }
 
+// One notification per value and command: a value that changes again (unlocked, then computed)
+// is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
+    const std::array<int, 5> key{path.Root, path.Form, path.Attr, path.Inst, path.Row};
+    const auto known = changes.Announced.find(key);
+    if (known != changes.Announced.end()) {
+        changes.Fields[known->second].Params[0].Value = value;
+        return;
+    }
+    changes.Announced.emplace(key, changes.Fields.size());
     CoreMessage field;
     field.Header = kNotificationHeader;
     field.Command = ntfFieldChanged;
