@@ -5,8 +5,8 @@
 #include "Engines/DuzoCore/FormulaValue.h"
 
 #include <QHash>
+#include <QMultiHash>
 #include <QStringList>
-#include <array>
 #include <map>
 #include <set>
 #include <vector>
@@ -104,7 +104,7 @@ private:
     struct Changes
     {
         QList<CoreMessage> Fields;
-        std::map<std::array<int, 5>, qsizetype> Announced; // path -> index in Fields
+        QMultiHash<quint64, qsizetype> Announced; // a key of the path -> index in Fields
         QList<CorePath> Instances;
         std::map<std::pair<int, int>, PendingCells> Pending; // (site, root): lowest site first
         bool TrackDependents = true;

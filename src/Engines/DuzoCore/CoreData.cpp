@@ -38,13 +38,14 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
 // is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
-    const std::array<int, 5> key{path.Root, path.Form, path.Attr, path.Inst, path.Row};
-    const auto known = changes.Announced.find(key);
-    if (known != changes.Announced.end()) {
-        changes.Fields[known->second].Params[0].Value = value;
-        return;
-    }
-    changes.Announced.emplace(key, changes.Fields.size());
+    const quint64 key = (quint64(quint32(path.Attr)) << 32) ^ (quint64(quint32(path.Inst)) << 16) ^ quint64(quint32(path.Row))
+                        ^ (quint64(quint32(path.Form)) << 48);
+    for (auto known = changes.Announced.constFind(key); known != changes.Announced.cend() && known.key() == key; ++known)
+        if (changes.Fields[*known].Path == path) {
+            changes.Fields[*known].Params[0].Value = value;
+            return;
+        }
+    changes.Announced.insert(key, changes.Fields.size());
     CoreMessage field;
     field.Header = kNotificationHeader;
     field.Command = ntfFieldChanged;

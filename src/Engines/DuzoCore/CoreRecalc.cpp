@@ -136,30 +136,31 @@ void Core::RecomputeSite(int root, int site, const PendingCells& cells, Changes&
 {
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
-    std::vector<std::pair<int, std::set<int>>> work;
-    if (cells.AllInstances) {
-        for (int instance : InstanceNumbers(root, form.Number))
-            work.push_back({instance, {-1}});
-    } else {
-        work.assign(cells.Rows.begin(), cells.Rows.end());
-    }
     const bool perRow = form.IsPerRow(formula.Node);
     const int block = perRow ? form.Nodes[form.Nodes[formula.Node].Endless].Number : -1;
-    // Counted again at every row: a call may add or delete rows meanwhile.
-    const auto rowCount = [&](int instance) {
-        const InstanceData* data = FindInstanceData(root, form.Number, instance);
-        const auto rows = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
-        return data && rows != data->Rows.cend() ? int(rows->size()) : 0;
-    };
-    for (const auto& [instance, rows] : work) {
-        if (!perRow)
+    const auto recompute = [&](int instance, const std::set<int>* rows) {
+        if (!perRow) {
             RecomputeCell(root, site, instance, -1, changes);
-        else if (rows.count(-1))
-            for (int row = 0; row < rowCount(instance); ++row)
+        } else if (rows && !rows->count(-1)) {
+            for (int row : *rows)
                 RecomputeCell(root, site, instance, row, changes);
-        else
-            for (int row : rows)
+        } else {
+            // Counted again at every row: a call may add or delete rows meanwhile.
+            for (int row = 0;; ++row) {
+                const InstanceData* data = FindInstanceData(root, form.Number, instance);
+                const auto found = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
+                if (!data || found == data->Rows.cend() || row >= int(found->size()))
+                    break;
                 RecomputeCell(root, site, instance, row, changes);
+            }
+        }
+    };
+    if (cells.AllInstances) {
+        for (int instance : InstanceNumbers(root, form.Number))
+            recompute(instance, nullptr);
+    } else {
+        for (const auto& [instance, rows] : cells.Rows)
+            recompute(instance, &rows);
     }
 }
 

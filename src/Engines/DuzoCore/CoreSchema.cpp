@@ -447,7 +447,7 @@ int SchemaParser::AddNode(SchemaNode node, int parent)
     const QString key = node.Name.toLower();
     const std::vector<int>& siblings = parent >= 0 ? m_form->Nodes[parent].Children : m_form->TopLevel;
     for (int sibling : siblings)
-        if (m_form->Nodes[sibling].Name.toLower() == key)
+        if (m_form->Nodes[sibling].Name.compare(node.Name, Qt::CaseInsensitive) == 0)
             Fail(QStringLiteral("\"%1\" defined twice").arg(node.Name));
     if (node.Kind != akAttribute && node.Kind != akPage) {
         if (m_pageNames.contains(key))
