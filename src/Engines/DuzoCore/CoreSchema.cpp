@@ -1,6 +1,7 @@
 #include "Engines/DuzoCore/CoreSchema.h"
 
 #include "Engines/DuzoCore/FormulaGraph.h"
+#include "Engines/DuzoCore/FormulaScanner.h"
 #include "Engines/DuzoCore/FormulaSyntax.h"
 
 #include <QFile>
@@ -57,25 +58,20 @@ public:
         const int firstLine = m_line;
         const qsizetype start = m_pos;
         int depth = 1;
-        while (m_pos < m_source.size()) {
+        while (true) {
+            SkipBlanks(m_source, m_pos, m_line);
+            if (m_pos >= m_source.size())
+                break;
             const QChar c = m_source[m_pos];
             if (c == u'"') {
-                for (++m_pos; m_pos < m_source.size() && m_source[m_pos] != u'"' && m_source[m_pos] != u'\n'; ++m_pos)
-                    if (m_source[m_pos] == u'\\')
-                        ++m_pos;
-            } else if (c == u'/' && m_source.mid(m_pos, 2) == QLatin1String("//")) {
-                while (m_pos < m_source.size() && m_source[m_pos] != u'\n')
-                    ++m_pos;
+                ScanQuotedText(m_source, m_pos, m_line);
                 continue;
-            } else if (c == u'\n') {
-                ++m_line;
-            } else if (c == u'{') {
-                ++depth;
-            } else if (c == u'}' && --depth == 0) {
-                ++m_pos;
-                return {m_source.mid(start, m_pos - 1 - start), firstLine};
             }
             ++m_pos;
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}' && --depth == 0)
+                return {m_source.mid(start, m_pos - 1 - start), firstLine};
         }
         Fail(QStringLiteral("\"}\" missing"));
     }
@@ -94,20 +90,7 @@ private:
     Token Scan()
     {
         const qsizetype n = m_source.size();
-        while (m_pos < n) {
-            const QChar c = m_source[m_pos];
-            if (c == u'\n') {
-                ++m_line;
-                ++m_pos;
-            } else if (c.isSpace()) {
-                ++m_pos;
-            } else if (c == u'/' && m_pos + 1 < n && m_source[m_pos + 1] == u'/') {
-                while (m_pos < n && m_source[m_pos] != u'\n')
-                    ++m_pos;
-            } else {
-                break;
-            }
-        }
+        SkipBlanks(m_source, m_pos, m_line);
         if (m_pos >= n)
             return {Token::End, QString(), m_line};
         const QChar c = m_source[m_pos];
@@ -115,21 +98,8 @@ private:
             ++m_pos;
             return {c == u'{' ? Token::Open : c == u'}' ? Token::Close : Token::Equals, QString(c), m_line};
         }
-        if (c == u'"') {
-            QString text;
-            ++m_pos;
-            while (true) {
-                if (m_pos >= n || m_source[m_pos] == u'\n')
-                    Fail(QStringLiteral("unterminated text"));
-                if (m_source[m_pos] == u'"')
-                    break;
-                if (m_source[m_pos] == u'\\' && m_pos + 1 < n)
-                    ++m_pos;
-                text += m_source[m_pos++];
-            }
-            ++m_pos;
-            return {Token::Text, text, m_line};
-        }
+        if (c == u'"')
+            return {Token::Text, ScanQuotedText(m_source, m_pos, m_line), m_line};
         const qsizetype start = m_pos;
         while (m_pos < n && !m_source[m_pos].isSpace() && m_source[m_pos] != u'{' && m_source[m_pos] != u'}'
                && m_source[m_pos] != u'=' && m_source[m_pos] != u'"')

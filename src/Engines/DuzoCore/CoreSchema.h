@@ -3,6 +3,7 @@
 #include "Engines/DuzoCore/CoreMessage.h"
 #include "platform/Exception.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -142,5 +143,10 @@ private:
 std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType);
 // A text as values carry it: "<<...>>" around the text is taken off ("<<>>" is the empty text).
 QString Decoded(const QString& text);
+// The engine's number text: 15 significant digits, '.' and no grouping.
+QString EngineNumberText(double value);
+// The plain date form "year-month-day" without leading zeros, and back.
+QString PlainDateText(const QDate& date);
+std::optional<QDate> PlainDateFromText(const QString& text);
 
 } // namespace vn::duzo

@@ -124,20 +124,21 @@ QString FormulaParser::ExpectName(const char* what)
 
 FormulaParser::ExprPtr FormulaParser::ParseExpression()
 {
-    ExprPtr left = ParseAnd();
-    while (Peek().IsWord("or")) {
-        Next();
-        left = MakeBinary(ExprKind::Or, 0, std::move(left), ParseAnd());
-    }
-    return left;
+    return ParseLogical("or", ExprKind::Or, &FormulaParser::ParseAnd);
 }
 
 FormulaParser::ExprPtr FormulaParser::ParseAnd()
 {
-    ExprPtr left = ParseNot();
-    while (Peek().IsWord("and")) {
+    return ParseLogical("and", ExprKind::And, &FormulaParser::ParseNot);
+}
+
+// <operand> { <word> <operand> }, evaluated from the left.
+FormulaParser::ExprPtr FormulaParser::ParseLogical(const char* word, ExprKind kind, ExprPtr (FormulaParser::*operand)())
+{
+    ExprPtr left = (this->*operand)();
+    while (Peek().IsWord(word)) {
         Next();
-        left = MakeBinary(ExprKind::And, 0, std::move(left), ParseNot());
+        left = MakeBinary(kind, 0, std::move(left), (this->*operand)());
     }
     return left;
 }

@@ -56,6 +56,7 @@ private:
     // Expressions (FormulaParser.cpp).
     ExprPtr ParseExpression();
     ExprPtr ParseAnd();
+    ExprPtr ParseLogical(const char* word, ExprKind kind, ExprPtr (FormulaParser::*operand)());
     ExprPtr ParseNot();
     ExprPtr ParseComparison();
     ExprPtr ParseJoin();

@@ -23,6 +23,39 @@ bool InName(QChar c)
 
 } // namespace
 
+void SkipBlanks(const QString& text, qsizetype& pos, int& line)
+{
+    const qsizetype n = text.size();
+    while (pos < n) {
+        if (text[pos] == u'\n')
+            ++line;
+        if (text[pos].isSpace()) {
+            ++pos;
+        } else if (text[pos] == u'/' && pos + 1 < n && text[pos + 1] == u'/') {
+            while (pos < n && text[pos] != u'\n')
+                ++pos;
+        } else {
+            return;
+        }
+    }
+}
+
+QString ScanQuotedText(const QString& text, qsizetype& pos, int line)
+{
+    QString chars;
+    for (++pos;; ++pos) {
+        if (pos >= text.size() || text[pos] == u'\n')
+            Fail(line, QStringLiteral("unterminated text"));
+        if (text[pos] == u'"')
+            break;
+        if (text[pos] == u'\\' && pos + 1 < text.size())
+            ++pos;
+        chars += text[pos];
+    }
+    ++pos;
+    return chars;
+}
+
 std::vector<FormulaToken> ScanFormula(const QString& text, int firstLine)
 {
     static const QLatin1String twoCharSymbols[] = {QLatin1String("<>"), QLatin1String("<="), QLatin1String(">=")};
@@ -31,17 +64,12 @@ std::vector<FormulaToken> ScanFormula(const QString& text, int firstLine)
     int line = firstLine;
     qsizetype i = 0;
     const qsizetype n = text.size();
-    while (i < n) {
+    while (true) {
+        SkipBlanks(text, i, line);
+        if (i >= n)
+            break;
         const QChar c = text[i];
-        if (c == u'\n') {
-            ++line;
-            ++i;
-        } else if (c.isSpace()) {
-            ++i;
-        } else if (c == u'/' && i + 1 < n && text[i + 1] == u'/') {
-            while (i < n && text[i] != u'\n')
-                ++i;
-        } else if (StartsName(c)) {
+        if (StartsName(c)) {
             const qsizetype start = i;
             while (i < n && InName(text[i]))
                 ++i;
@@ -57,19 +85,7 @@ std::vector<FormulaToken> ScanFormula(const QString& text, int firstLine)
             }
             tokens.push_back({FormulaToken::Number, text.mid(start, i - start), line});
         } else if (c == u'"') {
-            QString chars;
-            ++i;
-            while (true) {
-                if (i >= n || text[i] == u'\n')
-                    Fail(line, QStringLiteral("unterminated text"));
-                if (text[i] == u'"')
-                    break;
-                if (text[i] == u'\\' && i + 1 < n)
-                    ++i;
-                chars += text[i++];
-            }
-            ++i;
-            tokens.push_back({FormulaToken::Text, chars, line});
+            tokens.push_back({FormulaToken::Text, ScanQuotedText(text, i, line), line});
         } else {
             const QString pair = text.mid(i, 2);
             const bool twoChars = std::find(std::begin(twoCharSymbols), std::end(twoCharSymbols), pair)

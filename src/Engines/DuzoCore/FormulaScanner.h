@@ -22,6 +22,12 @@ struct FormulaToken
     }
 };
 
+// Steps over blanks, line breaks (counted in line) and "//" comments from pos.
+void SkipBlanks(const QString& text, qsizetype& pos, int& line);
+// The text between the double quotes at pos ('\' takes the next character as it is); pos ends
+// after the closing quote. Raises ESchemaError for a text that the line ends in.
+QString ScanQuotedText(const QString& text, qsizetype& pos, int line);
+
 // Splits the text between the braces of "calc { }" or "on <event> { }" into tokens; firstLine is
 // the schema line the text starts on. Raises ESchemaError for a character the language does not
 // know and for an unterminated text.

@@ -7,67 +7,17 @@
 
 namespace vn::duzo {
 
-CalcValue CalcValue::MakeInteger(qint64 value)
-{
-    CalcValue v;
-    v.Type = Integer;
-    v.Whole = value;
-    return v;
-}
-
-CalcValue CalcValue::MakeFloat(double value)
-{
-    CalcValue v;
-    v.Type = Float;
-    v.Number = value;
-    return v;
-}
-
-CalcValue CalcValue::MakeBoolean(bool value)
-{
-    CalcValue v;
-    v.Type = Boolean;
-    v.Whole = value ? 1 : 0;
-    return v;
-}
-
-CalcValue CalcValue::MakeText(const QString& text)
-{
-    CalcValue v;
-    v.Type = Text;
-    v.Chars = text;
-    return v;
-}
-
-CalcValue CalcValue::MakeEncoded(const QString& text)
-{
-    CalcValue v;
-    v.Type = Encoded;
-    v.Chars = text;
-    return v;
-}
-
-CalcValue CalcValue::MakeDate(const QDate& date)
-{
-    CalcValue v;
-    v.Type = Date;
-    v.Whole = date.toJulianDay();
-    return v;
-}
+CalcValue CalcValue::MakeInteger(qint64 value) { return {Integer, value}; }
+CalcValue CalcValue::MakeFloat(double value) { return {Float, 0, value}; }
+CalcValue CalcValue::MakeBoolean(bool value) { return {Boolean, value ? 1 : 0}; }
+CalcValue CalcValue::MakeText(const QString& text) { return {Text, 0, 0, text}; }
+CalcValue CalcValue::MakeEncoded(const QString& text) { return {Encoded, 0, 0, text}; }
+CalcValue CalcValue::MakeDate(const QDate& date) { return {Date, date.toJulianDay()}; }
+CalcValue CalcValue::MakeUndefined() { return {Undefined}; }
 
 CalcValue CalcValue::MakeList(Kind kind, std::vector<CalcValue> items)
 {
-    CalcValue v;
-    v.Type = kind;
-    v.Items = std::make_shared<const std::vector<CalcValue>>(std::move(items));
-    return v;
-}
-
-CalcValue CalcValue::MakeUndefined()
-{
-    CalcValue v;
-    v.Type = Undefined;
-    return v;
+    return {kind, 0, 0, {}, std::make_shared<const std::vector<CalcValue>>(std::move(items))};
 }
 
 const std::vector<CalcValue>& CalcValue::Elements() const
@@ -77,30 +27,6 @@ const std::vector<CalcValue>& CalcValue::Elements() const
 }
 
 namespace {
-
-QString NumberText(double value)
-{
-    // The engine's number form: 15 significant digits, '.' and no grouping.
-    return QString::number(value, 'g', 15);
-}
-
-QString DateText(const QDate& date)
-{
-    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
-}
-
-// The plain date form "year-month-day" without leading zeros.
-std::optional<QDate> DateFromText(const QString& text)
-{
-    const QStringList fields = text.split(u'-');
-    if (fields.size() != 3)
-        return std::nullopt;
-    bool ok[3] = {};
-    const QDate date(fields[0].toInt(&ok[0]), fields[1].toInt(&ok[1]), fields[2].toInt(&ok[2]));
-    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid())
-        return std::nullopt;
-    return date;
-}
 
 // Reads the list and tuple texts of the engine: items separated by commas, texts in double quotes
 // with backslash escapes, nested lists and tuples, encoded values between "<<" and ">>".
@@ -217,7 +143,7 @@ private:
 CalcValue FromEncodedText(const QString& text)
 {
     if (text.startsWith(QLatin1String("<<")) && text.endsWith(QLatin1String(">>")) && text.size() >= 4) {
-        if (const std::optional<QDate> date = DateFromText(Decoded(text)))
+        if (const std::optional<QDate> date = PlainDateFromText(Decoded(text)))
             return CalcValue::MakeDate(*date);
         return CalcValue::MakeEncoded(text);
     }
@@ -256,9 +182,9 @@ QString ItemText(const CalcValue& value)
     case CalcValue::Nothing: return QStringLiteral("Nothing");
     case CalcValue::Undefined: return QStringLiteral("Undefined");
     case CalcValue::Integer: return QString::number(value.Whole);
-    case CalcValue::Float: return NumberText(value.Number);
+    case CalcValue::Float: return EngineNumberText(value.Number);
     case CalcValue::Boolean: return value.Whole ? QStringLiteral("True") : QStringLiteral("False");
-    case CalcValue::Date: return QStringLiteral("<<") + DateText(value.AsDate()) + QStringLiteral(">>");
+    case CalcValue::Date: return QStringLiteral("<<") + PlainDateText(value.AsDate()) + QStringLiteral(">>");
     case CalcValue::Encoded: return value.Chars;
     case CalcValue::Text: {
         QString escaped = value.Chars;
@@ -282,7 +208,7 @@ QString PlainText(const CalcValue& value)
     case CalcValue::Undefined: return QString();
     case CalcValue::Text: return value.Chars;
     case CalcValue::Encoded: return Decoded(value.Chars);
-    case CalcValue::Date: return DateText(value.AsDate());
+    case CalcValue::Date: return PlainDateText(value.AsDate());
     default: return ItemText(value);
     }
 }
