@@ -191,7 +191,11 @@ CalcValue FormulaEvaluator::Call(const Expr& expr)
         return CalcValue::MakeUndefined();
     if (!m_core.NotifyHost(call))
         return Error(QStringLiteral("no program answers call %1").arg(expr.Name));
-    if (call.Params.isEmpty())
+    // An answer replaces the parameters by one; a message that comes back as it went (the program
+    // failed inside the function) has no answer.
+    const bool asSent = call.Params.size() == qsizetype(expr.Args.size()) + 1 && call.Params[0].Value.Type == vtString
+                        && call.Params[0].Value.Text == expr.Name;
+    if (call.Params.size() != 1 || asSent)
         return Error(QStringLiteral("call %1 gave no answer").arg(expr.Name));
     return FromCoreValue(call.Params[0].Value);
 }

@@ -19,6 +19,16 @@ bool LooksLikeFormWord(const QString& word)
     return word.size() > 1 && (word[0] == u'B' || word[0] == u'b');
 }
 
+// A form this schema does not have (yet): the value is Undefined, not a load failure, so that a
+// schema may name forms that an edition leaves out.
+std::unique_ptr<Expr> UnknownForm(const QString& word)
+{
+    auto failure = std::make_unique<Expr>();
+    failure->Kind = ExprKind::Failure;
+    failure->Literal = CalcValue::MakeText(QStringLiteral("unknown form ") + word);
+    return failure;
+}
+
 } // namespace
 
 // <word>[(<instance>|*)][\[<row>\]] { . <word>[\[<row>\]] }
@@ -106,11 +116,7 @@ FormulaParser::ExprPtr FormulaParser::Bind(std::vector<Word>& words, const QStri
     if (formWord && known < 0) {
         if (!LooksLikeFormWord(words[0].Name))
             Fail(QStringLiteral("unknown function %1").arg(words[0].Name));
-        // A form this schema does not have (yet): the value is Undefined, not a load failure.
-        auto failure = std::make_unique<Expr>();
-        failure->Kind = ExprKind::Failure;
-        failure->Literal = CalcValue::MakeText(QStringLiteral("unknown form ") + words[0].Name);
-        return failure;
+        return UnknownForm(words[0].Name);
     }
     ref.Form = formWord ? known : m_formIndex;
     size_t first = 0;
@@ -124,12 +130,8 @@ FormulaParser::ExprPtr FormulaParser::Bind(std::vector<Word>& words, const QStri
     ExprPtr rowIndex;
     for (size_t i = first; i < words.size(); ++i) {
         node = i == first ? FirstNode(ref.Form, !formWord, words[i].Name) : form.FindChild(node, words[i].Name);
-        if (node < 0 && i == first && !formWord && words.size() > 1 && LooksLikeFormWord(words[0].Name)) {
-            auto failure = std::make_unique<Expr>();
-            failure->Kind = ExprKind::Failure;
-            failure->Literal = CalcValue::MakeText(QStringLiteral("unknown form ") + words[0].Name);
-            return failure;
-        }
+        if (node < 0 && i == first && !formWord && words.size() > 1 && LooksLikeFormWord(words[0].Name))
+            return UnknownForm(words[0].Name);
         if (node < 0)
             Fail(QStringLiteral("\"%1\" names nothing in form %2").arg(text, form.Id));
         if (words[i].Row) {

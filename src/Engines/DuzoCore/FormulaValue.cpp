@@ -7,17 +7,19 @@
 
 namespace vn::duzo {
 
-CalcValue CalcValue::MakeInteger(qint64 value) { return {Integer, value}; }
-CalcValue CalcValue::MakeFloat(double value) { return {Float, 0, value}; }
-CalcValue CalcValue::MakeBoolean(bool value) { return {Boolean, value ? 1 : 0}; }
-CalcValue CalcValue::MakeText(const QString& text) { return {Text, 0, 0, text}; }
-CalcValue CalcValue::MakeEncoded(const QString& text) { return {Encoded, 0, 0, text}; }
-CalcValue CalcValue::MakeDate(const QDate& date) { return {Date, date.toJulianDay()}; }
-CalcValue CalcValue::MakeUndefined() { return {Undefined}; }
+CalcValue CalcValue::MakeInteger(qint64 value) { return CalcValue(Integer, value); }
+CalcValue CalcValue::MakeFloat(double value) { return CalcValue(Float, 0, value); }
+CalcValue CalcValue::MakeBoolean(bool value) { return CalcValue(Boolean, value ? 1 : 0); }
+CalcValue CalcValue::MakeText(const QString& text) { return CalcValue(Text, 0, 0, text); }
+CalcValue CalcValue::MakeEncoded(const QString& text) { return CalcValue(Encoded, 0, 0, text); }
+CalcValue CalcValue::MakeDate(const QDate& date) { return CalcValue(Date, date.toJulianDay()); }
+CalcValue CalcValue::MakeUndefined() { return CalcValue(Undefined); }
 
 CalcValue CalcValue::MakeList(Kind kind, std::vector<CalcValue> items)
 {
-    return {kind, 0, 0, {}, std::make_shared<const std::vector<CalcValue>>(std::move(items))};
+    CalcValue value(kind);
+    value.Items = std::make_shared<const std::vector<CalcValue>>(std::move(items));
+    return value;
 }
 
 const std::vector<CalcValue>& CalcValue::Elements() const

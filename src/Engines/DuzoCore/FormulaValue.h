@@ -22,6 +22,12 @@ struct CalcValue
     QString Chars;        // Text; Encoded as stored, brackets kept
     std::shared_ptr<const std::vector<CalcValue>> Items; // List, Tuple
 
+    CalcValue() = default;
+    explicit CalcValue(Kind type, qint64 whole = 0, double number = 0, const QString& chars = QString())
+        : Type(type), Whole(whole), Number(number), Chars(chars)
+    {
+    }
+
     static CalcValue MakeInteger(qint64 value);
     static CalcValue MakeFloat(double value);
     static CalcValue MakeBoolean(bool value);

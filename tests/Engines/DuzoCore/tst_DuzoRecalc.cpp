@@ -8,15 +8,6 @@
 
 using namespace vn::duzo;
 
-namespace {
-
-int Count(const QStringList& notes, const QString& prefix)
-{
-    return int(std::count_if(notes.begin(), notes.end(), [&](const QString& note) { return note.startsWith(prefix); }));
-}
-
-} // namespace
-
 // Computed values following their inputs: after each command, through calls into the program,
 // after loading, undoing and named events.
 class TstDuzoRecalc : public QObject
@@ -152,7 +143,7 @@ private slots:
         FormulaTestCore loaded(vntest::FixtureText("duzo/worked.dzs"));
         QCOMPARE(loaded.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
         QCOMPARE(loaded.Notes(), QStringList());
-        for (const QString& path : {"0 BP 1 sid1 F3 value", "0 BP 1 sid1 F11 value", "0 BP 1 sid1 Total",
+        for (const char* path : {"0 BP 1 sid1 F3 value", "0 BP 1 sid1 F11 value", "0 BP 1 sid1 Total",
                                     "0 BP 2 sid1 F3 value", "0 BP 2 sid1 F11 value"})
             QCOMPARE(loaded.Text(path), core.Text(path));
         QCOMPARE(loaded.Text("0 BP 2 sid1 F3 value"), QString("77*"));
