@@ -254,6 +254,8 @@ int MapConversionCommand(int command);
 
 // The process-wide session; the first call creates it with the mode and its bridge.
 TDuzoInterface& GetDuzoInterface(int mode = 0);
+// The process-wide session when it exists; it is not created.
+TDuzoInterface* FindDuzoInterface();
 // Ends the process-wide session (program end; tests between cases).
 void FreeDuzoInterface();
 // The debug log name when none is given: temp folder + application code + user id (multi-user) or

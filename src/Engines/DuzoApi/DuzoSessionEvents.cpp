@@ -131,6 +131,11 @@ TDuzoInterface& GetDuzoInterface(int mode)
     return *instance;
 }
 
+TDuzoInterface* FindDuzoInterface()
+{
+    return Instance().get();
+}
+
 void FreeDuzoInterface()
 {
     Instance().reset();
