@@ -107,13 +107,13 @@ CalcValue FormulaEvaluator::Round(const std::vector<CalcValue>& args)
 CalcValue FormulaEvaluator::DateFunction(quint8 op, const std::vector<CalcValue>& args)
 {
     if (op == fnDate) {
-        std::optional<qint64> parts[3];
+        std::optional<qint64> ymd[3];
         for (int i = 0; i < 3; ++i)
-            if (!(parts[i] = WholeNumber(args[i], "date")))
+            if (!(ymd[i] = WholeNumber(args[i], "date")))
                 return CalcValue::MakeUndefined();
-        const QDate date{int(*parts[0]), int(*parts[1]), int(*parts[2])};
+        const QDate date{int(*ymd[0]), int(*ymd[1]), int(*ymd[2])};
         if (!date.isValid())
-            return Error(QStringLiteral("%1-%2-%3 is no date").arg(*parts[0]).arg(*parts[1]).arg(*parts[2]));
+            return Error(QStringLiteral("%1-%2-%3 is no date").arg(*ymd[0]).arg(*ymd[1]).arg(*ymd[2]));
         return CalcValue::MakeDate(date);
     }
     for (const CalcValue& arg : args) {
@@ -149,7 +149,7 @@ CalcValue FormulaEvaluator::TextFunction(quint8 op, const std::vector<CalcValue>
     if (!first || !count)
         return CalcValue::MakeUndefined();
     if (*first < (op == fnMid ? 1 : 0) || *count < -1 || (op == fnMid && args.size() > 2 && *count < 0))
-        return Error(QStringLiteral("no such part of a text"));
+        return Error(QStringLiteral("the text has no characters there"));
     switch (op) {
     case fnLeft: return CalcValue::MakeText(text.left(qsizetype(*first)));
     case fnRight: return CalcValue::MakeText(text.right(qsizetype(*first)));
