@@ -167,6 +167,67 @@ private slots:
         QCOMPARE(table->Width(), 170.0);
     }
 
+    void officeStylesAndNodeStyles()
+    {
+        TTkXMLStyleManager manager(true);
+        manager.AddStyle(QStringLiteral("Rubrik"), std::make_unique<TXMLParagraphStyle>(QString(), QStringLiteral("Normal tekst")));
+        auto run = std::make_unique<TXMLFontStyle>(QString(), QStringLiteral("Normal tekst"));
+        run->SetLocalFlags(TFontProperties::All(1));
+        manager.AddStyle(QString(), std::move(run));
+        manager.AddStyle(QString(), std::make_unique<TXMLFontStyle>(QString(), QStringLiteral("Rubrik")));
+        manager.ResolveParents();
+
+        vn::XmlDocument document;
+        vn::XmlNode office = document.CreateDocumentElement(QStringLiteral("office:styles"));
+        manager.WriteXML(office, false, false, true);
+        const std::vector<vn::XmlNode> written = office.ChildElements();
+        QCOMPARE(written.size(), size_t(6));
+        QCOMPARE(written[0].Name(), QStringLiteral("style:default-style"));
+        QCOMPARE(written[0].AttributeValue(QStringLiteral("style:family")), QStringLiteral("paragraph"));
+        QVERIFY(!written[0].HasAttribute(QStringLiteral("style:name")));
+        QCOMPARE(written[1].ToString(), QStringLiteral("<style:style style:name=\"Normal tekst\" "
+                                                       "style:next-style-name=\"Normal tekst\" style:family=\"paragraph\"/>"));
+        QVERIFY(!office.HasAttribute(QStringLiteral("tkab:defaultstyle")));
+
+        // A node's automatic styles only; a run below the default style stands on its own.
+        vn::XmlNode automatic = document.Document().AppendElement(QStringLiteral("office:automatic-styles"));
+        manager.WriteXML(automatic, true, false, false);
+        const std::vector<vn::XmlNode> runs = automatic.ChildElements();
+        QCOMPARE(runs.size(), size_t(2));
+        QCOMPARE(runs[0].AttributeValue(QStringLiteral("style:name")), QStringLiteral("___A0"));
+        QVERIFY(!runs[0].HasAttribute(QStringLiteral("style:parent-style-name")));
+        QCOMPARE(runs[1].AttributeValue(QStringLiteral("style:parent-style-name")), QStringLiteral("Rubrik"));
+    }
+
+    void pageMasterRoundTrip()
+    {
+        TXMLPageMasterStyle page(QStringLiteral("Standard"), QString());
+        page.PageWidth = 210;
+        page.PageHeight = 297;
+        page.MarginLeft = 25;
+        page.MarginTop = 20;
+        page.MarginRight = 17.5;
+        page.MarginBottom = 20;
+        page.HasFooter = true;
+        page.FooterMinHeight = 4;
+        page.FooterSpacing = 2.5;
+        vn::XmlDocument document;
+        vn::XmlNode root = document.CreateDocumentElement(QStringLiteral("office:automatic-styles"));
+        page.WriteXML(root, false);
+        const vn::XmlNode element = root.ChildElement(QStringLiteral("style:page-master"));
+        QCOMPARE(element.ChildElement(QStringLiteral("style:properties")).AttributeValue(QStringLiteral("fo:margin-right")),
+                 QStringLiteral("1.75cm"));
+        QVERIFY(element.ChildElement(QStringLiteral("style:header-style")).IsNull());
+
+        TXMLPageMasterStyle read(QStringLiteral("Standard"), QString());
+        read.HasHeader = true;
+        for (const vn::XmlNode& child : element.ChildElements())
+            read.ReadXMLElement(child, child.Name());
+        QVERIFY(read.IsEqual(page) && read.HasFooter);
+        // A header the element lacks keeps what it had.
+        QVERIFY(read.HasHeader);
+    }
+
     void readingParagraphProperties_data()
     {
         QTest::addColumn<QString>("attributes");

@@ -102,6 +102,21 @@ private slots:
         QCOMPARE(found->Name(), QStringLiteral("Normal tekst"));
         QCOMPARE(manager.FindStyle(QString()), nullptr);
         QCOMPARE(manager.FindStyle(QStringLiteral("Normal")), nullptr);
+        QStringList names;
+        manager.GetStyleNames<TXMLFontStyle>(names);
+        QCOMPARE(names, QStringList{QStringLiteral("Normal tekst")});
+        manager.GetStyleNames<TXMLCellStyle>(names);
+        QCOMPARE(names, QStringList{QStringLiteral("NormalCell")});
+    }
+
+    void missingPropertyComesFromTheDefaultStyle()
+    {
+        // A style read from incomplete XML: no parent, no font of its own.
+        TTkXMLStyleManager manager(true);
+        Paragraph(manager, QStringLiteral("Normal tekst"))->SetFontName(QStringLiteral("Arial"));
+        manager.AddStyle(QStringLiteral("Løs"), std::make_unique<TXMLParagraphStyle>(QString(), QString()));
+        QCOMPARE(Paragraph(manager, QStringLiteral("Løs"))->GetFontName(), QStringLiteral("Arial"));
+        QCOMPARE(TXMLParagraphStyle(QStringLiteral("Ubundet"), QString()).GetFontName(), QStringLiteral("Times New Roman"));
     }
 
     void settersDecideInheritance_data()

@@ -13,7 +13,7 @@ int StrToInt(const QString& text)
 
 QString CommaText(const QStringList& items)
 {
-    QStringList quoted;
+    QStringList written;
     for (const QString& item : items) {
         bool quote = false;
         for (const QChar c : item) {
@@ -23,12 +23,12 @@ QString CommaText(const QStringList& items)
         if (quote) {
             QString escaped = item;
             escaped.replace(u'"', QStringLiteral("\"\""));
-            quoted << u'"' + escaped + u'"';
+            written << u'"' + escaped + u'"';
         } else {
-            quoted << item;
+            written << item;
         }
     }
-    return quoted.join(u',');
+    return written.join(u',');
 }
 
 namespace {
