@@ -51,7 +51,10 @@ void ParseStartupCommandLine(TGloClass& glo, const QStringList& parameters, TVor
     const TVorakCommandLineParameters all(parameters);
     const TVorakCommandLineParameters switches(SwitchParameters(parameters));
     const TDuzoCommandLineParameters engineSwitches(switches.Parameters());
-    glo.SetCommandLineUser(all.GetUserName());
+    QString firstFile;
+    const bool firstIsFile = FirstParamIsFile(firstFile, parameters);
+    // A quoted file name is the document, not a user.
+    glo.SetCommandLineUser(firstIsFile ? QString() : all.GetUserName());
     glo.SetHandOverId(switches.GetRRId());
     glo.SetRespiteValue(switches.GetRespite());
     glo.SetClientProgramStart(switches.HasWinKlient());
@@ -63,10 +66,8 @@ void ParseStartupCommandLine(TGloClass& glo, const QStringList& parameters, TVor
     glo.SetDiValue(switches.GetDI());
     glo.SetAiValue(switches.GetAI());
     glo.SetNewFileName(switches.GetNewFile());
-    QString document = switches.GetDocument();
-    if (document.isEmpty())
-        FirstParamIsFile(document, parameters);
-    glo.SetDocumentFile(document);
+    const QString document = switches.GetDocument();
+    glo.SetDocumentFile(document.isEmpty() ? firstFile : document);
     glo.SetEmbeddedStart(IsAutomationStart(parameters));
     glo.SetSfValue(engineSwitches.GetSF());
     glo.SetVGiven(engineSwitches.HasV());
