@@ -59,7 +59,9 @@ private slots:
     void initTestCase() { SetInitAppKey(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel")); }
     void init()
     {
+        // A fresh record; making it points the global data at this test's program folder.
         FreeGloClass();
+        GetGloClass();
         QVERIFY(m_dir.isValid());
         m_previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
