@@ -108,26 +108,32 @@ void ReadHandedOverLines(TGloClass& glo, const QStringList& lines)
     glo.SetStValue(QString());
     glo.SetDiValue(QString());
     glo.SetAiValue(QString());
+    // After "/D" and "/NF", in this order; the first a line begins with applies to it.
+    using Setter = void (TGloClass::*)(const QString&);
+    static const std::pair<const char*, Setter> kValueSwitches[] = {
+        {"/C", &TGloClass::SetClientId},  {"/SE", &TGloClass::SetSeValue},   {"/PE", &TGloClass::SetPeValue},
+        {"/ST", &TGloClass::SetStValue},  {"/#DI=", &TGloClass::SetDiValue}, {"/#AI=", &TGloClass::SetAiValue}};
     for (const QString& raw : lines) {
-        const QString line = raw.trimmed();
+        qsizetype start = 0;
+        while (start < raw.size() && raw[start].isSpace())
+            ++start;
+        const QString line = raw.mid(start);
         const TCommandLineParameters one(QStringList{line});
         QString value;
-        if (DocumentOf(line, value))
+        if (DocumentOf(line, value)) {
             glo.SetDocumentFile(value);
-        else if (one.FindSwitch(QStringLiteral("/NF"), value, QString(), true))
+            continue;
+        }
+        if (one.FindSwitch(QStringLiteral("/NF"), value, QString(), true)) {
             glo.SetNewFileName(one.GetNewFile());
-        else if (one.FindSwitch(QStringLiteral("/C"), value, QString(), true))
-            glo.SetClientId(value);
-        else if (one.FindSwitch(QStringLiteral("/SE"), value, QString(), true))
-            glo.SetSeValue(value);
-        else if (one.FindSwitch(QStringLiteral("/PE"), value, QString(), true))
-            glo.SetPeValue(value);
-        else if (one.FindSwitch(QStringLiteral("/ST"), value, QString(), true))
-            glo.SetStValue(value);
-        else if (one.FindSwitch(QStringLiteral("/#DI="), value, QString(), true))
-            glo.SetDiValue(value);
-        else if (one.FindSwitch(QStringLiteral("/#AI="), value, QString(), true))
-            glo.SetAiValue(value);
+            continue;
+        }
+        for (const auto& [switchText, set] : kValueSwitches) {
+            if (one.FindSwitch(QLatin1String(switchText), value, QString(), true)) {
+                (glo.*set)(value);
+                break;
+            }
+        }
     }
 }
 

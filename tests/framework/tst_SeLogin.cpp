@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
 #include "framework/GloClass.h"
 #include "framework/SeLogin.h"
-#include "framework/TvBasic.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolSettings.h"
 #include "platform/FileLock.h"
@@ -15,24 +15,7 @@ namespace {
 
 const QString kApp = QStringLiteral("VN");
 
-// Numbered messages as "tag number" and questions as "?number"; questions get `answer`.
-struct MessageLog
-{
-    QStringList entries;
-    int answer = 7;
-    MessageLog()
-    {
-        TTvMessageHooks hooks;
-        hooks.ShowByTag = [this](const QString& tag, int number, const QStringList&, bool&, bool, const QString&,
-                                 int) { entries << QStringLiteral("%1 %2").arg(tag).arg(number); };
-        hooks.Ask = [this](int number, const QStringList&, int, bool&, bool, int, const QString&, int) {
-            entries << QStringLiteral("?%1").arg(number);
-            return answer;
-        };
-        SetTvMessageHooks(hooks);
-    }
-    ~MessageLog() { SetTvMessageHooks({}); }
-};
+using MessageLog = vntest::TvMessageLog;
 
 void Touch(const QString& path)
 {

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
 #include "framework/GloClass.h"
 #include "framework/ProtoRoot.h"
 #include "framework/SeStartup.h"
@@ -36,19 +37,7 @@ public:
     QStringList opened;
 };
 
-// Numbered messages as "tag number", shown nowhere.
-struct MessageLog
-{
-    QStringList shown;
-    MessageLog()
-    {
-        TTvMessageHooks hooks;
-        hooks.ShowByTag = [this](const QString& tag, int number, const QStringList&, bool&, bool, const QString&,
-                                 int) { shown << QStringLiteral("%1 %2").arg(tag).arg(number); };
-        SetTvMessageHooks(hooks);
-    }
-    ~MessageLog() { SetTvMessageHooks({}); }
-};
+using MessageLog = vntest::TvMessageLog;
 
 } // namespace
 
@@ -114,10 +103,10 @@ private slots:
         QTimer poll;
         QElapsedTimer clock;
         const auto done = [&] {
-            return second.state() == QProcess::NotRunning && (!app->opened.isEmpty() || !messages.shown.isEmpty());
+            return second.state() == QProcess::NotRunning && (!app->opened.isEmpty() || !messages.entries.isEmpty());
         };
         connect(&poll, &QTimer::timeout, this, [&] {
-            if (dialog.isVisible() && !messages.shown.isEmpty())
+            if (dialog.isVisible() && !messages.entries.isEmpty())
                 dialog.reject();
             if ((done() && !dialog.isVisible()) || clock.elapsed() > 30000)
                 QCoreApplication::exit(0);
@@ -135,7 +124,7 @@ private slots:
         for (QString& line : opened)
             line.replace(QStringLiteral("%dir"), QDir(dir.path()).canonicalPath());
         QCOMPARE(app->opened, opened);
-        QCOMPARE(messages.shown, shown);
+        QCOMPARE(messages.entries, shown);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "framework/ClientRegisterConnection.h"
 #include "framework/GloClass.h"
@@ -11,14 +12,11 @@
 #include "System/Base/ui/UserNameDlg.h"
 #include "platform/IniFile.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 namespace {
 
@@ -63,20 +61,7 @@ private:
     void Note(int id, std::intptr_t lparam) { calls << QStringLiteral("%1 %2").arg(id).arg(lparam); }
 };
 
-template <class Form>
-void WhenModal(std::function<void(Form&)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        QPointer<Form> form = qobject_cast<Form*>(QApplication::activeModalWidget());
-        if (!form) {
-            WhenModal<Form>(act);
-            return;
-        }
-        act(*form);
-        if (form && form->isVisible())
-            form->reject();
-    });
-}
+using vntest::WhenModal;
 
 class FieldNotesSettings : public TObject, public IFieldNotesSettingsReceiver
 {

@@ -1,70 +1,17 @@
+#include "common/DialogTesting.h"
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
-#include "System/Base/MessageDialogs.h"
 #include "System/Base/ui/UserNameDlg.h"
 
-#include <QApplication>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 #include <memory>
 
 namespace {
 
-// Runs `act` on the modal dialog of class Form as soon as it is up; a dialog that `act` left open
-// (a failed check) is cancelled, so the test goes on.
-template <class Form>
-void WhenModal(std::function<void(Form&)> act)
-{
-    QTimer::singleShot(0, qApp, [act] {
-        QPointer<Form> form = qobject_cast<Form*>(QApplication::activeModalWidget());
-        if (!form) {
-            WhenModal<Form>(act);
-            return;
-        }
-        act(*form);
-        if (form && form->isVisible())
-            form->reject();
-    });
-}
-
-// Records the captions of the message dialogs and the help topics shown.
-class DialogRecorder : public IMessageDialogs
-{
-public:
-    DialogRecorder()
-    {
-        SetMessageDialogs(this);
-        SetHelpTopicViewer([this](const QString& topic) { topics << topic; });
-    }
-    ~DialogRecorder() override
-    {
-        SetMessageDialogs(nullptr);
-        SetHelpTopicViewer(nullptr);
-    }
-    int MessageDialog(TZOLMessageKind, const QString& caption, const QString&, const QString&, bool&, bool,
-                      const QString&) override
-    {
-        captions << caption;
-        return 1;
-    }
-    int QuestionDialog(const QString&, const QString&, const QString&, bool&, bool, int, TZOLQuestionButtons,
-                       const QString&) override
-    {
-        return 6;
-    }
-    void ShowInfoWindow(const QString&) override {}
-    void CloseInfoWindow() override {}
-    void ShowPlainMessage(const QString&) override {}
-    std::shared_ptr<IZOLMessages> CreateMessageInterface() override { return nullptr; }
-    std::shared_ptr<IZOLMessages> CreateDefaultHandler() override { return nullptr; }
-
-    QStringList captions;
-    QStringList topics;
-};
+using vntest::RecordingDialogs;
+using vntest::WhenModal;
 
 void Type(QLineEdit* edit, const QString& text)
 {
@@ -80,7 +27,7 @@ class TstUserNameDlg : public QObject
 private slots:
     void passwordConfirmedInOtherCase()
     {
-        DialogRecorder recorder;
+        RecordingDialogs recorder;
         WhenModal<TPasswordDlgForm>([](TPasswordDlgForm& form) {
             QCOMPARE(form.windowTitle(), QStringLiteral("Password"));
             QCOMPARE(form.PasswordEdit()->echoMode(), QLineEdit::Password);
@@ -96,7 +43,7 @@ private slots:
 
     void passwordMismatchKeepsDialogOpen()
     {
-        DialogRecorder recorder;
+        RecordingDialogs recorder;
         WhenModal<TPasswordDlgForm>([&recorder](TPasswordDlgForm& form) {
             Type(form.PasswordEdit(), QStringLiteral("abc"));
             Type(form.VerifieraPEdit(), QStringLiteral("abd"));
@@ -181,7 +128,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(bool, f1);
         QFETCH(QStringList, topics);
-        DialogRecorder recorder;
+        RecordingDialogs recorder;
         std::unique_ptr<QDialog> dialog;
         QPushButton* help = nullptr;
         if (form == QLatin1String("password")) {
