@@ -117,8 +117,7 @@ bool OpenMailTo(const QString& address)
 {
     if (vn::Launcher::OpenWebAddress(QStringLiteral("mailto:") + address) == vn::Launcher::OpenResult::Opened)
         return true;
-    bool dontShow = false;
-    ShowMessageByTag(QStringLiteral("F1188"), kNoMailProgram, {}, dontShow, false, QString(), -1);
+    ShowMsg(TZOLMessageKind::Error, kNoMailProgram, GetMessageText(kNoMailProgram));
     return false;
 }
 

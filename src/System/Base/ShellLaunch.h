@@ -37,8 +37,8 @@ void OpenWebAddressIfOnline(const QString& address);
 // Opens a PDF file in the desktop's PDF reader: information 1104 when the file is missing, 1106
 // when no program could open it.
 void OpenPdfFile(const QString& fileName);
-// Starts a new mail to the address in the desktop's mail program; false after error 10674
-// ("F1188") when none could be started.
+// Starts a new mail to the address in the desktop's mail program; false after error 10674 of the
+// message file when none could be started.
 bool OpenMailTo(const QString& address);
 
 // The user's Internet policy, shared by the family's programs: the integer "ConnectionType" under
