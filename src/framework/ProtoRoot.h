@@ -67,6 +67,10 @@ private:
     std::uint8_t m_docType = 0;
 };
 
+// The id of the root a document group belongs to: a root's own id, an engine's RootId (which
+// raises below no root), for other groups the first root above; -1 without a group or root.
+int GroupRootId(const TProtoGroup* group);
+
 // One open document file: the group of its documents, the owner of its storage unit and of a
 // private temporary folder. Ids are unique for the run and never reused.
 class TProtoRoot : public TProtoInfoGroup, public IStorageSaveNotification, public IStorageSaver,

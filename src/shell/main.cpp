@@ -12,6 +12,7 @@
 #include "System/Base/storage/StorageLibrary.h"
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
+#include "framework/ui/FrameworkApplication.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
@@ -35,7 +36,7 @@ const QString kProgramName = QStringLiteral("Vantrel");
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TFrameworkApplication app(argc, argv);
     RegisterBase();
     RegisterStorage();
     RegisterModelView();
