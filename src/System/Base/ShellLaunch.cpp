@@ -37,6 +37,28 @@ QString ShownFolder(QString folder)
     return folder;
 }
 
+struct TNumberedText
+{
+    int number;
+    QString text;
+};
+
+// Hands a file or folder that was found to the desktop; a missing one and a failure of the
+// desktop each have their message.
+bool OpenLocal(const QString& path, bool found, TZOLMessageKind kind, const TNumberedText& missing,
+               const TNumberedText& failed)
+{
+    if (path.isEmpty() || !found) {
+        ShowMsg(kind, missing.number, missing.text);
+        return false;
+    }
+    if (!vn::Launcher::OpenLocalPath(path)) {
+        ShowMsg(kind, failed.number, failed.text);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool StartProcess(const QString& commandLine, const QString& workingFolder, TProcessInformation& info)
@@ -59,28 +81,16 @@ bool RunProgramEx(const QString& commandLine, const QString& workingFolder, TPro
 
 bool OpenInNotepad(const QString& fileName)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        ShowMsg(TZOLMessageKind::Warning, kFileMissing, WithValue("File %s doesn't exist.", fileName));
-        return false;
-    }
-    if (!vn::Launcher::OpenLocalPath(fileName)) {
-        ShowMsg(TZOLMessageKind::Warning, kEditorFailed, QStringLiteral("Couldn't start Notepad."));
-        return false;
-    }
-    return true;
+    return OpenLocal(fileName, QFileInfo(fileName).isFile(), TZOLMessageKind::Warning,
+                     {kFileMissing, WithValue("File %s doesn't exist.", fileName)},
+                     {kEditorFailed, QStringLiteral("Couldn't start Notepad.")});
 }
 
 bool ShowInExplorer(const QString& folder)
 {
-    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        ShowMsg(TZOLMessageKind::Warning, kFolderMissing, WithValue("Path %s doesn't exist.", ShownFolder(folder)));
-        return false;
-    }
-    if (!vn::Launcher::OpenLocalPath(folder)) {
-        ShowMsg(TZOLMessageKind::Warning, kFileManagerFailed, QStringLiteral("Couldn't start Windows Explorer."));
-        return false;
-    }
-    return true;
+    return OpenLocal(folder, QFileInfo(folder).isDir(), TZOLMessageKind::Warning,
+                     {kFolderMissing, WithValue("Path %s doesn't exist.", ShownFolder(folder))},
+                     {kFileManagerFailed, QStringLiteral("Couldn't start Windows Explorer.")});
 }
 
 void OpenWebAddress(const QString& address)
@@ -102,15 +112,11 @@ void OpenWebAddressIfOnline(const QString& address)
 
 void OpenPdfFile(const QString& fileName)
 {
-    if (fileName.isEmpty() || !QFileInfo(fileName).isFile()) {
-        ShowMsg(TZOLMessageKind::Information, kPdfMissing, WithValue("The PDF document %s was not found.", fileName));
-        return;
-    }
-    if (!vn::Launcher::OpenLocalPath(fileName))
-        ShowMsg(TZOLMessageKind::Information, kNoPdfReader,
-                QStringLiteral("No application found in the system that can read the PDF file format. If you want "
-                               "to read this file you must install Adobe Reader or another PDF file reader on your "
-                               "computer."));
+    OpenLocal(fileName, QFileInfo(fileName).isFile(), TZOLMessageKind::Information,
+              {kPdfMissing, WithValue("The PDF document %s was not found.", fileName)},
+              {kNoPdfReader, QStringLiteral("No application found in the system that can read the PDF file format. If "
+                                            "you want to read this file you must install Adobe Reader or another PDF "
+                                            "file reader on your computer.")});
 }
 
 bool OpenMailTo(const QString& address)

@@ -163,7 +163,8 @@ QStringList SystemResourceLines(const TSystemFacts& facts)
     const QString system =
         facts.Kernel.isEmpty() ? facts.SystemName : facts.SystemName + QStringLiteral(" (") + facts.Kernel + u')';
     QStringList lines;
-    lines << Line(QStringLiteral("Operating system:"), system) << Line(QStringLiteral("Processor:"), ProcessorText(facts))
+    lines << Line(QStringLiteral("Operating system:"), system)
+          << Line(QStringLiteral("Processor:"), ProcessorText(facts))
           << Line(QStringLiteral("Number of processors:"), QString::number(ProcessorCount(facts.CpuInfo)))
           << Line(QStringLiteral("Total physical memory:"), QStringLiteral("%1 KB").arg(memTotal))
           << Line(QStringLiteral("Remaining physical memory:"), QStringLiteral("%1 KB").arg(memAvailable))

@@ -61,7 +61,8 @@ private:
     rlimit m_saved{};
 };
 
-const QByteArray kTwoRecords = TopicRecord("Welcome", "welcome.html", 10) + TopicRecord("DLG_PrintOut", "dialogs/print.html", 20);
+const QByteArray kTwoRecords =
+    TopicRecord("Welcome", "welcome.html", 10) + TopicRecord("DLG_PrintOut", "dialogs/print.html", 20);
 
 } // namespace
 
@@ -107,9 +108,10 @@ private slots:
         QFETCH(QString, page);
         QFETCH(int, id);
         QTemporaryDir dir;
-        const QString path = WriteFile(dir, QStringLiteral("vninf.arr"),
-                                       kTwoRecords + TopicRecord("welcome", "second.html", 11) + TopicRecord("kassa", " ", 30)
-                                           + TopicRecord("\xe6rlig", "aerlig.html", 40));
+        const QString path =
+            WriteFile(dir, QStringLiteral("vninf.arr"),
+                      kTwoRecords + TopicRecord("welcome", "second.html", 11) + TopicRecord("kassa", " ", 30)
+                          + TopicRecord("\xe6rlig", "aerlig.html", 40));
         TTopicIDList list;
         QVERIFY(list.LoadFromFile(path));
         QCOMPARE(list.Count(), 5);
@@ -138,10 +140,12 @@ private slots:
         QTest::newRow("page length cut") << next.left(4 + 9 + 2) << 300;
         QTest::newRow("page cut") << next.left(4 + 9 + 4 + 3) << 400;
         QTest::newRow("topic id cut") << next.left(next.size() - 1) << 500;
-        QTest::newRow("name longer than 255") << TopicInt32(256) + QByteArray(256, 'x') + TopicInt32(1) + "p" + TopicInt32(1) << 200;
+        QTest::newRow("name longer than 255")
+            << TopicInt32(256) + QByteArray(256, 'x') + TopicInt32(1) + "p" + TopicInt32(1) << 200;
         QTest::newRow("huge name length") << TopicInt32(0x7fffffff) + QByteArray("x") << 200;
         QTest::newRow("negative name length") << TopicInt32(-1) + TopicInt32(1) + "p" + TopicInt32(1) << 200;
-        QTest::newRow("page longer than 255") << TopicInt32(1) + "n" + TopicInt32(300) + QByteArray(300, 'p') + TopicInt32(1) << 400;
+        QTest::newRow("page longer than 255")
+            << TopicInt32(1) + "n" + TopicInt32(300) + QByteArray(300, 'p') + TopicInt32(1) << 400;
         QTest::newRow("negative page length") << TopicInt32(1) + "n" + TopicInt32(-5) + TopicInt32(1) << 400;
     }
     void readErrorsKeepTheRecordsBefore()
@@ -235,7 +239,8 @@ private slots:
         const QString help = dir.filePath(QStringLiteral("help"));
         THelpSystemHtmlFolder system(help, WriteFile(dir, QStringLiteral("vninf.arr"), kTwoRecords));
         system.ShowTopic(QStringLiteral("Welcome"));
-        QCOMPARE(m_messages->shown, QStringList{QStringLiteral("2301 warning The helpfile (%1) cannot be found.").arg(help)});
+        QCOMPARE(m_messages->shown,
+                 QStringList{QStringLiteral("2301 warning The helpfile (%1) cannot be found.").arg(help)});
     }
 
     void shippedHelpAnswersThatItHasNoSuchTopic()
@@ -259,7 +264,8 @@ private slots:
         TTopicIDList topics;
         QVERIFY(topics.LoadFromFile(list));
         QCOMPARE(topics.Count(), 2);
-        QCOMPARE(topics.GetTopicPage(QStringLiteral("systeminformation")), QStringLiteral("dialogs/system information.html"));
+        QCOMPARE(topics.GetTopicPage(QStringLiteral("systeminformation")),
+                 QStringLiteral("dialogs/system information.html"));
         QCOMPARE(topics.GetTopicId(QStringLiteral("SYSTEMINFORMATION")), 120);
         QCOMPARE(topics.Item(1).TopicName, QStringLiteral("ÅRSOPPGJØR"));
         QCOMPARE(topics.Item(1).Page, QStringLiteral(" "));

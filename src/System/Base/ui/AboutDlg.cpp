@@ -112,15 +112,22 @@ void TUiAboutDlg::BuildControls()
     years->addWidget(AddLabel(QStringLiteral("TaxYearLabel")));
     years->addStretch();
     layout->addLayout(years);
-
     auto* header = new QLabel(QStringLiteral("Programservice"), this);
     header->setObjectName(QStringLiteral("ServiceHeaderLabel"));
     QFont headerFont = header->font();
     headerFont.setBold(true);
     header->setFont(headerFont);
     layout->addWidget(header);
+    layout->addLayout(BuildSupportBlock());
+    layout->addLayout(BuildButtons());
+    BuildCredits();
+}
 
+QGridLayout* TUiAboutDlg::BuildSupportBlock()
+{
     auto* support = new QGridLayout;
+    // Program support in the first two columns, technical support in the next two; each block is
+    // a heading and phone, fax and e-mail from four messages in a row.
     struct TBlock
     {
         const char* prefix;
@@ -154,8 +161,11 @@ void TUiAboutDlg::BuildControls()
     support->addWidget(m_webLabel, 4, 1, 1, 3);
     support->setColumnStretch(1, 1);
     support->setColumnStretch(3, 1);
-    layout->addLayout(support);
+    return support;
+}
 
+QHBoxLayout* TUiAboutDlg::BuildButtons()
+{
     auto* bottom = new QHBoxLayout;
     m_showStart = new QCheckBox(QStringLiteral("&Visa vid start"), this);
     m_showStart->setObjectName(QStringLiteral("ShowStartCheckBox"));
@@ -168,14 +178,17 @@ void TUiAboutDlg::BuildControls()
     bottom->addStretch();
     bottom->addWidget(m_sysInfoButton);
     bottom->addWidget(m_okButton);
-    layout->addLayout(bottom);
     connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_sysInfoButton, &QPushButton::clicked, this, [this] {
         if (m_sysInfoHandler)
             m_sysInfoHandler(QStringLiteral("SD05"), m_sysInfoButton);
     });
+    return bottom;
+}
 
-    // The credits lie over the box once Ctrl+C starts them; a white panel the lines fade in on.
+void TUiAboutDlg::BuildCredits()
+{
+    // The credits lie over the box once Ctrl+C starts them: a white panel the lines fade in on.
     m_creditsPanel = new QWidget(this);
     m_creditsPanel->setObjectName(QStringLiteral("CreditsPanel"));
     m_creditsPanel->setAutoFillBackground(true);

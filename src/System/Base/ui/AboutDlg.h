@@ -7,6 +7,8 @@
 #include <functional>
 
 class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
 class QTimer;
 
@@ -62,6 +64,9 @@ protected:
 
 private:
     void BuildControls();
+    QGridLayout* BuildSupportBlock();
+    QHBoxLayout* BuildButtons();
+    void BuildCredits();
     QLabel* AddLabel(const QString& name);
     TLinkLabel* AddMailLabel(const QString& name, int message);
     void SetCreditsColor(const QColor& color);

@@ -20,16 +20,40 @@ namespace {
 const QString kCaption = QStringLiteral("System information");
 const QString kHelpTopic = QStringLiteral("SystemInformation");
 
-// Draws a line of tab-separated columns at fixed positions, on the selection colour when selected
-// and the window colour otherwise; the first line in bold where asked.
+// Draws lines of tab-separated columns, on the selection colour when selected and the window
+// colour otherwise, the first line in bold where asked. The columns start at the given positions,
+// moved right where the list's texts need more room, so every column lines up.
 class TTabbedLineDelegate : public QStyledItemDelegate
 {
 public:
-    TTabbedLineDelegate(QList<int> tabStops, bool firstLineBold, QObject* parent)
+    TTabbedLineDelegate(QList<int> minimumStops, bool firstLineBold, QObject* parent)
         : QStyledItemDelegate(parent)
-        , m_tabStops(std::move(tabStops))
+        , m_minimumStops(std::move(minimumStops))
+        , m_tabStops(m_minimumStops)
         , m_firstLineBold(firstLineBold)
     {
+    }
+
+    // Places the columns for these lines.
+    void FitColumns(const QStringList& lines, const QFont& font)
+    {
+        constexpr int kGap = 12;
+        std::vector<int> widths;
+        for (qsizetype row = 0; row < lines.size(); ++row) {
+            const QFontMetrics metrics(FontOf(font, int(row)));
+            const QStringList columns = lines[row].split(u'\t');
+            if (widths.size() < size_t(columns.size()))
+                widths.resize(size_t(columns.size()), 0);
+            for (qsizetype i = 0; i < columns.size(); ++i)
+                widths[size_t(i)] = qMax(widths[size_t(i)], metrics.horizontalAdvance(columns[i]));
+        }
+        m_tabStops.clear();
+        int x = kLeft;
+        for (size_t i = 0; i + 1 < widths.size(); ++i) {
+            x = qMax(int(m_minimumStops.value(qsizetype(i))), x + widths[i] + kGap);
+            m_tabStops << x;
+        }
+        m_width = x + (widths.empty() ? 0 : widths.back()) + kLeft;
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -38,57 +62,32 @@ public:
         painter->save();
         painter->fillRect(option.rect, option.palette.color(selected ? QPalette::Highlight : QPalette::Base));
         painter->setPen(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text));
-        QFont font = option.font;
-        font.setBold(m_firstLineBold && index.row() == 0);
-        painter->setFont(font);
+        painter->setFont(FontOf(option.font, index.row()));
         const QStringList columns = index.data().toString().split(u'\t');
-        int x = option.rect.left() + 2;
-        for (qsizetype i = 0; i < columns.size(); ++i) {
-            if (i > 0)
-                x = NextStop(x - option.rect.left()) + option.rect.left();
+        for (qsizetype i = 0; i < columns.size() && (i == 0 || i <= m_tabStops.size()); ++i) {
+            const int x = option.rect.left() + (i == 0 ? kLeft : m_tabStops[i - 1]);
             painter->drawText(QRect(x, option.rect.top(), option.rect.right() - x, option.rect.height()),
                               Qt::AlignVCenter | Qt::AlignLeft, columns[i]);
-            x += painter->fontMetrics().horizontalAdvance(columns[i]);
         }
         painter->restore();
     }
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QSize(QStyledItemDelegate::sizeHint(option, index).width(), 16);
-    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return QSize(m_width, 16); }
 
 private:
-    // The first tab stop right of x; past the given stops they repeat at the last distance.
-    int NextStop(int x) const
+    static constexpr int kLeft = 2;
+
+    QFont FontOf(QFont font, int row) const
     {
-        int previous = 0;
-        for (int stop : m_tabStops) {
-            if (stop > x)
-                return stop;
-            previous = stop;
-        }
-        const int step = m_tabStops.size() > 1 ? m_tabStops.last() - m_tabStops[m_tabStops.size() - 2]
-                                               : qMax(previous, 1);
-        int stop = previous;
-        while (stop <= x)
-            stop += step;
-        return stop;
+        font.setBold(m_firstLineBold && row == 0);
+        return font;
     }
 
+    QList<int> m_minimumStops;
     QList<int> m_tabStops;
     bool m_firstLineBold;
+    int m_width = 0;
 };
-
-// Tab stops every 80 dialog units (20 average characters) of the list's font.
-QList<int> DialogUnitStops(const QWidget* list)
-{
-    const int step = list->fontMetrics().averageCharWidth() * 20;
-    QList<int> stops;
-    for (int i = 1; i <= 4; ++i)
-        stops << step * i;
-    return stops;
-}
 
 QListWidget* NewList(const QString& name, QWidget* parent)
 {
@@ -100,6 +99,8 @@ QListWidget* NewList(const QString& name, QWidget* parent)
 
 void SetLines(QListWidget* list, const QStringList& lines)
 {
+    if (auto* delegate = dynamic_cast<TTabbedLineDelegate*>(list->itemDelegate()))
+        delegate->FitColumns(lines, list->font());
     list->clear();
     list->addItems(lines);
 }
@@ -130,8 +131,8 @@ void TSysInfoDlg::BuildControls()
     m_components = NewList(QStringLiteral("ComponentsListBox"), this);
     m_resources = NewList(QStringLiteral("ResourceList"), this);
     m_modules = NewList(QStringLiteral("ModuleList"), this);
-    m_components->setItemDelegate(new TTabbedLineDelegate(DialogUnitStops(m_components), false, m_components));
-    m_resources->setItemDelegate(new TTabbedLineDelegate(DialogUnitStops(m_resources), false, m_resources));
+    m_components->setItemDelegate(new TTabbedLineDelegate({}, false, m_components));
+    m_resources->setItemDelegate(new TTabbedLineDelegate({}, false, m_resources));
     m_modules->setItemDelegate(new TTabbedLineDelegate({100, 200, 250, 310}, true, m_modules));
     m_pages->addTab(m_components, QStringLiteral("System components"));
     m_pages->addTab(m_resources, QStringLiteral("System resources"));
@@ -200,7 +201,7 @@ void TSysInfoDlg::FillModules()
 {
     if (m_modules->count() > 0)
         return;
-    m_modules->addItem(QStringLiteral("Searching active modules. It can take some minutes..."));
+    SetLines(m_modules, {QStringLiteral("Searching active modules. It can take some minutes...")});
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     m_lists.Modules = QStringList{ModuleHeadingLine()} + ActiveModuleLines(m_readFacts(true).ProcessMaps);
     SetLines(m_modules, m_lists.Modules);
@@ -259,12 +260,14 @@ TFileVerInfoDlg::TFileVerInfoDlg(const QString& fileName, QWidget* owner)
 {
     setWindowTitle(QStringLiteral("Versionfiledetails"));
     m_infoList->setItemDelegate(new TTabbedLineDelegate({100}, false, m_infoList));
+    QStringList lines;
     static const char* const labels[12] = {"Filedescription", "Fileversion",    "Internal name", "Original filename",
                                            "Private build",   "Special build",  "Product name",  "Product version",
                                            "Copyright",       "Trademark",      "Companyname",   "Comments"};
     const std::array<QString, 12> values = GetFileVersionStrings(fileName);
     for (size_t i = 0; i < values.size(); ++i)
-        m_infoList->addItem(QLatin1String(labels[i]) + QStringLiteral(": \t") + values[i]);
+        lines << QLatin1String(labels[i]) + QStringLiteral(": \t") + values[i];
+    SetLines(m_infoList, lines);
     auto* close = new QPushButton(QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("CloseBtn"));
     close->setDefault(true);

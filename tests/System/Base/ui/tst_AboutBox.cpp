@@ -1,12 +1,8 @@
 #include "common/RecordingLauncher.h"
 #include "common/TestSupport.h"
-#include "System/Base/MessageDialogs.h"
-#include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
-#include "System/Base/ZolMessages.h"
-#include "System/Base/ZolSettings.h"
 #include "System/Base/ui/AboutDlg.h"
-#include "System/Base/ui/BaseUiLibrary.h"
+#include "System/Base/ui/MessageBoxSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,19 +46,12 @@ class TstAboutBox : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        FreeZOLGlobal();
+        vntest::StartMessageBoxes();
         GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
-        RegisterBaseUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
     }
     void cleanupTestCase()
     {
-        UnloadMessageFile();
-        SetMessageHandler(nullptr);
-        SetMessageDialogs(nullptr);
+        vntest::StopMessageBoxes();
         GetZOLGlobal().SetUserName(QString());
     }
 

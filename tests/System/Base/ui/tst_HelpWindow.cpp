@@ -3,14 +3,10 @@
 #include "System/Base/BaseLibrary.h"
 #include "System/Base/HelpSystem.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
-#include "System/Base/MessageDialogs.h"
-#include "System/Base/MessageService.h"
 #include "System/Base/TopicListFile.h"
-#include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolMessages.h"
-#include "System/Base/ZolSettings.h"
-#include "System/Base/ui/BaseUiLibrary.h"
 #include "System/Base/ui/HelpWindow.h"
+#include "System/Base/ui/MessageBoxSetup.h"
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/MsgDlgForms.h"
 
@@ -43,13 +39,8 @@ private:
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        FreeZOLGlobal();
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
         RegisterBase();
-        RegisterBaseUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
+        vntest::StartMessageBoxes();
 
         // The help folder sits in a folder of its own, beside a page that is not help.
         m_help = m_dir.filePath(QStringLiteral("help"));
@@ -65,9 +56,7 @@ private slots:
     {
         THelpSystem::SetHelpSystem(nullptr);
         SetMessageFormObserver(nullptr);
-        UnloadMessageFile();
-        SetMessageHandler(nullptr);
-        SetMessageDialogs(nullptr);
+        vntest::StopMessageBoxes();
         delete THelpWindow::Existing();
     }
 
@@ -122,11 +111,11 @@ private slots:
     void resourcesOnlyFromInsideTheHelp()
     {
         THelpSystem::ShowTopic(QStringLiteral("Welcome"));
-        QVERIFY(Browser()->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("pages/second.html"))).isValid());
-        QVERIFY(!Browser()->loadResource(QTextDocument::HtmlResource, QUrl(QStringLiteral("../outside.html"))).isValid());
-        QVERIFY(!Browser()
-                     ->loadResource(QTextDocument::ImageResource,
-                                    QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("outside.html"))))
+        const auto load = [this](int type, const QString& name) { return Browser()->loadResource(type, QUrl(name)); };
+        QVERIFY(load(QTextDocument::HtmlResource, QStringLiteral("pages/second.html")).isValid());
+        QVERIFY(!load(QTextDocument::HtmlResource, QStringLiteral("../outside.html")).isValid());
+        QVERIFY(!load(QTextDocument::ImageResource,
+                      QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("outside.html"))).toString())
                      .isValid());
     }
 

@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(printed.first(), QStringLiteral("*System components:"));
         QVERIFY(printed.contains(QStringLiteral("*System resources:")));
         const qsizetype moduleSection = printed.indexOf(QStringLiteral("*Active modules:"));
-        QCOMPARE(printed.mid(moduleSection + 1, 2), (QStringList{QStringLiteral("*Name"), modules[1].section(u'\t', 0, 0)}));
+        QCOMPARE(printed.mid(moduleSection + 1, 2),
+                 (QStringList{QStringLiteral("*Name"), modules[1].section(u'\t', 0, 0)}));
         QCOMPARE(printed.size(), 3 + components.size() + resources.size() + modules.size());
     }
 
