@@ -46,3 +46,13 @@ VN_DECLARE_EXCEPTION(EConvertError, Exception);
 VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
 // Raises EInvalidCast with the text "Invalid class typecast".
 [[noreturn]] void RaiseInvalidCast();
+
+// Floating-point operations without a finite result. The processor's floating-point exceptions
+// stay masked, so computations that must fail this way check their results and raise these.
+VN_DECLARE_EXCEPTION(EMathError, Exception);
+// "Invalid floating point operation": the logarithm or square root of a negative number.
+VN_DECLARE_EXCEPTION(EInvalidOp, EMathError);
+// "Floating point division by zero": the logarithm of 0.
+VN_DECLARE_EXCEPTION(EZeroDivide, EMathError);
+// "Floating point overflow": a result beyond the double range.
+VN_DECLARE_EXCEPTION(EOverflow, EMathError);

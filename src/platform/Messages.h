@@ -32,6 +32,10 @@ constexpr std::uint32_t kWmChar = 258;
 // The command id travels in the low word of WParam; a high word of 1 marks an accelerator.
 constexpr std::uint32_t kWmCommand = 273;
 constexpr std::uint16_t kCommandSourceAccelerator = 1;
+// The clipboard commands of an edit box.
+constexpr std::uint32_t kWmCut = 768;
+constexpr std::uint32_t kWmCopy = 769;
+constexpr std::uint32_t kWmPaste = 770;
 
 inline std::uint16_t CommandId(const TMessage& message)
 {

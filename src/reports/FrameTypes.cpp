@@ -12,12 +12,12 @@ constexpr int kFullResolution = 300;
 // Rounded corners are cut by an ellipse of 30 x 30 units.
 constexpr double kCornerRadius = 15;
 
-int FrameRound(double value)
+} // namespace
+
+int RoundUnits(double value)
 {
     return int(RoundHalfEven(0, value));
 }
-
-} // namespace
 
 int FrameLineWidth(int width, int res)
 {
@@ -30,7 +30,7 @@ int FrameLineWidth(int width, int res)
 
 QColor FrameGrayColor(int percent)
 {
-    const int level = 255 - FrameRound(percent / 100.0 * 255);
+    const int level = 255 - RoundUnits(percent / 100.0 * 255);
     return QColor(level, level, level);
 }
 
@@ -52,5 +52,5 @@ void FrameFillRounded(QPainter& canvas, int left, int top, int right, int bottom
 
 int FrameMmToPixels(double mm, int res)
 {
-    return FrameRound(mm * res / 25.4);
+    return RoundUnits(mm * res / 25.4);
 }

@@ -25,6 +25,9 @@ constexpr bool BorderSetHas(TBorderSet set, TBorderSides side)
 
 inline constexpr TBorderSet kAllBorders = 0x0F;
 
+// A length in whole units, halves to the even neighbour.
+int RoundUnits(double value);
+
 // A border of width w stays visible on a coarse canvas: below 300 dpi it is at least
 // Ceil(300 / res) wide. A resolution of 0 or less is taken as 300, as no line can be scaled by it.
 int FrameLineWidth(int width, int res);

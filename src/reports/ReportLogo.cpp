@@ -1,6 +1,6 @@
 #include "reports/ReportLogo.h"
 
-#include "System/Base/DecimalRounding.h"
+#include "reports/FrameTypes.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
 
@@ -19,11 +19,6 @@ const char* const kLogoJpgExtension = "JPG";
 constexpr int kLogoBmpDpi = 300;
 constexpr int kLogoJpgDpi = 300;
 constexpr int kLogoUnits = 300;
-
-int LogoRound(double value)
-{
-    return int(RoundHalfEven(0, value));
-}
 
 QString LogoPath(const char* extension)
 {
@@ -55,7 +50,7 @@ QByteArray LogoReadFile(const QString& path)
 
 int TReportLogoFile::FullHeight() const
 {
-    return LogoRound(double(PixelHeight()) * kLogoUnits / m_dpi);
+    return RoundUnits(double(PixelHeight()) * kLogoUnits / m_dpi);
 }
 
 int TReportLogoFile::Height() const
@@ -70,16 +65,16 @@ int TReportLogoFile::Width() const
     if (m_dpi <= 0)
         return 0;
     const int h = FullHeight();
-    const int w = LogoRound(double(PixelWidth()) * kLogoUnits / m_dpi);
+    const int w = RoundUnits(double(PixelWidth()) * kLogoUnits / m_dpi);
     if (h <= TReportLogo::kMaxHeight)
         return w;
-    return LogoRound(double(TReportLogo::kMaxHeight) / h * w);
+    return RoundUnits(double(TReportLogo::kMaxHeight) / h * w);
 }
 
 void TReportLogoFile::Draw(QPainter& canvas, int left, int res, int top) const
 {
-    const int right = LogoRound(double(res) * Width() / kLogoUnits + left);
-    const int bottom = LogoRound(double(res) * Height() / kLogoUnits + top);
+    const int right = RoundUnits(double(res) * Width() / kLogoUnits + left);
+    const int bottom = RoundUnits(double(res) * Height() / kLogoUnits + top);
     if (right <= left || bottom <= top)
         return;
     canvas.drawImage(QRect(left, top, right - left, bottom - top), m_image);

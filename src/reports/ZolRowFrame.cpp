@@ -1,6 +1,6 @@
 #include "reports/ZolRowFrame.h"
 
-#include "System/Base/DecimalRounding.h"
+#include "reports/FrameTypes.h"
 #include "platform/ComponentStream.h"
 #include "platform/Exception.h"
 
@@ -14,11 +14,6 @@ namespace {
 constexpr int kRowFrameRuleRoom = 4;
 // Bytes of one stored cell: Edge, four border flags, GrayBackground.
 constexpr int kStoredCellSize = 8;
-
-int RowFrameRound(double value)
-{
-    return int(RoundHalfEven(0, value));
-}
 
 void RowFrameAppend16(QByteArray& data, int value)
 {
@@ -205,7 +200,7 @@ void TZolRowFrame::Draw(QPainter& canvas, const QRect& rect, int res) const
         const int right = last ? rect.right() : rect.left() + FrameMmToPixels(cell.Edge(), res);
         if (cell.GrayBackground() > 0)
             FrameFillEdges(canvas, left, top, right, bottom, FrameGrayColor(cell.GrayBackground()));
-        const int w = RowFrameRound(cell.LineWidth() / 72 * res);
+        const int w = RoundUnits(cell.LineWidth() / 72 * res);
         const TBorderSet borders = cell.Borders();
         if (BorderSetHas(borders, bsLeft))
             FrameFillEdges(canvas, left, top, left + w, bottom, Qt::black);
@@ -226,10 +221,10 @@ QString TZolRowFrame::GetRtfBorders() const
     if (GetCellCount() != 1)
         return {};
     const TCell& cell = GetCell(0);
-    const QString width = QString::number(RowFrameRound(cell.LineWidth() * 20));
+    const QString width = QString::number(RoundUnits(cell.LineWidth() * 20));
     QString text;
     if (cell.GrayBackground() > 0)
-        text = QStringLiteral("\\cbpat") + QString::number(RowFrameRound(cell.GrayBackground() / 10.0) + 16);
+        text = QStringLiteral("\\cbpat") + QString::number(RoundUnits(cell.GrayBackground() / 10.0) + 16);
     const std::pair<TBorderSides, const char*> sides[] = {
         {bsTop, "\\brdrt"}, {bsBottom, "\\brdrb"}, {bsRight, "\\brdrr"}, {bsLeft, "\\brdrl"}};
     for (const auto& [side, code] : sides) {

@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "System/Base/BaseLibrary.h"
+#include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
@@ -19,6 +20,7 @@
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
 #include "platform/Exception.h"
+#include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
@@ -69,6 +71,10 @@ int main(int argc, char* argv[])
     global.SetShortVersion(QStringLiteral("2021.1"));
     QApplication::setApplicationDisplayName(kProgramName);
     InitMessages(global.ApplicationCode(), 1044, false);
+    // Help: the pages of the folder "help" in the program folder, found through the topic list.
+    const QString programFolder = vn::ProgramDir();
+    THelpSystem::SetHelpSystem(std::make_shared<THelpSystemHtmlFolder>(programFolder + QStringLiteral("/help"),
+                                                                       programFolder + QStringLiteral("/vninf.arr")));
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
     // The data API goes after the application object, which closes the documents first.
@@ -97,6 +103,7 @@ int main(int argc, char* argv[])
     vnApp->Run();
     vnApp.reset();
     dataApi.reset();
+    THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoApi();
     UnregisterReportData();
     return 0;

@@ -1,6 +1,8 @@
 // Attribute texts of the XML object mapper: property values to text and back, dates, escaping.
 #include "System/Base/XmlObject.h"
 
+#include "System/Base/LocaleValueTexts.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QUuid>
@@ -102,16 +104,7 @@ QString WithoutZone(const QString& time)
 
 QString TXmlObject::FloatToXmlText(double value)
 {
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
-    if (e < 0)
-        return text;
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1);
-    while (exponent.size() > 1 && exponent.startsWith(u'0'))
-        exponent.remove(0, 1);
-    return text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
+    return FloatToStr(value, u'.');
 }
 
 QString TXmlObject::EscapeXml(const QString& text)

@@ -8,7 +8,6 @@ namespace {
 const QString kDataPageId = QStringLiteral("pid");
 const QString kDataCaption = QStringLiteral("cp");
 
-// One text form for every address: the cache of the address manager keys on the exact text.
 const QString kAddressDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 void WriteWhenNotBlank(vn::XmlNode data, const QString& name, const QString& text)
@@ -18,6 +17,11 @@ void WriteWhenNotBlank(vn::XmlNode data, const QString& name, const QString& tex
 }
 
 } // namespace
+
+QString AddressXmlText(vn::XmlNode root)
+{
+    return kAddressDeclaration + root.ToString();
+}
 
 IZolAddress::~IZolAddress() = default;
 
@@ -34,7 +38,7 @@ QString TZolAddress::AsXml() const
 {
     vn::XmlDocument document;
     WriteAddressXml(document.CreateDocumentElement(QStringLiteral("addr")));
-    return kAddressDeclaration + document.DocumentElement().ToString();
+    return AddressXmlText(document.DocumentElement());
 }
 
 int TZolAddress::Compare(const IZolAddress& other) const

@@ -8,6 +8,11 @@
 
 class IZolAddress;
 
+// The stored text of an address document: the declaration of the ISO-8859-1 encoding, then the
+// root element without line breaks or indentation. One text form for everything stored this way,
+// as the address manager's cache keys on the exact text.
+QString AddressXmlText(vn::XmlNode root);
+
 // Addresses are shared: the report, the data provider and caches hold the same address object,
 // which goes with its last holder.
 using TZolAddressRef = std::shared_ptr<IZolAddress>;
