@@ -28,17 +28,18 @@ void WhenModal(std::function<void(Form&)> act)
     });
 }
 
-// Dialogs that show nothing: they record the captions of the message dialogs, the texts of the
-// serious-error dialog and the help topics asked for, and answer every question Yes.
-class RecordingDialogs : public IMessageDialogs
+// Dialogs that show nothing, installed for the life of the object: they record the captions of
+// the message dialogs, the texts of the serious-error dialog and the help topics asked for, and
+// answer every question Yes.
+class DialogLog : public IMessageDialogs
 {
 public:
-    RecordingDialogs()
+    DialogLog()
     {
         SetMessageDialogs(this);
         SetHelpTopicViewer([this](const QString& topic) { topics << topic; });
     }
-    ~RecordingDialogs() override
+    ~DialogLog() override
     {
         SetMessageDialogs(nullptr);
         SetHelpTopicViewer(nullptr);

@@ -319,7 +319,7 @@ private slots:
     void exceptionsInHandlersAreLoggedAndShownAndTheProgramGoesOn()
     {
         auto app = TProtoPlatForm::Create<TestApp>();
-        vntest::RecordingDialogs dialogs;
+        vntest::DialogLog dialogs;
         PushScreenCursor(Qt::WaitCursor);
         Thrower thrower;
         thrower.setObjectName(QStringLiteral("Thrower"));

@@ -10,7 +10,7 @@
 
 namespace {
 
-using vntest::RecordingDialogs;
+using vntest::DialogLog;
 using vntest::WhenModal;
 
 void Type(QLineEdit* edit, const QString& text)
@@ -27,7 +27,7 @@ class TstUserNameDlg : public QObject
 private slots:
     void passwordConfirmedInOtherCase()
     {
-        RecordingDialogs recorder;
+        DialogLog recorder;
         WhenModal<TPasswordDlgForm>([](TPasswordDlgForm& form) {
             QCOMPARE(form.windowTitle(), QStringLiteral("Password"));
             QCOMPARE(form.PasswordEdit()->echoMode(), QLineEdit::Password);
@@ -43,7 +43,7 @@ private slots:
 
     void passwordMismatchKeepsDialogOpen()
     {
-        RecordingDialogs recorder;
+        DialogLog recorder;
         WhenModal<TPasswordDlgForm>([&recorder](TPasswordDlgForm& form) {
             Type(form.PasswordEdit(), QStringLiteral("abc"));
             Type(form.VerifieraPEdit(), QStringLiteral("abd"));
@@ -128,7 +128,7 @@ private slots:
         QFETCH(QString, form);
         QFETCH(bool, f1);
         QFETCH(QStringList, topics);
-        RecordingDialogs recorder;
+        DialogLog recorder;
         std::unique_ptr<QDialog> dialog;
         QPushButton* help = nullptr;
         if (form == QLatin1String("password")) {
