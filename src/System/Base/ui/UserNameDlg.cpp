@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <functional>
 
 namespace {
 
@@ -55,16 +56,41 @@ QPushButton* NewButton(QWidget* owner, const char* name, const QString& text)
     return button;
 }
 
-// OK, Cancel and Help at the bottom right.
-QHBoxLayout* ButtonRow(QPushButton* ok, QPushButton* cancel, QPushButton* help)
+// OK, Cancel and Help at the bottom right: OK (the default button) runs `ok`, Cancel closes the
+// dialog, Help shows the topic.
+QHBoxLayout* ButtonRow(QDialog* form, QPushButton*& ok, QPushButton*& cancel, QPushButton*& help,
+                       const QString& topic, const std::function<void()>& onOk)
 {
+    ok = NewButton(form, "OKButton", QStringLiteral("OK"));
+    cancel = NewButton(form, "CancelButton", QStringLiteral("Cancel"));
+    help = NewButton(form, "HelpButton", QStringLiteral("&Help"));
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, form, onOk);
+    QObject::connect(cancel, &QPushButton::clicked, form, &QDialog::reject);
+    QObject::connect(help, &QPushButton::clicked, form, [topic] { ShowHelpTopic(topic); });
     auto* row = new QHBoxLayout;
     row->addStretch();
     row->addWidget(ok);
     row->addWidget(cancel);
     row->addWidget(help);
-    ok->setDefault(true);
     return row;
+}
+
+// The bold heading and the explanation above the password boxes.
+QLabel* NewHeading(QWidget* owner)
+{
+    auto* heading = NewLabel(owner, "Label1", kProtectHeading);
+    QFont bold = heading->font();
+    bold.setBold(true);
+    heading->setFont(bold);
+    return heading;
+}
+
+QLabel* NewExplanation(QWidget* owner)
+{
+    auto* text = NewLabel(owner, "Label2", kProtectText);
+    text->setWordWrap(true);
+    return text;
 }
 
 bool IsPlainF1(const QKeyEvent* event)
@@ -91,28 +117,17 @@ QWidget* Owner()
 TPasswordDlgForm::TPasswordDlgForm(QWidget* owner) : TUiDlgForm(owner)
 {
     PrepareForm(*this, QStringLiteral("Password"));
-    auto* heading = NewLabel(this, "Label1", kProtectHeading);
-    QFont bold = heading->font();
-    bold.setBold(true);
-    heading->setFont(bold);
-    auto* text = NewLabel(this, "Label2", kProtectText);
-    text->setWordWrap(true);
     m_passwordEdit = NewEdit(this, "PasswordEdit", true);
     m_verifyEdit = NewEdit(this, "VerifieraPEdit", true);
-    m_okButton = NewButton(this, "OKButton", QStringLiteral("OK"));
-    m_cancelButton = NewButton(this, "CancelButton", QStringLiteral("Cancel"));
-    m_helpButton = NewButton(this, "HelpButton", QStringLiteral("&Help"));
     auto* fields = new QFormLayout;
     fields->addRow(NewLabel(this, "PasswordLabel", QStringLiteral("&Password:"), m_passwordEdit), m_passwordEdit);
     fields->addRow(NewLabel(this, "VerifieraLabel", QStringLiteral("&Confirm:"), m_verifyEdit), m_verifyEdit);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addWidget(text);
+    layout->addWidget(NewHeading(this));
+    layout->addWidget(NewExplanation(this));
     layout->addLayout(fields);
-    layout->addLayout(ButtonRow(m_okButton, m_cancelButton, m_helpButton));
-    connect(m_okButton, &QPushButton::clicked, this, &TPasswordDlgForm::OKButtonClick);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kPasswordTopic); });
+    layout->addLayout(ButtonRow(this, m_okButton, m_cancelButton, m_helpButton, kPasswordTopic,
+                                [this] { OKButtonClick(); }));
     m_passwordEdit->setFocus();
 }
 
@@ -151,17 +166,12 @@ TUserNameDlgForm::TUserNameDlgForm(QWidget* owner) : QDialog(owner)
     m_nameEdit = NewEdit(this, "NameEdit", false);
     m_nameEdit->setMaxLength(kUserNameLength);
     m_nameLabel = NewLabel(this, "NamnLabel", QStringLiteral("&Username:"), m_nameEdit);
-    m_okButton = NewButton(this, "OKButton", QStringLiteral("OK"));
-    m_cancelButton = NewButton(this, "CancelButton", QStringLiteral("Cancel"));
-    m_helpButton = NewButton(this, "HelpButton", QStringLiteral("&Help"));
     auto* fields = new QFormLayout;
     fields->addRow(m_nameLabel, m_nameEdit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addLayout(ButtonRow(m_okButton, m_cancelButton, m_helpButton));
-    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kUserNameTopic); });
+    layout->addLayout(
+        ButtonRow(this, m_okButton, m_cancelButton, m_helpButton, kUserNameTopic, [this] { accept(); }));
     m_nameEdit->setFocus();
 }
 
@@ -203,15 +213,8 @@ TUserNameAndPasswordForm::TUserNameAndPasswordForm(QWidget* owner) : QDialog(own
     m_nameLabel = NewLabel(this, "NamnLabel", QStringLiteral("&Username"), m_nameEdit);
     m_passwordLabel = NewLabel(this, "PasswordLabel", QStringLiteral("&Password:"), m_passwordEdit);
     m_verifyLabel = NewLabel(this, "VerifieraLabel", QStringLiteral("&Confirm:"), m_verifyEdit);
-    m_heading = NewLabel(this, "Label1", kProtectHeading);
-    QFont bold = m_heading->font();
-    bold.setBold(true);
-    m_heading->setFont(bold);
-    m_explanation = NewLabel(this, "Label2", kProtectText);
-    m_explanation->setWordWrap(true);
-    m_okButton = NewButton(this, "OKButton", QStringLiteral("OK"));
-    m_cancelButton = NewButton(this, "CancelButton", QStringLiteral("Cancel"));
-    m_helpButton = NewButton(this, "HelpButton", QStringLiteral("&Help"));
+    m_heading = NewHeading(this);
+    m_explanation = NewExplanation(this);
     auto* name = new QFormLayout;
     name->addRow(m_nameLabel, m_nameEdit);
     auto* passwords = new QFormLayout;
@@ -222,10 +225,8 @@ TUserNameAndPasswordForm::TUserNameAndPasswordForm(QWidget* owner) : QDialog(own
     layout->addWidget(m_heading);
     layout->addWidget(m_explanation);
     layout->addLayout(passwords);
-    layout->addLayout(ButtonRow(m_okButton, m_cancelButton, m_helpButton));
-    connect(m_okButton, &QPushButton::clicked, this, &TUserNameAndPasswordForm::OKButtonClick);
-    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_helpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kUserNameAndPasswordTopic); });
+    layout->addLayout(ButtonRow(this, m_okButton, m_cancelButton, m_helpButton, kUserNameAndPasswordTopic,
+                                [this] { OKButtonClick(); }));
     m_nameEdit->setFocus();
 }
 
