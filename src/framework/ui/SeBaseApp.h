@@ -20,7 +20,7 @@ constexpr std::uint16_t kCommand5214 = 5214;
 constexpr std::uint16_t kCommand5215 = 5215;
 constexpr std::uint16_t kCommand5216 = 5216;
 
-// The second layer of the application object: the framework's part of start-up (the start-up key,
+// The second layer of the application object: the framework's share of start-up (the start-up key,
 // the client-register connection, the command line and start folder, the window manager with its
 // main window, and the login of a network installation), the window commands 5211 to 5216,
 // requests of the documents to the main window, command lines handed over by a later start, and
