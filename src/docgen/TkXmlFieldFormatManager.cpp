@@ -1,10 +1,8 @@
 #include "docgen/TkXmlFieldFormatManager.h"
 
 #include "System/Base/BaseObject.h"
-#include "System/Base/TextConvert.h"
 
 #include <algorithm>
-#include <limits>
 
 TTkXMLFieldFormatManager::TTkXMLFieldFormatManager()
 {
@@ -141,11 +139,8 @@ void TTkXMLFieldFormatManager::ReadAsIs(std::unique_ptr<TFieldFormat> format)
         *listed = std::move(format);
     else
         m_formats.push_back(std::move(format));
-    if (IsAutomaticFormatName(name)) {
-        const qint64 next = qint64(StrToInt(name.mid(1))) + 1;
-        m_autoCounter = int(std::clamp<qint64>(std::max<qint64>(m_autoCounter, next), 0,
-                                               std::numeric_limits<int>::max()));
-    }
+    if (IsAutomaticFormatName(name))
+        m_autoCounter = vn::docgen::FollowAutoCounter(m_autoCounter, name.mid(1));
 }
 
 void TTkXMLFieldFormatManager::WriteXML(vn::XmlNode element, bool automaticOnly) const
@@ -158,9 +153,5 @@ void TTkXMLFieldFormatManager::WriteXML(vn::XmlNode element, bool automaticOnly)
 
 QString TTkXMLFieldFormatManager::MapReadName(const QString& name) const
 {
-    for (const auto& [read, listed] : m_readRenames) {
-        if (read == name)
-            return listed;
-    }
-    return name;
+    return vn::docgen::MapReadName(m_readRenames, name);
 }

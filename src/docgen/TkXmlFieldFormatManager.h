@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docgen/AutoNames.h"
 #include "docgen/FieldFormat.h"
 
 #include <QString>
@@ -20,7 +21,7 @@ public:
     TFieldFormat* GetFormat(int index) const;
     int AutoCounter() const { return m_autoCounter; }
     // Pairs of (name as read, name in the list) of the last merging read.
-    const std::vector<std::pair<QString, QString>>& ReadRenames() const { return m_readRenames; }
+    const vn::docgen::TReadRenames& ReadRenames() const { return m_readRenames; }
 
     // Takes the format over under the name; an empty name becomes the next automatic name. When
     // a format of that name is listed, the new one is freed. Returns the name in both cases.
@@ -59,5 +60,5 @@ private:
 
     std::vector<std::unique_ptr<TFieldFormat>> m_formats;
     int m_autoCounter = 0;
-    std::vector<std::pair<QString, QString>> m_readRenames;
+    vn::docgen::TReadRenames m_readRenames;
 };

@@ -206,11 +206,7 @@ void TTkXMLStyleManager::MergeStyles(const TTkXMLStyleManager& other)
 
 QString TTkXMLStyleManager::MapReadName(const QString& name) const
 {
-    for (const auto& [read, listed] : m_readRenames) {
-        if (read == name)
-            return listed;
-    }
-    return name;
+    return vn::docgen::MapReadName(m_readRenames, name);
 }
 
 void TTkXMLStyleManager::CreateDefaultStyles()

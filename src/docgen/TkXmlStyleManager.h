@@ -1,6 +1,7 @@
 #pragma once
 
 #include "System/Base/EventObserver.h"
+#include "docgen/AutoNames.h"
 #include "docgen/XmlStyle.h"
 #include "docgen/XmlTableStyles.h"
 
@@ -39,7 +40,7 @@ public:
     const QString& DefaultCellStyleName() const { return m_defaultCellStyleName; }
     void SetDefaultCellStyleName(const QString& name) { m_defaultCellStyleName = name; }
     // Pairs of (name as read, name in the list) of the last merging read.
-    const std::vector<std::pair<QString, QString>>& ReadRenames() const { return m_readRenames; }
+    const vn::docgen::TReadRenames& ReadRenames() const { return m_readRenames; }
     const TXMLStyle* LastFound() const { return m_lastFound; }
 
     int GetCount() const { return int(m_styles.size()); }
@@ -112,8 +113,6 @@ private:
     void AppendCopy(const TXMLStyle& source);
     static void KeepInheritedTabs(TXMLStyle* child);
     void SortByLevel();
-    // Reads the counter out of an automatic name of this manager's prefix.
-    void FollowAutoCounter(const QString& name);
     void ReadStyleMerging(std::unique_ptr<TXMLStyle> style, const QString& readName);
     void ReadStyleAsIs(std::unique_ptr<TXMLStyle> style, const QString& readName);
 
@@ -123,7 +122,7 @@ private:
     int m_autoCounter = 0;
     QString m_defaultStyleName;
     QString m_defaultCellStyleName;
-    std::vector<std::pair<QString, QString>> m_readRenames;
+    vn::docgen::TReadRenames m_readRenames;
     // The style of the last successful FindStyle, tried first by the next one.
     mutable TXMLStyle* m_lastFound = nullptr;
 };

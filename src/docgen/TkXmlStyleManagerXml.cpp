@@ -3,13 +3,11 @@
 
 #include "docgen/TkXmlStyleManager.h"
 
-#include "System/Base/TextConvert.h"
 #include "System/Base/storage/ZipFile.h"
 
 #include <QBuffer>
 #include <QIODevice>
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -96,17 +94,9 @@ void TTkXMLStyleManager::ReadXML(const vn::XmlNode& element, bool merge)
 void TTkXMLStyleManager::ReadStyleAsIs(std::unique_ptr<TXMLStyle> style, const QString& readName)
 {
     AddStyle(readName, std::move(style));
-    FollowAutoCounter(readName);
-}
-
-void TTkXMLStyleManager::FollowAutoCounter(const QString& name)
-{
     const QString prefix = QStringLiteral("___") + m_autoPrefix;
-    if (!name.startsWith(prefix))
-        return;
-    const qint64 next = qint64(StrToInt(name.mid(prefix.size()))) + 1;
-    m_autoCounter = int(std::clamp<qint64>(std::max<qint64>(m_autoCounter, next), 0,
-                                           std::numeric_limits<int>::max()));
+    if (readName.startsWith(prefix))
+        m_autoCounter = vn::docgen::FollowAutoCounter(m_autoCounter, readName.mid(prefix.size()));
 }
 
 void TTkXMLStyleManager::ReadStyleMerging(std::unique_ptr<TXMLStyle> style, const QString& readName)
