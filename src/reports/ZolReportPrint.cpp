@@ -308,8 +308,8 @@ void TZolReport::PrintLongText(const QString& text, const QString& alias, double
         int before = 0;
         for (int j = 0; j < line.Count(); ++j) {
             const TLineItem& item = line.Item(j);
-            const QString piece = item.GetText();
-            AddTextObject(piece, alias, piece, vkText, IsBlank(piece), nullptr, TPrnTextObj::kTextWidth, true,
+            const QString itemText = item.GetText();
+            AddTextObject(itemText, alias, itemText, vkText, IsBlank(itemText), nullptr, TPrnTextObj::kTextWidth, true,
                           tabLeft, startX + PixelsToMm(before));
             before += item.Width();
         }

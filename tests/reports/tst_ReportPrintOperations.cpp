@@ -322,7 +322,7 @@ private slots:
         QVERIFY(!first.IsEmpty);
     }
 
-    // Each piece of a line sits where the pieces before it end, tabs included: "a" is 8 units,
+    // Each item of a line sits where the items before it end, tabs included: "a" is 8 units,
     // the tab after it reaches 64 (the next multiple of 8 x 8).
     void longTextPieces()
     {
