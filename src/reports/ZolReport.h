@@ -262,10 +262,10 @@ protected:
 private:
     // The newest empty-line entry when it is in force where the report prints; else nullptr.
     TSavePos* OpenEmptyLineBlock();
-    // Rows of the current page's part; 0 before the first page.
-    int PartRowCount(TReportPart part);
-    // The layout position now, in the rows of the part.
-    TSavePos CapturePosition(TReportPart part);
+    // Rows of the current page's header, body or footer; 0 before the first page.
+    int RowCountIn(TReportPart where);
+    // The layout position now, in the rows of the header, body or footer.
+    TSavePos CapturePosition(TReportPart where);
     // An empty-line block remembers where the line began, before its first text or line.
     void SaveLinePosition(bool forced);
     // Takes back everything printed since the entry's position when it printed data but no value.

@@ -17,22 +17,22 @@ TSavePos* TZolReport::OpenEmptyLineBlock()
     return line && line->Active && line->ReportPart == CurrentReportPart() ? line : nullptr;
 }
 
-int TZolReport::PartRowCount(TReportPart part)
+int TZolReport::RowCountIn(TReportPart where)
 {
     if (m_currentPage < 1 || m_currentPage > int(m_pages.size()))
         return 0;
-    return int(Page(m_currentPage).Rows(part).size());
+    return int(Page(m_currentPage).Rows(where).size());
 }
 
-TSavePos TZolReport::CapturePosition(TReportPart part)
+TSavePos TZolReport::CapturePosition(TReportPart where)
 {
     TSavePos position;
-    position.ReportPart = part;
+    position.ReportPart = where;
     position.Page = m_currentPage;
-    position.RowIndex = PartRowCount(part);
+    position.RowIndex = RowCountIn(where);
     position.Y = m_currentY;
     if (position.RowIndex > 0) {
-        const TRowObj& last = *Page(m_currentPage).Rows(part).back();
+        const TRowObj& last = *Page(m_currentPage).Rows(where).back();
         position.ObjectCount = last.Items().Count();
         position.LastRowOpen = last.IsOpen();
         position.SavedAscent = last.Ascent;
@@ -88,7 +88,7 @@ void TZolReport::BeginNoPageBreak()
 {
     TSavePos block;
     block.Page = m_currentPage;
-    block.RowIndex = PartRowCount(rpBody);
+    block.RowIndex = RowCountIn(rpBody);
     block.Y = m_currentY;
     m_keepTogetherBlocks.Add(block);
 }
@@ -102,12 +102,12 @@ void TZolReport::EndNoPageBreak()
 
 void TZolReport::BeginDontPrintEmptyLines()
 {
-    const TReportPart part = CurrentReportPart();
-    if (TSavePos* top = m_emptyLineStack.Top(); top && top->ReportPart == part) {
+    const TReportPart where = CurrentReportPart();
+    if (TSavePos* top = m_emptyLineStack.Top(); top && top->ReportPart == where) {
         ++top->Depth;
         return;
     }
-    TSavePos entry = CapturePosition(part);
+    TSavePos entry = CapturePosition(where);
     entry.Depth = 1;
     m_emptyLineStack.Push(entry);
 }

@@ -324,7 +324,7 @@ private slots:
 
     // Each item of a line sits where the items before it end, tabs included: "a" is 8 units,
     // the tab after it reaches 64 (the next multiple of 8 x 8).
-    void longTextPieces()
+    void longTextItems()
     {
         auto report = Run([](ScriptedReport& r) { r.PrintLongText(QStringLiteral("a\tb"), kNM, 10, 10, rs1, 12, true); });
         const TRowObj& row = *report->Page(1).BodyRows.front();
