@@ -213,7 +213,8 @@ int TGridManager::GetResultRowIndex()
     if (!row)
         return -1;
     const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
-    const int index = vnRow && vnRow->TableRowIndex() >= 0 ? vnRow->TableRowIndex() : m_rowManager->TableIndexOfRow(row);
+    const int index =
+        vnRow && vnRow->TableRowIndex() >= 0 ? vnRow->TableRowIndex() : m_rowManager->TableIndexOfRow(row);
     return index >= 0 && index < m_rowCount ? index : -1;
 }
 

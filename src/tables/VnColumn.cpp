@@ -33,14 +33,15 @@ constexpr int kMsgOldKind0Header = 355;
 
 void TColumnContainer::ReleaseColumns(std::vector<TVnColumn*>& columns)
 {
-    std::vector<TVnColumn*> list;
-    list.swap(columns);
-    for (TVnColumn* column : list) {
+    // A column forgets this container before it is freed, so freeing it never calls back here.
+    // The list keeps its storage: rebuilding a list of borrowed columns allocates nothing.
+    for (TVnColumn* column : columns) {
         const bool owned = column->Owner() == this;
         column->ForgetContainer(this);
         if (owned)
             delete column;
     }
+    columns.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -502,7 +503,10 @@ int TVnColumn::ReadCellCount(TGroupReader& reader) const
 {
     const qint32 count = reader.ReadInt32();
     if (count < 0 || count > CellCount())
-        reader.Fail(QStringLiteral("column \"%1\" holds %2 cells, the table %3 rows").arg(m_id).arg(count).arg(CellCount()));
+        reader.Fail(QStringLiteral("column \"%1\" holds %2 cells, the table %3 rows")
+                        .arg(m_id)
+                        .arg(count)
+                        .arg(CellCount()));
     // A cell is at least its value.
     if (qint64(count) * 8 > reader.BytesLeft())
         reader.Fail(QStringLiteral("a cell count does not fit the block"));

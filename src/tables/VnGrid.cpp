@@ -102,14 +102,7 @@ void TVnGrid::DeleteColumn(int index)
 
 void TVnGrid::Clear()
 {
-    if (m_ownsColumns || std::any_of(m_columns.begin(), m_columns.end(), [this](TVnColumn* c) { return c->Owner() == this; })) {
-        ReleaseColumns(m_columns);
-        return;
-    }
-    // A list of borrowed columns keeps its storage, so rebuilding it allocates nothing.
-    for (TVnColumn* column : m_columns)
-        column->ForgetContainer(this);
-    m_columns.clear();
+    ReleaseColumns(m_columns);
 }
 
 void TVnGrid::InsertRow(int row)

@@ -120,7 +120,8 @@ private slots:
         const TVnGroupColumn* kind0 = gm->GetGroupColumn(0);
         QCOMPARE(kind0->Text() + u'/' + kind0->GroupHeader(), QStringLiteral("m356/m355"));
         const TVnGroupColumn* kind7 = gm->GetGroupColumn(7);
-        QCOMPARE(kind7->Caption() + u'/' + kind7->Text() + u'/' + kind7->GroupHeader(), QStringLiteral("m280/m353/m354"));
+        QCOMPARE(kind7->Caption() + u'/' + kind7->Text() + u'/' + kind7->GroupHeader(),
+                 QStringLiteral("m280/m353/m354"));
         QCOMPARE(InnerCaptions(*gm, 7), QStringLiteral("m217"));
         QCOMPARE(gm->GetGroupColumn(7)->GetColumn(0)->Id().size(), 38);
         QCOMPARE(InnerCaptions(*gm, 8), QStringLiteral("m369 m370 m389"));
