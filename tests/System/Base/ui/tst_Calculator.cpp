@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -120,9 +121,24 @@ private slots:
         QCOMPARE(tape->RowText(2), QStringLiteral("0,3333"));
         QCOMPARE(TCalculationView::Symbol(tape->Row(2).Code), QStringLiteral("="));
         QVERIFY(tape->IsRule(3));
+        // Drawn: the result is followed by a double rule, two lines 2 pixels apart.
+        calculator.ExpandCollapseAction()->trigger();
+        calculator.show();
+        const QImage paper = tape->viewport()->grab().toImage();
+        const QColor ink = tape->palette().color(QPalette::Text);
+        const int ruleTop = 3 * TCalculationView::kRowHeight + TCalculationView::kRowHeight / 2 - 1;
+        QCOMPARE(paper.pixelColor(20, ruleTop), ink);
+        QVERIFY(paper.pixelColor(20, ruleTop + 1) != ink);
+        QCOMPARE(paper.pixelColor(20, ruleTop + 2), ink);
+        QVERIFY(!tape->verticalScrollBar()->isEnabled());
         Press(calculator, QStringLiteral("C200+15%"));
         QCOMPARE(tape->RowText(1), QStringLiteral("15%"));
         QCOMPARE(TCalculationView::Symbol(tape->Row(1).Code), QStringLiteral("*"));
+        // A long tape scrolls to its end.
+        for (int i = 0; i < 10; ++i)
+            Press(calculator, QStringLiteral("1="));
+        QVERIFY(tape->verticalScrollBar()->isEnabled());
+        QCOMPARE(tape->verticalScrollBar()->value(), tape->RowCount() - tape->VisibleRows());
     }
 
     void tooManyDigitsBeep()
