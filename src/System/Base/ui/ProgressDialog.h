@@ -35,7 +35,7 @@ private:
     TProcess* m_process;
 };
 
-// A piece of work of one or more steps. Made with a list, it joins the list, which frees it; it
+// A unit of work of one or more steps. Made with a list, it joins the list, which frees it; it
 // frees its steps and leaves the list when it goes. Derived processes carry the caller's work.
 class TProcess
 {
