@@ -40,7 +40,7 @@ TCalcNumberText SplitCalcNumber(long double value, int decimals, bool group)
     QString digits = QString::number(whole);
     if (group)
         digits = InsertThousandSeparators(digits);
-    // A negative value keeps its sign also when its whole part is 0 (-0,5).
+    // A negative value keeps its sign also when it lies between -1 and 0 (-0,5).
     text.Integer = (value < 0 && scaled != 0 ? QStringLiteral("-") : QString()) + digits;
     text.Fraction = QStringLiteral("%1").arg(fraction, 4, 10, QLatin1Char('0'));
     if (decimals < 0) {

@@ -16,7 +16,7 @@ enum TCalcOperator : std::uint8_t {
     coPercent = 6,
 };
 
-// A calculator value as the display and the tape write it: the whole part, and the fraction
+// A calculator value as the display and the tape write it: the integer digits, and the fraction
 // digits without the separator. Values beyond 999 999 999 999 999,9999 either way are an error.
 struct TCalcNumberText
 {
@@ -25,10 +25,10 @@ struct TCalcNumberText
     bool Error = false;
 };
 
-// The value rounded to four decimals, the whole part grouped by threes when asked; decimals -1
+// The value rounded to four decimals, the integer digits grouped by threes when asked; decimals -1
 // keeps the fraction digits up to the last that is not 0, n keeps the first n of the four.
 TCalcNumberText SplitCalcNumber(long double value, int decimals, bool group);
-// "ERROR", or the whole part with the locale's separator and the fraction digits when there are
+// "ERROR", or the integer digits with the locale's separator and the fraction digits when there are
 // any.
 QString FormatCalcNumber(long double value, int decimals, bool group);
 // The fraction digits the value shows, 0 to 4.
