@@ -438,6 +438,97 @@ private slots:
         QCOMPARE(edit->isVisible(), editor);
     }
 
+    // Tree rows: dotted lines of the 8 x 8 pattern (black where column and row have the same
+    // parity), a 9 x 9 box with a minus (or a plus when collapsed), then the image.
+    void treeRowsShowLinesBoxesAndImages()
+    {
+        GridForm form;
+        TImageList images(QSize(16, 16));
+        QPixmap red(16, 16);
+        red.fill(Qt::red);
+        images.Add(red);
+        form.nodes[QStringLiteral("A")]->SetImageIndex(0);
+        form.grid->SetAddress(QStringLiteral("tree"));
+        form.AddColumn<TStrMvEdit>(QStringLiteral("Node"), QStringLiteral("tree/n"), 150);
+        form.grid->SetImages(&images);
+        form.grid->BindColumnEditors(nullptr);
+        QVERIFY(form.Show());
+        const auto check = [&] {
+            const QImage picture = form.Picture();
+            const QRect a = form.grid->CellRect(0, 1);
+            const QRect a1 = form.grid->CellRect(0, 2);
+            const int x = a.left() + 7;
+            const int y = a.top() + a.height() / 2;
+            const auto pixel = [&](int px, int py) { return QColor(picture.pixel(px, py)); };
+            const QColor black(Qt::black);
+            const QColor white(Qt::white);
+            // The box, its border in the active-caption colour, the bar of the minus.
+            QCOMPARE(pixel(a.left() + 3, y - 4), form.grid->palette().color(QPalette::Active, QPalette::Highlight));
+            QCOMPARE(pixel(a.left() + 11, y + 4), form.grid->palette().color(QPalette::Active, QPalette::Highlight));
+            QCOMPARE(pixel(a.left() + 5, y), black);
+            QCOMPARE(pixel(x, y - 2), form.nodes[QStringLiteral("A")]->Expanded() ? white : black);
+            // A's line down to B below the box, dotted.
+            for (int py = y + 5; py < a.bottom(); ++py)
+                QCOMPARE(pixel(x, py), x % 2 == py % 2 ? black : white);
+            QCOMPARE(pixel(a.left() + 15 + 8, y), QColor(Qt::red));
+            if (form.nodes[QStringLiteral("A")]->Expanded()) {
+                // A1 sits one level in; A's line runs on past it to B.
+                for (int py = a1.top(); py <= a1.bottom(); ++py)
+                    QCOMPARE(pixel(x, py), x % 2 == py % 2 ? black : white);
+                QCOMPARE(pixel(x + 15, a1.top() + 1), (x + 15) % 2 == (a1.top() + 1) % 2 ? black : white);
+            }
+        };
+        check();
+        form.nodes[QStringLiteral("A")]->SetExpanded(false);
+        QCOMPARE(form.grid->Rows(), 3);
+        check();
+    }
+
+    void hotHeaderFollowsTheMouse()
+    {
+        GridForm form;
+        form.Standard();
+        form.grid->SetColumnsUseHot(true);
+        QVERIFY(form.Show());
+        QTest::mouseMove(form.grid->viewport(), form.CellPoint(1, 0));
+        QCOMPARE(form.grid->HotColumn(), 1);
+        QTest::mouseMove(form.grid->viewport(), form.CellPoint(1, 1));
+        QCOMPARE(form.grid->HotColumn(), -1);
+        QTest::mouseMove(form.grid->viewport(), form.CellPoint(0, 0));
+        QCOMPARE(form.grid->HotColumn(), 0);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(form.grid->viewport(), &leave);
+        QCOMPARE(form.grid->HotColumn(), -1);
+    }
+
+    void columnSizing_data()
+    {
+        QTest::addColumn<bool>("sizing");
+        QTest::addColumn<int>("width");
+        QTest::newRow("column the user may size") << true << 150;
+        QTest::newRow("sizing refused") << false << 120;
+    }
+    void columnSizing()
+    {
+        QFETCH(bool, sizing);
+        QFETCH(int, width);
+        GridForm form(2);
+        form.Standard();
+        form.grid->SetOptions(form.grid->Options() | goColSizing);
+        form.grid->Columns().Items(0)->SetSizing(sizing);
+        int told = 0;
+        form.grid->OnChangedColumnsWidth = [&](QObject*) { ++told; };
+        QVERIFY(form.Show());
+        const QRect header = form.grid->CellRect(0, 0);
+        const QPoint edge(header.right() + 1, header.center().y());
+        QTest::mousePress(form.grid->viewport(), Qt::LeftButton, {}, edge);
+        QTest::mouseMove(form.grid->viewport(), edge + QPoint(30, 0));
+        QTest::mouseRelease(form.grid->viewport(), Qt::LeftButton, {}, edge + QPoint(30, 0));
+        QCOMPARE(form.grid->Columns().Items(0)->Width(), width);
+        QCOMPARE(form.grid->ColWidth(0), width);
+        QCOMPARE(told, sizing ? 1 : 0);
+    }
+
     // The first data row takes ColorEvenRow; the current row ColorActiveRow, its current cell
     // ColorActiveCell while the grid has the focus.
     void rowColours()
