@@ -147,10 +147,10 @@ void TMvInplaceEdit::keyPressEvent(QKeyEvent* event)
 {
     const int col = m_grid.Col();
     QWidget* control = col < m_grid.Columns().Count() ? m_grid.Columns().Items(col)->Control() : nullptr;
-    if (!control || !control->isVisible() || !IsTypedCharacter(event)) {
-        event->ignore();
+    // Taken in any case: passed on to the grid, a character would open this editor again.
+    event->accept();
+    if (!control || !control->isVisible() || !IsTypedCharacter(event))
         return;
-    }
     // The part of the control that has the focus takes the character, as if it had been typed there.
     QWidget* target = QApplication::focusWidget();
     if (!target || (target != control && !control->isAncestorOf(target)))
@@ -212,28 +212,31 @@ void TMvEndless::SetColumns(std::unique_ptr<TMvEndlessColumns> columns)
     AdjustWidth();
 }
 
+void TMvEndless::SetBrushColor(QBrush& brush, const QColor& color)
+{
+    // A brush of its own per colour: painting shares it with every cell instead of making one.
+    brush = QBrush(color);
+    viewport()->update();
+}
+
 void TMvEndless::SetColorActiveRow(const QColor& color)
 {
-    m_activeRowBrush = QBrush(color);
-    viewport()->update();
+    SetBrushColor(m_activeRowBrush, color);
 }
 
 void TMvEndless::SetColorActiveCell(const QColor& color)
 {
-    m_activeCellBrush = QBrush(color);
-    viewport()->update();
+    SetBrushColor(m_activeCellBrush, color);
 }
 
 void TMvEndless::SetColorOddRow(const QColor& color)
 {
-    m_oddRowBrush = QBrush(color);
-    viewport()->update();
+    SetBrushColor(m_oddRowBrush, color);
 }
 
 void TMvEndless::SetColorEvenRow(const QColor& color)
 {
-    m_evenRowBrush = QBrush(color);
-    viewport()->update();
+    SetBrushColor(m_evenRowBrush, color);
 }
 
 void TMvEndless::SetColumnsUseHot(bool on)

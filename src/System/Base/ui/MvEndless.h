@@ -264,6 +264,7 @@ private:
     enum class TTreeHit { None, Button, Image, StateImage };
 
     void AdoptControl(QWidget* control);
+    void SetBrushColor(QBrush& brush, const QColor& color);
     // Key and focus events of the control and its parts pass the grid first.
     void FilterControl(QWidget* control);
     void ReleaseControl(QWidget* control);

@@ -1,4 +1,5 @@
 #include "MvFormFixture.h"
+#include "ImageInk.h"
 #include "common/TestSupport.h"
 #include "System/Base/ui/BaseEndlessColumn.h"
 #include "System/Base/ui/BaseUiLibrary.h"
@@ -55,16 +56,6 @@ public:
     bool CanHandle(const QWidget*) const override { return true; }
 };
 
-// Dark pixels (text) in a rectangle of an image.
-int Ink(const QImage& image, const QRect& rect)
-{
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            count += qGray(image.pixel(x, y)) < 128 ? 1 : 0;
-    }
-    return count;
-}
 
 } // namespace
 

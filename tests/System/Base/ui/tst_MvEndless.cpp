@@ -1,4 +1,5 @@
 #include "common/RecordingDialogs.h"
+#include "ImageInk.h"
 #include "common/TestSupport.h"
 #include "System/Base/modelview/MvTreeGrid.h"
 #include "System/Base/modelview/MvValueNodes.h"
@@ -124,16 +125,6 @@ struct GridForm
     QImage Picture() const { return grid->viewport()->grab().toImage(); }
 };
 
-// Dark pixels (text) inside a rectangle of an image.
-int Ink(const QImage& image, const QRect& rect)
-{
-    int count = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            count += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
-    }
-    return count;
-}
 
 void Key(int key)
 {
