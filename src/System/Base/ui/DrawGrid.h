@@ -22,7 +22,7 @@ enum TGridOption : int {
 Q_DECLARE_FLAGS(TGridOptions, TGridOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridOptions)
 
-// How a cell is drawn: part of the selection, the focused current cell, a fixed (caption) cell.
+// How a cell is drawn: in the selection, the focused current cell, a fixed (caption) cell.
 enum TGridDrawStateFlag : int { gdSelected = 0x1, gdFocused = 0x2, gdFixed = 0x4 };
 Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)

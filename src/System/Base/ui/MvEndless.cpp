@@ -151,7 +151,7 @@ void TMvInplaceEdit::keyPressEvent(QKeyEvent* event)
     event->accept();
     if (!control || !control->isVisible() || !IsTypedCharacter(event))
         return;
-    // The part of the control that has the focus takes the character, as if it had been typed there.
+    // The widget of the control that has the focus takes the character, as if it had been typed there.
     QWidget* target = QApplication::focusWidget();
     if (!target || (target != control && !control->isAncestorOf(target)))
         target = control;
@@ -293,16 +293,16 @@ void TMvEndless::AdoptControl(QWidget* control)
 void TMvEndless::ReleaseControl(QWidget* control)
 {
     control->removeEventFilter(this);
-    for (QWidget* part : control->findChildren<QWidget*>())
-        part->removeEventFilter(this);
+    for (QWidget* child : control->findChildren<QWidget*>())
+        child->removeEventFilter(this);
 }
 
 void TMvEndless::FilterControl(QWidget* control)
 {
     control->installEventFilter(this);
-    for (QWidget* part : control->findChildren<QWidget*>()) {
-        if (part->window() == control->window())
-            part->installEventFilter(this);
+    for (QWidget* child : control->findChildren<QWidget*>()) {
+        if (child->window() == control->window())
+            child->installEventFilter(this);
     }
 }
 

@@ -260,12 +260,12 @@ private:
     friend class TMvEndlessColumns;
     friend class TMvEndlessColumn;
 
-    // Where a press in the tree part of column 0 landed.
+    // Where a press in the tree area of column 0 landed.
     enum class TTreeHit { None, Button, Image, StateImage };
 
     void AdoptControl(QWidget* control);
     void SetBrushColor(QBrush& brush, const QColor& color);
-    // Key and focus events of the control and its parts pass the grid first.
+    // Key and focus events of the control and its child widgets pass the grid first.
     void FilterControl(QWidget* control);
     void ReleaseControl(QWidget* control);
     void SetColumnWidths();
@@ -280,9 +280,9 @@ private:
     QWidget* ColumnControlOf(QObject* object) const;
     bool FocusLeftGrid() const;
     TTreeHit TreeHitAt(const TTreeGridNode* node, int x) const;
-    // Where the cell's own part of column 0 begins, past indent, button zone and images.
-    int TreePartWidth(const TTreeGridNode* node) const;
-    void PressTreePart(int col, int row, const QPoint& point);
+    // Where the cell's own area of column 0 begins, past indent, button zone and images.
+    int TreeAreaWidth(const TTreeGridNode* node) const;
+    void PressTreeArea(int col, int row, const QPoint& point);
     void SetHotColumn(int col);
     void ForwardPendingClick(QWidget* control);
 
@@ -290,7 +290,7 @@ private:
     void DrawHeaderCell(QPainter& painter, int col, const QRect& rect);
     void DrawDataCell(QPainter& painter, int col, int row, const QRect& rect, TGridDrawState state);
     // Draws lines, expand box and images of a tree row and moves the rectangle's left edge past them.
-    void DrawTreePart(QPainter& painter, QRect& rect, const TTreeGridNode* node);
+    void DrawTreeArea(QPainter& painter, QRect& rect, const TTreeGridNode* node);
     const QBrush& RowBrush(int col, int row, const TTreeGridNode* node) const;
 
     QPointer<TView> m_view;

@@ -67,7 +67,7 @@ void TMvEndless::HideEditors(bool focusGrid)
     }
 }
 
-int TMvEndless::TreePartWidth(const TTreeGridNode* node) const
+int TMvEndless::TreeAreaWidth(const TTreeGridNode* node) const
 {
     int width = qMax(0, node->Level()) * kTreeIndent + kTreeIndent;
     if (m_images)
@@ -95,7 +95,7 @@ void TMvEndless::ShowCellControl(int col, int row, bool focus)
     handler->SetControlAddress(control, CellAddress(col, row));
     QRect rect = CellRect(col, row);
     if (const TTreeGridNode* node = col == 0 ? NodeAtRow(row) : nullptr)
-        rect.setLeft(rect.left() + TreePartWidth(node));
+        rect.setLeft(rect.left() + TreeAreaWidth(node));
     if (handler->IsMultiLine(control))
         control->setGeometry(rect);
     else
@@ -354,7 +354,7 @@ TMvEndless::TTreeHit TMvEndless::TreeHitAt(const TTreeGridNode* node, int x) con
     return TTreeHit::None;
 }
 
-void TMvEndless::PressTreePart(int col, int row, const QPoint& point)
+void TMvEndless::PressTreeArea(int col, int row, const QPoint& point)
 {
     TTreeGridNode* node = col == 0 && row >= FixedRows() ? NodeAtRow(row) : nullptr;
     if (!node)
@@ -381,7 +381,7 @@ void TMvEndless::mousePressEvent(QMouseEvent* event)
     int row = -1;
     const bool inCell = MouseCoord(point, col, row) && event->button() == Qt::LeftButton;
     if (inCell)
-        PressTreePart(col, row, point);
+        PressTreeArea(col, row, point);
     TTreeGridNode* pressedNode = m_pressHit == TTreeHit::Button ? NodeAtRow(row) : nullptr;
     TDrawGrid::mousePressEvent(event);
     if (EditorMode() && !CanEditShow())

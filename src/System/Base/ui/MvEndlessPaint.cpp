@@ -108,7 +108,7 @@ void TMvEndless::DrawDataCell(QPainter& painter, int col, int row, const QRect& 
         SetCellFont(painter, font());
     QRect cellRect = rect;
     if (col == 0 && node)
-        DrawTreePart(painter, cellRect, node);
+        DrawTreeArea(painter, cellRect, node);
     painter.setPen(m_blackPen);
     painter.setBrush(RowBrush(col, row, node));
     if (OnGetCellFont) {
@@ -131,7 +131,7 @@ bool TMvEndless::DoSpecialDrawCell(int col, int row, TGridDrawState state, const
     return !OnSpecialDrawCellEvent || OnSpecialDrawCellEvent(*this, col, row, rect, state, painter);
 }
 
-void TMvEndless::DrawTreePart(QPainter& painter, QRect& rect, const TTreeGridNode* node)
+void TMvEndless::DrawTreeArea(QPainter& painter, QRect& rect, const TTreeGridNode* node)
 {
     const int indent = qMax(0, node->Level()) * kTreeIndent;
     const int top = rect.top();

@@ -195,6 +195,7 @@ private slots:
         QTest::newRow("middle row") << 3 << 2 << true << QStringList{"r1", "r3"} << 2;
         QTest::newRow("last row: the row above becomes current") << 2 << 2 << true << QStringList{"r1"} << 1;
         QTest::newRow("only row: a fresh row takes its place") << 1 << 1 << true << QStringList{"(new)"} << 1;
+        QTest::newRow("empty grid: its shown row becomes a real one") << 0 << 1 << true << QStringList{"(new)"} << 1;
     }
     void deleteKey()
     {
@@ -205,7 +206,8 @@ private slots:
         QFETCH(int, currentAfter);
         GridForm form(rows);
         form.NameRows();
-        form.Amount(rows - 1).SetValue(7);
+        if (rows > 0)
+            form.Amount(rows - 1).SetValue(7);
         form.Standard();
         QList<int> asked;
         form.grid->OnDeleteEndlessRow = [&](TMvEndless&, int row) {
@@ -219,7 +221,7 @@ private slots:
         QCOMPARE(form.Names(), names);
         QCOMPARE(form.grid->Row(), currentAfter);
         QCOMPARE(form.grid->Rows(), names.size() + 1);
-        if (rows == 1)
+        if (rows <= 1)
             QVERIFY(!form.Amount(0).GetDefined());
     }
 
@@ -372,9 +374,9 @@ private slots:
         }
     }
 
-    // Presses on the tree part of column 0: the zones follow what is drawn there (a 15-pixel
+    // Presses on the tree area of column 0: the zones follow what is drawn there (a 15-pixel
     // button zone, then the image, then the state image).
-    void treePartClicks_data()
+    void treeAreaClicks_data()
     {
         QTest::addColumn<QString>("node");
         QTest::addColumn<int>("x");
@@ -388,7 +390,7 @@ private slots:
         QTest::newRow("no image drawn: no image click") << "B" << 15 + 2 << "" << true << true;
         QTest::newRow("leaf: no button") << "A1" << 7 << "" << true << true;
     }
-    void treePartClicks()
+    void treeAreaClicks()
     {
         QFETCH(QString, node);
         QFETCH(int, x);
@@ -420,7 +422,7 @@ private slots:
         QCOMPARE(form.grid->Rows(), 5);
         TTreeGridNode* target = form.nodes[node];
         const int row = form.tree->ModelRowToRow(target->Index()) + 1;
-        // A press on the current cell starts editing unless it lands on the tree part.
+        // A press on the current cell starts editing unless it lands on the tree area.
         form.grid->FocusCell(0, row);
         form.Click(0, row, x + qMax(0, target->Level()) * TMvEndless::kTreeIndent);
         QCOMPARE(log, fired);
