@@ -3,7 +3,72 @@
 #include "clientregister/ClientXml.h"
 #include "platform/XmlDom.h"
 
+#include <utility>
+
 using namespace clientxml;
+
+namespace {
+
+// Lists equal when they hold equal items, ids included, in the same order.
+template <class List>
+bool SameItems(const List& a, const List& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (!a[i].IsEqual(b[i], false))
+            return false;
+    }
+    return true;
+}
+
+// The first item equal to the wanted one with ids ignored; 0 when there is none.
+template <class List, class Item>
+bool FindEqualItem(const List& list, const Item& wanted, int& index)
+{
+    for (int i = 0; i < list.Count(); ++i) {
+        if (list[i].IsEqual(wanted, true)) {
+            index = i;
+            return true;
+        }
+    }
+    index = 0;
+    return false;
+}
+
+template <class Record>
+using TextField = std::pair<const char*, QString Record::*>;
+
+const TextField<TtiAddress> kAddressTexts[] = {
+    {"AddressStrGuid", &TtiAddress::AddressStrGuid}, {"AddressLine0", &TtiAddress::AddressLine0},
+    {"Street", &TtiAddress::Street},                 {"PostCode", &TtiAddress::PostCode},
+    {"Location", &TtiAddress::Location},             {"Country", &TtiAddress::Country},
+};
+
+const TextField<TtiPhonenumber> kPhoneTexts[] = {
+    {"PhoneNumberStrGuid", &TtiPhonenumber::PhoneNumberStrGuid},
+    {"Country", &TtiPhonenumber::Country},
+    {"Area", &TtiPhonenumber::Area},
+    {"Number", &TtiPhonenumber::Number},
+    {"Extension", &TtiPhonenumber::Extension},
+    {"Description", &TtiPhonenumber::Description},
+};
+
+template <class Record, size_t N>
+void ReadTexts(Record& record, const TextField<Record> (&fields)[N], const vn::XmlNode& element)
+{
+    for (const auto& [name, member] : fields)
+        record.*member = Attr(element, name);
+}
+
+template <class Record, size_t N>
+void WriteTexts(const Record& record, const TextField<Record> (&fields)[N], vn::XmlNode& element)
+{
+    for (const auto& [name, member] : fields)
+        SetAttr(element, name, record.*member);
+}
+
+} // namespace
 
 bool TtiAddress::IsEmpty() const
 {
@@ -30,23 +95,13 @@ std::unique_ptr<TtiAddress> TtiAddress::Clone() const
 
 void TtiAddress::ReadFromXml(const vn::XmlNode& element)
 {
-    AddressStrGuid = Attr(element, "AddressStrGuid");
-    AddressLine0 = Attr(element, "AddressLine0");
-    Street = Attr(element, "Street");
-    PostCode = Attr(element, "PostCode");
-    Location = Attr(element, "Location");
-    Country = Attr(element, "Country");
+    ReadTexts(*this, kAddressTexts, element);
     AddressTypeId = Int(element, "AddressTypeId");
 }
 
 void TtiAddress::WriteToXml(vn::XmlNode& element) const
 {
-    SetAttr(element, "AddressStrGuid", AddressStrGuid);
-    SetAttr(element, "AddressLine0", AddressLine0);
-    SetAttr(element, "Street", Street);
-    SetAttr(element, "PostCode", PostCode);
-    SetAttr(element, "Location", Location);
-    SetAttr(element, "Country", Country);
+    WriteTexts(*this, kAddressTexts, element);
     SetInt(element, "AddressTypeId", AddressTypeId);
 }
 
@@ -106,13 +161,7 @@ bool TtiAuthorityAddress::SameAuthority(const TtiAuthorityAddress& other) const
 
 bool TtiAddresses::IsEqual(const TtiAddresses& other) const
 {
-    if (Count() != other.Count())
-        return false;
-    for (int i = 0; i < Count(); ++i) {
-        if (!(*this)[i].IsEqual(other[i], false))
-            return false;
-    }
-    return true;
+    return SameItems(*this, other);
 }
 
 int TtiAddresses::IndexOfId(const QString& id) const
@@ -126,14 +175,7 @@ int TtiAddresses::IndexOfId(const QString& id) const
 
 bool TtiAddresses::FindEqual(const TtiAddress& address, int& index) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if ((*this)[i].IsEqual(address, true)) {
-            index = i;
-            return true;
-        }
-    }
-    index = 0;
-    return false;
+    return FindEqualItem(*this, address, index);
 }
 
 int TtiAddresses::AddOrMerge(std::unique_ptr<TtiAddress> address)
@@ -221,23 +263,13 @@ QString TtiPhonenumber::FullNumber() const
 
 void TtiPhonenumber::ReadFromXml(const vn::XmlNode& element)
 {
-    PhoneNumberStrGuid = Attr(element, "PhoneNumberStrGuid");
-    Country = Attr(element, "Country");
-    Area = Attr(element, "Area");
-    Number = Attr(element, "Number");
-    Extension = Attr(element, "Extension");
-    Description = Attr(element, "Description");
+    ReadTexts(*this, kPhoneTexts, element);
     TypeId = Int(element, "TypeId");
 }
 
 void TtiPhonenumber::WriteToXml(vn::XmlNode& element) const
 {
-    SetAttr(element, "PhoneNumberStrGuid", PhoneNumberStrGuid);
-    SetAttr(element, "Country", Country);
-    SetAttr(element, "Area", Area);
-    SetAttr(element, "Number", Number);
-    SetAttr(element, "Extension", Extension);
-    SetAttr(element, "Description", Description);
+    WriteTexts(*this, kPhoneTexts, element);
     SetInt(element, "TypeId", TypeId);
 }
 
@@ -255,25 +287,12 @@ void TTiPhonenumbers::Clear()
 
 bool TTiPhonenumbers::IsEqual(const TTiPhonenumbers& other) const
 {
-    if (Count() != other.Count())
-        return false;
-    for (int i = 0; i < Count(); ++i) {
-        if (!(*this)[i].IsEqual(other[i], false))
-            return false;
-    }
-    return true;
+    return SameItems(*this, other);
 }
 
 bool TTiPhonenumbers::FindEqual(const TtiPhonenumber& number, int& index) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        if ((*this)[i].IsEqual(number, true)) {
-            index = i;
-            return true;
-        }
-    }
-    index = 0;
-    return false;
+    return FindEqualItem(*this, number, index);
 }
 
 void TTiPhonenumbers::Assign(const TTiPhonenumbers& other)

@@ -10,8 +10,8 @@
 
 namespace {
 
-// Points special folder 0, and with it the checked-out folder, at the given base.
-void UseSpecialFolder(const QString& base)
+// Points shell folder 0, and with it the checked-out folder, at the given base.
+void UseShellFolder(const QString& base)
 {
     QFile file(vn::RegistryHiveFile(vn::RegistryHive::LocalMachine));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -55,7 +55,7 @@ private slots:
 
     void serviceListFollowsFolder()
     {
-        UseSpecialFolder(QStringLiteral("/old"));
+        UseShellFolder(QStringLiteral("/old"));
         TVorakServiceList list;
         TVorakService& service = list.Add();
         service.Id = 7;
@@ -84,7 +84,7 @@ private slots:
         const QString text = WrittenList(list);
         QCOMPARE(text, QString::fromUtf8(kGoldenServices));
 
-        UseSpecialFolder(QStringLiteral("/new"));
+        UseShellFolder(QStringLiteral("/new"));
         vn::XmlDocument doc;
         doc.LoadString(text);
         TVorakServiceList read;
