@@ -77,18 +77,109 @@ pugi::xml_node Pugi(pugi::xml_node_struct* node)
 
 } // namespace
 
+namespace {
+
+// Where a character of a written document stands.
+enum class Context { Text, Tag, AttributeValue, Markup };
+
+// Walks a document as the writers produce it and tells for every character whether it is
+// character data (text or an attribute value), where a reference may stand for it.
+class DocumentWalk
+{
+public:
+    explicit DocumentWalk(const std::u32string& text) : m_text(text) {}
+
+    Context Next(size_t i)
+    {
+        const char32_t c = m_text[i];
+        switch (m_context) {
+        case Context::Text:
+            if (c == U'<') {
+                m_context = Context::Tag;
+                if (At(i, U"<!--"))
+                    EnterMarkup(U"-->");
+                else if (At(i, U"<![CDATA["))
+                    EnterMarkup(U"]]>");
+                else if (At(i, U"<?"))
+                    EnterMarkup(U"?>");
+                else if (At(i, U"<!"))
+                    EnterMarkup(U">");
+                return m_context == Context::Tag ? Context::Tag : Context::Markup;
+            }
+            return Context::Text;
+        case Context::Tag:
+            if (c == U'"' || c == U'\'') {
+                m_quote = c;
+                m_context = Context::AttributeValue;
+            } else if (c == U'>') {
+                m_context = Context::Text;
+            }
+            return Context::Tag;
+        case Context::AttributeValue:
+            if (c == m_quote) {
+                m_context = Context::Tag;
+                return Context::Tag;
+            }
+            return Context::AttributeValue;
+        case Context::Markup:
+            // A document type's internal subset holds "<!...>" declarations of its own.
+            if (m_end == U">" && c == U'[')
+                ++m_brackets;
+            else if (m_end == U">" && c == U']' && m_brackets > 0)
+                --m_brackets;
+            if (m_brackets == 0 && i + 1 >= m_end.size() &&
+                m_text.compare(i + 1 - m_end.size(), m_end.size(), m_end) == 0)
+                m_context = Context::Text;
+            return Context::Markup;
+        }
+        return Context::Markup;
+    }
+
+private:
+    bool At(size_t i, const std::u32string_view& word) const
+    {
+        return m_text.compare(i, word.size(), word) == 0;
+    }
+    void EnterMarkup(const char32_t* end)
+    {
+        m_context = Context::Markup;
+        m_end = end;
+        m_brackets = 0;
+    }
+
+    const std::u32string& m_text;
+    Context m_context = Context::Text;
+    char32_t m_quote = 0;
+    std::u32string m_end;
+    int m_brackets = 0;
+};
+
+} // namespace
+
 QByteArray XmlEncode(const QString& text, XmlEncoding encoding)
 {
     if (encoding == XmlEncoding::Utf8)
         return text.toUtf8();
+    const QList<uint> ucs4 = text.toUcs4();
+    const std::u32string chars(ucs4.begin(), ucs4.end());
     QByteArray out;
     out.reserve(text.size());
-    for (char32_t ch : text.toUcs4()) {
+    DocumentWalk walk(chars);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char32_t ch = chars[i];
+        const Context context = walk.Next(i);
         const uchar b = ToText8Char(ch, CodePage::Windows1252);
-        if (b != '?' || ch == U'?')
+        if (b != '?' || ch == U'?') {
             out.append(char(b));
-        else
+        } else if (context == Context::Text || context == Context::AttributeValue) {
             out.append("&#" + QByteArray::number(uint(ch)) + ';');
+        } else {
+            // A reference in a name, comment, CDATA section or processing instruction would be
+            // read as its own characters: the text would change.
+            throw EXmlDomError(QStringLiteral("The character U+%1 cannot be written in Windows-1252 outside text and "
+                                              "attribute values")
+                                   .arg(QString::number(uint(ch), 16).toUpper().rightJustified(4, u'0')));
+        }
     }
     return out;
 }
@@ -98,6 +189,29 @@ QString XmlDeclaration(XmlEncoding encoding)
     return encoding == XmlEncoding::Utf8
                ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
                : QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+}
+
+int NodeDepth(const XmlNode& root)
+{
+    int depth = 0;
+    int deepest = 0;
+    XmlNode node = root;
+    while (!node.IsNull()) {
+        const XmlNode child = node.FirstChild();
+        if (!child.IsNull()) {
+            node = child;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (!node.IsNull() && node != root && node.NextSibling().IsNull()) {
+            node = node.Parent();
+            --depth;
+        }
+        if (node.IsNull() || node == root)
+            break;
+        node = node.NextSibling();
+    }
+    return deepest;
 }
 
 // --- XmlAttribute ----------------------------------------------------------------------------

@@ -27,6 +27,31 @@ void AppendLine(QString& target, const QString& text)
     target += text;
 }
 
+// How deep the objects below root nest (0 for an object without children), without recursion.
+int ObjectDepth(const TXmlObject& root)
+{
+    int deepest = 0;
+    std::vector<std::pair<const TXmlObject*, int>> pending{{&root, 0}};
+    while (!pending.empty()) {
+        const auto [object, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        for (int i = 0; i < object->GetChildCount(); ++i)
+            pending.emplace_back(object->GetChild(i), depth + 1);
+    }
+    return deepest;
+}
+
+// A written document nests its elements as deep as its objects, and their texts one level
+// deeper; what the reader would refuse is not written.
+void CheckWritableDepth(const TXmlObject& root, const char* operation)
+{
+    if (ObjectDepth(root) + 1 > kMaxXmlObjectDepth)
+        throw EXmlException(QStringLiteral("%1: the objects are nested more than %2 levels deep")
+                                .arg(QLatin1String(operation))
+                                .arg(kMaxXmlObjectDepth - 1));
+}
+
 // Sets the fixed level of the object being saved for the duration of a write.
 class FixedLevelScope
 {
@@ -195,6 +220,7 @@ QString TXmlObject::GetElementText() const
 
 QString TXmlObject::AsString() const
 {
+    CheckWritableDepth(*this, "TXmlObject.AsString");
     QString out;
     WriteToStream(out);
     return out;
@@ -247,6 +273,7 @@ void TXmlObject::WriteElement(QString& out, bool full) const
 
 void TXmlObject::SaveToStream(QIODevice& stream)
 {
+    CheckWritableDepth(*this, "TXmlObject.SaveToStream");
     QString text;
     {
         FixedLevelScope level(m_fixedLevel);
@@ -256,7 +283,12 @@ void TXmlObject::SaveToStream(QIODevice& stream)
     // "iso-8859-1" one, UTF-8 where a class declares it.
     const bool utf8 = !m_headerLines.isEmpty() &&
                       m_headerLines.first().contains(u"encoding=\"utf-8\"", Qt::CaseInsensitive);
-    const QByteArray bytes = vn::XmlEncode(text, utf8 ? vn::XmlEncoding::Utf8 : vn::XmlEncoding::Windows1252);
+    QByteArray bytes;
+    try {
+        bytes = vn::XmlEncode(text, utf8 ? vn::XmlEncoding::Utf8 : vn::XmlEncoding::Windows1252);
+    } catch (const vn::EXmlDomError& e) {
+        throw EXmlException(QStringLiteral("TXmlObject.SaveToStream: ") + e.Message());
+    }
     if (stream.write(bytes) != bytes.size())
         throw EInOutError(QStringLiteral("TXmlObject.SaveToStream: %1").arg(stream.errorString()));
 }
@@ -386,6 +418,11 @@ void TXmlObject::ReadNode(const vn::XmlNode& node)
 
 void TXmlObject::ReadDocument(const vn::XmlDocument& doc)
 {
+    // Objects are read recursively: a document nested deeper than any writer makes is refused
+    // before it is walked.
+    if (vn::NodeDepth(doc.DocumentElement()) > kMaxXmlObjectDepth)
+        throw EXmlException(QStringLiteral("TXmlObject: the document nests its elements more than %1 levels deep")
+                                .arg(kMaxXmlObjectDepth));
     // The root's comment stands before it, outside the root element.
     for (const vn::XmlNode& n : doc.Document().Children()) {
         if (n.Type() == vn::XmlNodeType::Comment)
@@ -405,9 +442,10 @@ bool TXmlObject::CanContain(const TXmlObject&) const
 
 int TXmlObject::AddChild(TXmlObject* child)
 {
-    const int existing = int(m_children.indexOf(child));
-    if (existing >= 0)
-        return existing;
+    // Only a child of this object can be in the list; a new one is added without a search, so a
+    // document of many siblings reads in linear time.
+    if (child->m_owner == this)
+        return int(m_children.indexOf(child));
     if (!CanContain(*child))
         throw EXmlException(QStringLiteral("%1 cannot contain a %2").arg(ClassName(), child->ClassName()));
     if (child->m_owner)
@@ -438,8 +476,12 @@ void TXmlObject::SortChildren(const std::function<int(TXmlObject*, TXmlObject*)>
 
 void TXmlObject::Clear()
 {
-    while (!m_children.isEmpty())
-        FreeChild(m_children.last());
+    // Children leave the list before they are freed, so none searches the list on its way out.
+    while (!m_children.isEmpty()) {
+        TXmlObject* child = m_children.takeLast();
+        child->m_owner = nullptr;
+        FreeChild(child);
+    }
 }
 
 void TXmlObject::Delete(int index)

@@ -28,6 +28,12 @@ constexpr quint8 ReadOnly = 5;     // a document container nobody may write
 constexpr quint8 Missing = 6;      // the file does not exist
 } // namespace StorageStatus
 
+// The largest "index.xml", and the largest entry file read into a memory stream, that a document
+// may hold; larger ones are refused before they are unpacked, so a small document cannot fill the
+// memory.
+constexpr qint64 kMaxIndexSize = qint64(64) << 20;
+constexpr qint64 kMaxEntryInMemory = qint64(256) << 20;
+
 // Settings of the storage layer (one set per process, read at every commit). The application
 // sets both before a save.
 bool BackupOnSave();
