@@ -131,7 +131,7 @@ protected:
     struct NoGuid
     {
     };
-    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner), m_intervalSets() {}
+    TRMRow(TRowManager* owner, NoGuid) : m_intervalSets(), m_layout(owner) {}
 
     // Subclasses with more interval sets resize this in their constructor.
     std::vector<QStringList> m_intervalSets{1};

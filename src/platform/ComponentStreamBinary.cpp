@@ -160,7 +160,7 @@ private:
         }
         const qsizetype n = Length32();
         const char* p = Take(n);
-        return type == ValueType::Utf8String ? QString::fromUtf8(p, n) : FromText8(QByteArray(p, n));
+        return type == ValueType::Utf8String ? FromUtf8Text(QByteArrayView(p, n)) : FromText8(QByteArray(p, n));
     }
 
     StreamValue ReadValue(int depth);

@@ -598,8 +598,10 @@ StreamValue TextParser::ParseNumber()
     } else {
         bool ok = false;
         const double value = m_value.toDouble(&ok);
-        // A single holds what a 32-bit float holds, as the binary form stores it.
-        if (!ok || (m_floatSuffix == u's' && std::fabs(value) > FLT_MAX))
+        // A single holds what a 32-bit float holds, as the binary form stores it: numbers that
+        // round to the largest float at most (half its last step above it rounds to infinity).
+        constexpr double kSingleLimit = double(FLT_MAX) + 0x1p103;
+        if (!ok || (m_floatSuffix == u's' && std::fabs(value) >= kSingleLimit))
             Fail(QStringLiteral("Invalid floating point value '%1'").arg(m_value));
         v = StreamValue::Float64(value);
         if (m_floatSuffix == u's') {

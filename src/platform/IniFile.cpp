@@ -23,7 +23,7 @@ public:
             return ini;
         const QByteArray bytes = file.readAll();
         ini.m_utf8 = bytes.startsWith(kUtf8Mark);
-        QString text = ini.m_utf8 ? QString::fromUtf8(bytes.mid(kUtf8Mark.size())) : FromText8(bytes);
+        QString text = ini.m_utf8 ? FromUtf8Text(bytes.mid(kUtf8Mark.size())) : FromText8(bytes);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         ini.m_lines = text.split(u'\n');
         if (!ini.m_lines.isEmpty() && ini.m_lines.last().isEmpty())

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
+#include "platform/Text8.h"
 
 #include <QFile>
 #include <QHash>
@@ -214,7 +215,7 @@ Hive Parse(const QByteArray& data)
     }
     RegKey* current = &hive.keys[QString()];
     for (qsizetype i = first; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines[i]);
+        const QString line = FromUtf8Text(lines[i]);
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {

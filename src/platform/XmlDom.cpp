@@ -55,7 +55,7 @@ struct StringWriter : pugi::xml_writer
 
 QString FromUtf8(const char* text)
 {
-    return QString::fromUtf8(text);
+    return FromUtf8Text(QByteArrayView(text));
 }
 
 QString PrefixOf(const QString& qualified)
@@ -97,13 +97,13 @@ public:
             if (c == U'<') {
                 m_context = Context::Tag;
                 if (At(i, U"<!--"))
-                    EnterMarkup(U"-->");
+                    EnterMarkup(i + 4, U"-->");
                 else if (At(i, U"<![CDATA["))
-                    EnterMarkup(U"]]>");
+                    EnterMarkup(i + 9, U"]]>");
                 else if (At(i, U"<?"))
-                    EnterMarkup(U"?>");
+                    EnterMarkup(i + 2, U"?>");
                 else if (At(i, U"<!"))
-                    EnterMarkup(U">");
+                    EnterMarkup(i + 2, U">");
                 return m_context == Context::Tag ? Context::Tag : Context::Markup;
             }
             return Context::Text;
@@ -127,7 +127,8 @@ public:
                 ++m_brackets;
             else if (m_end == U">" && c == U']' && m_brackets > 0)
                 --m_brackets;
-            if (m_brackets == 0 && i + 1 >= m_end.size() &&
+            // The end counts only after the opening ("<!-->" opens a comment, it does not end it).
+            if (m_brackets == 0 && i + 1 >= m_contentStart + m_end.size() &&
                 m_text.compare(i + 1 - m_end.size(), m_end.size(), m_end) == 0)
                 m_context = Context::Text;
             return Context::Markup;
@@ -140,9 +141,10 @@ private:
     {
         return m_text.compare(i, word.size(), word) == 0;
     }
-    void EnterMarkup(const char32_t* end)
+    void EnterMarkup(size_t contentStart, const char32_t* end)
     {
         m_context = Context::Markup;
+        m_contentStart = contentStart;
         m_end = end;
         m_brackets = 0;
     }
@@ -150,6 +152,7 @@ private:
     const std::u32string& m_text;
     Context m_context = Context::Text;
     char32_t m_quote = 0;
+    size_t m_contentStart = 0;
     std::u32string m_end;
     int m_brackets = 0;
 };
@@ -472,7 +475,7 @@ QString XmlNode::ToString() const
 {
     StringWriter writer;
     Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
-    return QString::fromUtf8(writer.out);
+    return FromUtf8Text(writer.out);
 }
 
 // --- XmlDocument -----------------------------------------------------------------------------
@@ -569,6 +572,23 @@ void XmlDocument::Clear()
 
 QByteArray XmlDocument::Save(XmlEncoding encoding, bool indent) const
 {
+    // A comment holding "--" (or ending in "-") cannot be written so that it reads back: the
+    // writer would break it up.
+    for (pugi::xml_node node = m_doc->first_child(); node;) {
+        if (node.type() == pugi::node_comment) {
+            const QByteArray text(node.value());
+            if (text.contains("--") || text.endsWith('-'))
+                throw EXmlDomError(QStringLiteral("XmlDocument.Save: a comment holding \"--\" cannot be written"));
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
     StringWriter writer;
     const unsigned flags = (indent ? pugi::format_indent : pugi::format_raw) |
                            pugi::format_no_declaration;
@@ -579,7 +599,7 @@ QByteArray XmlDocument::Save(XmlEncoding encoding, bool indent) const
         if (!indent)
             writer.out += "\r\n";
     }
-    return XmlEncode(XmlDeclaration(encoding) + QStringLiteral("\r\n") + QString::fromUtf8(writer.out),
+    return XmlEncode(XmlDeclaration(encoding) + QStringLiteral("\r\n") + FromUtf8Text(writer.out),
                      encoding);
 }
 

@@ -33,4 +33,12 @@ QString SharedFixturesDir()
     return QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
 }
 
+QByteArray SharedFixtureBytes(const QString& relativePath)
+{
+    QFile file(SharedFixturesDir() + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 } // namespace vntest

@@ -23,6 +23,8 @@ QString FixturesDir();
 QString FixtureText(const QString& relativePath);
 // Files written by other programs, beside the checkout (read-only).
 QString SharedFixturesDir();
+// The bytes of a file under SharedFixturesDir(); empty when it cannot be read.
+QByteArray SharedFixtureBytes(const QString& relativePath);
 
 } // namespace vntest
 

@@ -83,8 +83,20 @@ void Finding(const char* target, const QString& what, const QString& first, cons
 
 void CheckSame(const char* target, const QString& what, const QString& first, const QString& second)
 {
-    if (first != second)
-        Finding(target, what, first, second);
+    if (first == second)
+        return;
+    // Where the readings part, with the characters as numbers (they may be invisible).
+    qsizetype at = 0;
+    while (at < first.size() && at < second.size() && first[at] == second[at])
+        ++at;
+    const auto codes = [at](const QString& text) {
+        QString out;
+        for (qsizetype i = at; i < std::min(text.size(), at + 16); ++i)
+            out += QStringLiteral(" %1").arg(int(text[i].unicode()), 0, 16);
+        return out;
+    };
+    Finding(target, QStringLiteral("%1 (they part at %2:%3 /%4)").arg(what).arg(at).arg(codes(first), codes(second)),
+            first, second);
 }
 
 void CheckSame(const char* target, const QString& what, const QByteArray& first, const QByteArray& second)

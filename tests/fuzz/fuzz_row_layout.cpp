@@ -69,8 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (second.TotalRowCount() != first.TotalRowCount() || second.VisibleRowCount() != first.VisibleRowCount())
         Finding(kTarget, QStringLiteral("the saved layout has other rows"), QString::number(first.TotalRowCount()),
                 QString::number(second.TotalRowCount()));
-    const QByteArray again = Save(second);
-    vn::fuzz::CheckSame(kTarget, QStringLiteral("the saved layout changed on loading"),
-                        vn::ObjectBinaryToText(saved), vn::ObjectBinaryToText(again));
+    vn::fuzz::CheckSame(kTarget, QStringLiteral("the saved layout changed on loading"), saved, Save(second));
     return 0;
 }

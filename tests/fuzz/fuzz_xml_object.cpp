@@ -12,6 +12,15 @@ namespace {
 
 const char* const kTarget = "xml_object";
 
+// The documented escaping of attribute values and element text writes a soft hyphen as "-" and
+// drops the control characters other than tab, CR and LF; a reading is compared after the same.
+QString Escaped(QString text)
+{
+    text.replace(QChar(0xAD), u'-');
+    text.removeIf([](QChar c) { return c.unicode() < 32 && c != u'\t' && c != u'\r' && c != u'\n'; });
+    return text;
+}
+
 // Every object with every property, its texts and its children, depth first.
 QString Dump(const TXmlObject& root)
 {
@@ -68,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Exception& e) {
         Finding(kTarget, QStringLiteral("the saved document does not load: ") + e.Message(), QString::fromLatin1(saved));
     }
-    vn::fuzz::CheckSame(kTarget, QStringLiteral("the saved document reads otherwise"), Dump(first), Dump(second));
+    vn::fuzz::CheckSame(kTarget, QStringLiteral("the saved document reads otherwise"), Escaped(Dump(first)),
+                        Escaped(Dump(second)));
     return 0;
 }

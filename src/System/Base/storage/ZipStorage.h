@@ -4,6 +4,7 @@
 #include "System/Base/storage/StorageIndex.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/storage/ZipFile.h"
+#include "platform/StagingFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -147,9 +148,11 @@ private:
 };
 
 // The writing side, for exactly one save: create, WriteEntry any number of times, Commit. Streams
-// are staged as files in a private temp folder; the new archive is built beside the target and
-// renamed over it, so a save that fails at any point leaves the target as it was. A writer
-// released without a commit removes what it staged.
+// are staged as files in a private temp folder; the new archive is built in a hidden staging
+// folder beside the target (".<name>.<random>.save") and renamed over it with the target's
+// permissions and group, so a save that fails at any point leaves the target as it was. A writer
+// released without a commit removes what it staged; what a killed save left beside the target
+// (staging folders whose lock nobody holds) goes at the next save of it.
 class TZipWriteManager : public TZipStorage, public IStorageWriteManager, public IStorageFileWriter
 {
 public:
@@ -180,6 +183,7 @@ private:
     void CleanUp();
 
     QString m_targetFileName;
+    vn::StagingFolder m_staging;
     QString m_tempArchive;
     QString m_tempFolder;
     QStringList m_tempFiles;
