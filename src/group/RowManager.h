@@ -288,7 +288,7 @@ private:
     std::unique_ptr<TRMRow> m_root;
     std::vector<std::unique_ptr<TRMRow>> m_loadedRows; // read, not yet linked into the tree
     QHash<const TRMRow*, size_t> m_loadedIndex;        // place of a loaded row in m_loadedRows
-    std::vector<TParentGUIDSearch> m_parentGuids;       // sorted; only while loading
+    std::vector<TParentGUIDSearch> m_parentGuids;       // sorted by BuildTree; only while loading
     TAccountIntervalLists m_intervals;
     QString m_name;
     QString m_fileName;

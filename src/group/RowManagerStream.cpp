@@ -139,12 +139,9 @@ vn::Reflectable* TRMRow::AddStreamChild(std::unique_ptr<vn::Reflectable> child)
 
 void TRowManager::AddParentGUIDEntry(const QString& parentGuid, int listIndex, TRMRow* row)
 {
-    const TParentGUIDSearch entry{parentGuid, listIndex, row};
-    auto pos = std::upper_bound(m_parentGuids.begin(), m_parentGuids.end(), entry, [](const auto& a, const auto& b) {
-        const int c = QString::compare(a.ParentGUID, b.ParentGUID, Qt::CaseSensitive);
-        return c < 0 || (c == 0 && a.ListIndex < b.ListIndex);
-    });
-    m_parentGuids.insert(pos, entry);
+    // Sorted once all rows are read (BuildTree): sorting on every entry would cost time in the
+    // square of the rows.
+    m_parentGuids.push_back({parentGuid, listIndex, row});
 }
 
 std::unique_ptr<TRMRow> TRowManager::TakeLoadedRow(TRMRow* row)
@@ -246,6 +243,11 @@ void TRowManager::LinkChildrenOf(TRMRow& top)
 
 void TRowManager::BuildTree()
 {
+    // By parent, then place; rows of equal place keep the order they were read in.
+    std::stable_sort(m_parentGuids.begin(), m_parentGuids.end(), [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.ParentGUID, b.ParentGUID, Qt::CaseSensitive);
+        return c < 0 || (c == 0 && a.ListIndex < b.ListIndex);
+    });
     {
         const bool destroying = m_destroying;
         m_destroying = true;

@@ -512,16 +512,16 @@ void XmlDocument::Load(const QByteArray& bytes)
 {
     Clear();
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
-    switch (encoding) {
-    case InputEncoding::Windows1252:
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    if (encoding == InputEncoding::Windows1252) {
         Parse(FromText8(bytes, CodePage::Windows1252).toUtf8(), true);
-        break;
-    case InputEncoding::Utf8:
-        Parse(bytes, true);
-        break;
-    case InputEncoding::Auto:
+    } else if (encoding == InputEncoding::Utf8 || bytes.startsWith(utf8Mark)) {
+        // Bytes that are no UTF-8 are read as U+FFFD once, here: the parser would keep them as
+        // they are, and every later reading would count them otherwise.
+        const QByteArrayView text = bytes.startsWith(utf8Mark) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
+        Parse(text.isValidUtf8() ? text.toByteArray() : FromUtf8Text(text).toUtf8(), true);
+    } else {
         Parse(bytes, false);
-        break;
     }
 }
 

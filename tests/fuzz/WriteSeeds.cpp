@@ -246,7 +246,12 @@ void GroupSeeds()
     account->Balance = -2.25;
     company.AddAccount(std::move(account));
     company.SpecialRows().SetYearResultIntervals(QStringLiteral("2099,+8900-8999,(-88)"));
-    Put("group_records", "company.bin", Written([&](QIODevice& d) { company.SaveToStream(d); }));
+    // The first byte names the record (see fuzz_group_records.cpp), a company's second its version.
+    Put("group_records", "company.bin", "\x01\x05" + Written([&](QIODevice& d) { company.SaveToStream(d); }));
+    Put("group_records", "equity-rows.bin",
+        "\x04" + Written([&](QIODevice& d) { company.SpecialRows().SaveToStream(d); }));
+    Put("group_records", "account.bin",
+        QByteArray(1, '\0') + Written([&](QIODevice& d) { company.Accounts().Items(0)->SaveToStream(d); }));
 
     TGroup tree;
     tree.Company = &company;
@@ -257,8 +262,8 @@ void GroupSeeds()
     auto group = std::make_unique<TGroup>();
     group->AddChild(std::move(leaf));
     tree.AddChild(std::move(group));
-    Put("group_records", "ownership.bin", Written([&](QIODevice& d) { tree.SaveToStream(d); }));
-    Put("group_records", "accounts.bin", Written([&](QIODevice& d) { company.Accounts().SaveToStream(d); }));
+    Put("group_records", "ownership.bin", "\x02" + Written([&](QIODevice& d) { tree.SaveToStream(d); }));
+    Put("group_records", "accounts.bin", "\x03" + Written([&](QIODevice& d) { company.Accounts().SaveToStream(d); }));
 
     TCurrencyTranslationForm table{TCurrencyTranslationForm::NoStandardFile{}};
     table.EnableTable();

@@ -1,8 +1,10 @@
-// The group model's binary records: a company with its accounts and equity rows (in each stored
-// version), the ownership tree and an account list. The input is read as each of them in turn;
-// what was read is saved in the current form and must read back to the same bytes.
+// The group model's binary records. The first byte picks the record: 0 an account, 1 a company
+// (the second byte picks the version it was stored in), 2 the ownership tree, 3 an account list,
+// 4 the equity rows of a company; the rest is the record. What was read is saved in the current
+// form and must read back to the same bytes.
 #include "FuzzSupport.h"
 
+#include "group/EquityRowHandling.h"
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
 #include "group/Ownership.h"
@@ -110,12 +112,48 @@ private:
     std::unique_ptr<TSortedAccountList> m_accounts;
 };
 
+class AccountRecord : public Record
+{
+public:
+    bool Read(QByteArray bytes, const QString&) override
+    {
+        m_account = std::make_unique<TAccountClass>();
+        return Reads(bytes, [&](QIODevice& d) { m_account->LoadFromStream(d); });
+    }
+    QByteArray Save() override
+    {
+        return Writes([&](QIODevice& d) { m_account->SaveToStream(d); });
+    }
+
+private:
+    std::unique_ptr<TAccountClass> m_account;
+};
+
+class EquityRowsRecord : public Record
+{
+public:
+    bool Read(QByteArray bytes, const QString&) override
+    {
+        m_rows = std::make_unique<TSpecialRowHandling>(nullptr, nullptr);
+        return Reads(bytes, [&](QIODevice& d) { m_rows->LoadFromStream(d); });
+    }
+    QByteArray Save() override
+    {
+        return Writes([&](QIODevice& d) { m_rows->SaveToStream(d); });
+    }
+
+private:
+    std::unique_ptr<TSpecialRowHandling> m_rows;
+};
+
 std::unique_ptr<Record> NewRecord(int kind)
 {
     switch (kind) {
-    case 0: return std::make_unique<CompanyRecord>();
-    case 1: return std::make_unique<OwnershipRecord>();
-    default: return std::make_unique<AccountsRecord>();
+    case 0: return std::make_unique<AccountRecord>();
+    case 1: return std::make_unique<CompanyRecord>();
+    case 2: return std::make_unique<OwnershipRecord>();
+    case 3: return std::make_unique<AccountsRecord>();
+    default: return std::make_unique<EquityRowsRecord>();
     }
 }
 
@@ -143,10 +181,11 @@ void RoundTrip(int kind, const QByteArray& bytes, const QString& version)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vn::fuzz::Prepare();
-    const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-    for (const char* version : kVersions)
-        RoundTrip(0, bytes, QLatin1String(version));
-    RoundTrip(1, bytes, QLatin1String(kCurrent));
-    RoundTrip(2, bytes, QLatin1String(kCurrent));
+    if (size < 2)
+        return 0;
+    const int kind = data[0] % 5;
+    const int skip = kind == 1 ? 2 : 1;
+    const QString version = QLatin1String(kind == 1 ? kVersions[data[1] % 6] : kCurrent);
+    RoundTrip(kind, QByteArray(reinterpret_cast<const char*>(data) + skip, qsizetype(size) - skip), version);
     return 0;
 }

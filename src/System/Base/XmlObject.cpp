@@ -326,7 +326,11 @@ void TXmlObject::SetCData(const QString& text)
 
 void TXmlObject::SetComment(const QString& text)
 {
-    AppendLine(m_comment, TrimControls(text));
+    // Line ends in a comment are CR LF, as between comments: a parser hands them over as LF, so
+    // a comment written and read again stays the same.
+    QString lines = TrimControls(text);
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    AppendLine(m_comment, lines);
 }
 
 void TXmlObject::SetText(const QString& text)
