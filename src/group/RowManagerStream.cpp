@@ -1,5 +1,7 @@
 #include "group/RowManager.h"
 
+#include "platform/TreeDepth.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
@@ -328,31 +330,14 @@ void TRowManager::LoadFromStream(QIODevice& stream)
     }
 }
 
-namespace {
-
-// How deep the rows below the root nest (a row of the root is at depth 1).
-int RowDepth(const TRMRow& root)
-{
-    int deepest = 0;
-    std::vector<std::pair<const TRMRow*, int>> pending{{&root, 0}};
-    while (!pending.empty()) {
-        const auto [row, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        for (int i = 0; i < row->ChildCount(); ++i)
-            pending.emplace_back(row->GetChild(i), depth + 1);
-    }
-    return deepest;
-}
-
-} // namespace
-
 void TRowManager::SaveToStream(QIODevice& stream)
 {
     m_versionNumber = ProgramVersion ? ProgramVersion() : m_versionNumber;
     try {
         // What the reader would refuse is not written.
-        if (RowDepth(*m_root) > kMaxRowDepth)
+        const int depth = vn::TreeDepth(m_root.get(), [](const TRMRow* r) { return r->ChildCount(); },
+                                        [](const TRMRow* r, int i) { return r->GetChild(i); });
+        if (depth > kMaxRowDepth)
             throw vn::EWriteError(QStringLiteral("The rows of the layout are nested more than %1 levels deep")
                                       .arg(kMaxRowDepth));
         vn::WriteComponentBinary(stream, vn::ComponentWriter().Write(*this));

@@ -1,5 +1,7 @@
 #include "System/Base/XmlObject.h"
 
+#include "platform/TreeDepth.h"
+
 #include <QSaveFile>
 #include <map>
 
@@ -27,26 +29,13 @@ void AppendLine(QString& target, const QString& text)
     target += text;
 }
 
-// How deep the objects below root nest (0 for an object without children), without recursion.
-int ObjectDepth(const TXmlObject& root)
-{
-    int deepest = 0;
-    std::vector<std::pair<const TXmlObject*, int>> pending{{&root, 0}};
-    while (!pending.empty()) {
-        const auto [object, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        for (int i = 0; i < object->GetChildCount(); ++i)
-            pending.emplace_back(object->GetChild(i), depth + 1);
-    }
-    return deepest;
-}
-
 // A written document nests its elements as deep as its objects, and their texts one level
 // deeper; what the reader would refuse is not written.
 void CheckWritableDepth(const TXmlObject& root, const char* operation)
 {
-    if (ObjectDepth(root) + 1 > kMaxXmlObjectDepth)
+    const int depth = vn::TreeDepth(&root, [](const TXmlObject* o) { return o->GetChildCount(); },
+                                    [](const TXmlObject* o, int i) { return o->GetChild(i); });
+    if (depth + 1 > kMaxXmlObjectDepth)
         throw EXmlException(QStringLiteral("%1: the objects are nested more than %2 levels deep")
                                 .arg(QLatin1String(operation))
                                 .arg(kMaxXmlObjectDepth - 1));
