@@ -1,6 +1,8 @@
 #include "group/GroupRoot.h"
 
 #include "group/JuridicalPerson.h"
+#include "framework/PlatForm.h"
+#include "framework/ProtoRoot.h"
 
 namespace {
 TVnRootProvider& Provider()
@@ -20,6 +22,16 @@ TVnRootProvider SetVnRootProvider(TVnRootProvider Provider_)
     TVnRootProvider previous = std::move(Provider());
     Provider() = std::move(Provider_);
     return previous;
+}
+
+IGroupRoot* FindVnRoot(int RootId)
+{
+    if (RootId == -1)
+        return nullptr;
+    if (IGroupRoot* current = GetVnRoot(); current && current->RootId() == RootId)
+        return current;
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    return app ? dynamic_cast<IGroupRoot*>(app->FindRoot(RootId)) : nullptr;
 }
 
 TJuridicalPerson* IGroupRoot::FindCompany(const QString& Id)

@@ -54,6 +54,8 @@ private:
     StreamObject WriteObject(const Reflectable& object, int depth) const;
     void WriteProperties(const Reflectable& object, const QString& prefix,
                          std::vector<StreamProperty>& out, int depth) const;
+    void WriteSubObject(const Reflectable& object, const QString& prefix, std::vector<StreamProperty>& out,
+                        int depth) const;
 };
 
 // Reads component-stream trees into objects.

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "platform/Exception.h"
 
 #include <QDir>
 #include <QFile>
@@ -39,6 +40,16 @@ QByteArray SharedFixtureBytes(const QString& relativePath)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QString RaisedText(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 } // namespace vntest

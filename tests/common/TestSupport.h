@@ -25,6 +25,8 @@ QString FixtureText(const QString& relativePath);
 QString SharedFixturesDir();
 // The bytes of a file under SharedFixturesDir(); empty when it cannot be read.
 QByteArray SharedFixtureBytes(const QString& relativePath);
+// The text of the Exception the call raises; empty when it raises none.
+QString RaisedText(const std::function<void()>& call);
 
 } // namespace vntest
 

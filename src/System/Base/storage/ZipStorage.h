@@ -40,8 +40,8 @@ constexpr qint64 kMaxEntryInMemory = qint64(256) << 20;
 bool BackupOnSave();
 void SetBackupOnSave(bool on);
 // Empty puts the backup beside the document.
-QString BackupFolder();
-void SetBackupFolder(const QString& folder);
+QString StorageBackupFolder();
+void SetStorageBackupFolder(const QString& folder);
 
 // The archive password of a document: a fixed word, the document password, a second fixed word.
 // The words are the settings "ArchiveWordBefore" and "ArchiveWordAfter" of section "Storage"

@@ -140,7 +140,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         SetBackupOnSave(false);
-        SetBackupFolder(QString());
+        SetStorageBackupFolder(QString());
     }
 
     void roundTripWithNestedEntriesAndMetaData()
