@@ -1,5 +1,7 @@
 #include "group/GroupMessages.h"
 
+#include "platform/Log.h"
+
 #include <QtDebug>
 
 namespace {
@@ -12,11 +14,16 @@ TGroupMessageHandler& Handler()
 
 void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter, int ParameterMessage)
 {
-    const TGroupMessage message{Tag, Number, Parameter, ParameterMessage};
+    ShowGroupMessage(TGroupMessage{Tag, Number, Parameter, ParameterMessage, {}});
+}
+
+void ShowGroupMessage(const TGroupMessage& message)
+{
     if (Handler())
         Handler()(message);
     else
-        qWarning().noquote() << QStringLiteral("[%1] message %2: %3").arg(Tag).arg(Number).arg(Parameter);
+        qWarning().noquote()
+            << QStringLiteral("[%1] message %2: %3").arg(message.Tag).arg(message.Number).arg(message.Parameter);
 }
 
 TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler_)
@@ -43,5 +50,28 @@ TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider 
 {
     TGroupMessageTextProvider previous = std::move(TextProvider());
     TextProvider() = std::move(Provider);
+    return previous;
+}
+
+namespace {
+TGroupQuestionHandler& QuestionHandler()
+{
+    static TGroupQuestionHandler handler;
+    return handler;
+}
+} // namespace
+
+int AskGroupQuestion(int Number, const QString& Parameter)
+{
+    if (QuestionHandler())
+        return QuestionHandler()(TGroupQuestion{Number, Parameter});
+    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(Number));
+    return kGroupAnswerNo;
+}
+
+TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler Handler_)
+{
+    TGroupQuestionHandler previous = std::move(QuestionHandler());
+    QuestionHandler() = std::move(Handler_);
     return previous;
 }

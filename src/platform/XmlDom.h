@@ -190,4 +190,7 @@ QString XmlDeclaration(XmlEncoding encoding);
 // its own characters, so such a character raises EXmlDomError there.
 QByteArray XmlEncode(const QString& text, XmlEncoding encoding);
 
+// The version of the XML library the DOM runs on ("1.13").
+QString XmlLibraryVersion();
+
 } // namespace vn

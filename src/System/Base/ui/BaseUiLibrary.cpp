@@ -2,6 +2,7 @@
 
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ui/DCErrorMessageForm.h"
+#include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MessageInterface.h"
 
 void RegisterBaseUi()
@@ -9,4 +10,5 @@ void RegisterBaseUi()
     static TBaseUiMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
     RegisterHandCursors();
+    InstallHelpWindow();
 }
