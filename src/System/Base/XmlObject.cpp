@@ -515,9 +515,15 @@ void TXmlObject::SetIndexInOwner(int index)
 
 int TXmlObject::GetLevel() const
 {
-    if (m_fixedLevel >= 0)
-        return m_fixedLevel;
-    return m_owner ? m_owner->GetLevel() + 1 : 0;
+    // Counted up the owners without recursion: a tree built in code may be deeper than any file.
+    int level = 0;
+    for (const TXmlObject* object = this; object; object = object->m_owner) {
+        if (object->m_fixedLevel >= 0)
+            return level + object->m_fixedLevel;
+        if (object->m_owner)
+            ++level;
+    }
+    return level;
 }
 
 void TXmlObject::SetOwner(TXmlObject* owner)
