@@ -93,9 +93,13 @@ private:
         if (node.Kind == akAttribute) {
             const QHash<int, CoreValue>& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
             const auto value = values.constFind(node.Number);
-            // A computed value is computed again after loading; one that was entered is kept.
+            // A computed value is computed again after loading; one that was entered is kept. A
+            // value that is the default, lock and all, reads back as never written: it is left out
+            // like one that never was, so a root saved again gives the same file.
             const bool computed = node.Site >= 0 && value != values.cend() && value->Locked == 0;
-            if (value != values.cend() && !computed)
+            const bool isDefault = value != values.cend() && value->SameValue(node.Default) &&
+                                   value->Locked == node.Default.Locked;
+            if (value != values.cend() && !computed && !isDefault)
                 AppendValue(parent, Address(node.Number, row), *value, node.FieldType);
             return;
         }
