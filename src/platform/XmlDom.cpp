@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <pugixml.hpp>
 
 namespace vn {
@@ -39,8 +40,9 @@ InputEncoding SniffEncoding(const QByteArray& bytes, QString& declared)
         return InputEncoding::Windows1252;
     if (name == u"utf8" || name == u"usascii" || name == u"ascii")
         return InputEncoding::Utf8;
+    // The declaration was read as ASCII, so the text is no UTF-16 or UTF-32 whatever it says.
     if (name.startsWith(u"utf16") || name.startsWith(u"utf32"))
-        return InputEncoding::Auto;
+        return InputEncoding::Utf8;
     throw EXmlDomError(QStringLiteral("XmlDocument.Load: unsupported encoding \"%1\"").arg(declared));
 }
 
@@ -512,17 +514,21 @@ void XmlDocument::Load(const QByteArray& bytes)
 {
     Clear();
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
-    const QByteArray utf8Mark("\xEF\xBB\xBF");
     if (encoding == InputEncoding::Windows1252) {
         Parse(FromText8(bytes, CodePage::Windows1252).toUtf8(), true);
-    } else if (encoding == InputEncoding::Utf8 || bytes.startsWith(utf8Mark)) {
-        // Bytes that are no UTF-8 are read as U+FFFD once, here: the parser would keep them as
-        // they are, and every later reading would count them otherwise.
-        const QByteArrayView text = bytes.startsWith(utf8Mark) ? QByteArrayView(bytes).sliced(3) : QByteArrayView(bytes);
-        Parse(text.isValidUtf8() ? text.toByteArray() : FromUtf8Text(text).toUtf8(), true);
-    } else {
-        Parse(bytes, false);
+        return;
     }
+    if (encoding == InputEncoding::Utf8 && QByteArrayView(bytes).isValidUtf8()) {
+        Parse(bytes, true);
+        return;
+    }
+    // Other Unicode input is decoded here, by its byte-order mark or by how its "<" is written, so
+    // that bytes that are no valid text are read as U+FFFD once: the parser would keep them as they
+    // are, and every later reading would count them otherwise.
+    const auto unicode = QStringConverter::encodingForData(bytes, u'<');
+    QStringDecoder decoder(unicode.value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    Parse(text.toUtf8(), true);
 }
 
 void XmlDocument::LoadFile(const QString& fileName)

@@ -318,6 +318,10 @@ void TXmlObject::SetComment(const QString& text)
     // Line ends in a comment are CR LF, as between comments: a parser hands them over as LF, so
     // a comment written and read again stays the same.
     QString lines = TrimControls(text);
+    // An empty comment adds nothing: after the last one it would leave a line end that the
+    // written comment cannot keep.
+    if (lines.isEmpty())
+        return;
     lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
     AppendLine(m_comment, lines);
 }
