@@ -202,3 +202,19 @@ void TGroupWriter::WriteTextBlock(const QStringList& Lines)
     WriteInt32(int32_t(bytes.size()));
     WriteBytes(bytes);
 }
+
+// ---------------------------------------------------------------------------------------------
+
+TGroupNesting::TGroupNesting(TGroupReader& Reader, int MaxDepth) : m_depth(Reader.m_nesting)
+{
+    if (m_depth >= MaxDepth)
+        Reader.Fail(QStringLiteral("records nested more than %1 levels deep").arg(MaxDepth));
+    ++m_depth;
+}
+
+TGroupNesting::TGroupNesting(TGroupWriter& Writer, int MaxDepth) : m_depth(Writer.m_nesting)
+{
+    if (m_depth >= MaxDepth)
+        throw EGroupWriteError(QStringLiteral("TGroupWriter: records nested more than %1 levels deep").arg(MaxDepth));
+    ++m_depth;
+}
