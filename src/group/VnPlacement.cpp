@@ -418,17 +418,11 @@ void TVnRowManager::PlaceAllCompanies()
 void TVnRowManager::ClearPlacement()
 {
     InBracket(*this, [&] {
-        std::vector<TRMRow*> rows{Root()};
-        ForEachRow([&](TRMRow* row) {
-            if (!dynamic_cast<TVnRMRow*>(row) || !static_cast<TVnRMRow*>(row)->IsPlacementRow())
-                rows.push_back(row);
-        });
-        for (TRMRow* row : rows) {
-            for (int i = row->ChildCount() - 1; i >= 0; --i) {
-                if (dynamic_cast<TVnAccountRow*>(row->GetChild(i)))
-                    row->DeleteChild(i);
-            }
-        }
+        // Only the account rows are looked for: their company rows, the bulk of a placement,
+        // go with them without being visited.
+        const std::vector<TVnAccountRow*> accounts = PlacedAccountRows();
+        for (auto it = accounts.rbegin(); it != accounts.rend(); ++it)
+            (*it)->GetParentRow()->DeleteChild((*it)->IndexInParent());
         if (m_posNeg)
             m_posNeg->Clear();
         FlushNotConnected();
