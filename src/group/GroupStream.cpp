@@ -21,6 +21,14 @@ qint64 TGroupReader::BytesLeft() const
     return m_stream.size() - m_stream.pos();
 }
 
+bool TGroupReader::SkipIfNext(const QByteArray& Bytes)
+{
+    if (BytesLeft() < Bytes.size() || m_stream.peek(Bytes.size()) != Bytes)
+        return false;
+    ReadBytes(Bytes.size());
+    return true;
+}
+
 void TGroupReader::Fail(const QString& Reason) const
 {
     throw EGroupReadError(m_where + QStringLiteral(": ") + Reason);

@@ -36,7 +36,11 @@ public:
     // A text block: 32-bit length N, then N bytes of CR LF-ended lines and a closing zero byte.
     QStringList ReadTextBlock();
 
+    // Reads Bytes when they are what comes next and answers true; otherwise reads nothing.
+    bool SkipIfNext(const QByteArray& Bytes);
+
     qint64 BytesLeft() const;
+    QIODevice& Stream() const { return m_stream; }
     [[noreturn]] void Fail(const QString& Reason) const;
     const QString& Where() const { return m_where; }
     void SetWhere(const QString& Where) { m_where = Where; }
@@ -65,6 +69,7 @@ public:
     // A length byte and exactly Width bytes (zero-filled); the text is cut to Width bytes.
     void WriteFixedShortString(const QString& Text, int Width);
     void WriteTextBlock(const QStringList& Lines);
+    QIODevice& Stream() const { return m_stream; }
 
 private:
     QIODevice& m_stream;
