@@ -107,7 +107,8 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     bool IsInTree() const;
     void ShowChildren();
     void HideChildren();
-    using ChildCompare = std::function<int(const TRMRow*, const TRMRow*)>;
+    // A plain function: every row carries one, and most rows keep none.
+    using ChildCompare = int (*)(const TRMRow*, const TRMRow*);
     void SetChildCompare(ChildCompare compare);
     void SortChildren();
     int IntervalSetCount() const { return int(m_intervalSets.size()); }
@@ -147,7 +148,7 @@ private:
     TRowManager* m_layout = nullptr;
     TRMRow* m_parent = nullptr;
     std::vector<std::unique_ptr<TRMRow>> m_children;
-    ChildCompare m_compare;
+    ChildCompare m_compare = nullptr;
     QString m_name;
     int m_tag = 0;
     double m_ib = 0;

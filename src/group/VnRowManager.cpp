@@ -1,6 +1,7 @@
 #include "group/VnRowManager.h"
 
 #include "group/Broadcast.h"
+#include "group/CompanyRowPool.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
@@ -143,7 +144,8 @@ std::unique_ptr<IVnGridManager> CreateLayoutGridManager(QIODevice& stream, const
 // ---------------------------------------------------------------------------------------------
 // Life cycle
 
-TVnRowManager::TVnRowManager(IGroupRoot* root, quint8 layoutClass) : m_root(root), m_layoutClass(layoutClass)
+TVnRowManager::TVnRowManager(IGroupRoot* root, quint8 layoutClass)
+    : m_root(root), m_layoutClass(layoutClass), m_companyRowPool(new TCompanyRowPool(TVnBolagRad::PoolBlockSize()))
 {
     TVnRowManager::InitFields();
 }
@@ -156,6 +158,7 @@ TVnRowManager::~TVnRowManager()
     m_notConnected.reset();
     m_gridManager.reset();
     m_accountIndex.clear();
+    m_companyRowPool->Release();
 }
 
 void TVnRowManager::InitFields()
@@ -417,6 +420,11 @@ void TVnRowManager::ApplyShowLevels()
 void TVnRowManager::ForEachRow(const std::function<void(TRMRow*)>& action) const
 {
     WalkAllRows(Root(), action);
+}
+
+std::vector<TVnAccountRow*> TVnRowManager::PlacedAccountRows() const
+{
+    return AccountRows(Root());
 }
 
 TRMRow* TVnRowManager::FindRowByGuid(const QString& guid) const

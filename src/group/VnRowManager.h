@@ -18,6 +18,7 @@ class TJuridicalPerson;
 class TVnAccountRow;
 class TVnBolagRad;
 class TVnRowManager;
+class TCompanyRowPool;
 
 enum TShowLevelState : int { slsNothing = 0, slsAccount = 1, slsEverything = 2 };
 enum TAccountingRMSetting : int { armKostnadsslag = 0, armFunktionsind = 1 };
@@ -207,6 +208,15 @@ class TVnBolagRad : public TVnRMRow
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
     bool IsStored() const override { return false; }
+
+    // Company rows made by a layout come from its pool; others from the heap. Every row carries
+    // where it came from, so it goes back there however it is freed.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, TCompanyRowPool& pool);
+    static void operator delete(void* row);
+    static void operator delete(void* row, TCompanyRowPool& pool);
+    // The block size a pool of company rows hands out.
+    static size_t PoolBlockSize();
 
 private:
     QString m_companyId;
@@ -416,6 +426,8 @@ private:
     void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const PlacingCompany& company,
                         double amount);
     void DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow);
+    // The account rows directly under the layout rows, in layout order.
+    std::vector<TVnAccountRow*> PlacedAccountRows() const;
     void LayoutChanged(int visibleCount);
     void ApplyShowLevels();
     int MoveAccountRow(TVnAccountRow* source, TRMRow* target, int sourceIndex);
@@ -437,6 +449,8 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
+    TCompanyRowPool* m_companyRowPool;
     PlacementBatch* m_batch = nullptr;
     int m_placementLock = 0;
     int m_updateCopy = 0;
