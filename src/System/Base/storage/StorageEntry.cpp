@@ -1,5 +1,7 @@
 #include "System/Base/storage/StorageEntry.h"
 
+#include "System/Base/TextConvert.h"
+
 #include <QBuffer>
 
 namespace {
@@ -18,26 +20,6 @@ QString MessageOf(const std::exception& error)
 }
 
 } // namespace
-
-QString StorageCommaText(const QStringList& items)
-{
-    QStringList parts;
-    for (const QString& item : items) {
-        bool quote = false;
-        for (const QChar c : item) {
-            if (c.unicode() <= u' ' || c == u',' || c == u'"')
-                quote = true;
-        }
-        if (quote) {
-            QString escaped = item;
-            escaped.replace(u'"', QStringLiteral("\"\""));
-            parts << u'"' + escaped + u'"';
-        } else {
-            parts << item;
-        }
-    }
-    return parts.join(u',');
-}
 
 TStorageReadEntry::TStorageReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData)
     : m_element(element), m_metaData(metaData)
@@ -131,7 +113,7 @@ void TStorageReadEntry::EndLoadChildren(void* target, int n)
         }
     }
     if (!failures.isEmpty())
-        throw EStorageException(StorageCommaText(failures));
+        throw EStorageException(CommaText(failures));
 }
 
 std::unique_ptr<TStorageReadEntry> ConstructReadEntry(const TStorageReadEntryClass& entryClass,

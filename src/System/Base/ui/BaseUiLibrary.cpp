@@ -1,6 +1,7 @@
 #include "System/Base/ui/BaseUiLibrary.h"
 
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ui/BaseEndlessColumn.h"
 #include "System/Base/ui/DCErrorMessageForm.h"
 #include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MessageInterface.h"
@@ -11,4 +12,10 @@ void RegisterBaseUi()
     SetMessageDialogs(&dialogs);
     RegisterHandCursors();
     InstallHelpWindow();
+    // Once, however often the library is registered: the first handler that accepts a control wins.
+    static const bool columnHandler = [] {
+        TRegisteredEndlessColumnHandlers::Instance().Register(std::make_shared<TBaseEndlessColumn>());
+        return true;
+    }();
+    Q_UNUSED(columnHandler);
 }
