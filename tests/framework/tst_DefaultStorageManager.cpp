@@ -314,6 +314,29 @@ private slots:
         QCOMPARE(GetLockedFileList().IndexOf(file), -1);
     }
 
+    // The stored document is written by this program; remake it with
+    //   VANTREL_REMAKE_FIXTURES=1 build-test/tests/tst_framework storedDocumentOpens
+    void storedDocumentOpens()
+    {
+        const QString file = vntest::FixturesDir() + QStringLiteral("/storage/minimal.vtr");
+        auto app = NewApp();
+        if (qEnvironmentVariableIsSet("VANTREL_REMAKE_FIXTURES")) {
+            QFile::remove(file);
+            TSeRoot* root = NewRoot(*app);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, file));
+            app->CloseRoot(root->RootId());
+        }
+        TStorageMetaData metaData;
+        QCOMPARE(CheckDocumentFile(file, metaData, true), 0);
+        QCOMPARE(metaData.GetMetaData("SeVer"), QStringLiteral("1104"));
+        QCOMPARE(metaData.GetMetaData("BaseId"), QStringLiteral("VN"));
+        QCOMPARE(metaData.GetMetaData("DeklMode"), QStringLiteral("0 "));
+        TSeRoot* root = LoadDocumentFile(file, false);
+        QVERIFY(root && root->FileLocked());
+        app->CloseRoot(root->RootId());
+        QCOMPARE(GetLockedFileList().IndexOf(file), -1);
+    }
+
     void olderFormatsGoThroughTheHooks()
     {
         QTemporaryDir dir;
