@@ -63,8 +63,13 @@ TGroupQuestionHandler& QuestionHandler()
 
 int AskGroupQuestion(int Number, const QString& Parameter)
 {
+    return AskGroupQuestion(Number, Parameter, QString());
+}
+
+int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2)
+{
     if (QuestionHandler())
-        return QuestionHandler()(TGroupQuestion{Number, Parameter});
+        return QuestionHandler()(TGroupQuestion{Number, Parameter, Parameter2});
     vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(Number));
     return kGroupAnswerNo;
 }

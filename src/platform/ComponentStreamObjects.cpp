@@ -6,8 +6,6 @@ namespace vn {
 
 namespace {
 
-constexpr int kMaxDepth = 200;
-
 IStreamComponent* AsComponent(Reflectable& object)
 {
     return dynamic_cast<IStreamComponent*>(&object);
@@ -116,7 +114,7 @@ StreamValue ComponentWriter::PropertyValue(const Reflectable& object, const Prop
 void ComponentWriter::WriteProperties(const Reflectable& object, const QString& prefix,
                                       std::vector<StreamProperty>& out, int depth) const
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         throw EWriteError(QStringLiteral("Objects nested too deep"));
     for (const PropInfo* prop : object.ClassType().Properties()) {
         if (!prop->IsStored(object))
@@ -149,14 +147,22 @@ void ComponentWriter::WriteSubObject(const Reflectable& object, const QString& p
 
 StreamObject ComponentWriter::Write(const Reflectable& root) const
 {
+    return WriteObject(root, 0);
+}
+
+StreamObject ComponentWriter::WriteObject(const Reflectable& object, int depth) const
+{
+    // What the readers would refuse is not written, and the walk stays within the stack.
+    if (depth > kMaxStreamDepth)
+        throw EWriteError(QStringLiteral("Objects nested too deep"));
     StreamObject tree;
-    tree.ClassName = root.ClassName();
-    WriteProperties(root, QString(), tree.Properties, 0);
-    if (const IStreamComponent* component = AsComponent(root)) {
+    tree.ClassName = object.ClassName();
+    WriteProperties(object, QString(), tree.Properties, 0);
+    if (const IStreamComponent* component = AsComponent(object)) {
         tree.Name = component->ComponentName();
         component->WriteDefinedProperties(tree.Properties);
         for (const Reflectable* child : component->StreamChildren())
-            tree.Children.push_back(Write(*child));
+            tree.Children.push_back(WriteObject(*child, depth + 1));
     }
     return tree;
 }
@@ -335,7 +341,7 @@ void ComponentReader::SetProperty(Reflectable& object, const StreamProperty& pro
 
 void ComponentReader::ReadObject(Reflectable& object, const StreamObject& tree, int depth) const
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         throw EReadError(QStringLiteral("Objects nested too deep"));
     IStreamComponent* component = AsComponent(object);
     if (component && !tree.Name.isEmpty())

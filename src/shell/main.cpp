@@ -19,6 +19,7 @@
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
+#include "tables/TablesLibrary.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
@@ -47,6 +48,7 @@ void RegisterLibraries()
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterGroup();
+    RegisterTables();
     RegisterReportsUi();
     RegisterClientRegister();
 }

@@ -34,6 +34,14 @@ QString SharedFixturesDir()
     return QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
 }
 
+QByteArray SharedFixtureBytes(const QString& relativePath)
+{
+    QFile file(SharedFixturesDir() + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 QString RaisedText(const std::function<void()>& call)
 {
     try {

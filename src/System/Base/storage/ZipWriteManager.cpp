@@ -45,14 +45,13 @@ bool KeepAsBackup(const QString& fileName, const QString& backup)
     ::unlink(to.constData());
     if (::link(from.constData(), to.constData()) == 0)
         return true;
-    const QString staged = vn::storage::CreateFileBeside(backup);
-    QFile::remove(staged);
+    const vn::StagingFolder staging = vn::storage::StagingFolderBeside(backup);
+    const QString staged = staging.Path() + QStringLiteral("/backup");
     if (!QFile::copy(fileName, staged))
         return false;
     try {
         vn::storage::ReplaceFileDurably(staged, backup);
     } catch (const std::exception&) {
-        QFile::remove(staged);
         return false;
     }
     return true;
@@ -77,7 +76,8 @@ void TZipWriteManager::Prepare(const TStorageMetaData* metaData)
 {
     // The new archive is built beside the target so that it can be renamed over it.
     m_archive->Close();
-    m_tempArchive = vn::storage::CreateFileBeside(m_targetFileName);
+    m_staging = vn::storage::StagingFolderBeside(m_targetFileName);
+    m_tempArchive = m_staging.Path() + QStringLiteral("/document");
     try {
         m_archive->SetFileName(m_tempArchive);
         if (metaData)
@@ -181,6 +181,7 @@ void TZipWriteManager::Commit()
         m_archive->Close();
         if (BackupOnSave())
             MakeBackup(m_targetFileName);
+        vn::storage::TakeModeOf(m_tempArchive, m_targetFileName);
         vn::storage::ReplaceFileDurably(m_tempArchive, m_targetFileName);
         m_tempArchive.clear();
         m_status = StorageStatus::Ok;
@@ -194,8 +195,7 @@ void TZipWriteManager::Commit()
 void TZipWriteManager::CleanUp()
 {
     m_archive->Close();
-    if (!m_tempArchive.isEmpty())
-        QFile::remove(m_tempArchive);
+    m_staging.Remove();
     m_tempArchive.clear();
     vn::storage::RemoveTempFolder(m_tempFolder);
     m_tempFolder.clear();
