@@ -25,6 +25,7 @@
 #include "platform/InstanceChannel.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
+#include "framework/GloClass.h"
 #include "shell/VnApp.h"
 
 #include <QApplication>
@@ -102,6 +103,8 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, kProgramName, e.Message());
         return 1;
     }
+    if (const QString document = GetGloClass().DocumentFile(); !document.isEmpty())
+        vnApp->OpenDocument(document);
     vnApp->Run();
     vnApp.reset();
     dataApi.reset();
