@@ -4,11 +4,11 @@
 #include "System/Base/ZolMessages.h"
 #include "group/GroupMessages.h"
 #include "group/IntervalInfoList.h"
-#include "group/RowManager.h"
+#include "group/VnRowManager.h"
 
 void RegisterGroup()
 {
-    RegisterRowManagerClasses();
+    RegisterVnRowManagerClasses();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         QStringList params;

@@ -252,16 +252,9 @@ void TIntervalInfoList::AddGroup(std::unique_ptr<TCustomIntervalInfo> item)
 void TIntervalInfoList::AddInterval(std::unique_ptr<TCustomIntervalInfo> item)
 {
     auto& added = static_cast<TIntervalInfo&>(*item);
-    QString before;
-    QString after;
-    try {
-        before = DecrementAccount(added.Start());
-    } catch (const Exception&) {
-    }
-    try {
-        after = IncrementAccount(added.Stop());
-    } catch (const Exception&) {
-    }
+    // An interval at the edge of its length ("1000", "9999") has no neighbour on that side.
+    const QString before = SteppedAccount(added.Start(), -1).value_or(QString());
+    const QString after = SteppedAccount(added.Stop(), 1).value_or(QString());
     for (int i = 0; i < Count(); ++i) {
         auto* present = dynamic_cast<TIntervalInfo*>(Items(i));
         if (!present || present->Start().size() != added.Start().size())

@@ -134,7 +134,6 @@ TVnRowManager::~TVnRowManager()
 
 void TVnRowManager::InitFields()
 {
-    RegisterVnRowManagerClasses();
     m_accountIndex.clear();
     TRowManager::InitFields();
     m_notConnected = std::make_unique<TVnRMNotConnectedList>(m_layoutClass);

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,20 @@ QString FixtureText(const QString& relativePath)
 QString SharedFixturesDir()
 {
     return QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
+}
+
+QStringList LogTexts()
+{
+    QFile file(vn::LogFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype program = line.indexOf(QStringLiteral(" -- "));
+        const qsizetype text = program < 0 ? -1 : line.indexOf(QStringLiteral(") "), program);
+        texts << (text < 0 ? line : line.mid(text + 2));
+    }
+    return texts;
 }
 
 } // namespace vntest

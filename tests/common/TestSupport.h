@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -23,6 +24,9 @@ QString FixturesDir();
 QString FixtureText(const QString& relativePath);
 // Files written by other programs, beside the checkout (read-only).
 QString SharedFixturesDir();
+
+// The texts of the program log's lines so far, without their time and process prefix.
+QStringList LogTexts();
 
 } // namespace vntest
 

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "group/GroupLibrary.h"
 #include "PlacementTestSupport.h"
 
 #include <QBuffer>
@@ -25,6 +26,8 @@ class TstVnRowManager : public QObject
     Q_OBJECT
 
 private slots:
+    // The layout and row classes are known to the streams once the library is registered.
+    void initTestCase() { RegisterGroup(); }
     // One account of one company against rows A and B of a balance-sheet layout. B's intervals
     // are set first, so a kind-0 interval on A may cover a signed one on B.
     void placementTable_data()

@@ -7,7 +7,6 @@
 #include "platform/FolderRoles.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -27,6 +26,12 @@ std::function<bool(QString&, int)>& SsnNormalizer()
 {
     static std::function<bool(QString&, int)> normalize;
     return normalize;
+}
+
+std::function<QString()>& ApplicationTitleSource()
+{
+    static std::function<QString()> source;
+    return source;
 }
 
 void CloseInfoWindow()
@@ -85,9 +90,14 @@ QString GetMessageText(int number, const QStringList& parameters)
 
 QString ApplicationTitle()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QGuiApplication::applicationDisplayName();
+    if (ApplicationTitleSource())
+        return ApplicationTitleSource()();
     return QCoreApplication::applicationName();
+}
+
+void SetApplicationTitleSource(std::function<QString()> source)
+{
+    ApplicationTitleSource() = std::move(source);
 }
 
 QString MessageCaption(const QString& tag, int number)

@@ -389,6 +389,44 @@ void TZOLSettings::WriteSectionVersion(const QString& section, bool encodeNames)
     WriteString(section, QStringLiteral("SectionVersion"), encodeNames, m_versionText);
 }
 
+// ---- window placement ---------------------------------------------------------------------------
+
+void TZOLSettings::WritePlacement(const QString& section, const TFormPlacement& placement, bool encodeNames)
+{
+    WriteInteger(section, QStringLiteral("Left"), encodeNames, placement.Bounds.x());
+    WriteInteger(section, QStringLiteral("Top"), encodeNames, placement.Bounds.y());
+    WriteInteger(section, QStringLiteral("Width"), encodeNames, placement.Bounds.width());
+    WriteInteger(section, QStringLiteral("Height"), encodeNames, placement.Bounds.height());
+    WriteInteger(section, QStringLiteral("Window State"), encodeNames, placement.State);
+}
+
+bool TZOLSettings::ReadPlacement(const QString& section, TFormPlacement& placement, bool encodeNames)
+{
+    if (!ValueExists(section, QStringLiteral("Left"), encodeNames))
+        return false;
+    const QRect current = placement.Bounds;
+    const int left = ReadInteger(section, QStringLiteral("Left"), encodeNames, current.x());
+    const int top = ReadInteger(section, QStringLiteral("Top"), encodeNames, current.y());
+    const int width = ReadInteger(section, QStringLiteral("Width"), encodeNames, current.width());
+    const int height = ReadInteger(section, QStringLiteral("Height"), encodeNames, current.height());
+    placement.Bounds = QRect(left, top, width, height);
+    const int state = ReadInteger(section, QStringLiteral("Window State"), encodeNames, placement.State);
+    placement.State = state >= 0 && state <= 2 ? state : 0;
+    return true;
+}
+
+QRect TZOLSettings::ClampToDesktop(const QRect& stored, const QRect& desktop)
+{
+    const int width = stored.width();
+    const int height = stored.height();
+    int left = std::max(stored.left(), desktop.left());
+    int top = std::max(stored.top(), desktop.top());
+    // Desktop right and bottom as the outer edges (left + width), so a window may end exactly there.
+    left = std::min(desktop.left() + desktop.width(), left + width) - width;
+    top = std::min(desktop.top() + desktop.height(), top + height) - height;
+    return QRect(left, top, width, height);
+}
+
 // ---- Init-App key -------------------------------------------------------------------------------
 
 namespace {

@@ -178,6 +178,15 @@ private slots:
         QCOMPARE(m_dialogs.shown[0].caption, ApplicationTitle() + QStringLiteral("   ") + tag);
     }
 
+    void captionsCarryTheInstalledTitle()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        QCOMPARE(MessageCaption(QStringLiteral("F0823"), 1), QStringLiteral("vantrel   F0823"));
+        SetApplicationTitleSource([] { return QStringLiteral("Vantrel Konsern"); });
+        QCOMPARE(MessageCaption(QStringLiteral("F0823"), 1), QStringLiteral("Vantrel Konsern   F0823"));
+        SetApplicationTitleSource(nullptr);
+    }
+
     void debugModeAddsTheNumberToTheCaption()
     {
         GetZOLGlobal().SetInstallationData(std::make_unique<DebugInstallation>());

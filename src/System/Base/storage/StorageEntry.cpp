@@ -1,5 +1,7 @@
 #include "System/Base/storage/StorageEntry.h"
 
+#include "platform/Log.h"
+
 #include <QBuffer>
 
 namespace {
@@ -112,6 +114,8 @@ void TStorageReadEntry::LoadChildren(void* target)
                 try {
                     EndLoadChildren(target, i - 1);
                 } catch (...) {
+                    // The first failure is the one the caller learns of.
+                    vn::LogCaughtError(QStringLiteral("TStorageReadEntry.LoadChildren: ending a rolled-back load"));
                 }
             }
             throw;

@@ -53,8 +53,8 @@ void LoadAllEntries(IStorageReadManager& reader, void* target)
             for (int j = 0; j < i; ++j) {
                 try {
                     reader.GetEntry(j).EndLoad(target);
-                } catch (const std::exception& error) {
-                    vn::LogLine(QStringLiteral("LoadStorage: ending a rolled-back load failed: %1").arg(MessageOf(error)));
+                } catch (...) {
+                    vn::LogCaughtError(QStringLiteral("LoadStorage: ending a rolled-back load"));
                 }
             }
             throw;
@@ -93,10 +93,10 @@ void LoadEntries(IStorageReadManager& reader, IMetaDataUtils* hooks, void* targe
         }
         try {
             EndLoadAllEntries(reader, target);
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             if (!failure)
                 throw;
-            vn::LogLine(QStringLiteral("LoadStorage: ending the load failed: %1").arg(MessageOf(error)));
+            vn::LogCaughtError(QStringLiteral("LoadStorage: ending the load"));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -107,6 +107,7 @@ void LoadEntries(IStorageReadManager& reader, IMetaDataUtils* hooks, void* targe
         } catch (...) {
             if (!failure)
                 throw;
+            vn::LogCaughtError(QStringLiteral("LoadStorage: after a failed load"));
         }
     }
     if (failure)
@@ -175,10 +176,10 @@ void SaveObjects(const std::vector<TStorageObject>& objects, IStorageWriteManage
     }
     try {
         EndSaveAll(notified, writer);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         if (!failure)
             throw;
-        vn::LogLine(QStringLiteral("SaveStorage: ending the save failed: %1").arg(MessageOf(error)));
+        vn::LogCaughtError(QStringLiteral("SaveStorage: ending the save"));
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -241,8 +242,8 @@ void BeginSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorag
             for (size_t j = 0; j < i; ++j) {
                 try {
                     objects[j]->EndSave(writer);
-                } catch (const std::exception& error) {
-                    vn::LogLine(QStringLiteral("SaveStorage: ending a rolled-back save failed: %1").arg(MessageOf(error)));
+                } catch (...) {
+                    vn::LogCaughtError(QStringLiteral("SaveStorage: ending a rolled-back save"));
                 }
             }
             throw;

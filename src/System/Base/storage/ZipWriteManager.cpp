@@ -2,6 +2,7 @@
 
 #include "System/Base/storage/StorageFiles.h"
 #include "platform/FileLock.h"
+#include "platform/Log.h"
 #include "platform/Text8.h"
 
 #include <QDir>
@@ -37,25 +38,25 @@ void CopyStreamToFile(QIODevice& stream, const QString& fileName)
 }
 
 // Makes `backup` hold the old file: a second link to it where the file system allows, else a copy
-// written beside the backup and renamed into place. The document itself is never touched.
-bool KeepAsBackup(const QString& fileName, const QString& backup)
+// written beside the backup and renamed into place. The document itself is never touched; a
+// failure raises EInOutError and leaves no staged copy behind.
+void KeepAsBackup(const QString& fileName, const QString& backup)
 {
     const QByteArray from = QFile::encodeName(fileName);
     const QByteArray to = QFile::encodeName(backup);
     ::unlink(to.constData());
     if (::link(from.constData(), to.constData()) == 0)
-        return true;
+        return;
     const QString staged = vn::storage::CreateFileBeside(backup);
     QFile::remove(staged);
-    if (!QFile::copy(fileName, staged))
-        return false;
     try {
+        if (!QFile::copy(fileName, staged))
+            throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(fileName, staged));
         vn::storage::ReplaceFileDurably(staged, backup);
-    } catch (const std::exception&) {
+    } catch (...) {
         QFile::remove(staged);
-        return false;
+        throw;
     }
-    return true;
 }
 
 } // namespace
@@ -216,7 +217,7 @@ QString TZipWriteManager::BackupFileName(const QString& fileName, const QString&
     return info.dir().filePath(backupName);
 }
 
-// A failed backup is ignored: the save goes on (a new document has nothing to back up).
+// A failed backup does not stop the save; it is logged (a new document has nothing to back up).
 void TZipWriteManager::MakeBackup(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
@@ -226,7 +227,8 @@ void TZipWriteManager::MakeBackup(const QString& fileName)
         return;
     try {
         KeepAsBackup(fileName, backup);
-    } catch (const std::exception&) {
+    } catch (...) {
+        vn::LogCaughtError(QStringLiteral("TZipWriteManager.MakeBackup"));
     }
 }
 

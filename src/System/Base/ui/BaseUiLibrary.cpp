@@ -1,10 +1,14 @@
 #include "System/Base/ui/BaseUiLibrary.h"
 
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/ui/MessageInterface.h"
+
+#include <QGuiApplication>
 
 void RegisterBaseUi()
 {
     static TBaseUiMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
+    SetApplicationTitleSource([] { return QGuiApplication::applicationDisplayName(); });
 }

@@ -25,6 +25,13 @@ class SpecialNotesManager : public NotesManager
 {
 };
 
+// A manager that cannot close, as one whose data cannot be written.
+class StubbornManager : public NamedManager
+{
+public:
+    bool Close() override { throw EInOutError(QStringLiteral("styles could not be written")); }
+};
+
 class Platform : public IZOLModelManagerInitializator
 {
 public:
@@ -40,12 +47,14 @@ struct Registered
         GetZOLModelManagerFactory().RegisterModelManager<NotesManager>();
         GetZOLModelManagerFactory().RegisterModelManager<StylesManager>();
         GetZOLModelManagerFactory().RegisterModelManager<SpecialNotesManager>();
+        GetZOLModelManagerFactory().RegisterModelManager<StubbornManager>();
     }
     ~Registered()
     {
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(NotesManager));
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(StylesManager));
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(SpecialNotesManager));
+        GetZOLModelManagerFactory().UnregisterModelManager(typeid(StubbornManager));
     }
 };
 
@@ -167,6 +176,22 @@ private slots:
         QCOMPARE(hub.events, QStringList({"7:notes"}));
         QCOMPARE(unit.GetModelManagerCount(), 0);
         QVERIFY(unit.GetModelManager<NotesManager>() != notes);
+    }
+
+    void aManagerThatCannotCloseIsLoggedAndTheOthersStillClose()
+    {
+        Registered registered;
+        std::shared_ptr<NotesManager> notes;
+        {
+            TZOLStorageUnit unit(nullptr);
+            notes = unit.GetModelManager<NotesManager>();
+            unit.GetModelManager<StubbornManager>();
+        }
+        QVERIFY(notes->GetState().testFlag(TZOLModelManagerState::Closing));
+        QVERIFY(!notes->GetStorageUnit());
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), QStringLiteral("TZOLStorageUnit: closing a model manager: styles could not be written"));
     }
 };
 

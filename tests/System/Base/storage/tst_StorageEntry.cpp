@@ -179,6 +179,24 @@ private slots:
         QCOMPARE(log, QStringList({QStringLiteral("load a"), QStringLiteral("load failload b"), QStringLiteral("end a")}));
     }
 
+    void failedRollBackIsLoggedAndTheLoadFailureRaised()
+    {
+        TXMLFileType index = IndexWithChildren({QStringLiteral("failend a"), QStringLiteral("failload b")});
+        TStorageMetaData meta;
+        auto entry = CreateReadEntry(index.Entry(0), &meta);
+        QStringList log;
+        try {
+            static_cast<ProbeEntry*>(entry.get())->LoadAll(&log);
+            QFAIL("no exception");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(), QStringLiteral("load failed failload b"));
+        }
+        const QStringList lines = vntest::LogTexts();
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), QStringLiteral("TStorageReadEntry.LoadChildren: ending a rolled-back load: "
+                                              "\"end failed, failend a\""));
+    }
+
     void endLoadFailuresAreGathered()
     {
         TXMLFileType index =

@@ -302,6 +302,27 @@ private slots:
         QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Report.vtr"), QStringLiteral("Report.~vt")}));
     }
 
+    void failedBackupIsLoggedAndTheSaveGoesOn()
+    {
+        const QString file = Path(QStringLiteral("Report.vtr"));
+        Node first;
+        first.tag = QStringLiteral("old");
+        Save(file, TStorageMetaData(), {&first});
+
+        SetBackupOnSave(true);
+        SetBackupFolder(Path(QStringLiteral("no such folder")));
+        Node second;
+        second.tag = QStringLiteral("new");
+        second.payloads = {"new"};
+        Save(file, TStorageMetaData(), {&second});
+
+        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("new: 0 = new")}));
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QVERIFY2(log.last().startsWith(QStringLiteral("TZipWriteManager.MakeBackup: Cannot create a file in")),
+                 qPrintable(log.last()));
+    }
+
     void entryWithoutStreamsLeavesNoTrace()
     {
         const QString file = Path(QStringLiteral("Trace.vtr"));

@@ -63,6 +63,15 @@ private slots:
         UnloadMessageFile();
         SetMessageHandler(nullptr);
         SetMessageDialogs(nullptr);
+        SetApplicationTitleSource(nullptr);
+    }
+
+    void titleIsTheDisplayName()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Konsern"));
+        const QString title = ApplicationTitle();
+        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
+        QCOMPARE(title, QStringLiteral("Vantrel Konsern"));
     }
 
     void numberedMessageShowsOffscreen()
