@@ -10,19 +10,19 @@ TGroupMessageHandler& Handler()
 }
 } // namespace
 
-void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter, int ParameterMessage)
+void ShowGroupMessage(const QString& tag, int number, const QString& parameter, int parameterMessage)
 {
-    const TGroupMessage message{Tag, Number, Parameter, ParameterMessage};
+    const TGroupMessage message{tag, number, parameter, parameterMessage};
     if (Handler())
         Handler()(message);
     else
-        qWarning().noquote() << QStringLiteral("[%1] message %2: %3").arg(Tag).arg(Number).arg(Parameter);
+        qWarning().noquote() << QStringLiteral("[%1] message %2: %3").arg(tag).arg(number).arg(parameter);
 }
 
-TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler_)
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler)
 {
     TGroupMessageHandler previous = std::move(Handler());
-    Handler() = std::move(Handler_);
+    Handler() = std::move(handler);
     return previous;
 }
 
@@ -34,14 +34,14 @@ TGroupMessageTextProvider& TextProvider()
 }
 } // namespace
 
-QString GroupMessageText(int Number)
+QString GroupMessageText(int number)
 {
-    return TextProvider() ? TextProvider()(Number) : QString();
+    return TextProvider() ? TextProvider()(number) : QString();
 }
 
-TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider Provider)
+TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider provider)
 {
     TGroupMessageTextProvider previous = std::move(TextProvider());
-    TextProvider() = std::move(Provider);
+    TextProvider() = std::move(provider);
     return previous;
 }

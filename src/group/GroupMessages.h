@@ -18,13 +18,13 @@ struct TGroupMessage
 
 using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;
 
-// Number 0 shows Parameter as a plain text, for the few messages that are not in the message file.
-void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter = {}, int ParameterMessage = 0);
+// Number 0 shows `parameter` as a plain text, for the few messages that are not in the message file.
+void ShowGroupMessage(const QString& tag, int number, const QString& parameter = {}, int parameterMessage = 0);
 // Installs a handler and returns the previous one. Without a handler messages are logged.
-TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler);
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler);
 
 // The text of a numbered message for captions the model builds itself (the application installs
 // the message file's reader). Without a provider the text is empty.
-QString GroupMessageText(int Number);
-using TGroupMessageTextProvider = std::function<QString(int Number)>;
-TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider Provider);
+QString GroupMessageText(int number);
+using TGroupMessageTextProvider = std::function<QString(int number)>;
+TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider provider);

@@ -10,24 +10,24 @@ TVnRootProvider& Provider()
 }
 } // namespace
 
-IGroupRoot* GetVnRoot(bool Activate)
+IGroupRoot* GetVnRoot(bool activate)
 {
-    return Provider() ? Provider()(Activate) : nullptr;
+    return Provider() ? Provider()(activate) : nullptr;
 }
 
-TVnRootProvider SetVnRootProvider(TVnRootProvider Provider_)
+TVnRootProvider SetVnRootProvider(TVnRootProvider provider)
 {
     TVnRootProvider previous = std::move(Provider());
-    Provider() = std::move(Provider_);
+    Provider() = std::move(provider);
     return previous;
 }
 
-TJuridicalPerson* IGroupRoot::FindCompany(const QString& Id)
+TJuridicalPerson* IGroupRoot::FindCompany(const QString& id)
 {
-    if (TJuridicalPerson* parent = ParentCompany(); parent && parent->CompanyId() == Id)
+    if (TJuridicalPerson* parent = ParentCompany(); parent && parent->CompanyId() == id)
         return parent;
     for (TJuridicalPerson* company : OwnedCompanies()) {
-        if (company && company->CompanyId() == Id)
+        if (company && company->CompanyId() == id)
             return company;
     }
     return nullptr;
