@@ -8,8 +8,9 @@ set(VN_LIBRARY_FOLDERS
   System/Base/modelview
   System/Base/ui
   # data addresses and data-provider contracts, which roots and forms-engine address kinds
-  # below the report engine implement or register into
+  # below the report engine implement or register into, and their address frames
   reports/data
+  reports/data/ui
   # Level 2: application and document framework
   framework
   framework/ui

@@ -7,5 +7,6 @@
 void RegisterClientRegister()
 {
     SetSsnNormalizer([](QString& number, int flags) { return NormalizeSsn(number, flags != 0); });
+    SetSsnConverter([](const QString& number, int kind) { return ConvertSsn(number, kind); });
     SetSsnRulesLocaleSetter([](int lcid) { SsnRules().SetLocale(lcid); });
 }

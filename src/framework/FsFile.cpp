@@ -37,18 +37,6 @@ QString WithSlash(QString path)
     return path;
 }
 
-// Trims blanks and control characters at both ends.
-QString TrimControls(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start].unicode() <= u' ')
-        ++start;
-    while (end > start && text[end - 1].unicode() <= u' ')
-        --end;
-    return text.mid(start, end - start);
-}
-
 } // namespace
 
 int FsResultFromErrno(int error)

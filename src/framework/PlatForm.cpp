@@ -37,6 +37,9 @@ void TProtoPlatForm::Teardown()
     if (m_tornDown)
         return;
     m_tornDown = true;
+    // Monitors let go of their documents before the roots are freed.
+    if (m_windowManager)
+        m_windowManager->CloseAllMonitors();
     m_currentRoot = nullptr;
     while (Count() > 0)
         AtFree(Count() - 1);

@@ -65,6 +65,17 @@ void TProtoInfoGroup::NotifyChanged(std::uint16_t code, TProtoGroup* group)
     SendRequest(nullptr, kPlatformRequestMessage, reinterpret_cast<std::intptr_t>(&record), code);
 }
 
+int GroupRootId(const TProtoGroup* group)
+{
+    if (auto* engine = dynamic_cast<const TProtoEngine*>(group))
+        return engine->RootId();
+    for (; group; group = group->Parent()) {
+        if (auto* root = dynamic_cast<const TProtoRoot*>(group))
+            return root->RootId();
+    }
+    return -1;
+}
+
 // ---- TProtoEngine ----
 
 TProtoEngine::TProtoEngine(int capacity, int delta) : TProtoInfoGroup(capacity, delta)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/DataApi.h"
 #include "framework/ProtoGroup.h"
 #include "reports/data/DataProviderItem.h"
 #include "System/Base/storage/StorageEntry.h"
@@ -16,11 +17,18 @@ constexpr std::uint16_t kRequestGroupChanged = 5217;
 // The record handed by reference as LParam of the platform request message.
 struct TRequestRecord
 {
-    std::uint8_t Kind = 0;  // 13 a document group changed, 11 a text request of a monitor
+    // 13 a document group changed, 11 a text request of a monitor, 7 a request about a value
+    std::uint8_t Kind = 0;
     std::int32_t RootId = -1; // the root the request concerns; -1 any
+    std::uint8_t Page = 0;
+    std::int16_t Instance = 0;
+    std::int32_t Argument = 0; // kind 7: the requester's value (a field number in its low 16 bits)
+    const TValuePath* Path = nullptr; // kind 7
+    std::int32_t Data = 0;            // kind 7: the requester's data word
     const QString* Text = nullptr; // kind 11
     TProtoGroup* Group = nullptr;  // kind 13
 };
+constexpr std::uint8_t kRequestKindPath = 7;
 constexpr std::uint8_t kRequestKindText = 11;
 constexpr std::uint8_t kRequestKindGroup = 13;
 
@@ -58,6 +66,10 @@ public:
 private:
     std::uint8_t m_docType = 0;
 };
+
+// The id of the root a document group belongs to: a root's own id, an engine's RootId (which
+// raises below no root), for other groups the first root above; -1 without a group or root.
+int GroupRootId(const TProtoGroup* group);
 
 // One open document file: the group of its documents, the owner of its storage unit and of a
 // private temporary folder. Ids are unique for the run and never reused.

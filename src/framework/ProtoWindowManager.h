@@ -12,9 +12,6 @@ class TProtoGroup;
 class TProtoMonitor;
 class TMRUFileList;
 
-// Window command message number; the command id travels in the low word of WParam.
-constexpr std::uint32_t kWmCommand = 273;
-
 // The main window as the window manager sees it; the main form implements it.
 class IMainWindowHost
 {

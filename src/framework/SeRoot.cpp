@@ -219,6 +219,16 @@ int TSeRoot::VlmIdOf(TProtoEngine*)
     return -1;
 }
 
+int TSeRoot::NamedDocumentId(std::uint8_t, const QString&, const QString&)
+{
+    return -1;
+}
+
+int TSeRoot::NamedVlmId(std::uint8_t, const QString&)
+{
+    return -1;
+}
+
 TProtoInfoDocument* TSeRoot::GetInfoDocument(int id)
 {
     auto* found = static_cast<TProtoInfoDocument*>(FirstThat([id](TObject* item) {

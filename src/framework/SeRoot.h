@@ -89,6 +89,11 @@ public:
     // The document and VLM ids of a forms-engine form; -1 here.
     virtual int DocumentIdOf(TProtoEngine* document);
     virtual int VlmIdOf(TProtoEngine* document);
+    // The id of the document of a kind with that name, and of the VLM with that name, which a new
+    // forms-engine form that names them takes; -1 (none) here, and no root of this program keeps
+    // such names.
+    virtual int NamedDocumentId(std::uint8_t kind, const QString& name, const QString& formName);
+    virtual int NamedVlmId(std::uint8_t kind, const QString& name);
     // Where auto-save files live: the user's private temporary root, which outlives a run so that
     // a later start finds them.
     virtual QString GetTempDir() const;

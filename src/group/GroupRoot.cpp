@@ -1,6 +1,8 @@
 #include "group/GroupRoot.h"
 
 #include "group/JuridicalPerson.h"
+#include "framework/PlatForm.h"
+#include "framework/ProtoRoot.h"
 
 namespace {
 TVnRootProvider& Provider()
@@ -20,6 +22,16 @@ TVnRootProvider SetVnRootProvider(TVnRootProvider provider)
     TVnRootProvider previous = std::move(Provider());
     Provider() = std::move(provider);
     return previous;
+}
+
+IGroupRoot* FindVnRoot(int rootId)
+{
+    if (rootId == -1)
+        return nullptr;
+    if (IGroupRoot* current = GetVnRoot(); current && current->RootId() == rootId)
+        return current;
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    return app ? dynamic_cast<IGroupRoot*>(app->FindRoot(rootId)) : nullptr;
 }
 
 TJuridicalPerson* IGroupRoot::FindCompany(const QString& id)

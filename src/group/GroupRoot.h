@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/DataApi.h"
+
 #include <QString>
 #include <functional>
 #include <vector>
@@ -12,6 +14,18 @@ class TCurrencyWarnings;
 class TRMRow;
 class TRowManager;
 class TVnRowManager;
+
+// A form value the forms engine changed: its path and the new value as the engine sent it.
+struct TDcFieldChange
+{
+    TValuePath Path;
+    // The engine's value type: 3 Integer, 5 Double, 11 Boolean, 256 String, 257 Encoded,
+    // 258 Nothing, 259 Undefined.
+    int ValueType = 0;
+    int32_t Integer = 0;
+    double Float = 0;
+    QString Text;
+};
 
 // What the group model's companies, accounts and currency translation need of the group document
 // they belong to. The group document root implements it; a company or account made outside a
@@ -59,6 +73,28 @@ public:
     virtual TRowManager* CashFlowLayout() { return nullptr; }
     // A statement-layout row is being freed: the cash-flow layout drops its links to it.
     virtual void UnlinkLayoutRow(const TRMRow*) {}
+
+    // What the forms engine's data API hands the group model. By default nothing is accepted.
+    // While the document is being loaded (or torn down), or its acquisition module is busy,
+    // changed form values are not offered.
+    virtual bool IsLoading() const { return false; }
+    virtual bool AcquisitionBusy() const { return false; }
+    // A changed form value is offered in this order until one accepts it: the table and
+    // cash-flow rows that watch the path, the acquisition module's watched fields, the company
+    // list, the acquisition module's export fields.
+    virtual bool TablePathChanged(const TDcFieldChange&) { return false; }
+    virtual bool AcquisitionWatchedPathChanged(const TDcFieldChange&) { return false; }
+    virtual bool CompanyListFieldChanged(const TDcFieldChange&) { return false; }
+    virtual bool AcquisitionValueChanged(const TDcFieldChange&) { return false; }
+    // A change nobody accepted of a field of an acquisition row ("fmRow" in its text path).
+    virtual void AcquisitionRowChanged(const TValuePath&, int32_t /*Value*/, const QString& /*TextPath*/) {}
+    // A valuation form ("VARDE") was created while the document has no first one: the
+    // acquisition module takes its export fields.
+    virtual void ValuationFormCreated(const TValuePath&) {}
+    // A form instance was deleted: the acquisition module drops its export fields.
+    virtual void FormInstanceDeleted(const TValuePath&) {}
+    // The acquisition module recomputes every export field.
+    virtual void ApplyExportFields() {}
 };
 
 // The current group document. Without an open document the result is nullptr unless `activate` is
@@ -67,3 +103,5 @@ IGroupRoot* GetVnRoot(bool activate = false);
 // The application installs the function that answers GetVnRoot; returns the previous one.
 using TVnRootProvider = std::function<IGroupRoot*(bool activate)>;
 TVnRootProvider SetVnRootProvider(TVnRootProvider provider);
+// The open group document whose forms-engine root has that id; nullptr when it is none.
+IGroupRoot* FindVnRoot(int rootId);

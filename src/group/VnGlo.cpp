@@ -24,6 +24,7 @@ void TVn_Glo::Assign(const TVn_Glo& other)
     ProductWord = other.ProductWord;
     FilePrefix = other.FilePrefix;
     ActionLinks = other.ActionLinks;
+    TrackFieldChanges = other.TrackFieldChanges;
 }
 
 TVn_Glo& GetVnGlo()

@@ -43,6 +43,8 @@ public:
     TVnActionLinks* ActionLinks = nullptr;
     // Asks the idle handler to recompute the acquisition overview; it clears the flag.
     bool RefreshAcquisition = false;
+    // Form values the forms engine changes are offered to the group model only while this is on.
+    bool TrackFieldChanges = true;
 };
 
 // The one instance, made on first use.

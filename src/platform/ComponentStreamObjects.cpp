@@ -123,13 +123,27 @@ void ComponentWriter::WriteProperties(const Reflectable& object, const QString& 
             continue;
         if (prop->kind == PropKind::Class) {
             if (const Reflectable* sub = prop->getObject ? prop->getObject(object) : nullptr)
-                WriteProperties(*sub, prefix + prop->name + QLatin1Char('.'), out, depth + 1);
+                WriteSubObject(*sub, prefix + prop->name + QLatin1Char('.'), out, depth + 1);
             continue;
         }
         // Collections are written even when empty, as the format's own writer does.
         if (prop->kind != PropKind::Collection && prop->IsDefaultValue(object))
             continue;
         out.push_back({prefix + prop->name, PropertyValue(object, *prop)});
+    }
+}
+
+void ComponentWriter::WriteSubObject(const Reflectable& object, const QString& prefix,
+                                     std::vector<StreamProperty>& out, int depth) const
+{
+    WriteProperties(object, prefix, out, depth);
+    // A sub-object's defined properties follow its published ones under the same path, where
+    // the reader hands them back to it ("Expression.AddressList").
+    if (const IStreamComponent* component = AsComponent(object)) {
+        std::vector<StreamProperty> defined;
+        component->WriteDefinedProperties(defined);
+        for (StreamProperty& property : defined)
+            out.push_back({prefix + property.Name, std::move(property.Value)});
     }
 }
 

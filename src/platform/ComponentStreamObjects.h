@@ -53,6 +53,8 @@ public:
 private:
     void WriteProperties(const Reflectable& object, const QString& prefix,
                          std::vector<StreamProperty>& out, int depth) const;
+    void WriteSubObject(const Reflectable& object, const QString& prefix, std::vector<StreamProperty>& out,
+                        int depth) const;
 };
 
 // Reads component-stream trees into objects.

@@ -42,3 +42,17 @@ VN_DECLARE_EXCEPTION(EArgumentError, Exception);
 VN_DECLARE_EXCEPTION(EInOutError, Exception);
 // A text that does not read as the number or date asked for.
 VN_DECLARE_EXCEPTION(EConvertError, Exception);
+// An object used as a class it is not.
+VN_DECLARE_EXCEPTION(EInvalidCast, Exception);
+// Raises EInvalidCast with the text "Invalid class typecast".
+[[noreturn]] void RaiseInvalidCast();
+
+// Floating-point operations without a finite result. The processor's floating-point exceptions
+// stay masked, so computations that must fail this way check their results and raise these.
+VN_DECLARE_EXCEPTION(EMathError, Exception);
+// "Invalid floating point operation": the logarithm or square root of a negative number.
+VN_DECLARE_EXCEPTION(EInvalidOp, EMathError);
+// "Floating point division by zero": the logarithm of 0.
+VN_DECLARE_EXCEPTION(EZeroDivide, EMathError);
+// "Floating point overflow": a result beyond the double range.
+VN_DECLARE_EXCEPTION(EOverflow, EMathError);

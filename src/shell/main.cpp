@@ -11,13 +11,19 @@
 #include "System/Base/storage/StorageLibrary.h"
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
+#include "framework/ui/FrameworkApplication.h"
 #include "framework/ui/FrameworkUiLibrary.h"
+#include "reports/data/ReportDataLibrary.h"
+#include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
+#include "group/VnDcApi.h"
+#include "platform/Exception.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QMessageBox>
 
 namespace {
 const QString kCompanyKey = QStringLiteral("Tarvesk");
@@ -28,11 +34,13 @@ const QString kProgramName = QStringLiteral("Vantrel");
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    TFrameworkApplication app(argc, argv);
     RegisterBase();
     RegisterStorage();
     RegisterModelView();
     RegisterBaseUi();
+    RegisterReportData();
+    RegisterReportDataUi();
     RegisterFramework();
     RegisterFrameworkUi();
     RegisterDuzoCore();
@@ -51,10 +59,22 @@ int main(int argc, char* argv[])
     InitMessages(global.ApplicationCode(), 1044, false);
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
+    // The program's data API; creating it connects the forms engine. Without it the program
+    // cannot work with form data, so a failure ends the start.
+    std::unique_ptr<TVnDcApi> dataApi;
+    try {
+        dataApi = std::make_unique<TVnDcApi>();
+    } catch (const Exception& e) {
+        QMessageBox::critical(nullptr, kProgramName, e.Message());
+        return 1;
+    }
 
     QMainWindow window;
     window.setWindowTitle(kProgramName);
     window.resize(1024, 768);
     window.show();
-    return app.exec();
+    const int result = app.exec();
+    UnregisterDuzoApi();
+    UnregisterReportData();
+    return result;
 }

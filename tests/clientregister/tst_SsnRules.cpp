@@ -3,27 +3,13 @@
 #include "System/Base/ZolMessages.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "clientregister/SsnRules.h"
+#include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
 
 #include <QTest>
 
 namespace {
-
-class RecordingMessages : public IZOLMessages
-{
-public:
-    QList<int> shown;
-    void ShowMsg(TZOLMessageKind, int number, const QString&, const QString&, const QString&, bool, bool&) override
-    {
-        shown << number;
-    }
-    TZOLAnswer AskMsg(int, const QString&, const QString&, TZOLQuestionButtons, const QString&, TZOLDefaultAnswer,
-                      bool, bool&) override
-    {
-        return TZOLAnswer::Cancel;
-    }
-};
 
 const ISsnRules& RulesOf(int lcid)
 {
@@ -316,7 +302,7 @@ private slots:
 
     void normalizeSsnReportsOnce()
     {
-        auto messages = std::make_shared<RecordingMessages>();
+        auto messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(messages);
         vntest::UseBuildProgramDir();
         RegisterClientRegister();
@@ -329,7 +315,7 @@ private slots:
         QString text = QStringLiteral("01019010047");
         QVERIFY(!CheckSsn(text, 1));
         QVERIFY(text.isEmpty());
-        QCOMPARE(messages->shown, QList<int>{1714});
+        QCOMPARE(messages->Numbers(), QList<int>{1714});
 
         text = QStringLiteral("01019010046");
         QVERIFY(CheckSsn(text, 1));
@@ -338,7 +324,12 @@ private slots:
         QVERIFY(!NormalizeSsn(text, false));
         QCOMPARE(messages->shown.size(), 1);
 
+        // Kind conversion reaches the same rules: a person number is no organisation number.
+        QCOMPARE(ConvertSsnKind(QStringLiteral("01019010046"), 3), QStringLiteral("010190 10046"));
+        QCOMPARE(ConvertSsnKind(QStringLiteral("01019010046"), 2), QString());
+
         SetSsnNormalizer({});
+        SetSsnConverter({});
         SetSsnRulesLocaleSetter({});
         SetMessageHandler(nullptr);
     }

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "platform/Exception.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -46,6 +47,16 @@ QStringList LogTexts()
         texts << (text < 0 ? line : line.mid(text + 2));
     }
     return texts;
+}
+
+QString RaisedText(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return QString();
 }
 
 } // namespace vntest

@@ -24,6 +24,8 @@ QString FixturesDir();
 QString FixtureText(const QString& relativePath);
 // Files written by other programs, beside the checkout (read-only).
 QString SharedFixturesDir();
+// The text of the Exception the call raises; empty when it raises none.
+QString RaisedText(const std::function<void()>& call);
 
 // The texts of the program log's lines so far, without their time and process prefix.
 QStringList LogTexts();

@@ -43,6 +43,7 @@ private slots:
         source.FilePrefix = QStringLiteral("ot");
         source.ActionLinks = reinterpret_cast<TVnActionLinks*>(&links);
         source.RefreshAcquisition = sourceRefresh;
+        source.TrackFieldChanges = false;
 
         TVn_Glo& target = GetVnGlo();
         target.RefreshAcquisition = targetRefresh;
@@ -58,6 +59,7 @@ private slots:
         QCOMPARE(target.FilePrefix, source.FilePrefix);
         QCOMPARE(static_cast<void*>(target.ActionLinks), static_cast<void*>(&links));
         QCOMPARE(target.RefreshAcquisition, targetRefresh);
+        QVERIFY(!target.TrackFieldChanges);
 
         // Texts are copies: the saved globals stay as they were when the live ones change.
         target.ClientId.clear();

@@ -11,3 +11,44 @@ inline char* toString(const TMargins& m)
 }
 
 Q_DECLARE_METATYPE(TMargins)
+
+#include "reports/MeasuringCanvas.h"
+
+#include <QImage>
+
+// A measuring canvas with fixed character widths, so text layout tests do not depend on fonts:
+// every character is CharWidth wide except '.', which is 1 wide (for widths between multiples).
+class FixedWidthCanvas : public IMeasuringCanvas
+{
+public:
+    explicit FixedWidthCanvas(int charWidth = 10) : CharWidth(charWidth) {}
+
+    void SetFont(const QFont&) override {}
+    int TextWidth(const QString& text) const override
+    {
+        int width = 0;
+        for (const QChar c : text)
+            width += c == u'.' ? 1 : CharWidth;
+        return width;
+    }
+    int Ascent() const override { return 4 * CharWidth; }
+    int Descent() const override { return CharWidth; }
+    int ExternalLeading() const override { return 0; }
+    int AverageCharWidth() const override { return CharWidth; }
+
+    int CharWidth;
+};
+
+// A white image to draw frames on.
+inline QImage WhiteCanvasImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+// The gray level (red channel) of a pixel.
+inline int PixelLevel(const QImage& image, int x, int y)
+{
+    return qRed(image.pixel(x, y));
+}

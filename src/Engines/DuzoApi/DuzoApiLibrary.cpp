@@ -1,10 +1,18 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 
 #include "Engines/DuzoApi/DuzoForms.h"
+#include "Engines/DuzoApi/StandardExternalFunctions.h"
 
 void RegisterDuzoApi()
 {
     // The deferred form operations create, delete and renumber instances through the form layer.
     static TDuzoFormOperations formOperations;
     SetDuzoFormOperations(&formOperations);
+    RegisterStandardExternalFunctions();
+}
+
+void UnregisterDuzoApi()
+{
+    UnregisterStandardExternalFunctions();
+    SetDuzoFormOperations(nullptr);
 }

@@ -93,6 +93,19 @@ private:
     int& m_nesting;
 };
 
+// Raises the floor of the deferred stack below which nested drains leave operations alone, and
+// lowers it again whatever ends the operation.
+class FloorGuard
+{
+public:
+    FloorGuard(size_t& floor, size_t value) : m_floor(floor), m_saved(floor) { m_floor = value; }
+    ~FloorGuard() { m_floor = m_saved; }
+
+private:
+    size_t& m_floor;
+    size_t m_saved;
+};
+
 } // namespace
 
 bool TDuzoInterface::ExecuteMessage(int command, TBinMsgArgObj* bin, TStrToBinMsgArgObj* str)
@@ -125,9 +138,14 @@ bool TDuzoInterface::ExecuteMessage(int command, TBinMsgArgObj* bin, TStrToBinMs
 
 void TDuzoInterface::RunDeferred()
 {
-    while (!m_deferred.empty()) {
+    // An operation's own commands drain only what was pushed while it runs; the operations that
+    // were already waiting run after it, so two queued creations never interleave and run in the
+    // order they were queued for (the last pushed first).
+    const size_t floor = m_deferredFloor;
+    while (m_deferred.size() > floor) {
         const std::unique_ptr<TDuzoStackObject> operation = std::move(m_deferred.back());
         m_deferred.pop_back();
+        const FloorGuard guard(m_deferredFloor, m_deferred.size());
         operation->Execute();
     }
 }

@@ -146,7 +146,8 @@ public:
     bool Execute(int command, TStrToBinMsgArgObj& message);
     int Nesting() const { return m_nesting; }
 
-    // Deferred form operations, run last-pushed first when no command is under way.
+    // Deferred form operations, run last-pushed first when no command is under way. The commands
+    // of a running operation drain only the operations pushed since it began.
     void PushDeferred(std::unique_ptr<TDuzoStackObject> operation);
     int DeferredCount() const { return int(m_deferred.size()); }
 
@@ -213,7 +214,8 @@ public:
     std::function<void(int number)> OnBeforeCall319;
     std::function<void(int number)> OnAfterCall319;
     std::function<void(const QString&, const QString&)> OnDataRead;
-    // Runs an external function for notification 401 and writes its result into the message.
+    // Runs an external function for notification 401 and writes its result into the message;
+    // GetDuzoInterface sets it to the external-function dispatcher.
     std::function<void(TBinMsgArgObj& message)> OnExternalFunction;
     // The debug log file used when SetDebugLog is switched on without a name.
     std::function<QString()> OnDefaultDebugLogName;
@@ -235,6 +237,8 @@ private:
     bool m_logBridge = false;
     std::unique_ptr<IDuzoEngineInterface> m_bridge;
     std::vector<std::unique_ptr<TDuzoStackObject>> m_deferred;
+    // Entries below this index wait for the drain that is running an operation.
+    size_t m_deferredFloor = 0;
     int m_nesting = 0;
     quint16 m_flags = kInitialDuzoFlags;
     int m_lastInstance = 1;
@@ -250,6 +254,8 @@ int MapConversionCommand(int command);
 
 // The process-wide session; the first call creates it with the mode and its bridge.
 TDuzoInterface& GetDuzoInterface(int mode = 0);
+// The process-wide session when it exists; it is not created.
+TDuzoInterface* FindDuzoInterface();
 // Ends the process-wide session (program end; tests between cases).
 void FreeDuzoInterface();
 // The debug log name when none is given: temp folder + application code + user id (multi-user) or

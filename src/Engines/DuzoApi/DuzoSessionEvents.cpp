@@ -1,6 +1,7 @@
 // The session's notifications, events and the process-wide instance.
 #include "Engines/DuzoApi/DuzoBridges.h"
 #include "Engines/DuzoApi/DuzoExceptions.h"
+#include "Engines/DuzoApi/DuzoExternalFunction.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
 
 using namespace vn::duzo;
@@ -120,10 +121,19 @@ TDuzoInterface& GetDuzoInterface(int mode)
     std::unique_ptr<TDuzoInterface>& instance = Instance();
     if (!instance) {
         auto session = std::make_unique<TDuzoInterface>(mode);
+        // Formulas' calls of external functions are answered by the registry's dispatcher.
+        session->OnExternalFunction = [](TBinMsgArgObj& message) {
+            GetDuzoExternalFunctionManager().HandleCall(message, false);
+        };
         session->SetBridge(CreateDuzoBridge(mode, *session));
         instance = std::move(session);
     }
     return *instance;
+}
+
+TDuzoInterface* FindDuzoInterface()
+{
+    return Instance().get();
 }
 
 void FreeDuzoInterface()

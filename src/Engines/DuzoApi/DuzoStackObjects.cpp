@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
+#include "platform/Log.h"
 
 namespace {
 IDuzoFormOperations* g_formOperations = nullptr;
@@ -20,7 +21,14 @@ IDuzoFormOperations* DuzoFormOperations()
 bool TDuzoCreateFormStackObject::Execute()
 {
     IDuzoFormOperations* forms = DuzoFormOperations();
-    return forms && forms->CreateFormInstance(Package, Root, FormId, Instance);
+    const bool created = forms && forms->CreateFormInstance(Package, Root, FormId, Instance);
+    // The formula already has its answer and the user is not asked; the log keeps the trace.
+    if (!created)
+        vn::LogLine(QStringLiteral("Deferred creation of form %1 instance %2 in root %3 was refused")
+                        .arg(FormId)
+                        .arg(Instance)
+                        .arg(Root));
+    return created;
 }
 
 bool TDuzoDeleteFormStackObject::Execute()

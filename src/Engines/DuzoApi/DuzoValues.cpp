@@ -213,7 +213,9 @@ QString DisplayDate(const TBinParamObj& value)
     return GetDateRules().FormatDefault(zolDate);
 }
 
-QString ValueTextByType(const TBinParamObj& value, int fieldType, bool display)
+} // namespace
+
+QString DuzoParamText(const TBinParamObj& value, int fieldType, bool display)
 {
     switch (fieldType) {
     case ftInt:
@@ -241,15 +243,13 @@ QString ValueTextByType(const TBinParamObj& value, int fieldType, bool display)
     }
 }
 
-} // namespace
-
 QString GetDuzoValueText(const IDuzoAddress& address, bool display)
 {
     const int fieldType = GetDuzoInterface().GetFieldType(address.GetBinPath());
     const auto reply = Read(address);
     if (!reply)
         return QString();
-    QString text = ValueTextByType(Value(reply), fieldType, display);
+    QString text = DuzoParamText(Value(reply), fieldType, display);
     text.replace(QChar(0xA0), u' ');
     return text;
 }

@@ -57,6 +57,8 @@ bool IsDuzoParamEmpty(const TBinParamObj& param);
 // The value as text by the address's field type; display texts use the user's number and date
 // formats. Non-breaking spaces become blanks. Empty when the read fails.
 QString GetDuzoValueText(const IDuzoAddress& address, bool display);
+// A read value as text by field type, as GetDuzoValueText gives it.
+QString DuzoParamText(const TBinParamObj& value, int fieldType, bool display);
 // 2 whole numbers, 3 decimal numbers, 1 texts, 0 everything else (by field type).
 int GetDuzoValueClass(const IDuzoAddress& address);
 

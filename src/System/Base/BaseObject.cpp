@@ -6,7 +6,12 @@
 
 QString TObject::ClassName() const
 {
-    const char* mangled = typeid(*this).name();
+    return ClassNameOf(typeid(*this));
+}
+
+QString ClassNameOf(const std::type_info& type)
+{
+    const char* mangled = type.name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     const QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);

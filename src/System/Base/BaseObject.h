@@ -3,6 +3,10 @@
 #include "platform/Exception.h"
 
 #include <QString>
+#include <typeinfo>
+
+// A class name without namespaces ("TIntegerObject", "EDcEngineException"), as error texts show it.
+QString ClassNameOf(const std::type_info& type);
 
 // Root of the objects that the program's owning lists hold and free, and that are passed where
 // "some object" is expected (list items, notification arguments, tree-node data). Lists that own

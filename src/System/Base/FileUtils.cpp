@@ -243,6 +243,17 @@ QString RemoveSpaces(const QString& text)
     return result;
 }
 
+QString TrimControls(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start].unicode() <= u' ')
+        ++start;
+    while (end > start && text[end - 1].unicode() <= u' ')
+        --end;
+    return text.mid(start, end - start);
+}
+
 QString PadLeft(const QString& text, QChar fill, int length)
 {
     return text.size() >= length ? text : QString(length - text.size(), fill) + text;

@@ -58,6 +58,9 @@ void WriteStringToStream(QIODevice& stream, const QByteArray& value);
 
 // The text with every blank removed.
 QString RemoveSpaces(const QString& text);
+// The text without characters of codes 0 to 32 at either end (the classic Trim, which leaves other
+// Unicode spaces alone).
+QString TrimControls(const QString& text);
 // A text shorter than length (0..255) extended with fill on the left, or with blanks on the right.
 QString PadLeft(const QString& text, QChar fill, int length);
 QString PadRight(const QString& text, int length);

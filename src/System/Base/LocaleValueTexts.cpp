@@ -30,6 +30,29 @@ bool LocaleValueStripGroups(const QString& intPart, QChar separator, QString& di
 
 } // namespace
 
+QString FloatToStr(double value, QChar decimalSeparator)
+{
+    if (value == 0)
+        value = 0; // no negative zero
+    QString text = QString::number(value, 'g', 15);
+    if (decimalSeparator != u'.')
+        text.replace(u'.', decimalSeparator);
+    const qsizetype e = text.indexOf(u'e');
+    if (e < 0)
+        return text;
+    QString exponent = text.mid(e + 1);
+    const bool negative = exponent.startsWith(u'-');
+    exponent.remove(0, 1);
+    while (exponent.size() > 1 && exponent.startsWith(u'0'))
+        exponent.remove(0, 1);
+    return text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
+}
+
+QString FloatToStr(double value)
+{
+    return FloatToStr(value, vn::FormatSettings::Current().DecimalSeparator);
+}
+
 bool TryStrToFloat(const QString& text, double& value)
 {
     const vn::FormatSettings& fs = vn::FormatSettings::Current();

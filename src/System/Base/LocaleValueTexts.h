@@ -4,6 +4,13 @@
 
 #include <QString>
 
+// Number texts in the general form: the shortest text of up to 15 significant digits, in
+// scientific form ("1,5E-5", "1E20") when the decimal exponent is below -4 or above 14. Zero
+// is "0", never "-0".
+QString FloatToStr(double value, QChar decimalSeparator);
+// With the decimal separator of vn::FormatSettings::Current().
+QString FloatToStr(double value);
+
 // Reading number and date texts the way the user writes them, by vn::FormatSettings::Current()
 // (never the process locale): sorting and entry fields must agree with what the program shows.
 

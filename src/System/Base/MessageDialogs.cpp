@@ -1,5 +1,7 @@
 #include "System/Base/MessageDialogs.h"
 
+#include "platform/Log.h"
+
 namespace {
 
 IMessageDialogs*& Dialogs()
@@ -18,6 +20,26 @@ IMessagePrinter*& Printer()
 
 void SetMessageDialogs(IMessageDialogs* dialogs) { Dialogs() = dialogs; }
 IMessageDialogs* GetMessageDialogs() { return Dialogs(); }
+namespace {
+void LogSeriousError(const QString& text)
+{
+    vn::LogLine(QStringLiteral("Serious error: ") + text);
+}
+} // namespace
+
+void IMessageDialogs::ShowSeriousError(const QString& text)
+{
+    LogSeriousError(text);
+}
+
+void ShowSeriousError(const QString& text)
+{
+    if (IMessageDialogs* dialogs = GetMessageDialogs())
+        dialogs->ShowSeriousError(text);
+    else
+        LogSeriousError(text);
+}
+
 void SetMessagePrinter(IMessagePrinter* printer) { Printer() = printer; }
 IMessagePrinter* GetMessagePrinter() { return Printer(); }
 

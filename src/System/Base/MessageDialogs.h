@@ -31,10 +31,17 @@ public:
     // The program's handler (its own dialog forms) and the platform-dialog handler.
     virtual std::shared_ptr<IZOLMessages> CreateMessageInterface() = 0;
     virtual std::shared_ptr<IZOLMessages> CreateDefaultHandler() = 0;
+    // The modal "Serious error" dialog for a failure of the forms engine, from which the user
+    // quits or goes on. Without the dialog the text goes to the log.
+    virtual void ShowSeriousError(const QString& text);
 };
 
 void SetMessageDialogs(IMessageDialogs* dialogs);
 IMessageDialogs* GetMessageDialogs();
+
+// The serious-error dialog of the installed dialogs, for callers below the user interface; the
+// text is the engine error's message; after its first ";" come the detail lines, separated by ";".
+void ShowSeriousError(const QString& text);
 
 // Prints a message dialog (caption, text, detail) on one page; installed by the print engine.
 class IMessagePrinter

@@ -28,6 +28,12 @@ std::function<bool(QString&, int)>& SsnNormalizer()
     return normalize;
 }
 
+std::function<QString(const QString&, int)>& SsnConverter()
+{
+    static std::function<QString(const QString&, int)> convert;
+    return convert;
+}
+
 std::function<QString()>& ApplicationTitleSource()
 {
     static std::function<QString()> source;
@@ -161,6 +167,16 @@ bool CheckSsn(QString& number, int flags)
 void SetSsnNormalizer(std::function<bool(QString& number, int flags)> normalize)
 {
     SsnNormalizer() = std::move(normalize);
+}
+
+QString ConvertSsnKind(const QString& number, int kind)
+{
+    return SsnConverter() ? SsnConverter()(number, kind) : QString();
+}
+
+void SetSsnConverter(std::function<QString(const QString& number, int kind)> convert)
+{
+    SsnConverter() = std::move(convert);
 }
 
 const TMessageHooks& MessageHooks()

@@ -54,6 +54,10 @@ inline const QString kQuestionTag = QStringLiteral("QUES");
 // valid. Without installed rules the number is left as it is and counts as valid.
 bool CheckSsn(QString& number, int flags);
 void SetSsnNormalizer(std::function<bool(QString& number, int flags)> normalize);
+// The number written as another number kind of the client register's rules; empty when it cannot
+// be converted or no rules are installed.
+QString ConvertSsnKind(const QString& number, int kind);
+void SetSsnConverter(std::function<QString(const QString& number, int kind)> convert);
 
 // The routines the older framework's message functions call; empty until InitMessages ran.
 struct TMessageHooks

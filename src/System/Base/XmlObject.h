@@ -143,6 +143,9 @@ class TXmlObject : public vn::Reflectable
     static TDateTime XmlTextToDateTime(const QString& text);
     // The text of a date-time attribute ("yyyy-mm-ddThh:nn:ss", or only the date or the time).
     static QString DateTimeToXmlText(TDateTime value, vn::DateTimeType part);
+    // The shortest general form with up to 15 significant digits, "." as decimal separator and the
+    // exponent written "E-5" / "E20", whatever the format settings.
+    static QString FloatToXmlText(double value);
     // Attribute-value and element-text escaping of the written documents.
     static QString EscapeXml(const QString& text);
 

@@ -1,6 +1,8 @@
 // Attribute texts of the XML object mapper: property values to text and back, dates, escaping.
 #include "System/Base/XmlObject.h"
 
+#include "System/Base/LocaleValueTexts.h"
+
 #include <QDate>
 #include <QRegularExpression>
 #include <QUuid>
@@ -13,22 +15,6 @@ constexpr qint64 kMsPerDay = 86400000;
 QDate BaseDate()
 {
     return QDate(1899, 12, 30);
-}
-
-// The shortest general form with up to 15 significant digits, "." as decimal separator and the
-// exponent written "E-5" / "E20", independent of any locale.
-QString FloatText(double value)
-{
-    QString text = QString::number(value, 'g', 15);
-    const qsizetype e = text.indexOf(u'e');
-    if (e < 0)
-        return text;
-    QString exponent = text.mid(e + 1);
-    const bool negative = exponent.startsWith(u'-');
-    exponent.remove(0, 1);
-    while (exponent.size() > 1 && exponent.startsWith(u'0'))
-        exponent.remove(0, 1);
-    return text.left(e) + (negative ? QStringLiteral("E-") : QStringLiteral("E")) + exponent;
 }
 
 // Integer text: decimal, or hexadecimal after "$"; none when not a number.
@@ -115,6 +101,11 @@ QString WithoutZone(const QString& time)
 }
 
 } // namespace
+
+QString TXmlObject::FloatToXmlText(double value)
+{
+    return FloatToStr(value, u'.');
+}
 
 QString TXmlObject::EscapeXml(const QString& text)
 {
@@ -240,7 +231,7 @@ QString TXmlObject::GetPropValueText(const QString& attrName, bool onlyNonDefaul
     }
     case vn::PropKind::Float: {
         const double v = p->getFloat(*this);
-        return v == 0 ? QString() : FloatText(v);
+        return v == 0 ? QString() : FloatToXmlText(v);
     }
     case vn::PropKind::String:
         return p->getString(*this);

@@ -3,13 +3,16 @@
 #include "System/Base/DateTimeValue.h"
 
 #include <QString>
+#include <cstdint>
 
 // Number texts for display. Separators come from vn::FormatSettings::Current(), never from the
 // process locale.
 
-enum TShowZero { szAlways, szNever, szDefined };
-enum TDecimalSeparator { dsDefault, dsDot, dsComma };
-enum TShowThousandOptions { stoNoSeparation, stoDefault, stoSpace, stoCustom };
+// Byte-sized, as the field formats that carry them store them: a stored value outside the names
+// stays representable, so the formats can report it instead of misreading it.
+enum TShowZero : std::uint8_t { szAlways, szNever, szDefined };
+enum TDecimalSeparator : std::uint8_t { dsDefault, dsDot, dsComma };
+enum TShowThousandOptions : std::uint8_t { stoNoSeparation, stoDefault, stoSpace, stoCustom };
 
 // value rounded half to even at maxDec decimals, trailing zeros removed down to minDec decimals.
 // With allOrMinimum a number shows either exactly minDec decimals or all maxDec.

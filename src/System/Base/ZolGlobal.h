@@ -5,7 +5,13 @@
 #include <QString>
 #include <memory>
 
-class TProtoConvert;
+// Base of the form-data converter; the global data hold the running one. Converters add what
+// the layers that meet them ask of them through interfaces of those layers.
+class TProtoConvert
+{
+public:
+    virtual ~TProtoConvert() = default;
+};
 
 // Answers questions about how the program is installed. The application installs its own object
 // at start; until then the default one answers.

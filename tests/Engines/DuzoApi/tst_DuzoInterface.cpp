@@ -208,6 +208,20 @@ private slots:
         TBinMsgArgObj message;
         session.Execute(cmdGetData, message);
         QCOMPARE(log, (QStringList{"outer", "pushed by outer", "outer done"}));
+
+        // An operation that was already waiting runs after the running one, not inside its command,
+        // also when that operation raises.
+        log.clear();
+        session.PushDeferred(std::make_unique<LogOperation>(log, "waiting"));
+        session.PushDeferred(std::make_unique<LogOperation>(log, "failing", [&] {
+            TBinMsgArgObj inner;
+            session.Execute(cmdGetData, inner);
+            throw EDuzoException("operation failed");
+        }));
+        QVERIFY_THROWS_EXCEPTION(EDuzoException, session.Execute(cmdGetData, message));
+        QCOMPARE(log, QStringList{"failing"});
+        session.Execute(cmdGetData, message);
+        QCOMPARE(log, (QStringList{"failing", "waiting"}));
     }
 
     void exceptionsKeepTheNestingRight()

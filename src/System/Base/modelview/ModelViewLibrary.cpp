@@ -1,6 +1,7 @@
 #include "System/Base/modelview/ModelViewLibrary.h"
 
 #include "System/Base/ZolMessages.h"
+#include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
@@ -10,4 +11,5 @@ void RegisterModelView()
     RegisterStorageEntry(kZOLStorageUnitEntryType, ReadEntryClassOf<TZOLStorageUnitReadEntry>(), false);
     SetZOLErrorMessageHook(
         [](int number, const QString& text) { ShowMsg(TZOLMessageKind::Error, number, text); });
+    RegisterMvModelClasses(TRegisteredModels::Instance());
 }

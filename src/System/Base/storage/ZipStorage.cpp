@@ -53,12 +53,12 @@ void SetBackupOnSave(bool on)
     Settings().backupOnSave = on;
 }
 
-QString BackupFolder()
+QString StorageBackupFolder()
 {
     return Settings().backupFolder;
 }
 
-void SetBackupFolder(const QString& folder)
+void SetStorageBackupFolder(const QString& folder)
 {
     Settings().backupFolder = folder;
 }

@@ -33,8 +33,8 @@ constexpr quint8 Missing = 6;      // the file does not exist
 bool BackupOnSave();
 void SetBackupOnSave(bool on);
 // Empty puts the backup beside the document.
-QString BackupFolder();
-void SetBackupFolder(const QString& folder);
+QString StorageBackupFolder();
+void SetStorageBackupFolder(const QString& folder);
 
 // The archive password of a document: a fixed word, the document password, a second fixed word.
 // The words are the settings "ArchiveWordBefore" and "ArchiveWordAfter" of section "Storage"

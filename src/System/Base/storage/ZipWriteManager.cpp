@@ -222,7 +222,7 @@ void TZipWriteManager::MakeBackup(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
         return;
-    const QString backup = BackupFileName(fileName, BackupFolder());
+    const QString backup = BackupFileName(fileName, StorageBackupFolder());
     if (QFileInfo(backup).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath())
         return;
     try {

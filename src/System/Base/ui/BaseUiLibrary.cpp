@@ -2,6 +2,7 @@
 
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ui/DCErrorMessageForm.h"
 #include "System/Base/ui/MessageInterface.h"
 
 #include <QGuiApplication>
@@ -11,4 +12,5 @@ void RegisterBaseUi()
     static TBaseUiMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
     SetApplicationTitleSource([] { return QGuiApplication::applicationDisplayName(); });
+    RegisterHandCursors();
 }

@@ -2,6 +2,7 @@
 
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ui/DCErrorMessageForm.h"
 #include "System/Base/ui/InfoForm.h"
 #include "System/Base/ui/MsgDlgForms.h"
 
@@ -226,4 +227,9 @@ std::shared_ptr<IZOLMessages> TBaseUiMessageDialogs::CreateMessageInterface()
 std::shared_ptr<IZOLMessages> TBaseUiMessageDialogs::CreateDefaultHandler()
 {
     return std::make_shared<TZOLMessagesDefault>();
+}
+
+void TBaseUiMessageDialogs::ShowSeriousError(const QString& text)
+{
+    ShowSeriousErrorForm(text);
 }

@@ -58,4 +58,5 @@ public:
     void ShowPlainMessage(const QString& text) override;
     std::shared_ptr<IZOLMessages> CreateMessageInterface() override;
     std::shared_ptr<IZOLMessages> CreateDefaultHandler() override;
+    void ShowSeriousError(const QString& text) override;
 };

@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QGuiApplication>
+#include <QHash>
 #include <QList>
 
 namespace {
@@ -46,8 +47,31 @@ void PopScreenCursor()
         SetScreenCursor(stack.takeLast());
         return;
     }
-    stack.clear();
+    ResetScreenCursor();
+}
+
+void ResetScreenCursor()
+{
+    Stack().clear();
     SetScreenCursor(Qt::ArrowCursor);
+}
+
+namespace {
+QHash<int, Qt::CursorShape>& RegisteredCursors()
+{
+    static QHash<int, Qt::CursorShape> cursors;
+    return cursors;
+}
+} // namespace
+
+void SetRegisteredCursor(int index, Qt::CursorShape cursor)
+{
+    RegisteredCursors().insert(index, cursor);
+}
+
+Qt::CursorShape RegisteredCursor(int index)
+{
+    return RegisteredCursors().value(index, Qt::ArrowCursor);
 }
 
 void SaveAndSetCursor(Qt::CursorShape cursor)

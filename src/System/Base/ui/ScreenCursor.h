@@ -15,6 +15,14 @@ void PushScreenCursor(Qt::CursorShape cursor);
 // default cursor.
 void PopScreenCursor();
 
+// Empties the stack and shows the default cursor.
+void ResetScreenCursor();
+
+// The screen's numbered cursors beside the built-in ones; an index never registered gives the
+// default cursor.
+void SetRegisteredCursor(int index, Qt::CursorShape cursor);
+Qt::CursorShape RegisteredCursor(int index);
+
 // Second names of the two operations, both in use.
 void SaveAndSetCursor(Qt::CursorShape cursor);
 void RestoreSavedCursor();

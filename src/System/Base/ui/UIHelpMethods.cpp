@@ -1,7 +1,9 @@
 #include "System/Base/ui/UIHelpMethods.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
 
@@ -71,6 +73,19 @@ void TUIHelpMethods::CenterFormOver(QWidget* form, const QWidget* control)
     const QRect area = GetWorkArea(control ? control : form);
     const QRect overRect = control ? QRect(control->mapToGlobal(QPoint(0, 0)), control->size()) : area;
     form->move(CenteredPosition(form->frameGeometry().size(), overRect, area));
+}
+
+void TUIHelpMethods::AlignClient(QWidget* control, QWidget* parent)
+{
+    QLayout* layout = parent->layout();
+    if (!layout) {
+        layout = new QVBoxLayout(parent);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    control->setParent(parent);
+    control->setGeometry(parent->rect());
+    layout->addWidget(control);
 }
 
 QString TUIHelpMethods::TildeToAmpersand(const QString& text)

@@ -26,6 +26,9 @@ public:
     // Centres the window over another window (or over its work area when there is none).
     static void CenterWindowOver(QWidget* window, const QWidget* over);
     static void CenterFormOver(QWidget* form, const QWidget* control);
+    // Makes the control a child that fills the parent's client area and follows its size (through
+    // a margin-less layout of the parent, made when it has none).
+    static void AlignClient(QWidget* control, QWidget* parent);
     // The first "~" becomes "&" and the next one is removed: "~File~" gives "&File".
     static QString TildeToAmpersand(const QString& text);
 };

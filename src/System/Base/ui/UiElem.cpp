@@ -6,15 +6,13 @@
 #include <QMainWindow>
 #include <QUrl>
 
-namespace {
-QWidget* MainForm()
+QWidget* MainFormWidget()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (qobject_cast<QMainWindow*>(w))
             return w;
     return nullptr;
 }
-} // namespace
 
 bool PostInit()
 {
@@ -23,7 +21,7 @@ bool PostInit()
 
 void ProcessPendingMessages()
 {
-    QWidget* main = MainForm();
+    QWidget* main = MainFormWidget();
     const bool disable = main && main->isEnabled();
     if (disable)
         main->setEnabled(false);

@@ -132,7 +132,7 @@ private slots:
     {
         m_dir = std::make_unique<QTemporaryDir>();
         SetBackupOnSave(false);
-        SetBackupFolder(QString());
+        SetStorageBackupFolder(QString());
     }
 
     void roundTripWithNestedEntriesAndMetaData()
@@ -310,7 +310,7 @@ private slots:
         Save(file, TStorageMetaData(), {&first});
 
         SetBackupOnSave(true);
-        SetBackupFolder(Path(QStringLiteral("no such folder")));
+        SetStorageBackupFolder(Path(QStringLiteral("no such folder")));
         Node second;
         second.tag = QStringLiteral("new");
         second.payloads = {"new"};

@@ -1,0 +1,431 @@
+#include "System/Base/modelview/MvModelXml.h"
+
+#include "System/Base/XmlObject.h"
+#include "System/Base/modelview/MvTreeGrid.h"
+#include "System/Base/modelview/MvValueNodes.h"
+#include "System/Base/modelview/ZolModel.h"
+
+#include <QSaveFile>
+#include <cmath>
+
+namespace {
+
+const QString kFileVersion = QStringLiteral("1.01");
+// A node class of an older planning module; files still name it, and it is left out silently.
+const QString kStartPlanningModel = QStringLiteral("TMvStartPlanningModel");
+constexpr int kCannotCreateClassMessage = 9898;
+
+void AppendTextElement(vn::XmlNode& parent, const QString& name, const QString& text)
+{
+    parent.AppendElement(name).SetText(text);
+}
+
+// Resets the node's reading mark on every way out.
+class BuildingScope
+{
+public:
+    BuildingScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
+    ~BuildingScope() { m_flag = m_was; }
+
+private:
+    bool& m_flag;
+    bool m_was;
+};
+
+} // namespace
+
+// --- registry ----------------------------------------------------------------------------------
+
+TRegisteredModels& TRegisteredModels::Instance()
+{
+    static TRegisteredModels registry;
+    return registry;
+}
+
+void TRegisteredModels::Register(const QString& className, TMdCreator create)
+{
+    m_items.push_back({className, std::move(create)});
+}
+
+const TRegisterModel* TRegisteredModels::FindClass(const QString& className) const
+{
+    for (const TRegisterModel& item : m_items) {
+        if (item.ClassName == className)
+            return &item;
+    }
+    return nullptr;
+}
+
+void TRegisteredModels::RegisterExtender(const QString& id, TMvExtenderCreator create)
+{
+    m_extenders.emplace_back(id, std::move(create));
+}
+
+TMvExtenderCreator TRegisteredModels::FindExtender(const QString& id) const
+{
+    for (const auto& [registeredId, create] : m_extenders) {
+        if (registeredId == id)
+            return create;
+    }
+    return {};
+}
+
+void RegisterMvModelClasses(TRegisteredModels& registry)
+{
+    registry.Register<TMd>();
+    registry.Register<TIndLstMd>();
+    registry.Register<TGridMd>();
+    registry.Register<TTreeGridMd>();
+    registry.Register<TColMd>();
+    // Abstract: named for completeness of the class list, but no file can make one.
+    registry.Register(QStringLiteral("TFldMd"), nullptr);
+    registry.Register<TStrMd>();
+    registry.Register<TIntMd>();
+    registry.Register<TFloatMd>();
+    registry.Register<TDateMd>();
+    registry.Register<TBoolMd>();
+}
+
+std::unique_ptr<TMd> CreateMdFromXml(const TRegisterModel& cls, const vn::XmlNode& element, const QString& version)
+{
+    if (!cls.Create)
+        throw EMvModelException(
+            QStringLiteral("%1.CreateFromXml: %1 is an abstract class; no node can be made of it.").arg(cls.ClassName));
+    std::unique_ptr<TMd> node = cls.Create();
+    node->ReadXml(element, version);
+    return node;
+}
+
+QString TXml::NormalizeLineBreaks(const QString& text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            result += QStringLiteral("\r\n");
+        } else if (c == u'\n') {
+            result += QStringLiteral("\r\n");
+        } else {
+            result += c;
+        }
+    }
+    return result;
+}
+
+// --- what every node writes ------------------------------------------------------------------
+
+void TMd::ReadXml(const vn::XmlNode& element, const QString& version)
+{
+    ReadCommonXml(element, version);
+}
+
+void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
+{
+    const vn::XmlNode id = element.ChildElement(QStringLiteral("id"));
+    if (!id)
+        throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
+    m_name = id.Text();
+    m_caption = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("cp")).Text());
+    BuildingScope building(m_building);
+    m_locked = element.ChildElement(QStringLiteral("lock")).Text() == u"t";
+    const TRegisteredModels& registry = TRegisteredModels::Instance();
+    const vn::XmlNode list = element.ChildElement(QStringLiteral("mdl"));
+    for (const vn::XmlNode& childElement : list.ChildElements(QStringLiteral("md"))) {
+        const QString className = childElement.ChildElement(QStringLiteral("cs")).Text();
+        if (const TRegisterModel* cls = registry.FindClass(className))
+            AddChild(CreateMdFromXml(*cls, childElement, version), true);
+        else if (className != kStartPlanningModel)
+            ShowZOLErrorMessage(kCannotCreateClassMessage,
+                                QStringLiteral("Error: Can not create specified class (%1)").arg(className));
+    }
+    const vn::XmlNode extenders = element.ChildElement(QStringLiteral("extl"));
+    if (!extenders)
+        return;
+    TMvExtenderList& target = EnsureExtenders();
+    for (const vn::XmlNode& ext : extenders.ChildElements(QStringLiteral("ext"))) {
+        const QString extId = ext.ChildElement(QStringLiteral("id")).Text().trimmed();
+        const vn::XmlNode data = ext.ChildElement(QStringLiteral("p"));
+        const TMvExtenderCreator create = extId.isEmpty() || !data ? nullptr : registry.FindExtender(extId);
+        if (!create)
+            continue;
+        std::unique_ptr<TMvExtender> extender = create();
+        extender->ReadXml(data);
+        target.Add(std::move(extender));
+    }
+}
+
+vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
+{
+    vn::XmlNode md = parent.AppendElement(QStringLiteral("md"));
+    AppendTextElement(md, QStringLiteral("id"), m_name);
+    if (!m_caption.isEmpty())
+        AppendTextElement(md, QStringLiteral("cp"), m_caption);
+    if (m_locked)
+        AppendTextElement(md, QStringLiteral("lock"), QStringLiteral("t"));
+    AppendTextElement(md, QStringLiteral("cs"), ClassName());
+    if (!m_children.empty()) {
+        vn::XmlNode list = md.AppendElement(QStringLiteral("mdl"));
+        for (const auto& child : m_children) {
+            if (child->Stored())
+                child->WriteXml(list, options);
+        }
+    }
+    if (m_extenders && m_extenders->Count() > 0) {
+        vn::XmlNode list = md.AppendElement(QStringLiteral("extl"));
+        for (int i = 0; i < m_extenders->Count(); ++i) {
+            vn::XmlNode ext = list.AppendElement(QStringLiteral("ext"));
+            AppendTextElement(ext, QStringLiteral("id"), m_extenders->Item(i)->GetId());
+            vn::XmlNode data = ext.AppendElement(QStringLiteral("p"));
+            m_extenders->Item(i)->WriteXml(data);
+        }
+    }
+    return md;
+}
+
+// --- columns -----------------------------------------------------------------------------------
+
+void TColMd::ReadXml(const vn::XmlNode& element, const QString& version)
+{
+    const vn::XmlNode templ =
+        element.ChildElement(QStringLiteral("default-value")).ChildElement(QStringLiteral("md"));
+    if (!templ)
+        throw EMvModelException(QStringLiteral("TColMd.CreateFromXml: the column has no \"default-value\"."));
+    const QString className = templ.ChildElement(QStringLiteral("cs")).Text();
+    const TRegisterModel* cls = TRegisteredModels::Instance().FindClass(className);
+    if (!cls)
+        throw EMvModelException(
+            QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" is not registered.").arg(className));
+    std::unique_ptr<TMd> node = CreateMdFromXml(*cls, templ, version);
+    auto* value = dynamic_cast<TFldMd*>(node.get());
+    if (!value)
+        throw EMvModelException(
+            QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" holds no value.").arg(className));
+    node.release();
+    m_template.reset(value);
+    ReadCommonXml(element, version);
+}
+
+vn::XmlNode TColMd::WriteXml(vn::XmlNode parent, int options) const
+{
+    vn::XmlNode md = TIndLstMd::WriteXml(parent, options);
+    vn::XmlNode defaultValue = md.AppendElement(QStringLiteral("default-value"));
+    if (m_template)
+        m_template->WriteXml(defaultValue, options);
+    return md;
+}
+
+// --- value nodes -------------------------------------------------------------------------------
+
+void TFldMd::ReadXml(const vn::XmlNode& element, const QString& version)
+{
+    ReadCommonXml(element, version);
+    m_defined = !element.ChildElement(QStringLiteral("v")).IsNull();
+    ReadValueXml(element);
+}
+
+vn::XmlNode TFldMd::WriteXml(vn::XmlNode parent, int options) const
+{
+    vn::XmlNode md = TMd::WriteXml(parent, options);
+    WriteValueXml(md);
+    return md;
+}
+
+void TFldMd::ReadValueXml(const vn::XmlNode&)
+{
+}
+
+void TFldMd::WriteValueXml(vn::XmlNode&) const
+{
+}
+
+void TStrMd::ReadValueXml(const vn::XmlNode& element)
+{
+    if (m_defined)
+        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("v")).Text()));
+}
+
+void TStrMd::WriteValueXml(vn::XmlNode& element) const
+{
+    if (m_defined)
+        AppendTextElement(element, QStringLiteral("v"), m_value);
+}
+
+void TIntMd::ReadValueXml(const vn::XmlNode& element)
+{
+    if (!m_defined)
+        return;
+    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        throw EConvertError(QStringLiteral("TIntMd.CreateFromXml: '%1' is not a valid integer value").arg(text));
+    StoreValue(value);
+}
+
+void TIntMd::WriteValueXml(vn::XmlNode& element) const
+{
+    if (m_defined)
+        AppendTextElement(element, QStringLiteral("v"), QString::number(m_value));
+}
+
+void TFloatMd::ReadValueXml(const vn::XmlNode& element)
+{
+    if (!m_defined)
+        return;
+    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    if (text == u"INF" || text == u"-INF") {
+        StoreValue(0);
+        return;
+    }
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("TFloatMd.CreateFromXml: '%1' is not a valid floating point value").arg(text));
+    StoreValue(value);
+}
+
+void TFloatMd::WriteValueXml(vn::XmlNode& element) const
+{
+    if (!m_defined)
+        return;
+    QString text;
+    if (std::isinf(m_value))
+        text = m_value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    else if (std::isnan(m_value))
+        text = QStringLiteral("NAN");
+    else
+        text = TXmlObject::FloatToXmlText(m_value);
+    AppendTextElement(element, QStringLiteral("v"), text);
+}
+
+void TDateMd::ReadValueXml(const vn::XmlNode& element)
+{
+    if (!m_defined)
+        return;
+    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    if (text.isEmpty()) {
+        StoreValue(0);
+        return;
+    }
+    const QStringList fields = text.trimmed().split(u'-');
+    bool ok = fields.size() == 3;
+    int numbers[3] = {0, 0, 0};
+    for (int i = 0; ok && i < 3; ++i)
+        numbers[i] = fields[i].toInt(&ok);
+    TDateTime value = 0;
+    if (!ok || !vn::TryEncodeDate(numbers[0], numbers[1], numbers[2], value))
+        throw EConvertError(QStringLiteral("TDateMd.CreateFromXml: '%1' is not a valid date").arg(text));
+    StoreValue(value);
+}
+
+void TDateMd::WriteValueXml(vn::XmlNode& element) const
+{
+    if (!m_defined)
+        return;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    QString text;
+    if (m_value != 0 && vn::DecodeDate(m_value, year, month, day))
+        text = QStringLiteral("%1-%2-%3").arg(year, 4, 10, QChar(u'0')).arg(month).arg(day);
+    AppendTextElement(element, QStringLiteral("v"), text);
+}
+
+void TBoolMd::ReadValueXml(const vn::XmlNode& element)
+{
+    if (!m_defined)
+        return;
+    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    if (text == u"g") {
+        m_value = false;
+        m_state = mbsGrey;
+    } else {
+        m_value = text == u"t";
+        m_state = m_value ? mbsSet : mbsClear;
+    }
+}
+
+void TBoolMd::WriteValueXml(vn::XmlNode& element) const
+{
+    if (!m_defined)
+        return;
+    const QString text = m_state == mbsGrey ? QStringLiteral("g") : m_value ? QStringLiteral("t") : QStringLiteral("f");
+    AppendTextElement(element, QStringLiteral("v"), text);
+}
+
+// --- documents ---------------------------------------------------------------------------------
+
+TModelXmlContent ReadModelXml(const QByteArray& bytes)
+{
+    vn::XmlDocument document;
+    document.Load(bytes);
+    const vn::XmlNode top = document.DocumentElement();
+    TModelXmlContent content;
+    content.AppVersion = top.ChildElement(QStringLiteral("app-version")).Text();
+    content.FileVersion = top.ChildElement(QStringLiteral("file-version")).Text();
+    const vn::XmlNode rootElement = top.ChildElement(QStringLiteral("md"));
+    if (!rootElement)
+        return content;
+    const QString className = rootElement.ChildElement(QStringLiteral("cs")).Text();
+    const TRegisterModel* cls = TRegisteredModels::Instance().FindClass(className);
+    if (!cls)
+        throw EMvModelException(
+            QStringLiteral("TXml.ReadModelXml: the root node's class \"%1\" is not registered.").arg(className));
+    content.Root = CreateMdFromXml(*cls, rootElement, content.FileVersion);
+    return content;
+}
+
+TModelXmlContent ReadModelXml(QIODevice& stream)
+{
+    if (!stream.isReadable())
+        throw EInOutError(QStringLiteral("TXml.ReadModelXml: the stream cannot be read."));
+    return ReadModelXml(stream.readAll());
+}
+
+QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options)
+{
+    if (!root)
+        throw EMvModelException(QStringLiteral("TModelManager.SaveToStream: there is no root node to save."));
+    vn::XmlDocument document;
+    vn::XmlNode top = document.CreateDocumentElement(QStringLiteral("xml-model-manager"));
+    AppendTextElement(top, QStringLiteral("app-version"), version);
+    AppendTextElement(top, QStringLiteral("file-version"), kFileVersion);
+    root->WriteXml(top, options);
+    return vn::XmlEncode(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n") + top.ToString(),
+                         vn::XmlEncoding::Windows1252);
+}
+
+void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream)
+{
+    const QByteArray bytes = ModelXmlBytes(root, version, options);
+    if (stream.write(bytes) != bytes.size())
+        throw EInOutError(QStringLiteral("TXml.WriteModelXml: %1").arg(stream.errorString()));
+}
+
+// --- the manager's load and save ---------------------------------------------------------------
+
+void TModelManager::LoadFromStream(const QString& version, QIODevice& stream)
+{
+    DetachRoot().reset();
+    TModelXmlContent content = ReadModelXml(stream);
+    AttachRoot(std::move(content.Root));
+    if (m_root)
+        m_root->NotifySubtree(omkChanged);
+    DoManagerLoaded(version, content.AppVersion);
+}
+
+void TModelManager::SaveToStream(const QString& version, QIODevice& stream, int options) const
+{
+    WriteModelXml(m_root.get(), version, options, stream);
+}
+
+void TModelManager::SaveToFile(const QString& version, const QString& fileName, int options) const
+{
+    const QByteArray bytes = ModelXmlBytes(m_root.get(), version, options);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw EInOutError(QStringLiteral("TModelManager.SaveToFile: cannot write %1: %2").arg(fileName, file.errorString()));
+}

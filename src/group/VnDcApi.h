@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Engines/DuzoApi/DcBinApi.h"
+
+// The group program's data API: the program's data API with the group model's handling of engine
+// events. Deleting a form instance or creating a valuation form updates the acquisition module's
+// export fields, changed form values are offered to the group document, and three function names
+// of the forms reach the application. Creating it also installs the page display of the GotoPage
+// function.
+class TVnDcApi : public TDcBinApi
+{
+public:
+    TVnDcApi();
+    ~TVnDcApi() override;
+
+    bool EngineCall39(const TValuePath& Path) override;
+    void FormCreated(const QString& FormName, const TValuePath& Path) override;
+    void Notify(quint8 Kind, TBinMsgArgObj& Message) override;
+
+    // Conversion kinds: a new year and a new period.
+    static constexpr int kConvertYear = 1;
+    static constexpr int kConvertPeriod = 2;
+    // Injects "evConvertYear" ("evConvertPeriod") at every page of the root's form instances
+    // whose "ConvertYear" ("ConvertPeriod") is true. False when the root is not open or the kind
+    // is unknown.
+    bool ConvertFormInstances(int RootId, int Kind);
+
+private:
+    void OfferFieldChange(TBinMsgArgObj& Message);
+    bool RunFunctionName(TBinMsgArgObj& Message);
+};
+
+// The group program's data API; nullptr while none exists.
+TVnDcApi* VnDcApi();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QFont>
+#include <QImage>
+#include <QString>
+#include <memory>
+
+class QFontMetrics;
+
+// What the report engine measures text with: the width of a text and the metrics of the font set
+// on the canvas, in the canvas's device units. Generation measures on a 300-dpi canvas, so every
+// length comes out in report units.
+class IMeasuringCanvas
+{
+public:
+    virtual ~IMeasuringCanvas() = default;
+
+    virtual void SetFont(const QFont& font) = 0;
+    virtual int TextWidth(const QString& text) const = 0;
+    virtual int Ascent() const = 0;
+    virtual int Descent() const = 0;
+    virtual int ExternalLeading() const = 0;
+    virtual int AverageCharWidth() const = 0;
+};
+
+// Measures with the font metrics of a 300-dpi image.
+class TMeasuringCanvas : public IMeasuringCanvas
+{
+public:
+    static constexpr int kResolution = 300;
+
+    TMeasuringCanvas();
+    ~TMeasuringCanvas() override;
+
+    void SetFont(const QFont& font) override;
+    int TextWidth(const QString& text) const override;
+    int Ascent() const override;
+    int Descent() const override;
+    int ExternalLeading() const override;
+    int AverageCharWidth() const override;
+
+private:
+    QImage m_image;
+    std::unique_ptr<QFontMetrics> m_metrics;
+};

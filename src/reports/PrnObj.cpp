@@ -1,0 +1,124 @@
+#include "reports/PrnObj.h"
+
+#include "reports/ReportPage.h"
+#include "reports/ZolReport.h"
+#include "System/Base/ZolFormatting.h"
+
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QPainter>
+
+namespace {
+
+// Where a text of that width starts when aligned at x; whole units halve toward zero.
+template <class T>
+T AlignedStart(T x, T width, TTabAlignment alignment)
+{
+    if (alignment == tabRight)
+        return x - width;
+    return alignment == tabCenter ? x - width / 2 : x;
+}
+
+} // namespace
+
+void TPrnObj::Draw(QPainter&, int, int, int, int, int, int)
+{
+}
+
+bool TPrnObj::GetFontAlias(QString&) const
+{
+    return false;
+}
+
+// --- TPrnTextObj -----------------------------------------------------------------------------
+
+bool TPrnTextObj::GetFontAlias(QString& alias) const
+{
+    alias = FontAlias;
+    return true;
+}
+
+void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent, int rowFieldFrameTop,
+                       int rowFieldFrameBottom)
+{
+    if (!Row)
+        return;
+    TZolReport& report = *Report;
+    report.ApplyFont(&canvas, FontAlias);
+    const int x0 = report.MmToPixels(report.PixelsToMm(report.FrameLeftInset()) + X);
+    const int top = report.FrameTopInset() + Row->Y + Row->RowFrameTop;
+    const int baseline = top + rowAscent + rowFieldFrameTop;
+    if (Frame) {
+        const int lp = Frame->LeftPadding();
+        const int rp = Frame->RightPadding();
+        const int width = Width != kTextWidth
+            ? report.MmToPixels(Width)
+            : QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText) + lp + rp;
+        int left = x0 - lp;
+        if (Alignment == tabRight)
+            left = x0 + rp - width;
+        else if (Alignment == tabCenter)
+            left = x0 - (width - lp - rp) / 2 - lp;
+        const int bottom = top + rowAscent + rowDescent + rowFieldFrameTop + rowFieldFrameBottom;
+        Frame->SetRes(report.GetResolution());
+        Frame->Draw(canvas, QRect(QPoint(left, top), QPoint(left + width, bottom)));
+    }
+    report.ApplyFont(&canvas, FontAlias);
+    canvas.setBackgroundMode(Qt::TransparentMode);
+    if (report.GetDeviceTextAlign()) {
+        // The device places the text on its own exact metrics.
+        const double width = QFontMetricsF(canvas.font(), canvas.device()).horizontalAdvance(DisplayText);
+        canvas.drawText(QPointF(AlignedStart<double>(x0, width, Alignment), baseline), DisplayText);
+    } else {
+        const int width = QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText);
+        canvas.drawText(QPoint(AlignedStart<int>(x0, width, Alignment), baseline), DisplayText);
+    }
+}
+
+// --- TPrnPageNoObj ---------------------------------------------------------------------------
+
+TPrnPageNoObj::TPrnPageNoObj(TZolReport& report, const QString& format) : TPrnTextObj(report), Format(format)
+{
+    ValueKind = vkPageNumber;
+    IsData = true;
+    Width = kTextWidth;
+}
+
+void TPrnPageNoObj::Draw(QPainter& canvas, int pageNo, int pageCount, int rowAscent, int rowDescent,
+                         int rowFieldFrameTop, int rowFieldFrameBottom)
+{
+    DisplayText = FormatPageNumber(pageNo, pageCount, Format);
+    TPrnTextObj::Draw(canvas, pageNo, pageCount, rowAscent, rowDescent, rowFieldFrameTop, rowFieldFrameBottom);
+}
+
+// --- TPrnLineObj -----------------------------------------------------------------------------
+
+TPrnLineObj::TPrnLineObj(TZolReport& report, std::uint8_t penWidth, bool horizontal, double startX, double startY,
+                         double endX, double endY)
+    : TPrnObj(report), StartX(startX), StartY(startY), EndX(endX), EndY(endY), PenWidth(penWidth),
+      Horizontal(horizontal)
+{
+}
+
+void TPrnLineObj::Draw(QPainter& canvas, int, int, int, int, int, int)
+{
+    if (!Row && Horizontal)
+        return;
+    TZolReport& report = *Report;
+    const QPen previous = canvas.pen();
+    QPen pen = previous;
+    pen.setWidth(PenWidth);
+    // The rule spans exactly from its start to its end.
+    pen.setCapStyle(Qt::FlatCap);
+    canvas.setPen(pen);
+    const int left = report.FrameLeftInset();
+    const int top = report.FrameTopInset();
+    if (Horizontal) {
+        const int y = top + Row->Y;
+        canvas.drawLine(report.MmToPixels(StartX) + left, y, report.MmToPixels(EndX) + left, y);
+    } else {
+        canvas.drawLine(report.MmToPixels(StartX) + left, report.MmToPixels(StartY) + top,
+                        report.MmToPixels(EndX) + left, report.MmToPixels(EndY) + top);
+    }
+    canvas.setPen(previous);
+}

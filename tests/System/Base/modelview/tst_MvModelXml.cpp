@@ -1,0 +1,360 @@
+#include "common/TestSupport.h"
+#include "MvFixtures.h"
+
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/modelview/MvModelXml.h"
+#include "System/Base/modelview/MvTreeGrid.h"
+#include "System/Base/modelview/ZolModel.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/storage/StorageEntry.h"
+#include "platform/FormatSettings.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+TDateTime Date(int year, int month, int day)
+{
+    TDateTime value = 0;
+    vn::TryEncodeDate(year, month, day, value);
+    return value;
+}
+
+// A tree grid with one text column: a hidden root with two children, the first collapsed, the
+// second with image 3.
+void FillTree(TTreeGridMd& tree)
+{
+    AddColumn(tree, std::make_unique<TStrMd>(QStringLiteral("name")));
+    TNodeManager& nodes = tree.NodeManager();
+    TTreeGridNode* root = nodes.RootNode();
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<TCustomRow> child = nodes.CreateRow();
+        root->AddChild(child);
+    }
+    root->ChildNode(0)->SetExpanded(false);
+    root->ChildNode(1)->SetImageIndex(3);
+    tree.SetSelectionOption(tsoMulti);
+    tree.NumberNodes();
+    tree.RebuildRows(false);
+    const char* names[] = {"root", "first", "second"};
+    for (int row = 0; row < 3; ++row)
+        static_cast<TStrMd*>(tree.GetCell(0, row))->SetValue(QString::fromLatin1(names[row]));
+}
+
+// Every node kind: a caption with a line break, a locked node, a text with LF, a grey Boolean,
+// an undefined Boolean, a float, a date, a node that is not stored, a list, a grid with a date of
+// 0 and a tree grid.
+std::unique_ptr<TMd> SampleTree()
+{
+    auto root = std::make_unique<TMd>(QStringLiteral("base"), QStringLiteral("Top\nline"));
+    root->AddNew<TStrMd>(QStringLiteral("text"), QStringLiteral("a\nb"));
+    root->AddNew<TIntMd>(QStringLiteral("count"), 42)->SetLocked(true);
+    root->AddNew<TFloatMd>(QStringLiteral("amount"), 1234.5);
+    root->AddNew<TDateMd>(QStringLiteral("date"), Date(2021, 3, 5));
+    root->AddNew<TBoolMd>(QStringLiteral("flag"), true)->SetState(mbsGrey);
+    root->AddNew<TBoolMd>(QStringLiteral("unknown"), true, false);
+    root->AddNew<TStrMd>(QStringLiteral("scratch"), QStringLiteral("x"))->SetStored(false);
+    auto* element = root->AddNew<TIndLstMd>(QStringLiteral("list"))->AddNew<TMd>();
+    element->AddNew<TStrMd>(QStringLiteral("note"), QString::fromUtf8("\xC3\x86r\xC3\xB8 \xC5\x82<&>"));
+    root->AddNew<TMd>(QStringLiteral("empty"))->AddNew<TStrMd>(QStringLiteral("temp"))->SetStored(false);
+    auto* grid = root->AddNew<TGridMd>(QStringLiteral("grid"));
+    AddColumn(*grid, std::make_unique<TDateMd>(QStringLiteral("d")));
+    grid->AddRow();
+    grid->GetCell(0, 0)->SetDefined(true);
+    FillTree(*root->AddNew<TTreeGridMd>(QStringLiteral("tree")));
+    return root;
+}
+
+QByteArray Save(const TModelManager& manager)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    manager.SaveToStream(QStringLiteral("7.1"), buffer);
+    return buffer.data();
+}
+
+void Load(TModelManager& manager, const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    manager.LoadFromStream(QStringLiteral("8.0"), buffer);
+}
+
+QByteArray Document(const QByteArray& rootContent)
+{
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><xml-model-manager><app-version>6</app-version>"
+           "<file-version>1.01</file-version><md>" + rootContent + "</md></xml-model-manager>";
+}
+
+QByteArray Golden()
+{
+    // Windows-1252 bytes; the caption and the text keep the line breaks they were given.
+    return "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
+           "<xml-model-manager><app-version>7.1</app-version><file-version>1.01</file-version>"
+           "<md><id>base</id><cp>Top\nline</cp><cs>TMd</cs><mdl>"
+           "<md><id>text</id><cs>TStrMd</cs><v>a\nb</v></md>"
+           "<md><id>count</id><lock>t</lock><cs>TIntMd</cs><v>42</v></md>"
+           "<md><id>amount</id><cs>TFloatMd</cs><v>1234.5</v></md>"
+           "<md><id>date</id><cs>TDateMd</cs><v>2021-3-5</v></md>"
+           "<md><id>flag</id><cs>TBoolMd</cs><v>g</v></md>"
+           "<md><id>unknown</id><cs>TBoolMd</cs></md>"
+           "<md><id>list</id><cs>TIndLstMd</cs><mdl><md><id/><cs>TMd</cs><mdl>"
+           "<md><id>note</id><cs>TStrMd</cs><v>\xC6r\xF8 &#322;&lt;&amp;&gt;</v></md></mdl></md></mdl></md>"
+           "<md><id>empty</id><cs>TMd</cs><mdl/></md>"
+           "<md><id>grid</id><cs>TGridMd</cs><mdl><md><id>d</id><cs>TColMd</cs><mdl>"
+           "<md><id>d</id><cs>TDateMd</cs><v/></md></mdl>"
+           "<default-value><md><id>d</id><cs>TDateMd</cs></md></default-value></md></mdl></md>"
+           "<md><id>tree</id><cs>TTreeGridMd</cs><mdl><md><id>name</id><cs>TColMd</cs><mdl>"
+           "<md><id>name</id><cs>TStrMd</cs><v>root</v></md>"
+           "<md><id>name</id><cs>TStrMd</cs><v>first</v></md>"
+           "<md><id>name</id><cs>TStrMd</cs><v>second</v></md></mdl>"
+           "<default-value><md><id>name</id><cs>TStrMd</cs></md></default-value></md></mdl>"
+           "<treenode_data show-root=\"0\" selection-option=\"multi\">"
+           "<root x=\"1\"><c x=\"0\"/><c x=\"1\" i=\"3\"/></root></treenode_data></md>"
+           "</mdl></md></xml-model-manager>";
+}
+
+struct CapturedMessages
+{
+    CapturedMessages()
+    {
+        SetZOLErrorMessageHook([this](int number, const QString& text) { shown << QStringLiteral("%1 %2").arg(number).arg(text); });
+    }
+    ~CapturedMessages() { SetZOLErrorMessageHook({}); }
+    QStringList shown;
+};
+
+// Data of a node kept by another unit of the program.
+class NoteExtender : public TMvExtender
+{
+public:
+    QString GetId() const override { return QStringLiteral("test-note"); }
+    void ReadXml(const vn::XmlNode& data) override { text = data.Text(); }
+    void WriteXml(vn::XmlNode& data) const override { data.SetText(text); }
+    QString text;
+};
+
+} // namespace
+
+class TstMvModelXml : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        if (!FindFactoryInfo(kZOLStorageUnitEntryType))
+            RegisterModelView();
+        if (!TRegisteredModels::Instance().FindExtender(QStringLiteral("test-note")))
+            TRegisteredModels::Instance().RegisterExtender(QStringLiteral("test-note"),
+                                                           [] { return std::make_unique<NoteExtender>(); });
+    }
+
+    void theElevenClassesAreRegisteredInTheirOrder()
+    {
+        TRegisteredModels registry;
+        RegisterMvModelClasses(registry);
+        QStringList names;
+        for (const TRegisterModel& item : registry.Items())
+            names << item.ClassName;
+        QCOMPARE(names, QStringList({"TMd", "TIndLstMd", "TGridMd", "TTreeGridMd", "TColMd", "TFldMd", "TStrMd",
+                                     "TIntMd", "TFloatMd", "TDateMd", "TBoolMd"}));
+        QVERIFY(!registry.FindClass(QStringLiteral("tmd")));
+        QVERIFY(!registry.FindClass(QStringLiteral("TCustomGridMd")));
+    }
+
+    void aTreeIsWrittenAsTheDocumentAndReadsBackEqual()
+    {
+        TModelManager manager;
+        manager.SetRootModel(SampleTree());
+        const QByteArray written = Save(manager);
+
+        QCOMPARE(written, Golden());
+
+        TModelManager loaded;
+        Load(loaded, written);
+        QVERIFY(!loaded.Changed());
+        QCOMPARE(loaded.RootModel()->GetCaption(), QStringLiteral("Top\r\nline"));
+        QCOMPARE(loaded.FindByPath(QStringLiteral("base/text"))->AsString(), QStringLiteral("a\r\nb"));
+        QVERIFY(loaded.FindByPath(QStringLiteral("base/count"))->Locked());
+        const auto* flag = static_cast<TBoolMd*>(loaded.FindByPath(QStringLiteral("base/flag")));
+        QCOMPARE(flag->GetState(), int(mbsGrey));
+        QVERIFY(!flag->GetValue());
+        QVERIFY(!static_cast<TFldMd*>(loaded.FindByPath(QStringLiteral("base/unknown")))->GetDefined());
+        QCOMPARE(loaded.FindByPath(QStringLiteral("base/date"))->AsDate(), Date(2021, 3, 5));
+        QVERIFY(!loaded.FindByPath(QStringLiteral("base/scratch")));
+        QCOMPARE(loaded.FindByPath(QStringLiteral("base/empty"))->GetChildCount(), 0);
+        QCOMPARE(loaded.FindByPath(QStringLiteral("base/list[1]/note"))->AsString(),
+                 QString::fromUtf8("\xC3\x86r\xC3\xB8 \xC5\x82<&>"));
+        const auto* zeroDate = static_cast<TFldMd*>(loaded.FindByPath(QStringLiteral("base/grid/d[1]")));
+        QVERIFY(zeroDate->GetDefined());
+        QCOMPARE(zeroDate->AsDate(), 0.0);
+
+        // Written again: the breaks are CR LF now, and the node whose only child was not stored
+        // has no children left.
+        QByteArray expected = Golden();
+        expected.replace("Top\nline", "Top\r\nline").replace("a\nb", "a\r\nb").replace("<cs>TMd</cs><mdl/>", "<cs>TMd</cs>");
+        QCOMPARE(Save(loaded), expected);
+    }
+
+    void aTreeGridReadsBackWithItsRowsNodesAndSelectionOption()
+    {
+        TModelManager manager;
+        Load(manager, Golden());
+        auto* tree = static_cast<TTreeGridMd*>(manager.FindByPath(QStringLiteral("base/tree")));
+        QCOMPARE(tree->SelectionOption(), int(tsoMulti));
+        QVERIFY(!tree->NodeManager().ShowRoot());
+        // The rows came with the column: making the root node added none.
+        QCOMPARE(tree->GetModelRowCount(), 3);
+        QCOMPARE(tree->GetRowCount(), 2);
+        QCOMPARE(tree->NodeAt(0)->Index(), 1);
+        QVERIFY(!tree->NodeAt(0)->Expanded());
+        QCOMPARE(tree->NodeAt(1)->ImageIndex(), 3);
+        QCOMPARE(tree->GetCell(0, tree->RowToModelRow(1))->AsString(), QStringLiteral("second"));
+    }
+
+    void floatsUseAPointWhateverTheLocale_data()
+    {
+        QTest::addColumn<int>("lcid");
+        QTest::newRow("decimal comma") << 1044;
+        QTest::newRow("decimal point") << 1033;
+    }
+    void floatsUseAPointWhateverTheLocale()
+    {
+        QFETCH(int, lcid);
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        TModelManager manager;
+        manager.SetRootModel(std::make_unique<TFloatMd>(QStringLiteral("f"), -0.000123456789012345));
+        const QByteArray written = Save(manager);
+        TModelManager loaded;
+        Load(loaded, written);
+        vn::FormatSettings::SetCurrentLcid(1044);
+        QVERIFY(written.contains("<v>-0.000123456789012345</v>"));
+        QCOMPARE(loaded.RootModel()->AsFloat(), -0.000123456789012345);
+    }
+
+    void valueTextsOfTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("infinity reads as 0") << QByteArray("<id>f</id><cs>TFloatMd</cs><v>INF</v>") << "0";
+        QTest::newRow("exponent") << QByteArray("<id>f</id><cs>TFloatMd</cs><v>1.5E-7</v>") << "1,5e-07";
+        QTest::newRow("date with leading zeros") << QByteArray("<id>d</id><cs>TDateMd</cs><v>2021-03-05</v>") << "05.03.2021";
+        QTest::newRow("true") << QByteArray("<id>b</id><cs>TBoolMd</cs><v>t</v>") << "X";
+        QTest::newRow("other than t") << QByteArray("<id>b</id><cs>TBoolMd</cs><v>T</v>") << "";
+        QTest::newRow("CR alone") << QByteArray("<id>s</id><cs>TStrMd</cs><v>a&#13;b</v>") << "a\r\nb";
+    }
+    void valueTextsOfTheFile()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, text);
+        TModelManager manager;
+        Load(manager, Document(content));
+        QCOMPARE(static_cast<TFldMd*>(manager.RootModel())->GetValueText(), text);
+    }
+
+    void unknownChildClassesAreReportedAndSkipped()
+    {
+        CapturedMessages messages;
+        TModelManager manager;
+        Load(manager, Document("<id>base</id><cs>TMd</cs><mdl>"
+                               "<md><id>a</id><cs>TNoSuchMd</cs></md>"
+                               "<md><id>b</id><cs>TMvStartPlanningModel</cs></md>"
+                               "<md><id>c</id><cs>TIntMd</cs><v>3</v></md></mdl>"));
+        QCOMPARE(messages.shown, QStringList({"9898 Error: Can not create specified class (TNoSuchMd)"}));
+        QCOMPARE(manager.RootModel()->GetChildCount(), 1);
+        QCOMPARE(manager.FindByPath(QStringLiteral("base/c"))->AsInteger(), 3);
+    }
+
+    void aFailedReadLeavesNoRoot_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("root class not registered")
+            << Document("<id>base</id><cs>TNoSuchMd</cs>") << "TXml.ReadModelXml: the root node's class \"TNoSuchMd\"";
+        QTest::newRow("column without default-value")
+            << Document("<id>base</id><cs>TGridMd</cs><mdl><md><id>c</id><cs>TColMd</cs></md></mdl>")
+            << "TColMd.CreateFromXml:";
+        QTest::newRow("no id") << Document("<cs>TMd</cs>") << "TMd.CreateFromXml:";
+        QTest::newRow("abstract class") << Document("<id>f</id><cs>TFldMd</cs>") << "TFldMd.CreateFromXml:";
+        QTest::newRow("integer") << Document("<id>i</id><cs>TIntMd</cs><v>4x</v>") << "TIntMd.CreateFromXml: '4x'";
+        QTest::newRow("float") << Document("<id>f</id><cs>TFloatMd</cs><v>1,5</v>") << "TFloatMd.CreateFromXml: '1,5'";
+        QTest::newRow("date") << Document("<id>d</id><cs>TDateMd</cs><v>2021-2-30</v>") << "TDateMd.CreateFromXml: '2021-2-30'";
+        QTest::newRow("not XML") << QByteArray("<xml-model-manager><md>") << "XmlDocument.Load:";
+    }
+    void aFailedReadLeavesNoRoot()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, message);
+        TModelManager manager;
+        manager.SetRootModel(std::make_unique<TMd>(QStringLiteral("old")));
+        bool loadedEvent = false;
+        manager.OnManagerLoaded = [&](TModelManager&, const QString&, const QString&) { loadedEvent = true; };
+        try {
+            Load(manager, document);
+            QFAIL("the read was expected to fail");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().startsWith(message), qPrintable(e.Message()));
+        }
+        QVERIFY(!manager.RootModel());
+        QVERIFY(!loadedEvent);
+    }
+
+    void savingWithoutARootFails()
+    {
+        TModelManager manager;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY_THROWS_EXCEPTION(EMvModelException, manager.SaveToStream(QStringLiteral("1"), buffer));
+        QVERIFY(buffer.data().isEmpty());
+    }
+
+    void loadingTellsTheObserversAndTheLoadedEvent()
+    {
+        TModelManager manager;
+        QStringList log;
+        manager.AddObserver(QStringLiteral("base/c"), std::make_shared<RecordingObserver>(QStringLiteral("o"), &log), false);
+        QStringList versions;
+        manager.OnManagerLoaded = [&](TModelManager&, const QString& version, const QString& fileVersion) {
+            versions << version << fileVersion;
+        };
+        Load(manager, Document("<id>base</id><cs>TMd</cs><mdl><md><id>c</id><cs>TIntMd</cs><v>3</v></md></mdl>"));
+        QCOMPARE(log, QStringList({"o 0 base/c"}));
+        QCOMPARE(versions, QStringList({"8.0", "6"}));
+    }
+
+    void extendersOfUnknownTypesAreSkipped()
+    {
+        TModelManager manager;
+        Load(manager, Document("<id>base</id><cs>TMd</cs><extl>"
+                               "<ext><id>no-such-type</id><p>1</p></ext>"
+                               "<ext><id> test-note </id><p>kept</p></ext>"
+                               "<ext><id>test-note</id></ext></extl>"));
+        const TMvExtenderList* extenders = manager.RootModel()->Extenders();
+        QVERIFY(extenders);
+        QCOMPARE(extenders->Count(), 1);
+        QCOMPARE(static_cast<NoteExtender*>(extenders->Item(0))->text, QStringLiteral("kept"));
+        QVERIFY(Save(manager).contains("<extl><ext><id>test-note</id><p>kept</p></ext></extl>"));
+    }
+
+    void normalizeLineBreaks_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("normal");
+        QTest::newRow("LF") << "a\nb\n" << "a\r\nb\r\n";
+        QTest::newRow("CR") << "a\rb" << "a\r\nb";
+        QTest::newRow("CR LF kept") << "a\r\nb" << "a\r\nb";
+        QTest::newRow("LF CR is two breaks") << "a\n\rb" << "a\r\n\r\nb";
+        QTest::newRow("empty") << "" << "";
+    }
+    void normalizeLineBreaks()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, normal);
+        QCOMPARE(TXml::NormalizeLineBreaks(text), normal);
+    }
+};
+
+VN_TEST_CLASS(TstMvModelXml);
+#include "tst_MvModelXml.moc"
