@@ -236,6 +236,7 @@ T TZOLSettings::RegistryRead(const QString& section, const QString& name, bool e
                 value = regRead(reg, regName);
         } catch (const Exception&) {
             // A value of another type leaves the default, as a missing one does.
+            vn::LogCaughtError(QStringLiteral("TZOLSettings read [%1]").arg(section));
         }
     }
     if (m_cacheEnabled)

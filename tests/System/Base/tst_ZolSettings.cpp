@@ -290,6 +290,17 @@ private slots:
         QVERIFY(log.readAll().contains("TZOLSettings.WriteInteger [Grid]"));
     }
 
+    void registryValueOfAnotherTypeReadsAsTheDefault()
+    {
+        vn::Registry reg;
+        QVERIFY(reg.OpenKey(kGridKey, true));
+        reg.WriteString("Width", "wide");
+        QCOMPARE(Settings().ReadInteger("Grid", "Width", false, 7), 7);
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), QStringLiteral("TZOLSettings read [Grid]: Invalid data type for 'Width'"));
+    }
+
     void clampToDesktop_data()
     {
         QTest::addColumn<QRect>("stored");
