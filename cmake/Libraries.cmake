@@ -40,3 +40,7 @@ set(VN_LIBRARY_FOLDERS
   # Level 10: the executable
   shell
 )
+
+# Libraries outside a "ui" folder that may still use Qt Widgets (group print pages with their
+# windows). Every other library outside a "ui" folder is a logic library.
+set(VN_WIDGET_LIBRARY_FOLDERS reports/group)

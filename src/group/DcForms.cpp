@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kForvarv = QStringLiteral("FORVARV");
 const QString kAcq = QStringLiteral("ACQ");
 
 bool FormLess(const TDcForm& a, const TDcForm& b)

@@ -8,6 +8,9 @@
 
 class TJuridicalPerson;
 
+// The acquisition form of a company.
+inline const QString kForvarv = QStringLiteral("FORVARV");
+
 // One instance of a group form in the forms engine that belongs to a company.
 struct TDcForm
 {

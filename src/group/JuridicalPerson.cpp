@@ -10,7 +10,6 @@
 
 namespace {
 
-const QString kForvarv = QStringLiteral("FORVARV");
 
 // The share read from a form or given as a number, as the integer percent text.
 bool ShareText(double percent, QString& text)

@@ -12,8 +12,6 @@ namespace vn {
 namespace {
 
 constexpr char kSignature[4] = {'T', 'P', 'F', '0'};
-// Deeper nesting than any real stream has; guards the reader's stack against crafted data.
-constexpr int kMaxDepth = 200;
 
 // 80-bit extended (little-endian: 64-bit mantissa with explicit integer bit, then sign and a
 // 15-bit exponent of bias 16383) to and from double.
@@ -113,7 +111,7 @@ private:
 
     StreamObject ReadObject(int depth)
     {
-        if (depth > kMaxDepth)
+        if (depth > kMaxStreamDepth)
             Fail(QStringLiteral("Invalid stream format: nesting too deep"));
         StreamObject object;
         const quint8 prefix = PeekByte();
@@ -173,7 +171,7 @@ private:
 
 StreamValue BinaryReader::ReadValue(int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         Fail(QStringLiteral("Invalid stream format: nesting too deep"));
     StreamValue v;
     const quint8 tag = Byte();

@@ -6,8 +6,6 @@ namespace vn {
 
 namespace {
 
-constexpr int kMaxDepth = 200;
-
 IStreamComponent* AsComponent(Reflectable& object)
 {
     return dynamic_cast<IStreamComponent*>(&object);
@@ -116,7 +114,7 @@ StreamValue ComponentWriter::PropertyValue(const Reflectable& object, const Prop
 void ComponentWriter::WriteProperties(const Reflectable& object, const QString& prefix,
                                       std::vector<StreamProperty>& out, int depth) const
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         throw EWriteError(QStringLiteral("Objects nested too deep"));
     for (const PropInfo* prop : object.ClassType().Properties()) {
         if (!prop->IsStored(object))
@@ -335,7 +333,7 @@ void ComponentReader::SetProperty(Reflectable& object, const StreamProperty& pro
 
 void ComponentReader::ReadObject(Reflectable& object, const StreamObject& tree, int depth) const
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         throw EReadError(QStringLiteral("Objects nested too deep"));
     IStreamComponent* component = AsComponent(object);
     if (component && !tree.Name.isEmpty())

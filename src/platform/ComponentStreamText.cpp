@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kLineLength = 64;   // characters of a string per line
 constexpr int kBytesPerLine = 32; // bytes of binary data per line
-constexpr int kMaxDepth = 200;
 
 QString FormatDouble(double value)
 {
@@ -452,7 +451,7 @@ QByteArray TextParser::ReadHex()
 
 StreamObject TextParser::ParseObject(int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         Fail(QStringLiteral("Nesting too deep"));
     StreamObject object;
     if (IsIdent("inherited"))
@@ -570,7 +569,7 @@ StreamValue TextParser::ParseCollection(int depth)
 
 StreamValue TextParser::ParseValue(int depth)
 {
-    if (depth > kMaxDepth)
+    if (depth > kMaxStreamDepth)
         Fail(QStringLiteral("Nesting too deep"));
     switch (m_tok) {
     case Tok::Integer:

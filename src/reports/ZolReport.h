@@ -15,6 +15,8 @@
 
 class TZolReport;
 
+constexpr double kPointsPerInch = 72;
+
 // Hands out the page engine behind a report, for the exports that read its pages directly.
 class IZolReportObject
 {

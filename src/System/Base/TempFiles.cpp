@@ -31,7 +31,7 @@ TempState& State()
     return state;
 }
 
-QString WithSlash(QString path)
+QString WithSlashUnlessEmpty(QString path)
 {
     if (!path.isEmpty() && !path.endsWith(u'/'))
         path += u'/';
@@ -72,7 +72,7 @@ QString BaseFolder()
 {
     TempState& state = State();
     const QString root = GetWindowsTempPath(true);
-    const QString folder = WithSlash(ReadTempFilePath(root));
+    const QString folder = WithSlashUnlessEmpty(ReadTempFilePath(root));
     if (folder.isEmpty() || folder == root || state.checked.contains(folder))
         return folder.isEmpty() ? root : folder;
     if (state.refused.contains(folder))
@@ -137,7 +137,7 @@ bool IsOwnedFolder(const QString& folder)
 QString GetWindowsTempPath(bool addSlash)
 {
     const QString root = vn::EnsureTempRootDir();
-    return addSlash ? WithSlash(root) : root;
+    return addSlash ? WithSlashUnlessEmpty(root) : root;
 }
 
 QString GetTempFolder(const QString& subFolder)
@@ -148,7 +148,7 @@ QString GetTempFolder(const QString& subFolder)
         return folder;
     const QString path = vn::JoinPathInside(folder, subFolder);
     if (!path.isEmpty() && QDir().mkpath(path))
-        return WithSlash(path);
+        return WithSlashUnlessEmpty(path);
     const QString root = GetWindowsTempPath(true);
     vn::ShowFileMessage(1716, QString(), CannotCreateText(folder + subFolder, root));
     return root;
@@ -206,21 +206,21 @@ TempSession::TempSession()
         return;
     }
     m_previous = State().sessionFolder;
-    State().sessionFolder = WithSlash(m_dir->path());
+    State().sessionFolder = WithSlashUnlessEmpty(m_dir->path());
 }
 
 TempSession::~TempSession()
 {
     if (!m_dir)
         return;
-    if (State().sessionFolder == WithSlash(m_dir->path()))
+    if (State().sessionFolder == WithSlashUnlessEmpty(m_dir->path()))
         State().sessionFolder = m_previous;
     m_dir->remove();
 }
 
 QString TempSession::Folder() const
 {
-    return m_dir ? WithSlash(m_dir->path()) : QString();
+    return m_dir ? WithSlashUnlessEmpty(m_dir->path()) : QString();
 }
 
 } // namespace vn

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::unique_ptr<TZOLSettings>& Instance()
+std::unique_ptr<TZOLSettings>& SettingsInstance()
 {
     static std::unique_ptr<TZOLSettings> instance;
     return instance;
@@ -116,25 +116,25 @@ QString DecodeSettingsName(const QString& name)
 
 void TZOLSettings::Init(const QString& companyKey, const QString& productKey, const QString& userName)
 {
-    Instance().reset();
-    Instance().reset(new TZOLSettings(companyKey, productKey, userName));
+    SettingsInstance().reset();
+    SettingsInstance().reset(new TZOLSettings(companyKey, productKey, userName));
 }
 
 TZOLSettings& TZOLSettings::GetInstance()
 {
-    if (!Instance())
+    if (!SettingsInstance())
         throw EZOLSettingsException(QStringLiteral("TZOLSettings.GetInstance called before TZOLSettings.Init"));
-    return *Instance();
+    return *SettingsInstance();
 }
 
 bool TZOLSettings::IsInitialized()
 {
-    return Instance() != nullptr;
+    return SettingsInstance() != nullptr;
 }
 
 void TZOLSettings::FreeInstance()
 {
-    Instance().reset();
+    SettingsInstance().reset();
 }
 
 TZOLSettings::TZOLSettings(const QString& companyKey, const QString& productKey, const QString& userName)

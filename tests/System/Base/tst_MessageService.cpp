@@ -77,7 +77,7 @@ public:
     }
 };
 
-void Restart()
+void RestartMessages()
 {
     FreeZOLGlobal();
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
@@ -101,7 +101,7 @@ private:
 private slots:
     void init()
     {
-        Restart();
+        RestartMessages();
         m_dialogs = FakeDialogs();
         SetMessageDialogs(&m_dialogs);
         m_handler = std::make_shared<FakeHandler>();
@@ -235,7 +235,7 @@ private slots:
         ShowMsgEx(TZOLMessageKind::Information, 352, QStringLiteral("Merk"), {}, {}, true);
         QCOMPARE(m_handler->shows, 1);
 
-        Restart();
+        RestartMessages();
         QVERIFY(HasDontAgainValue(97));
         QCOMPARE(GetDontAgainValue(97), TZOLAnswer::No);
         QString text;

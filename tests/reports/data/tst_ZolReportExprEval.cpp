@@ -69,7 +69,7 @@ private:
     QVariant Value(const TZolAddressRef& address) const { return Find(address) ? Find(address)->value : QVariant(); }
 };
 
-TZolAddressRef Named(const QString& name)
+TZolAddressRef NamedAddress(const QString& name)
 {
     auto address = std::make_shared<TNaZolAddress>();
     address->SetName(name);
@@ -90,7 +90,7 @@ QStringList Bindings(const TZolReportExprEval& expression)
     return list;
 }
 
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 } // namespace
 
@@ -106,8 +106,8 @@ class TstZolReportExprEval : public QObject
     std::unique_ptr<TZolReportExprEval> Bound(const QString& text)
     {
         auto expression = std::make_unique<TZolReportExprEval>(text, m_provider);
-        expression->AddAddress(QStringLiteral("A1"), Named(QStringLiteral("Sales")));
-        expression->AddAddress(QStringLiteral("A3"), Named(QStringLiteral("Code")));
+        expression->AddAddress(QStringLiteral("A1"), NamedAddress(QStringLiteral("Sales")));
+        expression->AddAddress(QStringLiteral("A3"), NamedAddress(QStringLiteral("Code")));
         expression->AddAddress(QStringLiteral("E"), nullptr);
         return expression;
     }
@@ -204,15 +204,15 @@ private slots:
     void bindings()
     {
         TZolReportExprEval expression;
-        expression.AddAddress(QStringLiteral("b"), Named(QStringLiteral("first b")));
-        expression.AddAddress(QStringLiteral("A1"), Named(QStringLiteral("first A1")));
-        expression.AddAddress(QStringLiteral("a1"), Named(QStringLiteral("second A1")));
+        expression.AddAddress(QStringLiteral("b"), NamedAddress(QStringLiteral("first b")));
+        expression.AddAddress(QStringLiteral("A1"), NamedAddress(QStringLiteral("first A1")));
+        expression.AddAddress(QStringLiteral("a1"), NamedAddress(QStringLiteral("second A1")));
         expression.AddAddress(QStringLiteral("C"), nullptr);
         QCOMPARE(Bindings(expression), QStringList({"A1=first A1", "b=first b", "C=(none)"}));
         QCOMPARE(NameOf(expression.FindAddress(QStringLiteral("a1"))), QStringLiteral("first A1"));
         QVERIFY(!expression.FindAddress(QStringLiteral("A2")));
 
-        expression.ReplaceAddress(0, QStringLiteral("d"), Named(QStringLiteral("moved")));
+        expression.ReplaceAddress(0, QStringLiteral("d"), NamedAddress(QStringLiteral("moved")));
         QCOMPARE(Bindings(expression), QStringList({"b=first b", "C=(none)", "d=moved"}));
         expression.DeleteAddress(1);
         QCOMPARE(Bindings(expression), QStringList({"b=first b", "d=moved"}));
@@ -230,7 +230,7 @@ private slots:
     {
         auto source = Bound(QStringLiteral("GetFloatData('A1') / 2"));
         TZolReportExprEval target(QStringLiteral("1"));
-        target.AddAddress(QStringLiteral("Z"), Named(QStringLiteral("old")));
+        target.AddAddress(QStringLiteral("Z"), NamedAddress(QStringLiteral("old")));
         target.Assign(*source);
         QCOMPARE(target.GetExpr(), source->GetExpr());
         QCOMPARE(target.DataProvider(), m_provider);
@@ -251,10 +251,10 @@ private slots:
         expression.WriteDefinedProperties(written);
         QVERIFY(written.empty());
 
-        expression.AddAddress(QStringLiteral("b"), Named(QStringLiteral("Costs")));
-        expression.AddAddress(QStringLiteral("A1"), Named(QStringLiteral("Sales & more")));
+        expression.AddAddress(QStringLiteral("b"), NamedAddress(QStringLiteral("Costs")));
+        expression.AddAddress(QStringLiteral("A1"), NamedAddress(QStringLiteral("Sales & more")));
         expression.AddAddress(QStringLiteral("N"), nullptr);
-        const QString text = kDeclaration +
+        const QString text = kXmlDeclaration +
                              "<address-list>"
                              "<id-addr><id>A1</id><addr><k>NA</k><d><a>Sales &amp; more</a></d></addr></id-addr>"
                              "<id-addr><id>b</id><addr><k>NA</k><d><a>Costs</a></d></addr></id-addr>"
@@ -267,7 +267,7 @@ private slots:
         QCOMPARE(written[0].Value.ToString(), text);
 
         TZolReportExprEval read;
-        read.AddAddress(QStringLiteral("b"), Named(QStringLiteral("kept")));
+        read.AddAddress(QStringLiteral("b"), NamedAddress(QStringLiteral("kept")));
         QVERIFY(read.ReadDefinedProperty(QStringLiteral("AddressList"), vn::StreamValue::Str(text)));
         QCOMPARE(Bindings(read), QStringList({"A1=Sales & more", "b=kept", "N=(none)"}));
         QVERIFY(!read.ReadDefinedProperty(QStringLiteral("Other"), vn::StreamValue::Str(text)));
@@ -293,7 +293,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, bindings);
         TZolReportExprEval expression;
-        expression.ReadAddressList(kDeclaration + text);
+        expression.ReadAddressList(kXmlDeclaration + text);
         QCOMPARE(Bindings(expression), bindings);
     }
 

@@ -12,13 +12,6 @@ std::unique_ptr<TStorageEntryFactory>& FactoryInstance()
     return factory;
 }
 
-QString MessageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 } // namespace
 
 QString StorageCommaText(const QStringList& items)
@@ -131,7 +124,7 @@ void TStorageReadEntry::EndLoadChildren(void* target, int n)
         try {
             m_children[static_cast<size_t>(i)]->EndLoad(target);
         } catch (const std::exception& error) {
-            failures << MessageOf(error);
+            failures << QString::fromUtf8(error.what());
         }
     }
     if (!failures.isEmpty())

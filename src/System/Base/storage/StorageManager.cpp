@@ -12,13 +12,6 @@ TReplaceFileQuestion& ReplaceFileQuestion()
     return question;
 }
 
-QString MessageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 QString LockedMessage(const QString& fileName)
 {
     return QStringLiteral("The file %1 is locked by another application").arg(fileName);
@@ -69,7 +62,7 @@ void EndLoadAllEntries(IStorageReadManager& reader, void* target)
         try {
             reader.GetEntry(i).EndLoad(target);
         } catch (const std::exception& error) {
-            failures << MessageOf(error);
+            failures << QString::fromUtf8(error.what());
         }
     }
     if (!failures.isEmpty())
@@ -258,7 +251,7 @@ void EndSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorageW
         try {
             object->EndSave(writer);
         } catch (const std::exception& error) {
-            failures << MessageOf(error);
+            failures << QString::fromUtf8(error.what());
         }
     }
     if (!failures.isEmpty())

@@ -18,8 +18,6 @@ const QString kArchiveWordAfter = QStringLiteral("Fjellvind");
 
 namespace {
 
-const QString kIndexName = QStringLiteral("index.xml");
-
 struct StorageSettings
 {
     bool backupOnSave = false;

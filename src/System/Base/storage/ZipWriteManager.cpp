@@ -14,7 +14,6 @@
 
 namespace {
 
-const QString kIndexName = QStringLiteral("index.xml");
 
 void CopyStreamToFile(QIODevice& stream, const QString& fileName)
 {

@@ -32,7 +32,7 @@ public:
     bool Close() override { throw EInOutError(QStringLiteral("styles could not be written")); }
 };
 
-class Platform : public IZOLModelManagerInitializator
+class RecordingPlatform : public IZOLModelManagerInitializator
 {
 public:
     void InitModelManagerSettings(TObject* settings) override { initialised << HubRecorder::NameOf(settings); }
@@ -88,7 +88,7 @@ private slots:
     void managersAreMadeOnceOnDemand()
     {
         Registered registered;
-        Platform platform;
+        RecordingPlatform platform;
         TZOLStorageUnit unit(&platform);
         QVERIFY(!unit.FindModelManager<NotesManager>());
         QCOMPARE(unit.GetModelManagerCount(), 0);
@@ -145,7 +145,7 @@ private slots:
     void removingAUnitClosesItsManagersLastFirst()
     {
         Registered registered;
-        Platform platform;
+        RecordingPlatform platform;
         TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
         HubRecorder hub({ekModelClosed, ekStorageUnitAdded, ekStorageUnitRemoved, ekModelManagerRemoved});
         TZOLStorageUnit* unit = units.AddStorageUnit(&platform);

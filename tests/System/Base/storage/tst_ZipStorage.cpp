@@ -88,7 +88,7 @@ QByteArray ReadAll(const QString& fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
 {
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -228,7 +228,7 @@ private slots:
         QFETCH(int, quickStatus);
         const QString file = Path(QStringLiteral("Crafted.vtr"));
         if (mode >= 0) {
-            WriteBytes(file, content);
+            WriteFileBytes(file, content);
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)), 0);
         }
         TStorageMetaData meta;
