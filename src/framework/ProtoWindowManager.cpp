@@ -19,3 +19,11 @@ TProtoWindowManager* TProtoWindowManager::Instance()
 {
     return g_windowManager;
 }
+
+void ShowStatusCaption(const QString& text)
+{
+    if (TProtoWindowManager* manager = TProtoWindowManager::Instance()) {
+        if (IMainWindowHost* host = manager->MainWindowHost())
+            host->SetStatusText(text);
+    }
+}

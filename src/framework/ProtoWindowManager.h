@@ -74,6 +74,12 @@ public:
     // The main window exists and no modal dialog is up.
     virtual bool IsMainWindowEnabled() = 0;
 
+    // The main window; nullptr while there is none.
+    virtual IMainWindowHost* MainWindowHost() const { return nullptr; }
+
     // The process-wide window manager; nullptr while none exists.
     static TProtoWindowManager* Instance();
 };
+
+// Hands a text to the main window's status area; nothing without a window manager or main window.
+void ShowStatusCaption(const QString& text);

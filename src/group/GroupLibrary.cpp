@@ -11,15 +11,34 @@ void RegisterGroup()
     RegisterVnRowManagerClasses();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
+        // The few texts that are not in the message file are shown as they are, in the dialog
+        // that the tag's first letter picks.
+        if (message.Number == 0) {
+            const QChar kind = message.Tag.isEmpty() ? QChar(u'I') : message.Tag.at(0).toUpper();
+            ShowMsg(kind == u'F'   ? TZOLMessageKind::Error
+                    : kind == u'V' ? TZOLMessageKind::Warning
+                                   : TZOLMessageKind::Information,
+                    0, message.Parameter, QString(), message.HelpTopic);
+            return;
+        }
         QStringList params;
         if (message.ParameterMessage != 0)
             params << GetMessageText(message.ParameterMessage);
         else if (!message.Parameter.isEmpty())
             params << message.Parameter;
         bool dontShow = false;
-        ShowMessageByTag(message.Tag, message.Number, params, dontShow, false, QString(),
+        ShowMessageByTag(message.Tag, message.Number, params, dontShow, false, message.HelpTopic,
                          int(params.size()) - 1);
     });
+    SetGroupQuestionHandler([](const TGroupQuestion& question) {
+        if (question.Number == 0)
+            return AskMsg(0, question.Parameter, TZOLQuestionButtons::YesNo) == TZOLAnswer::Yes ? kMrYes : kMrNo;
+        const QStringList params = question.Parameter.isEmpty() ? QStringList() : QStringList{question.Parameter};
+        bool dontAsk = false;
+        return AskMessageByTag(question.Number, params, int(params.size()) - 1, dontAsk, false, 0,
+                               QStringLiteral("QUES_%1").arg(question.Number), TZOLQuestionButtons::YesNo);
+    });
+    SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
     TIntervalInfoList::ShowErrorHook = [](int number, const QString& text) {
         ShowMsg(TZOLMessageKind::Error, number, text);
     };

@@ -1,5 +1,7 @@
 #include "group/GroupMessages.h"
 
+#include "platform/Log.h"
+
 #include <QtDebug>
 
 namespace {
@@ -12,11 +14,16 @@ TGroupMessageHandler& Handler()
 
 void ShowGroupMessage(const QString& tag, int number, const QString& parameter, int parameterMessage)
 {
-    const TGroupMessage message{tag, number, parameter, parameterMessage};
+    ShowGroupMessage(TGroupMessage{tag, number, parameter, parameterMessage, {}});
+}
+
+void ShowGroupMessage(const TGroupMessage& message)
+{
     if (Handler())
         Handler()(message);
     else
-        qWarning().noquote() << QStringLiteral("[%1] message %2: %3").arg(tag).arg(number).arg(parameter);
+        qWarning().noquote()
+            << QStringLiteral("[%1] message %2: %3").arg(message.Tag).arg(message.Number).arg(message.Parameter);
 }
 
 TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler)
@@ -43,5 +50,28 @@ TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider 
 {
     TGroupMessageTextProvider previous = std::move(TextProvider());
     TextProvider() = std::move(provider);
+    return previous;
+}
+
+namespace {
+TGroupQuestionHandler& QuestionHandler()
+{
+    static TGroupQuestionHandler handler;
+    return handler;
+}
+} // namespace
+
+int AskGroupQuestion(int number, const QString& parameter)
+{
+    if (QuestionHandler())
+        return QuestionHandler()(TGroupQuestion{number, parameter});
+    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(number));
+    return kGroupAnswerNo;
+}
+
+TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler handler)
+{
+    TGroupQuestionHandler previous = std::move(QuestionHandler());
+    QuestionHandler() = std::move(handler);
     return previous;
 }

@@ -14,12 +14,15 @@ struct TGroupMessage
     QString Parameter;
     // When not 0, the parameter is the text of this numbered message.
     int ParameterMessage = 0;
+    // The help topic the dialog offers ("INFO_10079"); empty for none.
+    QString HelpTopic;
 };
 
 using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;
 
 // Number 0 shows `parameter` as a plain text, for the few messages that are not in the message file.
 void ShowGroupMessage(const QString& tag, int number, const QString& parameter = {}, int parameterMessage = 0);
+void ShowGroupMessage(const TGroupMessage& message);
 // Installs a handler and returns the previous one. Without a handler messages are logged.
 TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler);
 
@@ -28,3 +31,21 @@ TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler);
 QString GroupMessageText(int number);
 using TGroupMessageTextProvider = std::function<QString(int number)>;
 TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider provider);
+
+// A Yes/No question of the group model: the numbered message with its parameter, or for Number 0
+// the text of Parameter itself.
+struct TGroupQuestion
+{
+    int Number = 0;
+    QString Parameter;
+};
+// Modal results of a question.
+constexpr int kGroupAnswerYes = 6;
+constexpr int kGroupAnswerNo = 7;
+using TGroupQuestionHandler = std::function<int(const TGroupQuestion&)>;
+
+// Asks the question through the installed handler and returns its modal result. Without a handler
+// the question is logged and answered No, the answer that changes nothing.
+int AskGroupQuestion(int number, const QString& parameter = {});
+// Installs a handler and returns the previous one.
+TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler handler);

@@ -1,5 +1,6 @@
 #include "group/GroupRoot.h"
 
+#include "group/CompanyList.h"
 #include "group/JuridicalPerson.h"
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
@@ -34,8 +35,45 @@ IGroupRoot* FindVnRoot(int rootId)
     return app ? dynamic_cast<IGroupRoot*>(app->FindRoot(rootId)) : nullptr;
 }
 
+TJuridicalPerson* IGroupRoot::ParentCompany()
+{
+    const TCompanyList* list = CompanyList();
+    return list ? list->GetParentCompany() : nullptr;
+}
+
+bool IGroupRoot::IsK3Group() const
+{
+    const TCompanyList* list = CompanyList();
+    return list && list->IsK3Group();
+}
+
+QString IGroupRoot::GroupYearStart() const
+{
+    const TCompanyList* list = CompanyList();
+    return list ? list->GetYearStart() : QString();
+}
+
+QString IGroupRoot::GroupYearEnd() const
+{
+    const TCompanyList* list = CompanyList();
+    return list ? list->GetYearEnd() : QString();
+}
+
+std::vector<TJuridicalPerson*> IGroupRoot::OwnedCompanies()
+{
+    std::vector<TJuridicalPerson*> owned;
+    if (const TCompanyList* list = CompanyList()) {
+        owned.reserve(size_t(list->GetChildCount()));
+        for (int i = 0; i < list->GetChildCount(); ++i)
+            owned.push_back(list->GetChildCompany(i));
+    }
+    return owned;
+}
+
 TJuridicalPerson* IGroupRoot::FindCompany(const QString& id)
 {
+    if (const TCompanyList* list = CompanyList())
+        return list->FindCompany(id);
     if (TJuridicalPerson* parent = ParentCompany(); parent && parent->CompanyId() == id)
         return parent;
     for (TJuridicalPerson* company : OwnedCompanies()) {
@@ -43,4 +81,10 @@ TJuridicalPerson* IGroupRoot::FindCompany(const QString& id)
             return company;
     }
     return nullptr;
+}
+
+bool IGroupRoot::CompanyListFieldChanged(const TDcFieldChange& change)
+{
+    TCompanyList* list = CompanyList();
+    return list && list->ApplyShareField(change);
 }

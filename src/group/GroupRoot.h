@@ -7,6 +7,7 @@
 #include <vector>
 
 class TBroadcast;
+class TCompanyList;
 class TCurrencyTranslationForm;
 class TJuridicalPerson;
 class TAvsIndSaldoRowInfoList;
@@ -42,12 +43,19 @@ public:
     // The forms-engine root id of the document (-1 when it has none).
     virtual int RootId() const = 0;
 
+    // The document's company list; nullptr while it has none. The company facts below answer from
+    // it by default.
+    virtual TCompanyList* CompanyList() const { return nullptr; }
     // Facts of the company list: the parent company (nullptr when the group has none), whether
     // the group follows K3, and the group year ("ddmmyyyy" texts; empty when not set).
-    virtual TJuridicalPerson* ParentCompany() = 0;
-    virtual bool IsK3Group() const = 0;
-    virtual QString GroupYearStart() const = 0;
-    virtual QString GroupYearEnd() const = 0;
+    virtual TJuridicalPerson* ParentCompany();
+    virtual bool IsK3Group() const;
+    virtual QString GroupYearStart() const;
+    virtual QString GroupYearEnd() const;
+    // The document's bureau-document flag (kept in the bureau's document repository), which the
+    // company list stores in its block.
+    virtual bool IsBureauDocument() const { return false; }
+    virtual void SetBureauDocument(bool) {}
 
     // Facts of the balance-sheet layout: whether it exists, and the row (GUID and caption) that
     // receives the companies' currency-translation differences.
@@ -62,8 +70,8 @@ public:
 
     // What the statement layouts place and report into. The companies directly owned by the
     // parent company, in their order (positions 1 to N of the group).
-    virtual std::vector<TJuridicalPerson*> OwnedCompanies() { return {}; }
-    // The company with that id in the company list; by default the parent or an owned company.
+    virtual std::vector<TJuridicalPerson*> OwnedCompanies();
+    // The company with that id in the company list; without a list, the parent or an owned company.
     virtual TJuridicalPerson* FindCompany(const QString& id);
     // The warning list of untranslatable balances (with the company list's mark); may be nullptr.
     virtual TCurrencyWarnings* CurrencyWarnings() { return nullptr; }
@@ -73,6 +81,11 @@ public:
     virtual TRowManager* CashFlowLayout() { return nullptr; }
     // A statement-layout row is being freed: the cash-flow layout drops its links to it.
     virtual void UnlinkLayoutRow(const TRMRow*) {}
+    // Reads a layout template of the program folder ("VNMALL.003") into the document, replacing
+    // its three layouts; false when it cannot.
+    virtual bool ReadLayoutTemplate(const QString& /*FileName*/) { return false; }
+    // In a K3 group, registers the fixed pseudo account 22 on the balance layout's fixed K3 row.
+    virtual void ConnectK3FixedAccount() {}
 
     // What the forms engine's data API hands the group model. By default nothing is accepted.
     // While the document is being loaded (or torn down), or its acquisition module is busy,
@@ -84,7 +97,8 @@ public:
     // list, the acquisition module's export fields.
     virtual bool TablePathChanged(const TDcFieldChange&) { return false; }
     virtual bool AcquisitionWatchedPathChanged(const TDcFieldChange&) { return false; }
-    virtual bool CompanyListFieldChanged(const TDcFieldChange&) { return false; }
+    // By default the company list takes the ownership shares of the group form.
+    virtual bool CompanyListFieldChanged(const TDcFieldChange& change);
     virtual bool AcquisitionValueChanged(const TDcFieldChange&) { return false; }
     // A change nobody accepted of a field of an acquisition row ("fmRow" in its text path).
     virtual void AcquisitionRowChanged(const TValuePath&, int32_t /*Value*/, const QString& /*TextPath*/) {}

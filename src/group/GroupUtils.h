@@ -60,3 +60,16 @@ void WriteRegistryText(vn::RegistryHive rootKey, const QString& key, const QStri
 // Records the program version in the machine part of the registry when it is later than the one
 // recorded there.
 void RecordProgramVersion();
+
+// The group year as the caption of period texts: message 173, " ", start, "-", end; empty without
+// a current group document or when both texts are empty.
+QString GetGroupPeriodText();
+// The parent company's name (its first 30 characters), ", ", the group year's start, " - " and its
+// end (only the name when the start is empty); message 171 without a parent company or name.
+QString GetGroupCaption();
+// Shows the group caption in the main window's status area.
+void UpdateGroupCaption();
+// Begin (end) update of the company list, then of the income-statement and the balance-sheet
+// layout, each when present. A step that fails is logged and the next one runs.
+void BeginGroupUpdate(IGroupRoot* root);
+void EndGroupUpdate(IGroupRoot* root);

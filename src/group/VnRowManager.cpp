@@ -23,7 +23,7 @@ bool IsPlacement(const TRMRow* row)
     return vnRow && vnRow->IsPlacementRow();
 }
 
-// Every layout row below Row (account and company rows left out), depth-first.
+// Every layout row below `row` (account and company rows left out), depth-first.
 void WalkLayoutRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
 {
     for (int i = 0; i < row->ChildCount(); ++i) {
@@ -35,7 +35,7 @@ void WalkLayoutRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
     }
 }
 
-// Every row below Row, placement rows included, depth-first.
+// Every row below `row`, placement rows included, depth-first.
 void WalkAllRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
 {
     for (int i = 0; i < row->ChildCount(); ++i) {
@@ -60,7 +60,7 @@ std::vector<TVnAccountRow*> AccountRows(TRMRow* root)
     return rows;
 }
 
-// The next layout row after Row in depth-first order, skipping account and company rows.
+// The next layout row after `row` in depth-first order, skipping account and company rows.
 TRMRow* NextLayoutRow(const TRMRow* row)
 {
     for (int i = 0; i < row->ChildCount(); ++i) {

@@ -478,4 +478,10 @@ void XmlDocument::SaveFile(const QString& fileName, XmlEncoding encoding, bool i
                                .arg(fileName, file.errorString()));
 }
 
+QString XmlLibraryVersion()
+{
+    // PUGIXML_VERSION is major * 1000 + minor * 10 from 1.10 on (1130 is 1.13).
+    return QStringLiteral("%1.%2").arg(PUGIXML_VERSION / 1000).arg(PUGIXML_VERSION % 1000 / 10);
+}
+
 } // namespace vn

@@ -183,4 +183,7 @@ QString XmlDeclaration(XmlEncoding encoding);
 // character references ("&#322;"), so element text and attribute values keep them.
 QByteArray XmlEncode(const QString& text, XmlEncoding encoding);
 
+// The version of the XML library the DOM runs on ("1.13").
+QString XmlLibraryVersion();
+
 } // namespace vn

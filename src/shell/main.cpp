@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "System/Base/BaseLibrary.h"
+#include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
@@ -18,6 +19,7 @@
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
 #include "platform/Exception.h"
+#include "platform/FolderRoles.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 
@@ -57,6 +59,10 @@ int main(int argc, char* argv[])
     InitCommonSettings(kCompanyKey);
     QApplication::setApplicationDisplayName(kProgramName);
     InitMessages(global.ApplicationCode(), 1044, false);
+    // Help: the pages of the folder "help" in the program folder, found through the topic list.
+    const QString programFolder = vn::ProgramDir();
+    THelpSystem::SetHelpSystem(std::make_shared<THelpSystemHtmlFolder>(programFolder + QStringLiteral("/help"),
+                                                                       programFolder + QStringLiteral("/vninf.arr")));
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
     // The program's data API; creating it connects the forms engine. Without it the program
@@ -74,6 +80,7 @@ int main(int argc, char* argv[])
     window.resize(1024, 768);
     window.show();
     const int result = app.exec();
+    THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoApi();
     UnregisterReportData();
     return result;

@@ -8,24 +8,30 @@
 namespace vntest {
 
 // A message handler that shows nothing: it records each message as "number kind text", the kind
-// being "error", "warning" or "information", and answers every question with Cancel.
+// being "error", "warning" or "information", with its help topic, and each question's number; it
+// answers every question with `answer` (Cancel unless a test sets it).
 class RecordingMessages : public IZOLMessages
 {
 public:
     QStringList shown;
+    QStringList helpTopics;
+    QList<int> asked;
+    TZOLAnswer answer = TZOLAnswer::Cancel;
 
-    void ShowMsg(TZOLMessageKind kind, int number, const QString& text, const QString&, const QString&, bool,
-                 bool& ticked) override
+    void ShowMsg(TZOLMessageKind kind, int number, const QString& text, const QString&, const QString& helpTopic,
+                 bool, bool& ticked) override
     {
         static const char* const kinds[] = {"error", "warning", "information"};
         ticked = false;
         shown << QStringLiteral("%1 %2 %3").arg(number).arg(QLatin1String(kinds[int(kind)]), text);
+        helpTopics << helpTopic;
     }
-    TZOLAnswer AskMsg(int, const QString&, const QString&, TZOLQuestionButtons, const QString&, TZOLDefaultAnswer,
-                      bool, bool& ticked) override
+    TZOLAnswer AskMsg(int number, const QString&, const QString&, TZOLQuestionButtons, const QString&,
+                      TZOLDefaultAnswer, bool, bool& ticked) override
     {
         ticked = false;
-        return TZOLAnswer::Cancel;
+        asked << number;
+        return answer;
     }
 
     // The numbers of the messages shown, in order.

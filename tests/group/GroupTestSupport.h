@@ -121,9 +121,20 @@ public:
         Events.push_back(Event);
         if (Event == kbcAccountsChanged || Event == kbcAccountsEdited)
             CompanyIds << static_cast<TbcAccountsChangedRec*>(Data)->CompanyId;
+        QString text = QString::number(Event);
+        if (Data && (Event == kbcCompanyAdded || Event == kbcCompanyAddedForms || Event == kbcCompanyDeleted
+                     || Event == kbcCompanyDeleting))
+            text += u' ' + static_cast<TbcCompanyAddedRec*>(Data)->CompanyId;
+        if (Data && Event == kbcCompanyMoved) {
+            const auto* rec = static_cast<TbcMovedCompanyRec*>(Data);
+            text += QStringLiteral(" %1>%2").arg(rec->OldPosition).arg(rec->NewPosition);
+        }
+        Trace << text;
     }
     std::vector<int> Events;
     QStringList CompanyIds;
+    // Each event as text, with the company id of events 5, 6, 7 and 16 and the positions of 8.
+    QStringList Trace;
 
 private:
     TBroadcast& m_hub;

@@ -19,30 +19,39 @@ void Core::SetSchema(Schema schema)
 
 int Core::Execute(CoreMessage& message) noexcept
 {
+    // A command may arrive while another one waits for an external function; readers of the
+    // outer command notice the new generation and look their data up again.
+    ++m_nesting;
+    ++m_generation;
+    int code = rcNoReply;
     try {
         Changes changes;
-        const int code = Dispatch(message, changes);
+        code = Dispatch(message, changes);
         if (code == rcFailure) {
             message.Command = cmdFailed;
             message.Params.clear();
         }
+        // What the command changed is complete, also when it failed half-way (a handler), so the
+        // formulas follow before anything is announced.
+        Recalculate(changes);
         Deliver(changes);
-        return code;
     } catch (...) {
         message.Command = cmdFailed;
         message.Params.clear();
-        return rcNoReply;
+        code = rcNoReply;
     }
+    --m_nesting;
+    return code;
 }
 
 namespace {
 
-// Nothing inside the core depends on these yet: no formulas to hold back during a conversion, and
-// no own meaning for the address operation, the numbered call, root updates and passed texts.
+// No own meaning in this core: the address operation, the numbered call, passed texts; and a
+// conversion holds nothing back, since every write recomputes what it concerns anyway.
 bool IsWithoutEffect(int command)
 {
-    static const int commands[] = {cmdAddressOperation, cmdCallNumber,      cmdRootUpdated,
-                                   cmdPassText,         cmdBeginConversion, cmdEndConversion};
+    static const int commands[] = {cmdAddressOperation, cmdCallNumber, cmdPassText, cmdBeginConversion,
+                                   cmdEndConversion};
     return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
 }
 
@@ -100,11 +109,12 @@ std::optional<bool> Core::DispatchChange(CoreMessage& message, Changes& changes)
     switch (message.Command) {
     case cmdSetData: return WriteValue(message, changes);
     case cmdSetLocked: return SetLocked(message, changes);
-    case cmdCreateForm: return CreateInstance(message);
+    case cmdCreateForm: return CreateInstance(message, changes);
     case cmdCreateRoot: return CreateRoot(message);
-    case cmdDeleteForm: return DeleteInstance(message);
+    case cmdDeleteForm: return DeleteInstance(message, changes);
     case cmdDeleteRoot: return DeleteRoot(message);
-    case cmdChangeInstanceNo: return ChangeInstanceNo(message);
+    case cmdChangeInstanceNo: return ChangeInstanceNo(message, changes);
+    case cmdRootUpdated: return RecomputeRootCommand(message, changes);
     case cmdEndlessAddRow:
     case cmdEndlessInsertRow:
     case cmdEndlessDeleteRow: return ChangeRows(message, changes);
@@ -162,7 +172,7 @@ bool Core::DeleteRoot(const CoreMessage& message)
     return true;
 }
 
-bool Core::CreateInstance(const CoreMessage& message)
+bool Core::CreateInstance(const CoreMessage& message, Changes& changes)
 {
     CorePath formPath = message.Path;
     formPath.Inst = -1;
@@ -171,19 +181,24 @@ bool Core::CreateInstance(const CoreMessage& message)
     if (!loc || loc->Kind != akForm || inst < loc->Form->FirstInstance || inst > loc->Form->LastInstance)
         return false;
     auto& instances = loc->Root->Forms[formPath.Form];
-    return instances.emplace(inst, InstanceData()).second;
+    if (!instances.emplace(inst, InstanceData()).second)
+        return false;
+    MarkInstanceChanged(changes, formPath.Root, m_schema.FormIndexByNumber(formPath.Form), inst, true);
+    return true;
 }
 
-bool Core::DeleteInstance(const CoreMessage& message)
+bool Core::DeleteInstance(const CoreMessage& message, Changes& changes)
 {
     const std::optional<Location> loc = Locate(message.Path);
     if (!loc || loc->Kind != akInstance)
         return false;
     loc->Root->Forms[message.Path.Form].erase(message.Path.Inst);
+    MarkInstanceChanged(changes, message.Path.Root, m_schema.FormIndexByNumber(message.Path.Form), message.Path.Inst,
+                        false);
     return true;
 }
 
-bool Core::ChangeInstanceNo(const CoreMessage& message)
+bool Core::ChangeInstanceNo(const CoreMessage& message, Changes& changes)
 {
     const std::optional<Location> loc = Locate(message.Path);
     if (!loc || loc->Kind != akInstance || message.Params.isEmpty())
@@ -201,6 +216,8 @@ bool Core::ChangeInstanceNo(const CoreMessage& message)
     auto node = instances.extract(oldNo);
     node.key() = newNo;
     instances.insert(std::move(node));
+    // Formulas of the instance may use its number (instance()); readers elsewhere may name it.
+    MarkInstanceChanged(changes, message.Path.Root, m_schema.FormIndexByNumber(message.Path.Form), newNo, true);
     return true;
 }
 

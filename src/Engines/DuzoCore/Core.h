@@ -2,9 +2,13 @@
 
 #include "Engines/DuzoCore/CoreMessage.h"
 #include "Engines/DuzoCore/CoreSchema.h"
+#include "Engines/DuzoCore/FormulaValue.h"
 
 #include <QHash>
+#include <QMultiHash>
+#include <QStringList>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace vn {
@@ -14,6 +18,8 @@ class XmlNode;
 namespace vn::duzo {
 
 struct LoadState;
+struct Statement;
+class FormulaEvaluator;
 
 // Values of one endless row, by node number. Rows are numbered from 0 in engine paths.
 struct RowData
@@ -63,14 +69,22 @@ public:
     bool PathToText(const CorePath& path, QString& text) noexcept;
 
     bool DebugLog() const { return m_debugLog; }
+    // The latest lines of the core's trace: formulas that could not be evaluated, and why.
+    const QStringList& TraceLines() const { return m_trace; }
     bool HasRoot(int root) const { return m_roots.count(root) != 0; }
     // A stable fingerprint of the forms this core knows (see Schema::Fingerprint).
     quint32 SchemaFingerprint() const { return m_schema.Fingerprint(); }
 
     // The most rows an endless block may have: rows are exchanged as 16-bit numbers.
     static constexpr int kMaxRows = 65535;
+    // Commands sent from inside external functions may nest; past this depth formulas give
+    // Undefined instead of calling further.
+    static constexpr int kMaxNesting = 16;
+    static constexpr int kTraceLines = 500;
 
 private:
+    friend class FormulaEvaluator;
+
     struct Location
     {
         int Kind = akNone;
@@ -80,15 +94,24 @@ private:
         int Node = -1; // index in Form->Nodes
         CorePath Path;
     };
+    // Formula values waiting to be computed, for one formula: the instances (all of them, or those
+    // listed) and in each the rows (-1: every row, or the one value outside rows).
+    struct PendingCells
+    {
+        bool AllInstances = false;
+        std::map<int, std::set<int>> Rows;
+    };
     struct Changes
     {
         QList<CoreMessage> Fields;
+        QMultiHash<quint64, qsizetype> Announced; // a key of the path -> index in Fields
         QList<CorePath> Instances;
+        std::map<std::pair<int, int>, PendingCells> Pending; // (site, root): lowest site first
+        bool TrackDependents = true;
     };
 
     std::optional<Location> Locate(const CorePath& path);
     std::optional<Location> ParseText(const QString& text);
-    bool IsPerRow(const SchemaForm& form, int index) const;
     const std::vector<RowData>* RowsOf(const Location& loc) const;
     bool RowExists(const Location& loc) const;
 
@@ -99,9 +122,9 @@ private:
 
     bool CreateRoot(const CoreMessage& message);
     bool DeleteRoot(const CoreMessage& message);
-    bool CreateInstance(const CoreMessage& message);
-    bool DeleteInstance(const CoreMessage& message);
-    bool ChangeInstanceNo(const CoreMessage& message);
+    bool CreateInstance(const CoreMessage& message, Changes& changes);
+    bool DeleteInstance(const CoreMessage& message, Changes& changes);
+    bool ChangeInstanceNo(const CoreMessage& message, Changes& changes);
     bool ReadValue(CoreMessage& message);
     bool WriteValue(CoreMessage& message, Changes& changes);
     bool SetLocked(CoreMessage& message, Changes& changes);
@@ -130,7 +153,31 @@ private:
 
     // Named events (CoreEvents.cpp).
     bool InjectEvent(CoreMessage& message, Changes& changes);
-    bool RunStatement(const CoreMessage& event, const EventStatement& statement, Changes& changes);
+    bool RunStatements(const std::vector<Statement>& statements, FormulaEvaluator& evaluator,
+                       const CoreMessage& event, Changes& changes);
+    bool RunStatement(const Statement& statement, FormulaEvaluator& evaluator, const CoreMessage& event,
+                      Changes& changes);
+    bool WriteAt(const CorePath& path, const CoreValue& value, Changes& changes);
+
+    // Recalculation (CoreRecalc.cpp).
+    void MarkCells(Changes& changes, int root, int site, int instance, int row);
+    void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false);
+    void MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted);
+    void MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt);
+    void MarkOwnFormula(Changes& changes, const Location& loc);
+    void Recalculate(Changes& changes);
+    void RecomputeRoot(int root, Changes& changes);
+    bool RecomputeRootCommand(const CoreMessage& message, Changes& changes);
+    void RecomputeSite(int root, int site, const PendingCells& cells, Changes& changes);
+    void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
+    CalcValue Evaluate(const FormulaSite& site, const CorePath& path);
+
+    // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
+    quint64 DataGeneration() const { return m_generation; }
+    const InstanceData* FindInstanceData(int root, int form, int instance) const;
+    std::vector<int> InstanceNumbers(int root, int form) const;
+    void TraceEvaluation(const CorePath& path, const QString& why);
+    bool NotifyHost(CoreMessage& message);
 
     CoreValue ValueAt(const Location& loc) const;
     CoreValue* SlotAt(const Location& loc);
@@ -144,6 +191,9 @@ private:
     std::map<int, std::vector<RootData>> m_undo;
     IEngineHost* m_host = nullptr;
     bool m_debugLog = false;
+    int m_nesting = 0;         // commands under way, the outermost included
+    quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved
+    QStringList m_trace;
 };
 
 } // namespace vn::duzo

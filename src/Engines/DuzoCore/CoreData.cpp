@@ -7,7 +7,7 @@ CoreValue Core::ValueAt(const Location& loc) const
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
     const QHash<int, CoreValue>* values = &loc.Instance->Values;
-    if (IsPerRow(*loc.Form, loc.Node))
+    if (loc.Form->IsPerRow(loc.Node))
         values = &(*RowsOf(loc))[loc.Path.Row].Values;
     const auto it = values->constFind(node.Number);
     return it == values->cend() ? node.Default : *it;
@@ -17,7 +17,7 @@ CoreValue* Core::SlotAt(const Location& loc)
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
     QHash<int, CoreValue>* values = &loc.Instance->Values;
-    if (IsPerRow(*loc.Form, loc.Node)) {
+    if (loc.Form->IsPerRow(loc.Node)) {
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
     }
@@ -31,10 +31,21 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
 {
     *SlotAt(loc) = value;
     Announce(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
+    MarkDependents(changes, loc);
 }
 
+// One notification per value and command: a value that changes again (unlocked, then computed)
+// is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
+    const quint64 key = (quint64(quint32(path.Attr)) << 32) ^ (quint64(quint32(path.Inst)) << 16) ^ quint64(quint32(path.Row))
+                        ^ (quint64(quint32(path.Form)) << 48);
+    for (auto known = changes.Announced.constFind(key); known != changes.Announced.cend() && known.key() == key; ++known)
+        if (changes.Fields[*known].Path == path) {
+            changes.Fields[*known].Params[0].Value = value;
+            return;
+        }
+    changes.Announced.insert(key, changes.Fields.size());
     CoreMessage field;
     field.Header = kNotificationHeader;
     field.Command = ntfFieldChanged;
@@ -60,7 +71,7 @@ static bool IsValueLocation(int kind, bool perRow, int row)
 bool Core::ReadValue(CoreMessage& message)
 {
     const std::optional<Location> loc = Locate(message.Path);
-    if (!loc || !IsValueLocation(loc->Kind, IsPerRow(*loc->Form, loc->Node), loc->Path.Row))
+    if (!loc || !IsValueLocation(loc->Kind, loc->Form->IsPerRow(loc->Node), loc->Path.Row))
         return false;
     CoreParam param;
     param.Kind = akNone;
@@ -75,7 +86,7 @@ bool Core::WriteValue(CoreMessage& message, Changes& changes)
 {
     const std::optional<Location> loc = Locate(message.Path);
     if (!loc || message.Params.isEmpty()
-        || !IsValueLocation(loc->Kind, IsPerRow(*loc->Form, loc->Node), loc->Path.Row))
+        || !IsValueLocation(loc->Kind, loc->Form->IsPerRow(loc->Node), loc->Path.Row))
         return false;
     const std::optional<CoreValue> value =
         CoerceToFieldType(message.Params[0].Value, loc->Form->FieldTypeOf(loc->Node));
@@ -84,8 +95,12 @@ bool Core::WriteValue(CoreMessage& message, Changes& changes)
     if (loc->Form->Nodes[loc->Node].Role == brRowCount)
         return WriteRowCount(*loc, *value, changes);
     const CoreValue current = ValueAt(*loc);
-    if (!current.SameValue(*value) || current.Locked != value->Locked)
+    if (!current.SameValue(*value) || current.Locked != value->Locked) {
         StoreValue(*loc, *value, changes);
+        // A locked write to a computed value stands as entered; an unlocked one goes back to the formula.
+        if (value->Locked == 0)
+            MarkOwnFormula(changes, *loc);
+    }
     return true;
 }
 
@@ -93,7 +108,7 @@ bool Core::SetLocked(CoreMessage& message, Changes& changes)
 {
     const std::optional<Location> loc = Locate(message.Path);
     if (!loc || message.Params.isEmpty()
-        || !IsValueLocation(loc->Kind, IsPerRow(*loc->Form, loc->Node), loc->Path.Row))
+        || !IsValueLocation(loc->Kind, loc->Form->IsPerRow(loc->Node), loc->Path.Row))
         return false;
     const CoreValue& flag = message.Params[0].Value;
     if (flag.Type != vtBoolean && !(flag.Type == vtInteger && (flag.Integer == 0 || flag.Integer == 1)))
@@ -103,6 +118,9 @@ bool Core::SetLocked(CoreMessage& message, Changes& changes)
     if (value.Locked != locked) {
         value.Locked = locked;
         StoreValue(*loc, value, changes);
+        // Unlocking a computed value gives it back to its formula at once.
+        if (locked == 0)
+            MarkOwnFormula(changes, *loc);
     }
     return true;
 }

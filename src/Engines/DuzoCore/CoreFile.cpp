@@ -92,7 +92,9 @@ private:
         if (node.Kind == akAttribute) {
             const QHash<int, CoreValue>& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
             const auto value = values.constFind(node.Number);
-            if (value != values.cend())
+            // A computed value is computed again after loading; one that was entered is kept.
+            const bool computed = node.Site >= 0 && value != values.cend() && value->Locked == 0;
+            if (value != values.cend() && !computed)
                 AppendValue(parent, Address(node.Number, row), *value, node.FieldType);
             return;
         }
@@ -205,6 +207,8 @@ bool Core::LoadRoot(CoreMessage& message)
         return false;
     }
     m_undo.erase(message.Path.Root);
+    Changes unannounced;
+    RecomputeRoot(message.Path.Root, unannounced);
     CoreParam version;
     version.Kind = akNone;
     version.Value = CoreValue::MakeString(state.Version);
@@ -241,7 +245,7 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
 void Core::ApplyLoadedValue(const XmlNode& value, int root, const QString& address)
 {
     const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + address);
-    if (!loc || loc->Kind != akAttribute || (IsPerRow(*loc->Form, loc->Node) && loc->Path.Row < 0))
+    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
         return;
     const QString text = value.Text();
     const bool literal = value.AttributeValue(QStringLiteral("kind")) == QLatin1String("text");

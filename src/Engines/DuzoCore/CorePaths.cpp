@@ -12,37 +12,7 @@ bool ToNumber(const QString& word, int& number)
     return ok;
 }
 
-// The child of `owner` (or of the instance when owner is -1) that a path word names. Groups,
-// endless blocks and fields may be named without their containers, so a word that is no direct
-// child is looked for below the owner's groups and endless blocks as well.
-int FindChild(const SchemaForm& form, int owner, const QString& word)
-{
-    const std::vector<int>& children = owner >= 0 ? form.Nodes[owner].Children : form.TopLevel;
-    for (int child : children)
-        if (form.Nodes[child].Name.compare(word, Qt::CaseInsensitive) == 0)
-            return child;
-    for (int child : children) {
-        const SchemaNode& node = form.Nodes[child];
-        if (node.Kind != akGroup && node.Kind != akEndless)
-            continue;
-        const int found = FindChild(form, child, word);
-        if (found >= 0 && form.Nodes[found].Kind != akAttribute)
-            return found;
-    }
-    return -1;
-}
-
 } // namespace
-
-// Attributes under an endless block's fields and groups hold one value per row; the block's own
-// attributes hold one value for the whole block.
-bool Core::IsPerRow(const SchemaForm& form, int index) const
-{
-    const SchemaNode& node = form.Nodes[index];
-    if (node.Endless < 0 || node.Kind == akEndless)
-        return false;
-    return !(node.Kind == akAttribute && node.Parent == node.Endless);
-}
 
 const std::vector<RowData>* Core::RowsOf(const Location& loc) const
 {
@@ -100,7 +70,7 @@ std::optional<Core::Location> Core::Locate(const CorePath& path)
     loc.Kind = node.Kind;
     if (path.Row < -1 || (path.Row >= 0 && node.Endless < 0))
         return std::nullopt;
-    const bool blockLevel = node.Endless >= 0 && !IsPerRow(*loc.Form, loc.Node) && node.Kind != akEndless;
+    const bool blockLevel = node.Endless >= 0 && !loc.Form->IsPerRow(loc.Node) && node.Kind != akEndless;
     if (path.Row >= 0 && !blockLevel && !RowExists(loc))
         return std::nullopt;
     return loc;
@@ -137,7 +107,7 @@ std::optional<Core::Location> Core::ParseText(const QString& text)
             }
             if (owner >= 0 && form->Nodes[owner].Kind == akAttribute)
                 return std::nullopt;
-            owner = FindChild(*form, owner, word);
+            owner = form->FindChild(owner, word);
             if (owner < 0)
                 return std::nullopt;
         }

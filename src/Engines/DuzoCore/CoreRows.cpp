@@ -62,12 +62,14 @@ bool Core::ChangeRows(CoreMessage& message, Changes& changes)
         rows.emplace_back();
         current = count;
         message.Path.Row = count;
+        MarkRowsChanged(changes, *loc, block, count, count + 1, false);
         break;
     case cmdEndlessInsertRow:
         if (row < 0 || row > count || count >= kMaxRows)
             return false;
         rows.insert(rows.begin() + row, RowData());
         current = row;
+        MarkRowsChanged(changes, *loc, block, row, row + 1, row < count);
         break;
     default:
         if (row < 0 || row >= count)
@@ -75,6 +77,7 @@ bool Core::ChangeRows(CoreMessage& message, Changes& changes)
         rows.erase(rows.begin() + row);
         if (current > row)
             --current;
+        MarkRowsChanged(changes, *loc, block, 0, 0, row < count - 1);
         break;
     }
     SetRowState(*loc, block, current, changes);
@@ -95,7 +98,10 @@ bool Core::WriteRowCount(const Location& at, const CoreValue& value, Changes& ch
     currRow.Node = currNode;
     currRow.Path.Attr = loc.Form->Nodes[currNode].Number;
     const int current = CurrentRowOf(ValueAt(currRow));
-    loc.Instance->Rows[loc.Form->Nodes[block].Number].resize(size_t(value.Integer));
+    std::vector<RowData>& rows = loc.Instance->Rows[loc.Form->Nodes[block].Number];
+    const int rowsBefore = int(rows.size());
+    rows.resize(size_t(value.Integer));
+    MarkRowsChanged(changes, loc, block, rowsBefore, int(value.Integer), false);
     const CoreValue before = ValueAt(loc);
     if (!before.SameValue(value) || before.Locked != value.Locked)
         StoreValue(loc, value, changes);

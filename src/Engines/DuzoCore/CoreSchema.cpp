@@ -1,5 +1,9 @@
 #include "Engines/DuzoCore/CoreSchema.h"
 
+#include "Engines/DuzoCore/FormulaGraph.h"
+#include "Engines/DuzoCore/FormulaScanner.h"
+#include "Engines/DuzoCore/FormulaSyntax.h"
+
 #include <QFile>
 #include <QLocale>
 #include <QMap>
@@ -22,54 +26,87 @@ struct Token
     int line = 0;
 };
 
-std::vector<Token> Tokenize(const QString& source)
+// Splits the schema into words, quoted texts, braces and "=" as the parser asks for them, so that
+// the parser can take the text of a formula or handler between braces as it stands.
+class SchemaScanner
 {
-    std::vector<Token> tokens;
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = source.size();
-    auto fail = [&](const QString& what) {
-        throw ESchemaError(QStringLiteral("Schema line %1: %2").arg(line).arg(what));
-    };
-    while (i < n) {
-        const QChar c = source[i];
-        if (c == u'\n') {
-            ++line;
-            ++i;
-        } else if (c.isSpace()) {
-            ++i;
-        } else if (c == u'/' && i + 1 < n && source[i + 1] == u'/') {
-            while (i < n && source[i] != u'\n')
-                ++i;
-        } else if (c == u'{' || c == u'}' || c == u'=') {
-            tokens.push_back({c == u'{' ? Token::Open : c == u'}' ? Token::Close : Token::Equals,
-                              QString(c), line});
-            ++i;
-        } else if (c == u'"') {
-            QString text;
-            ++i;
-            while (true) {
-                if (i >= n || source[i] == u'\n')
-                    fail(QStringLiteral("unterminated text"));
-                if (source[i] == u'"')
-                    break;
-                if (source[i] == u'\\' && i + 1 < n)
-                    ++i;
-                text += source[i++];
-            }
-            ++i;
-            tokens.push_back({Token::Text, text, line});
-        } else {
-            const qsizetype start = i;
-            while (i < n && !source[i].isSpace() && source[i] != u'{' && source[i] != u'}'
-                   && source[i] != u'=' && source[i] != u'"')
-                ++i;
-            tokens.push_back({Token::Word, source.mid(start, i - start), line});
-        }
+public:
+    explicit SchemaScanner(const QString& source) : m_source(source) {}
+
+    const Token& Peek()
+    {
+        if (!m_peeked)
+            m_peeked = Scan();
+        return *m_peeked;
     }
-    tokens.push_back({Token::End, QString(), line});
-    return tokens;
-}
+
+    Token Next()
+    {
+        Token token = Peek();
+        if (token.kind != Token::End)
+            m_peeked.reset();
+        return token;
+    }
+
+    // The text between the opening brace that Peek() shows and its closing brace; braces inside
+    // texts and comments do not count. Gives the text and the line it starts on.
+    std::pair<QString, int> Block()
+    {
+        if (Peek().kind != Token::Open)
+            Fail(QStringLiteral("\"{\" expected"));
+        m_peeked.reset();
+        const int firstLine = m_line;
+        const qsizetype start = m_pos;
+        int depth = 1;
+        while (true) {
+            SkipBlanks(m_source, m_pos, m_line);
+            if (m_pos >= m_source.size())
+                break;
+            const QChar c = m_source[m_pos];
+            if (c == u'"') {
+                ScanQuotedText(m_source, m_pos, m_line);
+                continue;
+            }
+            ++m_pos;
+            if (c == u'{')
+                ++depth;
+            else if (c == u'}' && --depth == 0)
+                return {m_source.mid(start, m_pos - 1 - start), firstLine};
+        }
+        Fail(QStringLiteral("\"}\" missing"));
+    }
+
+private:
+    QString m_source;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    std::optional<Token> m_peeked;
+
+    [[noreturn]] void Fail(const QString& what) const
+    {
+        throw ESchemaError(QStringLiteral("Schema line %1: %2").arg(m_line).arg(what));
+    }
+
+    Token Scan()
+    {
+        const qsizetype n = m_source.size();
+        SkipBlanks(m_source, m_pos, m_line);
+        if (m_pos >= n)
+            return {Token::End, QString(), m_line};
+        const QChar c = m_source[m_pos];
+        if (c == u'{' || c == u'}' || c == u'=') {
+            ++m_pos;
+            return {c == u'{' ? Token::Open : c == u'}' ? Token::Close : Token::Equals, QString(c), m_line};
+        }
+        if (c == u'"')
+            return {Token::Text, ScanQuotedText(m_source, m_pos, m_line), m_line};
+        const qsizetype start = m_pos;
+        while (m_pos < n && !m_source[m_pos].isSpace() && m_source[m_pos] != u'{' && m_source[m_pos] != u'}'
+               && m_source[m_pos] != u'=' && m_source[m_pos] != u'"')
+            ++m_pos;
+        return {Token::Word, m_source.mid(start, m_pos - start), m_line};
+    }
+};
 
 bool IsReservedWord(const QString& name)
 {
@@ -84,7 +121,7 @@ bool IsReservedWord(const QString& name)
 class SchemaParser
 {
 public:
-    explicit SchemaParser(const QString& text) : m_tokens(Tokenize(text)) {}
+    explicit SchemaParser(const QString& text) : m_scanner(text) {}
 
     Schema Run()
     {
@@ -96,20 +133,22 @@ public:
             ParseForm();
         }
         CheckRequiredForms();
+        CalcPlanBuilder(m_schema).Build(m_formulas, m_handlers);
         return std::move(m_schema);
     }
 
 private:
-    std::vector<Token> m_tokens;
-    size_t m_pos = 0;
+    SchemaScanner m_scanner;
     Schema m_schema;
+    std::vector<PendingFormula> m_formulas;
+    std::vector<PendingHandler> m_handlers;
     SchemaForm* m_form = nullptr;
     QHash<QString, int> m_pageNames; // per page: lower-cased names of groups, endless blocks, fields
 
-    const Token& Peek() const { return m_tokens[m_pos]; }
-    const Token& Next() { return m_tokens[m_pos < m_tokens.size() - 1 ? m_pos++ : m_pos]; }
+    const Token& Peek() { return m_scanner.Peek(); }
+    Token Next() { return m_scanner.Next(); }
 
-    [[noreturn]] void Fail(const QString& what) const
+    [[noreturn]] void Fail(const QString& what)
     {
         throw ESchemaError(QStringLiteral("Schema line %1: %2").arg(Peek().line).arg(what));
     }
@@ -177,7 +216,7 @@ private:
     void ParseForm();
     void ParseFormIds(QStringList& ids);
     void ParseEvent();
-    EventOperand ParseOperand();
+    void ParseCalc(int node);
     void AddBuiltins();
     void AddBuiltin(int owner, int role, const char* name, int fieldType, const CoreValue& value);
     void CheckRequiredForms() const;
@@ -243,55 +282,16 @@ void SchemaParser::ParseFormIds(QStringList& ids)
         Fail(QStringLiteral("form id expected"));
 }
 
-// "on <event> { set <path words> = <operand>  call <name> <operands> ... }"
+// "on <event> { <statements> }": compiled with the formulas once every form is known.
 void SchemaParser::ParseEvent()
 {
     const QString name = Word("event name");
-    if (m_form->Events.contains(name.toLower()))
-        Fail(QStringLiteral("event %1 handled twice").arg(name));
-    QList<EventStatement> statements;
-    ExpectKind(Token::Open, "\"{\"");
-    while (Peek().kind != Token::Close) {
-        EventStatement statement;
-        const QString word = Word("\"set\" or \"call\"");
-        if (word == QLatin1String("set")) {
-            QStringList path;
-            while (Peek().kind == Token::Word)
-                path << Next().text;
-            if (path.isEmpty())
-                Fail(QStringLiteral("path expected"));
-            ExpectKind(Token::Equals, "\"=\"");
-            statement.Target = path.join(u' ');
-            statement.Operands << ParseOperand();
-        } else if (word == QLatin1String("call")) {
-            statement.Kind = EventStatement::Call;
-            statement.Target = Name("function name");
-            while (Peek().kind == Token::Text
-                   || (Peek().kind == Token::Word && Peek().text != QLatin1String("set")
-                       && Peek().text != QLatin1String("call")))
-                statement.Operands << ParseOperand();
-        } else {
-            Fail(QStringLiteral("\"%1\" is not allowed in an event handler").arg(word));
-        }
-        statements << statement;
-    }
-    Next();
-    m_form->Events.insert(name.toLower(), statements);
-}
-
-EventOperand SchemaParser::ParseOperand()
-{
-    static const QRegularExpression argument(QStringLiteral("^arg([1-9][0-9]*)$"));
-    EventOperand operand;
-    const QRegularExpressionMatch match =
-        Peek().kind == Token::Word ? argument.match(Peek().text) : QRegularExpressionMatch();
-    if (match.hasMatch()) {
-        operand.Argument = match.captured(1).toInt();
-        Next();
-    } else {
-        operand.Literal = ParseDefault(-1);
-    }
-    return operand;
+    const int form = int(m_form - m_schema.m_forms.data());
+    for (const PendingHandler& handler : m_handlers)
+        if (handler.Form == form && handler.Event == name.toLower())
+            Fail(QStringLiteral("event %1 handled twice").arg(name));
+    const auto [text, line] = m_scanner.Block();
+    m_handlers.push_back({form, name.toLower(), text, line});
 }
 
 // The attributes the program relies on: an attribute of that name that the form declares takes
@@ -307,6 +307,12 @@ void SchemaParser::AddBuiltin(int owner, int role, const char* name, int fieldTy
             Fail(QStringLiteral("attribute %1 of form %2 must be of type %3")
                      .arg(QLatin1String(name), m_form->Id, QLatin1String(kFieldTypeNames[fieldType])));
         node.Role = role;
+        const int form = int(m_form - m_schema.m_forms.data());
+        const bool computed = std::any_of(m_formulas.begin(), m_formulas.end(), [&](const PendingFormula& f) {
+            return f.Form == form && f.Node == index;
+        });
+        if (computed && (role == brRowCount || role == brCurrRow))
+            Fail(QStringLiteral("%1 of form %2 is kept by the core and has no formula").arg(QLatin1String(name), m_form->Id));
         // A declared default wins, except over the "requires" and "excludes" clauses, which may not
         // be combined with one.
         const bool fromClauses = role == brRequires || role == brExcludes;
@@ -411,7 +417,7 @@ int SchemaParser::AddNode(SchemaNode node, int parent)
     const QString key = node.Name.toLower();
     const std::vector<int>& siblings = parent >= 0 ? m_form->Nodes[parent].Children : m_form->TopLevel;
     for (int sibling : siblings)
-        if (m_form->Nodes[sibling].Name.toLower() == key)
+        if (m_form->Nodes[sibling].Name.compare(node.Name, Qt::CaseInsensitive) == 0)
             Fail(QStringLiteral("\"%1\" defined twice").arg(node.Name));
     if (node.Kind != akAttribute && node.Kind != akPage) {
         if (m_pageNames.contains(key))
@@ -504,8 +510,8 @@ void SchemaParser::ParseField(int parent)
     }
 }
 
-// "attribute <name> #<n> <type> [= <default>]"; the value attribute of a field comes with its
-// name and type already known.
+// "attribute <name> #<n> <type> [= <default>] [calc { <formula> }]"; the value attribute of a
+// field comes with its name and type already known.
 int SchemaParser::ParseAttribute(int parent, QString name, int fieldType)
 {
     SchemaNode node;
@@ -517,7 +523,13 @@ int SchemaParser::ParseAttribute(int parent, QString name, int fieldType)
         Next();
         node.Default = ParseDefault(node.FieldType);
     }
-    return AddNode(std::move(node), parent);
+    const int index = AddNode(std::move(node), parent);
+    if (Peek().kind == Token::Word && Peek().text == QLatin1String("calc")) {
+        Next();
+        const auto [text, line] = m_scanner.Block();
+        m_formulas.push_back({int(m_form - m_schema.m_forms.data()), index, text, line});
+    }
+    return index;
 }
 
 CoreValue SchemaParser::ParseDefault(int fieldType)
@@ -577,6 +589,31 @@ int SchemaForm::FieldTypeOf(int index) const
     return node.Kind == akField || node.Kind == akAttribute ? node.FieldType : ftInt;
 }
 
+int SchemaForm::FindChild(int owner, const QString& word) const
+{
+    const std::vector<int>& children = owner >= 0 ? Nodes[owner].Children : TopLevel;
+    for (int child : children)
+        if (Nodes[child].Name.compare(word, Qt::CaseInsensitive) == 0)
+            return child;
+    for (int child : children) {
+        const SchemaNode& node = Nodes[child];
+        if (node.Kind != akGroup && node.Kind != akEndless)
+            continue;
+        const int found = FindChild(child, word);
+        if (found >= 0 && Nodes[found].Kind != akAttribute)
+            return found;
+    }
+    return -1;
+}
+
+bool SchemaForm::IsPerRow(int index) const
+{
+    const SchemaNode& node = Nodes[index];
+    if (node.Endless < 0 || node.Kind == akEndless)
+        return false;
+    return !(node.Kind == akAttribute && node.Parent == node.Endless);
+}
+
 Schema Schema::Parse(const QString& text)
 {
     return SchemaParser(text).Run();
@@ -634,24 +671,23 @@ quint32 Schema::Fingerprint() const
         for (const QStringList& group : form.Requires)
             lines << QStringLiteral("requires ") + group.join(u' ');
         lines << QStringLiteral("excludes ") + form.Excludes.join(u' ');
-        for (const SchemaNode& node : form.Nodes)
-            lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                         .arg(node.Number)
-                         .arg(node.Kind)
-                         .arg(node.Name)
-                         .arg(node.FieldType)
-                         .arg(node.Parent >= 0 ? form.Nodes[node.Parent].Number : -1)
-                         .arg(node.Role)
-                         .arg(ValueText(node.Default), node.Caption);
+        for (const SchemaNode& node : form.Nodes) {
+            QString line = QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
+                               .arg(node.Number)
+                               .arg(node.Kind)
+                               .arg(node.Name)
+                               .arg(node.FieldType)
+                               .arg(node.Parent >= 0 ? form.Nodes[node.Parent].Number : -1)
+                               .arg(node.Role)
+                               .arg(ValueText(node.Default), node.Caption);
+            if (node.Site >= 0)
+                line += QStringLiteral(" calc ") + m_sites[node.Site].Code->Canonical;
+            lines << line;
+        }
         QStringList events = form.Events.keys();
         events.sort();
         for (const QString& name : events)
-            for (const EventStatement& statement : form.Events[name]) {
-                QString line = QStringLiteral("on %1 %2 %3").arg(name).arg(int(statement.Kind)).arg(statement.Target);
-                for (const EventOperand& operand : statement.Operands)
-                    line += QStringLiteral(" %1/%2").arg(operand.Argument).arg(ValueText(operand.Literal));
-                lines << line;
-            }
+            lines << QStringLiteral("on %1 %2").arg(name, form.Events[name]->Code.Canonical);
     }
     const QByteArray bytes = lines.join(u'\n').toUtf8();
     return quint32(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(bytes.constData()), uInt(bytes.size())));

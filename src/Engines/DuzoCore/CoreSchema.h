@@ -3,8 +3,10 @@
 #include "Engines/DuzoCore/CoreMessage.h"
 #include "platform/Exception.h"
 
+#include <QDate>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace vn::duzo {
@@ -27,19 +29,30 @@ enum BuiltinRole : int {
     brCurrRow,      // endless block: the current row, kept by the core
 };
 
-// One statement of an event handler: "set <path> = <operand>" or "call <name> <operands...>".
-// An operand is a default-like literal or "arg<n>", the n-th argument of the event (1-based).
-struct EventOperand
+struct Formula;
+struct Handler;
+
+// A formula that reads a node: which of the formula's values a change of the node concerns.
+struct Dependent
 {
-    int Argument = 0; // > 0: the argument with that number; 0: Literal
-    CoreValue Literal;
+    enum Relation : quint8 {
+        SameRow,       // the formula's value in the changed row of the same instance
+        SameInstance,  // every value of the formula in the same instance
+        FixedInstance, // every value of the formula, when the change is in instance Instance
+        AnyInstance,   // every value of the formula
+    };
+    int Site = -1; // the formula, an index in Schema::Sites()
+    Relation Reach = SameInstance;
+    int Instance = -1;
 };
 
-struct EventStatement
+// A node that carries a formula; Schema::Sites() lists them in an order in which every formula
+// comes after the formulas it reads.
+struct FormulaSite
 {
-    enum Kind { Set, Call } Kind = Set;
-    QString Target; // Set: the path below the instance ("sid1 F10 value"); Call: the function name
-    QList<EventOperand> Operands;
+    int Form = -1; // index in Schema::Forms()
+    int Node = -1; // index in the form's Nodes
+    std::shared_ptr<const Formula> Code;
 };
 
 // One node inside a form: a page, group, endless block, field or attribute. Nodes are kept in one
@@ -57,6 +70,7 @@ struct SchemaNode
     int Role = brNone;    // attributes: the built-in role, if any
     QString Caption;      // pages: the tab caption ("#Modal" for a modal page)
     std::vector<int> Children;
+    int Site = -1;        // attributes with a formula: the index in Schema::Sites()
 };
 
 struct SchemaForm
@@ -70,7 +84,10 @@ struct SchemaForm
     QHash<int, int> IndexByNumber; // node number -> index in Nodes
     QList<QStringList> Requires;   // groups of form ids, from the "requires" clauses
     QStringList Excludes;          // form ids of the "excludes" clause
-    QHash<QString, QList<EventStatement>> Events; // lower-cased event name -> handler
+    QHash<QString, std::shared_ptr<const Handler>> Events; // lower-cased event name -> handler
+    std::vector<std::vector<Dependent>> Dependents; // by node index: the formulas that read the node
+    std::vector<int> Watchers; // formulas that read this form's nodes in other instances
+    std::vector<int> Sites;    // the formulas of this form, in calculation order
 
     // The built-in attribute with that role directly below the node (the instance when owner is
     // -1); -1 when there is none.
@@ -80,6 +97,12 @@ struct SchemaForm
     int IndexOf(int number) const { return IndexByNumber.value(number, -1); }
     // The node's field type, or ftInt for nodes that have none.
     int FieldTypeOf(int index) const;
+    // The child of `owner` (the instance when -1) that a path word names. Groups, endless blocks
+    // and fields may be named without their containers; -1 when nothing has that name.
+    int FindChild(int owner, const QString& word) const;
+    // Attributes under an endless block's fields and groups hold one value per row; the block's
+    // own attributes hold one value for the whole block.
+    bool IsPerRow(int index) const;
 };
 
 // The definitions of every form the core knows. The text format is described in README.md of
@@ -93,6 +116,11 @@ public:
     const std::vector<SchemaForm>& Forms() const { return m_forms; }
     const SchemaForm* FormByNumber(int number) const;
     const SchemaForm* FormById(const QString& id) const;
+    // Index in Forms(); -1 for an unknown form.
+    int FormIndexById(const QString& id) const { return m_byId.value(id.toUpper(), -1); }
+    int FormIndexByNumber(int number) const { return m_byNumber.value(number, -1); }
+    // Every formula, each after the formulas it reads.
+    const std::vector<FormulaSite>& Sites() const { return m_sites; }
 
     // "Int", "EnclNo", ... "Enum"; -1 for an unknown name.
     static int FieldTypeByName(const QString& name);
@@ -103,7 +131,9 @@ public:
 
 private:
     friend class SchemaParser;
+    friend class CalcPlanBuilder;
     std::vector<SchemaForm> m_forms;
+    std::vector<FormulaSite> m_sites;
     QHash<int, int> m_byNumber;
     QHash<QString, int> m_byId;
 };
@@ -113,5 +143,10 @@ private:
 std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType);
 // A text as values carry it: "<<...>>" around the text is taken off ("<<>>" is the empty text).
 QString Decoded(const QString& text);
+// The engine's number text: 15 significant digits, '.' and no grouping.
+QString EngineNumberText(double value);
+// The plain date form "year-month-day" without leading zeros, and back.
+QString PlainDateText(const QDate& date);
+std::optional<QDate> PlainDateFromText(const QString& text);
 
 } // namespace vn::duzo

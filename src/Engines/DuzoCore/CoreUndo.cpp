@@ -49,6 +49,10 @@ bool Core::UndoTo(const CoreMessage& message, Changes& changes)
     RootData before = std::move(root->second);
     root->second = std::move(levels[size_t(value.Integer)]);
     levels.resize(size_t(value.Integer));
+    // The entered values are back; the formulas follow them before the differences are announced,
+    // so each value that differs in the end is announced once.
+    Changes unannounced;
+    RecomputeRoot(message.Path.Root, unannounced);
     AnnounceDifferences(message.Path.Root, before, changes);
     return true;
 }
@@ -87,7 +91,7 @@ void Core::AnnounceDifferences(int root, const RootData& before, Changes& change
                 if (node.Kind != akAttribute)
                     continue;
                 const CorePath path{root, formNumber, node.Number, instNumber, -1};
-                if (!IsPerRow(*form, index)) {
+                if (!form->IsPerRow(index)) {
                     const CoreValue now = data.Values.value(node.Number, node.Default);
                     if (!SameSlot(now, old->Values.value(node.Number, node.Default)))
                         Announce(path, node.FieldType, now, changes);

@@ -94,29 +94,6 @@ std::optional<double> NumberFromText(const QString& text)
     return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
-QString NumberText(double value)
-{
-    return QString::number(value, 'g', 15);
-}
-
-// The plain date form "year-month-day" without leading zeros.
-std::optional<QDate> DateFromText(const QString& text)
-{
-    const QStringList fields = text.split(u'-');
-    if (fields.size() != 3)
-        return std::nullopt;
-    bool ok[3] = {};
-    const QDate date(fields[0].toInt(&ok[0]), fields[1].toInt(&ok[1]), fields[2].toInt(&ok[2]));
-    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid())
-        return std::nullopt;
-    return date;
-}
-
-QString DateText(const QDate& date)
-{
-    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
-}
-
 std::optional<qint64> ToWhole(const CoreValue& v)
 {
     if (IsWholeType(v.Type))
@@ -164,17 +141,17 @@ std::optional<CoreValue> ToDate(const CoreValue& v)
     if (v.Type == vtDate) {
         // Days since 30 December 1899; a date field keeps no time of day.
         const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(v.Number)));
-        return CoreValue::MakeEncoded(QStringLiteral("<<%1>>").arg(DateText(date)));
+        return CoreValue::MakeEncoded(QStringLiteral("<<%1>>").arg(PlainDateText(date)));
     }
     if (v.Type != vtString && v.Type != vtEncoded)
         return std::nullopt;
     const QString text = Decoded(v.Text);
     if (text.isEmpty())
         return CoreValue::MakeNothing();
-    const std::optional<QDate> date = DateFromText(text);
+    const std::optional<QDate> date = PlainDateFromText(text);
     if (!date)
         return std::nullopt;
-    return CoreValue::MakeEncoded(QStringLiteral("<<%1>>").arg(DateText(*date)));
+    return CoreValue::MakeEncoded(QStringLiteral("<<%1>>").arg(PlainDateText(*date)));
 }
 
 std::optional<CoreValue> ToText(const CoreValue& v, int fieldType)
@@ -187,7 +164,7 @@ std::optional<CoreValue> ToText(const CoreValue& v, int fieldType)
     else if (IsWholeType(v.Type))
         text = QString::number(v.Integer);
     else if (IsFloatType(v.Type))
-        text = NumberText(v.Number);
+        text = EngineNumberText(v.Number);
     else if (v.Type == vtBoolean)
         text = v.Integer != 0 ? QStringLiteral("True") : QStringLiteral("False");
     else
@@ -242,6 +219,28 @@ std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType
         result->Reserved2 = value.Reserved2;
     }
     return result;
+}
+
+QString EngineNumberText(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+std::optional<QDate> PlainDateFromText(const QString& text)
+{
+    const QStringList fields = text.split(u'-');
+    if (fields.size() != 3)
+        return std::nullopt;
+    bool ok[3] = {};
+    const QDate date(fields[0].toInt(&ok[0]), fields[1].toInt(&ok[1]), fields[2].toInt(&ok[2]));
+    if (!ok[0] || !ok[1] || !ok[2] || !date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+QString PlainDateText(const QDate& date)
+{
+    return QStringLiteral("%1-%2-%3").arg(date.year()).arg(date.month()).arg(date.day());
 }
 
 QString Decoded(const QString& text)

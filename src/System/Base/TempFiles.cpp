@@ -25,7 +25,7 @@ struct TempState
     QStringList created;       // folders this program made (canonical)
 };
 
-TempState& State()
+TempState& TempFilesState()
 {
     static TempState state;
     return state;
@@ -70,7 +70,7 @@ QString ReadTempFilePath(const QString& defaultPath)
 // private, else the private temp root.
 QString BaseFolder()
 {
-    TempState& state = State();
+    TempState& state = TempFilesState();
     const QString root = GetWindowsTempPath(true);
     const QString folder = WithSlashUnlessEmpty(ReadTempFilePath(root));
     if (folder.isEmpty() || folder == root || state.checked.contains(folder))
@@ -121,7 +121,7 @@ QString Canonical(const QString& path)
 bool IsOwnedFolder(const QString& folder)
 {
     const QString path = Canonical(folder);
-    const TempState& state = State();
+    const TempState& state = TempFilesState();
     for (const QString& created : state.created)
         if (path == created || vn::IsPathInside(created, path))
             return true;
@@ -142,7 +142,7 @@ QString GetWindowsTempPath(bool addSlash)
 
 QString GetTempFolder(const QString& subFolder)
 {
-    const QString& session = State().sessionFolder;
+    const QString& session = TempFilesState().sessionFolder;
     const QString folder = session.isEmpty() ? BaseFolder() : session;
     if (subFolder.isEmpty())
         return folder;
@@ -191,8 +191,8 @@ namespace vn {
 void NoteCreatedFolder(const QString& folder)
 {
     const QString path = Canonical(folder);
-    if (!State().created.contains(path))
-        State().created << path;
+    if (!TempFilesState().created.contains(path))
+        TempFilesState().created << path;
 }
 
 TempSession::TempSession()
@@ -205,16 +205,16 @@ TempSession::TempSession()
         m_dir.reset();
         return;
     }
-    m_previous = State().sessionFolder;
-    State().sessionFolder = WithSlashUnlessEmpty(m_dir->path());
+    m_previous = TempFilesState().sessionFolder;
+    TempFilesState().sessionFolder = WithSlashUnlessEmpty(m_dir->path());
 }
 
 TempSession::~TempSession()
 {
     if (!m_dir)
         return;
-    if (State().sessionFolder == WithSlashUnlessEmpty(m_dir->path()))
-        State().sessionFolder = m_previous;
+    if (TempFilesState().sessionFolder == WithSlashUnlessEmpty(m_dir->path()))
+        TempFilesState().sessionFolder = m_previous;
     m_dir->remove();
 }
 

@@ -53,7 +53,7 @@ public:
 
     TProtoPlatForm* Application() const { return m_application; }
     QWidget* MainForm() const { return m_mainForm; }
-    IMainWindowHost* MainWindowHost() const { return m_mainWindowHost; }
+    IMainWindowHost* MainWindowHost() const override { return m_mainWindowHost; }
     const QString& Title() const { return m_title; }
     const QString& ResourcePrefix() const { return m_resourcePrefix; }
     const QStringList& MonitorNames() const { return m_monitorNames; }

@@ -72,7 +72,7 @@ private slots:
     void rootCrcIsTheSchemaFingerprint()
     {
         const QString crc = TRootIdManager::GetRootCrc(QString());
-        QCOMPARE(crc, QStringLiteral("1240107937"));
+        QCOMPARE(crc, QStringLiteral("-214692975"));
         // Kept for the process: a later schema does not change it.
         DuzoInProcessCore(GetDuzoInterface())->LoadSchemaText("duzoschema 1 form Z #1 { }");
         QCOMPARE(TRootIdManager::GetRootCrc(QString()), crc);

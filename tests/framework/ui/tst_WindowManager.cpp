@@ -167,6 +167,15 @@ private slots:
         QCOMPARE(app->Count(QStringLiteral("273:5128")), 2);
     }
 
+    void statusCaptionReachesTheMainWindow()
+    {
+        ShowStatusCaption(QStringLiteral("before any window")); // nothing to show it: no effect
+        auto app = TProtoPlatForm::Create<TestApp>();
+        QVERIFY(app);
+        ShowStatusCaption(QStringLiteral("Moder AB, 01072009 - 30062010"));
+        QCOMPARE(app->MainForm().DefaultStatusText(), QStringLiteral("Moder AB, 01072009 - 30062010"));
+    }
+
     void monitorsLetGoOfDocumentsThatGo()
     {
         auto app = TProtoPlatForm::Create<TestApp>();

@@ -350,6 +350,7 @@ TModelManager::TModelManager() = default;
 
 TModelManager::~TModelManager()
 {
+    m_lifetime.reset();
     m_observers.Clear();
     DetachRoot();
 }

@@ -234,6 +234,10 @@ public:
     TMd* FindByAddress(const IAddress& address) const;
     TMd* FindByPath(const QString& path) const;
 
+    // Expires when the manager's destruction begins: views that keep a plain pointer to their
+    // manager check it instead of being told.
+    std::weak_ptr<void> Lifetime() const { return m_lifetime; }
+
     void AddObserver(const std::shared_ptr<IAddress>& address, const std::shared_ptr<IObserver>& observer,
                      bool subtree);
     void AddObserver(const QString& path, const std::shared_ptr<IObserver>& observer, bool subtree);
@@ -264,6 +268,7 @@ private:
     void AttachRoot(std::unique_ptr<TMd> root);
     std::unique_ptr<TMd> DetachRoot();
 
+    std::shared_ptr<char> m_lifetime = std::make_shared<char>();
     bool m_changed = false;
     std::unique_ptr<TMd> m_root;
     TObserverList m_observers;

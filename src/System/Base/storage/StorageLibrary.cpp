@@ -1,5 +1,10 @@
 #include "System/Base/storage/StorageLibrary.h"
 
+#include "System/Base/SystemInformation.h"
+
+#include <zip.h>
+
 void RegisterStorage()
 {
+    RegisterSystemComponent(QStringLiteral("libzip"), [] { return QString::fromLatin1(zip_libzip_version()); });
 }

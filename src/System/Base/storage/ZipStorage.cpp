@@ -145,7 +145,7 @@ TXMLFileType TZipReadManager::ParseIndex()
 {
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
-    m_archive->ExtractToStream(buffer, kIndexName);
+    m_archive->ExtractToStream(buffer, kStorageIndexName);
     try {
         return LoadIndexDocument(buffer.data());
     } catch (const vn::EXmlDomError& error) {

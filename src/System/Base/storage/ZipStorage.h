@@ -18,7 +18,7 @@ class QIODevice;
 // storage settings around the document password; that keeps the content out of plain sight only.
 
 // The container's index entry.
-inline const QString kIndexName = QStringLiteral("index.xml");
+inline const QString kStorageIndexName = QStringLiteral("index.xml");
 
 // Open status of a container file.
 namespace StorageStatus {

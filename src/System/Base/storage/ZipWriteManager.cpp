@@ -165,7 +165,7 @@ void TZipWriteManager::CheckAddedFiles()
 void TZipWriteManager::Commit()
 {
     try {
-        const QString indexFile = m_tempFolder + kIndexName;
+        const QString indexFile = m_tempFolder + kStorageIndexName;
         m_index.SaveToFile(indexFile);
         m_tempFiles << indexFile;
         SetArchivePassword();

@@ -3,6 +3,7 @@
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ui/DCErrorMessageForm.h"
+#include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MessageInterface.h"
 
 #include <QGuiApplication>
@@ -13,4 +14,5 @@ void RegisterBaseUi()
     SetMessageDialogs(&dialogs);
     SetApplicationTitleSource([] { return QGuiApplication::applicationDisplayName(); });
     RegisterHandCursors();
+    InstallHelpWindow();
 }

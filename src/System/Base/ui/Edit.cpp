@@ -1,9 +1,8 @@
 #include "System/Base/ui/Edit.h"
 
 #include "System/Base/LocaleValueTexts.h"
-#include "System/Base/MessageDialogs.h"
+#include "System/Base/ui/MessageInterface.h"
 #include "platform/FormatSettings.h"
-#include "platform/Log.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -11,24 +10,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-void EditReportConversionError(const QString& message)
-{
-    // Shown after the focus change has finished: a modal box inside it would fight the new focus.
-    QTimer::singleShot(0, [message] {
-        if (IMessageDialogs* dialogs = GetMessageDialogs())
-            dialogs->ShowPlainMessage(message);
-        else
-            vn::LogLine(message);
-    });
-}
-
-} // namespace
 
 TUpDown::TUpDown(QLineEdit* associate, QWidget* parent)
     : QWidget(parent)
@@ -153,7 +136,7 @@ void TEdit::CheckNumberOnExit()
                                     .arg(text(), m_numberMode == nmInteger ? QStringLiteral("integer")
                                                                            : QStringLiteral("floating point"));
         clear();
-        EditReportConversionError(message);
+        ShowPlainMessageAfterEvent(message);
         return;
     }
     if (m_minSet && value < m_minValue)

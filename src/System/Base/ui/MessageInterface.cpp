@@ -6,10 +6,13 @@
 #include "System/Base/ui/InfoForm.h"
 #include "System/Base/ui/MsgDlgForms.h"
 
+#include "platform/Log.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -209,6 +212,30 @@ int TBaseUiMessageDialogs::QuestionDialog(const QString& caption, const QString&
                                           const QString& helpTopic)
 {
     return ShowQuestionDialog(caption, text, detail, ticked, offer, defaultButton, buttons, helpTopic);
+}
+
+void ShowPlainMessageAfterEvent(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        if (IMessageDialogs* dialogs = GetMessageDialogs())
+            dialogs->ShowPlainMessage(text);
+        else
+            vn::LogLine(text);
+    });
+}
+
+void ShowErrorMessageAfterEvent(const QString& text)
+{
+    QTimer::singleShot(0, [text] {
+        IMessageDialogs* dialogs = GetMessageDialogs();
+        if (!dialogs) {
+            vn::LogLine(text);
+            return;
+        }
+        bool ticked = false;
+        dialogs->MessageDialog(TZOLMessageKind::Error, ApplicationTitle(), text, QString(), ticked, false,
+                               QString());
+    });
 }
 
 void TBaseUiMessageDialogs::ShowInfoWindow(const QString& text) { ::ShowInfoWindow(text); }

@@ -19,6 +19,12 @@ int ShowInformationDialog(const QString& caption, const QString& text, const QSt
 int ShowQuestionDialog(const QString& caption, const QString& text, const QString& detail, bool& ticked, bool offer,
                        int defaultButton, TZOLQuestionButtons buttons, const QString& helpTopic);
 
+// Shown once the current event has been handled: a modal box opened inside a focus change would
+// fight the new focus. The plain message box, and the error dialog with the application title;
+// without installed dialogs the text goes to the log.
+void ShowPlainMessageAfterEvent(const QString& text);
+void ShowErrorMessageAfterEvent(const QString& text);
+
 // Called with every message form before it is shown modally (tests look at the form here and
 // close it).
 void SetMessageFormObserver(std::function<void(TBaseMsgDlgForm& form)> observer);

@@ -1,7 +1,8 @@
 #include "System/Base/ui/UiElem.h"
 
+#include "System/Base/ShellLaunch.h"
+
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QMainWindow>
 #include <QUrl>
@@ -40,7 +41,7 @@ void OpenHelpWebPage(const QString& address)
 {
     const QUrl url = QUrl::fromUserInput(address);
     if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-        QDesktopServices::openUrl(url);
+        OpenWebAddress(url.toString());
 }
 
 QString GetExeBaseName()

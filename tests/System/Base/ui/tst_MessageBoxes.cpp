@@ -4,6 +4,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "System/Base/ui/InfoForm.h"
+#include "System/Base/ui/MessageBoxSetup.h"
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/MsgDlgForms.h"
 
@@ -49,22 +50,11 @@ class TstMessageBoxes : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        FreeZOLGlobal();
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
-        RegisterBaseUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
+        vntest::StartMessageBoxes();
         QVERIFY(IsMessageFileLoaded());
     }
     void cleanup() { SetMessageFormObserver(nullptr); }
-    void cleanupTestCase()
-    {
-        UnloadMessageFile();
-        SetMessageHandler(nullptr);
-        SetMessageDialogs(nullptr);
-        SetApplicationTitleSource(nullptr);
-    }
+    void cleanupTestCase() { vntest::StopMessageBoxes(); }
 
     void titleIsTheDisplayName()
     {

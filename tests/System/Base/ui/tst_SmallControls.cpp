@@ -1,3 +1,4 @@
+#include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
 #include "System/Base/AccountLinkRow.h"
 #include "System/Base/MessageDialogs.h"
@@ -29,20 +30,6 @@ private:
     QString m_caption;
     quint16 m_type;
     qint32 m_level;
-};
-
-// Records plain messages; nothing else is expected of it here.
-class PlainMessages : public IMessageDialogs
-{
-public:
-    QStringList shown;
-    int MessageDialog(TZOLMessageKind, const QString&, const QString&, const QString&, bool&, bool, const QString&) override { return 0; }
-    int QuestionDialog(const QString&, const QString&, const QString&, bool&, bool, int, TZOLQuestionButtons, const QString&) override { return 0; }
-    void ShowInfoWindow(const QString&) override {}
-    void CloseInfoWindow() override {}
-    void ShowPlainMessage(const QString& text) override { shown << text; }
-    std::shared_ptr<IZOLMessages> CreateMessageInterface() override { return nullptr; }
-    std::shared_ptr<IZOLMessages> CreateDefaultHandler() override { return nullptr; }
 };
 
 // Opens the drag handlers: outside a running drag the application does not deliver drag events.
@@ -125,7 +112,7 @@ private slots:
 
     void unreadableNumberIsClearedAndReported()
     {
-        PlainMessages messages;
+        vntest::RecordingDialogs messages;
         SetMessageDialogs(&messages);
         QWidget host;
         auto* edit = new TEdit(&host);

@@ -1,0 +1,257 @@
+// Recalculation. A command marks the formula values that its changes concern (MarkDependents for a
+// changed value, MarkRowsChanged and MarkInstanceChanged for rows and instances); Recalculate then
+// computes them formula by formula in the schema's calculation order, lowest first. A computed
+// value that changes marks its own readers, which always come later in that order, so each value
+// is computed once and only after everything it reads.
+#include "Engines/DuzoCore/Core.h"
+#include "Engines/DuzoCore/FormulaEvaluator.h"
+
+namespace vn::duzo {
+
+void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
+{
+    if (!changes.TrackDependents)
+        return;
+    PendingCells& cells = changes.Pending[{site, root}];
+    if (cells.AllInstances)
+        return;
+    if (instance < 0) {
+        cells.AllInstances = true;
+        cells.Rows.clear();
+        return;
+    }
+    std::set<int>& rows = cells.Rows[instance];
+    if (rows.count(-1))
+        return;
+    if (row < 0)
+        rows = {-1};
+    else
+        rows.insert(row);
+}
+
+// rowsMoved: the rows of the value's block were added, inserted or deleted; values of the same
+// row moved with their rows, so only readers of other rows or instances are concerned.
+void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
+{
+    if (!changes.TrackDependents || loc.Node < 0 || loc.Form->Dependents.empty())
+        return;
+    const int root = loc.Path.Root;
+    const int instance = loc.Path.Inst;
+    for (const Dependent& dependent : loc.Form->Dependents[loc.Node]) {
+        switch (dependent.Reach) {
+        case Dependent::SameRow:
+            if (!rowsMoved)
+                MarkCells(changes, root, dependent.Site, instance, loc.Path.Row);
+            break;
+        case Dependent::SameInstance: MarkCells(changes, root, dependent.Site, instance, -1); break;
+        case Dependent::FixedInstance:
+            if (instance == dependent.Instance)
+                MarkCells(changes, root, dependent.Site, -1, -1);
+            break;
+        case Dependent::AnyInstance: MarkCells(changes, root, dependent.Site, -1, -1); break;
+        }
+    }
+}
+
+// Rows newFrom to newTo - 1 of the block are new and get their formulas computed; when rows
+// moved (shifted), formulas that depend on a row's position are computed in every row. Readers of
+// the block's columns are concerned either way.
+void Core::MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted)
+{
+    const SchemaForm& form = *loc.Form;
+    for (int site : form.Sites) {
+        const FormulaSite& formula = m_schema.Sites()[site];
+        if (!form.IsPerRow(formula.Node) || form.Nodes[formula.Node].Endless != block)
+            continue;
+        if (shifted && formula.Code->UsesRowPosition) {
+            MarkCells(changes, loc.Path.Root, site, loc.Path.Inst, -1);
+            continue;
+        }
+        for (int row = newFrom; row < newTo; ++row)
+            MarkCells(changes, loc.Path.Root, site, loc.Path.Inst, row);
+    }
+    for (int index = 0; index < int(form.Nodes.size()); ++index) {
+        if (form.Nodes[index].Endless != block || !form.IsPerRow(index))
+            continue;
+        Location column = loc;
+        column.Kind = akAttribute;
+        column.Node = index;
+        column.Path.Attr = form.Nodes[index].Number;
+        column.Path.Row = -1;
+        MarkDependents(changes, column, true);
+    }
+}
+
+// An instance came, went or got another number: formulas that read other instances of its form
+// are concerned, and a new (or renumbered) instance has its own formulas computed.
+void Core::MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt)
+{
+    const SchemaForm& schemaForm = m_schema.Forms()[form];
+    for (int site : schemaForm.Watchers)
+        MarkCells(changes, root, site, -1, -1);
+    if (computeIt)
+        for (int site : schemaForm.Sites)
+            MarkCells(changes, root, site, instance, -1);
+}
+
+// An unlocked formula value is the formula's: unlocking or writing it unlocked computes it anew.
+void Core::MarkOwnFormula(Changes& changes, const Location& loc)
+{
+    const int site = loc.Form->Nodes[loc.Node].Site;
+    if (site >= 0)
+        MarkCells(changes, loc.Path.Root, site, loc.Path.Inst, loc.Path.Row);
+}
+
+void Core::Recalculate(Changes& changes)
+{
+    while (!changes.Pending.empty()) {
+        const auto first = changes.Pending.begin();
+        const auto [site, root] = first->first;
+        const PendingCells cells = std::move(first->second);
+        changes.Pending.erase(first);
+        RecomputeSite(root, site, cells, changes);
+    }
+}
+
+// Every formula of the root, in calculation order; nothing needs marking on the way.
+void Core::RecomputeRoot(int root, Changes& changes)
+{
+    PendingCells all;
+    all.AllInstances = true;
+    const bool track = std::exchange(changes.TrackDependents, false);
+    for (int site = 0; site < int(m_schema.Sites().size()); ++site)
+        RecomputeSite(root, site, all, changes);
+    changes.TrackDependents = track;
+}
+
+bool Core::RecomputeRootCommand(const CoreMessage& message, Changes& changes)
+{
+    if (!HasRoot(message.Path.Root))
+        return false;
+    RecomputeRoot(message.Path.Root, changes);
+    return true;
+}
+
+void Core::RecomputeSite(int root, int site, const PendingCells& cells, Changes& changes)
+{
+    const FormulaSite& formula = m_schema.Sites()[site];
+    const SchemaForm& form = m_schema.Forms()[formula.Form];
+    const bool perRow = form.IsPerRow(formula.Node);
+    const int block = perRow ? form.Nodes[form.Nodes[formula.Node].Endless].Number : -1;
+    const auto recompute = [&](int instance, const std::set<int>* rows) {
+        if (!perRow) {
+            RecomputeCell(root, site, instance, -1, changes);
+        } else if (rows && !rows->count(-1)) {
+            for (int row : *rows)
+                RecomputeCell(root, site, instance, row, changes);
+        } else {
+            // Counted again at every row: a call may add or delete rows meanwhile.
+            for (int row = 0;; ++row) {
+                const InstanceData* data = FindInstanceData(root, form.Number, instance);
+                const auto found = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
+                if (!data || found == data->Rows.cend() || row >= int(found->size()))
+                    break;
+                RecomputeCell(root, site, instance, row, changes);
+            }
+        }
+    };
+    if (cells.AllInstances) {
+        for (int instance : InstanceNumbers(root, form.Number))
+            recompute(instance, nullptr);
+    } else {
+        for (const auto& [instance, rows] : cells.Rows)
+            recompute(instance, &rows);
+    }
+}
+
+// A locked value was entered and stands; an unlocked one becomes the formula's result, coerced to
+// the field type like a written value.
+void Core::RecomputeCell(int root, int site, int instance, int row, Changes& changes)
+{
+    const FormulaSite& formula = m_schema.Sites()[site];
+    const SchemaForm& form = m_schema.Forms()[formula.Form];
+    const CorePath path{root, form.Number, form.Nodes[formula.Node].Number, instance, row};
+    {
+        const std::optional<Location> loc = Locate(path);
+        if (!loc || ValueAt(*loc).Locked != 0)
+            return;
+    }
+    CalcValue result = CalcValue::MakeUndefined();
+    if (m_nesting > kMaxNesting)
+        TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
+    else
+        result = Evaluate(formula, path);
+    const int fieldType = form.Nodes[formula.Node].FieldType;
+    std::optional<CoreValue> value = CoerceToFieldType(ToCoreValue(result), fieldType);
+    if (!value) {
+        TraceEvaluation(path, QStringLiteral("a %1 does not fit the field type").arg(QLatin1String(KindName(result.Type))));
+        value = CoreValue::MakeUndefined();
+    }
+    value->Locked = 0;
+    // Located again: the evaluation may have sent commands that moved or removed the value.
+    const std::optional<Location> loc = Locate(path);
+    if (!loc)
+        return;
+    const CoreValue current = ValueAt(*loc);
+    if (current.Locked == 0 && !current.SameValue(*value))
+        StoreValue(*loc, *value, changes);
+}
+
+CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path)
+{
+    EvalScope scope;
+    scope.Root = path.Root;
+    scope.Form = site.Form;
+    scope.Instance = path.Inst;
+    scope.Row = path.Row;
+    scope.Caller = path;
+    // The compiled formula stays alive even if the schema were replaced while it runs.
+    const std::shared_ptr<const Formula> code = site.Code;
+    FormulaEvaluator evaluator(*this, *code, scope);
+    return evaluator.Evaluate(*code->Root);
+}
+
+const InstanceData* Core::FindInstanceData(int root, int form, int instance) const
+{
+    const auto data = m_roots.find(root);
+    if (data == m_roots.end())
+        return nullptr;
+    const auto instances = data->second.Forms.find(form);
+    if (instances == data->second.Forms.end())
+        return nullptr;
+    const auto found = instances->second.find(instance);
+    return found == instances->second.end() ? nullptr : &found->second;
+}
+
+std::vector<int> Core::InstanceNumbers(int root, int form) const
+{
+    std::vector<int> numbers;
+    const auto data = m_roots.find(root);
+    if (data == m_roots.end())
+        return numbers;
+    const auto instances = data->second.Forms.find(form);
+    if (instances != data->second.Forms.end())
+        for (const auto& entry : instances->second)
+            numbers.push_back(entry.first);
+    return numbers;
+}
+
+void Core::TraceEvaluation(const CorePath& path, const QString& why)
+{
+    QString where;
+    if (!PathToText(path, where))
+        where = QStringLiteral("?");
+    m_trace << where + QStringLiteral(": ") + why;
+    if (m_trace.size() > kTraceLines)
+        m_trace.removeFirst();
+}
+
+bool Core::NotifyHost(CoreMessage& message)
+{
+    if (!m_host)
+        return false;
+    m_host->Notify(message);
+    return true;
+}
+
+} // namespace vn::duzo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "Engines/DuzoCore/FormulaSyntax.h"
+
+#include <QList>
+
+namespace vn::duzo {
+
+class Core;
+struct InstanceData;
+
+// Where a formula or handler is evaluated.
+struct EvalScope
+{
+    int Root = -1;
+    int Form = -1;     // index in the schema
+    int Instance = -1;
+    int Row = -1;      // the evaluating row; -1 outside rows
+    CorePath Caller;   // the formula's own address (the event's for a handler): the path of 401
+    const QList<CoreParam>* Arguments = nullptr; // handlers: the parameters of the 316 message
+};
+
+// Evaluates the expressions of one compiled formula or handler in one scope. Errors never escape:
+// a value that cannot be worked out is Undefined, with a line in the core's trace.
+class FormulaEvaluator
+{
+public:
+    FormulaEvaluator(Core& core, const Formula& code, const EvalScope& scope);
+
+    const Formula& Code() const { return m_code; }
+    CalcValue Evaluate(const Expr& expr);
+    // The value as a stored or sent value; an event argument is passed on as it came.
+    CoreValue EvaluateToCore(const Expr& expr);
+    // True once the handler used an argument the event does not have.
+    bool Failed() const { return m_failed; }
+    // The path of the one value a handler statement changes; none when its instance or row is absent.
+    std::optional<CorePath> TargetPath(const Reference& ref);
+    // The condition as true or false; none for Undefined and for a value that is no condition.
+    std::optional<bool> Condition(const CalcValue& value);
+
+private:
+    struct FrameState
+    {
+        int Instance = -1;
+        int Row = -1;
+    };
+    class Accumulator;
+
+    Core& m_core;
+    const Formula& m_code;
+    EvalScope m_scope;
+    std::vector<FrameState> m_frames;
+    bool m_failed = false;
+    // The last instance looked up, valid while the core's data generation stays the same.
+    struct
+    {
+        int Form = -1;
+        int Instance = -1;
+        quint64 Generation = 0;
+        const InstanceData* Data = nullptr;
+    } m_cache;
+
+    CalcValue Error(const QString& why);
+    const InstanceData* FindInstance(int form, int instance);
+    // 0 when the instance is absent; -1 after an error.
+    int InstanceOf(const Reference& ref);
+    int RowOf(const Reference& ref);
+    CalcValue Read(const Reference& ref);
+    CalcValue Arithmetic(quint8 op, const CalcValue& a, const CalcValue& b);
+    CalcValue WholeDivision(quint8 op, const CalcValue& a, const CalcValue& b);
+    CalcValue Comparison(quint8 op, const CalcValue& a, const CalcValue& b);
+    CalcValue Logic(const Expr& expr);
+    CalcValue Negate(const CalcValue& value);
+    CalcValue Aggregate(const Expr& expr);
+    bool VisitRows(const Expr& expr, Accumulator& sum);
+    bool VisitOne(const Expr& expr, Accumulator& sum);
+    CalcValue Call(const Expr& expr);
+
+    // Built-in functions (FormulaFunctions.cpp).
+    CalcValue Function(const Expr& expr);
+    CalcValue SequenceFunction(quint8 op, const CalcValue& sequence, const CalcValue& key);
+    CalcValue DateFunction(quint8 op, const std::vector<CalcValue>& args);
+    CalcValue TextFunction(quint8 op, const std::vector<CalcValue>& args);
+    CalcValue Round(const std::vector<CalcValue>& args);
+    std::optional<qint64> WholeNumber(const CalcValue& value, const char* what);
+};
+
+} // namespace vn::duzo

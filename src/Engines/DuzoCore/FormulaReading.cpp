@@ -1,0 +1,246 @@
+// Reading referenced values and walking the rows and instances that aggregates visit. Every read
+// looks its instance up again when the core's data changed meanwhile (a call may send commands
+// that add or delete rows and instances), so no pointer outlives a change.
+#include "Engines/DuzoCore/Core.h"
+#include "Engines/DuzoCore/FormulaEvaluator.h"
+
+#include <cmath>
+
+namespace vn::duzo {
+
+const InstanceData* FormulaEvaluator::FindInstance(int form, int instance)
+{
+    const quint64 generation = m_core.DataGeneration();
+    if (m_cache.Data && m_cache.Form == form && m_cache.Instance == instance && m_cache.Generation == generation)
+        return m_cache.Data;
+    const InstanceData* data =
+        m_core.FindInstanceData(m_scope.Root, m_core.GetSchema().Forms()[form].Number, instance);
+    m_cache = {form, instance, generation, data};
+    return data;
+}
+
+std::optional<qint64> FormulaEvaluator::WholeNumber(const CalcValue& value, const char* what)
+{
+    if (value.Type == CalcValue::Integer)
+        return value.Whole;
+    if (value.Type == CalcValue::Float && std::isfinite(value.Number) && value.Number == std::trunc(value.Number)
+        && std::fabs(value.Number) < 9e15)
+        return qint64(value.Number);
+    if (value.Type != CalcValue::Undefined)
+        Error(QStringLiteral("%1: a %2 is no whole number").arg(QLatin1String(what), QLatin1String(KindName(value.Type))));
+    return std::nullopt;
+}
+
+int FormulaEvaluator::InstanceOf(const Reference& ref)
+{
+    switch (ref.Instances) {
+    case Reference::OwnInstance: return m_scope.Instance;
+    case Reference::FixedInstance: return ref.Instance;
+    case Reference::AnyInstance: return m_frames[ref.Frame].Instance;
+    case Reference::ComputedInstance: break;
+    }
+    const CalcValue number = Evaluate(*ref.InstanceExpr);
+    if (number.Type == CalcValue::Nothing)
+        return 0;
+    const std::optional<qint64> whole = WholeNumber(number, "instance number");
+    if (!whole)
+        return -1;
+    return *whole >= 1 && *whole <= 32767 ? int(*whole) : 0;
+}
+
+// The row a per-row reference reads; -1 when there is none, -2 after an error.
+int FormulaEvaluator::RowOf(const Reference& ref)
+{
+    switch (ref.Rows) {
+    case Reference::SameRow: return m_scope.Row;
+    case Reference::ColumnRow: return m_frames[ref.RowFrame].Row;
+    case Reference::IndexedRow: break;
+    case Reference::NoRow: return -1;
+    }
+    const CalcValue row = Evaluate(*ref.RowExpr);
+    if (row.Type == CalcValue::Nothing)
+        return -1;
+    const std::optional<qint64> whole = WholeNumber(row, "row number");
+    if (!whole)
+        return -2;
+    return *whole >= 0 && *whole < Core::kMaxRows ? int(*whole) : -1;
+}
+
+// An absent instance or row reads as Nothing.
+CalcValue FormulaEvaluator::Read(const Reference& ref)
+{
+    const int instance = InstanceOf(ref);
+    if (instance < 0)
+        return CalcValue::MakeUndefined();
+    const int row = ref.Block >= 0 ? RowOf(ref) : -1;
+    if (row == -2)
+        return CalcValue::MakeUndefined();
+    const InstanceData* data = instance > 0 ? FindInstance(ref.Form, instance) : nullptr;
+    if (!data || (ref.Block >= 0 && row < 0))
+        return CalcValue();
+    const SchemaForm& form = m_core.GetSchema().Forms()[ref.Form];
+    const SchemaNode& node = form.Nodes[ref.Node];
+    const QHash<int, CoreValue>* values = &data->Values;
+    if (ref.Block >= 0) {
+        const auto rows = data->Rows.constFind(form.Nodes[ref.Block].Number);
+        if (rows == data->Rows.cend() || row >= int(rows->size()))
+            return CalcValue();
+        values = &(*rows)[row].Values;
+    }
+    const auto value = values->constFind(node.Number);
+    return FromCoreValue(value == values->cend() ? node.Default : *value);
+}
+
+std::optional<CorePath> FormulaEvaluator::TargetPath(const Reference& ref)
+{
+    const int instance = InstanceOf(ref);
+    const int row = ref.Block >= 0 ? RowOf(ref) : -1;
+    if (instance <= 0 || (ref.Block >= 0 && row < 0))
+        return std::nullopt;
+    const SchemaForm& form = m_core.GetSchema().Forms()[ref.Form];
+    return CorePath{m_scope.Root, form.Number, form.Nodes[ref.Node].Number, instance, row};
+}
+
+// Gathers the values an aggregate visits. Nothing adds nothing (sum, count, min, max) and an
+// Undefined value makes the whole result Undefined.
+class FormulaEvaluator::Accumulator
+{
+public:
+    Accumulator(FormulaEvaluator& evaluator, quint8 op) : m_evaluator(evaluator), m_op(op) {}
+
+    bool Add(const CalcValue& value)
+    {
+        if (value.Type == CalcValue::Undefined)
+            return Fail();
+        if (m_op == agList) {
+            m_items.push_back(value);
+            return true;
+        }
+        if (value.Type == CalcValue::Nothing)
+            return true;
+        if (m_op == agCount) {
+            ++m_whole;
+            return true;
+        }
+        return m_op == agSum ? AddNumber(value) : Keep(value);
+    }
+
+    bool Fail()
+    {
+        m_undefined = true;
+        return false;
+    }
+
+    CalcValue Result()
+    {
+        if (m_undefined)
+            return CalcValue::MakeUndefined();
+        switch (m_op) {
+        case agSum: return m_float ? CalcValue::MakeFloat(m_number) : CalcValue::MakeInteger(m_whole);
+        case agCount: return CalcValue::MakeInteger(m_whole);
+        case agList: return CalcValue::MakeList(CalcValue::List, std::move(m_items));
+        default: return m_best;
+        }
+    }
+
+private:
+    FormulaEvaluator& m_evaluator;
+    quint8 m_op;
+    bool m_undefined = false;
+    bool m_float = false;
+    qint64 m_whole = 0;
+    double m_number = 0;
+    CalcValue m_best;
+    std::vector<CalcValue> m_items;
+
+    bool AddNumber(const CalcValue& value)
+    {
+        if (!value.IsNumber()) {
+            m_evaluator.Error(QStringLiteral("sum of a %1").arg(QLatin1String(KindName(value.Type))));
+            return Fail();
+        }
+        if (!m_float && value.Type == CalcValue::Integer && !__builtin_add_overflow(m_whole, value.Whole, &m_whole))
+            return true;
+        if (!m_float) {
+            m_float = true;
+            m_number = double(m_whole);
+        }
+        m_number += *NumberOf(value);
+        return true;
+    }
+
+    bool Keep(const CalcValue& value)
+    {
+        if (m_best.Type == CalcValue::Nothing) {
+            m_best = value;
+            return true;
+        }
+        const std::optional<int> order = CompareCalcValues(value, m_best);
+        if (!order) {
+            m_evaluator.Error(QStringLiteral("%1 of a %2 and a %3")
+                                  .arg(QLatin1String(m_op == agMin ? "min" : "max"),
+                                       QLatin1String(KindName(value.Type)), QLatin1String(KindName(m_best.Type))));
+            return Fail();
+        }
+        if (m_op == agMin ? *order < 0 : *order > 0)
+            m_best = value;
+        return true;
+    }
+};
+
+CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
+{
+    const AggregateFrame& frame = m_code.Frames[expr.Index];
+    Accumulator sum(*this, expr.Op);
+    if (frame.WildcardForm < 0) {
+        VisitRows(expr, sum);
+        return sum.Result();
+    }
+    const int form = m_core.GetSchema().Forms()[frame.WildcardForm].Number;
+    for (int instance : m_core.InstanceNumbers(m_scope.Root, form)) {
+        m_frames[expr.Index].Instance = instance;
+        if (!VisitRows(expr, sum))
+            break;
+    }
+    return sum.Result();
+}
+
+bool FormulaEvaluator::VisitRows(const Expr& expr, Accumulator& sum)
+{
+    const AggregateFrame& frame = m_code.Frames[expr.Index];
+    if (frame.Block < 0)
+        return VisitOne(expr, sum);
+    const Reference& ref = m_code.Refs[frame.BlockRef];
+    const int instance = InstanceOf(ref);
+    if (instance < 0)
+        return sum.Fail();
+    const int block = m_core.GetSchema().Forms()[frame.BlockForm].Nodes[frame.Block].Number;
+    for (int row = 0;; ++row) {
+        const InstanceData* data = instance > 0 ? FindInstance(frame.BlockForm, instance) : nullptr;
+        if (!data)
+            return true;
+        const auto rows = data->Rows.constFind(block);
+        if (rows == data->Rows.cend() || row >= int(rows->size()))
+            return true;
+        m_frames[expr.Index].Row = row;
+        if (!VisitOne(expr, sum))
+            return false;
+    }
+}
+
+bool FormulaEvaluator::VisitOne(const Expr& expr, Accumulator& sum)
+{
+    if (expr.Where) {
+        const std::optional<bool> holds = Condition(Evaluate(*expr.Where));
+        if (!holds)
+            return sum.Fail();
+        if (!*holds)
+            return true;
+    }
+    for (const auto& arg : expr.Args)
+        if (!sum.Add(Evaluate(*arg)))
+            return false;
+    return true;
+}
+
+} // namespace vn::duzo

@@ -1,0 +1,79 @@
+#include "group/CompanyListHooks.h"
+
+#include "group/SrListCollection.h"
+#include "platform/Log.h"
+
+namespace {
+
+struct Hooks
+{
+    TReadCompanyFileHook ReadCompanyFile;
+    TListSieFilesHook ListSieFiles;
+    TShowCompanyDataDialogHook ShowCompanyDataDialog;
+    IGroupK3Handler* K3Handler = nullptr;
+};
+
+Hooks& Installed()
+{
+    static Hooks hooks;
+    return hooks;
+}
+
+template <class T>
+T Replace(T& slot, T hook)
+{
+    T previous = std::move(slot);
+    slot = std::move(hook);
+    return previous;
+}
+
+} // namespace
+
+TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook hook)
+{
+    return Replace(Installed().ReadCompanyFile, std::move(hook));
+}
+
+TListSieFilesHook SetListSieFilesHook(TListSieFilesHook hook)
+{
+    return Replace(Installed().ListSieFiles, std::move(hook));
+}
+
+TShowCompanyDataDialogHook SetShowCompanyDataDialogHook(TShowCompanyDataDialogHook hook)
+{
+    return Replace(Installed().ShowCompanyDataDialog, std::move(hook));
+}
+
+bool ReadCompanyFile(const QString& fileName, TJuridicalPerson& company, uint8_t options)
+{
+    if (Installed().ReadCompanyFile)
+        return Installed().ReadCompanyFile(fileName, company, options);
+    vn::LogLine(QStringLiteral("ReadCompanyFile: no company-file reader is installed; %1 was not read").arg(fileName));
+    return false;
+}
+
+std::unique_ptr<TSrListCollection> ListSieFiles(const QString& pattern)
+{
+    std::unique_ptr<TSrListCollection> list;
+    if (Installed().ListSieFiles)
+        list = Installed().ListSieFiles(pattern);
+    return list ? std::move(list) : std::make_unique<TSrListCollection>();
+}
+
+bool ShowCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root)
+{
+    if (Installed().ShowCompanyDataDialog)
+        return Installed().ShowCompanyDataDialog(company, root);
+    vn::LogLine(QStringLiteral("ShowCompanyDataDialog: no company data dialog is installed"));
+    return false;
+}
+
+void SetGroupK3Handler(IGroupK3Handler* handler)
+{
+    Installed().K3Handler = handler;
+}
+
+IGroupK3Handler* GroupK3Handler()
+{
+    return Installed().K3Handler;
+}

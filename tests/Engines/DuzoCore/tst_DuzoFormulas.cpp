@@ -1,0 +1,211 @@
+#include "FormulaTestCore.h"
+
+#include <QTest>
+
+#include "common/TestSupport.h"
+
+using namespace vn::duzo;
+
+namespace {
+
+QString ExpressionSchema(const QString& expression)
+{
+    return vntest::FixtureText("duzo/expression.dzs").arg(expression);
+}
+
+} // namespace
+
+// The formula language: values, operators, functions, references and what a schema may not say.
+class TstDuzoFormulas : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void expressions_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("whole numbers stay whole") << "F1 + 3 * 2" << "1506" << "";
+        QTest::newRow("unary minus and brackets") << "-(F1 - 500) / 4" << "-250" << "";
+        QTest::newRow("Nothing counts as 0") << "Empty + F1" << "1500" << "";
+        QTest::newRow("division gives a float") << "F1 / 1000" << "1.5" << "";
+        QTest::newRow("division by zero") << "F1 / (F2 - 2.5)" << "Undefined" << "0 BE 1 sid1 R: division by zero";
+        QTest::newRow("div and mod cut towards zero") << "(-7 div 2) & \"/\" & (-7 mod 2)" << "-3/-1" << "";
+        QTest::newRow("mod by zero") << "5 mod Empty" << "Undefined" << "division by zero";
+        QTest::newRow("Nothing equals only Nothing")
+            << "(Empty = Nothing) & (Empty = 0) & (Empty <> 0)" << "TrueFalseTrue" << "";
+        QTest::newRow("Nothing has no order") << "Empty < 1 or Empty >= 1" << "False" << "";
+        QTest::newRow("whole and float compare by value") << "F2 * 2 = 5" << "True" << "";
+        QTest::newRow("a text and a number have no order") << "Name < 1" << "Undefined" << "have no order";
+        QTest::newRow("and stops at false") << "(1 = 2) and (1 / 0 > 0)" << "False" << "";
+        QTest::newRow("Undefined condition") << "if(1 / 0 > 0, 1, 2)" << "Undefined" << "division by zero";
+        QTest::newRow("if evaluates one branch") << "if(F1 > 1000, \"big\", 1 / 0)" << "big" << "";
+        QTest::newRow("join") << "Name & \" \" & F2 & \" \" & Day & Empty" << "Konsern 2.5 2024-4-1" << "";
+        QTest::newRow("IsNothing") << "IsNothing(Empty) and not IsNothing(F1)" << "True" << "";
+        QTest::newRow("round halves to even") << "round(2.5) & round(3.5) & round(-2.5)" << "24-2" << "";
+        QTest::newRow("round to decimals") << "round(F2 / 3, 2)" << "0.83" << "";
+        QTest::newRow("length of a list and a text") << "length(Items) & length(Name)" << "37" << "";
+        QTest::newRow("item counts from 1") << "item(item(Items, 1), 2)" << "a" << "";
+        QTest::newRow("item out of range") << "item(Items, 4)" << "Undefined" << "item 4 of 3 items";
+        QTest::newRow("find over nested tuples")
+            << "item(find(item(find(Items, 2), 2), \"c\"), 2)" << "4" << "";
+        QTest::newRow("find without match") << "IsNothing(find(Items, 9))" << "True" << "";
+        QTest::newRow("list builds a list") << "list(F1, Name, Day, Empty)"
+                                            << "[1500, \"Konsern\", <<2024-4-1>>, Nothing]" << "";
+        QTest::newRow("whole months up to the last day")
+            << "months(Day, date(2024, 12, 31)) & \",\" & months(date(2024, 1, 15), date(2024, 2, 14))"
+            << "9,1" << "";
+        QTest::newRow("year of a date") << "year(Day) + 1" << "2025" << "";
+        QTest::newRow("no such date") << "date(2023, 2, 29)" << "Undefined" << "2023-2-29 is no date";
+        QTest::newRow("texts") << "upper(left(Name, 3)) & mid(Name, 4) & right(Name, 2)" << "KONsernrn" << "";
+        QTest::newRow("wrong type") << "Name * 2" << "Undefined" << "Text * Integer";
+        QTest::newRow("min and max skip Nothing") << "min(F1, F2, Empty) & \",\" & max(F1, F2)" << "2.5,1500" << "";
+        QTest::newRow("instance and row") << "instance() & IsNothing(row())" << "1True" << "";
+    }
+    void expressions()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, trace);
+        FormulaTestCore core(ExpressionSchema(expression));
+        QVERIFY(core.Create("E", 1));
+        QTEST(core.Text("0 BE 1 sid1 R"), "result");
+        const QString lines = core.Engine().TraceLines().join(u'\n');
+        QVERIFY2(trace.isEmpty() ? lines.isEmpty() : lines.contains(trace), qPrintable(lines));
+    }
+
+    void schemaErrors_data()
+    {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cycle") << "field 1 #11 Int value #12 calc { F2 + 1 } field 2 #13 Int value #14 calc { F3 }"
+                                  " field 3 #15 Int value #16 calc { F1 }"
+                               << "cycle: BA sid1 F1 value -> BA sid1 F2 value -> BA sid1 F3 value -> BA sid1 F1 value";
+        QTest::newRow("formula reading itself") << "field 1 #11 Int value #12 calc { F1 + 1 }" << "cycle";
+        QTest::newRow("column outside an aggregate")
+            << "endless Rows #11 { field 20 #12 Int value #13 } attribute T #14 Int calc { Rows.F20 }"
+            << "\"Rows.F20\" is a column";
+        QTest::newRow("wildcard outside an aggregate") << "attribute T #14 Int calc { BA(*).X }"
+                                                       << "BA(*) is read only inside";
+        QTest::newRow("two forms in one aggregate") << "attribute T #14 Int calc { sum(BA(*).X + BB(*).Y) }"
+                                                    << "BB(*) is read only inside";
+        QTest::newRow("unknown name") << "attribute T #14 Int calc { F99 }" << "\"F99\" names nothing in form A";
+        QTest::newRow("argument in a formula") << "attribute T #14 Int calc { arg1 }" << "known only in event handlers";
+        QTest::newRow("unknown function") << "attribute T #14 Int calc { total(1) }" << "unknown function total";
+        QTest::newRow("arguments of a function") << "attribute T #14 Int calc { item(1) }" << "item takes 2";
+        QTest::newRow("formula on the row count")
+            << "endless Rows #11 { attribute RowCount #12 Int calc { 1 } }" << "kept by the core";
+        QTest::newRow("incomplete formula") << "attribute T #14 Int calc { 1 + }" << "ends too early";
+        QTest::newRow("unknown statement") << "} on evX { print F1 } page 2 #30 {" << "not allowed in an event handler";
+        QTest::newRow("unclosed bracket") << "attribute T #14 Int calc { (1 + 2 }" << "\")\" expected";
+    }
+    void schemaErrors()
+    {
+        QFETCH(QString, items);
+        QFETCH(QString, message);
+        const QString text = QStringLiteral("duzoschema 1\nform A #1 {\n  attribute X #2 Int\n  page 1 #10 { %1 }\n}\n"
+                                            "form B #2 { attribute Y #2 Int }\n")
+                                 .arg(items);
+        const QString raised = vntest::RaisedText([&] { Schema::Parse(text); });
+        QVERIFY2(raised.contains(message), qPrintable(raised));
+    }
+
+    void cycleAcrossForms()
+    {
+        const QString raised = vntest::RaisedText([] {
+            Schema::Parse("duzoschema 1 form A #1 { attribute X #2 Int calc { BB.Y } }"
+                          " form B #2 { attribute Y #2 Int calc { BA(2).X * 2 } }");
+        });
+        QVERIFY2(raised.contains("cycle: BA X -> BB Y -> BA X"), qPrintable(raised));
+    }
+
+    void unknownFormGivesUndefined()
+    {
+        FormulaTestCore core(ExpressionSchema("BNEW(2).sid1.F1 + F1"));
+        QVERIFY(core.Create("E", 1));
+        QCOMPARE(core.Text("0 BE 1 sid1 R"), QString("Undefined"));
+        QCOMPARE(core.Engine().TraceLines().value(0), QString("0 BE 1 sid1 R: unknown form BNEW"));
+    }
+
+    void rowsAndColumns()
+    {
+        FormulaTestCore core(vntest::FixtureText("duzo/rows.dzs"));
+        QVERIFY(core.Create("R", 1));
+        const int amounts[] = {50, 150, 300};
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(core.AddRow("0 BR 1 sid1 Rows"));
+            QVERIFY(core.Write(QStringLiteral("0 BR 1 sid1 Rows %1 F1 value").arg(row), CoreValue::MakeInteger(amounts[row])));
+        }
+        const auto column = [&](int field) {
+            QStringList texts;
+            for (int row = 0; row < core.Read("0 BR 1 sid1 Rows RowCount").Integer; ++row)
+                texts << core.Text(QStringLiteral("0 BR 1 sid1 Rows %1 F%2 value").arg(row).arg(field));
+            return texts.join(u' ');
+        };
+        QCOMPARE(column(2), QString("100 300 600"));
+        QCOMPARE(column(3), QString("0 50 150"));
+        QCOMPARE(core.Text("0 BR 1 sid1 Big"), QString("2"));
+        QCOMPARE(core.Text("0 BR 1 sid1 Counted"), QString("3"));
+        QCOMPARE(core.Text("0 BR 1 sid1 First"), QString("100"));
+        QCOMPARE(core.Text("0 BR 1 sid1 Share"), QString("0.6"));
+
+        // A row inserted at the top: its own formulas are computed, and the rows below read their
+        // new neighbours.
+        CorePath top = core.PathOf("0 BR 1 sid1 Rows");
+        top.Row = 0;
+        QCOMPARE(core.Run(cmdEndlessInsertRow, top), int(rcSuccess));
+        QCOMPARE(column(2), QString("0 100 300 600"));
+        QCOMPARE(column(3), QString("0 Nothing 50 150"));
+        QCOMPARE(core.Text("0 BR 1 sid1 Counted"), QString("4"));
+        QCOMPARE(core.Text("0 BR 1 sid1 First"), QString("0"));
+
+        QCOMPARE(core.Run(cmdEndlessDeleteRow, top), int(rcSuccess));
+        QCOMPARE(column(3), QString("0 50 150"));
+        QCOMPARE(core.Text("0 BR 1 sid1 First"), QString("100"));
+        QCOMPARE(core.Write("0 BR 1 sid1 Rows RowCount", CoreValue::MakeInteger(1)), true);
+        QCOMPARE(core.Text("0 BR 1 sid1 Big"), QString("0"));
+        QCOMPARE(core.Text("0 BR 1 sid1 Share"), QString("1"));
+    }
+
+    // Recomputed as instances come, go and get new numbers.
+    void instances()
+    {
+        FormulaTestCore core(vntest::FixtureText("duzo/instances.dzs"));
+        QVERIFY(core.Create("ACQ", 1) && core.Create("ACQ", 2));
+        QVERIFY(core.Write("0 BACQ 1 CompanyId", CoreValue::MakeInteger(10)));
+        QVERIFY(core.Write("0 BACQ 2 CompanyId", CoreValue::MakeInteger(20)));
+        QVERIFY(core.Write("0 BACQ 2 ParentAcq", CoreValue::MakeInteger(1)));
+        QCOMPARE(core.Text("0 BACQ 2 ParentCompany"), QString("10"));
+        QCOMPARE(core.Text("0 BACQ 1 ParentCompany"), QString("Nothing"));
+        QCOMPARE(core.Text("0 BACQ 2 Me"), QString("2"));
+        const int values[][2] = {{10, 100}, {10, 250}, {20, 999}};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(core.Create("VARDE", i + 1));
+            QVERIFY(core.Write(QStringLiteral("0 BVARDE %1 CompanyId").arg(i + 1), CoreValue::MakeInteger(values[i][0])));
+            QVERIFY(core.Write(QStringLiteral("0 BVARDE %1 sid1 F11 value").arg(i + 1), CoreValue::MakeInteger(values[i][1])));
+        }
+        QCOMPARE(core.Text("0 BACQ 1 Surplus"), QString("350"));
+        QCOMPARE(core.Text("0 BACQ 2 Surplus"), QString("999"));
+        QCOMPARE(core.Text("0 BACQ 1 Values"), QString("3"));
+
+        core.seen.clear();
+        QVERIFY(core.Write("0 BVARDE 2 sid1 F11 value", CoreValue::MakeInteger(300)));
+        QCOMPARE(core.Notes(), (QStringList{"402 0 BVARDE 2 sid1 F11 value = 300*", "402 0 BACQ 1 Surplus = 400",
+                                            "407 0 BVARDE 2", "407 0 BACQ 1"}));
+
+        QCOMPARE(core.Run(cmdDeleteForm, "0 BVARDE 1"), int(rcSuccess));
+        QCOMPARE(core.Text("0 BACQ 1 Surplus"), QString("300"));
+        QCOMPARE(core.Text("0 BACQ 1 Values"), QString("2"));
+
+        QCOMPARE(core.Run(cmdChangeInstanceNo, "0 BACQ 2", {CoreValue::MakeInteger(5)}), int(rcSuccess));
+        QCOMPARE(core.Text("0 BACQ 5 Me"), QString("5"));
+        QVERIFY(core.Write("0 BACQ 1 CompanyId", CoreValue::MakeInteger(20)));
+        QCOMPARE(core.Text("0 BACQ 5 ParentCompany"), QString("20"));
+        QCOMPARE(core.Text("0 BACQ 1 Surplus"), QString("999"));
+        QCOMPARE(core.Run(cmdDeleteForm, "0 BACQ 1"), int(rcSuccess));
+        QCOMPARE(core.Text("0 BACQ 5 ParentCompany"), QString("Nothing"));
+    }
+};
+
+VN_TEST_CLASS(TstDuzoFormulas);
+#include "tst_DuzoFormulas.moc"

@@ -1,0 +1,193 @@
+#include "FormulaTestCore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "common/TestSupport.h"
+
+using namespace vn::duzo;
+
+// Computed values following their inputs: after each command, through calls into the program,
+// after loading, undoing and named events.
+class TstDuzoRecalc : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FormulaTestCore> m_core;
+
+    FormulaTestCore& Core() { return *m_core; }
+
+private slots:
+    void init()
+    {
+        m_core = std::make_unique<FormulaTestCore>(vntest::FixtureText("duzo/worked.dzs"));
+        QVERIFY(Core().Create("P", 1));
+    }
+
+    void workedExample()
+    {
+        FormulaTestCore& core = Core();
+        QCOMPARE(core.Text("0 BP 1 sid1 F3 value"), QString("0"));
+        QVERIFY(core.Write("0 BP 1 sid1 F1 value", CoreValue::MakeInteger(1500)));
+        core.seen.clear();
+        QVERIFY(core.Write("0 BP 1 sid1 F2 value", CoreValue::MakeInteger(-600)));
+        QCOMPARE(core.Notes(), (QStringList{"402 0 BP 1 sid1 F2 value = -600*", "402 0 BP 1 sid1 F3 value = 900",
+                                            "407 0 BP 1"}));
+
+        // An entered value stands until it is unlocked; then the formula's value is back at once.
+        QVERIFY(core.Write("0 BP 1 sid1 F3 value", CoreValue::MakeInteger(1000)));
+        QVERIFY(core.Write("0 BP 1 sid1 F1 value", CoreValue::MakeInteger(2000)));
+        QVERIFY(core.Write("0 BP 1 sid1 F1 value", CoreValue::MakeInteger(1500)));
+        QCOMPARE(core.Text("0 BP 1 sid1 F3 value"), QString("1000*"));
+        core.seen.clear();
+        QCOMPARE(core.Run(cmdSetLocked, "0 BP 1 sid1 F3 value", {CoreValue::MakeBoolean(false)}), int(rcSuccess));
+        QCOMPARE(core.Notes(), (QStringList{"402 0 BP 1 sid1 F3 value = 900", "407 0 BP 1"}));
+
+        QVERIFY(core.Write("0 BP 1 sid1 F12 value", CoreValue::MakeInteger(25)));
+        QCOMPARE(core.Read("0 BP 1 sid1 F11 value").Type, int(vtDouble));
+        QCOMPARE(core.Text("0 BP 1 sid1 F11 value"), QString("0.25"));
+
+        for (int row = 0; row < 3; ++row)
+            QVERIFY(core.AddRow("0 BP 1 sid1 Rows"));
+        QVERIFY(core.Write("0 BP 1 sid1 Rows 0 F20 value", CoreValue::MakeInteger(100)));
+        QVERIFY(core.Write("0 BP 1 sid1 Rows 1 F20 value", CoreValue::MakeInteger(250)));
+        QCOMPARE(core.Text("0 BP 1 sid1 Total"), QString("350"));
+        CorePath first = core.PathOf("0 BP 1 sid1 Rows");
+        first.Row = 0;
+        QCOMPARE(core.Run(cmdEndlessDeleteRow, first), int(rcSuccess));
+        QCOMPARE(core.Text("0 BP 1 sid1 Total"), QString("250"));
+    }
+
+    // The call goes out on the formula's own address; a command the program sends while it
+    // answers runs at once with its own recalculation and announcements.
+    void callsAndNestedCommands()
+    {
+        FormulaTestCore& core = Core();
+        QVERIFY(core.Create("C", 1));
+        QList<CoreMessage> calls;
+        core.answer = [&](CoreMessage& call) {
+            calls << call;
+            core.Write("0 BC 1 sid1 F3 value", CoreValue::MakeInteger(7));
+            call.Params = {CoreParam{akNone, ftBool, {}, call.Path, CoreValue::MakeBoolean(call.Params[1].Value.Text == "<<ok>>"), {}}};
+        };
+        core.seen.clear();
+        calls.clear();
+        QVERIFY(core.Write("0 BC 1 sid1 F1 value", CoreValue::MakeString("ok")));
+        QCOMPARE(calls.size(), 1);
+        QString caller;
+        QVERIFY(core.Engine().PathToText(calls[0].Path, caller));
+        QCOMPARE(caller, QString("0 BC 1 sid1 F2 value"));
+        QCOMPARE(calls[0].Params.size(), 3);
+        QCOMPARE(calls[0].Params[1].Value.Type, int(vtEncoded));
+        QCOMPARE(calls[0].Params[2].Value.Integer, 5);
+        QCOMPARE(core.Notes(), (QStringList{"401 Check", "402 0 BC 1 sid1 F3 value = 7*", "402 0 BC 1 sid1 F4 value = 8",
+                                            "407 0 BC 1", "402 0 BC 1 sid1 F1 value = <<ok>>*",
+                                            "402 0 BC 1 sid1 F2 value = True", "407 0 BC 1"}));
+    }
+
+    // A program whose answer writes the formula's own input again: past the nesting limit the
+    // formula gives Undefined instead of calling once more, and every command returns.
+    void nestingStops()
+    {
+        FormulaTestCore& core = Core();
+        QVERIFY(core.Create("C", 1));
+        int calls = 0;
+        core.answer = [&](CoreMessage& call) {
+            ++calls;
+            core.Write("0 BC 1 sid1 F1 value", CoreValue::MakeString(QString::number(calls)));
+            call.Params = {CoreParam{akNone, ftBool, {}, call.Path, CoreValue::MakeBoolean(true), {}}};
+        };
+        QVERIFY(core.Write("0 BC 1 sid1 F1 value", CoreValue::MakeString("start")));
+        QCOMPARE(calls, Core::kMaxNesting);
+        QVERIFY(core.Engine().TraceLines().join('\n').contains("0 BC 1 sid1 F2 value: recalculation nested deeper than 16"));
+        QCOMPARE(core.Text("0 BC 1 sid1 F2 value"), QString("True"));
+    }
+
+    // 328 computes every formula of the root again and announces what changed.
+    void rootUpdateRecomputes()
+    {
+        FormulaTestCore& core = Core();
+        bool answer = false;
+        core.answer = [&](CoreMessage& call) {
+            call.Params = {CoreParam{akNone, ftBool, {}, call.Path, CoreValue::MakeBoolean(answer), {}}};
+        };
+        QVERIFY(core.Create("C", 1));
+        QCOMPARE(core.Text("0 BC 1 sid1 F2 value"), QString("False"));
+        answer = true;
+        core.seen.clear();
+        QCOMPARE(core.Run(cmdRootUpdated, CorePath{0}), int(rcSuccess));
+        QCOMPARE(core.Notes(), (QStringList{"401 Check", "402 0 BC 1 sid1 F2 value = True", "407 0 BC 1"}));
+        QCOMPARE(core.Run(cmdRootUpdated, CorePath{3}), int(rcFailure));
+    }
+
+    void savedRootRecomputesEqualValues()
+    {
+        FormulaTestCore& core = Core();
+        QVERIFY(core.Create("P", 2));
+        QVERIFY(core.Write("0 BP 1 sid1 F1 value", CoreValue::MakeInteger(1500)));
+        QVERIFY(core.Write("0 BP 1 sid1 F12 value", CoreValue::MakeDouble(12.5)));
+        QVERIFY(core.Write("0 BP 2 sid1 F3 value", CoreValue::MakeInteger(77))); // entered
+        QVERIFY(core.AddRow("0 BP 1 sid1 Rows"));
+        QVERIFY(core.Write("0 BP 1 sid1 Rows 0 F20 value", CoreValue::MakeInteger(40)));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("root.xml");
+        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+                 int(rcSuccess));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const QByteArray xml = saved.readAll();
+        QVERIFY(!xml.contains("BP 1 sid1 F3 value") && !xml.contains("Total") && !xml.contains("F11"));
+        QVERIFY(xml.contains("BP 2 sid1 F3 value"));
+
+        FormulaTestCore loaded(vntest::FixtureText("duzo/worked.dzs"));
+        QCOMPARE(loaded.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
+        QCOMPARE(loaded.Notes(), QStringList());
+        for (const char* path : {"0 BP 1 sid1 F3 value", "0 BP 1 sid1 F11 value", "0 BP 1 sid1 Total",
+                                    "0 BP 2 sid1 F3 value", "0 BP 2 sid1 F11 value"})
+            QCOMPARE(loaded.Text(path), core.Text(path));
+        QCOMPARE(loaded.Text("0 BP 2 sid1 F3 value"), QString("77*"));
+    }
+
+    void undoRecomputes()
+    {
+        FormulaTestCore& core = Core();
+        QVERIFY(core.Write("0 BP 1 sid1 F1 value", CoreValue::MakeInteger(10)));
+        QCOMPARE(core.Run(cmdBeginUndo, CorePath{0}), int(rcSuccess));
+        QVERIFY(core.Write("0 BP 1 sid1 F1 value", CoreValue::MakeInteger(20)));
+        QVERIFY(core.Write("0 BP 1 sid1 F2 value", CoreValue::MakeInteger(5)));
+        QVERIFY(core.Write("0 BP 1 sid1 F3 value", CoreValue::MakeInteger(99)));
+        core.seen.clear();
+        QCOMPARE(core.Run(cmdUndoTo, CorePath{0}, {CoreValue::MakeInteger(0)}), int(rcSuccess));
+        QCOMPARE(core.Notes(), (QStringList{"402 0 BP 1 sid1 F1 value = 10*", "402 0 BP 1 sid1 F2 value = Nothing",
+                                            "402 0 BP 1 sid1 F3 value = 10", "407 0 BP 1"}));
+    }
+
+    // set, if/else, lock, unlock and call in handlers; each statement reads what the ones before
+    // it changed, computed values included.
+    void handlers()
+    {
+        FormulaTestCore& core = Core();
+        QStringList notes;
+        core.answer = [&](CoreMessage& call) {
+            notes << ValueText(call.Params[1].Value) + u' ' + call.Params[2].Value.Text;
+            call.Params = {CoreParam{}};
+        };
+        const auto inject = [&](const QString& event, QList<CoreValue> args) {
+            args.prepend(CoreValue::MakeString(event));
+            return core.Run(cmdInjectEvent, "0 BP 1 sid1", args);
+        };
+        QCOMPARE(inject("evTest", {CoreValue::MakeInteger(10)}), int(rcSuccess));
+        QCOMPARE(core.Text("0 BP 1 sid1 F1 value"), QString("20"));
+        QCOMPARE(core.Text("0 BP 1 sid1 F3 value"), QString("5*")); // set on a computed value enters it
+        QCOMPARE(inject("evFree", {}), int(rcSuccess));
+        QCOMPARE(core.Text("0 BP 1 sid1 F3 value"), QString("20"));
+        QCOMPARE(inject("evTest", {CoreValue::MakeInteger(60)}), int(rcSuccess));
+        QCOMPARE(core.Text("0 BP 1 sid1 F3 value"), QString("120*"));
+        QCOMPARE(notes, (QStringList{"5 x", "120 x"}));
+        QCOMPARE(inject("evTest", {}), int(rcFailure)); // arg1 missing
+    }
+};
+
+VN_TEST_CLASS(TstDuzoRecalc);
+#include "tst_DuzoRecalc.moc"
