@@ -148,26 +148,11 @@ private slots:
                                             "endload a", "endload b", "afterload 1"}));
     }
 
-    // The document is left as if never opened: what began is ended, nothing is read.
+    // The document is left as if never opened: what began is ended, nothing is read. The caller
+    // learns of the load's own failure; a hook failing after it goes to the log.
     void failedLoadRollsBackTheEarlierEntries()
     {
         const QString path = SaveDocument(QStringLiteral("Group.vtr"), {"a", "b", "c"});
-        m_script.log.clear();
-        m_script.failLoad = {"b"};
-        RecordingHooks hooks;
-        try {
-            LoadStorage(path, &hooks, nullptr);
-            QFAIL("no exception");
-        } catch (const EStorageException& e) {
-            QCOMPARE(e.Message(), QStringLiteral("load b failed"));
-        }
-        QCOMPARE(m_script.log, QStringList({"check 1", "beforeload", "load a", "load b", "endload a", "afterload 0"}));
-    }
-
-    // The caller learns of the load's own failure; a hook failing after it goes to the log.
-    void failingAfterLoadHookOfAFailedLoadIsLogged()
-    {
-        const QString path = SaveDocument(QStringLiteral("Group.vtr"), {"a", "b"});
         m_script.log.clear();
         m_script.failLoad = {"b"};
         m_script.failAfterLoad = {"0"};
@@ -178,6 +163,7 @@ private slots:
         } catch (const EStorageException& e) {
             QCOMPARE(e.Message(), QStringLiteral("load b failed"));
         }
+        QCOMPARE(m_script.log, QStringList({"check 1", "beforeload", "load a", "load b", "endload a", "afterload 0"}));
         const QStringList log = vntest::LogTexts();
         QVERIFY(!log.isEmpty());
         QCOMPARE(log.last(), QStringLiteral("LoadStorage: after a failed load: afterload 0 failed"));
