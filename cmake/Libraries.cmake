@@ -15,6 +15,7 @@ set(VN_LIBRARY_FOLDERS
   framework
   framework/ui
   framework/legacy
+  framework/legacy/ui
   # Level 3: forms engine
   Engines/DuzoCore
   Engines/DuzoApi

@@ -2,9 +2,9 @@
 
 #include "framework/DcEngineException.h"
 #include "platform/Exception.h"
+#include "platform/FileLock.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QString>
 
 class TProtoConvert;
@@ -69,10 +69,11 @@ public:
     void SetStatusDisplay(bool value) { m_statusDisplay = value; }
 
     // ---- the network instance file and the legacy work files ----
-    // The instance file of the current user; in network mode it stays open for the whole run.
-    QFile& InstanceFile() { return m_instanceFile; }
-    QString InstanceFileName() const { return m_instanceFile.fileName(); }
-    void SetInstanceFileName(const QString& name) { m_instanceFile.setFileName(name); }
+    // The instance file of the current user. In network mode the login holds it with an exclusive
+    // lock for the whole run: a held file is what "logged in elsewhere" means.
+    const QString& InstanceFileName() const { return m_instanceFileName; }
+    void SetInstanceFileName(const QString& name) { m_instanceFileName = name; }
+    vn::FileLock& InstanceLock() { return m_instanceLock; }
     const QString& TempBackupFile() const { return m_tempBackupFile; }
     void SetTempBackupFile(const QString& name) { m_tempBackupFile = name; }
     const QString& InstallDataFile() const { return m_installDataFile; }
@@ -156,7 +157,8 @@ public:
 private:
     bool m_useEnter = true;
     bool m_embeddedStart = false;
-    QFile m_instanceFile;
+    QString m_instanceFileName;
+    vn::FileLock m_instanceLock;
     QString m_tempBackupFile;
     QString m_installDataFile;
     QString m_swapFile;

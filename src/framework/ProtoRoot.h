@@ -60,8 +60,9 @@ public:
 
     std::uint8_t DocType() const { return m_docType; }
     void SetDocType(std::uint8_t type) { m_docType = type; }
-    // The id of the root above; raises when the engine hangs below no root.
-    int RootId() const;
+    // The id of the root above; raises when the engine hangs below no root. Engines that stand
+    // for no document file answer their own.
+    virtual int RootId() const;
 
 private:
     std::uint8_t m_docType = 0;

@@ -59,7 +59,31 @@ void TRowObj::AddObject(std::unique_ptr<TPrnObj> object)
         FieldFrameBottom = std::max(FieldFrameBottom, frame->BottomPadding());
     }
     object->Row = this;
+    m_placed.push_back(object.get());
     m_items.Add(std::move(object));
+}
+
+void TRowObj::RemoveObjectsPlacedAfter(int count)
+{
+    while (int(m_placed.size()) > std::max(count, 0)) {
+        TPrnObj* newest = m_placed.back();
+        m_placed.pop_back();
+        for (int i = 0; i < m_items.Count(); ++i) {
+            if (m_items.Item(i) == newest) {
+                m_items.Delete(i);
+                break;
+            }
+        }
+    }
+}
+
+void TRowObj::Reopen()
+{
+    Spacing = rs1;
+    Points = kOpen;
+    m_rowFrame.reset();
+    RowFrameTop = 0;
+    RowFrameBottom = 0;
 }
 
 void TRowObj::EndRow(TRowSpacing spacing, int points, const TZolRowFrame* rowFrame)

@@ -50,6 +50,11 @@ public:
     int GetHeight() const;
     // No text object (page numbers count as text).
     bool IsEmpty() const;
+    // Removes the objects placed after the first count ones, newest first. The row's x order
+    // says nothing about when an object came, so the placing order is kept for this.
+    void RemoveObjectsPlacedAfter(int count);
+    // Open again, as before it was ended: single spacing and no row frame.
+    void Reopen();
 
     TPsSortedRowItemsList& Items() { return m_items; }
     const TPsSortedRowItemsList& Items() const { return m_items; }
@@ -75,6 +80,8 @@ public:
 
 private:
     TPsSortedRowItemsList m_items;
+    // The objects of m_items in the order they were placed.
+    std::vector<TPrnObj*> m_placed;
     std::unique_ptr<TZolRowFrame> m_rowFrame;
 };
 

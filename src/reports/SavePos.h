@@ -24,6 +24,8 @@ struct TSavePos
     std::int32_t ObjectCount = 0;
     // The report's current y at the save.
     std::int32_t Y = 0;
+    // The last row was still open at the save: taking back what followed reopens it.
+    bool LastRowOpen = false;
     // Metrics of the last row at the save.
     std::int32_t SavedAscent = 0;
     std::int32_t SavedDescent = 0;

@@ -10,10 +10,16 @@
 
 #include <QDateTime>
 #include <QRect>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class TFormatBoolean;
+class TFormatDateTime;
+class TFormatFieldData;
+class TFormatFloat;
 class TZolReport;
+class TZolReportExprEval;
 
 constexpr double kPointsPerInch = 72;
 
@@ -160,6 +166,79 @@ public:
     // false and leaves the value alone.
     static bool TextToFloat(const QString& text, double& value);
 
+    // Rows, pages and blocks: what report classes lay out their pages with while the pages are
+    // generated. Misused blocks show a numbered error and the report goes on.
+    // Ends the current row. In an empty-line block a line that printed data but no value is
+    // taken back instead, unless a line block holds it.
+    void NewRow(TRowSpacing spacing, int points, const TZolRowFrame* rowFrame = nullptr);
+    void NewRowWithSpace(TRowSpacing spacing, const TZolRowFrame* rowFrame = nullptr);
+    void NewRowWithFrame(const TZolRowFrame* rowFrame);
+    // A page break; refused (3705) inside a keep-together block or a held empty-line position.
+    void NewPage();
+    // Rows printed between these move to the next page together when the body overflows,
+    // unless the block began at the top of a body.
+    void BeginNoPageBreak();
+    void EndNoPageBreak();
+    // Lines printed between these vanish when they printed data but no value.
+    void BeginDontPrintEmptyLines();
+    void EndDontPrintEmptyLines();
+    // Several rows inside an empty-line block that vanish together.
+    void LineBegin();
+    void LineEnd();
+    // Everything printed between these, labels included, vanishes when no data field had a value.
+    void BeginAnythingInFields();
+    void EndAnythingInFields();
+    // A rule (mm): horizontal ones at the top of the row, free ones anywhere on the page.
+    void AddLine(std::uint8_t penWidth, bool horizontal, double startX, double startY, double endX, double endY);
+
+    // Print operations. Positions and widths are mm, x from the left edge of the printable area;
+    // width -1 means none. Frames are copied. A data field with nothing to show prints no frame.
+    // Field operations without address place an empty data object, so the blocks see the missing
+    // value; treatAsLabel makes a field count as a label.
+    // The text cut from the end to the width; data when isData.
+    void PrintText(const QString& text, const QString& alias, bool isData, const TZolFrame* frame, double width,
+                   TTabAlignment alignment, double x);
+    // A 0 counts as undefined.
+    void PrintFloat(double value, const TFormatFloat& format, const QString& alias, bool isData,
+                    const TZolFrame* frame, TTabAlignment alignment, double x);
+    // Only a text value shows.
+    void PrintTextField(const TZolAddressRef& address, const QString& alias, const TZolFrame* frame, double width,
+                        bool treatAsLabel, TTabAlignment alignment, double x);
+    // An integer or floating-point value with the provider's defined flag; other values show
+    // nothing.
+    void PrintNumberField(const TZolAddressRef& address, const TFormatFloat& format, const QString& alias,
+                          const TZolFrame* frame, bool treatAsLabel, TTabAlignment alignment, double x);
+    void PrintBooleanField(const TZolAddressRef& address, const TFormatBoolean& format, const QString& alias,
+                           const TZolFrame* frame, bool treatAsLabel, TTabAlignment alignment, double x);
+    // A defined date-time value.
+    void PrintDateField(const TZolAddressRef& address, const TFormatDateTime& format, const QString& alias,
+                        const TZolFrame* frame, bool treatAsLabel, TTabAlignment alignment, double x);
+    // The report date.
+    void PrintDate(const TFormatDateTime& format, const QString& alias, const TZolFrame* frame,
+                   TTabAlignment alignment, double x);
+    // Evaluates the expression (with the report's data provider when it has none) and formats
+    // the result by its type: floating-point through a TFormatFloat, integer through a
+    // TFormatInteger, boolean through a TFormatBoolean, a text as it is. A format of another
+    // class raises EInvalidCast.
+    void PrintExpression(TZolReportExprEval& expression, const TFormatFieldData* format, const QString& alias,
+                         const TZolFrame* frame, double width, TTabAlignment alignment, double x);
+    // The text with its % macros replaced by GetMacroValue; "%%" prints "%", a "#" ends a macro
+    // name written directly before other text, and a macro nobody answers vanishes.
+    void PrintMacroText(const QString& text, const QString& alias, const TZolFrame* frame, TTabAlignment alignment,
+                        double x);
+    // The page number ("%P (%T)"), filled in when the page is drawn; in the body only while
+    // PageNumbersInBody.
+    void PrintPageNo(const QString& format, const QString& alias, const TZolFrame* frame, TTabAlignment alignment,
+                     double x);
+    // The text wrapped between startX and endX (endX equal to startX: the printable width), a
+    // row ended after each line but the last, and after the last too with endWithRow. Its lines
+    // are never taken back by an empty-line block.
+    void PrintLongText(const QString& text, const QString& alias, double startX, double endX, TRowSpacing spacing,
+                       int points, bool endWithRow);
+    // A text value as a long text; any other value prints nothing.
+    void PrintMemoField(const TZolAddressRef& address, const QString& alias, double startX, double endX,
+                        TRowSpacing spacing, int points, bool endWithRow);
+
 protected:
     // The canvas generation measures on.
     virtual std::unique_ptr<IMeasuringCanvas> CreateMeasuringCanvas();
@@ -168,14 +247,56 @@ protected:
     // Into the open last row of the current rows, or a new row.
     void PlaceObject(std::unique_ptr<TPrnObj> object);
     // Closes the last row (a new empty one when it is closed already); at the top of an empty
-    // body nothing happens.
+    // body nothing happens. A body row that reaches the footer breaks the page.
     void PlaceRowEnd(TRowSpacing spacing, int points, const TZolRowFrame* rowFrame);
     // The next page with its header and footer, unless the current page's body is empty.
     void StartNextPage();
     // The body, its last row end, and no trailing pages without body rows.
     void FinishReport();
+    // The common end of the print operations: marks the open blocks and places a text object.
+    void AddTextObject(const QString& display, const QString& alias, const QString& exportText, TPrnValueKind kind,
+                       bool empty, const TZolFrame* frame, double width, bool isData, TTabAlignment alignment,
+                       double x);
+    // The text less characters from its end until it fits the width (mm) in the alias's font,
+    // inside the frame's paddings; width 0 or less keeps it whole.
+    QString ClipTextToWidth(const QString& text, const QString& alias, double width, const TZolFrame* frame);
 
 private:
+    // The newest empty-line entry when it is in force where the report prints; else nullptr.
+    TSavePos* OpenEmptyLineBlock();
+    // Rows of the current page's header, body or footer; 0 before the first page.
+    int RowCountIn(TReportPart where);
+    // The layout position now, in the rows of the header, body or footer.
+    TSavePos CapturePosition(TReportPart where);
+    // An empty-line block remembers where the line began, before its first text or line.
+    void SaveLinePosition(bool forced);
+    // Takes back everything printed since the entry's position when it printed data but no value.
+    void RestorePosition(TSavePos& entry);
+    // A body row end that reaches the footer breaks the page.
+    void CheckBodyOverflow();
+    // The first keep-together block begun on the current page below its top; -1 when none.
+    int MovableKeepTogetherBlock() const;
+    // Moves the current page's body rows from index first on to the next page; the saved
+    // positions in them follow (the keep-together blocks after block, -1 for all).
+    void MoveRowsToNextPage(int first, int block);
+    void ShowBlockError(int number, const QString& text);
+    QString ExpandMacros(const QString& text);
+    // What a field shows and exports, of which kind, and whether its value is empty.
+    struct TFieldValue
+    {
+        QString Display;
+        QString ExportText;
+        TPrnValueKind Kind = vkText;
+        bool Empty = true;
+
+        // A text exported as shown, empty when it shows nothing.
+        static TFieldValue OfText(const QString& display) { return {display, display, vkText, display.isEmpty()}; }
+    };
+    // Places the field's value as read from the data provider; without address an empty value
+    // of the kind.
+    void PrintField(const TZolAddressRef& address, TPrnValueKind kind,
+                    const std::function<TFieldValue(IDataProvider&)>& read, const QString& alias,
+                    const TZolFrame* frame, double width, bool treatAsLabel, TTabAlignment alignment, double x);
     void RunGeneration();
     void PrintHeaderOf(TPage& page);
     void PrintFooterOf(TPage& page);

@@ -1,14 +1,41 @@
 #include "reports/ZolReport.h"
 
 #include <algorithm>
+#include <vector>
 
-// The layout steps that fill the page model: placing objects into rows, ending rows and moving
-// to the next page with its header and footer.
+// The layout steps that fill the page model: placing objects into rows, ending rows, breaking
+// the page where the body is full and moving to the next page with its header and footer.
 
 namespace {
 
 // Rows the engine ends itself get single spacing and the 12 points callers commonly pass.
 constexpr int kDefaultRowPoints = 12;
+
+// Where the rows from index first on of a page went when they moved to the next page: how many
+// of them were kept before each one (leading rows without objects are dropped), and how far the
+// kept ones moved down (or up).
+struct TRowMove
+{
+    int FromPage = 0;
+    int First = 0;
+    std::vector<int> KeptBefore;
+    int YDelta = 0;
+    int BodyStart = 0;
+
+    // A saved position lies in the moving rows unless it was made inside the row before them,
+    // which stays.
+    bool Holds(const TSavePos& entry) const
+    {
+        return entry.Page == FromPage && (entry.RowIndex > First || (entry.RowIndex == First && !entry.LastRowOpen));
+    }
+    void Shift(TSavePos& entry) const
+    {
+        const int moved = std::min(entry.RowIndex - First, int(KeptBefore.size()) - 1);
+        entry.Page = FromPage + 1;
+        entry.RowIndex = KeptBefore[std::size_t(moved)];
+        entry.Y = std::max(BodyStart, entry.Y + YDelta);
+    }
+};
 
 } // namespace
 
@@ -35,12 +62,84 @@ void TZolReport::PlaceObject(std::unique_ptr<TPrnObj> object)
 void TZolReport::PlaceRowEnd(TRowSpacing spacing, int points, const TZolRowFrame* rowFrame)
 {
     TRowList& rows = CurrentRows();
+    const bool body = CurrentReportPart() == rpBody;
     // A row end at the very top of a body would only push the body down.
-    if (rows.empty() && CurrentReportPart() == rpBody)
+    if (rows.empty() && body)
         return;
     if (rows.empty() || !rows.back()->IsOpen())
         rows.push_back(std::make_unique<TRowObj>(*this));
     rows.back()->EndRow(spacing, points, rowFrame);
+    if (body)
+        CheckBodyOverflow();
+}
+
+void TZolReport::CheckBodyOverflow()
+{
+    TPage& page = Page(m_currentPage);
+    const int limit = BodyHeight(m_currentPage) - page.FooterHeight - FrameBottomExtra();
+    // A row alone on its page stays there, however tall: no new page follows an empty body.
+    if (m_currentY < limit || page.BodyRows.size() < 2)
+        return;
+    const int block = MovableKeepTogetherBlock();
+    if (block >= 0) {
+        MoveRowsToNextPage(m_keepTogetherBlocks.Item(block).RowIndex, block);
+        return;
+    }
+    // Without a block to keep together the row that crossed the limit opens the next page; so
+    // it does when every open block began at the top of a body, where moving would gain nothing.
+    MoveRowsToNextPage(int(page.BodyRows.size()) - 1, -1);
+}
+
+int TZolReport::MovableKeepTogetherBlock() const
+{
+    for (int i = 0; i < m_keepTogetherBlocks.Count(); ++i) {
+        const TSavePos& block = m_keepTogetherBlocks.Item(i);
+        if (block.Page == m_currentPage && block.RowIndex != 0)
+            return i;
+    }
+    return -1;
+}
+
+void TZolReport::MoveRowsToNextPage(int first, int block)
+{
+    TRowMove move;
+    move.FromPage = m_currentPage;
+    move.First = first;
+    StartNextPage();
+    TRowList& source = Page(move.FromPage).BodyRows;
+    TRowList& target = Page(m_currentPage).BodyRows;
+    move.BodyStart = m_currentY;
+    move.YDelta = m_currentY - source.at(std::size_t(first))->Y;
+    move.KeptBefore.push_back(0);
+    for (std::size_t i = std::size_t(first); i < source.size(); ++i) {
+        std::unique_ptr<TRowObj> row = std::move(source[i]);
+        // Rows without objects at the top of the new body would only push it down.
+        if (row->Items().Count() > 0 || !target.empty()) {
+            if (target.empty())
+                move.YDelta = m_currentY - row->Y;
+            row->Y = m_currentY;
+            if (!row->IsOpen())
+                m_currentY += row->GetHeight();
+            target.push_back(std::move(row));
+        }
+        move.KeptBefore.push_back(int(target.size()));
+    }
+    source.resize(std::size_t(first));
+
+    // What was saved inside the moved rows follows them, so taking a block back later removes
+    // the right rows and a later overflow moves the right ones again.
+    if (TSavePos* line = m_emptyLineStack.Top(); line && line->ReportPart == rpBody && move.Holds(*line))
+        move.Shift(*line);
+    for (int i = 0; i < m_anythingStack.Count(); ++i) {
+        TSavePos& entry = m_anythingStack.Item(i);
+        if (entry.ReportPart == rpBody && move.Holds(entry))
+            move.Shift(entry);
+    }
+    for (int i = block + 1; i < m_keepTogetherBlocks.Count(); ++i) {
+        TSavePos& later = m_keepTogetherBlocks.Item(i);
+        if (move.Holds(later))
+            move.Shift(later);
+    }
 }
 
 void TZolReport::StartNextPage()
@@ -95,4 +194,45 @@ void TZolReport::FinishReport()
     PlaceRowEnd(rs1, kDefaultRowPoints, nullptr);
     while (!m_pages.empty() && m_pages.back()->BodyRows.empty())
         m_pages.pop_back();
+}
+
+void TZolReport::NewRow(TRowSpacing spacing, int points, const TZolRowFrame* rowFrame)
+{
+    if (TSavePos* line = OpenEmptyLineBlock();
+        line && line->Page != 0 && !line->Forced && line->HasData && !line->HasContent) {
+        RestorePosition(*line);
+        return;
+    }
+    PlaceRowEnd(spacing, points, rowFrame);
+    // The next object of the block saves the start of the next line. The row end may have
+    // broken the page, whose header can change the stack, so the entry is looked up again.
+    if (TSavePos* line = OpenEmptyLineBlock(); line && !line->Forced)
+        line->Page = 0;
+}
+
+void TZolReport::NewRowWithSpace(TRowSpacing spacing, const TZolRowFrame* rowFrame)
+{
+    NewRow(spacing, kDefaultRowPoints, rowFrame);
+}
+
+void TZolReport::NewRowWithFrame(const TZolRowFrame* rowFrame)
+{
+    NewRow(rs1, kDefaultRowPoints, rowFrame);
+}
+
+void TZolReport::NewPage()
+{
+    const TSavePos* line = OpenEmptyLineBlock();
+    if ((line && line->Page != 0) || !m_keepTogetherBlocks.IsEmpty()) {
+        ShowBlockError(3705, QStringLiteral("NewPage is not allowed in NoPgBreakBegin."));
+        return;
+    }
+    StartNextPage();
+}
+
+void TZolReport::AddLine(std::uint8_t penWidth, bool horizontal, double startX, double startY, double endX,
+                         double endY)
+{
+    SaveLinePosition(false);
+    PlaceObject(std::make_unique<TPrnLineObj>(*this, penWidth, horizontal, startX, startY, endX, endY));
 }

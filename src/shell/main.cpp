@@ -1,5 +1,5 @@
-// Main block. Until the application object exists this registers the libraries, sets up the global
-// data and the settings store, and shows an empty main window.
+// Main block: hands the command line to a copy of the program that runs already, or registers the
+// libraries, sets up the global data, starts the application object and runs the message loop.
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "System/Base/BaseLibrary.h"
@@ -7,36 +7,34 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
-#include "System/Base/ZolSettings.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageLibrary.h"
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
+#include "framework/SeStartup.h"
 #include "framework/ui/FrameworkApplication.h"
 #include "framework/ui/FrameworkUiLibrary.h"
+#include "framework/ui/WindowManager.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
+#include "platform/InstanceChannel.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
+#include "shell/VnApp.h"
 
 #include <QApplication>
-#include <QMainWindow>
 #include <QMessageBox>
+#include <QWidget>
 
 namespace {
-const QString kCompanyKey = QStringLiteral("Tarvesk");
-// The product key is the text of message 430 once the message file is read at start.
-const QString kProductKey = QStringLiteral("Vantrel");
 const QString kProgramName = QStringLiteral("Vantrel");
-} // namespace
 
-int main(int argc, char* argv[])
+void RegisterLibraries()
 {
-    TFrameworkApplication app(argc, argv);
     RegisterBase();
     RegisterStorage();
     RegisterModelView();
@@ -50,13 +48,27 @@ int main(int argc, char* argv[])
     RegisterGroup();
     RegisterReportsUi();
     RegisterClientRegister();
+}
+
+void CloseMainWindow(TVnApp& app)
+{
+    if (auto* wm = dynamic_cast<TWindowManager*>(app.WindowManager()); wm && wm->MainForm())
+        wm->MainForm()->close();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    TFrameworkApplication app(argc, argv);
+    // One copy runs per user; a later start hands its command line over and ends.
+    if (vn::InstanceChannel::RunningElsewhere(QCoreApplication::applicationName()))
+        return HandOverToRunningCopy();
+    RegisterLibraries();
 
     TZOLGlobal& global = GetZOLGlobal();
     global.SetApplicationCode(QStringLiteral("VN"));
     global.SetShortVersion(QStringLiteral("2021.1"));
-    SetInitAppKey(kCompanyKey, kProductKey);
-    TZOLSettings::Init(kCompanyKey, kProductKey, QString());
-    InitCommonSettings(kCompanyKey);
     QApplication::setApplicationDisplayName(kProgramName);
     InitMessages(global.ApplicationCode(), 1044, false);
     // Help: the pages of the folder "help" in the program folder, found through the topic list.
@@ -65,23 +77,34 @@ int main(int argc, char* argv[])
                                                                        programFolder + QStringLiteral("/vninf.arr")));
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
-    // The program's data API; creating it connects the forms engine. Without it the program
-    // cannot work with form data, so a failure ends the start.
+    // The data API goes after the application object, which closes the documents first.
     std::unique_ptr<TVnDcApi> dataApi;
+    std::unique_ptr<TVnApp> vnApp;
     try {
+        vnApp = TProtoPlatForm::Create<TVnApp>();
+        if (!vnApp)
+            return 1;
+        // Another copy took the running mark while this one was starting.
+        if (!vnApp->HoldsRunningMark()) {
+            CloseMainWindow(*vnApp);
+            return HandOverToRunningCopy();
+        }
+        if (IsQuitState()) {
+            CloseMainWindow(*vnApp);
+            return 0;
+        }
+        // The program's data API; creating it connects the forms engine. Without it the program
+        // cannot work with form data, so a failure ends the start.
         dataApi = std::make_unique<TVnDcApi>();
     } catch (const Exception& e) {
         QMessageBox::critical(nullptr, kProgramName, e.Message());
         return 1;
     }
-
-    QMainWindow window;
-    window.setWindowTitle(kProgramName);
-    window.resize(1024, 768);
-    window.show();
-    const int result = app.exec();
+    vnApp->Run();
+    vnApp.reset();
+    dataApi.reset();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoApi();
     UnregisterReportData();
-    return result;
+    return 0;
 }

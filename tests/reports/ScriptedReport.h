@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ReportsTestSupport.h"
 #include "reports/ZolReport.h"
 #include "reports/data/DataProvider.h"
 
+#include <QHash>
 #include <functional>
 #include <memory>
 
@@ -12,10 +14,17 @@
 class ScriptedReport : public TZolReport
 {
 public:
-    explicit ScriptedReport(const QString& name = QStringLiteral("Scripted"))
-        : TZolReport(std::make_shared<TDataProvider>(), name)
+    explicit ScriptedReport(const QString& name = QStringLiteral("Scripted"),
+                            TDataProviderRef provider = std::make_shared<TDataProvider>())
+        : TZolReport(std::move(provider), name)
     {
     }
+
+    // Above 0: generation measures with FixedWidthCanvas of that character width instead of the
+    // fonts (8 gives every row 40 units).
+    int FixedCharWidth = 0;
+    // The macros the report answers, by name with its "%".
+    QHash<QString, QString> Macros;
 
     std::function<void(ScriptedReport&, int)> Header;
     std::function<void(ScriptedReport&)> Body;
@@ -40,24 +49,20 @@ public:
             Footer(*this, page);
     }
     void EndReport() override { ++EndRuns; }
-
-    // Places a label and answers it.
-    TPrnTextObj* Text(const QString& text, double x, TTabAlignment alignment = tabLeft,
-                      const QString& alias = QStringLiteral("NM"), const TZolFrame* frame = nullptr,
-                      double width = TPrnTextObj::kTextWidth)
+    void GetMacroValue(const QString& name, QString& value) override { value = Macros.value(name, name); }
+    std::unique_ptr<IMeasuringCanvas> CreateMeasuringCanvas() override
     {
-        auto object = std::make_unique<TPrnTextObj>(*this);
-        object->DisplayText = text;
-        object->ExportText = text;
-        object->X = x;
-        object->Alignment = alignment;
-        object->FontAlias = alias;
-        object->Width = width;
-        if (frame)
-            object->Frame = frame->Clone();
-        TPrnTextObj* placed = object.get();
-        PlaceObject(std::move(object));
-        return placed;
+        if (FixedCharWidth > 0)
+            return std::make_unique<FixedWidthCanvas>(FixedCharWidth);
+        return TZolReport::CreateMeasuringCanvas();
+    }
+
+    // Places a label as it is, not cut to the width.
+    void Text(const QString& text, double x, TTabAlignment alignment = tabLeft,
+              const QString& alias = QStringLiteral("NM"), const TZolFrame* frame = nullptr,
+              double width = TPrnTextObj::kTextWidth)
+    {
+        AddTextObject(text, alias, text, vkText, false, frame, width, false, alignment, x);
     }
     void PageNo(const QString& format, double x, TTabAlignment alignment)
     {

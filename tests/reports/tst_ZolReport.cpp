@@ -156,7 +156,9 @@ private slots:
         QCOMPARE(QFontInfo(canvas.Font).family(), family);
         // An alias is compared exactly: another letter case leaves the font as it was.
         QVERIFY(!report->ApplyFont(&canvas, alias.toLower()));
+        QVERIFY(!report->ApplyFont(&canvas, QStringLiteral("XX")));
         QCOMPARE(canvas.Font.pixelSize(), pixels);
+        QCOMPARE(canvas.Font.bold(), bold);
     }
 
     void defaultFontMetrics()

@@ -12,6 +12,7 @@
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/ScreenCursor.h"
 #include "System/Base/ui/UiElem.h"
+#include "platform/InstanceChannel.h"
 #include "platform/Log.h"
 
 #include <QAbstractEventDispatcher>
@@ -88,14 +89,14 @@ std::unique_ptr<TWindowManager> TWindowManager::Create(TProtoPlatForm* applicati
         return nullptr;
     wm->InstallApplicationEvents();
     wm->CreateMainWindow();
-    // The running mark and the hand-over of a second start's command line belong to the
-    // program's instance channel.
+    wm->OpenInstanceChannel();
     SetOutermostModalLevelHook([wm = wm.get()] { return wm->IsModalRunning(); });
     return wm;
 }
 
 TWindowManager::~TWindowManager()
 {
+    m_instanceChannel.reset();
     FreeInfoWindow();
     SetMessageHook(nullptr);
     SetApplicationExceptionHandler(nullptr);
@@ -151,6 +152,18 @@ void TWindowManager::CreateMainWindow()
     m_mainForm->installEventFilter(this);
     m_mainForm->setWindowTitle(m_title);
     m_mainForm->show();
+}
+
+void TWindowManager::OpenInstanceChannel()
+{
+    m_instanceChannel = std::make_unique<vn::InstanceChannel>(QCoreApplication::applicationName());
+    if (m_instanceChannel->TakeRunningMark())
+        m_instanceChannel->Listen([this](const QStringList& lines) { DdeExecuteMacro(lines); });
+}
+
+bool TWindowManager::HoldsRunningMark() const
+{
+    return m_instanceChannel && m_instanceChannel->HoldsRunningMark();
 }
 
 // ---- the contract ----

@@ -2,6 +2,7 @@
 
 #include "framework/ProtoWindowManager.h"
 #include "framework/ui/FrameworkApplication.h"
+#include "framework/ui/ProtoMonitor.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -10,6 +11,9 @@
 
 class QWidget;
 class TProtoPlatForm;
+namespace vn {
+class InstanceChannel;
+}
 
 // Window commands of the window manager and the main window.
 constexpr std::uint16_t kCommandCloseRequested = 5121;
@@ -62,6 +66,9 @@ public:
     QWidget* AcceleratorWindow() const { return m_acceleratorWindow; }
     // The top-level-modal flag, published as the outermost-modal-level answer.
     bool IsModalRunning() const { return m_topLevelModal; }
+    // This copy holds the running mark of the program (the application name); a copy started
+    // while another held it holds none and does not listen for hand-overs.
+    bool HoldsRunningMark() const;
 
     // ---- the contract ----
     void LoadAccelerators(const QString& prefix) override;
@@ -104,6 +111,7 @@ private:
     TWindowManager(TProtoPlatForm* application, const QString& title, const QString& resourcePrefix);
     void CreateMainWindow();
     void InstallApplicationEvents();
+    void OpenInstanceChannel();
     void SendCommand(std::uint16_t command, std::intptr_t lparam = 0);
     bool IsRegisteredMonitor(const TProtoMonitor* monitor) const;
     QList<TProtoMonitor*> MonitorsOnScreen() const;
@@ -124,4 +132,5 @@ private:
     QStringList m_monitorNames;
     bool m_eventsSinceIdle = true;
     bool m_inIdle = false;
+    std::unique_ptr<vn::InstanceChannel> m_instanceChannel;
 };

@@ -2,6 +2,7 @@
 
 #include "framework/ProtoWindowManager.h"
 #include "framework/ui/LookOutData.h"
+#include "framework/ui/ProtoMonitor.h"
 #include "platform/Messages.h"
 
 #include <QMainWindow>

@@ -1,3 +1,4 @@
+#include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "framework/DcEngineException.h"
 #include "framework/GloClass.h"
@@ -22,31 +23,6 @@
 using namespace wintest;
 
 namespace {
-
-// Keeps the texts of the serious-error dialog; nothing else is asked of it here.
-class SeriousErrorCatcher : public IMessageDialogs
-{
-public:
-    SeriousErrorCatcher() { SetMessageDialogs(this); }
-    ~SeriousErrorCatcher() override { SetMessageDialogs(nullptr); }
-    int MessageDialog(TZOLMessageKind, const QString&, const QString&, const QString&, bool&, bool,
-                      const QString&) override
-    {
-        return 1;
-    }
-    int QuestionDialog(const QString&, const QString&, const QString&, bool&, bool, int, TZOLQuestionButtons,
-                       const QString&) override
-    {
-        return 6;
-    }
-    void ShowInfoWindow(const QString&) override {}
-    void CloseInfoWindow() override {}
-    void ShowPlainMessage(const QString&) override {}
-    std::shared_ptr<IZOLMessages> CreateMessageInterface() override { return nullptr; }
-    std::shared_ptr<IZOLMessages> CreateDefaultHandler() override { return nullptr; }
-    void ShowSeriousError(const QString& text) override { texts << text; }
-    QStringList texts;
-};
 
 // The texts of the error boxes shown, each closed at once.
 QStringList& ShownErrorTexts()
@@ -343,7 +319,7 @@ private slots:
     void exceptionsInHandlersAreLoggedAndShownAndTheProgramGoesOn()
     {
         auto app = TProtoPlatForm::Create<TestApp>();
-        SeriousErrorCatcher dialogs;
+        vntest::DialogLog dialogs;
         PushScreenCursor(Qt::WaitCursor);
         Thrower thrower;
         thrower.setObjectName(QStringLiteral("Thrower"));
@@ -358,7 +334,7 @@ private slots:
         // A forms-engine failure opens the serious-error dialog instead.
         app->Wm().AppException(TExceptionSender::Of(&thrower),
                                EDcEngineException(QStringLiteral("EDcEngineException;Node 12;state 3")));
-        QCOMPARE(dialogs.texts, QStringList{"EDcEngineException;Node 12;state 3"});
+        QCOMPARE(dialogs.seriousErrors, QStringList{"EDcEngineException;Node 12;state 3"});
         QCOMPARE(ShownErrorTexts().size(), 1);
     }
 

@@ -1,80 +1,13 @@
 #include "common/TestSupport.h"
 #include "platform/ComponentStreamObjects.h"
 #include "reports/data/DataProvider.h"
-#include "reports/data/NaZolAddress.h"
+#include "reports/data/NamedValues.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ZolReportExprEval.h"
 
-#include <QHash>
 #include <QTest>
-#include <QVariant>
 
 namespace {
-
-// Serves named addresses from a table of name -> (value type, value); a name it does not hold
-// has no type and holds nothing.
-class TNamedValues : public IDataProviderItem
-{
-public:
-    struct TValue
-    {
-        TDataValueType type;
-        QVariant value;
-    };
-
-    QHash<QString, TValue> values;
-
-    TObject* GetObject() override { return nullptr; }
-    bool InitSectionData(const QString&) override { return false; }
-    bool DoneSectionData(const QString&) override { return false; }
-    bool Accepts(const QString& kind) override { return kind == kNaAddressKind; }
-    int ValueType(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
-    {
-        return Find(address) ? Find(address)->type : dvtNone;
-    }
-    bool ValueAsBoolean(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
-    {
-        return Value(address).toBool();
-    }
-    int ValueAsInteger(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
-    {
-        return Value(address).toInt();
-    }
-    double ValueAsFloat(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
-    {
-        return Value(address).toDouble();
-    }
-    QString ValueAsString(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
-    {
-        return Value(address).toString();
-    }
-    double ValueAsDateTime(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef&) override { return 0; }
-    bool AnythingIn(TLoopIteratorStack*, TProviderDefaultList*, bool, const TZolAddressRef& address) override
-    {
-        return !Value(address).toString().isEmpty();
-    }
-    std::shared_ptr<IZolAddressIterator> GetLoopIterator(TLoopIteratorStack*, TProviderDefaultList*,
-                                                         const TZolAddressRef&) override
-    {
-        return nullptr;
-    }
-
-private:
-    const TValue* Find(const TZolAddressRef& address) const
-    {
-        const auto* named = dynamic_cast<const TNaZolAddress*>(address.get());
-        const auto found = named ? values.constFind(named->Name()) : values.constEnd();
-        return found == values.constEnd() ? nullptr : &found.value();
-    }
-    QVariant Value(const TZolAddressRef& address) const { return Find(address) ? Find(address)->value : QVariant(); }
-};
-
-TZolAddressRef NamedAddress(const QString& name)
-{
-    auto address = std::make_shared<TNaZolAddress>();
-    address->SetName(name);
-    return address;
-}
 
 QString NameOf(const TZolAddressRef& address)
 {
@@ -90,7 +23,7 @@ QStringList Bindings(const TZolReportExprEval& expression)
     return list;
 }
 
-const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 } // namespace
 
@@ -106,8 +39,8 @@ class TstZolReportExprEval : public QObject
     std::unique_ptr<TZolReportExprEval> Bound(const QString& text)
     {
         auto expression = std::make_unique<TZolReportExprEval>(text, m_provider);
-        expression->AddAddress(QStringLiteral("A1"), NamedAddress(QStringLiteral("Sales")));
-        expression->AddAddress(QStringLiteral("A3"), NamedAddress(QStringLiteral("Code")));
+        expression->AddAddress(QStringLiteral("A1"), Named(QStringLiteral("Sales")));
+        expression->AddAddress(QStringLiteral("A3"), Named(QStringLiteral("Code")));
         expression->AddAddress(QStringLiteral("E"), nullptr);
         return expression;
     }
@@ -204,15 +137,15 @@ private slots:
     void bindings()
     {
         TZolReportExprEval expression;
-        expression.AddAddress(QStringLiteral("b"), NamedAddress(QStringLiteral("first b")));
-        expression.AddAddress(QStringLiteral("A1"), NamedAddress(QStringLiteral("first A1")));
-        expression.AddAddress(QStringLiteral("a1"), NamedAddress(QStringLiteral("second A1")));
+        expression.AddAddress(QStringLiteral("b"), Named(QStringLiteral("first b")));
+        expression.AddAddress(QStringLiteral("A1"), Named(QStringLiteral("first A1")));
+        expression.AddAddress(QStringLiteral("a1"), Named(QStringLiteral("second A1")));
         expression.AddAddress(QStringLiteral("C"), nullptr);
         QCOMPARE(Bindings(expression), QStringList({"A1=first A1", "b=first b", "C=(none)"}));
         QCOMPARE(NameOf(expression.FindAddress(QStringLiteral("a1"))), QStringLiteral("first A1"));
         QVERIFY(!expression.FindAddress(QStringLiteral("A2")));
 
-        expression.ReplaceAddress(0, QStringLiteral("d"), NamedAddress(QStringLiteral("moved")));
+        expression.ReplaceAddress(0, QStringLiteral("d"), Named(QStringLiteral("moved")));
         QCOMPARE(Bindings(expression), QStringList({"b=first b", "C=(none)", "d=moved"}));
         expression.DeleteAddress(1);
         QCOMPARE(Bindings(expression), QStringList({"b=first b", "d=moved"}));
@@ -230,7 +163,7 @@ private slots:
     {
         auto source = Bound(QStringLiteral("GetFloatData('A1') / 2"));
         TZolReportExprEval target(QStringLiteral("1"));
-        target.AddAddress(QStringLiteral("Z"), NamedAddress(QStringLiteral("old")));
+        target.AddAddress(QStringLiteral("Z"), Named(QStringLiteral("old")));
         target.Assign(*source);
         QCOMPARE(target.GetExpr(), source->GetExpr());
         QCOMPARE(target.DataProvider(), m_provider);
@@ -251,10 +184,10 @@ private slots:
         expression.WriteDefinedProperties(written);
         QVERIFY(written.empty());
 
-        expression.AddAddress(QStringLiteral("b"), NamedAddress(QStringLiteral("Costs")));
-        expression.AddAddress(QStringLiteral("A1"), NamedAddress(QStringLiteral("Sales & more")));
+        expression.AddAddress(QStringLiteral("b"), Named(QStringLiteral("Costs")));
+        expression.AddAddress(QStringLiteral("A1"), Named(QStringLiteral("Sales & more")));
         expression.AddAddress(QStringLiteral("N"), nullptr);
-        const QString text = kXmlDeclaration +
+        const QString text = kDeclaration +
                              "<address-list>"
                              "<id-addr><id>A1</id><addr><k>NA</k><d><a>Sales &amp; more</a></d></addr></id-addr>"
                              "<id-addr><id>b</id><addr><k>NA</k><d><a>Costs</a></d></addr></id-addr>"
@@ -267,7 +200,7 @@ private slots:
         QCOMPARE(written[0].Value.ToString(), text);
 
         TZolReportExprEval read;
-        read.AddAddress(QStringLiteral("b"), NamedAddress(QStringLiteral("kept")));
+        read.AddAddress(QStringLiteral("b"), Named(QStringLiteral("kept")));
         QVERIFY(read.ReadDefinedProperty(QStringLiteral("AddressList"), vn::StreamValue::Str(text)));
         QCOMPARE(Bindings(read), QStringList({"A1=Sales & more", "b=kept", "N=(none)"}));
         QVERIFY(!read.ReadDefinedProperty(QStringLiteral("Other"), vn::StreamValue::Str(text)));
@@ -293,7 +226,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, bindings);
         TZolReportExprEval expression;
-        expression.ReadAddressList(kXmlDeclaration + text);
+        expression.ReadAddressList(kDeclaration + text);
         QCOMPARE(Bindings(expression), bindings);
     }
 

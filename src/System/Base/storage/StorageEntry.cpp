@@ -1,5 +1,6 @@
 #include "System/Base/storage/StorageEntry.h"
 
+#include "System/Base/TextConvert.h"
 #include "platform/Log.h"
 
 #include <QBuffer>
@@ -13,26 +14,6 @@ std::unique_ptr<TStorageEntryFactory>& FactoryInstance()
 }
 
 } // namespace
-
-QString StorageCommaText(const QStringList& items)
-{
-    QStringList parts;
-    for (const QString& item : items) {
-        bool quote = false;
-        for (const QChar c : item) {
-            if (c.unicode() <= u' ' || c == u',' || c == u'"')
-                quote = true;
-        }
-        if (quote) {
-            QString escaped = item;
-            escaped.replace(u'"', QStringLiteral("\"\""));
-            parts << u'"' + escaped + u'"';
-        } else {
-            parts << item;
-        }
-    }
-    return parts.join(u',');
-}
 
 TStorageReadEntry::TStorageReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData)
     : m_element(element), m_metaData(metaData)
@@ -128,7 +109,7 @@ void TStorageReadEntry::EndLoadChildren(void* target, int n)
         }
     }
     if (!failures.isEmpty())
-        throw EStorageException(StorageCommaText(failures));
+        throw EStorageException(CommaText(failures));
 }
 
 std::unique_ptr<TStorageReadEntry> ConstructReadEntry(const TStorageReadEntryClass& entryClass,

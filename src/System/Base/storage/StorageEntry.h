@@ -164,7 +164,3 @@ void UnregisterStorageEntry(const QString& typeName);
 const TFactoryInfo* FindFactoryInfo(const QString& typeName);
 // A reader for the element's "type"; nullptr for an unregistered type.
 std::unique_ptr<TStorageReadEntry> CreateReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData);
-
-// The class library's comma text: items joined by commas, an item with blanks, control characters,
-// commas or quotes in double quotes (quotes doubled).
-QString StorageCommaText(const QStringList& items);

@@ -1,5 +1,6 @@
 #include "System/Base/storage/StorageManager.h"
 
+#include "System/Base/TextConvert.h"
 #include "platform/Log.h"
 
 #include <QFileInfo>
@@ -66,7 +67,7 @@ void EndLoadAllEntries(IStorageReadManager& reader, void* target)
         }
     }
     if (!failures.isEmpty())
-        throw EStorageException(StorageCommaText(failures));
+        throw EStorageException(CommaText(failures));
 }
 
 // Steps of a load after the file was accepted. The first failure is the one that reaches the
@@ -255,7 +256,7 @@ void EndSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorageW
         }
     }
     if (!failures.isEmpty())
-        throw EStorageException(StorageCommaText(failures));
+        throw EStorageException(CommaText(failures));
 }
 
 int TLockedFileList::IndexOf(const QString& fileName) const

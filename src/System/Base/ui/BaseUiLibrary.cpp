@@ -2,6 +2,7 @@
 
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ui/BaseEndlessColumn.h"
 #include "System/Base/ui/DCErrorMessageForm.h"
 #include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MessageInterface.h"
@@ -15,4 +16,10 @@ void RegisterBaseUi()
     SetApplicationTitleSource([] { return QGuiApplication::applicationDisplayName(); });
     RegisterHandCursors();
     InstallHelpWindow();
+    // Once, however often the library is registered: the first handler that accepts a control wins.
+    static const bool columnHandler = [] {
+        TRegisteredEndlessColumnHandlers::Instance().Register(std::make_shared<TBaseEndlessColumn>());
+        return true;
+    }();
+    Q_UNUSED(columnHandler);
 }

@@ -2,9 +2,9 @@
 
 #include "System/Base/LocaleValueTexts.h"
 #include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/UIHelpMethods.h"
 #include "platform/FormatSettings.h"
 
-#include <QApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -114,7 +114,7 @@ bool TEdit::AcceptsKey(const QString& text) const
 void TEdit::keyPressEvent(QKeyEvent* event)
 {
     if (!AcceptsKey(event->text())) {
-        QApplication::beep();
+        TUIHelpMethods::Beep();
         event->accept();
         return;
     }

@@ -94,15 +94,15 @@ void TBaseMvComboBox::focusOutEvent(QFocusEvent* event)
         OnPostExit(this);
 }
 
-QString TStrMvComboBox::DisplayText(const TView* view, const QString& address) const
+QString TStrMvComboBox::DisplayText(const TMd* node) const
 {
-    const QString text = MvStrText(FindNodeAt(view, address));
+    const QString text = MvStrText(node);
     return OnConvertMdTextToUiText ? OnConvertMdTextToUiText(text) : text;
 }
 
 void TStrMvComboBox::DoUpdateFromModel()
 {
-    const QString text = DisplayText(View(), Address());
+    const QString text = DisplayText(Node());
     if (isEditable())
         setEditText(text);
     else
@@ -155,9 +155,9 @@ void TIntMvComboBox::AddItem(const QString& item)
     addItem(item);
 }
 
-QString TIntMvComboBox::DisplayText(const TView* view, const QString& address) const
+QString TIntMvComboBox::DisplayText(const TMd* node) const
 {
-    return MvIntegerText(FindNodeAt(view, address), m_showZero, m_thousandSep);
+    return MvIntegerText(node, m_showZero, m_thousandSep);
 }
 
 void TIntMvComboBox::DoUpdateFromModel()
@@ -234,12 +234,12 @@ void TBooleanMvComboBox::PutItems()
     }
 }
 
-QString TBooleanMvComboBox::DisplayText(const TView* view, const QString& address) const
+QString TBooleanMvComboBox::DisplayText(const TMd* node) const
 {
-    const auto* node = dynamic_cast<const TBoolMd*>(FindNodeAt(view, address));
-    if (!node)
+    const auto* boolean = dynamic_cast<const TBoolMd*>(node);
+    if (!boolean)
         return QString();
-    return node->GetValue() ? m_trueText : m_falseText;
+    return boolean->GetValue() ? m_trueText : m_falseText;
 }
 
 void TBooleanMvComboBox::DoUpdateFromModel()

@@ -54,7 +54,7 @@ class TStrMvComboBox : public TBaseMvComboBox
 public:
     using TBaseMvComboBox::TBaseMvComboBox;
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
     TConvertMdTextToUiTextEvent OnConvertMdTextToUiText;
     TConvertUiTextToMdTextEvent OnConvertUiTextToMdText;
@@ -85,7 +85,7 @@ public:
     // while AllowNeg is off.
     void AddItem(const QString& item);
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
 protected:
     void DoUpdateFromModel() override;
@@ -112,7 +112,7 @@ public:
     const QString& TrueText() const { return m_trueText; }
     void SetTrueText(const QString& text);
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
 protected:
     void DoUpdateFromModel() override;

@@ -166,9 +166,9 @@ TDateTime PickerDate(const TMd* node)
 
 } // namespace
 
-QString TMvDateTimePicker::DisplayText(const TView* view, const QString& address) const
+QString TMvDateTimePicker::DisplayText(const TMd* node) const
 {
-    return MvDateText(PickerDate(FindNodeAt(view, address)));
+    return MvDateText(PickerDate(node));
 }
 
 void TMvDateTimePicker::DoUpdateFromModel()

@@ -97,7 +97,7 @@ public:
     void SetDrawButtonOnlyOnFocusedLine(bool on) { m_drawButtonOnlyOnFocusedLine = on; }
 
     // Empty for date 0, otherwise the short date.
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
 protected:
     void DoUpdateFromModel() override;

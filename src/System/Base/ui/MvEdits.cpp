@@ -68,12 +68,15 @@ void TBaseMvEdit::focusOutEvent(QFocusEvent* event)
 
 TStrMvEdit::TStrMvEdit(QWidget* parent) : TBaseMvEdit(parent) {}
 
+QString TStrMvEdit::DisplayText(const TMd* node) const
+{
+    const QString text = MvValueText(node);
+    return OnConvertMdTextToUiText ? OnConvertMdTextToUiText(text) : text;
+}
+
 void TStrMvEdit::DoUpdateFromModel()
 {
-    QString text = MvValueText(Node());
-    if (OnConvertMdTextToUiText)
-        text = OnConvertMdTextToUiText(text);
-    SetModelText(text);
+    SetModelText(DisplayText(Node()));
 }
 
 void TStrMvEdit::Write()
@@ -228,9 +231,9 @@ void TNumMvEdit::ToggleSign()
 
 TIntMvEdit::TIntMvEdit(QWidget* parent) : TNumMvEdit(parent) {}
 
-QString TIntMvEdit::DisplayText(const TView* view, const QString& address) const
+QString TIntMvEdit::DisplayText(const TMd* node) const
 {
-    return MvIntegerText(FindNodeAt(view, address), m_format.ShowZero, m_format.ThousandSep);
+    return MvIntegerText(node, m_format.ShowZero, m_format.ThousandSep);
 }
 
 QString TIntMvEdit::NumberText(const TMd* node, bool thousandSep) const
@@ -279,9 +282,9 @@ void TFloatMvEdit::SetShowMaxDecIfAnyDecimals(bool on)
     RefreshUnlessFocused();
 }
 
-QString TFloatMvEdit::DisplayText(const TView* view, const QString& address) const
+QString TFloatMvEdit::DisplayText(const TMd* node) const
 {
-    return MvFloatText(FindNodeAt(view, address), m_format);
+    return MvFloatText(node, m_format);
 }
 
 QString TFloatMvEdit::NumberText(const TMd* node, bool thousandSep) const
@@ -307,15 +310,15 @@ void TFloatMvEdit::Write()
     }
 }
 
-QString TDateMvEdit::DisplayText(const TView* view, const QString& address) const
+QString TDateMvEdit::DisplayText(const TMd* node) const
 {
-    const auto* node = dynamic_cast<const TDateMd*>(FindNodeAt(view, address));
-    return node ? MvDateText(node->GetValue()) : QString();
+    const auto* date = dynamic_cast<const TDateMd*>(node);
+    return date ? MvDateText(date->GetValue()) : QString();
 }
 
 void TDateMvEdit::DoUpdateFromModel()
 {
-    SetModelText(DisplayText(View(), Address()));
+    SetModelText(DisplayText(Node()));
 }
 
 void TDateMvEdit::Write()

@@ -44,6 +44,9 @@ class TStrMvEdit : public TBaseMvEdit
 public:
     explicit TStrMvEdit(QWidget* parent = nullptr);
 
+    // The value text of any value node, through OnConvertMdTextToUiText when assigned.
+    QString DisplayText(const TMd* node) const;
+
     TConvertMdTextToUiTextEvent OnConvertMdTextToUiText;
     TConvertUiTextToMdTextEvent OnConvertUiTextToMdText;
 
@@ -99,7 +102,7 @@ class TIntMvEdit : public TNumMvEdit
 public:
     explicit TIntMvEdit(QWidget* parent = nullptr);
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
 protected:
     QString NumberText(const TMd* node, bool thousandSep) const override;
@@ -120,7 +123,7 @@ public:
     bool ShowMaxDecIfAnyDecimals() const { return m_format.ShowMaxDecIfAnyDecimals; }
     void SetShowMaxDecIfAnyDecimals(bool on);
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
 protected:
     QString NumberText(const TMd* node, bool thousandSep) const override;
@@ -137,7 +140,7 @@ class TDateMvEdit : public TBaseMvEdit
 public:
     using TBaseMvEdit::TBaseMvEdit;
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
 
     // Called with the date node (none when it is missing); not called for a node of another kind.
     TDateMvEditError OnError;

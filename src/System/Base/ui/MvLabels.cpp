@@ -38,9 +38,9 @@ void TNumericMvLabel::SetThousandSep(bool on)
     UpdateFromModel();
 }
 
-QString TNumericMvLabel::DisplayText(const TView* view, const QString& address) const
+QString TNumericMvLabel::DisplayText(const TMd* node) const
 {
-    return MvFloatText(FindNodeAt(view, address), m_format);
+    return MvFloatText(node, m_format);
 }
 
 QString TNumericMvLabel::GetValueFromAddress(const TView* view, const QString& address,
@@ -56,5 +56,5 @@ QString TNumericMvLabel::GetValueFromAddress(const TView* view, const QString& a
 
 void TNumericMvLabel::DoUpdateFromModel()
 {
-    setText(DisplayText(View(), Address()));
+    setText(DisplayText(Node()));
 }

@@ -47,7 +47,7 @@ public:
     bool ShowMaxDecIfAnyDecimals() const { return m_format.ShowMaxDecIfAnyDecimals; }
     void SetShowMaxDecIfAnyDecimals(bool on) { m_format.ShowMaxDecIfAnyDecimals = on; }
 
-    QString DisplayText(const TView* view, const QString& address) const;
+    QString DisplayText(const TMd* node) const;
     // An integer or decimal node by FormatAmount with the given options, defined or not.
     static QString GetValueFromAddress(const TView* view, const QString& address, const TMvNumberFormat& format);
 

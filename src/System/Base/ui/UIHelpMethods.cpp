@@ -1,5 +1,6 @@
 #include "System/Base/ui/UIHelpMethods.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -99,4 +100,25 @@ QString TUIHelpMethods::TildeToAmpersand(const QString& text)
     if (second >= 0)
         out.remove(second, 1);
     return out;
+}
+
+namespace {
+std::function<void()>& BeepHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+} // namespace
+
+void TUIHelpMethods::Beep()
+{
+    if (BeepHandler())
+        BeepHandler()();
+    else
+        QApplication::beep();
+}
+
+void TUIHelpMethods::SetBeepHandler(std::function<void()> handler)
+{
+    BeepHandler() = std::move(handler);
 }

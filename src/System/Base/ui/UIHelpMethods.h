@@ -2,10 +2,12 @@
 
 #include <QRect>
 #include <QString>
+#include <functional>
 
 class QWidget;
 
-// Window placement inside the usable area of a monitor, and menu texts with "~" accelerators.
+// Window placement inside the usable area of a monitor, menu texts with "~" accelerators, and the
+// warning sound of refused input.
 class TUIHelpMethods
 {
 public:
@@ -31,4 +33,8 @@ public:
     static void AlignClient(QWidget* control, QWidget* parent);
     // The first "~" becomes "&" and the next one is removed: "~File~" gives "&File".
     static QString TildeToAmpersand(const QString& text);
+    // The system's warning sound; a replaced handler plays instead (an empty one restores the
+    // system's).
+    static void Beep();
+    static void SetBeepHandler(std::function<void()> handler);
 };

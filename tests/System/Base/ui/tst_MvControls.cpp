@@ -402,7 +402,7 @@ private slots:
         QCOMPARE(picker->date(), QDate(2024, 3, 5));
         QCOMPARE(picker->text(), QStringLiteral("05.03.2024"));
         QCOMPARE(textPicker->date(), QDate(2023, 5, 17));
-        QCOMPARE(textPicker->DisplayText(form.view, QStringLiteral("name")), QString());
+        QCOMPARE(textPicker->DisplayText(FindNodeAt(form.view, QStringLiteral("name"))), QString());
         QVERIFY(form.Show());
         picker->setFocus();
         picker->setDate(QDate(2024, 4, 6));

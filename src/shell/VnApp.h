@@ -1,0 +1,24 @@
+#pragma once
+
+#include "framework/ui/SeBaseApp.h"
+
+// The group program's application object, for now directly over the framework's Se layer: it
+// gives the window manager (monitors docked, resources "VN", the title of message 172) and shows
+// no monitors yet.
+class TVnApp : public TSeBaseApp
+{
+public:
+    explicit TVnApp(const QStringList& parameters = ProgramParameters());
+    ~TVnApp() override;
+
+    std::unique_ptr<TProtoWindowManager> CreateWindowManager() override;
+    TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;
+    TProtoMonitor* CreateDockedMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host) override;
+
+    // This copy holds the program's running mark.
+    bool HoldsRunningMark() const;
+};
+
+// Hands this start's command line to the copy of the program that runs already; the exit code of
+// this start: 0 when the running copy took it, 1 when it did not answer.
+int HandOverToRunningCopy(const QStringList& parameters = ProgramParameters());

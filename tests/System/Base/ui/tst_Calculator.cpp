@@ -1,0 +1,269 @@
+#include "common/TestSupport.h"
+#include "System/Base/ZolMessages.h"
+#include "System/Base/ui/CalculationView.h"
+#include "System/Base/ui/NoCalcDialog.h"
+#include "System/Base/ui/UIHelpMethods.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QChar kNbsp(0x00A0);
+
+// Clicks the keys of a sequence: digits, ",", "+", "-", "x", "/", "%", "=", "s" (change sign),
+// "<" (back) and "C" (clear).
+void Press(TNoCalcDialog& calculator, const QString& keys)
+{
+    static const QMap<QChar, QString> names{
+        {u',', QStringLiteral("DecimalButton")},  {u'+', QStringLiteral("PlusButton")},
+        {u'-', QStringLiteral("MinusButton")},    {u'x', QStringLiteral("MultiplyButton")},
+        {u'/', QStringLiteral("DivideButton")},   {u'%', QStringLiteral("PercentButton")},
+        {u'=', QStringLiteral("EqualButton")},    {u's', QStringLiteral("ChangeSignButton")},
+        {u'<', QStringLiteral("BackButton")},     {u'C', QStringLiteral("ClearButton")}};
+    for (QChar key : keys) {
+        const QString name = key.isDigit() ? QStringLiteral("Button") + key : names.value(key);
+        QPushButton* button = calculator.Button(name);
+        QVERIFY2(button, qPrintable(name));
+        button->click();
+    }
+}
+
+void FinishTypedKeys(TNoCalcDialog& calculator)
+{
+    while (calculator.KeyFlashPending())
+        calculator.FinishKeyFlash();
+}
+
+class RecordingMessages : public IZOLMessages
+{
+public:
+    QStringList shown;
+    void ShowMsg(TZOLMessageKind, int, const QString& text, const QString&, const QString&, bool, bool&) override
+    {
+        shown << text;
+    }
+    TZOLAnswer AskMsg(int, const QString&, const QString&, TZOLQuestionButtons, const QString&, TZOLDefaultAnswer,
+                      bool, bool&) override
+    {
+        return TZOLAnswer::Ok;
+    }
+};
+
+// Shows the calculator through ShowCalculator, presses the keys and then the closing button.
+double RunCalculator(const QString& keys, const QString& closeWith, bool& confirmed, QString& text)
+{
+    QTimer::singleShot(0, [&] {
+        auto* calculator = qobject_cast<TNoCalcDialog*>(QApplication::activeModalWidget());
+        if (!calculator)
+            return;
+        Press(*calculator, keys);
+        calculator->Button(closeWith)->click();
+    });
+    return ShowCalculator(confirmed, text, true);
+}
+
+} // namespace
+
+class TstCalculator : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup()
+    {
+        TUIHelpMethods::SetBeepHandler(nullptr);
+        SetMessageHandler(nullptr);
+    }
+
+    void keySequences_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("display");
+        QTest::newRow("no precedence") << "2+3x4=" << "20";
+        QTest::newRow("percent of the running total") << "200+15%" << "30";
+        QTest::newRow("negative result") << "5-8=" << "-3";
+        QTest::newRow("four decimals") << "1/3=" << "0,3333";
+        QTest::newRow("rounded to four decimals") << "299996/100000=" << "3";
+        QTest::newRow("negative total grouped") << "0-123456=" << QStringLiteral("-123") + kNbsp + "456";
+        QTest::newRow("negative entry grouped") << "123456s" << QStringLiteral("-123") + kNbsp + "456";
+        QTest::newRow("decimal comma read back") << "5,25s=" << "-5,25";
+        QTest::newRow("negative below one keeps its sign") << "0,5s=" << "-0,5";
+        QTest::newRow("10^15 is too large") << "100000000x10000000=" << "ERROR";
+        QTest::newRow("leading zero adds nothing") << "0" << "0";
+        QTest::newRow("back to zero empties") << "0,5<<" << "0";
+        QTest::newRow("change sign of the total") << "2+3=s" << "-5";
+    }
+    void keySequences()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, display);
+        TNoCalcDialog calculator;
+        Press(calculator, keys);
+        QCOMPARE(calculator.DisplayText(), display);
+    }
+
+    void tapeLinesUpTheDecimals()
+    {
+        TNoCalcDialog calculator;
+        Press(calculator, QStringLiteral("1/3="));
+        const TCalculationView* tape = calculator.Tape();
+        QCOMPARE(tape->RowCount(), 4);
+        QCOMPARE(tape->FractionDigits(), 4);
+        QCOMPARE(tape->RowText(0), QStringLiteral("1,0000"));
+        QCOMPARE(TCalculationView::Symbol(tape->Row(0).Code), QString());
+        QCOMPARE(tape->RowText(1), QStringLiteral("3,0000"));
+        QCOMPARE(TCalculationView::Symbol(tape->Row(1).Code), QStringLiteral("/"));
+        QCOMPARE(tape->RowText(2), QStringLiteral("0,3333"));
+        QCOMPARE(TCalculationView::Symbol(tape->Row(2).Code), QStringLiteral("="));
+        QVERIFY(tape->IsRule(3));
+        // Drawn: the result is followed by a double rule, two lines 2 pixels apart.
+        calculator.ExpandCollapseAction()->trigger();
+        calculator.show();
+        const QImage paper = tape->viewport()->grab().toImage();
+        const QColor ink = tape->palette().color(QPalette::Text);
+        const int ruleTop = 3 * TCalculationView::kRowHeight + TCalculationView::kRowHeight / 2 - 1;
+        QCOMPARE(paper.pixelColor(20, ruleTop), ink);
+        QVERIFY(paper.pixelColor(20, ruleTop + 1) != ink);
+        QCOMPARE(paper.pixelColor(20, ruleTop + 2), ink);
+        QVERIFY(!tape->verticalScrollBar()->isEnabled());
+        Press(calculator, QStringLiteral("C200+15%"));
+        QCOMPARE(tape->RowText(1), QStringLiteral("15%"));
+        QCOMPARE(TCalculationView::Symbol(tape->Row(1).Code), QStringLiteral("*"));
+        // A long tape scrolls to its end.
+        for (int i = 0; i < 10; ++i)
+            Press(calculator, QStringLiteral("1="));
+        QVERIFY(tape->verticalScrollBar()->isEnabled());
+        QCOMPARE(tape->verticalScrollBar()->value(), tape->RowCount() - tape->VisibleRows());
+    }
+
+    void tooManyDigitsBeep()
+    {
+        int beeps = 0;
+        TUIHelpMethods::SetBeepHandler([&] { ++beeps; });
+        TNoCalcDialog calculator;
+        Press(calculator, QStringLiteral("1,23456"));
+        QCOMPARE(beeps, 1);
+        QCOMPARE(calculator.Entry(), QStringLiteral("1,2345"));
+        Press(calculator, QStringLiteral("C1234567890123456"));
+        QCOMPARE(beeps, 2);
+        QCOMPARE(calculator.Entry(), QStringLiteral("123456789012345"));
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("123 456 789 012 345").replace(u' ', kNbsp));
+    }
+
+    void divisionByZeroKeepsTheCalculation()
+    {
+        auto messages = std::make_shared<RecordingMessages>();
+        SetMessageHandler(messages);
+        TNoCalcDialog calculator;
+        // A lone 0 is never typed (no leading zeros): the divisor is 0,0.
+        Press(calculator, QStringLiteral("5/0,0="));
+        QCOMPARE(messages->shown, QStringList{QStringLiteral("Division by zero")});
+        QCOMPARE(double(calculator.Accumulator()), 5.0);
+        QCOMPARE(calculator.PendingOperator(), std::uint8_t(coDivide));
+        QCOMPARE(calculator.Tape()->RowCount(), 1);
+        QCOMPARE(calculator.Entry(), QStringLiteral("0,0"));
+        Press(calculator, QStringLiteral("<<2="));
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("2,5"));
+    }
+
+    void typedKeysFlashTheirButtonFirst()
+    {
+        TNoCalcDialog calculator;
+        calculator.show();
+        QTest::keyClicks(&calculator, QStringLiteral("12*3"));
+        QVERIFY(calculator.Button(QStringLiteral("Button1"))->isDown());
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("0"));
+        QCOMPARE(calculator.KeyFlashTime(), 100);
+        FinishTypedKeys(calculator);
+        QVERIFY(!calculator.Button(QStringLiteral("Button1"))->isDown());
+        QTest::keyClick(&calculator, Qt::Key_Backspace);
+        QTest::keyClick(&calculator, Qt::Key_5);
+        QTest::keyClick(&calculator, Qt::Key_Return);
+        FinishTypedKeys(calculator);
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("60"));
+        QTest::keyClick(&calculator, Qt::Key_Delete);
+        FinishTypedKeys(calculator);
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("0"));
+        QCOMPARE(calculator.Tape()->RowCount(), 0);
+    }
+
+    void pasteTypesANumber()
+    {
+        TNoCalcDialog calculator;
+        Press(calculator, QStringLiteral("7+"));
+        QApplication::clipboard()->setText(QStringLiteral("tolv"));
+        calculator.PasteAction()->trigger();
+        QVERIFY(!calculator.KeyFlashPending());
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("7"));
+        QApplication::clipboard()->setText(QStringLiteral("1234,5"));
+        calculator.PasteAction()->trigger();
+        QCOMPARE(calculator.KeyFlashTime(), 50);
+        FinishTypedKeys(calculator);
+        QCOMPARE(calculator.KeyFlashTime(), 100);
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("1") + kNbsp + "234,5");
+        QCOMPARE(calculator.PendingOperator(), std::uint8_t(coNone));
+    }
+
+    void copyTakesWhatIsShown()
+    {
+        TNoCalcDialog calculator;
+        Press(calculator, QStringLiteral("12,5"));
+        calculator.CopyAction()->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("12,5"));
+        Press(calculator, QStringLiteral("x2="));
+        calculator.CopyAction()->trigger();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("25"));
+    }
+
+    void tapeIsShownBesideTheKeys()
+    {
+        TNoCalcDialog calculator;
+        const int narrow = calculator.width();
+        QVERIFY(calculator.Tape()->isHidden());
+        calculator.ExpandCollapseAction()->trigger();
+        QCOMPARE(calculator.width(), narrow + 214);
+        QVERIFY(!calculator.Tape()->isHidden());
+        calculator.ExpandCollapseAction()->trigger();
+        QCOMPARE(calculator.width(), narrow);
+        QVERIFY(calculator.Tape()->isHidden());
+        QCOMPARE(calculator.windowTitle(), QStringLiteral("Kalkulator"));
+        QCOMPARE(calculator.Button(QStringLiteral("DecimalButton"))->text(), QStringLiteral(","));
+        QCOMPARE(calculator.Button(QStringLiteral("TransferButton"))->toolTip(), QStringLiteral("Overfør resultatet"));
+    }
+
+    void transferHandsBackTheResult_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("closeWith");
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("entry") << "12,5" << "TransferButton" << true << 12.5 << "12.5";
+        QTest::newRow("total") << "1/4=" << "TransferButton" << true << 0.25 << "0.25";
+        QTest::newRow("large total without grouping") << "1234567x10=" << "TransferButton" << true << 12345670.0
+                                                      << "12345670";
+        QTest::newRow("empty entry") << "12C" << "TransferButton" << true << 0.0 << "0";
+        QTest::newRow("closed") << "12,5" << "CloseButton" << false << 0.0 << "";
+    }
+    void transferHandsBackTheResult()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, closeWith);
+        QFETCH(bool, confirmed);
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        bool gotConfirmed = !confirmed;
+        QString gotText = QStringLiteral("unchanged");
+        QCOMPARE(RunCalculator(keys, closeWith, gotConfirmed, gotText), value);
+        QCOMPARE(gotConfirmed, confirmed);
+        QCOMPARE(gotText, text);
+    }
+};
+
+VN_TEST_CLASS(TstCalculator);
+#include "tst_Calculator.moc"

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "System/Base/MessageDialogs.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+namespace vntest {
+
+// Runs `act` on the modal dialog of class Form as soon as it is up; a dialog that `act` left open
+// (a failed check) is cancelled, so the test goes on.
+template <class Form>
+void WhenModal(std::function<void(Form&)> act)
+{
+    QTimer::singleShot(0, qApp, [act] {
+        QPointer<Form> form = qobject_cast<Form*>(QApplication::activeModalWidget());
+        if (!form) {
+            WhenModal<Form>(act);
+            return;
+        }
+        act(*form);
+        if (form && form->isVisible())
+            form->reject();
+    });
+}
+
+// Dialogs that show nothing, installed for the life of the object: they record the captions of
+// the message dialogs, the texts of the serious-error dialog and the help topics asked for, and
+// answer every question Yes.
+class DialogLog : public IMessageDialogs
+{
+public:
+    DialogLog()
+    {
+        SetMessageDialogs(this);
+        SetHelpTopicViewer([this](const QString& topic) { topics << topic; });
+    }
+    ~DialogLog() override
+    {
+        SetMessageDialogs(nullptr);
+        SetHelpTopicViewer(nullptr);
+    }
+    int MessageDialog(TZOLMessageKind, const QString& caption, const QString&, const QString&, bool&, bool,
+                      const QString&) override
+    {
+        captions << caption;
+        return 1;
+    }
+    int QuestionDialog(const QString&, const QString&, const QString&, bool&, bool, int, TZOLQuestionButtons,
+                       const QString&) override
+    {
+        return 6;
+    }
+    void ShowInfoWindow(const QString&) override {}
+    void CloseInfoWindow() override {}
+    void ShowPlainMessage(const QString&) override {}
+    std::shared_ptr<IZOLMessages> CreateMessageInterface() override { return nullptr; }
+    std::shared_ptr<IZOLMessages> CreateDefaultHandler() override { return nullptr; }
+    void ShowSeriousError(const QString& text) override { seriousErrors << text; }
+
+    QStringList captions;
+    QStringList seriousErrors;
+    QStringList topics;
+};
+
+} // namespace vntest

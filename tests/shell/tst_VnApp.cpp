@@ -1,0 +1,132 @@
+#include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
+#include "framework/GloClass.h"
+#include "framework/ProtoRoot.h"
+#include "framework/SeStartup.h"
+#include "framework/TvBasic.h"
+#include "framework/ui/WindowManager.h"
+#include "System/Base/MessageService.h"
+#include "shell/VnApp.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Records what the command lines handed over ask to open.
+class RecordingVnApp : public TVnApp
+{
+public:
+    RecordingVnApp() : TVnApp(QStringList{}) {}
+    ~RecordingVnApp() override { Teardown(); }
+    void OpenDocumentFromCommandLine(const QString& document, const QString& client, const QString&,
+                                     const QString& pe) override
+    {
+        opened << QStringLiteral("document %1 %2 %3").arg(document, client, pe).trimmed();
+    }
+    void OpenClientFromCommandLine(const QString& client, const QString& pe, const QString&, const QString&) override
+    {
+        opened << QStringLiteral("client %1 %2").arg(client, pe);
+    }
+    QStringList opened;
+};
+
+using MessageLog = vntest::TvMessageLog;
+
+} // namespace
+
+class TstVnApp : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir();
+        InitMessages(QStringLiteral("VN"), 1044, false);
+        // The copy under test runs as the program does, so a start of the program meets it.
+        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+    }
+    void init() { FreeGloClass(); }
+
+    void windowManager()
+    {
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        QVERIFY(app);
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        QVERIFY(wm);
+        QCOMPARE(wm->Title(), TvGetMsgText(172));
+        QCOMPARE(wm->Title(), QStringLiteral("Vantrel"));
+        QCOMPARE(wm->ResourcePrefix(), QStringLiteral("VN"));
+        QVERIFY(wm->MainForm() && wm->MainForm()->isVisible());
+        QVERIFY(app->HoldsRunningMark());
+        QVERIFY(!IsQuitState());
+        // No monitors yet: a document opens in none.
+        QVERIFY(!app->CreateDockedMonitor(app->OpenNewRoot(), 0, nullptr));
+    }
+
+    void secondStartHandsOver_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("modal");
+        QTest::addColumn<QStringList>("opened");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("existing file") << QStringList{"g.vtr"} << false << QStringList{"document %dir/g.vtr"}
+                                       << QStringList{};
+        QTest::newRow("client with period") << QStringList{"/C12345", "/PE202112"} << false
+                                            << QStringList{"client 12345 202112"} << QStringList{};
+        QTest::newRow("during a modal dialog") << QStringList{"/C12345"} << true << QStringList{}
+                                               << QStringList{"I3811 10217"};
+    }
+    void secondStartHandsOver()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, modal);
+        QFETCH(QStringList, opened);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("g.vtr")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        MessageLog messages;
+        auto app = TProtoPlatForm::Create<RecordingVnApp>();
+        QVERIFY(app && app->HoldsRunningMark());
+
+        QProcess second;
+        second.setWorkingDirectory(dir.path());
+        QDialog dialog(static_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QTimer poll;
+        QElapsedTimer clock;
+        const auto done = [&] {
+            return second.state() == QProcess::NotRunning && (!app->opened.isEmpty() || !messages.entries.isEmpty());
+        };
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (dialog.isVisible() && !messages.entries.isEmpty())
+                dialog.reject();
+            if ((done() && !dialog.isVisible()) || clock.elapsed() > 30000)
+                QCoreApplication::exit(0);
+        });
+        QTimer::singleShot(0, this, [&] {
+            clock.start();
+            poll.start(20);
+            second.start(QStringLiteral(VN_PROGRAM_FILE), arguments);
+            if (modal)
+                dialog.exec();
+        });
+        app->Run();
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        for (QString& line : opened)
+            line.replace(QStringLiteral("%dir"), QDir(dir.path()).canonicalPath());
+        QCOMPARE(app->opened, opened);
+        QCOMPARE(messages.entries, shown);
+    }
+};
+
+VN_TEST_CLASS(TstVnApp);
+#include "tst_VnApp.moc"
