@@ -42,6 +42,7 @@ set(VN_LIBRARY_FOLDERS
   shell
 )
 
-# Libraries outside a "ui" folder that may still use Qt Widgets (group print pages with their
-# windows). Every other library outside a "ui" folder is a logic library.
-set(VN_WIDGET_LIBRARY_FOLDERS reports/group)
+# Libraries outside a "ui" folder that may still use Qt Widgets: the group print pages with their
+# windows, and the shell (application object, main window, actions). Every other library outside a
+# "ui" folder is a logic library.
+set(VN_WIDGET_LIBRARY_FOLDERS reports/group shell)
