@@ -13,7 +13,7 @@ class TstCurrency : public QObject
     Q_OBJECT
 private slots:
     // Halves at the fourth decimal that a double holds exactly (k/32), where rounding away from
-    // zero and rounding to even part.
+    // zero and rounding to even differ.
     void fromDouble_data()
     {
         QTest::addColumn<double>("value");
