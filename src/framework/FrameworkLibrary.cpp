@@ -3,6 +3,7 @@
 #include "System/Base/MessageService.h"
 #include "framework/GloClass.h"
 #include "framework/ProtoGroup.h"
+#include "framework/QovDocument.h"
 
 void RegisterFramework()
 {
@@ -17,4 +18,5 @@ void RegisterFramework()
         ShowMessageByTag(tag, number, params, dontShow, false, QString(), int(params.size()) - 1);
     };
     SetGroupMessageService(std::move(service));
+    RegisterQovDocument();
 }

@@ -100,6 +100,11 @@ TSeRoot::TSeRoot() = default;
 
 TSeRoot::~TSeRoot()
 {
+    // A closed document no longer holds its file.
+    try {
+        UnlockDocumentFile();
+    } catch (...) {
+    }
     if (m_rootNumber != -1) {
         QFile::remove(AutoSaveFileName());
         ReleaseRootNumber();

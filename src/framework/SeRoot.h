@@ -70,6 +70,11 @@ public:
     bool FileLocked() const { return m_fileLocked; }
     bool EverModified() const { return m_everModified; }
     void SetBureauDocument(bool value) { m_bureauDocument = value; }
+    // The user chose to open the document although it is checked out.
+    bool OpenedCheckedOut() const { return m_openedCheckedOut; }
+    void SetOpenedCheckedOut(bool value) { m_openedCheckedOut = value; }
+    // The declaration mode saved with the document; 0 here.
+    virtual int DeclarationMode() const { return 0; }
 
     void SetModified(bool value) override;
     void CollectStorageEntries(IStorageWriteManager* collector) override;
@@ -121,6 +126,7 @@ private:
     bool m_fileLocked = false;
     bool m_everModified = false;
     bool m_bureauDocument = false;
+    bool m_openedCheckedOut = false;
 };
 
 // Passes over an info or query-overview document block of an older-format document stream; a

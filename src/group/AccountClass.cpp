@@ -108,7 +108,8 @@ void TAccountClass::LoadFromStream(TGroupReader& r)
     Number = r.ReadInt32();
     Balance = r.ReadDouble();
     Order = r.ReadInt32();
-    Name = lines.value(0);
+    // The stored name holds at most 255 characters, as the writer cuts it.
+    Name = lines.value(0).left(255);
     Id = lines.value(1);
     if (lines.size() == 3) {
         const QString letter = lines[2];

@@ -33,7 +33,11 @@ void RegisterGroup()
     SetGroupQuestionHandler([](const TGroupQuestion& question) {
         if (question.Number == 0)
             return AskMsg(0, question.Parameter, TZOLQuestionButtons::YesNo) == TZOLAnswer::Yes ? kMrYes : kMrNo;
-        const QStringList params = question.Parameter.isEmpty() ? QStringList() : QStringList{question.Parameter};
+        QStringList params;
+        if (!question.Parameter.isEmpty() || !question.Parameter2.isEmpty())
+            params << question.Parameter;
+        if (!question.Parameter2.isEmpty())
+            params << question.Parameter2;
         bool dontAsk = false;
         return AskMessageByTag(question.Number, params, int(params.size()) - 1, dontAsk, false, 0,
                                QStringLiteral("QUES_%1").arg(question.Number), TZOLQuestionButtons::YesNo);

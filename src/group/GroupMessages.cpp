@@ -63,9 +63,14 @@ TGroupQuestionHandler& QuestionHandler()
 
 int AskGroupQuestion(int number, const QString& parameter)
 {
+    return AskGroupQuestion(Number, Parameter, QString());
+}
+
+int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2)
+{
     if (QuestionHandler())
-        return QuestionHandler()(TGroupQuestion{number, parameter});
-    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(number));
+        return QuestionHandler()(TGroupQuestion{Number, Parameter, Parameter2});
+    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(Number));
     return kGroupAnswerNo;
 }
 

@@ -38,6 +38,8 @@ struct TGroupQuestion
 {
     int Number = 0;
     QString Parameter;
+    // The second parameter of the few questions that take two; empty for the others.
+    QString Parameter2;
 };
 // Modal results of a question.
 constexpr int kGroupAnswerYes = 6;
@@ -46,6 +48,7 @@ using TGroupQuestionHandler = std::function<int(const TGroupQuestion&)>;
 
 // Asks the question through the installed handler and returns its modal result. Without a handler
 // the question is logged and answered No, the answer that changes nothing.
-int AskGroupQuestion(int number, const QString& parameter = {});
+int AskGroupQuestion(int Number, const QString& Parameter = {});
+int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2);
 // Installs a handler and returns the previous one.
 TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler handler);

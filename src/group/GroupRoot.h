@@ -86,6 +86,9 @@ public:
     virtual bool ReadLayoutTemplate(const QString& /*FileName*/) { return false; }
     // In a K3 group, registers the fixed pseudo account 22 on the balance layout's fixed K3 row.
     virtual void ConnectK3FixedAccount() {}
+    // Whether the acquisition module is on: it then fills the acquisition columns of the
+    // worksheets, which the user cannot edit. Off while the document has no module.
+    virtual bool IsAcquisitionActive() const { return false; }
 
     // What the forms engine's data API hands the group model. By default nothing is accepted.
     // While the document is being loaded (or torn down), or its acquisition module is busy,

@@ -21,7 +21,15 @@ qint64 TGroupReader::BytesLeft() const
     return m_stream.size() - m_stream.pos();
 }
 
-void TGroupReader::Fail(const QString& reason) const
+bool TGroupReader::SkipIfNext(const QByteArray& Bytes)
+{
+    if (BytesLeft() < Bytes.size() || m_stream.peek(Bytes.size()) != Bytes)
+        return false;
+    ReadBytes(Bytes.size());
+    return true;
+}
+
+void TGroupReader::Fail(const QString& Reason) const
 {
     throw EGroupReadError(m_where + QStringLiteral(": ") + reason);
 }
@@ -193,4 +201,20 @@ void TGroupWriter::WriteTextBlock(const QStringList& lines)
     bytes.append('\0');
     WriteInt32(int32_t(bytes.size()));
     WriteBytes(bytes);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TGroupNesting::TGroupNesting(TGroupReader& Reader, int MaxDepth) : m_depth(Reader.m_nesting)
+{
+    if (m_depth >= MaxDepth)
+        Reader.Fail(QStringLiteral("records nested more than %1 levels deep").arg(MaxDepth));
+    ++m_depth;
+}
+
+TGroupNesting::TGroupNesting(TGroupWriter& Writer, int MaxDepth) : m_depth(Writer.m_nesting)
+{
+    if (m_depth >= MaxDepth)
+        throw EGroupWriteError(QStringLiteral("TGroupWriter: records nested more than %1 levels deep").arg(MaxDepth));
+    ++m_depth;
 }

@@ -36,16 +36,22 @@ public:
     // A text block: 32-bit length N, then N bytes of CR LF-ended lines and a closing zero byte.
     QStringList ReadTextBlock();
 
+    // Reads Bytes when they are what comes next and answers true; otherwise reads nothing.
+    bool SkipIfNext(const QByteArray& Bytes);
+
     qint64 BytesLeft() const;
-    [[noreturn]] void Fail(const QString& reason) const;
+    QIODevice& Stream() const { return m_stream; }
+    [[noreturn]] void Fail(const QString& Reason) const;
     const QString& Where() const { return m_where; }
     void SetWhere(const QString& where) { m_where = where; }
 
 private:
-    void Need(qint64 count, const char* what) const;
+    friend class TGroupNesting;
+    void Need(qint64 Count, const char* What) const;
 
     QIODevice& m_stream;
     QString m_where;
+    int m_nesting = 0;
 };
 
 // Little-endian writer of the same formats; a stream that refuses bytes raises EGroupWriteError.
@@ -61,13 +67,33 @@ public:
     void WriteBytes(const QByteArray& bytes);
     void WriteString(const QString& text);
     // At most 255 bytes; longer texts are cut by bytes.
-    void WriteShortString(const QString& text);
+    void WriteShortString(const QString& Text);
     // A length byte and exactly `width` bytes (zero-filled); the text is cut to `width` bytes.
-    void WriteFixedShortString(const QString& text, int width);
-    void WriteTextBlock(const QStringList& lines);
+    void WriteFixedShortString(const QString& Text, int Width);
+    void WriteTextBlock(const QStringList& Lines);
+    QIODevice& Stream() const { return m_stream; }
 
 private:
+    friend class TGroupNesting;
     QIODevice& m_stream;
+    int m_nesting = 0;
+};
+
+// One level of records nested in one another (the nodes of the ownership tree), counted while a
+// reader or writer works through it. A level deeper than MaxDepth fails like a damaged block
+// (EGroupReadError) or refuses the save (EGroupWriteError), so reading and writing use one limit
+// and the recursion stays within the stack.
+class TGroupNesting
+{
+public:
+    TGroupNesting(TGroupReader& Reader, int MaxDepth);
+    TGroupNesting(TGroupWriter& Writer, int MaxDepth);
+    ~TGroupNesting() { --m_depth; }
+    TGroupNesting(const TGroupNesting&) = delete;
+    TGroupNesting& operator=(const TGroupNesting&) = delete;
+
+private:
+    int& m_depth;
 };
 
 // Version texts of stored data ("2000.2" ... "2015.1") compare as strings, character by character.

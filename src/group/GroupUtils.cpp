@@ -49,7 +49,9 @@ double DateToDateTime(const QDate& date)
 
 QDate DateTimeToDate(double value)
 {
-    if (value <= 0)
+    static const double kLastDay = double(kDateTimeEpoch.daysTo(QDate(9999, 12, 31)));
+    // Tested so that no number (NaN) fails too; a larger number has no day and no integer.
+    if (!(value > 0 && value < kLastDay + 1))
         return {};
     return kDateTimeEpoch.addDays(qint64(value));
 }

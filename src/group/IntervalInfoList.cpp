@@ -255,6 +255,20 @@ void TIntervalInfoList::AddInterval(std::unique_ptr<TCustomIntervalInfo> item)
     // An interval at the edge of its length ("1000", "9999") has no neighbour on that side.
     const QString before = SteppedAccount(added.Start(), -1).value_or(QString());
     const QString after = SteppedAccount(added.Stop(), 1).value_or(QString());
+    // Items the new one covers go into it; when one of them has another kind the new item takes
+    // every kind, as an item that covers the new one does below. So the order of the items of a
+    // text does not change what it reads as, and the text written reads back the same.
+    for (int i = Count() - 1; i >= 0; --i) {
+        auto* present = dynamic_cast<TIntervalInfo*>(Items(i));
+        if (!present || present->Start().size() != added.Start().size() ||
+            (present->Start() == added.Start() && present->Stop() == added.Stop()))
+            continue;
+        if (added.Contains(present->Start()) && added.Contains(present->Stop())) {
+            if (present->Kind() != added.Kind())
+                added.SetKind(0);
+            Extract(i);
+        }
+    }
     for (int i = 0; i < Count(); ++i) {
         auto* present = dynamic_cast<TIntervalInfo*>(Items(i));
         if (!present || present->Start().size() != added.Start().size())

@@ -300,8 +300,13 @@ void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& version)
     if (k3Fields) {
         K3Mode = r.ReadByte();
         const double acquired = r.ReadDouble();
-        if (acquired > 0)
-            SetAcquisitionDate(DateTimeToDate(acquired).toString(QStringLiteral("yyyy-MM-dd")));
+        // 0 or less stands for no date; a positive number must be a day of the calendar.
+        if (acquired > 0 || std::isnan(acquired)) {
+            const QDate date = DateTimeToDate(acquired);
+            if (!date.isValid())
+                r.Fail(QStringLiteral("the acquisition date %1 is no date").arg(acquired));
+            SetAcquisitionDate(date.toString(QStringLiteral("yyyy-MM-dd")));
+        }
         ConsolidatedFile = r.ReadString();
         ConsolidatedFileTime = r.ReadString();
         ConsolidatedStamp = r.ReadInt32();

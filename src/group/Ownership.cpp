@@ -79,6 +79,7 @@ void TOwnership::SaveToStream(TGroupWriter& w) const
 
 std::unique_ptr<TOwnership> TOwnership::ReadNode(TGroupReader& r, const TCompanyResolver& resolve)
 {
+    const TGroupNesting level(r, kMaxOwnershipDepth);
     const int16_t kind = r.ReadInt16();
     std::unique_ptr<TOwnership> node;
     switch (kind) {
@@ -141,8 +142,10 @@ void TGroup::SaveToStream(TGroupWriter& w) const
 {
     TOwnership::SaveToStream(w);
     w.WriteInt32(int32_t(m_children.size()));
-    for (const auto& child : m_children)
+    for (const auto& child : m_children) {
+        const TGroupNesting level(w, kMaxOwnershipDepth - 1);
         child->SaveToStream(w);
+    }
 }
 
 int TGroup::RemoveChild(const TOwnership* node)

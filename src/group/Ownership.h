@@ -13,6 +13,9 @@ class TGroupWriter;
 // Finds a company of the company list being loaded by its id; nullptr when it has none.
 using TCompanyResolver = std::function<TJuridicalPerson*(const QString& companyId)>;
 
+// The deepest ownership tree that is read or saved (the root is level 1); deeper ones are refused.
+constexpr int kMaxOwnershipDepth = 100;
+
 // Stored node kinds.
 enum TOwnershipKind : int16_t { kOwnershipLeaf = 1, kOwnershipGroup = 2, kOwnershipOther = 3 };
 
@@ -36,10 +39,11 @@ public:
     virtual TOwnership* GetChild(int index) const = 0;
     virtual void MoveChild(int from, int to) = 0;
 
-    // Reads a node with its kind: 1 and 3 a leaf, 2 a group; any other kind is a load error.
-    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& reader, const TCompanyResolver& resolve);
-    void SaveToStream(QIODevice& stream) const;
-    static std::unique_ptr<TOwnership> ReadNode(QIODevice& stream, const TCompanyResolver& resolve);
+    // Reads a node with its kind: 1 and 3 a leaf, 2 a group; any other kind, and a tree deeper
+    // than kMaxOwnershipDepth, is a load error.
+    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& Reader, const TCompanyResolver& Resolve);
+    void SaveToStream(QIODevice& Stream) const;
+    static std::unique_ptr<TOwnership> ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve);
 
     double Figure1 = 0;
     double Figure2 = 0;

@@ -4,6 +4,7 @@
 #include "group/AccountIntervals.h"
 #include "platform/ComponentStreamObjects.h"
 
+#include <QHash>
 #include <QRect>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,11 @@ enum TValueScale : int { vsNothing = 0, vsThousend = 1, vsMillion = 2 };
 double ScaleValue(int scale, double amount);
 // Rounded halves to even: to whole numbers, or to one decimal (scale 2) or two decimals.
 double RoundAmount(bool withDecimals, int scale, double amount);
+
+// The deepest row a layout may have to be read or saved (a row of the root is at depth 1); a
+// deeper chain of parents is refused with vn::EReadError, a deeper layout with vn::EWriteError.
+// Rows are stored nested, and the stream keeps room below this for the rows' own values.
+constexpr int kMaxRowDepth = 100;
 
 // Positions relative to a row: bit 0 before it, bit 1 as its first child, bit 2 after it.
 using TRMPositions = quint8;
@@ -101,7 +107,8 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     bool IsInTree() const;
     void ShowChildren();
     void HideChildren();
-    using ChildCompare = std::function<int(const TRMRow*, const TRMRow*)>;
+    // A plain function: every row carries one, and most rows keep none.
+    using ChildCompare = int (*)(const TRMRow*, const TRMRow*);
     void SetChildCompare(ChildCompare compare);
     void SortChildren();
     int IntervalSetCount() const { return int(m_intervalSets.size()); }
@@ -125,7 +132,7 @@ protected:
     struct NoGuid
     {
     };
-    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner), m_intervalSets() {}
+    TRMRow(TRowManager* owner, NoGuid) : m_intervalSets(), m_layout(owner) {}
 
     // Subclasses with more interval sets resize this in their constructor.
     std::vector<QStringList> m_intervalSets{1};
@@ -141,7 +148,7 @@ private:
     TRowManager* m_layout = nullptr;
     TRMRow* m_parent = nullptr;
     std::vector<std::unique_ptr<TRMRow>> m_children;
-    ChildCompare m_compare;
+    ChildCompare m_compare = nullptr;
     QString m_name;
     int m_tag = 0;
     double m_ib = 0;
@@ -273,12 +280,16 @@ private:
     void AddParentGUIDEntry(const QString& parentGuid, int listIndex, TRMRow* row);
     std::unique_ptr<TRMRow> TakeLoadedRow(TRMRow* row);
     void LinkChildrenOf(TRMRow& row);
+    // Gives the row the loaded rows that name it as parent; false when it has none.
+    bool TakeChildren(TRMRow& row);
+    void RegisterIntervals(TRMRow& row);
     void ResetRows();
     void Recount();
 
     std::unique_ptr<TRMRow> m_root;
     std::vector<std::unique_ptr<TRMRow>> m_loadedRows; // read, not yet linked into the tree
-    std::vector<TParentGUIDSearch> m_parentGuids;       // sorted; only while loading
+    QHash<const TRMRow*, size_t> m_loadedIndex;        // place of a loaded row in m_loadedRows
+    std::vector<TParentGUIDSearch> m_parentGuids;       // sorted by BuildTree; only while loading
     TAccountIntervalLists m_intervals;
     QString m_name;
     QString m_fileName;

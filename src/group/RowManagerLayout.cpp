@@ -35,6 +35,7 @@ void TRowManager::ResetRows()
     m_destroying = true;
     m_root.reset();
     m_loadedRows.clear();
+    m_loadedIndex.clear();
     m_destroying = destroying;
     m_intervals.Clear();
     m_parentGuids.clear();

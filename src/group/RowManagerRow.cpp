@@ -332,7 +332,7 @@ void TRMRow::HideChildren()
 
 void TRMRow::SetChildCompare(ChildCompare compare)
 {
-    m_compare = std::move(compare);
+    m_compare = compare;
     SortChildren();
 }
 

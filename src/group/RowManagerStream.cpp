@@ -1,5 +1,7 @@
 #include "group/RowManager.h"
 
+#include "platform/TreeDepth.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
@@ -139,24 +141,21 @@ vn::Reflectable* TRMRow::AddStreamChild(std::unique_ptr<vn::Reflectable> child)
 
 void TRowManager::AddParentGUIDEntry(const QString& parentGuid, int listIndex, TRMRow* row)
 {
-    const TParentGUIDSearch entry{parentGuid, listIndex, row};
-    auto pos = std::upper_bound(m_parentGuids.begin(), m_parentGuids.end(), entry, [](const auto& a, const auto& b) {
-        const int c = QString::compare(a.ParentGUID, b.ParentGUID, Qt::CaseSensitive);
-        return c < 0 || (c == 0 && a.ListIndex < b.ListIndex);
-    });
-    m_parentGuids.insert(pos, entry);
+    // Sorted once all rows are read (BuildTree): sorting on every entry would cost time in the
+    // square of the rows.
+    m_parentGuids.push_back({parentGuid, listIndex, row});
 }
 
 std::unique_ptr<TRMRow> TRowManager::TakeLoadedRow(TRMRow* row)
 {
-    for (auto it = m_loadedRows.begin(); it != m_loadedRows.end(); ++it) {
-        if (it->get() == row) {
-            std::unique_ptr<TRMRow> taken = std::move(*it);
-            m_loadedRows.erase(it);
-            return taken;
-        }
-    }
-    return nullptr;
+    // The place is left empty rather than erased, so taking every row costs linear time; the
+    // empty places go when the tree is built.
+    const auto it = m_loadedIndex.constFind(row);
+    if (it == m_loadedIndex.constEnd())
+        return nullptr;
+    std::unique_ptr<TRMRow> taken = std::move(m_loadedRows[*it]);
+    m_loadedIndex.erase(it);
+    return taken;
 }
 
 vn::Reflectable* TRowManager::AddStreamChild(std::unique_ptr<vn::Reflectable> child)
@@ -166,6 +165,7 @@ vn::Reflectable* TRowManager::AddStreamChild(std::unique_ptr<vn::Reflectable> ch
         throw vn::EReadError(QStringLiteral("TRowManager cannot hold a %1").arg(child->ClassName()));
     child.release();
     row->SetLayout(this);
+    m_loadedIndex.insert(row, m_loadedRows.size());
     m_loadedRows.emplace_back(row);
     return row;
 }
@@ -181,7 +181,7 @@ void TRMRow::LinkChildren()
         m_layout->LinkChildrenOf(*this);
 }
 
-void TRowManager::LinkChildrenOf(TRMRow& row)
+bool TRowManager::TakeChildren(TRMRow& row)
 {
     const auto first = std::lower_bound(m_parentGuids.begin(), m_parentGuids.end(), row.m_guid,
                                         [](const TParentGUIDSearch& e, const QString& guid) {
@@ -201,16 +201,55 @@ void TRowManager::LinkChildrenOf(TRMRow& row)
         row.m_children.back()->m_parent = &row;
         ++taken;
     }
-    for (const auto& child : row.m_children)
-        child->LinkChildren();
+    return taken > 0;
+}
+
+void TRowManager::RegisterIntervals(TRMRow& row)
+{
     for (int set = 0; set < row.IntervalSetCount(); ++set) {
         for (const QString& text : row.m_intervalSets[size_t(set)])
             RegisterRowIntervals(m_intervals, &row, text, quint8(set));
     }
 }
 
+void TRowManager::LinkChildrenOf(TRMRow& top)
+{
+    // Rows are linked from a list of rows still to do rather than by recursion, so a long chain of
+    // parents cannot exhaust the stack. Each row's intervals are registered after those of all
+    // rows below it, in the order a walk down the tree would register them.
+    int topDepth = 0;
+    for (const TRMRow* r = &top; r->m_parent; r = r->m_parent)
+        ++topDepth;
+    struct Step
+    {
+        TRMRow* Row;
+        int Depth;
+        bool Linked;
+    };
+    std::vector<Step> pending{{&top, topDepth, false}};
+    while (!pending.empty()) {
+        Step step = pending.back();
+        pending.pop_back();
+        if (step.Linked) {
+            RegisterIntervals(*step.Row);
+            continue;
+        }
+        if (TakeChildren(*step.Row) && step.Depth >= kMaxRowDepth)
+            throw vn::EReadError(QStringLiteral("The rows of the layout are nested more than %1 levels deep").arg(kMaxRowDepth));
+        pending.push_back({step.Row, step.Depth, true});
+        const auto& children = step.Row->m_children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it)
+            pending.push_back({it->get(), step.Depth + 1, false});
+    }
+}
+
 void TRowManager::BuildTree()
 {
+    // By parent, then place; rows of equal place keep the order they were read in.
+    std::stable_sort(m_parentGuids.begin(), m_parentGuids.end(), [](const auto& a, const auto& b) {
+        const int c = QString::compare(a.ParentGUID, b.ParentGUID, Qt::CaseSensitive);
+        return c < 0 || (c == 0 && a.ListIndex < b.ListIndex);
+    });
     {
         const bool destroying = m_destroying;
         m_destroying = true;
@@ -227,6 +266,11 @@ void TRowManager::BuildTree()
     if (!m_root)
         m_root = CreateRootRow();
     m_root->LinkChildren();
+    // Rows no parent took stay with the layout, as read.
+    m_loadedRows.erase(std::remove(m_loadedRows.begin(), m_loadedRows.end(), nullptr), m_loadedRows.end());
+    m_loadedIndex.clear();
+    for (size_t i = 0; i < m_loadedRows.size(); ++i)
+        m_loadedIndex.insert(m_loadedRows[i].get(), i);
     Recount();
     m_parentGuids.clear();
     NotifyChanged();
@@ -275,13 +319,27 @@ void TRowManager::LoadFromStream(QIODevice& stream)
         return;
     }
     m_loading = false;
-    BuildTree();
+    try {
+        BuildTree();
+    } catch (const vn::EReadError& e) {
+        // Rows nested too deep: the layout is left empty, as after any load that fails.
+        ResetRows();
+        m_root = CreateRootRow();
+        Recount();
+        HandleLoadError(e);
+    }
 }
 
 void TRowManager::SaveToStream(QIODevice& stream)
 {
     m_versionNumber = ProgramVersion ? ProgramVersion() : m_versionNumber;
     try {
+        // What the reader would refuse is not written.
+        const int depth = vn::TreeDepth(m_root.get(), [](const TRMRow* r) { return r->ChildCount(); },
+                                        [](const TRMRow* r, int i) { return r->GetChild(i); });
+        if (depth > kMaxRowDepth)
+            throw vn::EWriteError(QStringLiteral("The rows of the layout are nested more than %1 levels deep")
+                                      .arg(kMaxRowDepth));
         vn::WriteComponentBinary(stream, vn::ComponentWriter().Write(*this));
     } catch (const Exception& e) {
         HandleSaveError(e);

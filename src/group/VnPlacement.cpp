@@ -1,6 +1,7 @@
 #include "group/VnRowManager.h"
 
 #include "group/Broadcast.h"
+#include "group/CompanyRowPool.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
@@ -74,7 +75,7 @@ std::unique_ptr<TVnAccountRow> TVnRowManager::CreateAccountRow(qint32 accountNo,
 
 std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
 {
-    auto row = std::make_unique<TVnBolagRad>(this);
+    std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) TVnBolagRad(this));
     row->SetVisible(m_showLevelState == slsEverything);
     return row;
 }
@@ -417,17 +418,11 @@ void TVnRowManager::PlaceAllCompanies()
 void TVnRowManager::ClearPlacement()
 {
     InBracket(*this, [&] {
-        std::vector<TRMRow*> rows{Root()};
-        ForEachRow([&](TRMRow* row) {
-            if (!dynamic_cast<TVnRMRow*>(row) || !static_cast<TVnRMRow*>(row)->IsPlacementRow())
-                rows.push_back(row);
-        });
-        for (TRMRow* row : rows) {
-            for (int i = row->ChildCount() - 1; i >= 0; --i) {
-                if (dynamic_cast<TVnAccountRow*>(row->GetChild(i)))
-                    row->DeleteChild(i);
-            }
-        }
+        // Only the account rows are looked for: their company rows, the bulk of a placement,
+        // go with them without being visited.
+        const std::vector<TVnAccountRow*> accounts = PlacedAccountRows();
+        for (auto it = accounts.rbegin(); it != accounts.rend(); ++it)
+            (*it)->GetParentRow()->DeleteChild((*it)->IndexInParent());
         if (m_posNeg)
             m_posNeg->Clear();
         FlushNotConnected();
@@ -438,16 +433,18 @@ void TVnRowManager::ClearPlacement()
 void TVnRowManager::RemoveCompany(const QString& companyId, bool keepWarnings)
 {
     InBracket(*this, [&] {
-        std::vector<TVnAccountRow*> accounts;
-        ForEachRow([&](TRMRow* row) {
-            if (auto* account = dynamic_cast<TVnAccountRow*>(row))
-                accounts.push_back(account);
-        });
-        for (TVnAccountRow* account : accounts) {
-            for (int i = account->ChildCount() - 1; i >= 0; --i) {
-                const auto* company = dynamic_cast<const TVnBolagRad*>(account->GetChild(i));
-                if (company && company->CompanyId() == companyId)
-                    account->DeleteChild(i);
+        // Every row of a company carries the company's index (a move renumbers them all), and
+        // an account row keeps its company rows in index order: once one row of the company is
+        // found, the others are a binary search away instead of a look at every company row.
+        int companyIndex = -1;
+        for (TVnAccountRow* account : PlacedAccountRows()) {
+            for (int i = 0; companyIndex < 0 && i < account->ChildCount(); ++i) {
+                if (account->CompanyRow(i)->CompanyId() == companyId)
+                    companyIndex = account->CompanyRow(i)->CompanyIndex();
+            }
+            if (companyIndex >= 0) {
+                while (TVnBolagRad* row = account->CompanyRowOf(companyId, companyIndex))
+                    account->DeleteChild(row->IndexInParent());
             }
             if (!account->HasChildren())
                 account->GetParentRow()->DeleteChild(account->IndexInParent());

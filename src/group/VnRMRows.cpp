@@ -1,5 +1,6 @@
 #include "group/VnRowManager.h"
 
+#include "group/CompanyRowPool.h"
 #include "group/SortedAccountList.h"
 
 using vn::ClassInfo;
@@ -353,6 +354,52 @@ bool TVnAccountRow::ToggleChildren()
 // TVnBolagRad
 
 TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
+
+namespace {
+
+// Every company row is preceded by the pool it came from (null: the heap), kept aligned.
+constexpr size_t kRowHeader = alignof(std::max_align_t);
+
+void* AfterHeader(void* block, TCompanyRowPool* pool)
+{
+    *static_cast<TCompanyRowPool**>(block) = pool;
+    return static_cast<char*>(block) + kRowHeader;
+}
+
+} // namespace
+
+size_t TVnBolagRad::PoolBlockSize()
+{
+    return kRowHeader + sizeof(TVnBolagRad);
+}
+
+void* TVnBolagRad::operator new(size_t size)
+{
+    return AfterHeader(::operator new(kRowHeader + size), nullptr);
+}
+
+void* TVnBolagRad::operator new(size_t size, TCompanyRowPool& pool)
+{
+    if (kRowHeader + size > pool.BlockSize())
+        return TVnBolagRad::operator new(size);
+    return AfterHeader(pool.Take(), &pool);
+}
+
+void TVnBolagRad::operator delete(void* row)
+{
+    if (!row)
+        return;
+    void* block = static_cast<char*>(row) - kRowHeader;
+    if (TCompanyRowPool* pool = *static_cast<TCompanyRowPool**>(block))
+        pool->Give(block);
+    else
+        ::operator delete(block);
+}
+
+void TVnBolagRad::operator delete(void* row, TCompanyRowPool&)
+{
+    TVnBolagRad::operator delete(row);
+}
 
 // ---------------------------------------------------------------------------------------------
 

@@ -1,10 +1,13 @@
 #include "group/VnRowManager.h"
 
 #include "group/Broadcast.h"
+#include "group/CompanyRowPool.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/SortedAccountList.h"
+
+#include <algorithm>
 
 using vn::ClassInfo;
 using vn::MakeProperty;
@@ -115,9 +118,34 @@ const ClassInfo& TVnRowManager::StaticClassInfo()
 }
 
 // ---------------------------------------------------------------------------------------------
+// The worksheet factory
+
+namespace {
+TGridManagerFactory& GridManagerFactory()
+{
+    static TGridManagerFactory factory;
+    return factory;
+}
+} // namespace
+
+TGridManagerFactory SetGridManagerFactory(TGridManagerFactory factory)
+{
+    TGridManagerFactory previous = std::move(GridManagerFactory());
+    GridManagerFactory() = std::move(factory);
+    return previous;
+}
+
+std::unique_ptr<IVnGridManager> CreateLayoutGridManager(QIODevice& stream, const QString& version,
+                                                        TVnRowManager& layout)
+{
+    return GridManagerFactory() ? GridManagerFactory()(stream, version, layout) : nullptr;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Life cycle
 
-TVnRowManager::TVnRowManager(IGroupRoot* root, quint8 layoutClass) : m_root(root), m_layoutClass(layoutClass)
+TVnRowManager::TVnRowManager(IGroupRoot* root, quint8 layoutClass)
+    : m_root(root), m_layoutClass(layoutClass), m_companyRowPool(new TCompanyRowPool(TVnBolagRad::PoolBlockSize()))
 {
     TVnRowManager::InitFields();
 }
@@ -130,6 +158,7 @@ TVnRowManager::~TVnRowManager()
     m_notConnected.reset();
     m_gridManager.reset();
     m_accountIndex.clear();
+    m_companyRowPool->Release();
 }
 
 void TVnRowManager::InitFields()
@@ -392,6 +421,11 @@ void TVnRowManager::ForEachRow(const std::function<void(TRMRow*)>& action) const
     WalkAllRows(Root(), action);
 }
 
+std::vector<TVnAccountRow*> TVnRowManager::PlacedAccountRows() const
+{
+    return AccountRows(Root());
+}
+
 TRMRow* TVnRowManager::FindRowByGuid(const QString& guid) const
 {
     for (TRMRow* row = Root(); row; row = NextLayoutRow(row)) {
@@ -546,23 +580,44 @@ int TVnRowManager::TableIndexOfRow(const TRMRow* row) const
     return -1;
 }
 
-double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
+namespace {
+
+// Calls F with every company row under the account rows directly under the table row, in order.
+template <class F>
+void ForEachCompanyRow(TVnRMRow* row, F f)
 {
-    TVnRMRow* row = TableRowAt(tableRow);
-    if (!row)
-        return 0;
-    double sum = 0;
-    for (int i = 0; i < row->ChildCount(); ++i) {
+    for (int i = 0; row && i < row->ChildCount(); ++i) {
         const auto* account = dynamic_cast<const TVnAccountRow*>(row->GetChild(i));
-        if (!account)
-            continue;
-        for (int c = 0; c < account->ChildCount(); ++c) {
-            const auto* company = dynamic_cast<const TVnBolagRad*>(account->GetChild(c));
-            if (company && company->CompanyIndex() == companyIndex)
-                sum += company->GetUB();
+        for (int c = 0; account && c < account->ChildCount(); ++c) {
+            if (const auto* company = dynamic_cast<const TVnBolagRad*>(account->GetChild(c)))
+                f(*company);
         }
     }
+}
+
+} // namespace
+
+double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
+{
+    double sum = 0;
+    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company) {
+        if (company.CompanyIndex() == companyIndex)
+            sum += company.GetUB();
+    });
     return Scaled(sum);
+}
+
+void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
+{
+    std::fill(values.begin(), values.end(), 0.0);
+    // The same sums in the same order as GetCompanyValue, for every company in one pass.
+    const int count = int(values.size());
+    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company) {
+        if (company.CompanyIndex() >= 0 && company.CompanyIndex() < count)
+            values[size_t(company.CompanyIndex())] += company.GetUB();
+    });
+    for (double& value : values)
+        value = Scaled(value);
 }
 
 double TVnRowManager::GetSumValue(int tableRow)

@@ -18,6 +18,7 @@ class TJuridicalPerson;
 class TVnAccountRow;
 class TVnBolagRad;
 class TVnRowManager;
+class TCompanyRowPool;
 
 enum TShowLevelState : int { slsNothing = 0, slsAccount = 1, slsEverything = 2 };
 enum TAccountingRMSetting : int { armKostnadsslag = 0, armFunktionsind = 1 };
@@ -27,7 +28,9 @@ constexpr quint8 kLayoutIncome = 0;
 constexpr quint8 kLayoutBalance = 1;
 
 // What a group layout needs of the worksheet (group table) it owns. The worksheet lives in a
-// higher layer and implements this; the layout only forwards row changes and brackets to it.
+// higher layer and implements this; the layout forwards row changes and brackets to it and, while
+// it rebuilds or recalculates, sets the table's sum structure and reads and writes the group
+// totals of its rows. Rows are table-row indices; amounts are in kronor unless named scaled.
 class IVnGridManager
 {
 public:
@@ -41,11 +44,42 @@ public:
     virtual void MoveTableRow(int fromIndex, int toIndex) = 0;
     // Whether the table row holds amounts in its total part (any column from the third on).
     virtual bool HasTotalAmounts(int tableIndex) const = 0;
-    virtual void SetGroupTotalAdjustment(int tableIndex, double value) = 0;
     // The table data written after the layout block.
     virtual void SaveToStream(QIODevice& stream) = 0;
     virtual void DebugDump(QStringList&) const {}
+
+    // The sum structure: cell sums of the sum rows, locked heading rows and the rows whose
+    // amounts make up each column's total.
+    virtual void ClearCellSums() = 0;
+    virtual void ClearLocks() = 0;
+    virtual void LockRow(int tableIndex) = 0;
+    // The row's cell in every company column, inner group column and total column from the
+    // third on sums the cells of Rows in its own column.
+    virtual void SetRowSumSources(int tableIndex, const std::vector<int>& rows) = 0;
+    virtual void ClearTotalRows() = 0;
+    virtual void SetTotalRows(const std::vector<int>& rows) = 0;
+
+    // The group total (total column 1) of a row: its value, that value in the layout's value
+    // scale, and the previous-year amount (total column 2; 0 without one).
+    virtual double GetGroupTotal(int tableIndex) const = 0;
+    virtual double GetScaledGroupTotal(int tableIndex) const = 0;
+    virtual double GetReferenceValue(int tableIndex) const = 0;
+    // Writes the group total of a row without passing the change on: its adjustment (the
+    // layout's rounding differences) or its stored value (the sum rows the layout computes).
+    virtual void SetGroupTotalAdjustment(int tableIndex, double value) = 0;
+    virtual void SetGroupTotalStored(int tableIndex, double value) = 0;
 };
+
+// The worksheet of a layout is made by the tables library, which installs the factory at
+// start-up. The factory reads the table block that follows the layout block in Stream (Version is
+// the layout's stored version).
+using TGridManagerFactory =
+    std::function<std::unique_ptr<IVnGridManager>(QIODevice& stream, const QString& version, TVnRowManager& layout)>;
+// Installs the factory and returns the previous one.
+TGridManagerFactory SetGridManagerFactory(TGridManagerFactory factory);
+// The worksheet made by the installed factory; nullptr when none is installed.
+std::unique_ptr<IVnGridManager> CreateLayoutGridManager(QIODevice& stream, const QString& version,
+                                                        TVnRowManager& layout);
 
 // The base of every row of the group layouts. Two interval sets: set 0 for companies on the
 // older chart of accounts, set 1 for the current chart.
@@ -175,6 +209,15 @@ class TVnBolagRad : public TVnRMRow
     bool CanDelete() const override { return false; }
     bool IsStored() const override { return false; }
 
+    // Company rows made by a layout come from its pool; others from the heap. Every row carries
+    // where it came from, so it goes back there however it is freed.
+    static void* operator new(size_t size);
+    static void* operator new(size_t size, TCompanyRowPool& pool);
+    static void operator delete(void* row);
+    static void operator delete(void* row, TCompanyRowPool& pool);
+    // The block size a pool of company rows hands out.
+    static size_t PoolBlockSize();
+
 private:
     QString m_companyId;
     qint32 m_companyIndex = 0;
@@ -245,6 +288,9 @@ class TVnRowManager : public TRowManager
     virtual std::unique_ptr<IVnGridManager> CreateGridManager(QIODevice& stream, const QString& version) = 0;
     virtual void Recalculate(bool flag) = 0;
     virtual double GetCompanyValue(int tableRow, int companyIndex);
+    // GetCompanyValue of the row for the companies 0 to Values.size() - 1 at once, in one walk
+    // over the row's company rows (company indexes outside that range are passed over).
+    void GetCompanyValues(int tableRow, std::vector<double>& values);
     virtual double GetSumValue(int tableRow);
     virtual int AddRow(int index) = 0;
     virtual void BuildGrid() = 0;
@@ -380,6 +426,8 @@ private:
     void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const PlacingCompany& company,
                         double amount);
     void DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow);
+    // The account rows directly under the layout rows, in layout order.
+    std::vector<TVnAccountRow*> PlacedAccountRows() const;
     void LayoutChanged(int visibleCount);
     void ApplyShowLevels();
     int MoveAccountRow(TVnAccountRow* source, TRMRow* target, int sourceIndex);
@@ -401,6 +449,8 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
+    TCompanyRowPool* m_companyRowPool;
     PlacementBatch* m_batch = nullptr;
     int m_placementLock = 0;
     int m_updateCopy = 0;

@@ -104,6 +104,11 @@ struct StreamCollectionItem
     bool operator==(const StreamCollectionItem&) const = default;
 };
 
+// The deepest nesting the readers accept and the writers write: the root object is at level 0, a
+// child object, a property's value and an item of a list one level below what holds them, and
+// the values of a collection item one level below the collection. Deeper data are refused.
+constexpr int kMaxStreamDepth = 200;
+
 // Header flags of an object.
 enum FilerFlag : quint8 { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 
@@ -123,6 +128,9 @@ struct StreamObject
     const StreamProperty* FindProperty(const QString& name) const;
     bool operator==(const StreamObject&) const = default;
 };
+
+// Whether the tree nests deeper than kMaxStreamDepth (the writers refuse it then).
+bool ExceedsStreamDepth(const StreamObject& object);
 
 // Binary form. Reading starts at the signature and stops right behind the stream's last byte;
 // a damaged stream raises EReadError, never reads past the data.

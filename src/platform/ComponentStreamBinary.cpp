@@ -119,7 +119,7 @@ private:
             ++m_pos;
             object.Flags = prefix & 0x0F;
             if (object.Flags & ffChildPos) {
-                const StreamValue pos = ReadValue(depth);
+                const StreamValue pos = ReadValue(depth + 1);
                 if (!pos.IsInteger())
                     Fail(QStringLiteral("Invalid stream format: child position"));
                 object.ChildPos = pos.Int;
@@ -127,18 +127,19 @@ private:
         }
         object.ClassName = ShortString();
         object.Name = ShortString();
-        ReadProperties(object.Properties, depth);
+        ReadProperties(object.Properties, depth + 1);
         while (!EndOfList())
             object.Children.push_back(ReadObject(depth + 1));
         return object;
     }
 
-    void ReadProperties(std::vector<StreamProperty>& properties, int depth)
+    // The values are at level `level`.
+    void ReadProperties(std::vector<StreamProperty>& properties, int level)
     {
         while (!EndOfList()) {
             StreamProperty property;
             property.Name = ShortString();
-            property.Value = ReadValue(depth);
+            property.Value = ReadValue(level);
             properties.push_back(std::move(property));
         }
     }
@@ -159,7 +160,7 @@ private:
         }
         const qsizetype n = Length32();
         const char* p = Take(n);
-        return type == ValueType::Utf8String ? QString::fromUtf8(p, n) : FromText8(QByteArray(p, n));
+        return type == ValueType::Utf8String ? FromUtf8Text(QByteArrayView(p, n)) : FromText8(QByteArray(p, n));
     }
 
     StreamValue ReadValue(int depth);
@@ -242,7 +243,12 @@ public:
 
     void WriteObject(const StreamObject& object)
     {
-        if (object.Flags != 0) {
+        // A child without class name would read as the end of its parent's children.
+        if (object.ClassName.isEmpty())
+            throw EWriteError(QStringLiteral("An object without class name cannot be written"));
+        // A class name of 240 bytes or more starts with a length byte that reads as the flags
+        // prefix, so such an object gets a prefix even without flags.
+        if (object.Flags != 0 || ToText8(object.ClassName).size() >= 0xF0) {
             m_out.append(char(0xF0 | (object.Flags & 0x0F)));
             if (object.Flags & ffChildPos)
                 WriteValue(StreamValue::Integer(object.ChildPos));
@@ -265,6 +271,8 @@ private:
     void Tag(ValueType type) { m_out.append(char(type)); }
     void ShortString(const QString& text)
     {
+        if (!IsText8Representable(text))
+            throw EWriteError(QStringLiteral("Name not representable in the stream: %1").arg(text.left(40)));
         const QByteArray bytes = ToText8(text);
         if (bytes.size() > 255)
             throw EWriteError(QStringLiteral("Name too long for the stream: %1").arg(text.left(40)));
@@ -347,6 +355,10 @@ void BinaryWriter::WriteValue(const StreamValue& v)
         break;
     case ValueType::Collection:
         for (const auto& item : v.Collection) {
+            // The reader knows an item's index by its tag: only the three short integer tags.
+            if (item.HasIndex && item.Index.Type != ValueType::Int8 && item.Index.Type != ValueType::Int16 &&
+                item.Index.Type != ValueType::Int32)
+                throw EWriteError(QStringLiteral("A collection index must be a 32-bit integer"));
             if (item.HasIndex)
                 WriteValue(item.Index);
             Tag(ValueType::List);
@@ -387,6 +399,8 @@ StreamObject ReadComponentBinary(QIODevice& device)
 
 QByteArray WriteComponentBinary(const StreamObject& object)
 {
+    if (ExceedsStreamDepth(object))
+        throw EWriteError(QStringLiteral("Objects nested too deep"));
     BinaryWriter writer;
     writer.Out().append(kSignature, 4);
     writer.WriteObject(object);

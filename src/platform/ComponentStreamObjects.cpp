@@ -147,14 +147,22 @@ void ComponentWriter::WriteSubObject(const Reflectable& object, const QString& p
 
 StreamObject ComponentWriter::Write(const Reflectable& root) const
 {
+    return WriteObject(root, 0);
+}
+
+StreamObject ComponentWriter::WriteObject(const Reflectable& object, int depth) const
+{
+    // What the readers would refuse is not written, and the walk stays within the stack.
+    if (depth > kMaxStreamDepth)
+        throw EWriteError(QStringLiteral("Objects nested too deep"));
     StreamObject tree;
-    tree.ClassName = root.ClassName();
-    WriteProperties(root, QString(), tree.Properties, 0);
-    if (const IStreamComponent* component = AsComponent(root)) {
+    tree.ClassName = object.ClassName();
+    WriteProperties(object, QString(), tree.Properties, 0);
+    if (const IStreamComponent* component = AsComponent(object)) {
         tree.Name = component->ComponentName();
         component->WriteDefinedProperties(tree.Properties);
         for (const Reflectable* child : component->StreamChildren())
-            tree.Children.push_back(Write(*child));
+            tree.Children.push_back(WriteObject(*child, depth + 1));
     }
     return tree;
 }

@@ -51,6 +51,7 @@ public:
     static StreamValue PropertyValue(const Reflectable& object, const PropInfo& prop);
 
 private:
+    StreamObject WriteObject(const Reflectable& object, int depth) const;
     void WriteProperties(const Reflectable& object, const QString& prefix,
                          std::vector<StreamProperty>& out, int depth) const;
     void WriteSubObject(const Reflectable& object, const QString& prefix, std::vector<StreamProperty>& out,

@@ -1,5 +1,6 @@
 #include "platform/ComponentStream.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 
@@ -10,12 +11,58 @@ namespace {
 constexpr int kLineLength = 64;   // characters of a string per line
 constexpr int kBytesPerLine = 32; // bytes of binary data per line
 
+bool IdentStart(QChar c)
+{
+    return c.isLetter() || c == u'_';
+}
+
+bool IdentPart(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'.';
+}
+
+// Whether the text reads back as one identifier token.
+bool IsIdentifier(const QString& text)
+{
+    if (text.isEmpty() || !IdentStart(text.front()))
+        return false;
+    return std::all_of(text.begin() + 1, text.end(), IdentPart);
+}
+
+bool IsOneOf(const QString& text, std::initializer_list<const char*> words)
+{
+    return std::any_of(words.begin(), words.end(), [&](const char* word) {
+        return text.compare(QLatin1String(word), Qt::CaseInsensitive) == 0;
+    });
+}
+
+// Names and words the writer puts into the text as they are: they must read back as what they
+// were, so what the reader would take for something else is refused.
+const QString& Identifier(const QString& text, const char* what)
+{
+    if (!IsIdentifier(text))
+        throw EWriteError(QStringLiteral("%1 \"%2\" cannot be written as text").arg(QLatin1String(what), text.left(40)));
+    return text;
+}
+
+const QString& PropertyName(const QString& name)
+{
+    // These words end or open an object where a property name is expected.
+    if (IsOneOf(name, {"end", "object", "inherited", "inline"}))
+        throw EWriteError(QStringLiteral("The property name \"%1\" cannot be written as text").arg(name));
+    return Identifier(name, "The property name");
+}
+
+// Floats that are no number cannot be written so that the reader takes them for one.
+double Finite(double value)
+{
+    if (!std::isfinite(value))
+        throw EWriteError(QStringLiteral("A float that is not finite cannot be written as text"));
+    return value;
+}
+
 QString FormatDouble(double value)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
     char buf[400];
     if (std::fabs(value) < 1e18) {
         // Eighteen decimals, as the format's writer shows floats, when that reads back exactly.
@@ -76,8 +123,8 @@ public:
         else
             m_out += QLatin1String("object ");
         if (!object.Name.isEmpty())
-            m_out += object.Name + QLatin1String(": ");
-        m_out += object.ClassName;
+            m_out += Identifier(object.Name, "The object name") + QLatin1String(": ");
+        m_out += Identifier(object.ClassName, "The class name");
         if (object.Flags & ffChildPos)
             m_out += QStringLiteral(" [%1]").arg(object.ChildPos);
         m_out += QLatin1String("\r\n");
@@ -102,7 +149,7 @@ private:
     void WriteProperty(const StreamProperty& property, int level)
     {
         Indent(level);
-        m_out += property.Name + QLatin1String(" = ");
+        m_out += PropertyName(property.Name) + QLatin1String(" = ");
         const int saved = m_level;
         m_level = level;
         WriteValue(property.Value);
@@ -198,21 +245,30 @@ void TextWriter::WriteValue(const StreamValue& v)
     case ValueType::Int32:
     case ValueType::Int64: m_out += QString::number(v.Int); break;
     case ValueType::Extended:
-    case ValueType::Double: m_out += FormatDouble(v.Float); break;
-    case ValueType::Single: m_out += FormatSingle(float(v.Float)) + QLatin1Char('s'); break;
-    case ValueType::Date: m_out += FormatDouble(v.Float) + QLatin1Char('d'); break;
+    case ValueType::Double: m_out += FormatDouble(Finite(v.Float)); break;
+    case ValueType::Single: m_out += FormatSingle(float(Finite(v.Float))) + QLatin1Char('s'); break;
+    case ValueType::Date: m_out += FormatDouble(Finite(v.Float)) + QLatin1Char('d'); break;
     case ValueType::Currency: m_out += FormatCurrency(v.Int) + QLatin1Char('c'); break;
     case ValueType::String:
     case ValueType::LString:
     case ValueType::WString:
     case ValueType::Utf8String: WriteString(v.Text); break;
-    case ValueType::Ident: m_out += v.Text; break;
+    case ValueType::Ident:
+        // These three read back as a Boolean and nil, not as the identifier.
+        if (IsOneOf(v.Text, {"True", "False", "nil"}))
+            throw EWriteError(QStringLiteral("The identifier \"%1\" cannot be written as text").arg(v.Text));
+        m_out += Identifier(v.Text, "The identifier");
+        break;
     case ValueType::False: m_out += QLatin1String("False"); break;
     case ValueType::True: m_out += QLatin1String("True"); break;
     case ValueType::Nil: m_out += QLatin1String("nil"); break;
     case ValueType::Null: m_out += QLatin1String("Null"); break;
     case ValueType::Binary: WriteBinary(v.Bytes); break;
-    case ValueType::Set: m_out += QLatin1Char('[') + v.Items.join(QLatin1String(", ")) + QLatin1Char(']'); break;
+    case ValueType::Set:
+        for (const QString& item : v.Items)
+            Identifier(item, "The set element");
+        m_out += QLatin1Char('[') + v.Items.join(QLatin1String(", ")) + QLatin1Char(']');
+        break;
     case ValueType::Collection: WriteCollection(v.Collection); break;
     }
 }
@@ -252,7 +308,6 @@ private:
     {
         return m_pos + ahead < m_text.size() ? m_text.at(m_pos + ahead) : QChar();
     }
-    static bool IdentStart(QChar c) { return c.isLetter() || c == u'_'; }
 
     void SkipBlanks()
     {
@@ -316,8 +371,7 @@ void TextParser::Next()
     const QChar c = m_text.at(m_pos);
     if (IdentStart(c)) {
         const qsizetype start = m_pos;
-        while (m_pos < m_text.size() &&
-               (m_text.at(m_pos).isLetterOrNumber() || m_text.at(m_pos) == u'_' || m_text.at(m_pos) == u'.'))
+        while (m_pos < m_text.size() && IdentPart(m_text.at(m_pos)))
             ++m_pos;
         m_tok = Tok::Ident;
         m_value = m_text.mid(start, m_pos - start);
@@ -413,16 +467,26 @@ void TextParser::ReadNumberToken()
 qint64 TextParser::IntegerValue() const
 {
     bool ok = false;
-    qint64 value = 0;
     const bool negative = m_value.startsWith(u'-');
     const QString digits = negative ? m_value.mid(1) : m_value;
-    if (digits.startsWith(u'$'))
-        value = qint64(digits.mid(1).toULongLong(&ok, 16));
-    else
-        value = digits.toLongLong(&ok);
-    if (!ok)
-        Fail(QStringLiteral("Invalid integer '%1'").arg(m_value));
-    return negative ? -value : value;
+    const bool hex = digits.startsWith(u'$');
+    const quint64 magnitude = hex ? digits.mid(1).toULongLong(&ok, 16) : digits.toULongLong(&ok, 10);
+    if (ok && hex) {
+        // A hexadecimal literal gives the 64 bits of the value ("$FFFFFFFFFFFFFFFF" is -1); only
+        // the smallest value has no negative.
+        const qint64 value = qint64(magnitude);
+        if (!negative)
+            return value;
+        if (value != std::numeric_limits<qint64>::min())
+            return -value;
+    } else if (ok) {
+        constexpr quint64 kLargest = quint64(std::numeric_limits<qint64>::max());
+        if (!negative && magnitude <= kLargest)
+            return qint64(magnitude);
+        if (negative && magnitude <= kLargest + 1)
+            return qint64(quint64(0) - magnitude);
+    }
+    Fail(QStringLiteral("Invalid integer '%1'").arg(m_value));
 }
 
 QByteArray TextParser::ReadHex()
@@ -525,20 +589,27 @@ StreamValue TextParser::ParseNumber()
         qint64 scaledFraction = 0;
         if (!fraction.isEmpty() && fraction.size() <= 4)
             scaledFraction = (fraction + QString(4 - fraction.size(), u'0')).toLongLong(&okFraction);
-        if (!okWhole || !okFraction || fraction.size() > 4)
-            Fail(QStringLiteral("Invalid currency value '%1'").arg(m_value));
         const bool negative = m_value.startsWith(u'-');
-        v = StreamValue::CurrencyValue(whole * 10000 + (negative ? -scaledFraction : scaledFraction));
+        qint64 scaled = 0;
+        if (!okWhole || !okFraction || fraction.size() > 4 || __builtin_mul_overflow(whole, qint64(10000), &scaled) ||
+            __builtin_add_overflow(scaled, negative ? -scaledFraction : scaledFraction, &scaled))
+            Fail(QStringLiteral("Invalid currency value '%1'").arg(m_value));
+        v = StreamValue::CurrencyValue(scaled);
     } else {
         bool ok = false;
         const double value = m_value.toDouble(&ok);
-        if (!ok)
+        // A single holds what a 32-bit float holds, as the binary form stores it: numbers that
+        // round to the largest float at most (half its last step above it rounds to infinity).
+        constexpr double kSingleLimit = double(FLT_MAX) + 0x1p103;
+        if (!ok || (m_floatSuffix == u's' && std::fabs(value) >= kSingleLimit))
             Fail(QStringLiteral("Invalid floating point value '%1'").arg(m_value));
         v = StreamValue::Float64(value);
-        if (m_floatSuffix == u's')
+        if (m_floatSuffix == u's') {
             v.Type = ValueType::Single;
-        else if (m_floatSuffix == u'd')
+            v.Float = double(float(value));
+        } else if (m_floatSuffix == u'd') {
             v.Type = ValueType::Date;
+        }
     }
     Next();
     return v;
@@ -557,7 +628,11 @@ StreamValue TextParser::ParseCollection(int depth)
         if (IsSymbol('[')) {
             Next();
             item.HasIndex = true;
-            item.Index = StreamValue::Integer(ExpectInteger());
+            const qint64 index = ExpectInteger();
+            // The binary form holds an item's index as a 32-bit integer at most.
+            if (index < INT32_MIN || index > INT32_MAX)
+                Fail(QStringLiteral("Collection index %1 out of range").arg(index));
+            item.Index = StreamValue::Integer(index);
             Expect(']');
         }
         item.Properties = ParseProperties(depth, "end");
@@ -630,6 +705,8 @@ StreamValue TextParser::ParseValue(int depth)
 
 QString WriteComponentText(const StreamObject& object)
 {
+    if (ExceedsStreamDepth(object))
+        throw EWriteError(QStringLiteral("Objects nested too deep"));
     TextWriter writer;
     writer.WriteObject(object, 0);
     return writer.m_out;

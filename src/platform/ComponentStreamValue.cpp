@@ -153,6 +153,49 @@ bool StreamValue::operator==(const StreamValue& other) const
            Bytes == other.Bytes && Items == other.Items && List == other.List && Collection == other.Collection;
 }
 
+namespace {
+
+bool ValueTooDeep(const StreamValue& value, int level)
+{
+    if (level > kMaxStreamDepth)
+        return true;
+    for (const StreamValue& item : value.List) {
+        if (ValueTooDeep(item, level + 1))
+            return true;
+    }
+    for (const StreamCollectionItem& item : value.Collection) {
+        for (const StreamProperty& property : item.Properties) {
+            if (ValueTooDeep(property.Value, level + 1))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Descends no further than one level past the limit, so a tree of any depth is judged without
+// using more stack than the readers allow.
+bool ObjectTooDeep(const StreamObject& object, int level)
+{
+    if (level > kMaxStreamDepth)
+        return true;
+    for (const StreamProperty& property : object.Properties) {
+        if (ValueTooDeep(property.Value, level + 1))
+            return true;
+    }
+    for (const StreamObject& child : object.Children) {
+        if (ObjectTooDeep(child, level + 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool ExceedsStreamDepth(const StreamObject& object)
+{
+    return ObjectTooDeep(object, 0);
+}
+
 const StreamProperty* StreamObject::FindProperty(const QString& name) const
 {
     for (const auto& p : Properties) {

@@ -10,6 +10,8 @@ namespace vn {
 namespace {
 
 // The file as lines, with what each line means.
+const QByteArray kUtf8Mark = QByteArrayLiteral("\xEF\xBB\xBF");
+
 class IniLines
 {
 public:
@@ -19,7 +21,9 @@ public:
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             return ini;
-        QString text = FromText8(file.readAll());
+        const QByteArray bytes = file.readAll();
+        ini.m_utf8 = bytes.startsWith(kUtf8Mark);
+        QString text = ini.m_utf8 ? FromUtf8Text(bytes.mid(kUtf8Mark.size())) : FromText8(bytes);
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
         ini.m_lines = text.split(u'\n');
         if (!ini.m_lines.isEmpty() && ini.m_lines.last().isEmpty())
@@ -27,12 +31,20 @@ public:
         return ini;
     }
 
-    QByteArray Bytes() const
+    // The file's bytes, or none when its text cannot be held in Windows-1252 and the
+    // file may not turn to UTF-8.
+    std::optional<QByteArray> Bytes(IniCharacters characters) const
     {
         QString text;
         for (const QString& line : m_lines)
             text += line + QStringLiteral("\r\n");
-        return ToText8(text);
+        if (m_utf8)
+            return kUtf8Mark + text.toUtf8();
+        if (IsText8Representable(text))
+            return ToText8(text);
+        if (characters == IniCharacters::Utf8WhenNeeded)
+            return kUtf8Mark + text.toUtf8();
+        return std::nullopt;
     }
 
     qsizetype Count() const { return m_lines.size(); }
@@ -106,6 +118,7 @@ public:
 
 private:
     QStringList m_lines;
+    bool m_utf8 = false;
 };
 
 bool HasLineBreak(const QString& text)
@@ -122,9 +135,18 @@ void CheckWritable(const QString& fileName, const QString& section, const QStrin
     }
 }
 
+// The value as written: inside one more pair of quotes when reading would trim it or take off
+// its quotes.
+QString StoredValue(const QString& value)
+{
+    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') &&
+                        value.back() == value.front();
+    return quoted || value != value.trimmed() ? u'"' + value + u'"' : value;
+}
+
 // Runs a change on the file's lines under the lock and writes the result back.
 template <typename Change>
-void Update(const QString& fileName, Change change)
+void Update(const QString& fileName, IniCharacters characters, Change change)
 {
     UpdateLock lock(fileName);
     if (!lock.IsLocked())
@@ -132,15 +154,20 @@ void Update(const QString& fileName, Change change)
     IniLines ini = IniLines::Load(fileName);
     if (!change(ini))
         return;
+    const std::optional<QByteArray> bytes = ini.Bytes(characters);
+    if (!bytes)
+        throw EIniFileException(
+            QStringLiteral("Unable to write to %1: a name or value holds characters outside Windows-1252").arg(fileName));
     QString error;
-    if (!WriteFileAtomically(fileName, ini.Bytes(), -1, &error))
+    if (!WriteFileAtomically(fileName, *bytes, -1, &error))
         throw EIniFileException(QStringLiteral("Unable to write to %1: %2").arg(fileName, error));
 }
 
 } // namespace
 
-IniFile::IniFile(QString fileName)
+IniFile::IniFile(QString fileName, IniCharacters characters)
     : m_fileName(std::move(fileName))
+    , m_characters(characters)
 {
 }
 
@@ -161,8 +188,8 @@ QString IniFile::ReadString(const QString& section, const QString& ident, const 
 void IniFile::WriteString(const QString& section, const QString& ident, const QString& value)
 {
     CheckWritable(m_fileName, section, ident, value);
-    const QString line = ident.trimmed() + u'=' + value;
-    Update(m_fileName, [&](IniLines& ini) {
+    const QString line = ident.trimmed() + u'=' + StoredValue(value);
+    Update(m_fileName, m_characters, [&](IniLines& ini) {
         QStringList& lines = ini.Lines();
         qsizetype begin = 0, end = 0;
         if (!ini.FindSection(section, &begin, &end)) {
@@ -228,7 +255,7 @@ void IniFile::EraseSection(const QString& section)
 {
     if (!QFile::exists(m_fileName))
         return;
-    Update(m_fileName, [&](IniLines& ini) {
+    Update(m_fileName, m_characters, [&](IniLines& ini) {
         bool changed = false;
         qsizetype begin = 0, end = 0;
         while (ini.FindSection(section, &begin, &end)) {
@@ -243,7 +270,7 @@ void IniFile::DeleteKey(const QString& section, const QString& ident)
 {
     if (!QFile::exists(m_fileName))
         return;
-    Update(m_fileName, [&](IniLines& ini) {
+    Update(m_fileName, m_characters, [&](IniLines& ini) {
         qsizetype begin = 0, end = 0;
         if (!ini.FindSection(section, &begin, &end))
             return false;

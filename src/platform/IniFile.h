@@ -10,10 +10,22 @@ VN_DECLARE_EXCEPTION(EIniFileException, Exception);
 
 namespace vn {
 
+// The characters an INI file may be written with.
+enum class IniCharacters {
+    // Windows-1252, as other programs read the file: a name or value outside it is refused.
+    Windows1252,
+    // Our own files, read by no other program: Windows-1252 while every character fits, else the
+    // whole file in UTF-8 with a byte-order mark.
+    Utf8WhenNeeded,
+};
+
 // An INI file with the rules of Windows profile files: "[section]" lines, "name=value" lines,
 // ";" comment lines; section and value names compare without regard to case and are trimmed;
 // values are trimmed and one pair of enclosing quotes is removed; nothing is escaped. The first of
-// several equal sections or names counts. The file is Windows-1252 on disk with CR LF line ends.
+// several equal sections or names counts. The file is Windows-1252 on disk with CR LF line ends;
+// a file that begins with a UTF-8 byte-order mark is UTF-8 and stays so. A value the reading rule
+// would change (blanks at either end, enclosing quotes) is written inside one more pair of quotes,
+// so it reads back as written.
 //
 // Like the profile routines, every operation reads the file afresh and every change writes it at
 // once (temporary file beside it, then rename) under a cross-process lock, so two programs writing
@@ -22,7 +34,7 @@ namespace vn {
 class IniFile
 {
 public:
-    explicit IniFile(QString fileName);
+    explicit IniFile(QString fileName, IniCharacters characters = IniCharacters::Windows1252);
 
     const QString& FileName() const { return m_fileName; }
 
@@ -30,7 +42,8 @@ public:
     QString ReadString(const QString& section, const QString& ident, const QString& defaultValue) const;
     // Writes "ident=value" into the section, creating the file or section when missing. Raises
     // EIniFileException when the file cannot be written, or when a name or value cannot be held
-    // by the format (a line break anywhere, "=" in a name, "]" in a section name).
+    // by the format (a line break anywhere, "=" in a name, "]" in a section name) or by the
+    // file's characters (see IniCharacters).
     void WriteString(const QString& section, const QString& ident, const QString& value);
 
     // The value names of the section, in file order.
@@ -47,6 +60,7 @@ public:
 
 private:
     QString m_fileName;
+    IniCharacters m_characters;
 };
 
 } // namespace vn

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
+#include "platform/Text8.h"
 
 #include <QFile>
 #include <QHash>
@@ -198,26 +199,33 @@ RegKey& AddKey(Hive& hive, const QString& path)
     return key;
 }
 
+// Reads what can be read. A file without its header line is read all the same (its first line may
+// be a key); the values below a key line that cannot be read belong to no key that is known, so
+// they are dropped with it rather than given to the key before.
 Hive Parse(const QByteArray& data)
 {
     Hive hive;
     const QList<QByteArray> lines = data.split('\n');
-    if (!data.isEmpty() && lines.first().trimmed() != kHeader)
-        ++hive.badLines;
+    qsizetype first = 0;
+    if (!data.isEmpty()) {
+        if (lines.first().trimmed() == kHeader)
+            first = 1;
+        else
+            ++hive.badLines;
+    }
     RegKey* current = &hive.keys[QString()];
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QString line = QString::fromUtf8(lines[i]);
+    for (qsizetype i = first; i < lines.size(); ++i) {
+        const QString line = FromUtf8Text(lines[i]);
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(u'[') && line.endsWith(u']')) {
             QString path;
-            if (NormalisePath(line.mid(1, line.size() - 2), path)) {
-                current = &AddKey(hive, path);
+            current = NormalisePath(line.mid(1, line.size() - 2), path) ? &AddKey(hive, path) : nullptr;
+            if (current)
                 continue;
-            }
         } else {
             RegValue v;
-            if (ParseValue(line, v)) {
+            if (current && ParseValue(line, v)) {
                 current->values.append(v);
                 continue;
             }

@@ -44,8 +44,9 @@ QString RegistryHiveFile(RegistryHive hive);
 //   "Zoom"=hex:00,00,00,00,00,00,f8,3f                 binary value, bytes in hex
 // Value names and strings are quoted; inside quotes "\\", "\"", "\n", "\r", "\t" and "\xHH" (other
 // control characters) are escapes. Key names may not hold control characters. Lines that cannot be
-// read are skipped (and logged); before such a file is written again its old contents are kept as
-// "<file>.bad".
+// read are skipped (and logged), and with a key line that cannot be read go the values below it; a
+// file without its header line is read all the same. Before such a file is written again its old
+// contents are kept as "<file>.bad".
 //
 // Every change reads the hive file afresh and writes it back under a cross-process lock (temporary
 // file beside it, then rename), so two processes never lose each other's writes. Reads use a copy

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <QHash>
+#include <QStringDecoder>
 #include <array>
 
 namespace vn {
@@ -247,6 +248,12 @@ QString FromFixedText8(const QByteArray& field, CodePage codePage)
 {
     const qsizetype nul = field.indexOf('\0');
     return FromText8(field.constData(), nul < 0 ? field.size() : nul, codePage);
+}
+
+QString FromUtf8Text(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 } // namespace vn

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace vn {
@@ -28,6 +29,10 @@ QChar FromText8Char(uchar byte, CodePage codePage = CodePage::Windows1252);
 uchar ToText8Char(char32_t character, CodePage codePage = CodePage::Windows1252);
 // Whether every character of the text has a byte in the code page.
 bool IsText8Representable(const QString& text, CodePage codePage = CodePage::Windows1252);
+
+// UTF-8 bytes as text. A U+FEFF at the start is a character of the text (a value may begin with
+// one), not a byte-order mark to drop, as QString::fromUtf8 would.
+QString FromUtf8Text(QByteArrayView bytes);
 
 // Short strings: one length byte and at most 255 bytes of text. Texts that are longer, or longer
 // than the field a format gives them (maxBytes), are cut after that many bytes.

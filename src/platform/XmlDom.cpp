@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QStringDecoder>
 #include <pugixml.hpp>
 
 namespace vn {
@@ -39,8 +40,9 @@ InputEncoding SniffEncoding(const QByteArray& bytes, QString& declared)
         return InputEncoding::Windows1252;
     if (name == u"utf8" || name == u"usascii" || name == u"ascii")
         return InputEncoding::Utf8;
+    // The declaration was read as ASCII, so the text is no UTF-16 or UTF-32 whatever it says.
     if (name.startsWith(u"utf16") || name.startsWith(u"utf32"))
-        return InputEncoding::Auto;
+        return InputEncoding::Utf8;
     throw EXmlDomError(QStringLiteral("XmlDocument.Load: unsupported encoding \"%1\"").arg(declared));
 }
 
@@ -55,7 +57,7 @@ struct StringWriter : pugi::xml_writer
 
 QString FromUtf8(const char* text)
 {
-    return QString::fromUtf8(text);
+    return FromUtf8Text(QByteArrayView(text));
 }
 
 QString PrefixOf(const QString& qualified)
@@ -77,18 +79,112 @@ pugi::xml_node Pugi(pugi::xml_node_struct* node)
 
 } // namespace
 
+namespace {
+
+// Where a character of a written document stands.
+enum class Context { Text, Tag, AttributeValue, Markup };
+
+// Walks a document as the writers produce it and tells for every character whether it is
+// character data (text or an attribute value), where a reference may stand for it.
+class DocumentWalk
+{
+public:
+    explicit DocumentWalk(const std::u32string& text) : m_text(text) {}
+
+    Context Next(size_t i)
+    {
+        const char32_t c = m_text[i];
+        switch (m_context) {
+        case Context::Text:
+            if (c == U'<') {
+                m_context = Context::Tag;
+                if (At(i, U"<!--"))
+                    EnterMarkup(i + 4, U"-->");
+                else if (At(i, U"<![CDATA["))
+                    EnterMarkup(i + 9, U"]]>");
+                else if (At(i, U"<?"))
+                    EnterMarkup(i + 2, U"?>");
+                else if (At(i, U"<!"))
+                    EnterMarkup(i + 2, U">");
+                return m_context == Context::Tag ? Context::Tag : Context::Markup;
+            }
+            return Context::Text;
+        case Context::Tag:
+            if (c == U'"' || c == U'\'') {
+                m_quote = c;
+                m_context = Context::AttributeValue;
+            } else if (c == U'>') {
+                m_context = Context::Text;
+            }
+            return Context::Tag;
+        case Context::AttributeValue:
+            if (c == m_quote) {
+                m_context = Context::Tag;
+                return Context::Tag;
+            }
+            return Context::AttributeValue;
+        case Context::Markup:
+            // A document type's internal subset holds "<!...>" declarations of its own.
+            if (m_end == U">" && c == U'[')
+                ++m_brackets;
+            else if (m_end == U">" && c == U']' && m_brackets > 0)
+                --m_brackets;
+            // The end counts only after the opening ("<!-->" opens a comment, it does not end it).
+            if (m_brackets == 0 && i + 1 >= m_contentStart + m_end.size() &&
+                m_text.compare(i + 1 - m_end.size(), m_end.size(), m_end) == 0)
+                m_context = Context::Text;
+            return Context::Markup;
+        }
+        return Context::Markup;
+    }
+
+private:
+    bool At(size_t i, const std::u32string_view& word) const
+    {
+        return m_text.compare(i, word.size(), word) == 0;
+    }
+    void EnterMarkup(size_t contentStart, const char32_t* end)
+    {
+        m_context = Context::Markup;
+        m_contentStart = contentStart;
+        m_end = end;
+        m_brackets = 0;
+    }
+
+    const std::u32string& m_text;
+    Context m_context = Context::Text;
+    char32_t m_quote = 0;
+    size_t m_contentStart = 0;
+    std::u32string m_end;
+    int m_brackets = 0;
+};
+
+} // namespace
+
 QByteArray XmlEncode(const QString& text, XmlEncoding encoding)
 {
     if (encoding == XmlEncoding::Utf8)
         return text.toUtf8();
+    const QList<uint> ucs4 = text.toUcs4();
+    const std::u32string chars(ucs4.begin(), ucs4.end());
     QByteArray out;
     out.reserve(text.size());
-    for (char32_t ch : text.toUcs4()) {
+    DocumentWalk walk(chars);
+    for (size_t i = 0; i < chars.size(); ++i) {
+        const char32_t ch = chars[i];
+        const Context context = walk.Next(i);
         const uchar b = ToText8Char(ch, CodePage::Windows1252);
-        if (b != '?' || ch == U'?')
+        if (b != '?' || ch == U'?') {
             out.append(char(b));
-        else
+        } else if (context == Context::Text || context == Context::AttributeValue) {
             out.append("&#" + QByteArray::number(uint(ch)) + ';');
+        } else {
+            // A reference in a name, comment, CDATA section or processing instruction would be
+            // read as its own characters: the text would change.
+            throw EXmlDomError(QStringLiteral("The character U+%1 cannot be written in Windows-1252 outside text and "
+                                              "attribute values")
+                                   .arg(QString::number(uint(ch), 16).toUpper().rightJustified(4, u'0')));
+        }
     }
     return out;
 }
@@ -98,6 +194,29 @@ QString XmlDeclaration(XmlEncoding encoding)
     return encoding == XmlEncoding::Utf8
                ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
                : QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+}
+
+int NodeDepth(const XmlNode& root)
+{
+    int depth = 0;
+    int deepest = 0;
+    XmlNode node = root;
+    while (!node.IsNull()) {
+        const XmlNode child = node.FirstChild();
+        if (!child.IsNull()) {
+            node = child;
+            deepest = std::max(deepest, ++depth);
+            continue;
+        }
+        while (!node.IsNull() && node != root && node.NextSibling().IsNull()) {
+            node = node.Parent();
+            --depth;
+        }
+        if (node.IsNull() || node == root)
+            break;
+        node = node.NextSibling();
+    }
+    return deepest;
 }
 
 // --- XmlAttribute ----------------------------------------------------------------------------
@@ -358,7 +477,7 @@ QString XmlNode::ToString() const
 {
     StringWriter writer;
     Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
-    return QString::fromUtf8(writer.out);
+    return FromUtf8Text(writer.out);
 }
 
 // --- XmlDocument -----------------------------------------------------------------------------
@@ -395,17 +514,21 @@ void XmlDocument::Load(const QByteArray& bytes)
 {
     Clear();
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
-    switch (encoding) {
-    case InputEncoding::Windows1252:
+    if (encoding == InputEncoding::Windows1252) {
         Parse(FromText8(bytes, CodePage::Windows1252).toUtf8(), true);
-        break;
-    case InputEncoding::Utf8:
-        Parse(bytes, true);
-        break;
-    case InputEncoding::Auto:
-        Parse(bytes, false);
-        break;
+        return;
     }
+    if (encoding == InputEncoding::Utf8 && QByteArrayView(bytes).isValidUtf8()) {
+        Parse(bytes, true);
+        return;
+    }
+    // Other Unicode input is decoded here, by its byte-order mark or by how its "<" is written, so
+    // that bytes that are no valid text are read as U+FFFD once: the parser would keep them as they
+    // are, and every later reading would count them otherwise.
+    const auto unicode = QStringConverter::encodingForData(bytes, u'<');
+    QStringDecoder decoder(unicode.value_or(QStringConverter::Utf8));
+    const QString text = decoder.decode(bytes);
+    Parse(text.toUtf8(), true);
 }
 
 void XmlDocument::LoadFile(const QString& fileName)
@@ -455,6 +578,23 @@ void XmlDocument::Clear()
 
 QByteArray XmlDocument::Save(XmlEncoding encoding, bool indent) const
 {
+    // A comment holding "--" (or ending in "-") cannot be written so that it reads back: the
+    // writer would break it up.
+    for (pugi::xml_node node = m_doc->first_child(); node;) {
+        if (node.type() == pugi::node_comment) {
+            const QByteArray text(node.value());
+            if (text.contains("--") || text.endsWith('-'))
+                throw EXmlDomError(QStringLiteral("XmlDocument.Save: a comment holding \"--\" cannot be written"));
+        }
+        if (node.first_child()) {
+            node = node.first_child();
+            continue;
+        }
+        while (node && !node.next_sibling())
+            node = node.parent();
+        if (node)
+            node = node.next_sibling();
+    }
     StringWriter writer;
     const unsigned flags = (indent ? pugi::format_indent : pugi::format_raw) |
                            pugi::format_no_declaration;
@@ -465,7 +605,7 @@ QByteArray XmlDocument::Save(XmlEncoding encoding, bool indent) const
         if (!indent)
             writer.out += "\r\n";
     }
-    return XmlEncode(XmlDeclaration(encoding) + QStringLiteral("\r\n") + QString::fromUtf8(writer.out),
+    return XmlEncode(XmlDeclaration(encoding) + QStringLiteral("\r\n") + FromUtf8Text(writer.out),
                      encoding);
 }
 

@@ -36,6 +36,7 @@ enum class XmlNodeType { Null, Document, Element, Text, CData, Comment, Processi
 enum class XmlEncoding {
     Utf8,       // declared "UTF-8"
     Windows1252 // declared "iso-8859-1"; characters outside the code page as character references
+                // in text and attribute values (elsewhere such a document is refused)
 };
 
 class XmlAttribute
@@ -163,7 +164,7 @@ public:
 
     // The declaration "<?xml version="1.0" encoding="UTF-8"?>" (or "iso-8859-1"), a line end,
     // then every node but a loaded declaration, as they are (or indented, for documents built in
-    // code).
+    // code). Raises EXmlDomError as XmlEncode does.
     QByteArray Save(XmlEncoding encoding = XmlEncoding::Utf8, bool indent = false) const;
     // Writes beside the file and renames, so a failed save leaves the old file intact.
     void SaveFile(const QString& fileName, XmlEncoding encoding = XmlEncoding::Utf8,
@@ -176,11 +177,17 @@ private:
     QString m_declaredEncoding;
 };
 
+// How deep nodes nest below root (0 for a node without children), found without recursion, so a
+// reader can refuse a document nested deeper than it reads before it walks it.
+int NodeDepth(const XmlNode& root);
+
 // The declaration the writers put first, for an encoding.
 QString XmlDeclaration(XmlEncoding encoding);
 
-// Text to bytes in an encoding. In Windows-1252, characters outside the code page become decimal
-// character references ("&#322;"), so element text and attribute values keep them.
+// A written document to bytes in an encoding. In Windows-1252, characters outside the code page
+// become decimal character references ("&#322;") in element text and attribute values, which keep
+// them; in a name, comment, CDATA section or processing instruction a reference would be read as
+// its own characters, so such a character raises EXmlDomError there.
 QByteArray XmlEncode(const QString& text, XmlEncoding encoding);
 
 // The version of the XML library the DOM runs on ("1.13").

@@ -1,9 +1,11 @@
 #include "shell/VnApp.h"
 
+#include "framework/DefaultStorageManager.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
+#include "System/Base/MessageDialogs.h"
 
 namespace {
 const QString kApplicationCode = QStringLiteral("VN");
@@ -35,6 +37,22 @@ TProtoMonitor* TVnApp::CreateMonitor(TProtoGroup*, std::intptr_t, int)
 TProtoMonitor* TVnApp::CreateDockedMonitor(TProtoGroup*, std::intptr_t, QWidget*)
 {
     return nullptr;
+}
+
+void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QString&, const QString&,
+                                         const QString&)
+{
+    OpenDocument(documentFile);
+}
+
+bool TVnApp::OpenDocument(const QString& fileName)
+{
+    try {
+        return LoadDocumentFile(fileName, true) != nullptr;
+    } catch (const Exception& e) {
+        ShowSeriousError(e.Message());
+        return false;
+    }
 }
 
 bool TVnApp::HoldsRunningMark() const

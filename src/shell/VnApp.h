@@ -15,6 +15,12 @@ public:
     TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;
     TProtoMonitor* CreateDockedMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host) override;
 
+    // Opens the document named at start-up or by a later start's hand-over.
+    void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString& stValue,
+                                     const QString& peValue) override;
+    // Opens a document file as the current document; a refusal is shown and answers false.
+    bool OpenDocument(const QString& fileName);
+
     // This copy holds the program's running mark.
     bool HoldsRunningMark() const;
 };

@@ -19,11 +19,13 @@
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
+#include "tables/TablesLibrary.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
+#include "framework/GloClass.h"
 #include "shell/VnApp.h"
 
 #include <QApplication>
@@ -46,6 +48,7 @@ void RegisterLibraries()
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterGroup();
+    RegisterTables();
     RegisterReportsUi();
     RegisterClientRegister();
 }
@@ -100,6 +103,8 @@ int main(int argc, char* argv[])
         QMessageBox::critical(nullptr, kProgramName, e.Message());
         return 1;
     }
+    if (const QString document = GetGloClass().DocumentFile(); !document.isEmpty())
+        vnApp->OpenDocument(document);
     vnApp->Run();
     vnApp.reset();
     dataApi.reset();

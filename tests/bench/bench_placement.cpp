@@ -9,15 +9,14 @@
 #include "group/JuridicalPerson.h"
 #include "group/SortedAccountList.h"
 #include "group/VnRowManager.h"
+#include "BenchMemory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -66,32 +65,6 @@ public:
     int AddRow(int) override { return -1; }
     void BuildGrid() override {}
 };
-
-long PeakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-long CurrentRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (status.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').value(0).toLong();
-        }
-    }
-    return 0;
-}
 
 // A balance from a small linear congruential generator: mostly positive, a fifth negative, some
 // zero, so every side of the signed rows is used.
@@ -231,13 +204,13 @@ int main(int argc, char* argv[])
     size_t written = 0;
     const qint64 plainSum = PlainSumLoop(plain, sums);
     const qint64 plainRecords = PlainRecordLoop(plain, sums, written);
-    const long rssBefore = CurrentRssKb();
+    const long rssBefore = bench::CurrentRssKb();
 
     QElapsedTimer timer;
     timer.start();
     layout.PlaceAllCompanies();
     const qint64 placeAll = timer.nsecsElapsed();
-    const long rssAfter = CurrentRssKb();
+    const long rssAfter = bench::CurrentRssKb();
 
     int accountRows = 0;
     int companyRows = 0;
@@ -288,7 +261,7 @@ int main(int argc, char* argv[])
     std::printf("re-place one company (event 1): %8.1f ms\n", replaceOne / 1e6);
     std::printf("clear placement:          %8.1f ms\n", clear / 1e6);
     std::printf("RSS before placement %ld KB, after %ld KB (placement %+ld KB), peak %ld KB\n", rssBefore, rssAfter,
-                rssAfter - rssBefore, PeakRssKb());
+                rssAfter - rssBefore, bench::PeakRssKb());
     std::printf("memory added per company row: %.0f bytes\n",
                 companyRows > 0 ? (rssAfter - rssBefore) * 1024.0 / companyRows : 0.0);
     return 0;

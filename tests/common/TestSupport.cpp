@@ -49,6 +49,14 @@ QStringList LogTexts()
     return texts;
 }
 
+QByteArray SharedFixtureBytes(const QString& relativePath)
+{
+    QFile file(SharedFixturesDir() + u'/' + relativePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
 QString RaisedText(const std::function<void()>& call)
 {
     try {

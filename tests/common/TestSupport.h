@@ -24,6 +24,8 @@ QString FixturesDir();
 QString FixtureText(const QString& relativePath);
 // Files written by other programs, beside the checkout (read-only).
 QString SharedFixturesDir();
+// The bytes of a file under SharedFixturesDir(); empty when it cannot be read.
+QByteArray SharedFixtureBytes(const QString& relativePath);
 // The text of the Exception the call raises; empty when it raises none.
 QString RaisedText(const std::function<void()>& call);
 

@@ -211,13 +211,21 @@ private slots:
         QTest::newRow("line breaks removed") << "1000\r\n,1001" << "1000-1001";
         QTest::newRow("single non-numeric") << "A1" << "A1";
         QTest::newRow("edges of the length join inward") << "9999,1000,9998,1001" << "1000-1001,9998-9999";
+        // The order of the items does not change what a text reads as.
+        QTest::newRow("signed range after the account it covers") << "8,+7-9" << "7-9";
+        QTest::newRow("range after the account it covers") << "8,7-9" << "7-9";
+        QTest::newRow("signed range after accounts it covers") << "1201,+1000-1999,1202" << "1000-1999";
     }
+    // What a list writes reads back as the same list.
     void groupLists()
     {
         QFETCH(QString, text);
         TIntervalInfoList list;
         QVERIFY(list.ParseIntervals(text, false));
         QTEST(list.IntervalsText(), "result");
+        TIntervalInfoList again;
+        QVERIFY(again.ParseIntervals(list.IntervalsText(), false));
+        QCOMPARE(again.IntervalsText(), list.IntervalsText());
     }
 
     void groupListErrors_data()

@@ -150,6 +150,39 @@ private slots:
         }
     }
 
+    // Records that once misread (the reproducers begin with the fuzz target's choice of record
+    // and version): an acquisition date far past any calendar is refused; equity rows whose
+    // year-result intervals once changed on saving read back as they were saved.
+    void hostileCompanyRecords()
+    {
+        TestRoot root;
+        QByteArray date = vntest::SharedFixtureBytes("hostile/ubsan-acquisition-date-float-cast.bin").mid(2);
+        QVERIFY(!date.isEmpty());
+        QBuffer dateBuffer(&date);
+        dateBuffer.open(QIODevice::ReadOnly);
+        TJuridicalPerson refused(&root);
+        try {
+            refused.LoadFromStream(dateBuffer, "2014.2");
+            QFAIL("the date was read");
+        } catch (const EGroupReadError& e) {
+            QVERIFY2(e.Message().contains("is no date"), qPrintable(e.Message()));
+        }
+
+        QByteArray intervals = vntest::SharedFixtureBytes("hostile/dataloss-interval-text-changes.bin").mid(1);
+        QBuffer buffer(&intervals);
+        buffer.open(QIODevice::ReadOnly);
+        TSpecialRowHandling first(&root, nullptr);
+        first.LoadFromStream(buffer);
+        const QByteArray saved = Bytes([&](QIODevice& d) { first.SaveToStream(d); });
+        QByteArray copy = saved;
+        QBuffer back(&copy);
+        back.open(QIODevice::ReadOnly);
+        TSpecialRowHandling second(&root, nullptr);
+        second.LoadFromStream(back);
+        QCOMPARE(second.YearResultIntervalsText(), first.YearResultIntervalsText());
+        QCOMPARE(Bytes([&](QIODevice& d) { second.SaveToStream(d); }), saved);
+    }
+
     // A K3 company with an acquisition form takes its share and date from the form.
     void shareAndDateFromTheAcquisitionForm()
     {
@@ -319,6 +352,42 @@ private slots:
         } catch (const EGroupReadError& e) {
             QVERIFY2(e.Message().contains(reason), qPrintable(e.Message()));
         }
+    }
+
+    // One depth limit for reading and writing the tree; a deeper stored tree is refused before
+    // the reader's recursion could use up the stack.
+    void ownershipDepthLimit()
+    {
+        const auto chain = [](int depth) {
+            QByteArray bytes;
+            const QByteArray figures(22, '\0');
+            for (int level = 1; level <= depth; ++level) {
+                const bool leaf = level == depth;
+                bytes += QByteArray::fromHex(leaf ? "0100" : "0200") + figures + '\0';
+                bytes += QByteArray::fromHex(leaf ? "00000000" : "01000000");
+            }
+            return bytes;
+        };
+        const auto read = [](QByteArray bytes) {
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::ReadOnly);
+            return TOwnership::ReadNode(buffer, {});
+        };
+        const QByteArray deepest = chain(kMaxOwnershipDepth);
+        const std::unique_ptr<TOwnership> tree = read(deepest);
+        QCOMPARE(Bytes([&](QIODevice& d) { tree->SaveToStream(d); }), deepest);
+        for (int depth : {kMaxOwnershipDepth + 1, 100000})
+            QVERIFY_THROWS_EXCEPTION(EGroupReadError, read(chain(depth)));
+
+        // One level more than the reader takes is not written.
+        TOwnership* lowestGroup = tree.get();
+        while (lowestGroup->GetChild(0)->ChildCount() > 0)
+            lowestGroup = lowestGroup->GetChild(0);
+        auto group = std::make_unique<TGroup>();
+        group->AddChild(std::make_unique<TOwnershipLeaf>());
+        lowestGroup->RemoveChild(lowestGroup->GetChild(0));
+        lowestGroup->AddChild(std::move(group));
+        QVERIFY_THROWS_EXCEPTION(EGroupWriteError, Bytes([&](QIODevice& d) { tree->SaveToStream(d); }));
     }
 
     void real48_data()

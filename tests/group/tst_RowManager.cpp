@@ -161,6 +161,27 @@ std::unique_ptr<TRMRow> NewRow(const QString& caption)
     return row;
 }
 
+// A stream of rows written side by side, each naming the one before as its parent.
+QByteArray RowChain(int length)
+{
+    const auto row = [](const char* cls, const QString& guid, const QString& parent, int index) {
+        vn::StreamObject object;
+        object.ClassName = QString::fromLatin1(cls);
+        object.Properties = {{"ListIndex", vn::StreamValue::Integer(index)},
+                             {"GUIDStr", vn::StreamValue::Str(guid)},
+                             {"ChildCount", vn::StreamValue::Integer(1)},
+                             {"ParentGUIDStr", vn::StreamValue::Str(parent)}};
+        return object;
+    };
+    vn::StreamObject layout;
+    layout.ClassName = "TRowManager";
+    vn::StreamObject root = row("TRMRootRow", "g0", QString(), -1);
+    for (int i = 1; i <= length; ++i)
+        root.Children.push_back(row("TRMRow", QStringLiteral("g%1").arg(i), QStringLiteral("g%1").arg(i - 1), 0));
+    layout.Children.push_back(std::move(root));
+    return vn::WriteComponentBinary(layout);
+}
+
 class TFailingLayout : public TRowManager
 {
 public:
@@ -449,6 +470,10 @@ private slots:
         QString wrongValue = kCurrentText;
         wrongValue.replace("ChildCount = 2", "ChildCount = 'two'");
         QTest::newRow("wrong value") << vn::ObjectTextToBinary(wrongValue) << "Invalid property value";
+        // Its rows were saved nested, deeper than a stream is read: refused when it is loaded.
+        QTest::newRow("rows nested too deep") << vntest::SharedFixtureBytes("hostile/dataloss-layout-depth199.bin")
+                                              << "nested more than 100 levels";
+        QTest::newRow("chain of 50000 parents") << RowChain(50000) << "nested more than 100 levels";
     }
     void damagedStreams()
     {
@@ -461,6 +486,23 @@ private slots:
         QVERIFY2(layout.errors.first().contains(message), qPrintable(layout.errors.first()));
         QCOMPARE(layout.Root()->ChildCount(), 0);
         QCOMPARE(layout.CountRows(false), 1);
+    }
+
+    // One depth limit on both sides: a layout as deep as the reader takes saves and loads again;
+    // one level more is not saved.
+    void depthLimitOnBothSides()
+    {
+        TRowManager layout;
+        TRMRow* last = layout.AppendRow(nullptr, NewRow("1"));
+        for (int depth = 2; depth <= kMaxRowDepth; ++depth)
+            last = layout.AddChildRow(last, NewRow(QString::number(depth)));
+        const QByteArray saved = Save(layout);
+        TFailingLayout back;
+        Load(back, saved);
+        QCOMPARE(back.errors, QStringList());
+        QCOMPARE(back.TotalRowCount(), kMaxRowDepth + 1);
+        layout.AddChildRow(last, NewRow("too deep"));
+        QVERIFY_THROWS_EXCEPTION(vn::EWriteError, Save(layout));
     }
 
     void wrongChildCountsLinkEachRowOnce()

@@ -362,6 +362,30 @@ private slots:
         QCOMPARE(Placed(row, 1930, kParentCompany), QString("1"));
     }
 
+    // Re-placing a company after a move finds its rows under its new position, also in account
+    // rows after the first one it appears in, and leaves the other companies' rows alone.
+    void replaceAfterMove()
+    {
+        const QString third = QStringLiteral("777777-7777");
+        PlacementRoot root;
+        Companies companies(root);
+        companies.Add(kParent, {{1930, 500}});
+        companies.Add(kSub, {{1940, 70}});
+        TJuridicalPerson* moving = companies.Add(third, {{1940, 4}, {1950, 5}});
+        TestLayout layout(&root, kLayoutBalance);
+        TRMRow* row = layout.AddTextRow(kA, "1900-1999");
+        layout.PlaceAllCompanies();
+        std::swap(root.Owned[0], root.Owned[1]);
+        TbcMovedCompanyRec moved{1, 2};
+        root.Hub.Notify(kbcCompanyMoved, &moved);
+        companies.Replace(moving, {{1930, 9}});
+        QCOMPARE(Placed(row, 1930, kParent), QString("500"));
+        QCOMPARE(Placed(row, 1930, third), QString("9"));
+        QCOMPARE(Placed(row, 1940, kSub), QString("70"));
+        QCOMPARE(Placed(row, 1940, third), QString("-"));
+        QCOMPARE(row->ChildCount(), 2); // the account row of 1950 went with its last company row
+    }
+
     // A balance that cannot be translated is placed at face value and reported once per company
     // and currency, by both layouts and every placement.
     void currencyWarnings()

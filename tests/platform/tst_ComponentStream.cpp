@@ -242,6 +242,16 @@ private slots:
         QTest::newRow("trailing text") << "object A: T\nend\nend" << "Text after the last end";
         QTest::newRow("bad set") << "object A: T\n X = [a b]\nend" << "',' expected";
         QTest::newRow("unclosed collection") << "object A: T\n X = <\n item\nend" << "'item' expected on line 4";
+        // Numbers that do not fit what they are read into are refused, never wrapped.
+        QTest::newRow("currency overflows when scaled")
+            << QString::fromLatin1(vntest::SharedFixtureBytes("hostile/ubsan-currency-overflow.txt")) << "Invalid currency value";
+        QTest::newRow("negated smallest integer")
+            << QString::fromLatin1(vntest::SharedFixtureBytes("hostile/ubsan-negate-int64-min.txt")) << "Invalid integer";
+        QTest::newRow("integer past 64 bits") << "object A: T\n X = 9223372036854775808\nend" << "Invalid integer";
+        QTest::newRow("single past its range") << "object A: T\n X = 1E39s\nend" << "Invalid floating point";
+        QTest::newRow("collection index past 32 bits")
+            << "object A: T\n X = <\n item [4294967296]\n end>\nend" << "out of range";
+        QTest::newRow("objects nested too deep") << QString("object A: T\n").repeated(100000) << "Nesting too deep";
     }
     void damagedText()
     {
@@ -253,6 +263,101 @@ private slots:
         } catch (const EParserError& e) {
             QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
         }
+    }
+
+    // The extremes of each number kind come back from the text form as they were.
+    void numberExtremesRoundTrip()
+    {
+        StreamObject object;
+        object.ClassName = "T";
+        const qint64 smallest = std::numeric_limits<qint64>::min();
+        const qint64 largest = std::numeric_limits<qint64>::max();
+        StreamValue single = StreamValue::Float64(3.4028234663852886e38);
+        single.Type = ValueType::Single;
+        object.Properties = {{"Smallest", StreamValue::Integer(smallest)},
+                             {"Largest", StreamValue::Integer(largest)},
+                             {"LowestAmount", StreamValue::CurrencyValue(smallest)},
+                             {"HighestAmount", StreamValue::CurrencyValue(largest)},
+                             {"Single", single}};
+        const QString text = WriteComponentText(object);
+        QCOMPARE(ReadComponentText(text), object);
+        QCOMPARE(ReadComponentBinary(WriteComponentBinary(object)), object);
+        // "$FFFFFFFFFFFFFFFF" is the 64 bits of -1.
+        QCOMPARE(ReadComponentText("object A: T\n X = $FFFFFFFFFFFFFFFF\nend").Properties[0].Value.Int, -1);
+    }
+
+    // What the text or the binary form could not give back as it was is not written.
+    void writersRefuseWhatWouldReadOtherwise_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("change");
+        QTest::newRow("property named end") << "text" << "end" << 0;
+        QTest::newRow("name with a blank") << "text" << "A B" << 0;
+        QTest::newRow("identifier that reads as Boolean") << "text" << "X" << 1;
+        QTest::newRow("float that is no number") << "text" << "X" << 2;
+        QTest::newRow("name outside Windows-1252") << "binary" << QString::fromUtf8("\u0141") << 0;
+        QTest::newRow("child without class") << "binary" << "X" << 3;
+        QTest::newRow("collection index of 64 bits") << "binary" << "X" << 4;
+    }
+    void writersRefuseWhatWouldReadOtherwise()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, name);
+        QFETCH(int, change);
+        StreamObject object;
+        object.ClassName = "T";
+        StreamValue value = StreamValue::Integer(1);
+        if (change == 1)
+            value = StreamValue::Identifier("True");
+        if (change == 2)
+            value = StreamValue::Float64(std::nan(""));
+        if (change == 3)
+            object.Children.push_back(StreamObject{});
+        if (change == 4) {
+            value.Type = ValueType::Collection;
+            StreamCollectionItem item;
+            item.HasIndex = true;
+            item.Index = StreamValue::Integer(qint64(1) << 40);
+            value.Collection = {item};
+        }
+        object.Properties = {{name, value}};
+        if (form == "text")
+            QVERIFY_THROWS_EXCEPTION(EWriteError, WriteComponentText(object));
+        else
+            QVERIFY_THROWS_EXCEPTION(EWriteError, WriteComponentBinary(object));
+    }
+
+    // One limit on both sides: a tree nested as deep as the readers take is written and read back;
+    // one level more is refused by the writers.
+    void nestingLimitIsTheSameOnBothSides()
+    {
+        const auto chain = [](int depth) {
+            StreamObject root;
+            root.ClassName = "T";
+            StreamObject* last = &root;
+            for (int i = 0; i < depth; ++i) {
+                last->Children.push_back(StreamObject{});
+                last = &last->Children.back();
+                last->ClassName = "T";
+            }
+            return root;
+        };
+        const StreamObject deepest = chain(kMaxStreamDepth);
+        QCOMPARE(ReadComponentText(WriteComponentText(deepest)), deepest);
+        QCOMPARE(ReadComponentBinary(WriteComponentBinary(deepest)), deepest);
+        const StreamObject tooDeep = chain(kMaxStreamDepth + 1);
+        QVERIFY_THROWS_EXCEPTION(EWriteError, WriteComponentText(tooDeep));
+        QVERIFY_THROWS_EXCEPTION(EWriteError, WriteComponentBinary(tooDeep));
+    }
+
+    // A class name of 240 bytes or more begins with a length byte that looks like the flags of an
+    // object; the writer marks the object so that the name reads back.
+    void longClassNameRoundTrips()
+    {
+        StreamObject object;
+        object.ClassName = QString(250, u'C');
+        QCOMPARE(ReadComponentBinary(WriteComponentBinary(object)), object);
     }
 };
 

@@ -138,6 +138,44 @@ private slots:
         QCOMPARE(ReadAll(ini.FileName()), kSample);
     }
 
+    // A value the reading rules would change is written so that it reads back as written.
+    void valuesReadBackAsWritten_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("blanks at both ends") << "  padded  ";
+        QTest::newRow("enclosing quotes") << "\"quoted\"";
+        QTest::newRow("enclosing single quotes") << "'x'";
+        QTest::newRow("one quote") << "\"";
+        QTest::newRow("plain") << "C:\\Data";
+    }
+    void valuesReadBackAsWritten()
+    {
+        QFETCH(QString, value);
+        vn::IniFile ini(vn::ProgramDir() + QStringLiteral("/values.ini"));
+        ini.WriteString("S", "Name", value);
+        QCOMPARE(ini.ReadString("S", "Name", "<none>"), value);
+    }
+
+    // A value outside Windows-1252 turns the program's own file into UTF-8 (with a byte-order
+    // mark, and the rest of the file kept); a file other programs share refuses it.
+    void charactersOutsideTheCodePage()
+    {
+        const QString path = WriteFixture(kSample);
+        const QString folder = QString::fromUtf8("/home/\u0141ukasz/data");
+        vn::IniFile shared(path);
+        QVERIFY_THROWS_EXCEPTION(EIniFileException, shared.WriteString("Paths", "Data", folder));
+        QCOMPARE(ReadAll(path), kSample);
+
+        vn::IniFile own(path, vn::IniCharacters::Utf8WhenNeeded);
+        own.WriteString("Paths", "Data", folder);
+        QVERIFY(ReadAll(path).startsWith("\xEF\xBB\xBF; settings shared by every user\r\n"));
+        QCOMPARE(own.ReadString("Paths", "Data", QString()), folder);
+        QCOMPARE(shared.ReadString("Skatt", "Navn", QString()), QString::fromUtf8("\u00c5rsoppgj\u00f8r"));
+        // Once UTF-8, the file stays so for every writer.
+        shared.WriteString("Paths", "Other", QString::fromUtf8("\u00e6"));
+        QVERIFY(ReadAll(path).contains("Other=\xC3\xA6\r\n"));
+    }
+
     void erasesSectionsAndKeys()
     {
         vn::IniFile ini(WriteFixture(kSample));

@@ -160,6 +160,28 @@ private slots:
         QCOMPARE(reg.GetValueNames(), QStringList({"A", "C", "D"}));
     }
 
+    // What can be read is read: a file without its header keeps its first key, and the values
+    // below a key line that cannot be read go with it instead of to the key before.
+    void damagedKeysKeepTheirValuesApart()
+    {
+        const QString file = vn::RegistryHiveFile(RegistryHive::CurrentUser);
+        vn::EnsureConfigDir();
+        const QByteArray damaged = vntest::SharedFixtureBytes("hostile/misattributed-values-user.reg");
+        QVERIFY(!damaged.isEmpty());
+        WriteAll(file, damaged);
+        Registry reg;
+        QVERIFY(reg.OpenKeyReadOnly("\\Software\\X"));
+        QCOMPARE(reg.GetValueNames(), QStringList{"A"});
+        QVERIFY(reg.OpenKeyReadOnly("\\Software\\Y"));
+        QCOMPARE(reg.GetValueNames(), QStringList{"B"});
+        reg.CloseKey();
+        QVERIFY(reg.OpenKey("\\Software\\Z", true));
+        QCOMPARE(ReadAll(file + ".bad"), damaged);
+        QVERIFY(reg.OpenKeyReadOnly("\\Software\\Y"));
+        QCOMPARE(reg.GetValueNames(), QStringList{"B"});
+        QVERIFY(!ReadAll(file).contains("\"C\""));
+    }
+
     void concurrentWritersLoseNothing()
     {
         auto writer = [](int id) {

@@ -145,6 +145,42 @@ private slots:
         QCOMPARE(r.LastChild().Value(), QStringLiteral("c"));
     }
 
+    // Outside text and attribute values a character reference would be read as its own
+    // characters; such a document is not saved in Windows-1252 (it is in UTF-8), nor is a comment
+    // the writer would have to break up.
+    void unwritableDocumentsAreRefused_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<int>("encoding");
+        QTest::newRow("element name") << "name" << int(XmlEncoding::Windows1252);
+        QTest::newRow("attribute name") << "attribute" << int(XmlEncoding::Windows1252);
+        QTest::newRow("comment") << "comment" << int(XmlEncoding::Windows1252);
+        QTest::newRow("CDATA") << "cdata" << int(XmlEncoding::Windows1252);
+        QTest::newRow("comment with two dashes") << "dashes" << int(XmlEncoding::Utf8);
+    }
+    void unwritableDocumentsAreRefused()
+    {
+        QFETCH(QString, part);
+        QFETCH(int, encoding);
+        const QString polish = QString::fromUtf8("\u0141ukasz");
+        XmlDocument doc;
+        XmlNode root = doc.CreateDocumentElement(part == "name" ? polish : QStringLiteral("root"));
+        root.SetAttribute(part == "attribute" ? polish : QStringLiteral("a"), polish);
+        root.AppendText(polish);
+        if (part == "comment")
+            root.AppendComment(polish);
+        if (part == "cdata")
+            root.AppendCData(polish);
+        if (part == "dashes")
+            root.AppendComment("a -- b");
+        QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, doc.Save(XmlEncoding(encoding)));
+        if (XmlEncoding(encoding) == XmlEncoding::Windows1252) {
+            XmlDocument back;
+            back.Load(doc.Save(XmlEncoding::Utf8));
+            QCOMPARE(back.DocumentElement().FirstChild().Value(), polish);
+        }
+    }
+
     void editing()
     {
         XmlDocument doc;

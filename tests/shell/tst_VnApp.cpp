@@ -1,11 +1,15 @@
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
+#include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
+#include "framework/QovDocument.h"
+#include "framework/SeRoot.h"
 #include "framework/ProtoRoot.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/ui/WindowManager.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
 #include "shell/VnApp.h"
 
 #include <QDialog>
@@ -53,6 +57,43 @@ private slots:
         QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
     }
     void init() { FreeGloClass(); }
+
+    void documentOpensSavesAndReopens()
+    {
+        RegisterQovDocument();
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("group.vtr"));
+        const QString second = dir.filePath(QStringLiteral("copy.vtr"));
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        QVERIFY(app);
+        auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
+        root->NewQovDocument(2, QStringLiteral("Resultat"));
+        root->NewQovDocument(4, QStringLiteral("Balanse"));
+        QVERIFY(TDefaultStorageManager::SaveDocument(root, first));
+        app->CloseRoot(root->RootId());
+
+        QVERIFY(app->OpenDocument(first));
+        auto* opened = static_cast<TSeRoot*>(app->CurrentRoot());
+        QVERIFY(opened && opened->FileLocked());
+        QVERIFY(TDefaultStorageManager::SaveDocument(opened, second));
+        QCOMPARE(opened->DocumentFileName(), second);
+        app->CloseRoot(opened->RootId());
+        QVERIFY(app->OpenDocument(second));
+        QStringList overviews;
+        app->CurrentRoot()->ForEach([&](TObject* item) {
+            if (auto* doc = dynamic_cast<TQOVDocument*>(item))
+                overviews << QStringLiteral("%1 %2 %3").arg(doc->Id()).arg(doc->EngineClass()).arg(doc->Text());
+        });
+        QCOMPARE(overviews, (QStringList{"0 2 Resultat", "1 4 Balanse"}));
+
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), second});
+        QVERIFY(unzip.waitForFinished());
+        QCOMPARE(unzip.exitCode(), 0);
+        QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
+    }
 
     void windowManager()
     {

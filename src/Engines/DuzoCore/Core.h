@@ -149,7 +149,8 @@ private:
     bool SaveRoot(CoreMessage& message);
     bool LoadRoot(CoreMessage& message);
     bool LoadElement(const vn::XmlNode& element, int root, LoadState& state);
-    void ApplyLoadedValue(const vn::XmlNode& value, int root, const QString& address);
+    // False when the value asks for more rows than the file may make (the load then fails).
+    bool ApplyLoadedValue(const vn::XmlNode& value, int root, LoadState& state);
 
     // Named events (CoreEvents.cpp).
     bool InjectEvent(CoreMessage& message, Changes& changes);

@@ -7,6 +7,7 @@
 
 #include "platform/XmlDom.h"
 
+#include <QFileInfo>
 #include <QLocale>
 
 namespace vn::duzo {
@@ -92,9 +93,13 @@ private:
         if (node.Kind == akAttribute) {
             const QHash<int, CoreValue>& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
             const auto value = values.constFind(node.Number);
-            // A computed value is computed again after loading; one that was entered is kept.
+            // A computed value is computed again after loading; one that was entered is kept. A
+            // value that is the default, lock and all, reads back as never written: it is left out
+            // like one that never was, so a root saved again gives the same file.
             const bool computed = node.Site >= 0 && value != values.cend() && value->Locked == 0;
-            if (value != values.cend() && !computed)
+            const bool isDefault = value != values.cend() && value->SameValue(node.Default) &&
+                                   value->Locked == node.Default.Locked;
+            if (value != values.cend() && !computed && !isDefault)
                 AppendValue(parent, Address(node.Number, row), *value, node.FieldType);
             return;
         }
@@ -175,16 +180,37 @@ bool Core::SaveRoot(CoreMessage& message)
     return true;
 }
 
+namespace {
+
+qint64 RowsIn(const InstanceData& instance)
+{
+    qint64 rows = 0;
+    for (const std::vector<RowData>& block : instance.Rows)
+        rows += qint64(block.size());
+    return rows;
+}
+
+} // namespace
+
+// The deepest nesting of a root file that is read: the writer nests seven levels (dcxml, root,
+// form, instance, page, a, v and the value's text); a file nested deeper is no root file.
+constexpr int kMaxRootFileDepth = 16;
+
 struct LoadState
 {
     QString FormId;
     QString Version;
     QString Address;
+    // The rows the file's RowCount values may still make: however many instances a file names,
+    // it makes no more rows than a block may have or the file has bytes, so a small file cannot
+    // ask for billions of rows.
+    qint64 RowBudget = 0;
 };
 
 // Parameters: the file name and the program's version text. The reply's parameter 0 is the
-// version text the file was saved with. A file that is no form-data document leaves the root as
-// it was; values whose path this schema does not know, or that do not fit, are left out.
+// version text the file was saved with. A file that is no form-data document, nests deeper than
+// one or asks for more rows than its bytes can stand for leaves the root as it was; values whose
+// path this schema does not know, or that do not fit, are left out.
 bool Core::LoadRoot(CoreMessage& message)
 {
     const auto root = m_roots.find(message.Path.Root);
@@ -197,11 +223,12 @@ bool Core::LoadRoot(CoreMessage& message)
         return false;
     }
     const XmlNode dcxml = document.DocumentElement();
-    if (dcxml.Name() != QLatin1String("dcxml"))
+    if (dcxml.Name() != QLatin1String("dcxml") || NodeDepth(dcxml) > kMaxRootFileDepth)
         return false;
     RootData before = std::move(root->second);
     root->second = RootData();
     LoadState state;
+    state.RowBudget = std::max<qint64>(kMaxRows, QFileInfo(message.Params[0].Value.Text).size());
     if (!LoadElement(dcxml, message.Path.Root, state)) {
         m_roots[message.Path.Root] = std::move(before);
         return false;
@@ -234,7 +261,8 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
     } else if (name == QLatin1String("a")) {
         state.Address = element.Text().trimmed();
     } else if (name == QLatin1String("v")) {
-        ApplyLoadedValue(element, root, state.Address);
+        if (!ApplyLoadedValue(element, root, state))
+            return false;
     }
     for (const XmlNode& child : element.ChildElements())
         if (!LoadElement(child, root, state))
@@ -242,11 +270,11 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
     return true;
 }
 
-void Core::ApplyLoadedValue(const XmlNode& value, int root, const QString& address)
+bool Core::ApplyLoadedValue(const XmlNode& value, int root, LoadState& state)
 {
-    const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + address);
+    const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + state.Address);
     if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
-        return;
+        return true;
     const QString text = value.Text();
     const bool literal = value.AttributeValue(QStringLiteral("kind")) == QLatin1String("text");
     CoreParam param;
@@ -262,7 +290,10 @@ void Core::ApplyLoadedValue(const XmlNode& value, int root, const QString& addre
     write.Path = loc->Path;
     write.Params = {param};
     Changes unannounced;
+    const qint64 rowsBefore = RowsIn(*loc->Instance);
     WriteValue(write, unannounced);
+    state.RowBudget -= std::max<qint64>(RowsIn(*loc->Instance) - rowsBefore, 0);
+    return state.RowBudget >= 0;
 }
 
 } // namespace vn::duzo

@@ -41,6 +41,8 @@ public:
 
     const QString& FileName() const { return m_fileName; }
     int RecordCount() const { return int(m_index.size()); }
+    // The key of the index entry at that place, in key order (0 .. RecordCount() - 1).
+    const QString& Key(int index) const { return m_index.at(size_t(index)).Key; }
 
     // Where read failures are shown; by default they go to the log. The application installs its
     // exception display here.

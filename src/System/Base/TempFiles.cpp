@@ -4,12 +4,12 @@
 #include "System/Base/ZolSettings.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 
 #include <sys/stat.h>
@@ -200,27 +200,32 @@ TempSession::TempSession()
     const QString parent = BaseFolder();
     if (parent.isEmpty())
         return;
-    m_dir = std::make_unique<QTemporaryDir>(parent + QStringLiteral("run-XXXXXX"));
-    if (!m_dir->isValid()) {
-        m_dir.reset();
+    const QString folder = QDir::cleanPath(parent);
+    const QString prefix = QStringLiteral("run-");
+    RemoveStaleFolders(folder, prefix, QString());
+    try {
+        m_folder = StagingFolder(folder, prefix, QString());
+    } catch (const EInOutError& e) {
+        // The program goes on with the temporary folder itself.
+        vn::LogLine(QStringLiteral("TempSession: ") + e.Message());
         return;
     }
     m_previous = TempFilesState().sessionFolder;
-    TempFilesState().sessionFolder = WithSlashUnlessEmpty(m_dir->path());
+    TempFilesState().sessionFolder = WithSlashUnlessEmpty(m_folder.Path());
 }
 
 TempSession::~TempSession()
 {
-    if (!m_dir)
+    if (m_folder.IsNull())
         return;
-    if (TempFilesState().sessionFolder == WithSlashUnlessEmpty(m_dir->path()))
+    if (TempFilesState().sessionFolder == WithSlashUnlessEmpty(m_folder.Path()))
         TempFilesState().sessionFolder = m_previous;
-    m_dir->remove();
+    m_folder.Remove();
 }
 
 QString TempSession::Folder() const
 {
-    return m_dir ? WithSlashUnlessEmpty(m_dir->path()) : QString();
+    return m_folder.IsNull() ? QString() : WithSlashUnlessEmpty(m_folder.Path());
 }
 
 } // namespace vn

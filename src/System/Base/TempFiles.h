@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <memory>
+#include "platform/StagingFolder.h"
 
-class QTemporaryDir;
+#include <QString>
 
 // The program's temporary folder and temporary files.
 //
@@ -51,7 +50,9 @@ namespace vn {
 // Records that this program made a folder, so TFileUtils::DeleteFiles may remove it.
 void NoteCreatedFolder(const QString& folder);
 
-// The temporary folder of one run of the program. The main block holds one for the whole run.
+// The temporary folder of one run of the program ("run-..." in the temporary folder). The main
+// block holds one for the whole run. A run's folder is locked while the run lasts; the folders of
+// runs that ended without removing theirs (killed, or crashed) go when the next session starts.
 class TempSession
 {
 public:
@@ -64,7 +65,7 @@ public:
     QString Folder() const;
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
+    StagingFolder m_folder;
     QString m_previous;
 };
 

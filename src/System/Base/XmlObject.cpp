@@ -1,6 +1,7 @@
 #include "System/Base/XmlObject.h"
 
 #include "System/Base/FileUtils.h"
+#include "platform/TreeDepth.h"
 
 #include <QSaveFile>
 #include <map>
@@ -14,6 +15,18 @@ void AppendLine(QString& target, const QString& text)
     if (!target.isEmpty())
         target += kCrLf;
     target += text;
+}
+
+// A written document nests its elements as deep as its objects, and their texts one level
+// deeper; what the reader would refuse is not written.
+void CheckWritableDepth(const TXmlObject& root, const char* operation)
+{
+    const int depth = vn::TreeDepth(&root, [](const TXmlObject* o) { return o->GetChildCount(); },
+                                    [](const TXmlObject* o, int i) { return o->GetChild(i); });
+    if (depth + 1 > kMaxXmlObjectDepth)
+        throw EXmlException(QStringLiteral("%1: the objects are nested more than %2 levels deep")
+                                .arg(QLatin1String(operation))
+                                .arg(kMaxXmlObjectDepth - 1));
 }
 
 // Sets the fixed level of the object being saved for the duration of a write.
@@ -184,6 +197,7 @@ QString TXmlObject::GetElementText() const
 
 QString TXmlObject::AsString() const
 {
+    CheckWritableDepth(*this, "TXmlObject.AsString");
     QString out;
     WriteToStream(out);
     return out;
@@ -236,6 +250,7 @@ void TXmlObject::WriteElement(QString& out, bool full) const
 
 void TXmlObject::SaveToStream(QIODevice& stream)
 {
+    CheckWritableDepth(*this, "TXmlObject.SaveToStream");
     QString text;
     {
         FixedLevelScope level(m_fixedLevel);
@@ -245,7 +260,12 @@ void TXmlObject::SaveToStream(QIODevice& stream)
     // "iso-8859-1" one, UTF-8 where a class declares it.
     const bool utf8 = !m_headerLines.isEmpty() &&
                       m_headerLines.first().contains(u"encoding=\"utf-8\"", Qt::CaseInsensitive);
-    const QByteArray bytes = vn::XmlEncode(text, utf8 ? vn::XmlEncoding::Utf8 : vn::XmlEncoding::Windows1252);
+    QByteArray bytes;
+    try {
+        bytes = vn::XmlEncode(text, utf8 ? vn::XmlEncoding::Utf8 : vn::XmlEncoding::Windows1252);
+    } catch (const vn::EXmlDomError& e) {
+        throw EXmlException(QStringLiteral("TXmlObject.SaveToStream: ") + e.Message());
+    }
     if (stream.write(bytes) != bytes.size())
         throw EInOutError(QStringLiteral("TXmlObject.SaveToStream: %1").arg(stream.errorString()));
 }
@@ -283,7 +303,15 @@ void TXmlObject::SetCData(const QString& text)
 
 void TXmlObject::SetComment(const QString& text)
 {
-    AppendLine(m_comment, TrimControls(text));
+    // Line ends in a comment are CR LF, as between comments: a parser hands them over as LF, so
+    // a comment written and read again stays the same.
+    QString lines = TrimControls(text);
+    // An empty comment adds nothing: after the last one it would leave a line end that the
+    // written comment cannot keep.
+    if (lines.isEmpty())
+        return;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    AppendLine(m_comment, lines);
 }
 
 void TXmlObject::SetText(const QString& text)
@@ -375,6 +403,11 @@ void TXmlObject::ReadNode(const vn::XmlNode& node)
 
 void TXmlObject::ReadDocument(const vn::XmlDocument& doc)
 {
+    // Objects are read recursively: a document nested deeper than any writer makes is refused
+    // before it is walked.
+    if (vn::NodeDepth(doc.DocumentElement()) > kMaxXmlObjectDepth)
+        throw EXmlException(QStringLiteral("TXmlObject: the document nests its elements more than %1 levels deep")
+                                .arg(kMaxXmlObjectDepth));
     // The root's comment stands before it, outside the root element.
     for (const vn::XmlNode& n : doc.Document().Children()) {
         if (n.Type() == vn::XmlNodeType::Comment)
@@ -394,9 +427,10 @@ bool TXmlObject::CanContain(const TXmlObject&) const
 
 int TXmlObject::AddChild(TXmlObject* child)
 {
-    const int existing = int(m_children.indexOf(child));
-    if (existing >= 0)
-        return existing;
+    // Only a child of this object can be in the list; a new one is added without a search, so a
+    // document of many siblings reads in linear time.
+    if (child->m_owner == this)
+        return int(m_children.indexOf(child));
     if (!CanContain(*child))
         throw EXmlException(QStringLiteral("%1 cannot contain a %2").arg(ClassName(), child->ClassName()));
     if (child->m_owner)
@@ -427,8 +461,12 @@ void TXmlObject::SortChildren(const std::function<int(TXmlObject*, TXmlObject*)>
 
 void TXmlObject::Clear()
 {
-    while (!m_children.isEmpty())
-        FreeChild(m_children.last());
+    // Children leave the list before they are freed, so none searches the list on its way out.
+    while (!m_children.isEmpty()) {
+        TXmlObject* child = m_children.takeLast();
+        child->m_owner = nullptr;
+        FreeChild(child);
+    }
 }
 
 void TXmlObject::Delete(int index)
@@ -469,9 +507,15 @@ void TXmlObject::SetIndexInOwner(int index)
 
 int TXmlObject::GetLevel() const
 {
-    if (m_fixedLevel >= 0)
-        return m_fixedLevel;
-    return m_owner ? m_owner->GetLevel() + 1 : 0;
+    // Counted up the owners without recursion: a tree built in code may be deeper than any file.
+    int level = 0;
+    for (const TXmlObject* object = this; object; object = object->m_owner) {
+        if (object->m_fixedLevel >= 0)
+            return level + object->m_fixedLevel;
+        if (object->m_owner)
+            ++level;
+    }
+    return level;
 }
 
 void TXmlObject::SetOwner(TXmlObject* owner)

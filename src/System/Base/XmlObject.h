@@ -30,6 +30,10 @@
 
 VN_DECLARE_EXCEPTION(EXmlException, Exception);
 
+// The deepest nesting of elements a document may have to be read, and of objects to be written;
+// deeper ones are refused with EXmlException on both sides.
+constexpr int kMaxXmlObjectDepth = 256;
+
 class TXmlObject : public vn::Reflectable
 {
     VN_REFLECTABLE

@@ -46,6 +46,21 @@ std::optional<qint64> ParseCharText(QString text)
     return ParseInteger(text);
 }
 
+// The value as a field of that size holds it: a 32-bit set read from "-1" is the 32 bits set,
+// written as "-1" again, which the reading rule accepts.
+qint64 AsOrdType(qint64 value, vn::OrdType type)
+{
+    switch (type) {
+    case vn::OrdType::SByte: return qint8(value);
+    case vn::OrdType::UByte: return quint8(value);
+    case vn::OrdType::SWord: return qint16(value);
+    case vn::OrdType::UWord: return quint16(value);
+    case vn::OrdType::SLong: return qint32(value);
+    case vn::OrdType::ULong: return quint32(value);
+    }
+    return value;
+}
+
 bool FitsOrdType(qint64 value, vn::OrdType type)
 {
     switch (type) {
@@ -215,8 +230,9 @@ QString TXmlObject::GetPropValueText(const QString& attrName, bool onlyNonDefaul
     const auto omitOrdinal = [&] { return onlyNonDefault && p->IsDefaultValue(*this); };
     switch (p->kind) {
     case vn::PropKind::Integer:
-    case vn::PropKind::Int64:
     case vn::PropKind::Set:
+        return omitOrdinal() ? QString() : QString::number(AsOrdType(p->getOrd(*this), p->ordType));
+    case vn::PropKind::Int64:
         return omitOrdinal() ? QString() : QString::number(p->getOrd(*this));
     case vn::PropKind::Enumeration:
     case vn::PropKind::Boolean:

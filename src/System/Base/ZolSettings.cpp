@@ -24,6 +24,13 @@ QString Encoded(const QString& name, bool encodeNames)
     return encodeNames ? EncodeSettingsName(name) : name;
 }
 
+// MASTER.INI is read by this program only: a value outside Windows-1252 turns it into UTF-8
+// rather than being lost.
+vn::IniFile MasterIni(const QString& path)
+{
+    return vn::IniFile(path, vn::IniCharacters::Utf8WhenNeeded);
+}
+
 // Switches INI mode on for one read and off again, also when the read raises.
 class IniModeScope
 {
@@ -195,7 +202,7 @@ bool TZOLSettings::OpenSection(vn::Registry& reg, const QString& section, bool e
 
 QString TZOLSettings::IniReadString(const QString& section, const QString& name, const QString& defaultValue) const
 {
-    return vn::IniFile(m_iniPath).ReadString(section, name, defaultValue);
+    return MasterIni(m_iniPath).ReadString(section, name, defaultValue);
 }
 
 qint32 TZOLSettings::IniReadInteger(const QString& section, const QString& name, qint32 defaultValue) const
@@ -212,7 +219,7 @@ double TZOLSettings::IniReadFloat(const QString& section, const QString& name, d
 
 void TZOLSettings::IniWriteString(const QString& section, const QString& name, const QString& value)
 {
-    vn::IniFile(m_iniPath).WriteString(section, name, value);
+    MasterIni(m_iniPath).WriteString(section, name, value);
 }
 
 // ---- reading and writing ------------------------------------------------------------------------
@@ -345,7 +352,7 @@ void TZOLSettings::ReadSection(const QString& section, QStringList& names, bool 
 {
     names.clear();
     if (m_iniMode) {
-        names = vn::IniFile(m_iniPath).ReadSection(section);
+        names = MasterIni(m_iniPath).ReadSection(section);
         return;
     }
     vn::Registry reg;
@@ -358,18 +365,18 @@ void TZOLSettings::ReadSection(const QString& section, QStringList& names, bool 
 bool TZOLSettings::ValueExists(const QString& section, const QString& name, bool encodeNames)
 {
     if (m_iniMode)
-        return vn::IniFile(m_iniPath).ReadSection(section).contains(name, Qt::CaseInsensitive);
+        return MasterIni(m_iniPath).ReadSection(section).contains(name, Qt::CaseInsensitive);
     vn::Registry reg;
     if (OpenSection(reg, section, encodeNames) && reg.ValueExists(Encoded(name, encodeNames)))
         return true;
     IniModeScope iniMode(m_iniMode);
-    return vn::IniFile(m_iniPath).ReadSection(section).contains(name, Qt::CaseInsensitive);
+    return MasterIni(m_iniPath).ReadSection(section).contains(name, Qt::CaseInsensitive);
 }
 
 void TZOLSettings::EraseSection(const QString& section, bool encodeNames)
 {
     if (m_iniMode) {
-        vn::IniFile(m_iniPath).EraseSection(section);
+        MasterIni(m_iniPath).EraseSection(section);
     } else {
         try {
             vn::Registry reg;

@@ -270,6 +270,35 @@ private slots:
         QCOMPARE(ReadInt("0 BA 1 sid1 F1 value"), 9);
     }
 
+    // A file makes no more rows than a block may have or the file has bytes, and is no deeper
+    // than the writer nests: a small file asking for rows in every instance, or nested a hundred
+    // thousand levels deep, is refused and leaves the root as it was.
+    void rootFilesThatAskTooMuchAreRefused()
+    {
+        QCOMPARE(Write("0 BA 1 sid1 F1 value", CoreValue::MakeInteger(9)), int(rcSuccess));
+        QTemporaryDir dir;
+        const auto load = [&](const QByteArray& content) {
+            QFile file(dir.filePath("asks.xml"));
+            file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            file.write(content);
+            file.close();
+            return Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file.fileName())});
+        };
+        QByteArray instances;
+        for (int i = 1; i <= 9; ++i)
+            instances += "<instance>" + QByteArray::number(i) + "<page>2<a>BA " + QByteArray::number(i) +
+                         " sid2 Rows RowCount<v>65535</v></a></page></instance>";
+        QCOMPARE(load("<dcxml><root>0<form>A" + instances + "</form></root></dcxml>"), int(rcFailure));
+        QCOMPARE(ReadInt("0 BA 1 sid1 F1 value"), 9);
+        QCOMPARE(load(QByteArray("<dcxml>") + QByteArray("<x>").repeated(100000) + "</dcxml>"), int(rcFailure));
+        QCOMPARE(ReadInt("0 BA 1 sid1 F1 value"), 9);
+        // One block of the most rows a block may have is read.
+        QCOMPARE(load("<dcxml><root>0<form>A<instance>1<page>2<a>BA 1 sid2 Rows RowCount<v>65535</v></a>"
+                      "</page></instance></form></root></dcxml>"),
+                 int(rcSuccess));
+        QCOMPARE(ReadInt("0 BA 1 sid2 Rows RowCount"), 65535);
+    }
+
     void unknownPathsInAFileAreLeftOut()
     {
         QTemporaryDir dir;

@@ -180,6 +180,22 @@ private slots:
         QCOMPARE(GetTempFolder(), root);
     }
 
+    // A run that was killed leaves its folder unlocked; the next session removes it, while the
+    // folder of a run still going keeps its lock and stays.
+    void sessionRemovesFoldersOfEndedRuns()
+    {
+        const QString root = GetWindowsTempPath(true);
+        const QString ended = root + QStringLiteral("run-ended");
+        QVERIFY(QDir().mkpath(ended + QStringLiteral("/zs1.tmp")));
+        vn::TempSession running;
+        QVERIFY(!QFileInfo::exists(ended));
+        {
+            vn::TempSession next;
+            QVERIFY(QFileInfo(running.Folder()).isDir());
+        }
+        QVERIFY(QFileInfo(running.Folder()).isDir());
+    }
+
     void deleteFilesRemovesOnlyOurFolders()
     {
         QTemporaryDir elsewhere;

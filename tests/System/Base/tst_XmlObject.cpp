@@ -527,6 +527,42 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, root->LoadFromFile(QStringLiteral("/nonexistent/x.xml")));
     }
 
+    // A set read as -1 (all 32 bits) is written as -1 again, which reads back the same.
+    void setOfAllBitsRoundTrips()
+    {
+        TKindsXml root;
+        root.LoadFromString(QString::fromLatin1(vntest::SharedFixtureBytes("hostile/dataloss-set-flags-4294967295.xml")));
+        QCOMPARE(root.Flags(), 0xFFFFFFFFu);
+        QVERIFY(root.GetAttributesText().contains(u" Flags=\"-1\""));
+        TKindsXml back;
+        back.LoadFromString(root.AsString());
+        QCOMPARE(back.Flags(), 0xFFFFFFFFu);
+    }
+
+    // One limit on both sides: a tree the reader takes is written, one level deeper is not; a
+    // document nested deeper than that is refused before it is walked.
+    void nestingLimitIsTheSameOnBothSides()
+    {
+        TKindsChildXml root;
+        TXmlObject* last = &root;
+        for (int level = 1; level < kMaxXmlObjectDepth; ++level)
+            last = last->NewChild<TKindsChildXml>();
+        last->SetElementText(QStringLiteral("deepest"));
+        TKindsChildXml back;
+        back.LoadFromString(root.AsString());
+        QCOMPARE(back.AsString(), root.AsString());
+        last->NewChild<TKindsChildXml>();
+        QVERIFY_THROWS_EXCEPTION(EXmlException, root.AsString());
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY_THROWS_EXCEPTION(EXmlException, root.SaveToStream(buffer));
+
+        const int levels = 100000;
+        const QString deep = QStringLiteral("<KindsChild>").repeated(levels) + QStringLiteral("</KindsChild>").repeated(levels);
+        QVERIFY_THROWS_EXCEPTION(EXmlException, back.LoadFromString(deep));
+        QCOMPARE(back.GetChildCount(), 0);
+    }
+
     void assignGivesAnEqualTree()
     {
         const std::unique_ptr<TKindsXml> root = GoldenTree();

@@ -70,10 +70,8 @@ void TStorageReadEntry::CreateChildren()
     m_children.clear();
     if (!m_element.HasChildren())
         return;
-    const TXMLChildEntriesType children = m_element.GetChildren();
-    const int count = children.Count();
-    for (int i = 0; i < count; ++i) {
-        if (auto child = CreateReadEntry(children.Entry(i), m_metaData))
+    for (const TXMLEntryType& element : m_element.GetChildren().Entries()) {
+        if (auto child = CreateReadEntry(element, m_metaData))
             m_children.push_back(std::move(child));
     }
 }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -22,11 +21,6 @@ namespace {
 QString ErrnoText()
 {
     return QString::fromLocal8Bit(std::strerror(errno));
-}
-
-QString RandomPart()
-{
-    return QString::number(QRandomGenerator::system()->generate64(), 36);
 }
 
 void SyncPath(const QString& path, int flags)
@@ -71,21 +65,29 @@ bool IsSafeEntryName(const QString& name)
     return vn::IsSafeRelativePath(path);
 }
 
-QString CreateFileBeside(const QString& besideFile)
+vn::StagingFolder StagingFolderBeside(const QString& besideFile)
 {
     const QFileInfo info(besideFile);
-    const QString folder = info.absolutePath();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString name = folder + QStringLiteral("/.") + info.fileName() + u'.' + RandomPart() + QStringLiteral(".tmp");
-        const int fd = ::open(QFile::encodeName(name).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            return name;
-        }
-        if (errno != EEXIST)
-            break;
+    const QString prefix = u'.' + info.fileName() + u'.';
+    const QString suffix = QStringLiteral(".save");
+    vn::RemoveStaleFolders(info.absolutePath(), prefix, suffix);
+    return vn::StagingFolder(info.absolutePath(), prefix, suffix);
+}
+
+void TakeModeOf(const QString& file, const QString& model)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(QFile::encodeName(model).constData(), &st) == 0) {
+        // Only a member of the group may give it; otherwise the file keeps the user's group.
+        if (::chown(path.constData(), uid_t(-1), st.st_gid) != 0)
+            errno = 0;
+        ::chmod(path.constData(), st.st_mode & 07777);
+        return;
     }
-    throw EInOutError(QStringLiteral("Cannot create a file in \"%1\": %2").arg(folder, ErrnoText()));
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(path.constData(), 0666 & ~mask);
 }
 
 void ReplaceFileDurably(const QString& source, const QString& target)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/StagingFolder.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -17,9 +19,14 @@ void RemoveTempFolder(const QString& folder);
 // no drive ("C:"), no NUL and no "." or ".." component. "\" counts as a separator.
 bool IsSafeEntryName(const QString& name);
 
-// A new, empty file with a unique name in the folder of `besideFile` (same file system, so it can
-// later be renamed over it). Raises EInOutError when none can be made.
-QString CreateFileBeside(const QString& besideFile);
+// A locked staging folder beside `besideFile` (same file system, so what it holds can later be
+// renamed over it), named ".<file name>.<random>.save"; the staging folders of that file that a
+// killed save left are removed first. Raises EInOutError when none can be made.
+vn::StagingFolder StagingFolderBeside(const QString& besideFile);
+
+// Gives `file` the permissions and group of `model` where it can, so that a document replaced by a
+// save keeps them; when `model` does not exist, the permissions a new file gets.
+void TakeModeOf(const QString& file, const QString& model);
 
 // Flushes `source` to disk and renames it over `target`, then flushes the folder, so that after a
 // crash the target is either the old or the new file. Raises EInOutError with the system's text.

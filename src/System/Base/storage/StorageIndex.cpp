@@ -11,31 +11,12 @@ void CheckIndex(int index, int count)
         throw EArgumentError(QStringLiteral("Index %1 out of range (0..%2).").arg(index).arg(count - 1));
 }
 
-// Entries are read recursively; an index nested deeper than any document needs is refused rather
-// than risk the stack.
-constexpr int kMaxDepth = 2000;
-
-int ElementDepth(const vn::XmlNode& root)
+// Entries are read and written recursively; an index nested deeper than any document needs is
+// refused rather than risk the stack.
+void CheckDepth(const vn::XmlNode& root)
 {
-    int depth = 0;
-    int deepest = 0;
-    vn::XmlNode node = root;
-    while (!node.IsNull()) {
-        const vn::XmlNode child = node.FirstChild();
-        if (!child.IsNull()) {
-            node = child;
-            deepest = std::max(deepest, ++depth);
-            continue;
-        }
-        while (!node.IsNull() && node != root && node.NextSibling().IsNull()) {
-            node = node.Parent();
-            --depth;
-        }
-        if (node.IsNull() || node == root)
-            break;
-        node = node.NextSibling();
-    }
-    return deepest;
+    if (vn::NodeDepth(root) > kMaxIndexDepth)
+        throw vn::EXmlDomError(QStringLiteral("The entries are nested more than %1 levels deep.").arg(kMaxIndexDepth));
 }
 
 } // namespace
@@ -50,6 +31,14 @@ TXMLEntryType TXMLEntryListType::Entry(int index) const
     const auto entries = m_node.ChildElements(kEntry);
     CheckIndex(index, static_cast<int>(entries.size()));
     return TXMLEntryType(m_doc, entries[static_cast<size_t>(index)]);
+}
+
+std::vector<TXMLEntryType> TXMLEntryListType::Entries() const
+{
+    std::vector<TXMLEntryType> entries;
+    for (const vn::XmlNode& node : m_node.ChildElements(kEntry))
+        entries.emplace_back(m_doc, node);
+    return entries;
 }
 
 TXMLEntryType TXMLEntryListType::Add()
@@ -68,11 +57,13 @@ TXMLEntryType TXMLEntryListType::Insert(int index)
 
 QByteArray TXMLFileType::SaveToBytes() const
 {
+    CheckDepth(m_node);
     return m_doc->Save(vn::XmlEncoding::Utf8);
 }
 
 void TXMLFileType::SaveToFile(const QString& fileName) const
 {
+    CheckDepth(m_node);
     m_doc->SaveFile(fileName, vn::XmlEncoding::Utf8);
 }
 
@@ -86,6 +77,14 @@ QString TXMLNamesType::Name(int index) const
     const auto names = m_node.ChildElements(kName);
     CheckIndex(index, static_cast<int>(names.size()));
     return names[static_cast<size_t>(index)].Text();
+}
+
+QStringList TXMLNamesType::Names() const
+{
+    QStringList names;
+    for (const vn::XmlNode& node : m_node.ChildElements(kName))
+        names << node.Text();
+    return names;
 }
 
 void TXMLNamesType::Add(const QString& name)
@@ -194,7 +193,6 @@ TXMLFileType LoadIndexDocument(const QByteArray& bytes)
     const vn::XmlNode root = doc->DocumentElement();
     if (root.IsNull() || root.Name() != QStringLiteral("file"))
         throw vn::EXmlDomError(QStringLiteral("The root element is \"%1\", not \"file\".").arg(root.Name()));
-    if (ElementDepth(root) > kMaxDepth)
-        throw vn::EXmlDomError(QStringLiteral("The entries are nested more than %1 levels deep.").arg(kMaxDepth));
+    CheckDepth(root);
     return TXMLFileType(doc, root);
 }

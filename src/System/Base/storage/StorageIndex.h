@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <vector>
 
 // The index of a document container, "index.xml": a tree of typed entries under the root "file".
 //
@@ -24,6 +26,10 @@
 
 class TXMLEntryType;
 
+// The deepest element nesting of an index that is read or saved; deeper ones are refused on
+// both sides with vn::EXmlDomError.
+constexpr int kMaxIndexDepth = 2000;
+
 // A list of "entry" elements: the root "file" or an entry's "children".
 class TXMLEntryListType
 {
@@ -36,6 +42,8 @@ public:
     int Count() const;
     // Raises EArgumentError for an index out of range.
     TXMLEntryType Entry(int index) const;
+    // Every entry in order, found in one walk (Entry looks its entry up from the start).
+    std::vector<TXMLEntryType> Entries() const;
     TXMLEntryType Add();
     // A new entry before the one at index (at the end when index equals Count()).
     TXMLEntryType Insert(int index);
@@ -53,9 +61,10 @@ class TXMLFileType : public TXMLEntryListType
 {
 public:
     using TXMLEntryListType::TXMLEntryListType;
-    // The document as stored: UTF-8 with the XML declaration.
+    // The document as stored: UTF-8 with the XML declaration. Raises vn::EXmlDomError for an
+    // index nested deeper than kMaxIndexDepth, which could not be read again.
     QByteArray SaveToBytes() const;
-    // Raises vn::EXmlDomError when the file cannot be written.
+    // Raises vn::EXmlDomError when the file cannot be written, or as SaveToBytes.
     void SaveToFile(const QString& fileName) const;
 };
 
@@ -76,6 +85,8 @@ public:
     int Count() const;
     // Raises EArgumentError for an index out of range.
     QString Name(int index) const;
+    // Every name in order.
+    QStringList Names() const;
     void Add(const QString& name);
     void Insert(int index, const QString& name);
 

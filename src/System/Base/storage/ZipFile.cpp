@@ -70,6 +70,8 @@ public:
     void ExtractIndexToStream(QIODevice& stream, int index) override;
     void ExtractToFile(const QString& fileName, const QString& entryName) override;
     void ExtractIndexToFile(const QString& fileName, int index) override;
+    QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) override;
+    QByteArray ExtractIndexToBytes(int index, qint64 maxSize) override;
     void ExtractAll(const QString& folder) override;
 
     void AddFile(const QString& fileName) override;
@@ -96,8 +98,10 @@ private:
     void Lock();
     void Unlock();
     void RebuildEntries();
-    // Streams the entry's data to the sink, checking the length against the directory.
-    void Extract(int index, const std::function<void(const char*, qint64)>& sink);
+    // Streams the entry's data to the sink, checking the length against the directory; with a
+    // maxSize of 0 or more a larger entry is refused.
+    void Extract(int index, const std::function<void(const char*, qint64)>& sink, qint64 maxSize = -1);
+    void AddName(const QString& name);
     // Adds one file under a name, replacing an entry of the same name; false when it fails.
     bool AddOne(const QString& sourceFile, const QString& entryName);
     void AddToCache(const QString& sourceFile, const QString& entryName);
@@ -110,6 +114,9 @@ private:
     QString m_fileName;
     QString m_password;
     std::vector<QString> m_names;
+    // Case-folded name -> index of the first entry of that name; archives of many entries are
+    // looked up without a walk over all names.
+    QHash<QString, int> m_nameIndex;
     std::vector<std::unique_ptr<TVclZipEntryImpl>> m_entries;
     bool m_useCache = false;
     QString m_cacheFolder;
@@ -128,12 +135,16 @@ TVclZipImpl::~TVclZipImpl()
 
 int TVclZipImpl::IndexOf(const QString& name) const
 {
-    const QString wanted = NormalizedName(name);
-    for (size_t i = 0; i < m_names.size(); ++i) {
-        if (m_names[i].compare(wanted, Qt::CaseInsensitive) == 0)
-            return static_cast<int>(i);
-    }
-    return -1;
+    return m_nameIndex.value(NormalizedName(name).toCaseFolded(), -1);
+}
+
+void TVclZipImpl::AddName(const QString& name)
+{
+    // The first entry of a name is the one found by name.
+    const QString key = name.toCaseFolded();
+    if (!m_nameIndex.contains(key))
+        m_nameIndex.insert(key, static_cast<int>(m_names.size()));
+    m_names.push_back(name);
 }
 
 void TVclZipImpl::CheckIndex(int index) const
@@ -190,13 +201,14 @@ bool TVclZipImpl::EnsureOpen(bool create)
 void TVclZipImpl::RebuildEntries()
 {
     m_names.clear();
+    m_nameIndex.clear();
     m_entries.clear();
     if (!m_zip)
         return;
     const zip_int64_t count = zip_get_num_entries(m_zip, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const char* name = zip_get_name(m_zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-        m_names.push_back(NormalizedName(name ? QString::fromUtf8(name) : QString()));
+        AddName(NormalizedName(name ? QString::fromUtf8(name) : QString()));
         m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(i)));
     }
 }
@@ -274,12 +286,17 @@ void TVclZipImpl::Close()
     RebuildEntries();
 }
 
-void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint64)>& sink)
+void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint64)>& sink, qint64 maxSize)
 {
     CheckIndex(index);
     zip_stat_t st;
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
         throw EZipFileException(ZipErrorText(m_zip));
+    const auto tooLarge = [&] {
+        throw EZipFileException(QStringLiteral("Entry %1 is larger than %2 bytes.").arg(NameAt(index)).arg(maxSize));
+    };
+    if (maxSize >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize))
+        tooLarge();
     const QByteArray password = vn::ToText8(m_password);
     zip_file_t* file = password.isEmpty()
                            ? zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0)
@@ -310,6 +327,8 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
         total += static_cast<zip_uint64_t>(n);
         if ((st.valid & ZIP_STAT_SIZE) && total > st.size)
             break;
+        if (maxSize >= 0 && total > zip_uint64_t(maxSize))
+            tooLarge();
         sink(buffer, n);
     }
     if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
@@ -347,6 +366,21 @@ void TVclZipImpl::ExtractIndexToFile(const QString& fileName, int index)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
     ExtractIndexToStream(file, index);
+}
+
+QByteArray TVclZipImpl::ExtractToBytes(const QString& entryName, qint64 maxSize)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    return ExtractIndexToBytes(index, maxSize);
+}
+
+QByteArray TVclZipImpl::ExtractIndexToBytes(int index, qint64 maxSize)
+{
+    QByteArray data;
+    Extract(index, [&data](const char* bytes, qint64 size) { data.append(bytes, size); }, maxSize);
+    return data;
 }
 
 void TVclZipImpl::ExtractAll(const QString& folder)
@@ -397,7 +431,7 @@ bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName)
         return false;
     }
     if (existing < 0) {
-        m_names.push_back(QString::fromUtf8(name));
+        AddName(QString::fromUtf8(name));
         m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(index)));
     }
     const QByteArray password = vn::ToText8(m_password);

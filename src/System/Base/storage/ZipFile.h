@@ -73,6 +73,11 @@ public:
     virtual void ExtractIndexToStream(QIODevice& stream, int index) = 0;
     virtual void ExtractToFile(const QString& fileName, const QString& entryName) = 0;
     virtual void ExtractIndexToFile(const QString& fileName, int index) = 0;
+    // The entry's data in memory. An entry larger than maxSize bytes raises EZipFileException
+    // "Entry %s is larger than %d bytes." before it is unpacked (or as soon as its data prove
+    // longer than the archive states), so a small archive cannot fill the memory.
+    virtual QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) = 0;
+    virtual QByteArray ExtractIndexToBytes(int index, qint64 maxSize) = 0;
     // Extracts every entry below the folder, creating sub-folders. An entry whose name is
     // absolute, carries a drive or has a "." or ".." component is refused before anything is written.
     virtual void ExtractAll(const QString& folder) = 0;

@@ -143,11 +143,9 @@ TZipReadManager::~TZipReadManager()
 
 TXMLFileType TZipReadManager::ParseIndex()
 {
-    QBuffer buffer;
-    buffer.open(QIODevice::ReadWrite);
-    m_archive->ExtractToStream(buffer, kStorageIndexName);
+    const QByteArray index = m_archive->ExtractToBytes(kStorageIndexName, kMaxIndexSize);
     try {
-        return LoadIndexDocument(buffer.data());
+        return LoadIndexDocument(index);
     } catch (const vn::EXmlDomError& error) {
         throw EStorageException(QStringLiteral("Error parsing Index.xml. (%1)").arg(error.Message()));
     }
@@ -159,9 +157,8 @@ void TZipReadManager::LoadIndex()
         return;
     m_index = ParseIndex();
     m_entries.clear();
-    const int count = m_index.Count();
-    for (int i = 0; i < count; ++i) {
-        if (auto entry = CreateReadEntry(m_index.Entry(i), m_metaData.get()))
+    for (const TXMLEntryType& element : m_index.Entries()) {
+        if (auto entry = CreateReadEntry(element, m_metaData.get()))
             m_entries.push_back(std::move(entry));
     }
     m_indexLoaded = true;
@@ -188,7 +185,11 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
         stream = entry.CreateStream(number, target);
         if (stream && m_archive->EntryExists(name)) {
             try {
-                m_archive->ExtractToStream(*stream, name);
+                // A stream in memory takes no more than a document may hold.
+                if (auto* buffer = qobject_cast<QBuffer*>(stream.get()))
+                    buffer->write(m_archive->ExtractToBytes(name, kMaxEntryInMemory));
+                else
+                    m_archive->ExtractToStream(*stream, name);
             } catch (const std::exception& error) {
                 vn::LogLine(QStringLiteral("TZipReadManager.ReadEntry: %1: %2").arg(name, QString::fromUtf8(error.what())));
                 throw ECorruptFileException(QStringLiteral("The file \"%1\" is corrupt and cannot be read.").arg(m_fileName));
@@ -205,10 +206,9 @@ void TZipReadManager::ReadEntry(TStorageReadEntry& entry, void* target)
     if (!element.HasNames() || element.GetNames().Count() == 0) {
         ReadFile(entry, element.GetName(), 0, target);
     } else {
-        const TXMLNamesType names = element.GetNames();
-        const int count = names.Count();
-        for (int i = 0; i < count; ++i)
-            ReadFile(entry, names.Name(i), i, target);
+        const QStringList names = element.GetNames().Names();
+        for (int i = 0; i < names.size(); ++i)
+            ReadFile(entry, names[i], i, target);
     }
     if (!entry.ReadChildren(*this, target)) {
         for (int i = 0; i < entry.GetChildCount(); ++i)
@@ -226,18 +226,16 @@ void TZipReadManager::FindEntries(const QString& typeName, const TStorageReadEnt
 {
     index = ParseIndex();
     // Depth-first, each entry before its children.
-    std::vector<TXMLEntryType> pending;
-    for (int i = index.Count() - 1; i >= 0; --i)
-        pending.push_back(index.Entry(i));
+    std::vector<TXMLEntryType> pending = index.Entries();
+    std::reverse(pending.begin(), pending.end());
     while (!pending.empty()) {
         const TXMLEntryType element = pending.back();
         pending.pop_back();
         if (element.GetType() == typeName)
             list.push_back(ConstructReadEntry(entryClass, element, m_metaData.get()));
         if (element.HasChildren()) {
-            const TXMLChildEntriesType children = element.GetChildren();
-            for (int i = children.Count() - 1; i >= 0; --i)
-                pending.push_back(children.Entry(i));
+            const std::vector<TXMLEntryType> children = element.GetChildren().Entries();
+            pending.insert(pending.end(), children.rbegin(), children.rend());
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "System/Base/storage/StorageIndex.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/storage/ZipFile.h"
+#include "platform/StagingFolder.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,12 @@ constexpr quint8 OpenError = 4;    // opening the archive failed with a file-ope
 constexpr quint8 ReadOnly = 5;     // a document container nobody may write
 constexpr quint8 Missing = 6;      // the file does not exist
 } // namespace StorageStatus
+
+// The largest "index.xml", and the largest entry file read into a memory stream, that a document
+// may hold; larger ones are refused before they are unpacked, so a small document cannot fill the
+// memory.
+constexpr qint64 kMaxIndexSize = qint64(64) << 20;
+constexpr qint64 kMaxEntryInMemory = qint64(256) << 20;
 
 // Settings of the storage layer (one set per process, read at every commit). The application
 // sets both before a save.
@@ -144,9 +151,11 @@ private:
 };
 
 // The writing side, for exactly one save: create, WriteEntry any number of times, Commit. Streams
-// are staged as files in a private temp folder; the new archive is built beside the target and
-// renamed over it, so a save that fails at any point leaves the target as it was. A writer
-// released without a commit removes what it staged.
+// are staged as files in a private temp folder; the new archive is built in a hidden staging
+// folder beside the target (".<name>.<random>.save") and renamed over it with the target's
+// permissions and group, so a save that fails at any point leaves the target as it was. A writer
+// released without a commit removes what it staged; what a killed save left beside the target
+// (staging folders whose lock nobody holds) goes at the next save of it.
 class TZipWriteManager : public TZipStorage, public IStorageWriteManager, public IStorageFileWriter
 {
 public:
@@ -177,6 +186,7 @@ private:
     void CleanUp();
 
     QString m_targetFileName;
+    vn::StagingFolder m_staging;
     QString m_tempArchive;
     QString m_tempFolder;
     QStringList m_tempFiles;

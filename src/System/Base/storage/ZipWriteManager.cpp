@@ -37,8 +37,8 @@ void CopyStreamToFile(QIODevice& stream, const QString& fileName)
 }
 
 // Makes `backup` hold the old file: a second link to it where the file system allows, else a copy
-// written beside the backup and renamed into place. The document itself is never touched; a
-// failure raises EInOutError and leaves no staged copy behind.
+// written in a staging folder beside the backup and renamed into place. The document itself is
+// never touched; a failure raises EInOutError, and the staging folder goes with what it holds.
 void KeepAsBackup(const QString& fileName, const QString& backup)
 {
     const QByteArray from = QFile::encodeName(fileName);
@@ -46,16 +46,11 @@ void KeepAsBackup(const QString& fileName, const QString& backup)
     ::unlink(to.constData());
     if (::link(from.constData(), to.constData()) == 0)
         return;
-    const QString staged = vn::storage::CreateFileBeside(backup);
-    QFile::remove(staged);
-    try {
-        if (!QFile::copy(fileName, staged))
-            throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(fileName, staged));
-        vn::storage::ReplaceFileDurably(staged, backup);
-    } catch (...) {
-        QFile::remove(staged);
-        throw;
-    }
+    const vn::StagingFolder staging = vn::storage::StagingFolderBeside(backup);
+    const QString staged = staging.Path() + QStringLiteral("/backup");
+    if (!QFile::copy(fileName, staged))
+        throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(fileName, staged));
+    vn::storage::ReplaceFileDurably(staged, backup);
 }
 
 } // namespace
@@ -77,7 +72,8 @@ void TZipWriteManager::Prepare(const TStorageMetaData* metaData)
 {
     // The new archive is built beside the target so that it can be renamed over it.
     m_archive->Close();
-    m_tempArchive = vn::storage::CreateFileBeside(m_targetFileName);
+    m_staging = vn::storage::StagingFolderBeside(m_targetFileName);
+    m_tempArchive = m_staging.Path() + QStringLiteral("/document");
     try {
         m_archive->SetFileName(m_tempArchive);
         if (metaData)
@@ -181,6 +177,7 @@ void TZipWriteManager::Commit()
         m_archive->Close();
         if (BackupOnSave())
             MakeBackup(m_targetFileName);
+        vn::storage::TakeModeOf(m_tempArchive, m_targetFileName);
         vn::storage::ReplaceFileDurably(m_tempArchive, m_targetFileName);
         m_tempArchive.clear();
         m_status = StorageStatus::Ok;
@@ -194,8 +191,7 @@ void TZipWriteManager::Commit()
 void TZipWriteManager::CleanUp()
 {
     m_archive->Close();
-    if (!m_tempArchive.isEmpty())
-        QFile::remove(m_tempArchive);
+    m_staging.Remove();
     m_tempArchive.clear();
     vn::storage::RemoveTempFolder(m_tempFolder);
     m_tempFolder.clear();

@@ -71,6 +71,23 @@ private slots:
         QCOMPARE(Extract(*zip, QStringLiteral("Sub/file.txt")), QByteArray("two"));
     }
 
+    // An entry is read into memory only up to its limit: a larger one is refused before it is
+    // unpacked (the archive states its size), and the first entry of a name is the one found.
+    void entriesInMemoryHaveALimit()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("large.zip"));
+        WriteForeignZip(file, {{"big.xml", QByteArray(100000, ' ')}, {"small.txt", "ok"}, {"SMALL.TXT", "second"}});
+        auto zip = OpenZipFile(file);
+        try {
+            zip->ExtractToBytes(QStringLiteral("big.xml"), 99999);
+            QFAIL("no exception");
+        } catch (const EZipFileException& e) {
+            QCOMPARE(e.Message(), QStringLiteral("Entry big.xml is larger than 99999 bytes."));
+        }
+        QCOMPARE(zip->ExtractToBytes(QStringLiteral("big.xml"), 100000).size(), 100000);
+        QCOMPARE(zip->ExtractToBytes(QStringLiteral("Small.txt"), 10), QByteArray("ok"));
+    }
+
     void missingEntryRaises()
     {
         const QString file = m_dir.filePath(QStringLiteral("missing.zip"));

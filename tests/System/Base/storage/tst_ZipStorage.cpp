@@ -1,11 +1,13 @@
 #include "System/Base/storage/ZipStorage.h"
 
+#include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 
 #include <QBuffer>
 #include <QDirIterator>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +110,12 @@ QByteArray ZipWithComment(const QByteArray& comment)
     zip_set_archive_comment(za, comment.constData(), static_cast<zip_uint16_t>(comment.size()));
     zip_close(za);
     return ReadAll(file);
+}
+
+mode_t ModeOf(const QString& fileName)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(fileName).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
 QStringList ReadDocument(const QString& fileName)
@@ -422,6 +430,97 @@ private slots:
         QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Keep.vtr")}));
     }
 
+    // A replaced document keeps its permissions; a new one gets those of any new file.
+    void saveKeepsTheDocumentsMode()
+    {
+        const QString file = Path(QStringLiteral("Shared.vtr"));
+        Node root;
+        root.payloads = {"x"};
+        Save(file, TStorageMetaData(), {&root});
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        QCOMPARE(ModeOf(file), 0666 & ~mask);
+        QCOMPARE(::chmod(QFile::encodeName(file).constData(), 0664), 0);
+        Save(file, TStorageMetaData(), {&root});
+        QCOMPARE(ModeOf(file), 0664u);
+    }
+
+    // What a save that was killed left beside the document (its staging folder with a partial
+    // archive) goes at the next save of that document; a save still at work keeps its folder.
+    void leftoversOfAKilledSaveGoAtTheNextSave()
+    {
+        const QString file = Path(QStringLiteral("Killed.vtr"));
+        const QString left = Path(QStringLiteral(".Killed.vtr.k1ll3d.save"));
+        QVERIFY(QDir().mkpath(left));
+        WriteBytes(left + QStringLiteral("/document.AbC123"), QByteArray(1000, 'p'));
+        const vn::StagingFolder working(m_dir->path(), QStringLiteral(".Killed.vtr."), QStringLiteral(".save"));
+        Node root;
+        root.payloads = {"x"};
+        Save(file, TStorageMetaData(), {&root});
+        QCOMPARE(LeftOvers(), QStringList({QFileInfo(working.Path()).fileName(), QStringLiteral("Killed.vtr")}));
+        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral(": 0 = x")}));
+    }
+
+    // Loading an index of many sibling entries takes time in proportion to them.
+    void manySiblingEntriesLoad()
+    {
+        const int count = 100000;
+        QByteArray index = "<file>";
+        for (int i = 0; i < count; ++i)
+            index += "<entry type=\"TstNode\"><info tag=\"" + QByteArray::number(i) + "\"/></entry>";
+        index += "</file>";
+        const QString file = Path(QStringLiteral("Siblings.vtr"));
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->SetPassword(ArchivePasswordFor(QString()));
+        QBuffer data;
+        data.setData(index);
+        data.open(QIODevice::ReadOnly);
+        zip->AddStream(data, QStringLiteral("index.xml"));
+        zip->SetComment(TStorageMetaData().SaveToText());
+        zip->Close();
+
+        TZipReadManager reader(file);
+        QCOMPARE(reader.GetEntryCount(), count);
+        QCOMPARE(reader.GetEntry(count - 1).Element().GetInfo().AttributeValue(QStringLiteral("tag")),
+                 QString::number(count - 1));
+    }
+
+    // Saves killed at random moments never lose the document, and the next save leaves nothing
+    // of them behind: neither beside the document nor in the temporary folder once the program
+    // starts again.
+    void killedSavesLeaveNothingAfterTheNextSave()
+    {
+        const QString file = Path(QStringLiteral("Busy.vtr"));
+        Node root;
+        root.payloads = {QByteArray(200000, 'b'), "second"};
+        Save(file, TStorageMetaData(), {&root});
+        const QString temp = m_dir->filePath(QStringLiteral("temp"));
+        QVERIFY(QDir().mkpath(temp));
+        QRandomGenerator random(17);
+        for (int kill = 0; kill < 50; ++kill) {
+            QProcess saver;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("VANTREL_TEMP_DIR"), temp);
+            saver.setProcessEnvironment(environment);
+            saver.start(QStringLiteral(VN_SAVE_CHILD), {file});
+            QVERIFY(saver.waitForReadyRead(10000));
+            // The child saves in a loop once it has said so; it is killed somewhere in a save.
+            ::usleep(useconds_t(random.bounded(15000)));
+            saver.kill();
+            saver.waitForFinished();
+        }
+        QCOMPARE(ReadDocument(file).size(), 2);
+        Save(file, TStorageMetaData(), {&root});
+        QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Busy.vtr"), QStringLiteral("temp")}));
+        qputenv("VANTREL_TEMP_DIR", QFile::encodeName(temp));
+        {
+            const vn::TempSession restarted;
+            QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                     QStringList{QFileInfo(restarted.Folder().chopped(1)).fileName()});
+        }
+    }
+
     void readerNeverWrites()
     {
         const QString file = Path(QStringLiteral("Read.vtr"));
@@ -475,10 +574,10 @@ private:
         writer.Commit();
     }
 
-    // Every file in the test folder (hidden ones included): no staged archive may stay behind.
+    // Every file and folder in the test folder (hidden ones included): nothing staged may stay.
     QStringList LeftOvers() const
     {
-        QStringList names = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        QStringList names = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         names.sort();
         return names;
     }

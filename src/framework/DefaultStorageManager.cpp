@@ -1,0 +1,370 @@
+#include "framework/DefaultStorageManager.h"
+
+#include "framework/ClientRegisterConnection.h"
+#include "framework/GloClass.h"
+#include "framework/PlatForm.h"
+#include "framework/SeRoot.h"
+#include "framework/TvBasic.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/storage/StorageManager.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kMsgTooOld = 10080;
+constexpr int kMsgTooNew = 10081;
+constexpr int kMsgLegacyWrongPassword = 10084;
+constexpr int kMsgOpenCheckedOut = 10657;
+constexpr int kMsgWrongApplication = 10681;
+constexpr int kMsgCrcMismatch = 10682;
+constexpr int kPasswordWidth = 5;
+constexpr int kAnswerYes = 6;
+
+TDocumentStorageHooks g_hooks;
+QString g_expectedBaseId;
+int g_busy = 0;
+
+// Holds the busy flag for one operation.
+struct BusyScope
+{
+    BusyScope() { ++g_busy; }
+    ~BusyScope() { --g_busy; }
+};
+
+QString ProgramVersion()
+{
+    return GetZOLGlobal().ShortVersion();
+}
+
+QString WrongApplicationText()
+{
+    return TvGetMsgTextFmt(kMsgWrongApplication, {TvMsgParam(ApplicationTitle())});
+}
+
+bool AskOpenCheckedOut(const QString& name, const QString& time)
+{
+    return TvAskMsgFmt(kMsgOpenCheckedOut, {TvMsgParam(name), TvMsgParam(time)}, 0, kTvButtonsYesNo) == kAnswerYes;
+}
+
+QString TypedPassword(const QString& typed)
+{
+    return typed.left(kPasswordWidth).toUpper();
+}
+
+} // namespace
+
+void SetDocumentStorageHooks(const TDocumentStorageHooks& hooks)
+{
+    g_hooks = hooks;
+}
+
+TDocumentStorageHooks& DocumentStorageHooks()
+{
+    return g_hooks;
+}
+
+QString ExpectedBaseId()
+{
+    return g_expectedBaseId;
+}
+
+void SetExpectedBaseId(const QString& baseId)
+{
+    g_expectedBaseId = baseId;
+}
+
+bool StorageBusy()
+{
+    return g_busy > 0;
+}
+
+QString CurrentDocumentPassword()
+{
+    return GetGloClass().Password();
+}
+
+void SetCurrentDocumentPassword(const QString& password)
+{
+    GetGloClass().SetPassword(password.left(kPasswordWidth));
+}
+
+bool RequestDocumentPassword(bool opening, QString& password)
+{
+    return g_hooks.RequestPassword && g_hooks.RequestPassword(opening, password);
+}
+
+// ---- TDefaultMetaDataUtils ----
+
+void TDefaultMetaDataUtils::CheckMetaData(TStorageMetaData& metaData, bool opening)
+{
+    const QString password = metaData.GetMetaData(QStringLiteral("Password"));
+    if (!password.isEmpty() && password.compare(CurrentDocumentPassword(), Qt::CaseInsensitive) != 0)
+        throw EStorageWrongPassword(QStringLiteral("Wrong password."));
+    CheckCheckOut(metaData, opening);
+    if (!opening)
+        return;
+    const QString baseId = metaData.GetMetaData(QStringLiteral("BaseId"));
+    const QString expected = g_expectedBaseId.isEmpty() ? GetZOLGlobal().ApplicationCode() : g_expectedBaseId;
+    if (!baseId.isEmpty() && baseId != expected)
+        throw EStorageWrongApplication(WrongApplicationText());
+    CheckVersions(metaData);
+    if (m_passToRoot && m_root)
+        m_root->BeginLoad();
+}
+
+void TDefaultMetaDataUtils::CheckCheckOut(TStorageMetaData& metaData, bool opening)
+{
+    const bool allowed = g_hooks.AllowCheckedOutOpen && g_hooks.AllowCheckedOutOpen();
+    if (metaData.GetMetaData(QStringLiteral("SCO_CHECKEDOUT")) == QLatin1String("LOCKED")) {
+        const QString name = metaData.GetMetaData(QStringLiteral("SCO_CHECKEDOUT_NAME"));
+        const QString time = metaData.GetMetaData(QStringLiteral("SCO_CHECKEDOUT_TIME"));
+        if (!(opening && m_root && allowed && AskOpenCheckedOut(name, time)))
+            throw EStorageSimpleCheckedOut(QStringLiteral("Utcheckad av: %1, %2").arg(name, time));
+        m_root->SetOpenedCheckedOut(true);
+    }
+    if (metaData.GetMetaData(QStringLiteral("CheckedOut")) == QLatin1String("True")) {
+        const QString name = metaData.GetMetaData(QStringLiteral("Handläggare"));
+        const QString time = metaData.GetMetaData(QStringLiteral("CheckedOutTime"));
+        if (opening && m_root && allowed && AskOpenCheckedOut(name, time)) {
+            m_root->SetOpenedCheckedOut(true);
+            return;
+        }
+        const TVorakConnectionBase* connection = ClientRegisterConnection();
+        if (!(connection && connection->OverrideCheckOut()))
+            throw EStorageCheckedOut(QStringLiteral("Utcheckad av: %1, %2").arg(name, time));
+    }
+}
+
+void TDefaultMetaDataUtils::CheckVersions(TStorageMetaData& metaData)
+{
+    const QString fileVersion = metaData.GetMetaData(QStringLiteral("FileVersion"));
+    const QString program = ProgramVersion();
+    if (fileVersion > program)
+        throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
+    const QString oldest = QLatin1String(kOldestDocumentVersion) + QStringLiteral(".0");
+    bool numeric = false;
+    const int seVer = metaData.GetMetaData(QStringLiteral("SeVer")).trimmed().toInt(&numeric);
+    // A format number that cannot be read is refused like an unreadable version, never taken
+    // for an older format.
+    if (!numeric) {
+        if (fileVersion < oldest)
+            throw EStorageOldVersion(TvGetMsgText(kMsgTooOld));
+        throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
+    }
+    if (seVer > kDocumentDataFormat)
+        throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
+    if (fileVersion < oldest)
+        throw EStorageOldVersion(TvGetMsgText(kMsgTooOld));
+    const QString rootCrc = metaData.GetMetaData(QStringLiteral("RootCrc"));
+    const QString ownCrc = g_hooks.RootCrc ? g_hooks.RootCrc() : QString();
+    if (fileVersion == program && !rootCrc.isEmpty() && !ownCrc.isEmpty() && rootCrc != ownCrc)
+        throw EStorageDuzoCRCMismatch(TvGetMsgText(kMsgCrcMismatch));
+}
+
+// ---- TDefaultStorageManager ----
+
+void TDefaultStorageManager::FillMetaData(TSeRoot* root, TStorageMetaData& metaData)
+{
+    metaData.SetMetaData(QStringLiteral("SeVer"), QString::number(kDocumentDataFormat));
+    metaData.SetMetaData(QStringLiteral("BaseId"), GetZOLGlobal().ApplicationCode());
+    metaData.SetMetaData(QStringLiteral("FileVersion"), ProgramVersion());
+    metaData.SetMetaData(QStringLiteral("Bureau"), root->IsBureauDocument() ? QStringLiteral("1") : QStringLiteral("0"));
+    metaData.SetMetaData(QStringLiteral("DeklMode"), QString::number(root->DeclarationMode() % 10) + QLatin1Char(' '));
+    metaData.SetMetaData(QStringLiteral("Password"), CurrentDocumentPassword());
+    if (TProtoPlatForm* app = TProtoPlatForm::Application())
+        app->FillDocumentMetaData(metaData);
+}
+
+void TDefaultStorageManager::CloseRoot()
+{
+    if (TProtoPlatForm* app = TProtoPlatForm::Application())
+        app->CloseRoot(m_root->RootId());
+}
+
+void TDefaultStorageManager::Load(const QString& fileName)
+{
+    bool prompted = false;
+    bool remembered = false;
+    QString oldPassword;
+    for (;;) {
+        try {
+            TDefaultMetaDataUtils utils(m_root, true);
+            LoadStorage(fileName, &utils, m_root->StorageUnit());
+        } catch (const EStorageWrongPassword&) {
+            QString typed;
+            if (!prompted && RequestDocumentPassword(true, typed)) {
+                prompted = true;
+                if (!remembered) {
+                    oldPassword = CurrentDocumentPassword();
+                    remembered = true;
+                }
+                SetCurrentDocumentPassword(TypedPassword(typed));
+                continue;
+            }
+            CloseRoot();
+            if (remembered && !oldPassword.isEmpty())
+                SetCurrentDocumentPassword(oldPassword.toUpper());
+            throw EStorageWrongPassword(QStringLiteral("Feil passord!"));
+        } catch (const EStorageWrongFileFormat&) {
+            const int status = g_hooks.OpenDocumentInto ? g_hooks.OpenDocumentInto(fileName, m_root) : 2;
+            try {
+                RaiseDocumentStatus(status, fileName);
+            } catch (...) {
+                CloseRoot();
+                throw;
+            }
+            break;
+        } catch (const std::exception&) {
+            try {
+                m_root->EndLoad(false);
+            } catch (...) {
+            }
+            CloseRoot();
+            throw;
+        }
+        try {
+            m_root->EndLoad(true);
+        } catch (...) {
+            CloseRoot();
+            throw;
+        }
+        break;
+    }
+    if (remembered && !oldPassword.isEmpty())
+        SetCurrentDocumentPassword(oldPassword.toUpper());
+}
+
+namespace {
+
+// The document's own lock comes back on every exit, and the busy flag goes.
+struct SaveScope
+{
+    explicit SaveScope(TSeRoot* root) : root(root) { root->UnlockDocumentFile(); }
+    ~SaveScope()
+    {
+        try {
+            if (!root->DocumentFileName().isEmpty() && QFileInfo::exists(root->DocumentFileName()))
+                root->LockDocumentFile();
+        } catch (...) {
+        }
+    }
+    TSeRoot* root;
+    BusyScope busy;
+};
+
+void SaveRoot(TSeRoot* root, TStorageMetaData& metaData, const QString& fileName, const TWriteSettings* settings)
+{
+    TDefaultMetaDataUtils utils(root, false);
+    SaveStorage({StorageObjectOf(*root)}, metaData, fileName, settings, &utils);
+}
+
+} // namespace
+
+bool TDefaultStorageManager::SaveDocument(TSeRoot* root, const QString& fileName)
+{
+    TStorageMetaData metaData;
+    FillMetaData(root, metaData);
+    SaveScope scope(root);
+    try {
+        SaveRoot(root, metaData, fileName, nullptr);
+    } catch (const EStorageWrongPassword&) {
+        QString typed;
+        if (!RequestDocumentPassword(false, typed))
+            return false;
+        const QString current = CurrentDocumentPassword();
+        SetCurrentDocumentPassword(TypedPassword(typed));
+        try {
+            SaveRoot(root, metaData, fileName, nullptr);
+        } catch (...) {
+            SetCurrentDocumentPassword(current);
+            throw;
+        }
+        SetCurrentDocumentPassword(current);
+    }
+    root->SetDocumentFileName(fileName);
+    root->SetModified(false);
+    return true;
+}
+
+void TDefaultStorageManager::AutoSaveDocument(TSeRoot* root)
+{
+    if (root->AssignedRootNumber() < 0)
+        return;
+    TStorageMetaData metaData;
+    FillMetaData(root, metaData);
+    TWriteSettings settings;
+    settings.SetAutoSave(1);
+    TDefaultMetaDataUtils utils(root, false);
+    SaveStorage({StorageObjectOf(*root)}, metaData, root->AutoSaveFileName(), &settings, &utils);
+}
+
+TSeRoot* LoadDocumentFile(const QString& fileName, bool activate)
+{
+    BusyScope busy;
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    if (!app)
+        return nullptr;
+    auto* root = dynamic_cast<TSeRoot*>(app->OpenNewRoot());
+    if (!root)
+        return nullptr;
+    root->SetDocumentFileName(fileName);
+    if (activate)
+        app->ActivateRoot(root->RootId());
+    TDefaultStorageManager(root).Load(fileName);
+    if (activate && g_hooks.ShowDocumentStartView)
+        g_hooks.ShowDocumentStartView(root);
+    root->LockDocumentFile();
+    return root;
+}
+
+int CheckDocumentFile(const QString& fileName, TStorageMetaData& metaData, bool raiseErrors)
+{
+    int status = 0;
+    try {
+        TDefaultMetaDataUtils utils(nullptr, false);
+        status = CheckStorageFile(fileName, &metaData, &utils);
+    } catch (const std::exception&) {
+        if (raiseErrors)
+            throw;
+        return 1;
+    }
+    if (status != 2)
+        return status;
+    const int legacy = g_hooks.CheckLegacyDocumentFile ? g_hooks.CheckLegacyDocumentFile(fileName, metaData) : 2;
+    if (legacy == 0)
+        return 0;
+    if (legacy == 5)
+        return 4;
+    if (raiseErrors)
+        RaiseDocumentStatus(legacy, fileName);
+    return 1;
+}
+
+void RaiseDocumentStatus(int status, const QString& fileName)
+{
+    switch (status) {
+    case 0:
+        return;
+    case 2:
+        throw EStorageWrongFileFormat(QStringLiteral("Unknown file format in file %1.").arg(fileName));
+    case 3:
+        throw EStorageOldVersion(TvGetMsgText(kMsgTooOld));
+    case 4:
+        throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
+    case 5:
+        throw EStorageException(QStringLiteral("The file %1 is locked by another application").arg(fileName));
+    case 6:
+        throw EStorageWrongPassword(TvGetMsgText(kMsgLegacyWrongPassword));
+    case 15:
+        throw EStorageException(QStringLiteral("The file %1 don't exists.").arg(fileName));
+    case 20:
+        throw EStorageWrongApplication(WrongApplicationText());
+    default:
+        break;
+    }
+    if (status >= 9 && status <= 14)
+        throw EStorageException(QStringLiteral("Unknown error reading file %1.").arg(fileName));
+    throw EStorageException(QStringLiteral("Unknown error %1.").arg(status));
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "System/Base/storage/StorageEntry.h"
+#include "System/Base/storage/StorageMetaData.h"
+
+#include <QString>
+#include <functional>
+
+class TSeRoot;
+
+// The refusals of a document open or save, after the file's metadata.
+VN_DECLARE_EXCEPTION(EStorageWrongPassword, EStorageException);
+VN_DECLARE_EXCEPTION(EStorageCheckedOut, EStorageException);
+VN_DECLARE_EXCEPTION(EStorageSimpleCheckedOut, EStorageCheckedOut);
+VN_DECLARE_EXCEPTION(EStorageWrongApplication, EStorageException);
+VN_DECLARE_EXCEPTION(EStorageTooNewVersion, EStorageException);
+VN_DECLARE_EXCEPTION(EStorageOldVersion, EStorageException);
+VN_DECLARE_EXCEPTION(EStorageDuzoCRCMismatch, EStorageException);
+
+// The document data format this program writes as "SeVer" and the oldest release text it reads.
+constexpr int kDocumentDataFormat = 1104;
+inline constexpr const char* kOldestDocumentVersion = "2002";
+
+// What the layers above this one answer about documents. Every hook has a safe default: older
+// formats are unknown (status 2), no start view, checked-out documents never open, the forms-engine
+// checksum is unknown (its check is skipped) and no password prompt (cancelled).
+struct TDocumentStorageHooks
+{
+    // Loads an older, non-zip document into the root; answers a document status (0 loaded).
+    std::function<int(const QString& fileName, TSeRoot* root)> OpenDocumentInto;
+    // Examines an older-format document and fills the metadata; answers a document status.
+    std::function<int(const QString& fileName, TStorageMetaData& metaData)> CheckLegacyDocumentFile;
+    std::function<bool(TSeRoot* root)> ShowDocumentStartView;
+    std::function<bool()> AllowCheckedOutOpen;
+    // The checksum of the forms-engine core; empty while none is registered.
+    std::function<QString()> RootCrc;
+    // The password prompt; true with the typed text when confirmed.
+    std::function<bool(bool opening, QString& password)> RequestPassword;
+};
+// Replaces the hooks; missing ones take their defaults.
+void SetDocumentStorageHooks(const TDocumentStorageHooks& hooks);
+TDocumentStorageHooks& DocumentStorageHooks();
+
+// The application code a document's "BaseId" must carry; empty means the program's own. A foreign
+// import sets it for its duration.
+QString ExpectedBaseId();
+void SetExpectedBaseId(const QString& baseId);
+
+// Set for the whole of an open or save; automatic saves wait while it is.
+bool StorageBusy();
+
+// The current document password: the owner code every save writes and every open compares.
+QString CurrentDocumentPassword();
+void SetCurrentDocumentPassword(const QString& password);
+
+// The application's checks and hand-over of a document's metadata.
+class TDefaultMetaDataUtils : public IMetaDataUtils
+{
+public:
+    TDefaultMetaDataUtils(TSeRoot* root, bool passToRoot) : m_root(root), m_passToRoot(passToRoot) {}
+    void CheckMetaData(TStorageMetaData& metaData, bool opening) override;
+    void BeforeLoad(IStorageReadManager&, void*) override {}
+    void AfterLoad(IStorageReadManager&, void*, bool) override {}
+    void BeforeOverwrite(const TStorageMetaData&, const TStorageMetaData&) override {}
+
+private:
+    void CheckCheckOut(TStorageMetaData& metaData, bool opening);
+    void CheckVersions(TStorageMetaData& metaData);
+
+    TSeRoot* m_root;
+    bool m_passToRoot;
+};
+
+// Opens, saves and auto-saves one document root.
+class TDefaultStorageManager
+{
+public:
+    explicit TDefaultStorageManager(TSeRoot* root) : m_root(root) {}
+    // Loads into the root; one password prompt on a wrong password. The root is closed on failure.
+    void Load(const QString& fileName);
+    // False when the user cancelled the old-password prompt: nothing was written.
+    static bool SaveDocument(TSeRoot* root, const QString& fileName);
+    static void AutoSaveDocument(TSeRoot* root);
+    static void FillMetaData(TSeRoot* root, TStorageMetaData& metaData);
+
+private:
+    void CloseRoot();
+
+    TSeRoot* m_root;
+};
+
+// Opens a document file into a new root, locks the file and answers the root; nullptr when no
+// further root can be opened.
+TSeRoot* LoadDocumentFile(const QString& fileName, bool activate);
+// The open status of a document file (0, 1, 3, 4, 5, 6) with the metadata filled.
+int CheckDocumentFile(const QString& fileName, TStorageMetaData& metaData, bool raiseErrors);
+// Raises the exception of an older-format status; nothing for 0.
+void RaiseDocumentStatus(int status, const QString& fileName);
+// The password prompt of the hooks.
+bool RequestDocumentPassword(bool opening, QString& password);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+// Storage for the company rows of one group layout. A large group has a few hundred thousand
+// company rows, made anew by every placement; taking them one by one from the heap was a large
+// part of the time and memory of a placement. The pool hands out fixed-size blocks cut from large
+// slabs and takes them back for the next placement.
+//
+// The layout lets go of its pool when it is freed; since the rows go only after that, the pool
+// frees itself once its last block has come back.
+class TCompanyRowPool
+{
+public:
+    explicit TCompanyRowPool(size_t blockSize);
+    TCompanyRowPool(const TCompanyRowPool&) = delete;
+    TCompanyRowPool& operator=(const TCompanyRowPool&) = delete;
+
+    size_t BlockSize() const { return m_blockSize; }
+    void* Take();
+    void Give(void* block);
+    void Release();
+    size_t LiveCount() const { return m_live; }
+
+private:
+    ~TCompanyRowPool();
+
+    size_t m_blockSize;
+    std::vector<void*> m_slabs;
+    size_t m_nextSlabBlocks = 256;
+    void* m_free = nullptr;
+    size_t m_live = 0;
+    bool m_released = false;
+};

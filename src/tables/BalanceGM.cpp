@@ -1,0 +1,160 @@
+#include "tables/BalanceGM.h"
+
+#include "System/Base/DecimalRounding.h"
+#include "System/Base/LocaleValueTexts.h"
+#include "group/Broadcast.h"
+#include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+
+namespace {
+
+const QString kPreviousYearCaption = QStringLiteral("Forrige år");
+const QString kOlderValuesCaption = QStringLiteral("Eldre verdier");
+constexpr int kMsgDifferenceColumn = 217;
+// The text rows of the balance sheet, which carry the balances.
+constexpr quint16 kBalanceRowType = 2;
+
+// "MMYY" of a date: the month and the last two digits of the year.
+QString MonthYear(const TZolDate& date)
+{
+    return QStringLiteral("%1%2").arg(date.Month, 2, 10, QChar(u'0')).arg(date.GetYear() % 100, 2, 10, QChar(u'0'));
+}
+
+} // namespace
+
+TGridManager* TBalanceGM::GetPeerManager()
+{
+    IGroupRoot* root = GetRoot();
+    TVnRowManager* income = root ? root->IncomeLayout() : nullptr;
+    return income ? dynamic_cast<TGridManager*>(income->GridManager()) : nullptr;
+}
+
+void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
+{
+    TZolDate start;
+    TZolDate end;
+    if (!start.SetFromText(record.OldYearStart))
+        start.Clear();
+    if (!end.SetFromText(record.OldYearEnd))
+        end.Clear();
+    TVnGrid& total = TotalGrid();
+    if (TVnColumn* last = total.GetColumn(total.ColumnCount() - 1); last && last->Caption() == kPreviousYearCaption)
+        last->SetCaption(kOlderValuesCaption);
+    TVnColumn* groupTotal = total.GetColumn(1);
+    auto column = std::make_unique<TVnColumn>(RowCount());
+    column->SetCaption(MonthYear(start) + u'-' + MonthYear(end));
+    column->SetPeriod(groupTotal->GetPeriod());
+    // The year's group totals, adjustments included, in whole kronor.
+    for (int row = 0; row < RowCount(); ++row)
+        column->GetCell(row)->SetValue(RoundHalfEven(0, GetValue(kPartTotal, 1, row)));
+    total.InsertColumn(2, std::move(column));
+    groupTotal->SetPeriod(record.NewYearStart + u'-' + record.NewYearEnd);
+    SelectReferencePeriod(record.Reference);
+    if (!record.KeepAdjustments)
+        ClearGroupColumns();
+    BuildGrid();
+    NotifyChanged();
+    if (TGridManager* peer = GetPeerManager())
+        peer->NotifyChanged();
+}
+
+void TBalanceGM::UpdateFinancialYear(const TbcUpdatedFYearRec& record)
+{
+    TotalGrid().GetColumn(1)->SetPeriod(record.YearStart + u'-' + record.YearEnd);
+    NotifyChanged();
+}
+
+void TBalanceGM::NotifyChanged()
+{
+    if (Active())
+        Send(kbcBalanceTableChanged);
+}
+
+void TBalanceGM::WriteNonZeroRows(QStringList& lines)
+{
+    TVnRowManager* layout = RowManager();
+    if (!layout)
+        return;
+    for (int row = 0; row < RowCount(); ++row) {
+        const TVnRMRow* layoutRow = layout->TableRowAt(row);
+        if (!layoutRow || layoutRow->RowType() != kBalanceRowType)
+            continue;
+        const double amount = RoundHalfEven(0, GetGroupTotal(row) * 100) * 0.01;
+        if (amount != 0)
+            lines << QStringLiteral("BR ") + layoutRow->Caption() + u'\t' + FloatToStr(amount);
+    }
+}
+
+void TBalanceGM::SetBalanceDifference(int row, double value)
+{
+    TVnGroupColumn* group = GetGroupColumn(0);
+    if (!group)
+        return;
+    TVnColumn* target = nullptr;
+    for (int i = 0; i < group->ColumnCount() && !target; ++i) {
+        if (group->GetColumn(i)->Id().size() > 30)
+            target = group->GetColumn(i);
+    }
+    if (!target) {
+        auto column = std::make_unique<TVnColumn>(group->CellCount());
+        column->SetKind(0);
+        column->SetId(NewGuidString());
+        column->SetCaption(GroupMessageText(kMsgDifferenceColumn));
+        target = AddGroupColumn(std::move(column));
+    }
+    if (TVnCell* cell = target ? target->GetCell(row) : nullptr)
+        cell->SetValue(value);
+}
+
+double TBalanceGM::GetColumnCheck(int part, int column)
+{
+    if (part == kPartCompany && (column < 0 || column >= CompanyColumnCount()))
+        return 0;
+    const TVnColumn* c = GetColumn(part, column);
+    return c ? c->Total() : 0;
+}
+
+double TBalanceGM::K3YearResult(const TJuridicalPerson* company) const
+{
+    return company ? company->SpecialRows().YearResult() : 0;
+}
+
+double TBalanceGM::GetCrossCheck(int part, int column)
+{
+    TGridManager* income = GetIncomeManager();
+    const int incomeRow = income ? income->GetResultRowIndex() : -1;
+    if (incomeRow < 0)
+        return 0;
+    const int row = GetResultRowIndex();
+    if (part >= kPartCompanySum && part <= kPartTotal && row < 0)
+        return 0;
+    IGroupRoot* root = GetRoot();
+    const bool k3 = root && root->IsK3Group();
+    const std::vector<TJuridicalPerson*> companies = k3 ? GroupCompanies() : std::vector<TJuridicalPerson*>();
+    const auto balanceSide = [&]() -> double {
+        if (!k3)
+            return row < 0 ? 0 : GetValue(part, column, row);
+        if (part == kPartCompany)
+            return column >= 0 && column < int(companies.size()) ? K3YearResult(companies[size_t(column)]) : 0;
+        if (part == kPartGroup) {
+            const TVnColumn* c = GetColumn(kPartGroup, column);
+            for (const TJuridicalPerson* company : companies) {
+                if (c && company->Name() == c->Caption())
+                    return K3YearResult(company);
+            }
+            return 0;
+        }
+        return companies.empty() ? 0 : K3YearResult(companies.front());
+    };
+    switch (part) {
+    case kPartCompany:
+        if (CompanyColumnCount() != income->CompanyColumnCount())
+            return 0;
+        return income->GetValue(kPartCompany, column, incomeRow) + balanceSide();
+    case kPartCompanySum: return income->GetValue(kPartCompanySum, 0, incomeRow) + balanceSide();
+    case kPartGroup: return income->GetValue(kPartGroup, column, incomeRow) - balanceSide();
+    case kPartTotal: return income->GetValue(kPartTotal, column, incomeRow) + balanceSide();
+    default: return 0;
+    }
+}

@@ -1,0 +1,623 @@
+#include "tables/GridManager.h"
+
+#include "System/Base/DecimalRounding.h"
+#include "group/Broadcast.h"
+#include "group/GroupRoot.h"
+#include "group/GroupStream.h"
+#include "group/JuridicalPerson.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBlockHeaderSize = 45;
+constexpr int kBlockTagWidth = 40;
+const QString kBlockTag = QStringLiteral("Table");
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Construction and storage
+
+TGridManager::TGridManager(QIODevice& stream, const QString& version, TVnRowManager* rowManager)
+    : m_rowManager(rowManager)
+{
+    TGroupReader reader(stream, QStringLiteral("TGridManager.Create"));
+    reader.ReadBytes(kBlockHeaderSize);
+    m_rowCount = reader.ReadInt32();
+    // The company-sum column alone stores a cell of at least 8 bytes per row.
+    if (m_rowCount < 0 || qint64(m_rowCount) * 8 > reader.BytesLeft())
+        reader.Fail(QStringLiteral("the row count %1 does not fit the block").arg(m_rowCount));
+    m_companies = std::make_unique<TVnGrid>();
+    m_companySum = std::make_unique<TVnColumn>(m_rowCount);
+    m_group = std::make_unique<TVnGroupGrid>(m_rowCount);
+    m_total = std::make_unique<TVnGrid>();
+    m_active = true;
+    LoadParts(reader, version);
+    LinkSums();
+    if (IGroupRoot* root = GetRoot()) {
+        TBroadcast::Subscribe(root, this, &TGridManager::OnBroadcast);
+        m_subscribed = true;
+    }
+}
+
+TGridManager::~TGridManager()
+{
+    if (m_subscribed)
+        TBroadcast::Unsubscribe(GetRoot(), this, &TGridManager::OnBroadcast);
+    m_companies.reset();
+    m_companySum.reset();
+    m_total.reset();
+    m_group.reset();
+}
+
+void TGridManager::LoadParts(TGroupReader& reader, const QString& version)
+{
+    reader.SetWhere(QStringLiteral("TGridManager.LoadFromStream"));
+    m_companySum->LoadFromStream(reader, version);
+    m_group->LoadFromStream(reader, m_rowCount);
+    m_total->LoadFromStream(reader, version, m_rowCount);
+}
+
+void TGridManager::LinkSums()
+{
+    // Without all nine group columns and the two sum columns of the total part the table has no
+    // group total; such a block is refused rather than shown with sums missing.
+    if (m_group->GroupColumnCount() < kGroupKinds)
+        throw EGroupReadError(QStringLiteral("TGridManager.LinkSums: the group part holds %1 group columns, not %2")
+                                  .arg(m_group->GroupColumnCount())
+                                  .arg(kGroupKinds));
+    auto* partTotal = dynamic_cast<TVnSumColumn*>(m_total->GetColumn(0));
+    auto* groupTotal = dynamic_cast<TVnSumColumn*>(m_total->GetColumn(1));
+    if (!partTotal || !groupTotal)
+        throw EGroupReadError(QStringLiteral("TGridManager.LinkSums: the total part lacks its two sum columns"));
+    for (int i = 0; i < kGroupKinds; ++i)
+        m_group->GetGroupColumn(i)->AddToSum(partTotal);
+    m_companySum->AddToSum(groupTotal);
+    partTotal->AddToSum(groupTotal);
+    groupTotal->OnChange = [this] { OnGroupTotalChanged(); };
+}
+
+void TGridManager::SaveToStream(QIODevice& stream)
+{
+    TGroupWriter writer(stream);
+    const qint64 start = stream.pos();
+    writer.WriteBytes(QByteArray(kBlockHeaderSize, '\0'));
+    writer.WriteInt32(m_rowCount);
+    m_companySum->SaveToStream(writer);
+    m_group->SaveToStream(writer);
+    m_total->SaveToStream(writer);
+    const qint64 end = stream.pos();
+    if (!stream.seek(start))
+        throw EGroupWriteError(QStringLiteral("TGridManager.SaveToStream: the stream cannot seek"));
+    writer.WriteFixedShortString(kBlockTag, kBlockTagWidth);
+    writer.WriteInt32(qint32(end - start));
+    if (!stream.seek(end))
+        throw EGroupWriteError(QStringLiteral("TGridManager.SaveToStream: the stream cannot seek"));
+}
+
+IGroupRoot* TGridManager::GetRoot() const
+{
+    return m_rowManager ? m_rowManager->GroupRoot() : nullptr;
+}
+
+void TGridManager::Send(int event, void* data) const
+{
+    TBroadcast::Send(GetRoot(), event, data);
+}
+
+std::vector<TJuridicalPerson*> TGridManager::GroupCompanies() const
+{
+    std::vector<TJuridicalPerson*> companies;
+    IGroupRoot* root = GetRoot();
+    TJuridicalPerson* parent = root ? root->ParentCompany() : nullptr;
+    if (!parent)
+        return companies;
+    companies.push_back(parent);
+    for (TJuridicalPerson* owned : root->OwnedCompanies()) {
+        if (owned)
+            companies.push_back(owned);
+    }
+    return companies;
+}
+
+TCompanyPositions TGridManager::CompanyPositions() const
+{
+    TCompanyPositions positions;
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
+    for (size_t i = 0; i < companies.size(); ++i) {
+        if (!positions.contains(companies[i]->CompanyId()))
+            positions.insert(companies[i]->CompanyId(), int(i));
+    }
+    return positions;
+}
+
+int TGridManager::GroupCompanyIndex(const QString& id) const
+{
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
+    for (size_t i = 0; i < companies.size(); ++i) {
+        if (companies[i]->CompanyId() == id)
+            return int(i);
+    }
+    return -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Value access
+
+TVnColumn* TGridManager::GetColumn(int part, int index) const
+{
+    switch (part) {
+    case kPartCompany: return m_companies->GetColumn(index);
+    case kPartCompanySum: return m_companySum.get();
+    case kPartGroup: return m_group->GetVisibleColumn(index);
+    case kPartTotal: return m_total->GetColumn(index);
+    default: return nullptr;
+    }
+}
+
+TVnCell* TGridManager::GetCell(int part, int column, int row) const
+{
+    TVnColumn* c = GetColumn(part, column);
+    return c ? c->GetCell(row) : nullptr;
+}
+
+double TGridManager::GetValue(int part, int column, int row)
+{
+    const TVnCell* cell = GetCell(part, column, row);
+    return cell ? cell->GetValue() : 0;
+}
+
+void TGridManager::SetGroupValue(int column, int row, double value)
+{
+    if (TVnCell* cell = GetCell(kPartGroup, column, row))
+        cell->SetValue(value);
+}
+
+void TGridManager::SetTotalValue(int column, int row, double value)
+{
+    if (TVnCell* cell = GetCell(kPartTotal, column, row))
+        cell->SetValue(value);
+}
+
+void TGridManager::SetBalanceDifference(int, double) {}
+
+TVnCell* TGridManager::GroupTotalCell(int row) const
+{
+    return m_total->GetCell(1, row);
+}
+
+double TGridManager::GetGroupTotal(int row) const
+{
+    const TVnCell* cell = GroupTotalCell(row);
+    return cell ? cell->GetValue() : 0;
+}
+
+double TGridManager::GetScaledGroupTotal(int row) const
+{
+    const double total = GetGroupTotal(row);
+    return m_rowManager ? m_rowManager->Scaled(total) : total;
+}
+
+double TGridManager::GetReferenceValue(int row) const
+{
+    const TVnCell* cell = m_total->GetCell(2, row);
+    return cell ? cell->GetValue() : 0;
+}
+
+int TGridManager::GetResultRowIndex()
+{
+    if (!m_rowManager)
+        return -1;
+    TRMRow* row = m_rowManager->GetAretsResultatRow();
+    if (!row)
+        return -1;
+    const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
+    const int index =
+        vnRow && vnRow->TableRowIndex() >= 0 ? vnRow->TableRowIndex() : m_rowManager->TableIndexOfRow(row);
+    return index >= 0 && index < m_rowCount ? index : -1;
+}
+
+bool TGridManager::IsRowEmpty(int row) const
+{
+    const auto zeroAt = [row](const TVnColumn* column) {
+        const TVnCell* cell = column->GetCell(row);
+        return !cell || cell->GetValue() == 0;
+    };
+    if (!zeroAt(m_companySum.get()))
+        return false;
+    for (int i = 0; i < m_companies->ColumnCount(); ++i) {
+        if (!zeroAt(m_companies->GetColumn(i)))
+            return false;
+    }
+    for (int i = 0; i < m_total->ColumnCount(); ++i) {
+        if (!zeroAt(m_total->GetColumn(i)))
+            return false;
+    }
+    return true;
+}
+
+bool TGridManager::PeriodColumnsEmptyAtRow(int row) const
+{
+    for (int i = 2; i < m_total->ColumnCount(); ++i) {
+        const TVnCell* cell = m_total->GetCell(i, row);
+        if (cell && cell->GetValue() != 0)
+            return false;
+    }
+    return true;
+}
+
+void TGridManager::GetPeriodList(QStringList& list) const
+{
+    list.clear();
+    for (int i = 1; i < m_total->ColumnCount(); ++i) {
+        const QString period = m_total->GetColumn(i)->GetPeriod();
+        if (!period.isEmpty())
+            list << period;
+    }
+}
+
+double TGridManager::ScaleForDisplay(double amount) const
+{
+    switch (m_rowManager ? m_rowManager->ValueScale() : vsNothing) {
+    case vsThousend: return RoundHalfEven(0, amount * 0.001);
+    case vsMillion: {
+        const double millions = amount * 0.000001;
+        return RoundHalfEven(0, millions * 10) * 0.1;
+    }
+    default: return RoundHalfEven(0, amount);
+    }
+}
+
+double TGridManager::UnscaleValue(double amount) const
+{
+    switch (m_rowManager ? m_rowManager->ValueScale() : vsNothing) {
+    case vsThousend: return amount * 1000;
+    case vsMillion: return amount * 1000000;
+    default: return amount;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The company part
+
+void TGridManager::RecalcCompanySum()
+{
+    if (!m_rowManager)
+        return;
+    const int rows = std::min(m_rowManager->TableRowCount(), m_rowCount);
+    for (int row = 0; row < rows; ++row)
+        m_companySum->GetCell(row)->SetValue(UnscaleValue(m_rowManager->GetSumValue(row)));
+}
+
+void TGridManager::RebuildCompanyColumns()
+{
+    if (!GetRoot() || !m_rowManager)
+        return;
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies();
+    m_companies = std::make_unique<TVnGrid>();
+    for (const TJuridicalPerson* company : companies) {
+        TVnColumn* column = m_companies->AppendColumn(std::make_unique<TVnColumn>(m_rowCount));
+        column->SetCaption(company->ShortName());
+        column->SetText(company->Name());
+    }
+    // One walk over each row's company rows fills the row for every company.
+    std::vector<double> values(companies.size());
+    const int rows = std::min(m_rowManager->TableRowCount(), m_rowCount);
+    for (int row = 0; row < rows; ++row) {
+        m_rowManager->GetCompanyValues(row, values);
+        for (size_t i = 0; i < values.size(); ++i)
+            m_companies->GetColumn(int(i))->GetCell(row)->SetValue(UnscaleValue(values[i]));
+    }
+    m_buildGridPending = false;
+    m_rowManager->BuildGrid();
+}
+
+void TGridManager::Refresh()
+{
+    RefreshParts(true);
+}
+
+void TGridManager::RefreshParts(bool passTotals)
+{
+    if (!m_active)
+        return;
+    // The group totals of a whole refresh reach the layout once, at its end.
+    m_active = false;
+    m_totalChangedWhileInactive = false;
+    try {
+        RecalcCompanySum();
+        RebuildCompanyColumns();
+    } catch (...) {
+        m_active = true;
+        throw;
+    }
+    m_active = true;
+    if (passTotals && m_totalChangedWhileInactive)
+        OnGroupTotalChanged();
+    m_totalChangedWhileInactive = false;
+    NotifyChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Update bracket
+
+void TGridManager::BeginUpdate()
+{
+    m_active = false;
+    ++m_updateLevel;
+}
+
+void TGridManager::EndUpdate()
+{
+    if (m_updateLevel > 0)
+        --m_updateLevel;
+    m_active = m_updateLevel == 0;
+    if (!m_active)
+        return;
+    RefreshParts(false);
+    // Without a group document Refresh rebuilds nothing; a structure changed in the bracket
+    // still gets its sums.
+    if (m_buildGridPending) {
+        m_buildGridPending = false;
+        BuildGrid();
+    }
+    if (TVnColumn* groupTotal = m_total->GetColumn(1); groupTotal && groupTotal->OnChange)
+        groupTotal->OnChange();
+}
+
+void TGridManager::OnGroupTotalChanged()
+{
+    if (!m_active) {
+        m_totalChangedWhileInactive = true;
+        return;
+    }
+    if (m_rowManager)
+        m_rowManager->Recalculate(false);
+}
+
+void TGridManager::BuildGrid()
+{
+    if (!m_active) {
+        m_buildGridPending = true;
+        return;
+    }
+    if (m_rowManager)
+        m_rowManager->BuildGrid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout services
+
+template <class F>
+void TGridManager::ForEachSummedColumn(F f) const
+{
+    for (int i = 0; i < m_companies->ColumnCount(); ++i)
+        f(m_companies->GetColumn(i));
+    m_group->ForEachInnerColumn(f);
+    for (int i = 2; i < m_total->ColumnCount(); ++i)
+        f(m_total->GetColumn(i));
+}
+
+void TGridManager::ClearCellSums()
+{
+    ForEachSummedColumn([](TVnColumn* column) { column->ClearCellSums(); });
+}
+
+void TGridManager::ClearLocks()
+{
+    const auto unlock = [](TVnColumn* column) {
+        for (int row = 0; row < column->CellCount(); ++row)
+            column->GetCell(row)->SetLocked(false);
+    };
+    m_group->ForEachFlatColumn(unlock);
+    for (int i = 0; i < m_total->ColumnCount(); ++i)
+        unlock(m_total->GetColumn(i));
+}
+
+void TGridManager::LockRow(int row)
+{
+    const auto lock = [row](TVnColumn* column) {
+        if (TVnCell* cell = column->GetCell(row))
+            cell->SetLocked(true);
+    };
+    m_group->ForEachFlatColumn(lock);
+    for (int i = 2; i < m_total->ColumnCount(); ++i)
+        lock(m_total->GetColumn(i));
+}
+
+void TGridManager::SetRowSumSources(int row, const std::vector<int>& rows)
+{
+    ForEachSummedColumn([row, &rows](TVnColumn* column) {
+        if (TVnCell* cell = column->GetCell(row))
+            cell->SetSources(rows);
+    });
+}
+
+void TGridManager::ClearTotalRows()
+{
+    SetTotalRows({});
+}
+
+void TGridManager::SetTotalRows(const std::vector<int>& rows)
+{
+    m_totalRows = rows;
+    const auto give = [this](TVnColumn* column) { column->SetTotalRows(m_totalRows); };
+    for (int i = 0; i < m_companies->ColumnCount(); ++i)
+        give(m_companies->GetColumn(i));
+    m_group->ForEachFlatColumn(give);
+    give(m_companySum.get());
+    for (int i = 0; i < m_total->ColumnCount(); ++i)
+        give(m_total->GetColumn(i));
+}
+
+void TGridManager::SetGroupTotalAdjustment(int row, double value)
+{
+    if (TVnCell* cell = GroupTotalCell(row))
+        cell->SetAdjustment(value);
+}
+
+void TGridManager::SetGroupTotalStored(int row, double value)
+{
+    if (TVnCell* cell = GroupTotalCell(row))
+        cell->SetStoredValue(value);
+}
+
+void TGridManager::InsertRow(int row)
+{
+    m_companies->InsertRow(row);
+    m_companySum->InsertCell(row);
+    m_total->InsertRow(row);
+    m_group->InsertRow(row);
+    ++m_rowCount;
+    BuildGrid();
+}
+
+void TGridManager::DeleteRow(int row)
+{
+    if (row < 0 || row >= m_rowCount)
+        return;
+    m_companies->DeleteRow(row);
+    m_companySum->DeleteCell(row);
+    m_total->DeleteRow(row);
+    m_group->DeleteRow(row);
+    --m_rowCount;
+    BuildGrid();
+}
+
+void TGridManager::MoveRow(int fromRow, int toRow)
+{
+    m_companies->MoveRow(fromRow, toRow);
+    m_companySum->MoveCell(fromRow, toRow);
+    m_total->MoveRow(fromRow, toRow);
+    m_group->MoveRow(fromRow, toRow);
+    BuildGrid();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other operations
+
+void TGridManager::ClearGroupColumns()
+{
+    m_group->ForEachInnerColumn([](TVnColumn* column) { column->ClearValues(); });
+}
+
+void TGridManager::ClearResultRow()
+{
+    const int row = GetResultRowIndex();
+    if (row < 0)
+        return;
+    m_group->ForEachInnerColumn([row](TVnColumn* column) {
+        if (TVnCell* cell = column->GetCell(row))
+            cell->SetValue(0);
+    });
+}
+
+void TGridManager::ClearTotalColumns()
+{
+    for (int i = 0; i < m_total->ColumnCount(); ++i)
+        m_total->GetColumn(i)->ClearValues();
+}
+
+void TGridManager::ClearPeriodResultRow()
+{
+    if (TVnCell* cell = m_total->GetCell(2, GetResultRowIndex()))
+        cell->SetValue(0);
+}
+
+void TGridManager::RefreshGroupCells()
+{
+    m_group->ForEachFlatColumn([](TVnColumn* column) {
+        for (int row = 0; row < column->CellCount(); ++row)
+            column->GetCell(row)->Changed();
+    });
+}
+
+void TGridManager::SetStandardColumnWidths()
+{
+    constexpr int kStandardWidth = 80;
+    const auto widen = [](TVnColumn* column) { column->SetWidth(kStandardWidth); };
+    for (int i = 0; i < m_companies->ColumnCount(); ++i)
+        widen(m_companies->GetColumn(i));
+    widen(m_companySum.get());
+    m_group->ForEachFlatColumn(widen);
+    for (int i = 0; i < m_total->ColumnCount(); ++i)
+        widen(m_total->GetColumn(i));
+    NotifyChanged();
+}
+
+void TGridManager::WriteState(QStringList& lines) const
+{
+    const auto value = [](const TVnColumn* column, int row) {
+        const TVnCell* cell = column->GetCell(row);
+        return QStringLiteral(";") + QString::number(cell ? cell->GetValue() : 0, 'f', 10);
+    };
+    lines << QStringLiteral("** GridManager **");
+    for (int row = 0; row < m_rowCount; ++row) {
+        QString line;
+        for (int i = 0; i < m_companies->ColumnCount(); ++i)
+            line += value(m_companies->GetColumn(i), row);
+        lines << line;
+    }
+    QString sums;
+    for (int row = 0; row < m_rowCount; ++row)
+        sums += value(m_companySum.get(), row);
+    lines << sums;
+    for (int row = 0; row < m_rowCount; ++row) {
+        QString line;
+        for (int i = 0; i < m_group->VisibleColumnCount(); ++i)
+            line += value(m_group->GetVisibleColumn(i), row);
+        lines << line;
+    }
+    for (int row = 0; row < m_rowCount; ++row) {
+        QString line;
+        for (int i = 0; i < m_total->ColumnCount(); ++i)
+            line += value(m_total->GetColumn(i), row);
+        lines << line;
+    }
+    lines << QStringLiteral("** END GridManager **");
+}
+
+QString TGridManager::NewGuidString()
+{
+    return ::NewGuidString();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Upgrade of stored tables
+
+void TGridManager::Upgrade(const QString& version)
+{
+    const QString v = version.left(6);
+    if (!VersionAtLeast(v, "2000.2") && m_rowManager) {
+        while (m_rowCount > m_rowManager->TableRowCount() && m_rowCount > 0)
+            DeleteRow(m_rowCount - 1);
+    }
+    if (VersionAtLeast(v, "2001.1"))
+        return;
+    if (IGroupRoot* root = GetRoot())
+        m_total->GetColumn(1)->SetPeriod(root->GroupYearStart() + u'-' + root->GroupYearEnd());
+    UpgradeUserColumns();
+}
+
+void TGridManager::UpgradeUserColumns()
+{
+    TGridManager* peer = GetPeerManager();
+    if (!peer)
+        return;
+    for (int i = m_group->GroupColumnCount() - 1; i >= 0; --i) {
+        TVnGroupColumn* group = m_group->GetGroupColumn(i);
+        TVnGroupColumn* peerGroup = peer->m_group->GetGroupColumn(i);
+        for (int n = group->ColumnCount() - 1; n >= 0; --n) {
+            TVnColumn* column = group->GetColumn(n);
+            // Only user columns (no company id) that hold nothing in either table go.
+            if (!column->Id().isEmpty() && column->Id().size() <= 31)
+                continue;
+            TVnColumn* peerColumn = peerGroup ? peerGroup->GetColumn(n) : nullptr;
+            if (!peerColumn || !column->IsEmpty() || !peerColumn->IsEmpty())
+                continue;
+            column->Delete();
+            peerColumn->Delete();
+        }
+    }
+}

@@ -1,0 +1,239 @@
+#pragma once
+
+#include "group/VnRowManager.h"
+#include "tables/VnGrid.h"
+
+#include <QHash>
+#include <QIODevice>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class IGroupRoot;
+class TGroupReader;
+class TJuridicalPerson;
+struct TbcEditTableRefPeriod;
+struct TbcNewPeriodRec;
+struct TbcUpdatedFYearRec;
+
+// Company ids with their position in the group (0 the parent, n its n-th owned company).
+using TCompanyPositions = QHash<QString, int>;
+
+// The consolidation worksheet of one statement. It arranges the columns in four parts, addressed
+// by number in every value operation:
+//   0 company columns: column 0 the parent company, column i its i-th directly owned company;
+//   1 the company-sum column (column index ignored);
+//   2 the group part, through its visible columns (visible position);
+//   3 the total part: 0 the group-part total, 1 the group total, 2 and on the reference periods.
+// Per row: group-part total = sum of the nine group columns (each the sum of its inner columns),
+// group total = company sum + group-part total. The company part and the company sum are filled
+// from the layout that owns the worksheet. The two worksheets of a group are peers: every change
+// of the group and total parts is made in both.
+class TGridManager : public IVnGridManager
+{
+public:
+    enum : int { kPartCompany = 0, kPartCompanySum = 1, kPartGroup = 2, kPartTotal = 3 };
+    static constexpr int kGroupKinds = 9;
+
+    // Reads the table block (the 45-byte header is skipped) for the layout that owns the worksheet
+    // and wires the sums. A block that is damaged or incomplete raises EGroupReadError.
+    TGridManager(QIODevice& stream, const QString& version, TVnRowManager* rowManager);
+    ~TGridManager() override;
+    TGridManager(const TGridManager&) = delete;
+    TGridManager& operator=(const TGridManager&) = delete;
+
+    // ---- the statement's own answers ----
+    virtual TGridManager* GetPeerManager() = 0;
+    virtual TGridManager* GetIncomeManager() = 0;
+    virtual TGridManager* GetBalanceManager() = 0;
+    // The table row of the layout's year-result row; -1 when there is none in the table.
+    virtual int GetResultRowIndex();
+    virtual void NewPeriod(const TbcNewPeriodRec& record) = 0;
+    virtual void UpdateFinancialYear(const TbcUpdatedFYearRec& record) = 0;
+    // Brings a table of an older file up to date (called after loading with the file's version).
+    virtual void Upgrade(const QString& version);
+    // Tells the worksheet's subscribers that it changed (while no update bracket is open).
+    virtual void NotifyChanged() = 0;
+    // Writes the table block.
+    void SaveToStream(QIODevice& stream) override;
+    // The year-end program's text lines of the group totals ("BR "/"RR " lines).
+    virtual void WriteNonZeroRows(QStringList& lines) = 0;
+    // An intra-group difference that the acquisition module reports; ignored by default.
+    virtual void SetBalanceDifference(int row, double value);
+    virtual TVnColumn* GetColumn(int part, int index) const;
+    virtual TVnCell* GetCell(int part, int column, int row) const;
+    // The cell's value; 0 without a cell.
+    virtual double GetValue(int part, int column, int row);
+    // Control row 0 and control row 1 under a column.
+    virtual double GetColumnCheck(int part, int column) = 0;
+    virtual double GetCrossCheck(int part, int column) = 0;
+    virtual void SetGroupValue(int column, int row, double value);
+    virtual void SetTotalValue(int column, int row, double value);
+
+    // ---- parts and values ----
+    int RowCount() const { return m_rowCount; }
+    TVnGrid& CompanyGrid() const { return *m_companies; }
+    TVnColumn& CompanySumColumn() const { return *m_companySum; }
+    TVnGroupGrid& GroupGrid() const { return *m_group; }
+    TVnGrid& TotalGrid() const { return *m_total; }
+    TVnRowManager* RowManager() const { return m_rowManager; }
+    IGroupRoot* GetRoot() const;
+    bool Active() const { return m_active; }
+    int CompanyColumnCount() const { return m_companies->ColumnCount(); }
+    // Columns the group part shows.
+    int GroupColumnCount() const { return m_group->VisibleColumnCount(); }
+    int TotalColumnCount() const { return m_total->ColumnCount(); }
+    double GetGroupTotal(int row) const override;
+    double GetScaledGroupTotal(int row) const override;
+    double GetReferenceValue(int row) const override;
+    // The company sum, every company cell and every total cell of the row are exactly 0.
+    bool IsRowEmpty(int row) const;
+    bool PeriodColumnsEmptyAtRow(int row) const;
+    // The periods of the total columns from 1 on that have one.
+    void GetPeriodList(QStringList& list) const;
+    // An amount in kronor as the layout's value scale shows it: rounded half to even to kronor,
+    // to thousands, or to millions with one decimal.
+    double ScaleForDisplay(double amount) const;
+    // An amount of the layout's value scale in kronor.
+    double UnscaleValue(double amount) const;
+
+    // ---- the company part ----
+    void RecalcCompanySum();
+    void RebuildCompanyColumns();
+    void Refresh() override;
+
+    // ---- update bracket ----
+    void BeginUpdate() override;
+    void EndUpdate() override;
+    // A group total changed: the layout recalculates from the group totals (not inside a bracket).
+    void OnGroupTotalChanged();
+
+    // ---- layout services ----
+    void ClearCellSums() override;
+    void ClearLocks() override;
+    void LockRow(int row) override;
+    void SetRowSumSources(int row, const std::vector<int>& rows) override;
+    void ClearTotalRows() override;
+    void SetTotalRows(const std::vector<int>& rows) override;
+    void SetGroupTotalAdjustment(int row, double value) override;
+    void SetGroupTotalStored(int row, double value) override;
+    void InsertRow(int row);
+    void DeleteRow(int row);
+    void MoveRow(int fromRow, int toRow);
+    void InsertTableRow(int row) override { InsertRow(row); }
+    void DeleteTableRow(int row) override { DeleteRow(row); }
+    void MoveTableRow(int fromRow, int toRow) override { MoveRow(fromRow, toRow); }
+    bool HasTotalAmounts(int row) const override { return !PeriodColumnsEmptyAtRow(row); }
+    void DebugDump(QStringList& lines) const override { WriteState(lines); }
+
+    // ---- other operations ----
+    void ClearGroupColumns();
+    void ClearResultRow();
+    void ClearTotalColumns();
+    void ClearPeriodResultRow();
+    // Every group amount flows again into the group total.
+    void RefreshGroupCells();
+    void SetStandardColumnWidths();
+    void WriteState(QStringList& lines) const;
+    static QString NewGuidString();
+
+    // ---- the group part (queries) ----
+    TVnGroupColumn* GetGroupColumn(int kind) const;
+    TVnGroupColumn* GroupColumnAt(int position) const { return m_group->GetGroupColumn(position); }
+    // Group columns shown.
+    int VisibleGroupColumnCount() const { return m_group->ShownGroupColumnCount(); }
+    // The n-th group column that holds columns; nullptr past the end.
+    TVnGroupColumn* GetUsedGroupColumn(int n) const;
+    int IndexOfUsedGroupColumn(int kind) const;
+    // The visible positions under the n-th shown group column; false past the end.
+    bool GetGroupColumnSpan(int n, int& first, int& last) const;
+    bool IsGroupColumn(int position) const;
+    bool IsEditableGroupColumn(int position) const;
+    bool IsAcquisitionActive() const;
+    // A column the acquisition module fills (kinds 2 and 3 of a company of the group, the special
+    // columns of kind 8); with Force also while the module is off.
+    bool IsAcquisitionColumn(const TVnColumn* column, bool force) const;
+    bool IsAcquisitionColumnAt(int position, bool force) const;
+    bool HasColumnId(const QString& id, int kind) const;
+
+    // ---- the group part (changes) ----
+    // Places the column in the group column of its kind, by company order; the column is dropped
+    // when there is no such group. Answers the column placed.
+    TVnColumn* AddGroupColumn(std::unique_ptr<TVnColumn> column);
+    int CompanyOrderPosition(const TVnColumn& column) const;
+    TVnColumn* InsertGroupColumnAt(std::unique_ptr<TVnColumn> column, int position);
+    void AddCompanyGroupColumns(const QString& id, const QString& name, const QString& shortName);
+    bool AddColumns(int preselected);
+    void SortGroupColumns();
+    int CompareGroupColumns(const TVnColumn& a, const TVnColumn& b) const;
+    void SetGroupCollapsed(int position, bool collapse);
+    bool EditGroupColumn(int position);
+    bool EditColumnComment(int position);
+    bool DeleteGroupColumn(int position, bool ask);
+    void DeleteCompanyColumns(const QString& companyId);
+    void ValidateGrid(bool createMissing);
+    void OnAcquisitionChanged(bool active);
+    // The acquisition module's result for a row (kinds 101 to 103 stand for kind 8 with that id).
+    bool SetGroupCellValue(int row, const QString& id, double value, int kind);
+    bool ColumnHasValues(const TVnColumn* column) const;
+
+    // ---- field notes ----
+    bool EditFieldNote(int part, int column, const QString& title, bool readOnly, int row);
+    bool ShowFieldNoteDialog(TVnCell* cell, bool readOnly);
+
+    // ---- the total part ----
+    QString GetReferencePeriod() const;
+    void SelectReferencePeriod(const QString& period);
+    void SortPeriodColumns();
+    static int ComparePeriodColumns(const TVnColumn& a, const TVnColumn& b);
+    bool AddPeriodColumn();
+    bool EditTotalPartColumn(int position);
+    bool DeletePeriodColumn(int position);
+    bool EditCompanySumColumn();
+    void ApplyPeriodEdit(const TbcEditTableRefPeriod& record);
+    void ApplyPeriodDelete(const TbcEditTableRefPeriod& record);
+    void ApplyPeriodAdd(const TbcEditTableRefPeriod& record);
+
+    // The group's change events.
+    void OnBroadcast(int event, void* data);
+
+protected:
+    // The layout's BuildGrid; inside an update bracket it waits for the bracket's end.
+    void BuildGrid();
+    // The parent company followed by its directly owned companies, in position order.
+    std::vector<TJuridicalPerson*> GroupCompanies() const;
+    TCompanyPositions CompanyPositions() const;
+    // The company position of an id; -1 for an id of no company of the group.
+    int GroupCompanyIndex(const QString& id) const;
+    // Sends a change event through the group document's hub.
+    void Send(int event, void* data = nullptr) const;
+
+private:
+    void LoadParts(TGroupReader& reader, const QString& version);
+    // Refresh; with PassTotals a group total changed by it reaches the layout at its end.
+    void RefreshParts(bool passTotals);
+    void LinkSums();
+    void OnCompanyShortNameChanged(void* data);
+    void OnCompanyAdded(void* data);
+    void OnLayoutsRebuilt(void* data);
+    void RenameCompanyColumns(const QString& companyId, const QString& shortName);
+    TVnCell* GroupTotalCell(int row) const;
+    void UpgradeUserColumns();
+    template <class F>
+    void ForEachSummedColumn(F f) const;
+
+    std::unique_ptr<TVnGrid> m_companies;
+    std::unique_ptr<TVnColumn> m_companySum;
+    std::unique_ptr<TVnGroupGrid> m_group;
+    std::unique_ptr<TVnGrid> m_total;
+    TVnRowManager* m_rowManager = nullptr;
+    int m_rowCount = 0;
+    std::vector<int> m_totalRows;
+    bool m_active = true;
+    int m_updateLevel = 0;
+    bool m_buildGridPending = false;
+    bool m_totalChangedWhileInactive = false;
+    bool m_subscribed = false;
+    // The company positions the ordering reads while SortGroupColumns runs.
+    const TCompanyPositions* m_sortPositions = nullptr;
+};

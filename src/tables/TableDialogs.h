@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IGroupRoot;
+class TGridManager;
+class TTableFieldNote;
+class TVnColumn;
+class TVnGroupColumn;
+struct TbcEditTableRefPeriod;
+
+// What the field-note dialog is told about the cell and tells back.
+struct TTableNoteOptions
+{
+    // 2 when the value cannot be replaced (a sum cell, a locked cell, a read-only table), else 1.
+    quint8 ValueMode = 1;
+    // In: the cell's value. Out: the value entered, when ValueEntered.
+    double Value = 0;
+    bool ValueEntered = false;
+};
+
+// The dialogs the worksheet's column and field-note operations open. The windows library
+// installs them; without them every dialog counts as cancelled. Each answers whether the user
+// confirmed, and on confirmation has written its results back.
+class ITableDialogs
+{
+public:
+    virtual ~ITableDialogs() = default;
+    // New columns for the worksheet, each of the kind of the group column chosen (Preselected is
+    // the entry the group list starts on, -1 for none).
+    virtual bool NewColumnDialog(TGridManager& manager, std::vector<std::unique_ptr<TVnColumn>>& columns,
+                                 int preselected) = 0;
+    // An inner column with the texts and comments of its group column.
+    virtual bool EditColumnDialog(TVnColumn& column, TGridManager& manager) = 0;
+    // A collapsed group: its caption, text, group header and comments.
+    virtual bool EditGroupColumnDialog(IGroupRoot* root, TVnGroupColumn& column) = 0;
+    virtual bool EditColumnCommentDialog(TVnGroupColumn& column) = 0;
+    // Caption and text of the company-sum column or of total column 0.
+    virtual bool EditGeneralColumnDialog(TVnColumn& column) = 0;
+    // Caption, text and period of a total column, in the record of change event 23.
+    virtual bool EditTotalColumn(TbcEditTableRefPeriod& record) = 0;
+    virtual bool ShowFieldNoteDialog(TTableFieldNote& note, TTableNoteOptions& options) = 0;
+};
+
+// Installs the dialogs (nullptr for none) and returns the previous ones; not owned.
+ITableDialogs* SetTableDialogs(ITableDialogs* dialogs);
+ITableDialogs* TableDialogs();
+
+// The hourglass while a worksheet operation changes many columns. The windows library installs
+// what shows and restores the cursor; without it nothing is shown.
+void SetBusyCursorHooks(std::function<void()> show, std::function<void()> restore);
+class TBusyCursor
+{
+public:
+    TBusyCursor();
+    ~TBusyCursor();
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};

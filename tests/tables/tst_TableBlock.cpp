@@ -1,0 +1,183 @@
+#include "common/TestSupport.h"
+#include "TablesTestSupport.h"
+
+#include "System/Base/DateRules.h"
+#include "tables/TableFieldNote.h"
+
+#include <QTest>
+
+using namespace tabletest;
+
+namespace {
+
+std::unique_ptr<TBalanceGM> ReadTable(const QByteArray& block, const QString& version = QStringLiteral("2021.1"))
+{
+    QBuffer buffer;
+    buffer.setData(block);
+    buffer.open(QIODevice::ReadOnly);
+    return std::make_unique<TBalanceGM>(buffer, version, nullptr);
+}
+
+QByteArray WriteTable(TGridManager& gm)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    gm.SaveToStream(buffer);
+    return buffer.data();
+}
+
+// The kinds of the group columns in order, with each one's inner column ids where asked.
+QString GroupKinds(const TGridManager& gm)
+{
+    QStringList kinds;
+    for (int i = 0; i < gm.GroupGrid().GroupColumnCount(); ++i)
+        kinds << QString::number(gm.GroupGrid().GetGroupColumn(i)->Kind());
+    return kinds.join(u' ');
+}
+
+TableSpec RichTable()
+{
+    TableSpec spec = StandardTable(3);
+    spec.CompanySum = {1000, -250.25, 0};
+    spec.Groups[1].Inner.push_back(ColumnSpec(QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}"),
+                                              QStringLiteral("Elim"), 1, {-100, 100, 0.5})
+                                       .WithText(QStringLiteral("Eliminering"), {QStringLiteral("Intern handel")}));
+    spec.Groups[3].Collapsed = true;
+    spec.Groups[3].Inner.push_back(ColumnSpec{QStringLiteral("556677-8899"), QStringLiteral("MOR"), 3, {12}});
+    spec.GroupTotalPeriod = QStringLiteral("01012022-31122022");
+    spec.Periods.push_back(
+        ColumnSpec({}, QStringLiteral("Forrige år"), 0, {900, 1, 2}).WithPeriod(QStringLiteral("01012021-31122021")));
+    return spec;
+}
+
+} // namespace
+
+class TstTableBlock : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
+    void init() { m_texts = std::make_unique<MessageTexts>(); }
+    void cleanup() { m_texts.reset(); }
+
+    // A block written by the format reads into the parts at their places and writes back
+    // byte for byte; a note put on a cell survives a second round.
+    void roundTrip()
+    {
+        const QByteArray block = TableBlock(RichTable());
+        auto gm = ReadTable(block);
+        QCOMPARE(gm->RowCount(), 3);
+        QCOMPARE(gm->GetValue(1, 0, 1), -250.25);
+        QCOMPARE(gm->GetGroupColumn(1)->GetCell(0)->GetValue(), -100.0);
+        // Total column 0 sums the group columns (kind 3 holds 12 in row 0), column 1 adds the
+        // company sum.
+        QCOMPARE(gm->GetValue(3, 0, 0), -88.0);
+        QCOMPARE(gm->GetValue(3, 1, 0), 912.0);
+        QCOMPARE(gm->GetValue(3, 1, 2), 0.5);
+        QCOMPARE(gm->GetReferenceValue(0), 900.0);
+        QCOMPARE(gm->GetReferencePeriod(), QStringLiteral("01012021-31122021"));
+        QCOMPARE(gm->GetGroupColumn(1)->GetColumn(0)->Comments(), QStringList{QStringLiteral("Intern handel")});
+        QVERIFY(gm->GetGroupColumn(3)->Visible());
+        QCOMPARE(WriteTable(*gm), block);
+
+        TVnCell* cell = gm->GetCell(3, 2, 1);
+        cell->FieldNote().SetTitle(QStringLiteral("Avstemt"));
+        cell->FieldNote().AddItem({QStringLiteral("Bank"), 1.5});
+        const QByteArray withNote = WriteTable(*gm);
+        auto again = ReadTable(withNote);
+        QCOMPARE(WriteTable(*again), withNote);
+        const TVnCell* read = again->GetCell(3, 2, 1);
+        QVERIFY(read->HasFieldNote());
+        QCOMPARE(const_cast<TVnCell*>(read)->FieldNote().Item(0).Value, 1.5);
+        QVERIFY(!again->GetCell(3, 2, 0)->HasFieldNote());
+    }
+
+    // Cells stored before field notes have no marker after their value: the next cell starts
+    // right after it.
+    void cellsWithoutMarker()
+    {
+        TableSpec spec = RichTable();
+        spec.CellMarkers = false;
+        auto gm = ReadTable(TableBlock(spec));
+        QCOMPARE(gm->GetValue(1, 0, 0), 1000.0);
+        QCOMPARE(gm->GetValue(1, 0, 1), -250.25);
+        QCOMPARE(gm->GetGroupColumn(1)->GetColumn(0)->GetCell(2)->GetValue(), 0.5);
+        QCOMPARE(gm->GetReferenceValue(1), 1.0);
+        QVERIFY(!gm->GetCell(1, 0, 0)->HasFieldNote());
+    }
+
+    // A group part written before the marker gets the kind-7 group column after kind 3 and the
+    // kind-8 group column with the special columns after kind 0; its kind-0 texts become
+    // messages 356 and 355.
+    void olderGroupPartIsCompleted()
+    {
+        TableSpec spec = StandardTable(2);
+        spec.Groups.resize(7); // kinds 0 to 6
+        spec.GroupMarker = false;
+        auto gm = ReadTable(TableBlock(spec));
+        QCOMPARE(GroupKinds(*gm), QStringLiteral("0 8 1 2 3 7 4 5 6"));
+        const TVnGroupColumn* kind0 = gm->GetGroupColumn(0);
+        QCOMPARE(kind0->Text() + u'/' + kind0->GroupHeader(), QStringLiteral("m356/m355"));
+        const TVnGroupColumn* kind7 = gm->GetGroupColumn(7);
+        QCOMPARE(kind7->Caption() + u'/' + kind7->Text() + u'/' + kind7->GroupHeader(),
+                 QStringLiteral("m280/m353/m354"));
+        QCOMPARE(InnerCaptions(*gm, 7), QStringLiteral("m217"));
+        QCOMPARE(gm->GetGroupColumn(7)->GetColumn(0)->Id().size(), 38);
+        QCOMPARE(InnerCaptions(*gm, 8), QStringLiteral("m369 m370 m389"));
+        QCOMPARE(gm->GetGroupColumn(8)->GetColumn(1)->Id(), QStringLiteral("102"));
+        // Both new groups are shown expanded.
+        QVERIFY(!gm->GetGroupColumn(8)->Visible());
+        QVERIFY(gm->GetGroupColumn(8)->GetColumn(0)->Visible());
+    }
+
+    // A current group part only gains the special columns its kind-8 group lacks; a part that
+    // has a kind-7 group column keeps it as it is.
+    void missingSpecialColumn()
+    {
+        TableSpec spec = StandardTable(2);
+        spec.Groups[8].Inner.erase(spec.Groups[8].Inner.begin() + 1);
+        auto gm = ReadTable(TableBlock(spec));
+        QCOMPARE(InnerCaptions(*gm, 8), QStringLiteral("S101 S103 m370"));
+        QCOMPARE(GroupKinds(*gm), QStringLiteral("0 1 2 3 4 5 6 7 8"));
+        QCOMPARE(gm->GetGroupColumn(0)->Text(), QStringLiteral("G0"));
+    }
+
+    // A damaged block is a load error that names the reason, never a crash or a huge allocation.
+    void damagedBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QString>("reason");
+        TableSpec moreCells = StandardTable(2);
+        moreCells.CompanySumCells = 3;
+        QTest::newRow("more cells than rows") << TableBlock(moreCells) << QStringLiteral("holds 3 cells");
+        TableSpec sevenGroups = StandardTable(2);
+        sevenGroups.Groups.resize(7);
+        QTest::newRow("under nine group columns") << TableBlock(sevenGroups) << QStringLiteral("8 group columns");
+        QByteArray hugeRows = TableBlock(StandardTable(2));
+        qToLittleEndian<qint32>(100000000, hugeRows.data() + 45);
+        QTest::newRow("row count beyond the block") << hugeRows << QStringLiteral("does not fit");
+        const QByteArray whole = TableBlock(RichTable());
+        QTest::newRow("cut short") << whole.left(whole.size() / 2) << QStringLiteral("TGridManager.LoadFromStream");
+        QByteArray badGroupCount = TableBlock(StandardTable(1));
+        // Header and row count, the company-sum column (id, count, visible, kind, caption "Sum",
+        // text, reserved, width, comment count, two dates, one cell with marker and flag), then
+        // the group part's flattened count.
+        const int groupCount = 45 + 4 + (1 + 4 + 1 + 4 + 4 + 1 + 1 + 4 + 4 + 8 + 17) + 4;
+        qToLittleEndian<qint32>(0x7FFFFFFF, badGroupCount.data() + groupCount);
+        QTest::newRow("group count beyond the block") << badGroupCount << QStringLiteral("does not fit");
+    }
+    void damagedBlocks()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(QString, reason);
+        const QString raised = vntest::RaisedText([&] { ReadTable(block); });
+        QVERIFY2(!raised.isEmpty() && raised.contains(reason), qPrintable(raised));
+    }
+
+private:
+    std::unique_ptr<MessageTexts> m_texts;
+};
+
+VN_TEST_CLASS(TstTableBlock);
+#include "tst_TableBlock.moc"
