@@ -63,14 +63,14 @@ TGroupQuestionHandler& QuestionHandler()
 
 int AskGroupQuestion(int number, const QString& parameter)
 {
-    return AskGroupQuestion(Number, Parameter, QString());
+    return AskGroupQuestion(number, parameter, QString());
 }
 
-int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2)
+int AskGroupQuestion(int number, const QString& parameter, const QString& parameter2)
 {
     if (QuestionHandler())
-        return QuestionHandler()(TGroupQuestion{Number, Parameter, Parameter2});
-    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(Number));
+        return QuestionHandler()(TGroupQuestion{number, parameter, parameter2});
+    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(number));
     return kGroupAnswerNo;
 }
 

@@ -48,7 +48,7 @@ using TGroupQuestionHandler = std::function<int(const TGroupQuestion&)>;
 
 // Asks the question through the installed handler and returns its modal result. Without a handler
 // the question is logged and answered No, the answer that changes nothing.
-int AskGroupQuestion(int Number, const QString& Parameter = {});
-int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2);
+int AskGroupQuestion(int number, const QString& parameter = {});
+int AskGroupQuestion(int number, const QString& parameter, const QString& parameter2);
 // Installs a handler and returns the previous one.
 TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler handler);

@@ -21,15 +21,15 @@ qint64 TGroupReader::BytesLeft() const
     return m_stream.size() - m_stream.pos();
 }
 
-bool TGroupReader::SkipIfNext(const QByteArray& Bytes)
+bool TGroupReader::SkipIfNext(const QByteArray& bytes)
 {
-    if (BytesLeft() < Bytes.size() || m_stream.peek(Bytes.size()) != Bytes)
+    if (BytesLeft() < bytes.size() || m_stream.peek(bytes.size()) != bytes)
         return false;
-    ReadBytes(Bytes.size());
+    ReadBytes(bytes.size());
     return true;
 }
 
-void TGroupReader::Fail(const QString& Reason) const
+void TGroupReader::Fail(const QString& reason) const
 {
     throw EGroupReadError(m_where + QStringLiteral(": ") + reason);
 }
@@ -205,16 +205,16 @@ void TGroupWriter::WriteTextBlock(const QStringList& lines)
 
 // ---------------------------------------------------------------------------------------------
 
-TGroupNesting::TGroupNesting(TGroupReader& Reader, int MaxDepth) : m_depth(Reader.m_nesting)
+TGroupNesting::TGroupNesting(TGroupReader& reader, int maxDepth) : m_depth(reader.m_nesting)
 {
-    if (m_depth >= MaxDepth)
-        Reader.Fail(QStringLiteral("records nested more than %1 levels deep").arg(MaxDepth));
+    if (m_depth >= maxDepth)
+        reader.Fail(QStringLiteral("records nested more than %1 levels deep").arg(maxDepth));
     ++m_depth;
 }
 
-TGroupNesting::TGroupNesting(TGroupWriter& Writer, int MaxDepth) : m_depth(Writer.m_nesting)
+TGroupNesting::TGroupNesting(TGroupWriter& writer, int maxDepth) : m_depth(writer.m_nesting)
 {
-    if (m_depth >= MaxDepth)
-        throw EGroupWriteError(QStringLiteral("TGroupWriter: records nested more than %1 levels deep").arg(MaxDepth));
+    if (m_depth >= maxDepth)
+        throw EGroupWriteError(QStringLiteral("TGroupWriter: records nested more than %1 levels deep").arg(maxDepth));
     ++m_depth;
 }

@@ -37,17 +37,17 @@ public:
     QStringList ReadTextBlock();
 
     // Reads Bytes when they are what comes next and answers true; otherwise reads nothing.
-    bool SkipIfNext(const QByteArray& Bytes);
+    bool SkipIfNext(const QByteArray& bytes);
 
     qint64 BytesLeft() const;
     QIODevice& Stream() const { return m_stream; }
-    [[noreturn]] void Fail(const QString& Reason) const;
+    [[noreturn]] void Fail(const QString& reason) const;
     const QString& Where() const { return m_where; }
     void SetWhere(const QString& where) { m_where = where; }
 
 private:
     friend class TGroupNesting;
-    void Need(qint64 Count, const char* What) const;
+    void Need(qint64 count, const char* what) const;
 
     QIODevice& m_stream;
     QString m_where;
@@ -67,10 +67,10 @@ public:
     void WriteBytes(const QByteArray& bytes);
     void WriteString(const QString& text);
     // At most 255 bytes; longer texts are cut by bytes.
-    void WriteShortString(const QString& Text);
+    void WriteShortString(const QString& text);
     // A length byte and exactly `width` bytes (zero-filled); the text is cut to `width` bytes.
-    void WriteFixedShortString(const QString& Text, int Width);
-    void WriteTextBlock(const QStringList& Lines);
+    void WriteFixedShortString(const QString& text, int width);
+    void WriteTextBlock(const QStringList& lines);
     QIODevice& Stream() const { return m_stream; }
 
 private:
@@ -86,8 +86,8 @@ private:
 class TGroupNesting
 {
 public:
-    TGroupNesting(TGroupReader& Reader, int MaxDepth);
-    TGroupNesting(TGroupWriter& Writer, int MaxDepth);
+    TGroupNesting(TGroupReader& reader, int maxDepth);
+    TGroupNesting(TGroupWriter& writer, int maxDepth);
     ~TGroupNesting() { --m_depth; }
     TGroupNesting(const TGroupNesting&) = delete;
     TGroupNesting& operator=(const TGroupNesting&) = delete;

@@ -15,10 +15,10 @@ QDate ParseGroupDate(const QString& text);
 // A date in the default form of the date rules; empty for a null date.
 QString FormatGroupDate(const QDate& date);
 // A date-time value (days since 1899-12-30) and back; 0 is no date.
-double DateToDateTime(const QDate& Date);
+double DateToDateTime(const QDate& date);
 // The date of a day number; an invalid date for 0 or less, for a number past 9999-12-31 and for
 // what is no number.
-QDate DateTimeToDate(double Value);
+QDate DateTimeToDate(double value);
 
 // A value to the nearest whole number, halves to the even neighbour.
 double RoundToInteger(double value);

@@ -41,9 +41,9 @@ public:
 
     // Reads a node with its kind: 1 and 3 a leaf, 2 a group; any other kind, and a tree deeper
     // than kMaxOwnershipDepth, is a load error.
-    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& Reader, const TCompanyResolver& Resolve);
-    void SaveToStream(QIODevice& Stream) const;
-    static std::unique_ptr<TOwnership> ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve);
+    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& reader, const TCompanyResolver& resolve);
+    void SaveToStream(QIODevice& stream) const;
+    static std::unique_ptr<TOwnership> ReadNode(QIODevice& stream, const TCompanyResolver& resolve);
 
     double Figure1 = 0;
     double Figure2 = 0;

@@ -112,10 +112,6 @@ constexpr int kMaxStreamDepth = 200;
 // Header flags of an object.
 enum FilerFlag : quint8 { ffInherited = 1, ffChildPos = 2, ffInline = 4 };
 
-// Deeper nesting than any real stream has; guards the readers' and writers' stacks against crafted
-// data.
-constexpr int kMaxStreamDepth = 200;
-
 struct StreamObject
 {
     quint8 Flags = 0;

@@ -327,8 +327,9 @@ private slots:
         QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("new: 0 = new")}));
         const QStringList log = vntest::LogTexts();
         QVERIFY(!log.isEmpty());
-        QVERIFY2(log.last().startsWith(QStringLiteral("TZipWriteManager.MakeBackup: Cannot create a file in")),
-                 qPrintable(log.last()));
+        const QString expected = QStringLiteral("TZipWriteManager.MakeBackup: Cannot create a folder in \"%1\"")
+                                     .arg(Path(QStringLiteral("no such folder")));
+        QVERIFY2(log.last().startsWith(expected), qPrintable(log.last()));
     }
 
     void entryWithoutStreamsLeavesNoTrace()
