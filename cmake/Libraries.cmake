@@ -41,3 +41,8 @@ set(VN_LIBRARY_FOLDERS
   # Level 10: the executable
   shell
 )
+
+# Libraries outside a "ui" folder that may still use Qt Widgets: the group print pages with their
+# windows, and the shell (application object, main window, actions). Every other library outside a
+# "ui" folder is a logic library.
+set(VN_WIDGET_LIBRARY_FOLDERS reports/group shell)

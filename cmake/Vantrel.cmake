@@ -15,15 +15,91 @@ function(vn_rerun_moc_on_new_sources name sources)
   endif()
 endfunction()
 
+# One precompiled header (src/platform/Pch.h) for every library and test executable: a header per
+# target took longer to build than it saved. Its owner has nothing else to compile, so every target
+# can start as soon as the header is made.
+function(vn_use_shared_pch name)
+  if(NOT TARGET vn_pch)
+    set(source "${CMAKE_BINARY_DIR}/vn_pch.cpp")
+    if(NOT EXISTS "${source}")
+      file(WRITE "${source}" "// Owner of the shared precompiled header.\n")
+    endif()
+    add_library(vn_pch OBJECT "${source}")
+    target_link_libraries(vn_pch PRIVATE Qt6::Core)
+    target_precompile_headers(vn_pch PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/Pch.h")
+  endif()
+  target_precompile_headers(${name} REUSE_FROM vn_pch)
+endfunction()
+
+# The test build (scripts/test sets CMAKE_UNITY_BUILD) compiles each library and test executable
+# in unity batches, so the headers are read once per batch instead of once per file. Names at file
+# scope (anonymous namespaces, static functions, file constants, using-directives) must therefore
+# be unique within a library, and each file still includes what it uses: the program build
+# (scripts/run) compiles file by file.
+set(VN_UNITY_BATCH_SIZE 0)
+if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch, a test class defined in an included source and holding a helper of that source's
+  # anonymous namespace looks like a class visible to other files; it is not.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
+
 # vn_add_library(<name> SOURCES <files...> [DEPS <targets...>])
 # One static library per source folder, with an explicit source list and precompiled Qt headers.
+# A library in a folder named "ui" (or listed in VN_WIDGET_LIBRARY_FOLDERS) may use Qt Widgets;
+# every other one is a logic library and is checked to use none (vn_check_logic_libraries and the
+# test logic_libraries_without_widgets).
 function(vn_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/Pch.h")
+  vn_use_shared_pch(${name})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VN_UNITY_BATCH_SIZE})
   vn_rerun_moc_on_new_sources(${name} "${ARG_SOURCES}")
+  file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(leaf "${folder}" NAME)
+  if(leaf STREQUAL "ui" OR folder IN_LIST VN_WIDGET_LIBRARY_FOLDERS)
+    set_property(GLOBAL APPEND PROPERTY VN_WIDGET_LIBRARIES ${name})
+  else()
+    set_property(GLOBAL APPEND PROPERTY VN_LOGIC_LIBRARIES ${name})
+  endif()
+endfunction()
+
+# Every target that `target` links, directly or through others (imported Qt targets included).
+function(vn_linked_targets target out)
+  set(seen "")
+  set(queue ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    if(current IN_LIST seen OR NOT TARGET ${current})
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    foreach(property LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(value ${current} ${property})
+      if(value)
+        string(REGEX MATCHALL "[A-Za-z0-9_]+::[A-Za-z0-9_]+|vn_[A-Za-z0-9_]+" names "${value}")
+        list(APPEND queue ${names})
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_ITEM seen ${target})
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+# Stops the configuration when a logic library links Qt Widgets, itself or through a library it
+# uses, so that a widget header included there cannot compile.
+function(vn_check_logic_libraries)
+  get_property(logic GLOBAL PROPERTY VN_LOGIC_LIBRARIES)
+  foreach(library IN LISTS logic)
+    vn_linked_targets(${library} linked)
+    foreach(widgets Qt6::Widgets Qt::Widgets)
+      if(widgets IN_LIST linked)
+        message(FATAL_ERROR "${library} is a logic library but links Qt Widgets. Windows, dialogs "
+                            "and controls belong in a ui library (a folder named \"ui\").")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # vn_add_test(<name> SOURCES <files...> LIBS <targets...>)
@@ -33,11 +109,14 @@ function(vn_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vn_testmain ${ARG_LIBS})
-  target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/common/TestPch.h")
+  vn_use_shared_pch(${name})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${VN_UNITY_BATCH_SIZE})
   vn_rerun_moc_on_new_sources(${name} "${ARG_SOURCES}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/tests")
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 600)
+  # A crashing test fails at once instead of waiting for a debugger to print its stack.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_DISABLE_STACK_DUMP=1"
+                                          TIMEOUT 600)
 endfunction()
 
 # vn_add_test_folder(<name> LIBS <targets...> [SOURCES <extra files...>])

@@ -4,15 +4,6 @@
 
 #include <algorithm>
 
-namespace {
-
-bool SameStyleName(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 TTkXMLStyleManager::TTkXMLStyleManager(bool createDefaults)
 {
     if (createDefaults)

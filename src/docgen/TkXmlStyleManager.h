@@ -11,6 +11,12 @@
 #include <utility>
 #include <vector>
 
+// Style names compare without regard to case.
+inline bool SameStyleName(const QString& a, const QString& b)
+{
+    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
+}
+
 class QIODevice;
 
 // The named styles of one document style set (or of a copy taken for editing or compiling). It

@@ -13,11 +13,6 @@ using vn::docgen::ReadWholeMm;
 
 namespace {
 
-bool SameStyleName(const QString& a, const QString& b)
-{
-    return QString::compare(a, b, Qt::CaseInsensitive) == 0;
-}
-
 QString DefaultStyleNameOf(const TXMLStyle& style)
 {
     return style.Manager() ? style.Manager()->DefaultStyleName() : QString();

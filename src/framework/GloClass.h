@@ -9,6 +9,9 @@
 
 class TProtoConvert;
 
+// The application state after a refused start.
+inline const QString kAppStateQuit = QStringLiteral("QUIT");
+
 // The older framework's process-wide values: the start-up command line, the legacy work files,
 // the current user's password, the start date and time, the document file extension and a few
 // switches. Application code, version, folders, user name and the running conversion live in

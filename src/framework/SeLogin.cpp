@@ -15,7 +15,6 @@
 
 namespace {
 
-const QString kQuit = QStringLiteral("QUIT");
 const QString kLastUserName = QStringLiteral("LastUserName");
 // The automation server's user.
 const QString kEmbeddedUser = QStringLiteral("oopsvr");
@@ -167,7 +166,7 @@ bool LoginNetworkUser(TGloClass& glo, const TAskUserName& askUserName)
     if (name.isEmpty())
         name = ReadInitAppString(kLastUserName, QString(), false);
     if (!askUserName || !askUserName(name)) {
-        glo.SetAppState(kQuit);
+        glo.SetAppState(kAppStateQuit);
         return false;
     }
     name = name.left(kUserNameWidth);
@@ -209,7 +208,7 @@ bool NetworkLogin(TGloClass& glo, const QString& applicationCode, bool localOnly
         SetNetworkWorkFileNames(glo, applicationCode);
     } else {
         if (commandLineUser)
-            glo.SetAppState(kQuit);
+            glo.SetAppState(kAppStateQuit);
         return false;
     }
     glo.SetCommandLineUser(glo.GetAppState());

@@ -13,7 +13,6 @@
 
 namespace {
 
-const QString kQuit = QStringLiteral("QUIT");
 const QString kStartDir = QStringLiteral("StartDir");
 
 bool NamesExistingFile(const QString& parameter)
@@ -159,7 +158,7 @@ QStringList HandOverLines(const QStringList& parameters)
 
 bool IsQuitState()
 {
-    return GetGloClass().GetAppState() == kQuit;
+    return GetGloClass().GetAppState() == kAppStateQuit;
 }
 
 bool SelectRootById(int rootId)

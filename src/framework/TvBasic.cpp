@@ -6,6 +6,7 @@
 #include "System/Base/ZolSettings.h"
 #include "platform/FormatSettings.h"
 #include "platform/Lcid.h"
+#include "platform/Log.h"
 #include "platform/Registry.h"
 #include "platform/Text8.h"
 
@@ -269,6 +270,7 @@ int ExcelVersionKind()
             return 0;
         return version < 8 ? 1 : 2;
     } catch (const Exception&) {
+        vn::LogCaughtError(QStringLiteral("ExcelVersionKind"));
         return 0;
     }
 }
@@ -279,6 +281,7 @@ bool IsSoftGridExcel()
         vn::Registry reg(vn::RegistryHive::CurrentUser, true);
         return OpenClassesRootValue(reg, QStringLiteral(".xls"), QStringLiteral("SoftGridSource"));
     } catch (const Exception&) {
+        vn::LogCaughtError(QStringLiteral("IsSoftGridExcel"));
         return false;
     }
 }

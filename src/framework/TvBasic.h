@@ -6,8 +6,6 @@
 #include <bitset>
 #include <functional>
 
-class QWidget;
-
 // The older framework's basic routines: numbered messages, rounding with a tolerance, and text and
 // number routines over the 8-bit texts of the older formats.
 
@@ -174,6 +172,4 @@ bool IsSoftGridExcel();
 // True on Windows NT from version 5.1 on; false on any other system.
 bool IsWindowsXPOrLater();
 
-// Places form inside control: borderless, filling the control's whole client area, and shows it.
-// Implemented in TvBasicUi.cpp, which alone touches widgets.
-void EmbedFormInControl(QWidget* form, QWidget* control);
+// EmbedFormInControl, which works on widgets, is in framework/ui/TvBasicUi.h.

@@ -5,9 +5,9 @@
 
 namespace {
 
-QString ClassLetter(uint8_t AccountClass)
+QString ClassLetter(uint8_t accountClass)
 {
-    switch (AccountClass) {
+    switch (accountClass) {
     case kAccountIncome: return QStringLiteral("R");
     case kAccountBalance: return QStringLiteral("B");
     default: return QStringLiteral("N");
@@ -16,27 +16,27 @@ QString ClassLetter(uint8_t AccountClass)
 
 } // namespace
 
-uint8_t DefaultAccountClass(int32_t Number)
+uint8_t DefaultAccountClass(int32_t number)
 {
     for (int32_t scale = 100; scale <= 100000; scale *= 10) {
-        if (Number >= scale && Number < 3 * scale)
+        if (number >= scale && number < 3 * scale)
             return kAccountBalance;
-        if (Number >= 3 * scale && Number < 10 * scale)
+        if (number >= 3 * scale && number < 10 * scale)
             return kAccountIncome;
     }
     return kAccountNeither;
 }
 
-bool IsValidAccountNumber(int64_t Number)
+bool IsValidAccountNumber(int64_t number)
 {
-    return Number >= 100 && Number <= 999999999;
+    return number >= 100 && number <= 999999999;
 }
 
-TAccountClass::TAccountClass(IGroupRoot* Root_) : Root(Root_) {}
+TAccountClass::TAccountClass(IGroupRoot* root) : Root(root) {}
 
-std::unique_ptr<TAccountClass> TAccountClass::CreateCopy(const TAccountClass& Source)
+std::unique_ptr<TAccountClass> TAccountClass::CreateCopy(const TAccountClass& source)
 {
-    return std::make_unique<TAccountClass>(Source);
+    return std::make_unique<TAccountClass>(source);
 }
 
 void TPreparedRates::Prepare(const TCurrencyTranslationForm* table, const QString& currency)
@@ -48,12 +48,12 @@ void TPreparedRates::Prepare(const TCurrencyTranslationForm* table, const QStrin
         ByKind[kind] = table->PrepareRate(currency, uint8_t(kind));
 }
 
-TTranslationResult TAccountClass::TranslateBalance(const QString& Currency) const
+TTranslationResult TAccountClass::TranslateBalance(const QString& currency) const
 {
-    return TranslateBalance(Currency, TPreparedRates{});
+    return TranslateBalance(currency, TPreparedRates{});
 }
 
-TTranslationResult TAccountClass::TranslateBalance(const QString& Currency, const TPreparedRates& Rates) const
+TTranslationResult TAccountClass::TranslateBalance(const QString& currency, const TPreparedRates& rates) const
 {
     TTranslationResult r;
     r.Ok = true;
@@ -71,23 +71,23 @@ TTranslationResult TAccountClass::TranslateBalance(const QString& Currency, cons
         r.Problem = TCurrencyProblem::UnknownCurrency;
         return r;
     }
-    if (Rates.Table == table && RateKind < Rates.ByKind.size())
-        r = Rates.ByKind[RateKind].Apply(Balance);
+    if (rates.Table == table && RateKind < rates.ByKind.size())
+        r = rates.ByKind[RateKind].Apply(Balance);
     else
-        r = table->TranslateChecked(Currency, RateKind, Balance);
+        r = table->TranslateChecked(currency, RateKind, Balance);
     if (!r.Ok)
         r.Value = Balance;
     return r;
 }
 
-void TAccountClass::SaveToStream(QIODevice& Stream) const
+void TAccountClass::SaveToStream(QIODevice& stream) const
 {
-    SaveThroughGroupWriter(*this, Stream);
+    SaveThroughGroupWriter(*this, stream);
 }
 
-void TAccountClass::LoadFromStream(QIODevice& Stream)
+void TAccountClass::LoadFromStream(QIODevice& stream)
 {
-    LoadThroughGroupReader(*this, Stream, QStringLiteral("TAccountClass.LoadFromStream"));
+    LoadThroughGroupReader(*this, stream, QStringLiteral("TAccountClass.LoadFromStream"));
 }
 
 void TAccountClass::SaveToStream(TGroupWriter& w) const

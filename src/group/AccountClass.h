@@ -16,9 +16,9 @@ enum TAccountKind : uint8_t { kAccountIncome = 0, kAccountBalance = 1, kAccountN
 
 // 1 "B" for 100-299, 1000-2999, 10000-29999 and 100000-299999; 0 "R" for 300-999, 3000-9999,
 // 30000-99999 and 300000-999999; 2 "N" for every other number.
-uint8_t DefaultAccountClass(int32_t Number);
+uint8_t DefaultAccountClass(int32_t number);
 // 100 up to 999999999.
-bool IsValidAccountNumber(int64_t Number);
+bool IsValidAccountNumber(int64_t number);
 
 // One account of a company, with its closing balance in the company's currency.
 // The rates of one currency for every rate kind, prepared from one currency table.
@@ -33,22 +33,22 @@ struct TPreparedRates
 class TAccountClass
 {
 public:
-    explicit TAccountClass(IGroupRoot* Root = nullptr);
-    static std::unique_ptr<TAccountClass> CreateCopy(const TAccountClass& Source);
+    explicit TAccountClass(IGroupRoot* root = nullptr);
+    static std::unique_ptr<TAccountClass> CreateCopy(const TAccountClass& source);
 
     // The balance in the group currency. An explicit rate wins; without a document the balance
     // is used as it is; otherwise the document's currency table translates it with RateKind. When
     // the table cannot, Value is the untranslated balance and Ok is false with the reason, so the
     // caller can report it.
-    TTranslationResult TranslateBalance(const QString& Currency) const;
-    // The same, taking the rate from Rates when they were prepared from the table of Root.
-    TTranslationResult TranslateBalance(const QString& Currency, const TPreparedRates& Rates) const;
-    double GetTranslatedBalance(const QString& Currency) const { return TranslateBalance(Currency).Value; }
+    TTranslationResult TranslateBalance(const QString& currency) const;
+    // The same, taking the rate from `rates` when they were prepared from the document's table.
+    TTranslationResult TranslateBalance(const QString& currency, const TPreparedRates& rates) const;
+    double GetTranslatedBalance(const QString& currency) const { return TranslateBalance(currency).Value; }
 
-    void SaveToStream(QIODevice& Stream) const;
-    void LoadFromStream(QIODevice& Stream);
-    void SaveToStream(TGroupWriter& Writer) const;
-    void LoadFromStream(TGroupReader& Reader);
+    void SaveToStream(QIODevice& stream) const;
+    void LoadFromStream(QIODevice& stream);
+    void SaveToStream(TGroupWriter& writer) const;
+    void LoadFromStream(TGroupReader& reader);
 
     double ExplicitRate = 0;  // a rate for this account alone; 0 = none
     uint8_t RateKind = kRateAverage;

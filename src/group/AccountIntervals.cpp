@@ -482,18 +482,29 @@ const TRMRowFromAccountNo& TAccountIntervalLists::RowsOf(qint32 accountNo, quint
 // ---------------------------------------------------------------------------------------------
 // Account-number arithmetic
 
-namespace {
-
-QString StepAccount(const QString& text, int delta, const char* failure)
+std::optional<QString> SteppedAccount(const QString& text, int delta)
 {
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     if (!ok)
-        throw EZOLAccountException(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    const QString result = QString::number(value + delta);
+        return std::nullopt;
+    QString result = QString::number(value + delta);
     if (result.size() != text.size())
-        throw EZOLAccountException(QString::fromUtf8(failure));
+        return std::nullopt;
     return result;
+}
+
+namespace {
+
+QString StepAccount(const QString& text, int delta, const char* failure)
+{
+    if (std::optional<QString> result = SteppedAccount(text, delta))
+        return *std::move(result);
+    bool ok = false;
+    text.toLongLong(&ok);
+    if (!ok)
+        throw EZOLAccountException(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    throw EZOLAccountException(QString::fromUtf8(failure));
 }
 
 } // namespace

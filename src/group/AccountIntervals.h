@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 #include <vector>
 
 class TRMRow;
@@ -175,4 +176,7 @@ bool FindRowsForAccount(const TAccountIntervalLists& layout, qint32 accountNo, T
 
 // Account text minus or plus one, same length; EZOLAccountException when the length would change.
 QString DecrementAccount(const QString& text);
+// Account text plus delta at the same length; nothing when that is not possible (not a number,
+// or the length would change: "1000" has no predecessor, "9999" no successor).
+std::optional<QString> SteppedAccount(const QString& text, int delta);
 QString IncrementAccount(const QString& text);

@@ -12,16 +12,16 @@ namespace {
 const QString kIndexName = QStringLiteral("index.xml");
 }
 
-TBkFile::TBkFile(const QString& FileName)
+TBkFile::TBkFile(const QString& fileName)
 {
     TStorageMetaData metaData;
-    m_status = CheckStorageFile(FileName, &metaData, nullptr);
+    m_status = CheckStorageFile(fileName, &metaData, nullptr);
     if (!PassedCheck()) {
         m_error = QStringLiteral("the file is no year-end archive (status %1)").arg(m_status);
         ShowGroupMessage(TGroupMessage{QStringLiteral("Ixxxx"), 10079, {}, 0, QStringLiteral("INFO_10079")});
         return;
     }
-    Open(FileName, ArchivePasswordFor(metaData.GetPassword()));
+    Open(fileName, ArchivePasswordFor(metaData.GetPassword()));
 }
 
 bool TBkFile::PassedCheck() const
@@ -36,12 +36,12 @@ TBkFile::~TBkFile()
         m_zip->Close();
 }
 
-void TBkFile::Open(const QString& FileName, const QString& Password)
+void TBkFile::Open(const QString& fileName, const QString& password)
 {
     try {
         m_zip = CreateZipFile();
-        m_zip->SetPassword(Password);
-        m_zip->Open(FileName, true);
+        m_zip->SetPassword(password);
+        m_zip->Open(fileName, true);
         if (!m_zip->IsEncrypted())
             m_zip->SetPassword(QString());
         QBuffer index;
@@ -57,13 +57,13 @@ void TBkFile::Open(const QString& FileName, const QString& Password)
     }
 }
 
-QString TBkFile::EntryName(const QString& Type) const
+QString TBkFile::EntryName(const QString& type) const
 {
     if (!m_open)
         return {};
     for (int i = 0; i < m_index.Count(); ++i) {
         const TXMLEntryType entry = m_index.Entry(i);
-        if (entry.GetType() != Type)
+        if (entry.GetType() != type)
             continue;
         const QString name = entry.GetName();
         if (!name.isEmpty())
@@ -74,9 +74,9 @@ QString TBkFile::EntryName(const QString& Type) const
     return {};
 }
 
-std::unique_ptr<QBuffer> TBkFile::ExtractToStream(const QString& Type)
+std::unique_ptr<QBuffer> TBkFile::ExtractToStream(const QString& type)
 {
-    const QString name = EntryName(Type);
+    const QString name = EntryName(type);
     if (name.isEmpty())
         return nullptr;
     auto stream = std::make_unique<QBuffer>();
@@ -86,9 +86,9 @@ std::unique_ptr<QBuffer> TBkFile::ExtractToStream(const QString& Type)
     return stream;
 }
 
-QString TBkFile::ExtractToTempFile(const QString& Type)
+QString TBkFile::ExtractToTempFile(const QString& type)
 {
-    const QString name = EntryName(Type);
+    const QString name = EntryName(type);
     if (name.isEmpty())
         return {};
     const QString fileName = CreateTempFileName(true, QStringLiteral("bks"));

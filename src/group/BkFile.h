@@ -14,7 +14,7 @@ class IZipFile;
 class TBkFile
 {
 public:
-    explicit TBkFile(const QString& FileName);
+    explicit TBkFile(const QString& fileName);
     ~TBkFile();
     TBkFile(const TBkFile&) = delete;
     TBkFile& operator=(const TBkFile&) = delete;
@@ -30,15 +30,15 @@ public:
 
     // The archive file of the first top-level entry of that type: its "name", else its first
     // "names"/"name"; empty when there is none or the archive is not open.
-    QString EntryName(const QString& Type) const;
+    QString EntryName(const QString& type) const;
     // The entry's data; nullptr when it has no name. Raises the zip layer's errors.
-    std::unique_ptr<QBuffer> ExtractToStream(const QString& Type);
+    std::unique_ptr<QBuffer> ExtractToStream(const QString& type);
     // The entry's data in a new temporary file (the caller deletes it); empty when the entry has no
     // name. Raises the zip layer's errors, leaving no file behind.
-    QString ExtractToTempFile(const QString& Type);
+    QString ExtractToTempFile(const QString& type);
 
 private:
-    void Open(const QString& FileName, const QString& Password);
+    void Open(const QString& fileName, const QString& password);
 
     std::unique_ptr<IZipFile> m_zip;
     bool m_open = false;

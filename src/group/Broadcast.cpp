@@ -11,26 +11,26 @@ TBroadcast::TBroadcast()
 
 TBroadcast::~TBroadcast() = default;
 
-void TBroadcast::AddListener(const void* Object, const QByteArray& Code, TBroadcastHandler Handler)
+void TBroadcast::AddListener(const void* object, const QByteArray& code, TBroadcastHandler handler)
 {
     auto item = std::make_unique<TBroadcastObj>();
-    item->Data = Object;
-    item->Code = Code;
-    item->Handler = std::move(Handler);
+    item->Data = object;
+    item->Code = code;
+    item->Handler = std::move(handler);
     m_subscriptions.push_back(std::move(item));
 }
 
-void TBroadcast::RemoveListener(const void* Object, const QByteArray& Code)
+void TBroadcast::RemoveListener(const void* object, const QByteArray& code)
 {
     for (auto it = m_subscriptions.rbegin(); it != m_subscriptions.rend(); ++it) {
-        if ((*it)->Data == Object && (*it)->Code == Code) {
+        if ((*it)->Data == object && (*it)->Code == code) {
             m_subscriptions.erase(std::next(it).base());
             return;
         }
     }
 }
 
-void TBroadcast::Notify(int Event, void* Data)
+void TBroadcast::Notify(int event, void* data)
 {
     if (!m_enabled)
         return;
@@ -41,20 +41,20 @@ void TBroadcast::Notify(int Event, void* Data)
             // A copy, so that a handler removing its own subscription does not destroy the
             // function that is running.
             const TBroadcastHandler handler = m_subscriptions[i]->Handler;
-            handler(Event, Data);
+            handler(event, data);
         }
     } catch (const Exception& e) {
         ShowGroupMessage(QStringLiteral("F7612"), 24, e.Message());
     }
 }
 
-TBroadcast* TBroadcast::HubOf(IGroupRoot* Root)
+TBroadcast* TBroadcast::HubOf(IGroupRoot* root)
 {
-    return Root ? Root->Broadcast() : nullptr;
+    return root ? root->Broadcast() : nullptr;
 }
 
-void TBroadcast::Send(IGroupRoot* Root, int Event, void* Data)
+void TBroadcast::Send(IGroupRoot* root, int event, void* data)
 {
-    if (TBroadcast* hub = HubOf(Root))
-        hub->Notify(Event, Data);
+    if (TBroadcast* hub = HubOf(root))
+        hub->Notify(event, data);
 }

@@ -84,7 +84,7 @@ struct TbcIsForeignCompanyChangedRec { QString CompanyId; bool IsForeign = false
 struct TbcLayoutsRebuiltRec { bool Income = false; bool Balance = false; bool CashFlow = false; };
 struct TbcMovedCompanyRec { int32_t OldPosition = 0; int32_t NewPosition = 0; };
 
-using TBroadcastHandler = std::function<void(int Event, void* Data)>;
+using TBroadcastHandler = std::function<void(int event, void* data)>;
 
 // One subscription: the handler and the identity (object and method) it was added under.
 struct TBroadcastObj
@@ -106,50 +106,50 @@ public:
 
     // A method of an object. The same handler may be added twice; it is then called twice.
     template <class T>
-    void AddListener(T* Object, void (T::*Method)(int, void*))
+    void AddListener(T* object, void (T::*method)(int, void*))
     {
-        AddListener(Object, MethodCode(Method), [Object, Method](int e, void* d) { (Object->*Method)(e, d); });
+        AddListener(object, MethodCode(method), [object, method](int e, void* d) { (object->*method)(e, d); });
     }
     // Removes the last subscription with the same object and method; at most one.
     template <class T>
-    void RemoveListener(T* Object, void (T::*Method)(int, void*))
+    void RemoveListener(T* object, void (T::*method)(int, void*))
     {
-        RemoveListener(static_cast<const void*>(Object), MethodCode(Method));
+        RemoveListener(static_cast<const void*>(object), MethodCode(method));
     }
     // A handler known by its object alone (and an optional code that tells handlers apart).
-    void AddListener(const void* Object, const QByteArray& Code, TBroadcastHandler Handler);
-    void RemoveListener(const void* Object, const QByteArray& Code = {});
+    void AddListener(const void* object, const QByteArray& code, TBroadcastHandler handler);
+    void RemoveListener(const void* object, const QByteArray& code = {});
 
     // Delivers one event (see the class comment). A handler raising an Exception ends the
     // delivery, which is shown as message 24; other exceptions pass to the sender.
-    void Notify(int Event, void* Data = nullptr);
+    void Notify(int event, void* data = nullptr);
 
     bool Enabled() const { return m_enabled; }
-    void SetEnabled(bool Enabled) { m_enabled = Enabled; }
+    void SetEnabled(bool enabled) { m_enabled = enabled; }
     int Count() const { return int(m_subscriptions.size()); }
 
     // Forwarders that take the group document; they do nothing when it is nullptr.
     template <class T>
-    static void Subscribe(IGroupRoot* Root, T* Object, void (T::*Method)(int, void*))
+    static void Subscribe(IGroupRoot* root, T* object, void (T::*method)(int, void*))
     {
-        if (TBroadcast* hub = HubOf(Root))
-            hub->AddListener(Object, Method);
+        if (TBroadcast* hub = HubOf(root))
+            hub->AddListener(object, method);
     }
     template <class T>
-    static void Unsubscribe(IGroupRoot* Root, T* Object, void (T::*Method)(int, void*))
+    static void Unsubscribe(IGroupRoot* root, T* object, void (T::*method)(int, void*))
     {
-        if (TBroadcast* hub = HubOf(Root))
-            hub->RemoveListener(Object, Method);
+        if (TBroadcast* hub = HubOf(root))
+            hub->RemoveListener(object, method);
     }
-    static void Send(IGroupRoot* Root, int Event, void* Data = nullptr);
+    static void Send(IGroupRoot* root, int event, void* data = nullptr);
 
 private:
     template <class M>
-    static QByteArray MethodCode(M Method)
+    static QByteArray MethodCode(M method)
     {
-        return QByteArray(reinterpret_cast<const char*>(&Method), sizeof Method);
+        return QByteArray(reinterpret_cast<const char*>(&method), sizeof method);
     }
-    static TBroadcast* HubOf(IGroupRoot* Root);
+    static TBroadcast* HubOf(IGroupRoot* root);
 
     std::vector<std::unique_ptr<TBroadcastObj>> m_subscriptions;
     bool m_enabled = true;

@@ -19,52 +19,52 @@ TWizardFilesProvider& WizardFiles()
     return provider;
 }
 
-QString WithSlash(const QString& Folder)
+QString WithSlash(const QString& folder)
 {
-    return Folder.isEmpty() || Folder.endsWith(u'/') ? Folder : Folder + u'/';
+    return folder.isEmpty() || folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
-bool Listable(quint8 Status)
+bool Listable(quint8 status)
 {
-    return Status == StorageStatus::Ok || Status == StorageStatus::NotExclusive || Status == StorageStatus::ReadOnly;
+    return status == StorageStatus::Ok || status == StorageStatus::NotExclusive || status == StorageStatus::ReadOnly;
 }
 
 // The last change of the metadata as "yymmdd"; empty when it cannot be read.
-QString DateText(TDateTime Value)
+QString DateText(TDateTime value)
 {
-    const QDate date = DateTimeToDate(Value);
+    const QDate date = DateTimeToDate(value);
     return date.isValid() ? date.toString(QStringLiteral("yyMMdd")) : QString();
 }
 
 } // namespace
 
-TWizardFilesProvider SetWizardFilesProvider(TWizardFilesProvider Provider)
+TWizardFilesProvider SetWizardFilesProvider(TWizardFilesProvider provider)
 {
     TWizardFilesProvider previous = std::move(WizardFiles());
-    WizardFiles() = std::move(Provider);
+    WizardFiles() = std::move(provider);
     return previous;
 }
 
-std::unique_ptr<TSrListCollection> ListCompanyFiles(const QString& Folder, const QString& Patterns,
-                                                    const QString& ExcludePatterns, const QString& LowestVersion,
-                                                    const QString& AppCode)
+std::unique_ptr<TSrListCollection> ListCompanyFiles(const QString& folder, const QString& patterns,
+                                                    const QString& excludePatterns, const QString& lowestVersion,
+                                                    const QString& appCode)
 {
     auto list = std::make_unique<TSrListCollection>();
     QStringList names;
-    FindFiles(Folder, Patterns, ExcludePatterns, false, false, names);
+    FindFiles(folder, patterns, excludePatterns, false, false, names);
     const QStringList taken = WizardFiles() ? WizardFiles()() : QStringList();
-    const QString folder = WithSlash(Folder);
+    const QString prefix = WithSlash(folder);
     for (const QString& name : names) {
-        const QString path = folder + name;
+        const QString path = prefix + name;
         if (taken.contains(path))
             continue;
         TStorageMetaData metaData;
         if (!Listable(CheckStorageFile(path, &metaData, nullptr)))
             continue;
-        if (!AppCode.isEmpty()
-            && metaData.GetMetaData(QStringLiteral("BaseId")).compare(AppCode, Qt::CaseInsensitive) != 0)
+        if (!appCode.isEmpty()
+            && metaData.GetMetaData(QStringLiteral("BaseId")).compare(appCode, Qt::CaseInsensitive) != 0)
             continue;
-        if (!LowestVersion.isEmpty() && metaData.GetMetaData(QStringLiteral("FileVersion")) < LowestVersion)
+        if (!lowestVersion.isEmpty() && metaData.GetMetaData(QStringLiteral("FileVersion")) < lowestVersion)
             continue;
         const QString companyName = metaData.GetMetaData(QStringLiteral("Name"));
         list->Add(std::make_unique<TSrListEntry>(name, metaData.GetMetaData(QStringLiteral("SSN")),
@@ -77,9 +77,9 @@ std::unique_ptr<TSrListCollection> ListCompanyFiles(const QString& Folder, const
 
 // ---- TFindFiles ------------------------------------------------------------------------------
 
-TFindFiles::TFindFiles(const QString& Patterns, const TJuridicalPerson& Company, const QString& Period)
-    : m_patterns(Patterns), m_clientNumber(Company.ClientNumber), m_orgNo(Company.CompanyId()),
-      m_name(Company.Name()), m_period(Period)
+TFindFiles::TFindFiles(const QString& patterns, const TJuridicalPerson& company, const QString& period)
+    : m_patterns(patterns), m_clientNumber(company.ClientNumber), m_orgNo(company.CompanyId()),
+      m_name(company.Name()), m_period(period)
 {
     // The year-end files folder comes first; a name found there is not taken from the SIE folder.
     m_folders << WithSlash(GetYearEndFilesFolder(true)) << WithSlash(GetSieImportFolder(true));
@@ -102,42 +102,42 @@ void TFindFiles::Collect()
     }
 }
 
-bool TFindFiles::Matches(const QString& Name) const
+bool TFindFiles::Matches(const QString& name) const
 {
     // An identifier the company does not have matches nothing (an empty text is found in every
     // name); nor does a period without both its halves.
-    const bool company = (!m_clientNumber.isEmpty() && Name.contains(UpperCaseText(m_clientNumber + u' ')))
-                         || (!m_orgNo.isEmpty() && Name.contains(m_orgNo))
-                         || (!m_name.isEmpty() && Name.contains(UpperCaseText(m_name)));
+    const bool company = (!m_clientNumber.isEmpty() && name.contains(UpperCaseText(m_clientNumber + u' ')))
+                         || (!m_orgNo.isEmpty() && name.contains(m_orgNo))
+                         || (!m_name.isEmpty() && name.contains(UpperCaseText(m_name)));
     if (!company)
         return false;
     const qsizetype dash = m_period.indexOf(u'-');
     const QString startText = dash < 2 ? QString() : m_period.mid(2, dash - 2);
     const QString endText = dash < 0 ? QString() : m_period.mid(dash + 3);
-    return !startText.isEmpty() && !endText.isEmpty() && Name.contains(startText) && Name.contains(endText);
+    return !startText.isEmpty() && !endText.isEmpty() && name.contains(startText) && name.contains(endText);
 }
 
-bool TFindFiles::Execute(QString& FileName)
+bool TFindFiles::Execute(QString& fileName)
 {
-    FileName.clear();
+    fileName.clear();
     Collect();
     for (const auto& [name, folder] : m_found) {
         if (Matches(name)) {
-            FileName = folder + name;
+            fileName = folder + name;
             return true;
         }
     }
     return false;
 }
 
-bool FindCompanyFile(const TJuridicalPerson& Company, const QString& Period, QString& FileName)
+bool FindCompanyFile(const TJuridicalPerson& company, const QString& period, QString& fileName)
 {
-    return FindCompanyFile(Company, Period, kCompanyFilePatterns, FileName);
+    return FindCompanyFile(company, period, kCompanyFilePatterns, fileName);
 }
 
-bool FindCompanyFile(const TJuridicalPerson& Company, const QString& Period, const QString& Patterns,
-                     QString& FileName)
+bool FindCompanyFile(const TJuridicalPerson& company, const QString& period, const QString& patterns,
+                     QString& fileName)
 {
-    TFindFiles finder(Patterns, Company, Period);
-    return finder.Execute(FileName);
+    TFindFiles finder(patterns, company, period);
+    return finder.Execute(fileName);
 }

@@ -23,18 +23,18 @@ const QString kK3Template = QStringLiteral("VNMALL.003");
 // The date rule of stored period texts ("ddmmyyyy").
 constexpr int kPeriodDateRule = 3;
 
-QString PeriodHalf(const QString& Period, bool End)
+QString PeriodHalf(const QString& period, bool end)
 {
-    const qsizetype dash = Period.indexOf(u'-');
+    const qsizetype dash = period.indexOf(u'-');
     if (dash < 0)
-        return End ? QString() : Period;
-    return End ? Period.mid(dash + 1) : Period.left(dash);
+        return end ? QString() : period;
+    return end ? period.mid(dash + 1) : period.left(dash);
 }
 
 } // namespace
 
-TCompanyList::TCompanyList(IGroupRoot* Root)
-    : TProtoEngine(10, 10), m_root(Root), m_ownershipRoot(std::make_unique<TGroup>())
+TCompanyList::TCompanyList(IGroupRoot* root)
+    : TProtoEngine(10, 10), m_root(root), m_ownershipRoot(std::make_unique<TGroup>())
 {
     SetDocType(kDocType);
     TBroadcast::Subscribe(m_root, this, &TCompanyList::OnBroadcast);
@@ -48,9 +48,9 @@ TCompanyList::~TCompanyList()
     m_companies.clear();
 }
 
-void TCompanyList::Send(int Event, void* Data) const
+void TCompanyList::Send(int event, void* data) const
 {
-    TBroadcast::Send(m_root, Event, Data);
+    TBroadcast::Send(m_root, event, data);
 }
 
 // ---- queries ---------------------------------------------------------------------------------
@@ -70,11 +70,11 @@ int TCompanyList::GetChildCount() const
     return HasParentCompany() ? m_ownershipRoot->ChildCount() : 0;
 }
 
-TJuridicalPerson* TCompanyList::GetChildCompany(int Index) const
+TJuridicalPerson* TCompanyList::GetChildCompany(int index) const
 {
     if (!HasParentCompany())
         return nullptr;
-    const TOwnership* node = m_ownershipRoot->GetChild(Index);
+    const TOwnership* node = m_ownershipRoot->GetChild(index);
     return node && node->Company ? FindCompany(node->Company->CompanyId()) : nullptr;
 }
 
@@ -83,19 +83,19 @@ int TCompanyList::GetCompanyCount() const
     return HasParentCompany() ? GetChildCount() + 1 : 0;
 }
 
-TJuridicalPerson* TCompanyList::FindCompany(const QString& Id) const
+TJuridicalPerson* TCompanyList::FindCompany(const QString& id) const
 {
     for (const auto& company : m_companies) {
-        if (company->CompanyId() == Id)
+        if (company->CompanyId() == id)
             return company.get();
     }
     return nullptr;
 }
 
-TJuridicalPerson* TCompanyList::FindCompanyByName(const QString& Name) const
+TJuridicalPerson* TCompanyList::FindCompanyByName(const QString& name) const
 {
     for (const auto& company : m_companies) {
-        if (company->Name() == Name)
+        if (company->Name() == name)
             return company.get();
     }
     return nullptr;
@@ -113,35 +113,35 @@ std::vector<TJuridicalPerson*> TCompanyList::GroupCompanies() const
     return companies;
 }
 
-TJuridicalPerson* TCompanyList::CompanyAt(int Position) const
+TJuridicalPerson* TCompanyList::CompanyAt(int position) const
 {
-    return Position == 0 ? GetParentCompany() : GetChildCompany(Position - 1);
+    return position == 0 ? GetParentCompany() : GetChildCompany(position - 1);
 }
 
-TJuridicalPerson* TCompanyList::FindCompanyByForm(const QString& FormName, int32_t Instance) const
+TJuridicalPerson* TCompanyList::FindCompanyByForm(const QString& formName, int32_t instance) const
 {
     for (TJuridicalPerson* company : GroupCompanies()) {
-        if (company->Forms().HasInstance(FormName, Instance))
+        if (company->Forms().HasInstance(formName, instance))
             return company;
     }
     return nullptr;
 }
 
-int TCompanyList::IndexOfCompany(const QString& Id) const
+int TCompanyList::IndexOfCompany(const QString& id) const
 {
     if (!HasParentCompany())
         return -1;
-    if (const TJuridicalPerson* parent = GetParentCompany(); parent && parent->CompanyId() == Id)
+    if (const TJuridicalPerson* parent = GetParentCompany(); parent && parent->CompanyId() == id)
         return 0;
-    const int child = ChildIndexOf(Id);
+    const int child = ChildIndexOf(id);
     return child < 0 ? -1 : child + 1;
 }
 
-int TCompanyList::ChildIndexOf(const QString& Id) const
+int TCompanyList::ChildIndexOf(const QString& id) const
 {
     for (int i = 0; i < m_ownershipRoot->ChildCount(); ++i) {
         const TOwnership* node = m_ownershipRoot->GetChild(i);
-        if (node->Company && node->Company->CompanyId() == Id)
+        if (node->Company && node->Company->CompanyId() == id)
             return i;
     }
     return -1;
@@ -168,10 +168,10 @@ bool TCompanyList::IsBureauDocument() const
     return m_root && m_root->IsBureauDocument();
 }
 
-void TCompanyList::SetBureauDocument(bool Value)
+void TCompanyList::SetBureauDocument(bool value)
 {
     if (m_root)
-        m_root->SetBureauDocument(Value);
+        m_root->SetBureauDocument(value);
 }
 
 QString TCompanyList::GetPeriodStart() const
@@ -188,13 +188,13 @@ QString TCompanyList::GetPeriodEnd() const
 
 namespace {
 // The stored date as text, or else the fallback, which then becomes the stored date.
-QString StoredOrFallback(TZolDate& Date, const QString& Fallback)
+QString StoredOrFallback(TZolDate& date, const QString& fallback)
 {
-    if (Date.IsValid())
-        return Date.FormatWithRule(kPeriodDateRule);
-    if (!Date.SetFromText(Fallback))
-        Date.Clear();
-    return Fallback;
+    if (date.IsValid())
+        return date.FormatWithRule(kPeriodDateRule);
+    if (!date.SetFromText(fallback))
+        date.Clear();
+    return fallback;
 }
 } // namespace
 
@@ -208,15 +208,15 @@ QString TCompanyList::GetYearEnd() const
     return StoredOrFallback(m_yearEnd, GetPeriodEnd());
 }
 
-void TCompanyList::SetYearStart(const QString& Text)
+void TCompanyList::SetYearStart(const QString& text)
 {
-    if (!m_yearStart.SetFromText(Text))
+    if (!m_yearStart.SetFromText(text))
         m_yearStart.Clear();
 }
 
-void TCompanyList::SetYearEnd(const QString& Text)
+void TCompanyList::SetYearEnd(const QString& text)
 {
-    if (!m_yearEnd.SetFromText(Text))
+    if (!m_yearEnd.SetFromText(text))
         m_yearEnd.Clear();
 }
 
@@ -237,9 +237,9 @@ std::uint8_t TCompanyList::ParentK3Pending() const
     return parent ? parent->K3Pending : 0;
 }
 
-std::uint8_t TCompanyList::K3ModeForNew(bool K3) const
+std::uint8_t TCompanyList::K3ModeForNew(bool k3) const
 {
-    return K3 ? 1 : IsK3Group() ? 2 : 0;
+    return k3 ? 1 : IsK3Group() ? 2 : 0;
 }
 
 QString TCompanyList::GetClientId() const
@@ -247,10 +247,10 @@ QString TCompanyList::GetClientId() const
     return GetVnGlo().ClientId;
 }
 
-QStringList CompanyNames(IGroupRoot* Root)
+QStringList CompanyNames(IGroupRoot* root)
 {
     QStringList names;
-    if (const TCompanyList* list = Root ? Root->CompanyList() : nullptr) {
+    if (const TCompanyList* list = root ? root->CompanyList() : nullptr) {
         if (const TJuridicalPerson* parent = list->GetParentCompany())
             names << parent->Name();
         for (int i = 0; i < list->GetChildCount(); ++i) {
@@ -286,29 +286,29 @@ void TCompanyList::Changed()
         OnChange();
 }
 
-TJuridicalPerson* TCompanyList::Append(std::unique_ptr<TJuridicalPerson> Company)
+TJuridicalPerson* TCompanyList::Append(std::unique_ptr<TJuridicalPerson> owned)
 {
-    TJuridicalPerson* company = Company.get();
+    TJuridicalPerson* company = owned.get();
     ++company->UseCount;
     SetModified(true);
-    m_companies.push_back(std::move(Company));
+    m_companies.push_back(std::move(owned));
     return company;
 }
 
-void TCompanyList::FreeCompany(TJuridicalPerson* Company)
+void TCompanyList::FreeCompany(TJuridicalPerson* company)
 {
     for (auto it = m_companies.begin(); it != m_companies.end(); ++it) {
-        if (it->get() == Company) {
+        if (it->get() == company) {
             m_companies.erase(it);
             return;
         }
     }
 }
 
-TJuridicalPerson* TCompanyList::AddGroupCompany(std::unique_ptr<TJuridicalPerson> Company)
+TJuridicalPerson* TCompanyList::AddGroupCompany(std::unique_ptr<TJuridicalPerson> owned)
 {
-    m_ownershipRoot->Company = Company.get();
-    TJuridicalPerson* company = Append(std::move(Company));
+    m_ownershipRoot->Company = owned.get();
+    TJuridicalPerson* company = Append(std::move(owned));
     company->Relation = kParentRelation;
     TbcCompanyAddedRec rec{company->CompanyId()};
     Send(kbcCompanyAdded, &rec);
@@ -318,38 +318,38 @@ TJuridicalPerson* TCompanyList::AddGroupCompany(std::unique_ptr<TJuridicalPerson
     return company;
 }
 
-bool TCompanyList::AskOwnedK3Data(TJuridicalPerson& Company)
+bool TCompanyList::AskOwnedK3Data(TJuridicalPerson& company)
 {
     IGroupK3Handler* k3 = GroupK3Handler();
     if (!k3) {
         vn::LogLine(QStringLiteral("TCompanyList.AddOwnedCompany: the K3 data of %1 cannot be asked, as no K3 "
                                    "handling is installed; the company was not added")
-                        .arg(Company.Name()));
+                        .arg(company.Name()));
         return false;
     }
-    Company.SetK3Mode(2);
+    company.SetK3Mode(2);
     QString date;
-    if (!k3->RequireAcquisitionDate(Company.Name(), date))
+    if (!k3->RequireAcquisitionDate(company.Name(), date))
         return false;
-    Company.SetAcquisitionDate(date);
+    company.SetAcquisitionDate(date);
     if (AskGroupQuestion(0, kK3OwnedQuestion) == kGroupAnswerYes)
-        Company.SetK3Mode(1);
-    while (!k3->CheckK3Dates(*this, &Company, true)) {
-        if (!k3->RequireAcquisitionDate(Company.Name(), date))
+        company.SetK3Mode(1);
+    while (!k3->CheckK3Dates(*this, &company, true)) {
+        if (!k3->RequireAcquisitionDate(company.Name(), date))
             return false;
-        Company.SetAcquisitionDate(date);
+        company.SetAcquisitionDate(date);
     }
     return true;
 }
 
-TJuridicalPerson* TCompanyList::AddOwnedCompany(std::unique_ptr<TJuridicalPerson> Company, bool AskK3)
+TJuridicalPerson* TCompanyList::AddOwnedCompany(std::unique_ptr<TJuridicalPerson> owned, bool askK3)
 {
-    if (AskK3 && IsK3Group() && !AskOwnedK3Data(*Company))
+    if (askK3 && IsK3Group() && !AskOwnedK3Data(*owned))
         return nullptr;
     auto node = std::make_unique<TOwnershipLeaf>();
-    node->Company = Company.get();
+    node->Company = owned.get();
     m_ownershipRoot->AddChild(std::move(node));
-    TJuridicalPerson* company = Append(std::move(Company));
+    TJuridicalPerson* company = Append(std::move(owned));
     TbcCompanyAddedRec rec{company->CompanyId()};
     Send(kbcCompanyAdded, &rec);
     Send(kbcCompanyAddedForms, &rec);
@@ -357,24 +357,24 @@ TJuridicalPerson* TCompanyList::AddOwnedCompany(std::unique_ptr<TJuridicalPerson
     return company;
 }
 
-TJuridicalPerson* TCompanyList::AddCompany(std::unique_ptr<TJuridicalPerson> Company, bool AsParent, bool AskK3)
+TJuridicalPerson* TCompanyList::AddCompany(std::unique_ptr<TJuridicalPerson> company, bool asParent, bool askK3)
 {
-    if (TJuridicalPerson* existing = FindCompany(Company->CompanyId())) {
+    if (TJuridicalPerson* existing = FindCompany(company->CompanyId())) {
         ++existing->UseCount;
-        existing->K3Mode = Company->K3Mode;
-        existing->SetAcquisitionDate(Company->GetAcquisitionDate());
+        existing->K3Mode = company->K3Mode;
+        existing->SetAcquisitionDate(company->GetAcquisitionDate());
         return existing;
     }
-    return AsParent ? AddGroupCompany(std::move(Company)) : AddOwnedCompany(std::move(Company), AskK3);
+    return asParent ? AddGroupCompany(std::move(company)) : AddOwnedCompany(std::move(company), askK3);
 }
 
-void TCompanyList::RemoveOwnedCompany(const QString& Id)
+void TCompanyList::RemoveOwnedCompany(const QString& id)
 {
-    const int child = ChildIndexOf(Id);
+    const int child = ChildIndexOf(id);
     if (child < 0)
         return;
     TJuridicalPerson* company = m_ownershipRoot->GetChild(child)->Company;
-    TbcCompanyDeletedRec rec{Id};
+    TbcCompanyDeletedRec rec{id};
     Send(kbcCompanyDeleting, &rec);
     m_ownershipRoot->RemoveChild(m_ownershipRoot->GetChild(child));
     if (company->UseCount == 1) {
@@ -387,52 +387,52 @@ void TCompanyList::RemoveOwnedCompany(const QString& Id)
     Changed();
 }
 
-void TCompanyList::MoveChild(int From, int To)
+void TCompanyList::MoveChild(int from, int to)
 {
-    m_ownershipRoot->MoveChild(From, To);
-    TbcMovedCompanyRec rec{From + 1, To + 1};
+    m_ownershipRoot->MoveChild(from, to);
+    TbcMovedCompanyRec rec{from + 1, to + 1};
     Send(kbcCompanyMoved, &rec);
     SetModified(true);
     Changed();
 }
 
-void TCompanyList::MoveCompanyUp(const QString& Id)
+void TCompanyList::MoveCompanyUp(const QString& id)
 {
-    const int child = ChildIndexOf(Id);
+    const int child = ChildIndexOf(id);
     if (child >= 1)
         MoveChild(child, child - 1);
 }
 
-void TCompanyList::MoveCompanyDown(const QString& Id)
+void TCompanyList::MoveCompanyDown(const QString& id)
 {
-    const int child = ChildIndexOf(Id);
+    const int child = ChildIndexOf(id);
     if (child >= 0 && child < m_ownershipRoot->ChildCount() - 1)
         MoveChild(child, child + 1);
 }
 
-void TCompanyList::MoveUpAt(int Position)
+void TCompanyList::MoveUpAt(int position)
 {
-    const TJuridicalPerson* company = Position > 1 ? GetChildCompany(Position - 1) : nullptr;
+    const TJuridicalPerson* company = position > 1 ? GetChildCompany(position - 1) : nullptr;
     if (!company)
         return;
     MoveCompanyUp(company->CompanyId());
-    SetSelectedIndex(Position - 1);
+    SetSelectedIndex(position - 1);
 }
 
-void TCompanyList::MoveDownAt(int Position)
+void TCompanyList::MoveDownAt(int position)
 {
-    const TJuridicalPerson* company = Position > 0 ? GetChildCompany(Position - 1) : nullptr;
-    if (!company || Position >= GetChildCount())
+    const TJuridicalPerson* company = position > 0 ? GetChildCompany(position - 1) : nullptr;
+    if (!company || position >= GetChildCount())
         return;
     MoveCompanyDown(company->CompanyId());
-    SetSelectedIndex(Position + 1);
+    SetSelectedIndex(position + 1);
 }
 
-void TCompanyList::SetSelectedIndex(int Index)
+void TCompanyList::SetSelectedIndex(int index)
 {
-    m_selectedIndex = Index;
+    m_selectedIndex = index;
     if (NotifySelection)
-        NotifyObservers(1, Index);
+        NotifyObservers(1, index);
 }
 
 // ---- K3 --------------------------------------------------------------------------------------
@@ -486,21 +486,21 @@ void TCompanyList::ResetSpecialRows()
 
 // ---- the share field ------------------------------------------------------------------------
 
-void TCompanyList::SetSharePath(const TValuePath& FormPath)
+void TCompanyList::SetSharePath(const TValuePath& formPath)
 {
     TValuePath child;
-    if (DcChildPath(FormPath, QStringLiteral("FMAndel"), child))
+    if (DcChildPath(formPath, QStringLiteral("FMAndel"), child))
         SharePath = child;
 }
 
-bool TCompanyList::ApplyShareField(const TDcFieldChange& Change)
+bool TCompanyList::ApplyShareField(const TDcFieldChange& change)
 {
-    if (!SharePath.IsValid() || Change.Path != SharePath)
+    if (!SharePath.IsValid() || change.Path != SharePath)
         return false;
     if (IsK3Group())
         return true;
     QStringList pairs;
-    SplitDuzoList(pairs, Change.Text, false, false);
+    SplitDuzoList(pairs, change.Text, false, false);
     for (const QString& pair : pairs) {
         QStringList items;
         SplitDuzoTuple(items, pair, true, true);
@@ -517,27 +517,27 @@ bool TCompanyList::ApplyShareField(const TDcFieldChange& Change)
 
 // ---- change events ---------------------------------------------------------------------------
 
-void TCompanyList::OnBroadcast(int Event, void* Data)
+void TCompanyList::OnBroadcast(int event, void* data)
 {
-    switch (Event) {
+    switch (event) {
     case kbcNewPeriod:
-        if (Data)
-            ApplyNewPeriod(*static_cast<const TbcNewPeriodRec*>(Data));
+        if (data)
+            ApplyNewPeriod(*static_cast<const TbcNewPeriodRec*>(data));
         break;
     case kbcPreSelectDcPage:
-        if (const auto* rec = static_cast<const TbcPreSelectDcPageRec*>(Data)) {
+        if (const auto* rec = static_cast<const TbcPreSelectDcPageRec*>(data)) {
             if (TJuridicalPerson* company = rec->CompanyId.isEmpty() ? nullptr : FindCompany(rec->CompanyId))
                 company->Forms().SetPage(rec->FormName, rec->Instance, rec->PageNumber);
         }
         break;
     case kbcGfoDataChange:
-        if (const auto* rec = static_cast<const TbcGfoDataChangeRec*>(Data)) {
+        if (const auto* rec = static_cast<const TbcGfoDataChangeRec*>(data)) {
             if (TJuridicalPerson* company = rec->CompanyId.isEmpty() ? nullptr : FindCompany(rec->CompanyId))
                 company->Forms().SetValueByPath(rec->Path, rec->Value);
         }
         break;
     case kbcUpdatedFYear:
-        if (const auto* rec = static_cast<const TbcUpdatedFYearRec*>(Data); rec && rec->Confirm) {
+        if (const auto* rec = static_cast<const TbcUpdatedFYearRec*>(data); rec && rec->Confirm) {
             for (int i = 0; i < GetChildCount(); ++i) {
                 if (TJuridicalPerson* company = GetChildCompany(i))
                     company->Period = rec->PeriodStart + u'-' + rec->PeriodEnd;
@@ -553,13 +553,13 @@ void TCompanyList::OnBroadcast(int Event, void* Data)
     }
 }
 
-void TCompanyList::ApplyNewPeriod(const TbcNewPeriodRec& Record)
+void TCompanyList::ApplyNewPeriod(const TbcNewPeriodRec& record)
 {
     TJuridicalPerson* parent = GetParentCompany();
     if (!parent)
         return;
     const std::vector<TJuridicalPerson*> companies = GroupCompanies();
-    if (!Record.KeepBalances) {
+    if (!record.KeepBalances) {
         for (TJuridicalPerson* company : companies) {
             std::unique_ptr<TSortedAccountList> accounts = company->CopyAccounts();
             if (accounts->RowMode()) {
@@ -572,12 +572,12 @@ void TCompanyList::ApplyNewPeriod(const TbcNewPeriodRec& Record)
         }
     }
     for (TJuridicalPerson* company : companies)
-        company->Period = Record.NewPeriodStart + u'-' + Record.NewPeriodEnd;
-    SetYearStart(Record.NewYearStart);
-    SetYearEnd(Record.NewYearEnd);
-    if (Record.Kind == 1) {
-        LastYearStart = Record.OldPeriodStart;
-        LastYearEnd = Record.OldPeriodEnd;
+        company->Period = record.NewPeriodStart + u'-' + record.NewPeriodEnd;
+    SetYearStart(record.NewYearStart);
+    SetYearEnd(record.NewYearEnd);
+    if (record.Kind == 1) {
+        LastYearStart = record.OldPeriodStart;
+        LastYearEnd = record.OldPeriodEnd;
         FirstYear = false;
         if (IsK3Group())
             parent->K3Pending = 0;

@@ -34,7 +34,7 @@ public:
     // The tag of the group-file block.
     static const QString kBlockTag;
 
-    explicit TCompanyList(IGroupRoot* Root);
+    explicit TCompanyList(IGroupRoot* root);
     ~TCompanyList() override;
 
     IGroupRoot* Root() const { return m_root; }
@@ -47,19 +47,19 @@ public:
     TJuridicalPerson* GetParentCompany() const;
     int GetChildCount() const;
     // The owned company at the 0-based child index; nullptr out of range.
-    TJuridicalPerson* GetChildCompany(int Index) const;
+    TJuridicalPerson* GetChildCompany(int index) const;
     int GetCompanyCount() const;
     // The first company with the id (case-sensitive); nullptr when none.
-    TJuridicalPerson* FindCompany(const QString& Id) const;
-    TJuridicalPerson* FindCompanyByName(const QString& Name) const;
+    TJuridicalPerson* FindCompany(const QString& id) const;
+    TJuridicalPerson* FindCompanyByName(const QString& name) const;
     // The first of parent and owned companies, in position order, with that form instance.
-    TJuridicalPerson* FindCompanyByForm(const QString& FormName, int32_t Instance) const;
+    TJuridicalPerson* FindCompanyByForm(const QString& formName, int32_t instance) const;
     // 0 the parent, n the n-th owned company, -1 when not found.
-    int IndexOfCompany(const QString& Id) const;
+    int IndexOfCompany(const QString& id) const;
     bool IsK3Group() const;
     bool AllOwnedAreK3() const;
     bool IsBureauDocument() const;
-    void SetBureauDocument(bool Value);
+    void SetBureauDocument(bool value);
     // The financial year: the parent's Period split at its first "-".
     QString GetPeriodStart() const;
     QString GetPeriodEnd() const;
@@ -68,13 +68,13 @@ public:
     QString GetYearStart() const;
     QString GetYearEnd() const;
     // Parses the text by the date rules into the stored date (an invalid text clears it).
-    void SetYearStart(const QString& Text);
-    void SetYearEnd(const QString& Text);
+    void SetYearStart(const QString& text);
+    void SetYearEnd(const QString& text);
     // The number of the six characters after the "-" of the parent's Period; 0 when none.
     int ParentPeriodEndNumber() const;
     std::uint8_t ParentK3Pending() const;
     // The K3 mode of a new company: 1 for K3, else 2 in a K3 group, else 0.
-    std::uint8_t K3ModeForNew(bool K3) const;
+    std::uint8_t K3ModeForNew(bool k3) const;
     QString GetClientId() const;
 
     // ---- changes ----
@@ -82,37 +82,37 @@ public:
     void EndUpdate();
     void Changed();
     // Makes the company the parent company (events 5, 6 and 11); returns it.
-    TJuridicalPerson* AddGroupCompany(std::unique_ptr<TJuridicalPerson> Company);
-    // Adds the company under the parent (events 5 and 6); returns it. With AskK3 in a K3 group the
+    TJuridicalPerson* AddGroupCompany(std::unique_ptr<TJuridicalPerson> owned);
+    // Adds the company under the parent (events 5 and 6); returns it. With `askK3` in a K3 group the
     // acquisition date and the K3 choice are asked first; cancelling frees the company and
     // answers nullptr, as does a K3 group without an installed K3 handler.
-    TJuridicalPerson* AddOwnedCompany(std::unique_ptr<TJuridicalPerson> Company, bool AskK3);
+    TJuridicalPerson* AddOwnedCompany(std::unique_ptr<TJuridicalPerson> owned, bool askK3);
     // A company whose id the group holds already only raises that company's use count and passes
     // on its K3 mode and acquisition date (the new object is freed); returns the company in the
     // list, nullptr when it was not added.
-    TJuridicalPerson* AddCompany(std::unique_ptr<TJuridicalPerson> Company, bool AsParent, bool AskK3);
+    TJuridicalPerson* AddCompany(std::unique_ptr<TJuridicalPerson> company, bool asParent, bool askK3);
     // Event 16, then the company's node goes; the company itself only with its last node (event 7).
     // An id that no owned company has changes nothing: the parent is never removed here.
-    void RemoveOwnedCompany(const QString& Id);
-    void RemoveCompany(const QString& Id) { RemoveOwnedCompany(Id); }
+    void RemoveOwnedCompany(const QString& id);
+    void RemoveCompany(const QString& id) { RemoveOwnedCompany(id); }
     // One place up or down among the owned companies (event 8 with 1-based positions).
-    void MoveCompanyUp(const QString& Id);
-    void MoveCompanyDown(const QString& Id);
+    void MoveCompanyUp(const QString& id);
+    void MoveCompanyDown(const QString& id);
     // The owned company at that position, moved and selected at its new position.
-    void MoveUpAt(int Position);
-    void MoveDownAt(int Position);
+    void MoveUpAt(int position);
+    void MoveDownAt(int position);
     int SelectedIndex() const { return m_selectedIndex; }
     // With NotifySelection the document's observers are told (event code 1).
-    void SetSelectedIndex(int Index);
+    void SetSelectedIndex(int index);
 
     // The company data dialog for a new company, then added as parent or owned company.
     bool NewCompany();
     // The company data dialog for the parent (0) or an owned company; a changed financial year of
     // the parent becomes the group year and is offered to the owned companies (question 337).
-    void EditCompany(int Position);
-    void EditCompanyById(const QString& Id);
+    void EditCompany(int position);
+    void EditCompanyById(const QString& id);
     // Asks before removing an owned company (question 49); the parent offers its dialog (48).
-    void DeleteCompanyAsk(int Position);
+    void DeleteCompanyAsk(int position);
 
     // In a K3 group: the K3 checks, the K3 layouts, the acquisition module and the special rows;
     // false when the user cancels or nothing can check the K3 data.
@@ -122,37 +122,37 @@ public:
     void ResetSpecialRows();
 
     // The "FMAndel" field of the group form; SetSharePath takes the form's path.
-    void SetSharePath(const TValuePath& FormPath);
+    void SetSharePath(const TValuePath& formPath);
     TValuePath SharePath;
     // Takes the shares of a changed share field ("[(id, share), ...]") outside K3 groups; true
     // whenever the change is the share field's.
-    bool ApplyShareField(const TDcFieldChange& Change);
+    bool ApplyShareField(const TDcFieldChange& change);
 
     // ---- imports ----
     // Reads a company file into a new company and adds it; nullptr when it was not added.
-    TJuridicalPerson* ImportCompanyFile(const QString& FileName, bool AsParent, std::uint8_t SourceKind, bool K3,
-                                        bool AskK3);
+    TJuridicalPerson* ImportCompanyFile(const QString& fileName, bool asParent, std::uint8_t sourceKind, bool k3,
+                                        bool askK3);
     // Reads the company with that id again from a company file; nullptr when reading failed.
-    TJuridicalPerson* UpdateFromCompanyFile(const QString& Id, const QString& FileName, std::uint8_t Flags);
+    TJuridicalPerson* UpdateFromCompanyFile(const QString& id, const QString& fileName, std::uint8_t flags);
     // The SIE text of a year-end archive imported as a new company, or taken by the company with
-    // CompanyId (UpdateExisting). False, reported with the file and the reason, when the archive
+    // `companyId` (`updateExisting`). False, reported with the file and the reason, when the archive
     // cannot be read or has no SIE text, and when no company took it.
-    bool UpdateFromYearEndFile(const QString& FileName, bool AsParent, bool K3, bool AskK3,
-                               std::uint8_t SourceChosen, bool UpdateExisting, std::uint8_t Flags,
-                               const QString& CompanyId);
-    bool ImportYearEndFile(const QString& FileName, bool AsParent, bool K3, bool AskK3, std::uint8_t SourceChosen);
-    bool UpdateCompanyFromYearEndFile(const QString& CompanyId, const QString& FileName, std::uint8_t Flags,
-                                      std::uint8_t SourceChosen);
+    bool UpdateFromYearEndFile(const QString& fileName, bool asParent, bool k3, bool askK3,
+                               std::uint8_t sourceChosen, bool updateExisting, std::uint8_t flags,
+                               const QString& companyId);
+    bool ImportYearEndFile(const QString& fileName, bool asParent, bool k3, bool askK3, std::uint8_t sourceChosen);
+    bool UpdateCompanyFromYearEndFile(const QString& companyId, const QString& fileName, std::uint8_t flags,
+                                      std::uint8_t sourceChosen);
 
     // ---- the group-file block ----
     // Nothing is written for a group without parent company.
-    void SaveToStream(QIODevice& Stream) const;
-    // Reads a block of the file version Version. A block of another tag is left unread, the
+    void SaveToStream(QIODevice& stream) const;
+    // Reads a block of the file version `version`. A block of another tag is left unread, the
     // stream where it was. A damaged block raises EGroupReadError and leaves the list as it was.
-    void LoadFromStream(QIODevice& Stream, const QString& Version);
+    void LoadFromStream(QIODevice& stream, const QString& version);
 
     // The change-event handler (19, 24, 26, 28, 30).
-    void OnBroadcast(int Event, void* Data);
+    void OnBroadcast(int event, void* data);
 
     bool NotifySelection = true;
     QString LastYearStart;
@@ -163,19 +163,19 @@ public:
 
 private:
     struct TLoaded;
-    void ReadBlock(TGroupReader& Reader, const QString& Version, TLoaded& Loaded) const;
-    void WriteBlock(TGroupWriter& Writer) const;
+    void ReadBlock(TGroupReader& reader, const QString& version, TLoaded& loaded) const;
+    void WriteBlock(TGroupWriter& writer) const;
 
-    TJuridicalPerson* Append(std::unique_ptr<TJuridicalPerson> Company);
-    void FreeCompany(TJuridicalPerson* Company);
-    int ChildIndexOf(const QString& Id) const;
-    void MoveChild(int From, int To);
-    bool AskOwnedK3Data(TJuridicalPerson& Company);
-    void ApplyNewPeriod(const TbcNewPeriodRec& Record);
+    TJuridicalPerson* Append(std::unique_ptr<TJuridicalPerson> owned);
+    void FreeCompany(TJuridicalPerson* company);
+    int ChildIndexOf(const QString& id) const;
+    void MoveChild(int from, int to);
+    bool AskOwnedK3Data(TJuridicalPerson& company);
+    void ApplyNewPeriod(const TbcNewPeriodRec& record);
     // The parent followed by the owned companies.
     std::vector<TJuridicalPerson*> GroupCompanies() const;
-    TJuridicalPerson* CompanyAt(int Position) const;
-    void Send(int Event, void* Data = nullptr) const;
+    TJuridicalPerson* CompanyAt(int position) const;
+    void Send(int event, void* data = nullptr) const;
 
     IGroupRoot* m_root;
     std::unique_ptr<TGroup> m_ownershipRoot;
@@ -188,6 +188,6 @@ private:
 };
 
 // The names of the parent and the owned companies in position order; empty without parent.
-QStringList CompanyNames(IGroupRoot* Root);
+QStringList CompanyNames(IGroupRoot* root);
 // Opens the help topic of the company list.
 void ShowCompanyListHelp();

@@ -20,57 +20,57 @@ Hooks& Installed()
 }
 
 template <class T>
-T Replace(T& Slot, T Hook)
+T Replace(T& slot, T hook)
 {
-    T previous = std::move(Slot);
-    Slot = std::move(Hook);
+    T previous = std::move(slot);
+    slot = std::move(hook);
     return previous;
 }
 
 } // namespace
 
-TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook Hook)
+TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook hook)
 {
-    return Replace(Installed().ReadCompanyFile, std::move(Hook));
+    return Replace(Installed().ReadCompanyFile, std::move(hook));
 }
 
-TListSieFilesHook SetListSieFilesHook(TListSieFilesHook Hook)
+TListSieFilesHook SetListSieFilesHook(TListSieFilesHook hook)
 {
-    return Replace(Installed().ListSieFiles, std::move(Hook));
+    return Replace(Installed().ListSieFiles, std::move(hook));
 }
 
-TShowCompanyDataDialogHook SetShowCompanyDataDialogHook(TShowCompanyDataDialogHook Hook)
+TShowCompanyDataDialogHook SetShowCompanyDataDialogHook(TShowCompanyDataDialogHook hook)
 {
-    return Replace(Installed().ShowCompanyDataDialog, std::move(Hook));
+    return Replace(Installed().ShowCompanyDataDialog, std::move(hook));
 }
 
-bool ReadCompanyFile(const QString& FileName, TJuridicalPerson& Company, uint8_t Options)
+bool ReadCompanyFile(const QString& fileName, TJuridicalPerson& company, uint8_t options)
 {
     if (Installed().ReadCompanyFile)
-        return Installed().ReadCompanyFile(FileName, Company, Options);
-    vn::LogLine(QStringLiteral("ReadCompanyFile: no company-file reader is installed; %1 was not read").arg(FileName));
+        return Installed().ReadCompanyFile(fileName, company, options);
+    vn::LogLine(QStringLiteral("ReadCompanyFile: no company-file reader is installed; %1 was not read").arg(fileName));
     return false;
 }
 
-std::unique_ptr<TSrListCollection> ListSieFiles(const QString& Pattern)
+std::unique_ptr<TSrListCollection> ListSieFiles(const QString& pattern)
 {
     std::unique_ptr<TSrListCollection> list;
     if (Installed().ListSieFiles)
-        list = Installed().ListSieFiles(Pattern);
+        list = Installed().ListSieFiles(pattern);
     return list ? std::move(list) : std::make_unique<TSrListCollection>();
 }
 
-bool ShowCompanyDataDialog(TJuridicalPerson& Company, IGroupRoot* Root)
+bool ShowCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root)
 {
     if (Installed().ShowCompanyDataDialog)
-        return Installed().ShowCompanyDataDialog(Company, Root);
+        return Installed().ShowCompanyDataDialog(company, root);
     vn::LogLine(QStringLiteral("ShowCompanyDataDialog: no company data dialog is installed"));
     return false;
 }
 
-void SetGroupK3Handler(IGroupK3Handler* Handler)
+void SetGroupK3Handler(IGroupK3Handler* handler)
 {
-    Installed().K3Handler = Handler;
+    Installed().K3Handler = handler;
 }
 
 IGroupK3Handler* GroupK3Handler()

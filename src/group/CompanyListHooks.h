@@ -22,23 +22,23 @@ enum TReadCompanyOption : uint8_t {
     kReadAccounts = 4,   // an update takes the chart type and the accounts
 };
 
-// Reads a company's identity and accounts from an SIE or text file into Company; false when the
+// Reads a company's identity and accounts from an SIE or text file into `company`; false when the
 // file was not read (the reader has told the user why).
-using TReadCompanyFileHook = std::function<bool(const QString& FileName, TJuridicalPerson& Company, uint8_t Options)>;
-// The SIE files of a folder with their header facts; Pattern is the folder followed by a file mask.
-using TListSieFilesHook = std::function<std::unique_ptr<TSrListCollection>(const QString& Pattern)>;
+using TReadCompanyFileHook = std::function<bool(const QString& fileName, TJuridicalPerson& company, uint8_t options)>;
+// The SIE files of a folder with their header facts; `pattern` is the folder followed by a file mask.
+using TListSieFilesHook = std::function<std::unique_ptr<TSrListCollection>(const QString& pattern)>;
 // Shows and edits a company in the company data dialog; true when the user saved it.
-using TShowCompanyDataDialogHook = std::function<bool(TJuridicalPerson& Company, IGroupRoot* Root)>;
+using TShowCompanyDataDialogHook = std::function<bool(TJuridicalPerson& company, IGroupRoot* root)>;
 
 // Each setter returns the hook it replaces.
-TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook Hook);
-TListSieFilesHook SetListSieFilesHook(TListSieFilesHook Hook);
-TShowCompanyDataDialogHook SetShowCompanyDataDialogHook(TShowCompanyDataDialogHook Hook);
+TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook hook);
+TListSieFilesHook SetListSieFilesHook(TListSieFilesHook hook);
+TShowCompanyDataDialogHook SetShowCompanyDataDialogHook(TShowCompanyDataDialogHook hook);
 
-bool ReadCompanyFile(const QString& FileName, TJuridicalPerson& Company, uint8_t Options);
+bool ReadCompanyFile(const QString& fileName, TJuridicalPerson& company, uint8_t options);
 // Never nullptr.
-std::unique_ptr<TSrListCollection> ListSieFiles(const QString& Pattern);
-bool ShowCompanyDataDialog(TJuridicalPerson& Company, IGroupRoot* Root);
+std::unique_ptr<TSrListCollection> ListSieFiles(const QString& pattern);
+bool ShowCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root);
 
 // A subsidiary of the new-group wizard as the K3 date check sees it.
 struct TK3DateEntry
@@ -56,24 +56,24 @@ public:
     virtual ~IGroupK3Handler() = default;
 
     // An input box for an acquisition date: its ISO text, empty when none was given.
-    virtual QString AskAcquisitionDate(const QString& Caption, const QString& Default) = 0;
+    virtual QString AskAcquisitionDate(const QString& caption, const QString& defaultDate) = 0;
     // Asks until a date is given; false when the user gives up.
-    virtual bool RequireAcquisitionDate(const QString& Caption, QString& Date) = 0;
-    // The acquisition dates of the subsidiaries, with Edited (may be nullptr) in place of the
+    virtual bool RequireAcquisitionDate(const QString& caption, QString& date) = 0;
+    // The acquisition dates of the subsidiaries, with `edited` (may be nullptr) in place of the
     // subsidiary with its id, follow the K3 rules; true outside a K3 group.
-    virtual bool CheckK3Dates(TCompanyList& List, TJuridicalPerson* Edited, bool Interactive) = 0;
-    virtual bool CheckGroupK3Dates(TCompanyList& List, bool Interactive) = 0;
+    virtual bool CheckK3Dates(TCompanyList& list, TJuridicalPerson* edited, bool interactive) = 0;
+    virtual bool CheckGroupK3Dates(TCompanyList& list, bool interactive) = 0;
     // Switches the group and its subsidiaries to K3; false when the user cancels.
-    virtual bool SwitchGroupToK3(TCompanyList& List, const QString& Caption) = 0;
+    virtual bool SwitchGroupToK3(TCompanyList& list, const QString& caption) = 0;
     // The wizard's subsidiaries: none without K3 acquired after one with K3.
-    virtual bool CheckWizardK3Dates(const std::vector<TK3DateEntry>& Entries, bool ShowMessage) = 0;
+    virtual bool CheckWizardK3Dates(const std::vector<TK3DateEntry>& entries, bool showMessage) = 0;
 
     // The acquisition module of the document: K3 applied to a company's forms, and the module
     // brought in line with the companies.
-    virtual void ApplyK3ToCompany(IGroupRoot& Root, TJuridicalPerson& Company) = 0;
-    virtual void SynchronizeAcquisition(IGroupRoot& Root) = 0;
+    virtual void ApplyK3ToCompany(IGroupRoot& root, TJuridicalPerson& company) = 0;
+    virtual void SynchronizeAcquisition(IGroupRoot& root) = 0;
 };
 
 // Installs the handler (nullptr removes it); the caller keeps ownership.
-void SetGroupK3Handler(IGroupK3Handler* Handler);
+void SetGroupK3Handler(IGroupK3Handler* handler);
 IGroupK3Handler* GroupK3Handler();

@@ -20,7 +20,7 @@ const QString kSieExportEntry = QStringLiteral("BkSieExport");
 class TTempFileGuard
 {
 public:
-    explicit TTempFileGuard(QString FileName) : m_fileName(std::move(FileName)) {}
+    explicit TTempFileGuard(QString fileName) : m_fileName(std::move(fileName)) {}
     ~TTempFileGuard() { QFile::remove(m_fileName); }
     TTempFileGuard(const TTempFileGuard&) = delete;
     TTempFileGuard& operator=(const TTempFileGuard&) = delete;
@@ -33,7 +33,7 @@ private:
 class TStatusMessage
 {
 public:
-    explicit TStatusMessage(int Number) { TvShowStatusMsg(Number); }
+    explicit TStatusMessage(int number) { TvShowStatusMsg(number); }
     ~TStatusMessage() { TvHideStatusMsg(); }
     TStatusMessage(const TStatusMessage&) = delete;
     TStatusMessage& operator=(const TStatusMessage&) = delete;
@@ -43,20 +43,20 @@ public:
 
 // ---- imports ---------------------------------------------------------------------------------
 
-TJuridicalPerson* TCompanyList::ImportCompanyFile(const QString& FileName, bool AsParent, std::uint8_t SourceKind,
-                                                  bool K3, bool AskK3)
+TJuridicalPerson* TCompanyList::ImportCompanyFile(const QString& fileName, bool asParent, std::uint8_t sourceKind,
+                                                  bool k3, bool askK3)
 {
     auto company = std::make_unique<TJuridicalPerson>(m_root);
-    company->SourceKind = SourceKind;
-    company->K3Mode = K3ModeForNew(K3);
-    if (!ReadCompanyFile(FileName, *company, kReadNewCompany))
+    company->SourceKind = sourceKind;
+    company->K3Mode = K3ModeForNew(k3);
+    if (!ReadCompanyFile(fileName, *company, kReadNewCompany))
         return nullptr;
     if (FindCompany(company->CompanyId())) {
         ShowGroupMessage(QStringLiteral("I6223"), 64, company->CompanyId());
         return nullptr;
     }
     TJuridicalPerson* added =
-        AsParent ? AddGroupCompany(std::move(company)) : AddOwnedCompany(std::move(company), AskK3);
+        asParent ? AddGroupCompany(std::move(company)) : AddOwnedCompany(std::move(company), askK3);
     if (added && !added->IsBalanced()) {
         const int answer = AskGroupQuestion(13, added->Name());
         Changed();
@@ -66,28 +66,28 @@ TJuridicalPerson* TCompanyList::ImportCompanyFile(const QString& FileName, bool 
     return added;
 }
 
-TJuridicalPerson* TCompanyList::UpdateFromCompanyFile(const QString& Id, const QString& FileName, std::uint8_t Flags)
+TJuridicalPerson* TCompanyList::UpdateFromCompanyFile(const QString& id, const QString& fileName, std::uint8_t flags)
 {
-    TJuridicalPerson* company = FindCompany(Id);
-    const bool read = company && ReadCompanyFile(FileName, *company, Flags);
+    TJuridicalPerson* company = FindCompany(id);
+    const bool read = company && ReadCompanyFile(fileName, *company, flags);
     Changed();
     return read ? company : nullptr;
 }
 
-bool TCompanyList::UpdateFromYearEndFile(const QString& FileName, bool AsParent, bool K3, bool AskK3,
-                                         std::uint8_t SourceChosen, bool UpdateExisting, std::uint8_t Flags,
-                                         const QString& CompanyId)
+bool TCompanyList::UpdateFromYearEndFile(const QString& fileName, bool asParent, bool k3, bool askK3,
+                                         std::uint8_t sourceChosen, bool updateExisting, std::uint8_t flags,
+                                         const QString& companyId)
 {
     // A failed import must not pass for a done one: the caller learns of it, the user is told
     // which file failed and why (unless the archive check has shown its own message already).
-    const auto failed = [&FileName](const QString& reason, bool show) {
-        vn::LogLine(QStringLiteral("TCompanyList.UpdateFromYearEndFile: %1: %2").arg(FileName, reason));
+    const auto failed = [&fileName](const QString& reason, bool show) {
+        vn::LogLine(QStringLiteral("TCompanyList.UpdateFromYearEndFile: %1: %2").arg(fileName, reason));
         if (show)
             ShowGroupMessage(QStringLiteral("Fxxxx"), 0,
-                             QStringLiteral("Harvedålsfilen %1 kan ikke leses: %2").arg(FileName, reason));
+                             QStringLiteral("Harvedålsfilen %1 kan ikke leses: %2").arg(fileName, reason));
         return false;
     };
-    TBkFile archive(FileName);
+    TBkFile archive(fileName);
     if (!archive.IsOpen())
         return failed(archive.ErrorText(), archive.PassedCheck());
     QString tempFile;
@@ -99,26 +99,26 @@ bool TCompanyList::UpdateFromYearEndFile(const QString& FileName, bool AsParent,
     if (tempFile.isEmpty())
         return failed(QStringLiteral("den inneholder ingen SIE-eksport (\"%1\")").arg(kSieExportEntry), true);
     const TTempFileGuard removeTempFile(tempFile);
-    TJuridicalPerson* company = UpdateExisting ? UpdateFromCompanyFile(CompanyId, tempFile, Flags)
-                                               : ImportCompanyFile(tempFile, AsParent, kSourceYearEnd, K3, AskK3);
+    TJuridicalPerson* company = updateExisting ? UpdateFromCompanyFile(companyId, tempFile, flags)
+                                               : ImportCompanyFile(tempFile, asParent, kSourceYearEnd, k3, askK3);
     if (!company)
         return false;
-    company->SourceFile = FileName;
+    company->SourceFile = fileName;
     company->SourceKind = kSourceYearEnd;
-    company->SourceChosen = SourceChosen;
+    company->SourceChosen = sourceChosen;
     return true;
 }
 
-bool TCompanyList::ImportYearEndFile(const QString& FileName, bool AsParent, bool K3, bool AskK3,
-                                     std::uint8_t SourceChosen)
+bool TCompanyList::ImportYearEndFile(const QString& fileName, bool asParent, bool k3, bool askK3,
+                                     std::uint8_t sourceChosen)
 {
-    return UpdateFromYearEndFile(FileName, AsParent, K3, AskK3, SourceChosen, false, 0, QString());
+    return UpdateFromYearEndFile(fileName, asParent, k3, askK3, sourceChosen, false, 0, QString());
 }
 
-bool TCompanyList::UpdateCompanyFromYearEndFile(const QString& CompanyId, const QString& FileName,
-                                                std::uint8_t Flags, std::uint8_t SourceChosen)
+bool TCompanyList::UpdateCompanyFromYearEndFile(const QString& companyId, const QString& fileName,
+                                                std::uint8_t flags, std::uint8_t sourceChosen)
 {
-    return UpdateFromYearEndFile(FileName, false, false, false, SourceChosen, true, Flags, CompanyId);
+    return UpdateFromYearEndFile(fileName, false, false, false, sourceChosen, true, flags, companyId);
 }
 
 // ---- the company data dialog ----------------------------------------------------------------
@@ -141,15 +141,15 @@ bool TCompanyList::NewCompany()
     return true;
 }
 
-void TCompanyList::EditCompany(int Position)
+void TCompanyList::EditCompany(int position)
 {
-    TJuridicalPerson* company = Position < 0 ? nullptr : CompanyAt(Position);
+    TJuridicalPerson* company = position < 0 ? nullptr : CompanyAt(position);
     if (!company)
         return;
     const QString oldPeriod = company->Period;
     if (ShowCompanyDataDialog(*company, m_root)) {
         SetModified(true);
-        if (Position == 0 && company->Period != oldPeriod) {
+        if (position == 0 && company->Period != oldPeriod) {
             SetYearStart(GetPeriodStart());
             SetYearEnd(GetPeriodEnd());
             TbcUpdatedFYearRec rec{GetPeriodStart(), GetPeriodEnd(), GetYearStart(), GetYearEnd(), 0};
@@ -160,9 +160,9 @@ void TCompanyList::EditCompany(int Position)
     Changed();
 }
 
-void TCompanyList::EditCompanyById(const QString& Id)
+void TCompanyList::EditCompanyById(const QString& companyId)
 {
-    const QString id = TrimControls(Id);
+    const QString id = TrimControls(companyId);
     for (TJuridicalPerson* company : GroupCompanies()) {
         if (company->CompanyId() == id) {
             if (ShowCompanyDataDialog(*company, m_root))
@@ -172,12 +172,12 @@ void TCompanyList::EditCompanyById(const QString& Id)
     }
 }
 
-void TCompanyList::DeleteCompanyAsk(int Position)
+void TCompanyList::DeleteCompanyAsk(int position)
 {
-    TJuridicalPerson* company = Position < 0 ? nullptr : CompanyAt(Position);
+    TJuridicalPerson* company = position < 0 ? nullptr : CompanyAt(position);
     if (!company)
         return;
-    if (Position > 0) {
+    if (position > 0) {
         if (AskGroupQuestion(49, company->Name()) == kGroupAnswerYes)
             RemoveOwnedCompany(company->CompanyId());
         return;

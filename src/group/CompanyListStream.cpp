@@ -16,15 +16,15 @@ constexpr qint64 kHeaderSize = 1 + kTagWidth + 4;
 // and an empty account list (text block length, two flags, the difference, the count).
 constexpr qint64 kMinCompanyBytes = 4 + 4 + 1 + (4 + 1 + 1 + 8 + 4);
 
-void WriteDate(TGroupWriter& Writer, const TZolDate& Date)
+void WriteDate(TGroupWriter& writer, const TZolDate& date)
 {
-    for (const std::uint16_t field : {Date.Century, Date.Year, Date.Month, Date.Day})
-        Writer.WriteByte(std::uint8_t(field & 0xFF));
+    for (const std::uint16_t field : {date.Century, date.Year, date.Month, date.Day})
+        writer.WriteByte(std::uint8_t(field & 0xFF));
 }
 
-TZolDate ReadDate(TGroupReader& Reader)
+TZolDate ReadDate(TGroupReader& reader)
 {
-    const QByteArray bytes = Reader.ReadBytes(4);
+    const QByteArray bytes = reader.ReadBytes(4);
     TZolDate date;
     date.Century = std::uint8_t(bytes[0]);
     date.Year = std::uint8_t(bytes[1]);
@@ -49,7 +49,7 @@ struct TCompanyList::TLoaded
     std::unique_ptr<TGroup> Root = std::make_unique<TGroup>();
 };
 
-void TCompanyList::SaveToStream(QIODevice& Stream) const
+void TCompanyList::SaveToStream(QIODevice& stream) const
 {
     if (!HasParentCompany())
         return;
@@ -59,7 +59,7 @@ void TCompanyList::SaveToStream(QIODevice& Stream) const
     body.open(QIODevice::WriteOnly);
     TGroupWriter bodyWriter(body);
     WriteBlock(bodyWriter);
-    TGroupWriter w(Stream);
+    TGroupWriter w(stream);
     w.WriteFixedShortString(kBlockTag, kTagWidth);
     w.WriteInt32(int32_t(kHeaderSize + body.data().size()));
     w.WriteBytes(body.data());
@@ -80,10 +80,10 @@ void TCompanyList::WriteBlock(TGroupWriter& w) const
     m_ownershipRoot->SaveToStream(w);
 }
 
-void TCompanyList::LoadFromStream(QIODevice& Stream, const QString& Version)
+void TCompanyList::LoadFromStream(QIODevice& stream, const QString& version)
 {
     // The header is looked at without consuming it: a block of another tag stays unread.
-    const QByteArray header = Stream.peek(kHeaderSize);
+    const QByteArray header = stream.peek(kHeaderSize);
     if (header.isEmpty())
         return;
     QBuffer headerBuffer;
@@ -93,10 +93,10 @@ void TCompanyList::LoadFromStream(QIODevice& Stream, const QString& Version)
     if (headerReader.ReadFixedShortString(kTagWidth) != kBlockTag)
         return;
 
-    TGroupReader r(Stream, QStringLiteral("TCompanyList.LoadFromStream"));
+    TGroupReader r(stream, QStringLiteral("TCompanyList.LoadFromStream"));
     r.ReadBytes(kHeaderSize);
     TLoaded loaded;
-    ReadBlock(r, Version, loaded);
+    ReadBlock(r, version, loaded);
 
     // Complete: the block replaces what the list held.
     m_ownershipRoot = std::move(loaded.Root);
@@ -111,37 +111,37 @@ void TCompanyList::LoadFromStream(QIODevice& Stream, const QString& Version)
     Changed();
 }
 
-void TCompanyList::ReadBlock(TGroupReader& r, const QString& Version, TLoaded& Loaded) const
+void TCompanyList::ReadBlock(TGroupReader& r, const QString& version, TLoaded& loaded) const
 {
-    if (VersionLater(Version, "2000.2")) {
-        Loaded.YearStart = ReadDate(r);
-        Loaded.YearEnd = ReadDate(r);
+    if (VersionLater(version, "2000.2")) {
+        loaded.YearStart = ReadDate(r);
+        loaded.YearEnd = ReadDate(r);
     }
-    if (VersionAtLeast(Version, "2004.1")) {
-        Loaded.LastYearStart = r.ReadString();
-        Loaded.LastYearEnd = r.ReadString();
-        Loaded.FirstYear = r.ReadByte() != 0;
+    if (VersionAtLeast(version, "2004.1")) {
+        loaded.LastYearStart = r.ReadString();
+        loaded.LastYearEnd = r.ReadString();
+        loaded.FirstYear = r.ReadByte() != 0;
     }
-    if (VersionAtLeast(Version, "2013.1")) {
-        Loaded.Bureau = r.ReadByte() != 0;
-        Loaded.BureauText = r.ReadString();
+    if (VersionAtLeast(version, "2013.1")) {
+        loaded.Bureau = r.ReadByte() != 0;
+        loaded.BureauText = r.ReadString();
     }
     const int32_t count = r.ReadInt32();
     if (count < 0 || count * kMinCompanyBytes > r.BytesLeft())
         r.Fail(QStringLiteral("company count %1 exceeds the data").arg(count));
     for (int32_t i = 0; i < count; ++i) {
         auto company = std::make_unique<TJuridicalPerson>(m_root);
-        company->LoadFromStream(r, Version);
-        Loaded.Companies.push_back(std::move(company));
+        company->LoadFromStream(r, version);
+        loaded.Companies.push_back(std::move(company));
     }
     // The root's kind is read here; the root reads the rest as a group whatever the kind says.
     r.ReadInt16();
-    const auto resolve = [&Loaded](const QString& Id) -> TJuridicalPerson* {
-        for (const auto& company : Loaded.Companies) {
-            if (company->CompanyId() == Id)
+    const auto resolve = [&loaded](const QString& id) -> TJuridicalPerson* {
+        for (const auto& company : loaded.Companies) {
+            if (company->CompanyId() == id)
                 return company.get();
         }
         return nullptr;
     };
-    Loaded.Root->LoadFromStream(r, resolve);
+    loaded.Root->LoadFromStream(r, resolve);
 }

@@ -21,9 +21,9 @@ const QString kDefaultGroupCurrency = QStringLiteral("NOK");
 
 } // namespace
 
-QString CurrencyProblemText(TCurrencyProblem Problem)
+QString CurrencyProblemText(TCurrencyProblem problem)
 {
-    switch (Problem) {
+    switch (problem) {
     case TCurrencyProblem::None: return {};
     case TCurrencyProblem::UnknownCurrency: return QStringLiteral("the currency is not in the currency table");
     case TCurrencyProblem::BadUnits: return QStringLiteral("the units of the currency cannot be read");
@@ -34,12 +34,12 @@ QString CurrencyProblemText(TCurrencyProblem Problem)
     return {};
 }
 
-bool ReadRateText(const QString& Text, double& Value)
+bool ReadRateText(const QString& text, double& value)
 {
     QString t;
-    t.reserve(Text.size());
+    t.reserve(text.size());
     int separators = 0;
-    for (QChar c : Text) {
+    for (QChar c : text) {
         if (c.isSpace() || c == QChar(0x00A0))
             continue;
         if (c == u',' || c == u'.') {
@@ -55,8 +55,8 @@ bool ReadRateText(const QString& Text, double& Value)
             return false;
     }
     bool ok = false;
-    Value = t.toDouble(&ok); // QString::toDouble reads the C locale, whatever LANG says
-    return ok && std::isfinite(Value);
+    value = t.toDouble(&ok); // QString::toDouble reads the C locale, whatever LANG says
+    return ok && std::isfinite(value);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -79,14 +79,14 @@ TCurrencyTranslationForm::TCurrencyTranslationForm() : TCurrencyTranslationForm(
     }
 }
 
-bool TCurrencyTranslationForm::IsGroupCurrency(const QString& Currency) const
+bool TCurrencyTranslationForm::IsGroupCurrency(const QString& currency) const
 {
-    return Currency.trimmed().compare(m_groupCurrency, Qt::CaseInsensitive) == 0;
+    return currency.trimmed().compare(m_groupCurrency, Qt::CaseInsensitive) == 0;
 }
 
-int TCurrencyTranslationForm::IndexOf(const QString& Abbreviation) const
+int TCurrencyTranslationForm::IndexOf(const QString& abbreviation) const
 {
-    const QString key = Abbreviation.trimmed();
+    const QString key = abbreviation.trimmed();
     for (int i = 0; i < m_abbreviations.size(); ++i) {
         if (m_abbreviations[i].compare(key, Qt::CaseInsensitive) == 0)
             return i;
@@ -94,30 +94,30 @@ int TCurrencyTranslationForm::IndexOf(const QString& Abbreviation) const
     return -1;
 }
 
-int TCurrencyTranslationForm::RatePosition(int Index, uint8_t RateKind) const
+int TCurrencyTranslationForm::RatePosition(int index, uint8_t rateKind) const
 {
     const int n = Count();
-    if (Index < 0 || Index >= n)
+    if (index < 0 || index >= n)
         return -1;
-    switch (RateKind) {
-    case kRateClosing: return Index;
-    case kRateAverage: return n + Index;
-    case kRateOwn: return 2 * n + Index;
+    switch (rateKind) {
+    case kRateClosing: return index;
+    case kRateAverage: return n + index;
+    case kRateOwn: return 2 * n + index;
     default: return -1;
     }
 }
 
-QString TCurrencyTranslationForm::RateText(int Index, uint8_t RateKind) const
+QString TCurrencyTranslationForm::RateText(int index, uint8_t rateKind) const
 {
-    const int pos = RatePosition(Index, RateKind);
+    const int pos = RatePosition(index, rateKind);
     return pos >= 0 && pos < m_rates.size() ? m_rates[pos] : QString();
 }
 
-void TCurrencyTranslationForm::SetRateText(int Index, uint8_t RateKind, const QString& Text)
+void TCurrencyTranslationForm::SetRateText(int index, uint8_t rateKind, const QString& text)
 {
-    const int pos = RatePosition(Index, RateKind);
+    const int pos = RatePosition(index, rateKind);
     if (pos >= 0 && pos < m_rates.size())
-        m_rates[pos] = Text;
+        m_rates[pos] = text;
 }
 
 TTranslationResult TPreparedRate::Apply(double amount) const
@@ -169,32 +169,32 @@ TPreparedRate TCurrencyTranslationForm::PrepareRate(const QString& abbreviation,
     return p;
 }
 
-TTranslationResult TCurrencyTranslationForm::TranslateChecked(const QString& Abbreviation, uint8_t RateKind,
-                                                              double Amount) const
+TTranslationResult TCurrencyTranslationForm::TranslateChecked(const QString& abbreviation, uint8_t rateKind,
+                                                              double amount) const
 {
-    return PrepareRate(Abbreviation, RateKind).Apply(Amount);
+    return PrepareRate(abbreviation, rateKind).Apply(amount);
 }
 
-bool TCurrencyTranslationForm::Translate(const QString& Abbreviation, uint8_t RateKind, double Amount,
-                                         double& Value) const
+bool TCurrencyTranslationForm::Translate(const QString& abbreviation, uint8_t rateKind, double amount,
+                                         double& value) const
 {
-    const TTranslationResult r = TranslateChecked(Abbreviation, RateKind, Amount);
-    Value = r.Value;
+    const TTranslationResult r = TranslateChecked(abbreviation, rateKind, amount);
+    value = r.Value;
     return r.Ok;
 }
 
-double TCurrencyTranslationForm::GetRatePerUnit(const QString& Abbreviation, uint8_t RateKind) const
+double TCurrencyTranslationForm::GetRatePerUnit(const QString& abbreviation, uint8_t rateKind) const
 {
-    const TTranslationResult r = TranslateChecked(Abbreviation, RateKind, 1.0);
+    const TTranslationResult r = TranslateChecked(abbreviation, rateKind, 1.0);
     return r.Ok ? r.Value : -1.0;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-bool TCurrencyTranslationForm::SaveToStream(QIODevice& Stream) const
+bool TCurrencyTranslationForm::SaveToStream(QIODevice& stream) const
 {
     try {
-        TGroupWriter w(Stream);
+        TGroupWriter w(stream);
         w.WriteFixedShortString(GetZOLGlobal().ShortVersion(), 6);
         w.WriteInt32(m_valid ? 1 : 0);
         if (m_valid) {
@@ -214,14 +214,14 @@ bool TCurrencyTranslationForm::SaveToStream(QIODevice& Stream) const
     }
 }
 
-bool TCurrencyTranslationForm::ReadTable(QIODevice& Stream)
+bool TCurrencyTranslationForm::ReadTable(QIODevice& stream)
 {
     m_names.clear();
     m_abbreviations.clear();
     m_units.clear();
     m_rates.clear();
     try {
-        TGroupReader r(Stream, QStringLiteral("TCurrencyTranslationForm.LoadFromStream"));
+        TGroupReader r(stream, QStringLiteral("TCurrencyTranslationForm.LoadFromStream"));
         r.ReadFixedShortString(6);
         if (r.ReadInt32() != 1)
             return false;
@@ -251,9 +251,9 @@ bool TCurrencyTranslationForm::ReadTable(QIODevice& Stream)
     }
 }
 
-bool TCurrencyTranslationForm::LoadFromStream(QIODevice& Stream)
+bool TCurrencyTranslationForm::LoadFromStream(QIODevice& stream)
 {
-    if (!ReadTable(Stream)) {
+    if (!ReadTable(stream)) {
         DisableTable();
         ShowGroupMessage(QStringLiteral("F3612"), 10014);
         return false;
@@ -299,22 +299,22 @@ bool TCurrencyTranslationForm::LoadStandardFile()
 
 // ---------------------------------------------------------------------------------------------
 
-void TCurrencyTranslationForm::Assign(const TCurrencyTranslationForm& Source)
+void TCurrencyTranslationForm::Assign(const TCurrencyTranslationForm& source)
 {
-    m_names = Source.m_names;
-    m_abbreviations = Source.m_abbreviations;
-    m_units = Source.m_units;
-    m_rates = Source.m_rates;
-    m_savedNames = Source.m_savedNames;
-    m_savedAbbreviations = Source.m_savedAbbreviations;
-    m_savedUnits = Source.m_savedUnits;
-    m_savedRates = Source.m_savedRates;
-    m_stripChars = Source.m_stripChars;
-    m_groupCurrency = Source.m_groupCurrency;
-    HelpTopic = Source.HelpTopic;
-    AddHelpTopic = Source.AddHelpTopic;
-    m_valid = Source.m_valid;
-    m_currentIndex = Source.m_currentIndex;
+    m_names = source.m_names;
+    m_abbreviations = source.m_abbreviations;
+    m_units = source.m_units;
+    m_rates = source.m_rates;
+    m_savedNames = source.m_savedNames;
+    m_savedAbbreviations = source.m_savedAbbreviations;
+    m_savedUnits = source.m_savedUnits;
+    m_savedRates = source.m_savedRates;
+    m_stripChars = source.m_stripChars;
+    m_groupCurrency = source.m_groupCurrency;
+    HelpTopic = source.HelpTopic;
+    AddHelpTopic = source.AddHelpTopic;
+    m_valid = source.m_valid;
+    m_currentIndex = source.m_currentIndex;
     TestAmount = 0;
     ShowHints = true;
     TestRateKind = kRateClosing;
@@ -342,14 +342,14 @@ bool TCurrencyTranslationForm::IsModified() const
            || m_rates != m_savedRates;
 }
 
-bool TCurrencyTranslationForm::AddCurrency(const QString& Name, const QString& Abbreviation, int Units)
+bool TCurrencyTranslationForm::AddCurrency(const QString& name, const QString& abbreviation, int units)
 {
-    const QString abbreviation = Abbreviation.toUpper();
-    if (IndexOf(abbreviation) >= 0)
+    const QString upper = abbreviation.toUpper();
+    if (IndexOf(upper) >= 0)
         return false;
-    m_names << Name.left(25);
-    m_abbreviations << abbreviation;
-    m_units << QString::number(Units);
+    m_names << name.left(25);
+    m_abbreviations << upper;
+    m_units << QString::number(units);
     const int n = Count();
     const int i = n - 1;
     // One "1" into each block, keeping the blocks (closing, average, own) in currency order.

@@ -15,7 +15,7 @@ enum class TCurrencyProblem : uint8_t {
 };
 
 // Text for warnings and logs ("the currency is not in the currency table").
-QString CurrencyProblemText(TCurrencyProblem Problem);
+QString CurrencyProblemText(TCurrencyProblem problem);
 
 struct TTranslationResult
 {
@@ -42,7 +42,7 @@ enum TRateKind : uint8_t { kRateAverage = 0, kRateClosing = 1, kRateOwn = 2 };
 // Reads a rate or units text as stored: blanks and no-break spaces are ignored, and "," or "." is
 // the decimal separator, so a table written under any locale reads the same. False when the text
 // is empty or not one number.
-bool ReadRateText(const QString& Text, double& Value);
+bool ReadRateText(const QString& text, double& value);
 
 // The group's currency table: the currencies that company balances may be kept in, with three
 // rates per currency against the group currency. Rates and units are kept as texts, exactly as
@@ -57,43 +57,43 @@ public:
     struct NoStandardFile {};
     explicit TCurrencyTranslationForm(NoStandardFile);
 
-    // Translates Amount from the currency into the group currency with the rate kind: rate x
-    // |Amount| / Units, with the sign of Amount. The group currency itself translates 1:1.
-    TTranslationResult TranslateChecked(const QString& Abbreviation, uint8_t RateKind, double Amount) const;
-    // The same with the documented result: true and Value, or false (Value -1.0).
-    bool Translate(const QString& Abbreviation, uint8_t RateKind, double Amount, double& Value) const;
+    // Translates `amount` from the currency into the group currency with the rate kind: rate x
+    // |amount| / units, with the sign of the amount. The group currency itself translates 1:1.
+    TTranslationResult TranslateChecked(const QString& abbreviation, uint8_t rateKind, double amount) const;
+    // The same with the documented result: true and `value`, or false (`value` -1.0).
+    bool Translate(const QString& abbreviation, uint8_t rateKind, double amount, double& value) const;
     // What TranslateChecked does with any amount of that currency and rate kind.
     TPreparedRate PrepareRate(const QString& abbreviation, uint8_t rateKind) const;
     // Rate of one unit of the currency (rate / units); -1.0 when the currency is not listed, a
     // text does not read, or the rate is 0 or less.
-    double GetRatePerUnit(const QString& Abbreviation, uint8_t RateKind) const;
+    double GetRatePerUnit(const QString& abbreviation, uint8_t rateKind) const;
 
     // Group-file payload. Save returns false when the stream raises an error. Load returns false
     // for a table that does not read; the table is then disabled and message 10014 is shown.
-    bool SaveToStream(QIODevice& Stream) const;
-    bool LoadFromStream(QIODevice& Stream);
+    bool SaveToStream(QIODevice& stream) const;
+    bool LoadFromStream(QIODevice& stream);
     // "Curry.dat" in the program folder.
     static QString StandardFileName();
     bool SaveStandardFile() const;
     bool LoadStandardFile();
 
-    void Assign(const TCurrencyTranslationForm& Source);
+    void Assign(const TCurrencyTranslationForm& source);
     void CommitTable();
     void RevertTable();
     bool IsModified() const;
 
     // Appends a currency with all three rates "1"; false (and nothing changed) when the
     // abbreviation is already listed.
-    bool AddCurrency(const QString& Name, const QString& Abbreviation, int Units);
+    bool AddCurrency(const QString& name, const QString& abbreviation, int units);
     void EnableTable();
     void DisableTable();
 
     int Count() const { return int(m_abbreviations.size()); }
-    int IndexOf(const QString& Abbreviation) const;
+    int IndexOf(const QString& abbreviation) const;
     // Rate text of a currency and kind; empty when out of range.
-    QString RateText(int Index, uint8_t RateKind) const;
+    QString RateText(int index, uint8_t rateKind) const;
     // Stores a rate text of a currency and kind (as entered, after stripping).
-    void SetRateText(int Index, uint8_t RateKind, const QString& Text);
+    void SetRateText(int index, uint8_t rateKind, const QString& text);
 
     const QStringList& Names() const { return m_names; }
     const QStringList& Abbreviations() const { return m_abbreviations; }
@@ -101,13 +101,13 @@ public:
     const QStringList& Rates() const { return m_rates; }
     bool Valid() const { return m_valid; }
     int CurrentIndex() const { return m_currentIndex; }
-    void SetCurrentIndex(int Index) { m_currentIndex = Index; }
+    void SetCurrentIndex(int index) { m_currentIndex = index; }
     const QString& StripChars() const { return m_stripChars; }
 
     // The currency the rates translate into. Balances already in it are taken as they are.
     const QString& GroupCurrency() const { return m_groupCurrency; }
-    void SetGroupCurrency(const QString& Currency) { m_groupCurrency = Currency.toUpper(); }
-    bool IsGroupCurrency(const QString& Currency) const;
+    void SetGroupCurrency(const QString& currency) { m_groupCurrency = currency.toUpper(); }
+    bool IsGroupCurrency(const QString& currency) const;
 
     double TestAmount = 0;
     uint8_t TestRateKind = kRateClosing;
@@ -116,8 +116,8 @@ public:
     QString AddHelpTopic;
 
 private:
-    bool ReadTable(QIODevice& Stream);
-    int RatePosition(int Index, uint8_t RateKind) const;
+    bool ReadTable(QIODevice& stream);
+    int RatePosition(int index, uint8_t rateKind) const;
 
     QStringList m_names, m_abbreviations, m_units, m_rates;
     QStringList m_savedNames, m_savedAbbreviations, m_savedUnits, m_savedRates;

@@ -26,12 +26,12 @@ class TCurrencyWarnings
 public:
     // Records a problem; true when it is the first for that company and currency (OnWarning is
     // then called).
-    bool Report(const QString& CompanyId, const QString& Currency, TCurrencyProblem Problem);
-    void ClearCompany(const QString& CompanyId);
+    bool Report(const QString& companyId, const QString& currency, TCurrencyProblem problem);
+    void ClearCompany(const QString& companyId);
     void Clear() { m_items.clear(); }
 
     // The mark of the company list.
-    bool HasWarning(const QString& CompanyId) const;
+    bool HasWarning(const QString& companyId) const;
     const std::vector<TCurrencyWarning>& Items() const { return m_items; }
 
     std::function<void(const TCurrencyWarning&)> OnWarning;

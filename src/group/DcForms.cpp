@@ -8,7 +8,6 @@
 
 namespace {
 
-const QString kForvarv = QStringLiteral("FORVARV");
 const QString kAcq = QStringLiteral("ACQ");
 
 bool FormLess(const TDcForm& a, const TDcForm& b)
@@ -26,98 +25,98 @@ QString EngineDateText(const QDate& date)
 
 } // namespace
 
-void TDcForms::Add(std::unique_ptr<TDcForm> Form)
+void TDcForms::Add(std::unique_ptr<TDcForm> form)
 {
-    auto pos = std::upper_bound(m_items.begin(), m_items.end(), Form,
+    auto pos = std::upper_bound(m_items.begin(), m_items.end(), form,
                                 [](const auto& a, const auto& b) { return FormLess(*a, *b); });
-    m_items.insert(pos, std::move(Form));
+    m_items.insert(pos, std::move(form));
 }
 
-void TDcForms::RemoveByPath(const TValuePath& Path)
+void TDcForms::RemoveByPath(const TValuePath& path)
 {
-    auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& f) { return f->Path == Path; });
+    auto it = std::find_if(m_items.begin(), m_items.end(), [path](const auto& f) { return f->Path == path; });
     if (it != m_items.end())
         m_items.erase(it);
 }
 
-void TDcForms::RemoveByName(const QString& FormName, int32_t Instance)
+void TDcForms::RemoveByName(const QString& formName, int32_t instance)
 {
     auto it = std::find_if(m_items.begin(), m_items.end(), [&](const auto& f) {
-        return f->FormName == FormName && f->Path.Instance() == Instance;
+        return f->FormName == formName && f->Path.Instance() == instance;
     });
     if (it != m_items.end())
         m_items.erase(it);
 }
 
-void TDcForms::Assign(const TDcForms& Other)
+void TDcForms::Assign(const TDcForms& other)
 {
     m_items.clear();
-    for (const auto& f : Other.m_items)
+    for (const auto& f : other.m_items)
         m_items.push_back(std::make_unique<TDcForm>(*f));
-    OverviewExpanded = Other.OverviewExpanded;
-    AcquisitionDate = Other.AcquisitionDate;
+    OverviewExpanded = other.OverviewExpanded;
+    AcquisitionDate = other.AcquisitionDate;
 }
 
-int TDcForms::CountByName(const QString& FormName, int& First) const
+int TDcForms::CountByName(const QString& formName, int& first) const
 {
-    First = -1;
+    first = -1;
     int count = 0;
     for (int i = 0; i < Count(); ++i) {
-        if (m_items[size_t(i)]->FormName.compare(FormName, Qt::CaseInsensitive) == 0) {
-            if (First < 0)
-                First = i;
+        if (m_items[size_t(i)]->FormName.compare(formName, Qt::CaseInsensitive) == 0) {
+            if (first < 0)
+                first = i;
             ++count;
         }
     }
     return count;
 }
 
-bool TDcForms::HasName(const QString& FormName) const
+bool TDcForms::HasName(const QString& formName) const
 {
     int first;
-    return CountByName(FormName, first) > 0;
+    return CountByName(formName, first) > 0;
 }
 
-bool TDcForms::HasInstance(const QString& FormName, int32_t Instance) const
+bool TDcForms::HasInstance(const QString& formName, int32_t instance) const
 {
     return std::any_of(m_items.begin(), m_items.end(), [&](const auto& f) {
-        return f->FormName == FormName && f->Path.Instance() == Instance;
+        return f->FormName == formName && f->Path.Instance() == instance;
     });
 }
 
-TValuePath TDcForms::PathOfName(const QString& FormName) const
+TValuePath TDcForms::PathOfName(const QString& formName) const
 {
     for (const auto& f : m_items)
-        if (f->FormName == FormName)
+        if (f->FormName == formName)
             return f->Path;
     return {};
 }
 
-void TDcForms::SetPage(const QString& FormName, int32_t Instance, int32_t Page)
+void TDcForms::SetPage(const QString& formName, int32_t instance, int32_t page)
 {
     for (const auto& f : m_items) {
-        if (f->FormName == FormName && f->Path.Instance() == Instance) {
+        if (f->FormName == formName && f->Path.Instance() == instance) {
             if (f->Path.IsValid())
-                f->Page = Page;
+                f->Page = page;
             return;
         }
     }
 }
 
-void TDcForms::SetValueByPath(const TValuePath& Path, const QString& Value)
+void TDcForms::SetValueByPath(const TValuePath& path, const QString& value)
 {
     for (const auto& f : m_items) {
-        if (f->Path == Path) {
-            f->SortText = Value;
+        if (f->Path == path) {
+            f->SortText = value;
             return;
         }
     }
 }
 
-TDcForm* TDcForms::FirstOf(const QString& FormName) const
+TDcForm* TDcForms::FirstOf(const QString& formName) const
 {
     int first;
-    return CountByName(FormName, first) > 0 ? m_items[size_t(first)].get() : nullptr;
+    return CountByName(formName, first) > 0 ? m_items[size_t(first)].get() : nullptr;
 }
 
 int TDcForms::RootId() const
@@ -146,10 +145,10 @@ QString TDcForms::GetAcquisitionDate()
     return result;
 }
 
-void TDcForms::SetAcquisitionDate(const QString& Text)
+void TDcForms::SetAcquisitionDate(const QString& text)
 {
-    const QDate date = ParseGroupDate(Text);
-    AcquisitionDate = Text;
+    const QDate date = ParseGroupDate(text);
+    AcquisitionDate = text;
     TProtoDcApi* api = TProtoDcApi::Instance();
     if (!api)
         return;

@@ -8,6 +8,9 @@
 
 class TJuridicalPerson;
 
+// The acquisition form of a company.
+inline const QString kForvarv = QStringLiteral("FORVARV");
+
 // One instance of a group form in the forms engine that belongs to a company.
 struct TDcForm
 {
@@ -24,37 +27,37 @@ struct TDcForm
 class TDcForms
 {
 public:
-    explicit TDcForms(TJuridicalPerson* Company = nullptr) : m_company(Company) {}
+    explicit TDcForms(TJuridicalPerson* company = nullptr) : m_company(company) {}
 
     int Count() const { return int(m_items.size()); }
-    TDcForm* Get(int Index) const { return m_items[size_t(Index)].get(); }
-    void Add(std::unique_ptr<TDcForm> Form);
-    void RemoveByPath(const TValuePath& Path);
-    void RemoveByName(const QString& FormName, int32_t Instance);
-    // Takes copies of Other's entries and its overview flag; the owning company stays.
-    void Assign(const TDcForms& Other);
+    TDcForm* Get(int index) const { return m_items[size_t(index)].get(); }
+    void Add(std::unique_ptr<TDcForm> form);
+    void RemoveByPath(const TValuePath& path);
+    void RemoveByName(const QString& formName, int32_t instance);
+    // Takes copies of the other list's entries and its overview flag; the owning company stays.
+    void Assign(const TDcForms& other);
 
     // Number of instances of the form (name compared without case) and the index of the first.
-    int CountByName(const QString& FormName, int& First) const;
-    bool HasName(const QString& FormName) const;
-    bool HasInstance(const QString& FormName, int32_t Instance) const;
-    TValuePath PathOfName(const QString& FormName) const;
+    int CountByName(const QString& formName, int& first) const;
+    bool HasName(const QString& formName) const;
+    bool HasInstance(const QString& formName, int32_t instance) const;
+    TValuePath PathOfName(const QString& formName) const;
     // Remembers the page shown (event 24) when the instance exists and its path is valid.
-    void SetPage(const QString& FormName, int32_t Instance, int32_t Page);
+    void SetPage(const QString& formName, int32_t instance, int32_t page);
     // Stores the value of a watched field (event 26) with the instance whose path is equal.
-    void SetValueByPath(const TValuePath& Path, const QString& Value);
+    void SetValueByPath(const TValuePath& path, const QString& value);
 
     // The acquisition date as the acquisition forms hold it (through the data API), else the
     // date last set.
     QString GetAcquisitionDate();
-    void SetAcquisitionDate(const QString& Text);
+    void SetAcquisitionDate(const QString& text);
 
     TJuridicalPerson* Company() const { return m_company; }
     bool OverviewExpanded = false;
     QString AcquisitionDate;
 
 private:
-    TDcForm* FirstOf(const QString& FormName) const;
+    TDcForm* FirstOf(const QString& formName) const;
     int RootId() const;
 
     std::vector<std::unique_ptr<TDcForm>> m_items;

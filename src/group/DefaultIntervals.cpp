@@ -147,25 +147,25 @@ std::vector<TSavedIntervals> AffectedRows(TVnRowManager& layout, bool income)
 
 } // namespace
 
-QStringList DefaultIncomeIntervals(const QString& RowGuid, bool Set0)
+QStringList DefaultIncomeIntervals(const QString& rowGuid, bool set0)
 {
-    return Lookup(kIncomeRows, RowGuid, Set0);
+    return Lookup(kIncomeRows, rowGuid, set0);
 }
 
-QStringList DefaultBalanceIntervals(const QString& RowGuid, bool Set0)
+QStringList DefaultBalanceIntervals(const QString& rowGuid, bool set0)
 {
-    return Lookup(kBalanceRows, RowGuid, Set0);
+    return Lookup(kBalanceRows, rowGuid, set0);
 }
 
-bool ApplyDefaultIntervals(TVnRowManager& Layout, bool IncomeStatement)
+bool ApplyDefaultIntervals(TVnRowManager& layout, bool incomeStatement)
 {
-    const std::vector<TSavedIntervals> rows = AffectedRows(Layout, IncomeStatement);
-    const auto defaults = [&](const QString& guid, bool set0) {
-        return IncomeStatement ? DefaultIncomeIntervals(guid, set0) : DefaultBalanceIntervals(guid, set0);
+    const std::vector<TSavedIntervals> rows = AffectedRows(layout, incomeStatement);
+    const auto defaults = [incomeStatement](const QString& guid, bool set0) {
+        return incomeStatement ? DefaultIncomeIntervals(guid, set0) : DefaultBalanceIntervals(guid, set0);
     };
     // One bracket and one placement lock: the accounts are placed again once, at the end.
-    Layout.BeginUpdate();
-    Layout.LockPlacement();
+    layout.BeginUpdate();
+    layout.LockPlacement();
     bool applied = true;
     try {
         try {
@@ -185,16 +185,16 @@ bool ApplyDefaultIntervals(TVnRowManager& Layout, bool IncomeStatement)
                                             "med raden \"%1\". Inga intervall har ändrats.")
                                  .arg(conflict ? conflict->Caption() : QString()));
         }
-        Layout.UnlockPlacement();
+        layout.UnlockPlacement();
     } catch (...) {
-        Layout.EndUpdate();
+        layout.EndUpdate();
         throw;
     }
-    Layout.EndUpdate();
+    layout.EndUpdate();
     return applied;
 }
 
-bool SetDefaultAccountIntervals(bool IncomeStatement, bool BalanceSheet)
+bool SetDefaultAccountIntervals(bool incomeStatement, bool balanceSheet)
 {
     IGroupRoot* root = GetVnRoot();
     if (!root) {
@@ -202,9 +202,9 @@ bool SetDefaultAccountIntervals(bool IncomeStatement, bool BalanceSheet)
         return false;
     }
     bool applied = true;
-    if (IncomeStatement && root->IncomeLayout())
+    if (incomeStatement && root->IncomeLayout())
         applied = ApplyDefaultIntervals(*root->IncomeLayout(), true) && applied;
-    if (BalanceSheet && root->BalanceLayout())
+    if (balanceSheet && root->BalanceLayout())
         applied = ApplyDefaultIntervals(*root->BalanceLayout(), false) && applied;
     return applied;
 }

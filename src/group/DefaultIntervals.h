@@ -6,16 +6,16 @@
 class TVnRowManager;
 
 // The default account intervals of the rows of the standard group layouts, one interval text per
-// line, for interval set 0 (Set0) or set 1. A row GUID not in the table gives an empty list.
-QStringList DefaultIncomeIntervals(const QString& RowGuid, bool Set0);
-QStringList DefaultBalanceIntervals(const QString& RowGuid, bool Set0);
+// line, for interval set 0 (`set0`) or set 1. A row GUID not in the table gives an empty list.
+QStringList DefaultIncomeIntervals(const QString& rowGuid, bool set0);
+QStringList DefaultBalanceIntervals(const QString& rowGuid, bool set0);
 
 // Replaces the intervals of every heading and text row (RowType 1 or 2) of an income-statement
 // layout, or every text row (RowType 2) of a balance-sheet layout, hidden rows included, by their
 // defaults, in one update bracket. When a default conflicts with an interval of a row that keeps
 // its own, the conflict is shown, every row keeps its previous intervals and false is returned.
-bool ApplyDefaultIntervals(TVnRowManager& Layout, bool IncomeStatement);
+bool ApplyDefaultIntervals(TVnRowManager& layout, bool incomeStatement);
 
 // The operation of the shell's action: the current group's layouts as the two answers ask.
 // Without a current group it shows "Ingen root finns!" and returns false.
-bool SetDefaultAccountIntervals(bool IncomeStatement, bool BalanceSheet);
+bool SetDefaultAccountIntervals(bool incomeStatement, bool balanceSheet);

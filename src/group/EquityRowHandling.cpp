@@ -16,29 +16,29 @@ namespace {
 const QString kYearResultText = QStringLiteral("Årets resultat");
 }
 
-bool IsOrdinaryRow(const QString& RowGuid)
+bool IsOrdinaryRow(const QString& rowGuid)
 {
-    return RowGuid != kSpecialRowGuid && RowGuid != kFixedK3RowGuid;
+    return rowGuid != kSpecialRowGuid && rowGuid != kFixedK3RowGuid;
 }
 
-TSpecialRowHandling::TSpecialRowHandling(IGroupRoot* Root, TJuridicalPerson* Company)
-    : m_root(Root), m_company(Company)
+TSpecialRowHandling::TSpecialRowHandling(IGroupRoot* root, TJuridicalPerson* company)
+    : m_root(root), m_company(company)
 {
-    m_yearResultAccount = std::make_unique<TAccountClass>(Root);
+    m_yearResultAccount = std::make_unique<TAccountClass>(root);
     m_yearResultAccount->Name = kYearResultText;
     m_yearResultAccount->AccountClass = kAccountNeither;
     m_yearResultAccount->Id = kYearResultAccountId;
     m_yearResultIntervals = std::make_unique<TIntervalInfoList>();
     m_yearResultIntervals->ParseIntervals(QStringLiteral("2099"), false);
 
-    m_retainedEarnings = std::make_unique<TSortedAccountList>(Root);
+    m_retainedEarnings = std::make_unique<TSortedAccountList>(root);
     m_retainedEarnings->SetSorted(false);
     m_retainedEarnings->AddPseudoAccount(kRetainedEarningsRowId,
                                          QStringLiteral("Balanserade vinstmedel exklusive årets resultat"), 0,
                                          kAccountNeither);
     m_retainedEarnings->AddPseudoAccount(QString(), kYearResultText, 0, kAccountNeither);
 
-    m_reserves = std::make_unique<TSortedAccountList>(Root);
+    m_reserves = std::make_unique<TSortedAccountList>(root);
     m_reserves->SetSorted(false);
     m_reserves->AddPseudoAccount(kReservesRowId, QStringLiteral("Reserver exklusive Omräkningsreserv"), 0,
                                  kAccountNeither);
@@ -65,10 +65,10 @@ QString TSpecialRowHandling::YearResultIntervalsText() const
     return m_yearResultIntervals->IntervalsText();
 }
 
-bool TSpecialRowHandling::SetYearResultIntervals(const QString& Text)
+bool TSpecialRowHandling::SetYearResultIntervals(const QString& text)
 {
     m_yearResultIntervals->Clear(false);
-    return m_yearResultIntervals->ParseIntervals(Text, false);
+    return m_yearResultIntervals->ParseIntervals(text, false);
 }
 
 double TSpecialRowHandling::YearResult() const
@@ -110,14 +110,14 @@ void TSpecialRowHandling::LoadFromStream(TGroupReader& r)
     m_reserves->LoadFromStream(r);
 }
 
-void TSpecialRowHandling::SaveToStream(QIODevice& Stream) const
+void TSpecialRowHandling::SaveToStream(QIODevice& stream) const
 {
-    TGroupWriter w(Stream);
+    TGroupWriter w(stream);
     SaveToStream(w);
 }
 
-void TSpecialRowHandling::LoadFromStream(QIODevice& Stream)
+void TSpecialRowHandling::LoadFromStream(QIODevice& stream)
 {
-    TGroupReader r(Stream, QStringLiteral("TSpecialRowHandling.LoadFromStream"));
+    TGroupReader r(stream, QStringLiteral("TSpecialRowHandling.LoadFromStream"));
     LoadFromStream(r);
 }

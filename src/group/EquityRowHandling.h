@@ -20,22 +20,22 @@ extern const QString kFixedK3RowGuid;         // "{E9110CAA-...}"
 extern const QString kSpecialRowGuid;         // "{216608B4-...}"
 extern const QString kTranslationDifferenceText; // "Omregningsdifferanse"
 // A row is an ordinary row when its GUID is neither of the two special rows.
-bool IsOrdinaryRow(const QString& RowGuid);
+bool IsOrdinaryRow(const QString& rowGuid);
 
 // The special equity rows of a company in a K3 group: the year's result, retained earnings and
 // the reserves with the translation reserve.
 class TSpecialRowHandling
 {
 public:
-    TSpecialRowHandling(IGroupRoot* Root, TJuridicalPerson* Company);
+    TSpecialRowHandling(IGroupRoot* root, TJuridicalPerson* company);
 
     // In a K3 group the company's accounts-replaced events are sent; otherwise nothing.
     void Reset();
 
     // The account intervals that form the year's result in account mode ("2099").
     QString YearResultIntervalsText() const;
-    // Clears the intervals and reads them from Text; false when the text does not read.
-    bool SetYearResultIntervals(const QString& Text);
+    // Clears the intervals and reads them from `text`; false when the text does not read.
+    bool SetYearResultIntervals(const QString& text);
     TIntervalInfoList& YearResultIntervals() { return *m_yearResultIntervals; }
 
     // In row mode the translated balance of the first reserves entry; 0 in account mode.
@@ -44,10 +44,10 @@ public:
     // the translated balances of the accounts within the year's result intervals.
     double YearResult() const;
 
-    void SaveToStream(TGroupWriter& Writer) const;
-    void LoadFromStream(TGroupReader& Reader);
-    void SaveToStream(QIODevice& Stream) const;
-    void LoadFromStream(QIODevice& Stream);
+    void SaveToStream(TGroupWriter& writer) const;
+    void LoadFromStream(TGroupReader& reader);
+    void SaveToStream(QIODevice& stream) const;
+    void LoadFromStream(QIODevice& stream);
 
     TAccountClass& YearResultAccount() { return *m_yearResultAccount; }
     TSortedAccountList& RetainedEarnings() { return *m_retainedEarnings; }

@@ -43,37 +43,37 @@ void UpdateGroupCaption()
 namespace {
 
 // One step of a group update; a failure must not keep the rest of the group in an update.
-void UpdateStep(const char* What, const std::function<void()>& Step)
+void UpdateStep(const char* what, const std::function<void()>& step)
 {
     try {
-        Step();
+        step();
     } catch (const std::exception& e) {
-        vn::LogLine(QStringLiteral("%1: %2").arg(QLatin1String(What), QString::fromUtf8(e.what())));
+        vn::LogLine(QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromUtf8(e.what())));
     }
 }
 
 // Both ends of the bracket go over the same objects in the same order.
-void GroupUpdate(IGroupRoot* Root, bool Begin)
+void GroupUpdate(IGroupRoot* root, bool begin)
 {
-    if (!Root)
+    if (!root)
         return;
-    const char* what = Begin ? "BeginGroupUpdate" : "EndGroupUpdate";
-    if (TCompanyList* list = Root->CompanyList())
-        UpdateStep(what, [list, Begin] { Begin ? list->BeginUpdate() : list->EndUpdate(); });
-    for (TVnRowManager* layout : {Root->IncomeLayout(), Root->BalanceLayout()}) {
+    const char* what = begin ? "BeginGroupUpdate" : "EndGroupUpdate";
+    if (TCompanyList* list = root->CompanyList())
+        UpdateStep(what, [list, begin] { begin ? list->BeginUpdate() : list->EndUpdate(); });
+    for (TVnRowManager* layout : {root->IncomeLayout(), root->BalanceLayout()}) {
         if (layout)
-            UpdateStep(what, [layout, Begin] { Begin ? layout->BeginUpdate() : layout->EndUpdate(); });
+            UpdateStep(what, [layout, begin] { begin ? layout->BeginUpdate() : layout->EndUpdate(); });
     }
 }
 
 } // namespace
 
-void BeginGroupUpdate(IGroupRoot* Root)
+void BeginGroupUpdate(IGroupRoot* root)
 {
-    GroupUpdate(Root, true);
+    GroupUpdate(root, true);
 }
 
-void EndGroupUpdate(IGroupRoot* Root)
+void EndGroupUpdate(IGroupRoot* root)
 {
-    GroupUpdate(Root, false);
+    GroupUpdate(root, false);
 }

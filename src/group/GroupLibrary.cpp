@@ -4,11 +4,11 @@
 #include "System/Base/ZolMessages.h"
 #include "group/GroupMessages.h"
 #include "group/IntervalInfoList.h"
-#include "group/RowManager.h"
+#include "group/VnRowManager.h"
 
 void RegisterGroup()
 {
-    RegisterRowManagerClasses();
+    RegisterVnRowManagerClasses();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         // The few texts that are not in the message file are shown as they are, in the dialog

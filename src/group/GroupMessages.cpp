@@ -12,9 +12,9 @@ TGroupMessageHandler& Handler()
 }
 } // namespace
 
-void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter, int ParameterMessage)
+void ShowGroupMessage(const QString& tag, int number, const QString& parameter, int parameterMessage)
 {
-    ShowGroupMessage(TGroupMessage{Tag, Number, Parameter, ParameterMessage, {}});
+    ShowGroupMessage(TGroupMessage{tag, number, parameter, parameterMessage, {}});
 }
 
 void ShowGroupMessage(const TGroupMessage& message)
@@ -26,10 +26,10 @@ void ShowGroupMessage(const TGroupMessage& message)
             << QStringLiteral("[%1] message %2: %3").arg(message.Tag).arg(message.Number).arg(message.Parameter);
 }
 
-TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler_)
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler)
 {
     TGroupMessageHandler previous = std::move(Handler());
-    Handler() = std::move(Handler_);
+    Handler() = std::move(handler);
     return previous;
 }
 
@@ -41,15 +41,15 @@ TGroupMessageTextProvider& TextProvider()
 }
 } // namespace
 
-QString GroupMessageText(int Number)
+QString GroupMessageText(int number)
 {
-    return TextProvider() ? TextProvider()(Number) : QString();
+    return TextProvider() ? TextProvider()(number) : QString();
 }
 
-TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider Provider)
+TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider provider)
 {
     TGroupMessageTextProvider previous = std::move(TextProvider());
-    TextProvider() = std::move(Provider);
+    TextProvider() = std::move(provider);
     return previous;
 }
 
@@ -61,22 +61,22 @@ TGroupQuestionHandler& QuestionHandler()
 }
 } // namespace
 
-int AskGroupQuestion(int Number, const QString& Parameter)
+int AskGroupQuestion(int number, const QString& parameter)
 {
-    return AskGroupQuestion(Number, Parameter, QString());
+    return AskGroupQuestion(number, parameter, QString());
 }
 
-int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2)
+int AskGroupQuestion(int number, const QString& parameter, const QString& parameter2)
 {
     if (QuestionHandler())
-        return QuestionHandler()(TGroupQuestion{Number, Parameter, Parameter2});
-    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(Number));
+        return QuestionHandler()(TGroupQuestion{number, parameter, parameter2});
+    vn::LogLine(QStringLiteral("Question %1 answered No, as no one can be asked").arg(number));
     return kGroupAnswerNo;
 }
 
-TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler Handler_)
+TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler handler)
 {
     TGroupQuestionHandler previous = std::move(QuestionHandler());
-    QuestionHandler() = std::move(Handler_);
+    QuestionHandler() = std::move(handler);
     return previous;
 }

@@ -20,17 +20,17 @@ struct TGroupMessage
 
 using TGroupMessageHandler = std::function<void(const TGroupMessage&)>;
 
-// Number 0 shows Parameter as a plain text, for the few messages that are not in the message file.
-void ShowGroupMessage(const QString& Tag, int Number, const QString& Parameter = {}, int ParameterMessage = 0);
-void ShowGroupMessage(const TGroupMessage& Message);
+// Number 0 shows `parameter` as a plain text, for the few messages that are not in the message file.
+void ShowGroupMessage(const QString& tag, int number, const QString& parameter = {}, int parameterMessage = 0);
+void ShowGroupMessage(const TGroupMessage& message);
 // Installs a handler and returns the previous one. Without a handler messages are logged.
-TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler Handler);
+TGroupMessageHandler SetGroupMessageHandler(TGroupMessageHandler handler);
 
 // The text of a numbered message for captions the model builds itself (the application installs
 // the message file's reader). Without a provider the text is empty.
-QString GroupMessageText(int Number);
-using TGroupMessageTextProvider = std::function<QString(int Number)>;
-TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider Provider);
+QString GroupMessageText(int number);
+using TGroupMessageTextProvider = std::function<QString(int number)>;
+TGroupMessageTextProvider SetGroupMessageTextProvider(TGroupMessageTextProvider provider);
 
 // A Yes/No question of the group model: the numbered message with its parameter, or for Number 0
 // the text of Parameter itself.
@@ -48,7 +48,7 @@ using TGroupQuestionHandler = std::function<int(const TGroupQuestion&)>;
 
 // Asks the question through the installed handler and returns its modal result. Without a handler
 // the question is logged and answered No, the answer that changes nothing.
-int AskGroupQuestion(int Number, const QString& Parameter = {});
-int AskGroupQuestion(int Number, const QString& Parameter, const QString& Parameter2);
+int AskGroupQuestion(int number, const QString& parameter = {});
+int AskGroupQuestion(int number, const QString& parameter, const QString& parameter2);
 // Installs a handler and returns the previous one.
-TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler Handler);
+TGroupQuestionHandler SetGroupQuestionHandler(TGroupQuestionHandler handler);

@@ -13,26 +13,26 @@ TVnRootProvider& Provider()
 }
 } // namespace
 
-IGroupRoot* GetVnRoot(bool Activate)
+IGroupRoot* GetVnRoot(bool activate)
 {
-    return Provider() ? Provider()(Activate) : nullptr;
+    return Provider() ? Provider()(activate) : nullptr;
 }
 
-TVnRootProvider SetVnRootProvider(TVnRootProvider Provider_)
+TVnRootProvider SetVnRootProvider(TVnRootProvider provider)
 {
     TVnRootProvider previous = std::move(Provider());
-    Provider() = std::move(Provider_);
+    Provider() = std::move(provider);
     return previous;
 }
 
-IGroupRoot* FindVnRoot(int RootId)
+IGroupRoot* FindVnRoot(int rootId)
 {
-    if (RootId == -1)
+    if (rootId == -1)
         return nullptr;
-    if (IGroupRoot* current = GetVnRoot(); current && current->RootId() == RootId)
+    if (IGroupRoot* current = GetVnRoot(); current && current->RootId() == rootId)
         return current;
     TProtoPlatForm* app = TProtoPlatForm::Application();
-    return app ? dynamic_cast<IGroupRoot*>(app->FindRoot(RootId)) : nullptr;
+    return app ? dynamic_cast<IGroupRoot*>(app->FindRoot(rootId)) : nullptr;
 }
 
 TJuridicalPerson* IGroupRoot::ParentCompany()
@@ -70,21 +70,21 @@ std::vector<TJuridicalPerson*> IGroupRoot::OwnedCompanies()
     return owned;
 }
 
-TJuridicalPerson* IGroupRoot::FindCompany(const QString& Id)
+TJuridicalPerson* IGroupRoot::FindCompany(const QString& id)
 {
     if (const TCompanyList* list = CompanyList())
-        return list->FindCompany(Id);
-    if (TJuridicalPerson* parent = ParentCompany(); parent && parent->CompanyId() == Id)
+        return list->FindCompany(id);
+    if (TJuridicalPerson* parent = ParentCompany(); parent && parent->CompanyId() == id)
         return parent;
     for (TJuridicalPerson* company : OwnedCompanies()) {
-        if (company && company->CompanyId() == Id)
+        if (company && company->CompanyId() == id)
             return company;
     }
     return nullptr;
 }
 
-bool IGroupRoot::CompanyListFieldChanged(const TDcFieldChange& Change)
+bool IGroupRoot::CompanyListFieldChanged(const TDcFieldChange& change)
 {
     TCompanyList* list = CompanyList();
-    return list && list->ApplyShareField(Change);
+    return list && list->ApplyShareField(change);
 }

@@ -62,17 +62,17 @@ public:
     virtual bool HasBalanceLayout() const = 0;
     virtual QString CurrencyDiffRowGuid() const = 0;
     virtual QString CurrencyDiffRowText() const = 0;
-    virtual void SetCurrencyDiffRowGuid(const QString& Guid) = 0;
+    virtual void SetCurrencyDiffRowGuid(const QString& guid) = 0;
 
     // The saldo rows of the income-statement layout and then of the balance-sheet layout, with
     // the amounts of the company, in layout order.
-    virtual void CollectSaldoRows(const QString& CompanyId, TAvsIndSaldoRowInfoList& Rows) = 0;
+    virtual void CollectSaldoRows(const QString& companyId, TAvsIndSaldoRowInfoList& rows) = 0;
 
     // What the statement layouts place and report into. The companies directly owned by the
     // parent company, in their order (positions 1 to N of the group).
     virtual std::vector<TJuridicalPerson*> OwnedCompanies();
     // The company with that id in the company list; without a list, the parent or an owned company.
-    virtual TJuridicalPerson* FindCompany(const QString& Id);
+    virtual TJuridicalPerson* FindCompany(const QString& id);
     // The warning list of untranslatable balances (with the company list's mark); may be nullptr.
     virtual TCurrencyWarnings* CurrencyWarnings() { return nullptr; }
     // The document's layouts; nullptr while one does not exist.
@@ -101,7 +101,7 @@ public:
     virtual bool TablePathChanged(const TDcFieldChange&) { return false; }
     virtual bool AcquisitionWatchedPathChanged(const TDcFieldChange&) { return false; }
     // By default the company list takes the ownership shares of the group form.
-    virtual bool CompanyListFieldChanged(const TDcFieldChange& Change);
+    virtual bool CompanyListFieldChanged(const TDcFieldChange& change);
     virtual bool AcquisitionValueChanged(const TDcFieldChange&) { return false; }
     // A change nobody accepted of a field of an acquisition row ("fmRow" in its text path).
     virtual void AcquisitionRowChanged(const TValuePath&, int32_t /*Value*/, const QString& /*TextPath*/) {}
@@ -114,11 +114,11 @@ public:
     virtual void ApplyExportFields() {}
 };
 
-// The current group document. Without an open document the result is nullptr unless Activate is
+// The current group document. Without an open document the result is nullptr unless `activate` is
 // true, in which case a new empty group document is opened and made current.
-IGroupRoot* GetVnRoot(bool Activate = false);
+IGroupRoot* GetVnRoot(bool activate = false);
 // The application installs the function that answers GetVnRoot; returns the previous one.
-using TVnRootProvider = std::function<IGroupRoot*(bool Activate)>;
-TVnRootProvider SetVnRootProvider(TVnRootProvider Provider);
+using TVnRootProvider = std::function<IGroupRoot*(bool activate)>;
+TVnRootProvider SetVnRootProvider(TVnRootProvider provider);
 // The open group document whose forms-engine root has that id; nullptr when it is none.
-IGroupRoot* FindVnRoot(int RootId);
+IGroupRoot* FindVnRoot(int rootId);

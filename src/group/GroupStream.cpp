@@ -10,7 +10,7 @@ using vn::ToText8;
 
 // ---------------------------------------------------------------------------------------------
 
-TGroupReader::TGroupReader(QIODevice& Stream, QString Where) : m_stream(Stream), m_where(std::move(Where))
+TGroupReader::TGroupReader(QIODevice& stream, QString where) : m_stream(stream), m_where(std::move(where))
 {
 }
 
@@ -21,30 +21,30 @@ qint64 TGroupReader::BytesLeft() const
     return m_stream.size() - m_stream.pos();
 }
 
-bool TGroupReader::SkipIfNext(const QByteArray& Bytes)
+bool TGroupReader::SkipIfNext(const QByteArray& bytes)
 {
-    if (BytesLeft() < Bytes.size() || m_stream.peek(Bytes.size()) != Bytes)
+    if (BytesLeft() < bytes.size() || m_stream.peek(bytes.size()) != bytes)
         return false;
-    ReadBytes(Bytes.size());
+    ReadBytes(bytes.size());
     return true;
 }
 
-void TGroupReader::Fail(const QString& Reason) const
+void TGroupReader::Fail(const QString& reason) const
 {
-    throw EGroupReadError(m_where + QStringLiteral(": ") + Reason);
+    throw EGroupReadError(m_where + QStringLiteral(": ") + reason);
 }
 
-void TGroupReader::Need(qint64 Count, const char* What) const
+void TGroupReader::Need(qint64 count, const char* what) const
 {
-    if (Count < 0 || Count > BytesLeft())
-        Fail(QStringLiteral("%1 needs %2 bytes, only %3 left").arg(QLatin1String(What)).arg(Count).arg(BytesLeft()));
+    if (count < 0 || count > BytesLeft())
+        Fail(QStringLiteral("%1 needs %2 bytes, only %3 left").arg(QLatin1String(what)).arg(count).arg(BytesLeft()));
 }
 
-QByteArray TGroupReader::ReadBytes(qint64 Count)
+QByteArray TGroupReader::ReadBytes(qint64 count)
 {
-    Need(Count, "data");
-    QByteArray bytes = m_stream.read(Count);
-    if (bytes.size() != Count)
+    Need(count, "data");
+    QByteArray bytes = m_stream.read(count);
+    if (bytes.size() != count)
         Fail(QStringLiteral("the stream ended early"));
     return bytes;
 }
@@ -92,12 +92,12 @@ QString TGroupReader::ReadShortString()
     return FromText8(ReadBytes(length));
 }
 
-QString TGroupReader::ReadFixedShortString(int Width)
+QString TGroupReader::ReadFixedShortString(int width)
 {
-    Need(1 + Width, "short string field");
+    Need(1 + width, "short string field");
     const int length = ReadByte();
-    const QByteArray field = ReadBytes(Width);
-    return FromText8(field.left(qMin(length, Width)));
+    const QByteArray field = ReadBytes(width);
+    return FromText8(field.left(qMin(length, width)));
 }
 
 QStringList TGroupReader::ReadTextBlock()
@@ -131,70 +131,70 @@ QStringList TGroupReader::ReadTextBlock()
 
 // ---------------------------------------------------------------------------------------------
 
-TGroupWriter::TGroupWriter(QIODevice& Stream) : m_stream(Stream) {}
+TGroupWriter::TGroupWriter(QIODevice& stream) : m_stream(stream) {}
 
-void TGroupWriter::WriteBytes(const QByteArray& Bytes)
+void TGroupWriter::WriteBytes(const QByteArray& bytes)
 {
-    if (Bytes.isEmpty())
+    if (bytes.isEmpty())
         return;
-    if (m_stream.write(Bytes) != Bytes.size())
+    if (m_stream.write(bytes) != bytes.size())
         throw EGroupWriteError(QStringLiteral("TGroupWriter.WriteBytes: ") + m_stream.errorString());
 }
 
-void TGroupWriter::WriteByte(uint8_t Value)
+void TGroupWriter::WriteByte(uint8_t value)
 {
-    WriteBytes(QByteArray(1, char(Value)));
+    WriteBytes(QByteArray(1, char(value)));
 }
 
-void TGroupWriter::WriteInt16(int16_t Value)
+void TGroupWriter::WriteInt16(int16_t value)
 {
     char buf[2];
-    qToLittleEndian(Value, buf);
+    qToLittleEndian(value, buf);
     WriteBytes(QByteArray(buf, 2));
 }
 
-void TGroupWriter::WriteInt32(int32_t Value)
+void TGroupWriter::WriteInt32(int32_t value)
 {
     char buf[4];
-    qToLittleEndian(Value, buf);
+    qToLittleEndian(value, buf);
     WriteBytes(QByteArray(buf, 4));
 }
 
-void TGroupWriter::WriteDouble(double Value)
+void TGroupWriter::WriteDouble(double value)
 {
     quint64 bits;
-    std::memcpy(&bits, &Value, sizeof bits);
+    std::memcpy(&bits, &value, sizeof bits);
     char buf[8];
     qToLittleEndian(bits, buf);
     WriteBytes(QByteArray(buf, 8));
 }
 
-void TGroupWriter::WriteString(const QString& Text)
+void TGroupWriter::WriteString(const QString& text)
 {
-    const QByteArray bytes = ToText8(Text);
+    const QByteArray bytes = ToText8(text);
     WriteInt32(int32_t(bytes.size()));
     WriteBytes(bytes);
 }
 
-void TGroupWriter::WriteShortString(const QString& Text)
+void TGroupWriter::WriteShortString(const QString& text)
 {
-    const QByteArray bytes = ToText8(Text).left(255);
+    const QByteArray bytes = ToText8(text).left(255);
     WriteByte(uint8_t(bytes.size()));
     WriteBytes(bytes);
 }
 
-void TGroupWriter::WriteFixedShortString(const QString& Text, int Width)
+void TGroupWriter::WriteFixedShortString(const QString& text, int width)
 {
-    QByteArray bytes = ToText8(Text).left(Width);
+    QByteArray bytes = ToText8(text).left(width);
     WriteByte(uint8_t(bytes.size()));
-    bytes.append(QByteArray(Width - bytes.size(), '\0'));
+    bytes.append(QByteArray(width - bytes.size(), '\0'));
     WriteBytes(bytes);
 }
 
-void TGroupWriter::WriteTextBlock(const QStringList& Lines)
+void TGroupWriter::WriteTextBlock(const QStringList& lines)
 {
     QByteArray bytes;
-    for (const QString& line : Lines) {
+    for (const QString& line : lines) {
         bytes += ToText8(line);
         bytes += "\r\n";
     }
@@ -205,16 +205,16 @@ void TGroupWriter::WriteTextBlock(const QStringList& Lines)
 
 // ---------------------------------------------------------------------------------------------
 
-TGroupNesting::TGroupNesting(TGroupReader& Reader, int MaxDepth) : m_depth(Reader.m_nesting)
+TGroupNesting::TGroupNesting(TGroupReader& reader, int maxDepth) : m_depth(reader.m_nesting)
 {
-    if (m_depth >= MaxDepth)
-        Reader.Fail(QStringLiteral("records nested more than %1 levels deep").arg(MaxDepth));
+    if (m_depth >= maxDepth)
+        reader.Fail(QStringLiteral("records nested more than %1 levels deep").arg(maxDepth));
     ++m_depth;
 }
 
-TGroupNesting::TGroupNesting(TGroupWriter& Writer, int MaxDepth) : m_depth(Writer.m_nesting)
+TGroupNesting::TGroupNesting(TGroupWriter& writer, int maxDepth) : m_depth(writer.m_nesting)
 {
-    if (m_depth >= MaxDepth)
-        throw EGroupWriteError(QStringLiteral("TGroupWriter: records nested more than %1 levels deep").arg(MaxDepth));
+    if (m_depth >= maxDepth)
+        throw EGroupWriteError(QStringLiteral("TGroupWriter: records nested more than %1 levels deep").arg(maxDepth));
     ++m_depth;
 }

@@ -19,35 +19,35 @@ VN_DECLARE_EXCEPTION(EGroupWriteError, Exception);
 class TGroupReader
 {
 public:
-    // Where names the reader in error texts ("TAccountClass.LoadFromStream").
-    TGroupReader(QIODevice& Stream, QString Where);
+    // `where` names the reader in error texts ("TAccountClass.LoadFromStream").
+    TGroupReader(QIODevice& stream, QString where);
 
     uint8_t ReadByte();
     int16_t ReadInt16();
     int32_t ReadInt32();
     double ReadDouble();
-    QByteArray ReadBytes(qint64 Count);
+    QByteArray ReadBytes(qint64 count);
     // A 32-bit length followed by that many bytes; a length of 0 or less reads as empty.
     QString ReadString();
     // A length byte followed by that many bytes (at most 255).
     QString ReadShortString();
-    // A short string in a fixed field of 1 + Width bytes.
-    QString ReadFixedShortString(int Width);
+    // A short string in a fixed field of 1 + `width` bytes.
+    QString ReadFixedShortString(int width);
     // A text block: 32-bit length N, then N bytes of CR LF-ended lines and a closing zero byte.
     QStringList ReadTextBlock();
 
     // Reads Bytes when they are what comes next and answers true; otherwise reads nothing.
-    bool SkipIfNext(const QByteArray& Bytes);
+    bool SkipIfNext(const QByteArray& bytes);
 
     qint64 BytesLeft() const;
     QIODevice& Stream() const { return m_stream; }
-    [[noreturn]] void Fail(const QString& Reason) const;
+    [[noreturn]] void Fail(const QString& reason) const;
     const QString& Where() const { return m_where; }
-    void SetWhere(const QString& Where) { m_where = Where; }
+    void SetWhere(const QString& where) { m_where = where; }
 
 private:
     friend class TGroupNesting;
-    void Need(qint64 Count, const char* What) const;
+    void Need(qint64 count, const char* what) const;
 
     QIODevice& m_stream;
     QString m_where;
@@ -58,19 +58,19 @@ private:
 class TGroupWriter
 {
 public:
-    explicit TGroupWriter(QIODevice& Stream);
+    explicit TGroupWriter(QIODevice& stream);
 
-    void WriteByte(uint8_t Value);
-    void WriteInt16(int16_t Value);
-    void WriteInt32(int32_t Value);
-    void WriteDouble(double Value);
-    void WriteBytes(const QByteArray& Bytes);
-    void WriteString(const QString& Text);
+    void WriteByte(uint8_t value);
+    void WriteInt16(int16_t value);
+    void WriteInt32(int32_t value);
+    void WriteDouble(double value);
+    void WriteBytes(const QByteArray& bytes);
+    void WriteString(const QString& text);
     // At most 255 bytes; longer texts are cut by bytes.
-    void WriteShortString(const QString& Text);
-    // A length byte and exactly Width bytes (zero-filled); the text is cut to Width bytes.
-    void WriteFixedShortString(const QString& Text, int Width);
-    void WriteTextBlock(const QStringList& Lines);
+    void WriteShortString(const QString& text);
+    // A length byte and exactly `width` bytes (zero-filled); the text is cut to `width` bytes.
+    void WriteFixedShortString(const QString& text, int width);
+    void WriteTextBlock(const QStringList& lines);
     QIODevice& Stream() const { return m_stream; }
 
 private:
@@ -86,8 +86,8 @@ private:
 class TGroupNesting
 {
 public:
-    TGroupNesting(TGroupReader& Reader, int MaxDepth);
-    TGroupNesting(TGroupWriter& Writer, int MaxDepth);
+    TGroupNesting(TGroupReader& reader, int maxDepth);
+    TGroupNesting(TGroupWriter& writer, int maxDepth);
     ~TGroupNesting() { --m_depth; }
     TGroupNesting(const TGroupNesting&) = delete;
     TGroupNesting& operator=(const TGroupNesting&) = delete;
@@ -97,26 +97,26 @@ private:
 };
 
 // Version texts of stored data ("2000.2" ... "2015.1") compare as strings, character by character.
-inline bool VersionAtLeast(const QString& Version, const char* Minimum)
+inline bool VersionAtLeast(const QString& version, const char* minimum)
 {
-    return Version.compare(QLatin1String(Minimum)) >= 0;
+    return version.compare(QLatin1String(minimum)) >= 0;
 }
-inline bool VersionLater(const QString& Version, const char* Than)
+inline bool VersionLater(const QString& version, const char* than)
 {
-    return Version.compare(QLatin1String(Than)) > 0;
+    return version.compare(QLatin1String(than)) > 0;
 }
 
 // The plain-stream forms of an object that writes itself to a TGroupWriter and reads itself from a
 // TGroupReader; Where names the reader in error texts.
 template <class T>
-void SaveThroughGroupWriter(const T& Object, QIODevice& Stream)
+void SaveThroughGroupWriter(const T& object, QIODevice& stream)
 {
-    TGroupWriter w(Stream);
-    Object.SaveToStream(w);
+    TGroupWriter w(stream);
+    object.SaveToStream(w);
 }
 template <class T>
-void LoadThroughGroupReader(T& Object, QIODevice& Stream, const QString& Where)
+void LoadThroughGroupReader(T& object, QIODevice& stream, const QString& where)
 {
-    TGroupReader r(Stream, Where);
-    Object.LoadFromStream(r);
+    TGroupReader r(stream, where);
+    object.LoadFromStream(r);
 }

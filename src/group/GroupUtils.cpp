@@ -17,9 +17,9 @@ namespace {
 const QDate kDateTimeEpoch(1899, 12, 30);
 }
 
-QDate ParseGroupDate(const QString& Text)
+QDate ParseGroupDate(const QString& text)
 {
-    const QString t = Text.trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return {};
     // Stored texts are "yyyy-mm-dd"; everything else is a user text read by the date rules.
@@ -34,47 +34,47 @@ QDate ParseGroupDate(const QString& Text)
     return QDate(date.GetYear(), date.Month, date.Day);
 }
 
-QString FormatGroupDate(const QDate& Date)
+QString FormatGroupDate(const QDate& date)
 {
-    TZolDate date;
-    if (!Date.isValid() || !date.SetDate(Date.year(), Date.month(), Date.day()))
+    TZolDate zolDate;
+    if (!date.isValid() || !zolDate.SetDate(date.year(), date.month(), date.day()))
         return {};
-    return GetDateRules().FormatDefault(date);
+    return GetDateRules().FormatDefault(zolDate);
 }
 
-double DateToDateTime(const QDate& Date)
+double DateToDateTime(const QDate& date)
 {
-    return Date.isValid() ? double(kDateTimeEpoch.daysTo(Date)) : 0.0;
+    return date.isValid() ? double(kDateTimeEpoch.daysTo(date)) : 0.0;
 }
 
-QDate DateTimeToDate(double Value)
+QDate DateTimeToDate(double value)
 {
     static const double kLastDay = double(kDateTimeEpoch.daysTo(QDate(9999, 12, 31)));
     // Tested so that no number (NaN) fails too; a larger number has no day and no integer.
-    if (!(Value > 0 && Value < kLastDay + 1))
+    if (!(value > 0 && value < kLastDay + 1))
         return {};
-    return kDateTimeEpoch.addDays(qint64(Value));
+    return kDateTimeEpoch.addDays(qint64(value));
 }
 
-double RoundToInteger(double Value)
+double RoundToInteger(double value)
 {
-    return RoundHalfEven(0, Value);
+    return RoundHalfEven(0, value);
 }
 
-QString FormatAmount(uint8_t Flags, double Value)
+QString FormatAmount(uint8_t flags, double value)
 {
-    if (Flags & kAmountThousands)
-        Value = RoundHalfEven(0, Value * 0.001);
-    const int decimals = (Flags & kAmountTwoDecimals) ? 2 : (Flags & kAmountOneDecimal) ? 1 : 0;
-    Value = RoundHalfEven(decimals, Value);
-    if (Value == 0) {
-        if (Flags & kAmountDashZero)
+    if (flags & kAmountThousands)
+        value = RoundHalfEven(0, value * 0.001);
+    const int decimals = (flags & kAmountTwoDecimals) ? 2 : (flags & kAmountOneDecimal) ? 1 : 0;
+    value = RoundHalfEven(decimals, value);
+    if (value == 0) {
+        if (flags & kAmountDashZero)
             return QStringLiteral("-");
-        if (Flags & kAmountEmptyZero)
+        if (flags & kAmountEmptyZero)
             return {};
         return decimals == 2 ? QStringLiteral("0.00") : decimals == 1 ? QStringLiteral("0.0") : QStringLiteral("0");
     }
-    QString text = QString::number(Value, 'f', decimals);
+    QString text = QString::number(value, 'f', decimals);
     // A blank before every group of three digits, counted from the decimal point.
     for (int c = decimals == 2 ? 6 : decimals == 1 ? 5 : 3; text.size() > c; c += 4)
         text.insert(text.size() - c, u' ');
@@ -83,18 +83,18 @@ QString FormatAmount(uint8_t Flags, double Value)
     return text;
 }
 
-bool ValidatePeriodText(QString& Text, bool ShowMessages)
+bool ValidatePeriodText(QString& text, bool showMessages)
 {
-    auto refuse = [ShowMessages](const char* tag, int number, int parameterMessage = 0) {
-        if (ShowMessages)
+    auto refuse = [showMessages](const char* tag, int number, int parameterMessage = 0) {
+        if (showMessages)
             ShowGroupMessage(QLatin1String(tag), number, {}, parameterMessage);
         return false;
     };
-    const int dash = int(Text.indexOf(u'-'));
+    const int dash = int(text.indexOf(u'-'));
     if (dash < 0)
         return refuse("V5688", 60);
-    QString startText = Text.left(dash);
-    QString endText = Text.mid(dash + 1);
+    QString startText = text.left(dash);
+    QString endText = text.mid(dash + 1);
     startText.remove(u' ');
     endText.remove(u' ');
     const QDate start = ParseGroupDate(startText);
@@ -108,13 +108,13 @@ bool ValidatePeriodText(QString& Text, bool ShowMessages)
     const int months = (end.year() - start.year()) * 12 + end.month() - start.month() + 1;
     if (months > 18)
         return refuse("V5685", 63);
-    Text = start.toString(QStringLiteral("ddMMyyyy")) + u'-' + end.toString(QStringLiteral("ddMMyyyy"));
+    text = start.toString(QStringLiteral("ddMMyyyy")) + u'-' + end.toString(QStringLiteral("ddMMyyyy"));
     return true;
 }
 
-QString MakeCompanyShortName(const QString& Name_)
+QString MakeCompanyShortName(const QString& companyName)
 {
-    QString name = Name_;
+    QString name = companyName;
     for (QChar c : {QChar(u'&'), QChar(0xC9), QChar(0xE9), QChar(0xDC), QChar(0xFC)})
         name.remove(c);
     if (!name.contains(u' '))
@@ -140,10 +140,10 @@ QString MakeCompanyShortName(const QString& Name_)
     return result.toUpper();
 }
 
-int TextDistance(const QString& A_, const QString& B_)
+int TextDistance(const QString& first, const QString& second)
 {
-    const QString a = A_.left(255);
-    const QString b = B_.left(255);
+    const QString a = first.left(255);
+    const QString b = second.left(255);
     const int n = int(a.size());
     const int m = int(b.size());
     std::vector<std::vector<int>> d(size_t(n + 1), std::vector<int>(size_t(m + 1)));
@@ -166,26 +166,26 @@ int TextDistance(const QString& A_, const QString& B_)
     return d[size_t(n)][size_t(m)];
 }
 
-QString AcquisitionCaption(const QString& FormName)
+QString AcquisitionCaption(const QString& formName)
 {
-    return FormName == u"ACQ_D" ? QStringLiteral("Förvärvsanalys") : QString();
+    return formName == u"ACQ_D" ? QStringLiteral("Förvärvsanalys") : QString();
 }
 
-QString GetParentEMail(IGroupRoot* Root)
+QString GetParentEMail(IGroupRoot* root)
 {
-    TJuridicalPerson* parent = Root ? Root->ParentCompany() : nullptr;
+    TJuridicalPerson* parent = root ? root->ParentCompany() : nullptr;
     return parent ? parent->EMail : QString();
 }
 
-QString FormatPeriodText(const QString& Text)
+QString FormatPeriodText(const QString& text)
 {
-    const qsizetype dash = Text.indexOf(u'-');
+    const qsizetype dash = text.indexOf(u'-');
     if (dash < 0)
         return {};
     const TDateRules& rules = GetDateRules();
     TZolDate start, end;
-    if (!rules.ParseDate(start, Text.left(dash).trimmed()) || !start.IsValid()
-        || !rules.ParseDate(end, Text.mid(dash + 1).trimmed()) || !end.IsValid())
+    if (!rules.ParseDate(start, text.left(dash).trimmed()) || !start.IsValid()
+        || !rules.ParseDate(end, text.mid(dash + 1).trimmed()) || !end.IsValid())
         return {};
     return rules.FormatDate(start, 7) + u'-' + rules.FormatDate(end, 7);
 }
@@ -199,17 +199,17 @@ QString GetVersionFileSuffix()
     return version;
 }
 
-void WriteRegistryText(vn::RegistryHive RootKey, const QString& Key, const QString& Name, const QString& Value)
+void WriteRegistryText(vn::RegistryHive rootKey, const QString& key, const QString& name, const QString& value)
 {
-    const vn::RegistryHive hive = RootKey;
+    const vn::RegistryHive hive = rootKey;
     try {
         vn::Registry reg(hive);
-        if (reg.KeyExists(Key) && reg.OpenKeyReadOnly(Key) && reg.ValueExists(Name)
-            && reg.ReadString(Name) == Value)
+        if (reg.KeyExists(key) && reg.OpenKeyReadOnly(key) && reg.ValueExists(name)
+            && reg.ReadString(name) == value)
             return;
         vn::Registry writer(hive);
-        if (writer.OpenKey(Key, true))
-            writer.WriteString(Name, Value);
+        if (writer.OpenKey(key, true))
+            writer.WriteString(name, value);
     } catch (const Exception& e) {
         vn::LogLine(QStringLiteral("WriteRegistryText: ") + e.Message());
     }

@@ -11,17 +11,17 @@ class IGroupRoot;
 
 // A stored "yyyy-mm-dd" text, or a date text as users and forms give it, read by the date rules;
 // a null date when it is no date.
-QDate ParseGroupDate(const QString& Text);
+QDate ParseGroupDate(const QString& text);
 // A date in the default form of the date rules; empty for a null date.
-QString FormatGroupDate(const QDate& Date);
+QString FormatGroupDate(const QDate& date);
 // A date-time value (days since 1899-12-30) and back; 0 is no date.
-double DateToDateTime(const QDate& Date);
+double DateToDateTime(const QDate& date);
 // The date of a day number; an invalid date for 0 or less, for a number past 9999-12-31 and for
 // what is no number.
-QDate DateTimeToDate(double Value);
+QDate DateTimeToDate(double value);
 
 // A value to the nearest whole number, halves to the even neighbour.
-double RoundToInteger(double Value);
+double RoundToInteger(double value);
 
 // Flags of FormatAmount.
 enum TAmountFlag : uint8_t {
@@ -33,31 +33,32 @@ enum TAmountFlag : uint8_t {
 };
 // The amount text of layouts and worksheets: rounded half-even, "." as decimal separator and a
 // blank between thousands ("1 234.50", "- 1 234").
-QString FormatAmount(uint8_t Flags, double Value);
+QString FormatAmount(uint8_t flags, double value);
 
 // Checks a period text "start-end" (dates by the date rules, at most 18 months, start not after
-// end) and on success rewrites it as "ddmmyyyy-ddmmyyyy". With ShowMessages a refusal is shown
+// end) and on success rewrites it as "ddmmyyyy-ddmmyyyy". With `showMessages` a refusal is shown
 // as message 60, 61, 62 or 63.
-bool ValidatePeriodText(QString& Text, bool ShowMessages);
+bool ValidatePeriodText(QString& text, bool showMessages);
 
 // The short name proposed for a new company ("AB Nordic Trade Partners" gives "NOTRP").
-QString MakeCompanyShortName(const QString& Name);
+QString MakeCompanyShortName(const QString& companyName);
 // Edit distance of two names: insert and delete cost 1; a substitution costs 0 for equal
-// characters (case-insensitive), 2 when A's character is a blank, else 1. Both cut to 255.
-int TextDistance(const QString& A, const QString& B);
+// characters (case-insensitive), 2 when the first name's character is a blank, else 1. Both cut
+// to 255.
+int TextDistance(const QString& first, const QString& second);
 // "Förvärvsanalys" for "ACQ_D", empty otherwise.
-QString AcquisitionCaption(const QString& FormName);
+QString AcquisitionCaption(const QString& formName);
 // The parent company's e-mail address; empty without a parent.
-QString GetParentEMail(IGroupRoot* Root);
+QString GetParentEMail(IGroupRoot* root);
 
 // A period text "start-end" with both dates in the long form of the date rules (rule 7), joined
 // by "-"; empty when either date cannot be read.
-QString FormatPeriodText(const QString& Text);
+QString FormatPeriodText(const QString& text);
 // The program version for file names: its first "." replaced by "_" ("2021.1" gives "2021_1").
 QString GetVersionFileSuffix();
-// Writes Value under Key unless the key already holds exactly that value; write errors are
+// Writes `value` under `key` unless the key already holds exactly that value; write errors are
 // swallowed (and logged), since this only records information for other programs.
-void WriteRegistryText(vn::RegistryHive RootKey, const QString& Key, const QString& Name, const QString& Value);
+void WriteRegistryText(vn::RegistryHive rootKey, const QString& key, const QString& name, const QString& value);
 // Records the program version in the machine part of the registry when it is later than the one
 // recorded there.
 void RecordProgramVersion();
@@ -72,5 +73,5 @@ QString GetGroupCaption();
 void UpdateGroupCaption();
 // Begin (end) update of the company list, then of the income-statement and the balance-sheet
 // layout, each when present. A step that fails is logged and the next one runs.
-void BeginGroupUpdate(IGroupRoot* Root);
-void EndGroupUpdate(IGroupRoot* Root);
+void BeginGroupUpdate(IGroupRoot* root);
+void EndGroupUpdate(IGroupRoot* root);

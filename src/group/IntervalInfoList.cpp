@@ -252,16 +252,9 @@ void TIntervalInfoList::AddGroup(std::unique_ptr<TCustomIntervalInfo> item)
 void TIntervalInfoList::AddInterval(std::unique_ptr<TCustomIntervalInfo> item)
 {
     auto& added = static_cast<TIntervalInfo&>(*item);
-    QString before;
-    QString after;
-    try {
-        before = DecrementAccount(added.Start());
-    } catch (const Exception&) {
-    }
-    try {
-        after = IncrementAccount(added.Stop());
-    } catch (const Exception&) {
-    }
+    // An interval at the edge of its length ("1000", "9999") has no neighbour on that side.
+    const QString before = SteppedAccount(added.Start(), -1).value_or(QString());
+    const QString after = SteppedAccount(added.Stop(), 1).value_or(QString());
     // Items the new one covers go into it; when one of them has another kind the new item takes
     // every kind, as an item that covers the new one does below. So the order of the items of a
     // text does not change what it reads as, and the text written reads back the same.

@@ -10,39 +10,38 @@
 
 namespace {
 
-const QString kForvarv = QStringLiteral("FORVARV");
 
 // The share read from a form or given as a number, as the integer percent text.
-bool ShareText(double Percent, QString& Text)
+bool ShareText(double percent, QString& text)
 {
-    if (!std::isfinite(Percent) || std::fabs(Percent) > 2e9)
+    if (!std::isfinite(percent) || std::fabs(percent) > 2e9)
         return false;
-    Text = QString::number(qint64(RoundToInteger(Percent)));
+    text = QString::number(qint64(RoundToInteger(percent)));
     return true;
 }
 
 } // namespace
 
-TJuridicalPerson::TJuridicalPerson(IGroupRoot* Root) : m_root(Root)
+TJuridicalPerson::TJuridicalPerson(IGroupRoot* root) : m_root(root)
 {
-    m_accounts = std::make_unique<TSortedAccountList>(Root);
+    m_accounts = std::make_unique<TSortedAccountList>(root);
     m_accounts->SetSorted(false);
     m_forms = std::make_unique<TDcForms>(this);
-    m_specialRows = std::make_unique<TSpecialRowHandling>(Root, this);
+    m_specialRows = std::make_unique<TSpecialRowHandling>(root, this);
 }
 
 TJuridicalPerson::~TJuridicalPerson() = default;
 
-bool TJuridicalPerson::Equals(const TPerson& Other) const
+bool TJuridicalPerson::Equals(const TPerson& other) const
 {
-    const auto* other = dynamic_cast<const TJuridicalPerson*>(&Other);
-    return other && Relation == other->Relation && TPerson::Equals(Other);
+    const auto* juridical = dynamic_cast<const TJuridicalPerson*>(&other);
+    return juridical && Relation == juridical->Relation && TPerson::Equals(other);
 }
 
-void TJuridicalPerson::Assign(const TPerson& Other)
+void TJuridicalPerson::Assign(const TPerson& other)
 {
-    TPerson::Assign(Other);
-    const auto* o = dynamic_cast<const TJuridicalPerson*>(&Other);
+    TPerson::Assign(other);
+    const auto* o = dynamic_cast<const TJuridicalPerson*>(&other);
     if (!o)
         return;
     ClientNumber = o->ClientNumber;
@@ -79,45 +78,45 @@ void TJuridicalPerson::Assign(const TPerson& Other)
     NotesXml = o->NotesXml;
 }
 
-void TJuridicalPerson::SetCompanyId(const QString& Id)
+void TJuridicalPerson::SetCompanyId(const QString& id)
 {
     const QString oldId = m_companyId;
-    m_companyId = Id;
-    m_accounts->SetCompanyId(Id);
-    if (InUse() && !oldId.isEmpty() && oldId != Id) {
-        TbcCompanyIDChangedRec rec{Id, oldId};
+    m_companyId = id;
+    m_accounts->SetCompanyId(id);
+    if (InUse() && !oldId.isEmpty() && oldId != id) {
+        TbcCompanyIDChangedRec rec{id, oldId};
         TBroadcast::Send(m_root, kbcCompanyIdChanged, &rec);
     }
 }
 
-void TJuridicalPerson::SetCompanyName(const QString& Name)
+void TJuridicalPerson::SetCompanyName(const QString& name)
 {
-    if (Name == m_name)
+    if (name == m_name)
         return;
-    m_name = Name;
+    m_name = name;
     if (InUse()) {
-        TbcCompanyNameChangedRec rec{m_companyId, Name};
+        TbcCompanyNameChangedRec rec{m_companyId, name};
         TBroadcast::Send(m_root, kbcCompanyNameChanged, &rec);
     }
 }
 
-void TJuridicalPerson::SetShortName(const QString& Name)
+void TJuridicalPerson::SetShortName(const QString& name)
 {
-    if (Name == m_shortName)
+    if (name == m_shortName)
         return;
-    m_shortName = Name;
+    m_shortName = name;
     if (InUse()) {
-        TbcCompanyShortNameChangedRec rec{m_companyId, Name, 6};
+        TbcCompanyShortNameChangedRec rec{m_companyId, name, 6};
         TBroadcast::Send(m_root, kbcCompanyShortNameChanged, &rec);
     }
 }
 
-void TJuridicalPerson::SetForeign(bool Flag)
+void TJuridicalPerson::SetForeign(bool flag)
 {
-    if (Flag == m_isForeign)
+    if (flag == m_isForeign)
         return;
-    m_isForeign = Flag;
-    TbcIsForeignCompanyChangedRec rec{m_companyId, Flag};
+    m_isForeign = flag;
+    TbcIsForeignCompanyChangedRec rec{m_companyId, flag};
     TBroadcast::Send(m_root, kbcIsForeignCompanyChanged, &rec);
 }
 
@@ -126,21 +125,21 @@ std::unique_ptr<TSortedAccountList> TJuridicalPerson::CopyAccounts() const
     return TSortedAccountList::CreateCopy(*m_accounts);
 }
 
-void TJuridicalPerson::ReplaceAccountList(std::unique_ptr<TSortedAccountList> List)
+void TJuridicalPerson::ReplaceAccountList(std::unique_ptr<TSortedAccountList> list)
 {
-    m_accounts = std::move(List);
+    m_accounts = std::move(list);
     m_accounts->SetCompanyId(m_companyId);
 }
 
-void TJuridicalPerson::SetAccounts(const TSortedAccountList& List)
+void TJuridicalPerson::SetAccounts(const TSortedAccountList& list)
 {
-    ReplaceAccountList(TSortedAccountList::CreateCopy(List));
+    ReplaceAccountList(TSortedAccountList::CreateCopy(list));
     NotifyAccountsReplaced();
 }
 
-void TJuridicalPerson::AddAccount(std::unique_ptr<TAccountClass> Account)
+void TJuridicalPerson::AddAccount(std::unique_ptr<TAccountClass> account)
 {
-    m_accounts->Insert(std::move(Account));
+    m_accounts->Insert(std::move(account));
     if (InUse()) {
         TbcAccountsChangedRec rec{m_companyId};
         TBroadcast::Send(m_root, kbcAccountsChanged, &rec);
@@ -157,11 +156,11 @@ void TJuridicalPerson::NotifyAccountsReplaced()
     TBroadcast::Send(m_root, kbcAccountsEdited, &rec);
 }
 
-TAccountClass* TJuridicalPerson::FindAccountByNumber(int32_t Number) const
+TAccountClass* TJuridicalPerson::FindAccountByNumber(int32_t number) const
 {
-    if (m_accounts->RowMode() || !(IsValidAccountNumber(Number) || Number == kK3PseudoAccountNumber))
+    if (m_accounts->RowMode() || !(IsValidAccountNumber(number) || number == kK3PseudoAccountNumber))
         return nullptr;
-    const int i = m_accounts->IndexOfNumber(Number);
+    const int i = m_accounts->IndexOfNumber(number);
     return i >= 0 ? m_accounts->Items(i) : nullptr;
 }
 
@@ -194,17 +193,17 @@ double TJuridicalPerson::GetShareValue() const
     return ok ? double(value) : 0.0;
 }
 
-void TJuridicalPerson::SetShareValue(double Value)
+void TJuridicalPerson::SetShareValue(double value)
 {
-    ShareText(Value, Share);
+    ShareText(value, Share);
 }
 
-void TJuridicalPerson::SetK3Mode(uint8_t Mode)
+void TJuridicalPerson::SetK3Mode(uint8_t mode)
 {
-    if (Mode == K3Mode)
+    if (mode == K3Mode)
         return;
-    K3Mode = Mode;
-    if (Mode == 1) {
+    K3Mode = mode;
+    if (mode == 1) {
         m_specialRows->Reset();
         K3Pending = 1;
     }
@@ -241,15 +240,15 @@ int TJuridicalPerson::PeriodEndNumber() const
 
 // ---------------------------------------------------------------------------------------------
 
-void TJuridicalPerson::SaveToStream(QIODevice& Stream) const
+void TJuridicalPerson::SaveToStream(QIODevice& stream) const
 {
-    SaveThroughGroupWriter(*this, Stream);
+    SaveThroughGroupWriter(*this, stream);
 }
 
-void TJuridicalPerson::LoadFromStream(QIODevice& Stream, const QString& Version)
+void TJuridicalPerson::LoadFromStream(QIODevice& stream, const QString& version)
 {
-    TGroupReader r(Stream, QStringLiteral("TJuridicalPerson.LoadFromStream"));
-    LoadFromStream(r, Version);
+    TGroupReader r(stream, QStringLiteral("TJuridicalPerson.LoadFromStream"));
+    LoadFromStream(r, version);
 }
 
 void TJuridicalPerson::SaveToStream(TGroupWriter& w) const
@@ -272,7 +271,7 @@ void TJuridicalPerson::SaveToStream(TGroupWriter& w) const
     w.WriteByte(SourceKind);
 }
 
-void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& Version)
+void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& version)
 {
     const QStringList t = r.ReadTextBlock();
     ClientNumber = t.value(0);
@@ -294,9 +293,9 @@ void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& Version)
     ImportDate = t.value(16);
     m_memoLines = r.ReadTextBlock();
     ChartOfAccounts = r.ReadByte();
-    m_isForeign = VersionAtLeast(Version, "2004.1") ? r.ReadByte() != 0 : false;
-    SourceChosen = VersionAtLeast(Version, "2013.1") ? r.ReadByte() : 0;
-    const bool k3Fields = VersionAtLeast(Version, "2014.2");
+    m_isForeign = VersionAtLeast(version, "2004.1") ? r.ReadByte() != 0 : false;
+    SourceChosen = VersionAtLeast(version, "2013.1") ? r.ReadByte() : 0;
+    const bool k3Fields = VersionAtLeast(version, "2014.2");
     K3Mode = 0;
     if (k3Fields) {
         K3Mode = r.ReadByte();
@@ -312,14 +311,14 @@ void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& Version)
         ConsolidatedFileTime = r.ReadString();
         ConsolidatedStamp = r.ReadInt32();
         ConsolidatedPeriod = r.ReadString();
-        if (VersionAtLeast(Version, "2015.1"))
+        if (VersionAtLeast(version, "2015.1"))
             NotesXml = r.ReadString();
     }
     m_accounts->LoadFromStream(r);
     m_accounts->SetCompanyId(m_companyId);
     if (k3Fields)
         m_specialRows->LoadFromStream(r);
-    if (VersionAtLeast(Version, "2005.1"))
+    if (VersionAtLeast(version, "2005.1"))
         SourceKind = r.ReadByte();
     else
         SourceKind = SourceFile.mid(SourceFile.lastIndexOf(QRegularExpression(QStringLiteral("[\\\\/]"))) + 1)

@@ -18,8 +18,8 @@ class TPerson
 {
 public:
     virtual ~TPerson() = default;
-    virtual bool Equals(const TPerson& Other) const { return PersonId == Other.PersonId; }
-    virtual void Assign(const TPerson& Other) { PersonId = Other.PersonId; }
+    virtual bool Equals(const TPerson& other) const { return PersonId == other.PersonId; }
+    virtual void Assign(const TPerson& other) { PersonId = other.PersonId; }
 
     QString PersonId;
 };
@@ -34,42 +34,42 @@ enum TSourceKind : uint8_t { kSourceGroupFile = 0, kSourceCompanyFile = 1, kSour
 class TJuridicalPerson : public TPerson
 {
 public:
-    explicit TJuridicalPerson(IGroupRoot* Root = nullptr);
+    explicit TJuridicalPerson(IGroupRoot* root = nullptr);
     ~TJuridicalPerson() override;
 
-    bool Equals(const TPerson& Other) const override;
+    bool Equals(const TPerson& other) const override;
     // Copies the stored and in-memory fields (accounts and forms as copies, never shared).
-    void Assign(const TPerson& Other) override;
+    void Assign(const TPerson& other) override;
 
     // Setters that announce the change (event 2, 3, 4 while in use; 29 always).
-    void SetCompanyId(const QString& Id);
-    void SetCompanyName(const QString& Name);
-    void SetShortName(const QString& Name);
-    void SetForeign(bool Flag);
+    void SetCompanyId(const QString& id);
+    void SetCompanyName(const QString& name);
+    void SetShortName(const QString& name);
+    void SetForeign(bool flag);
 
     TSortedAccountList& Accounts() const { return *m_accounts; }
     std::unique_ptr<TSortedAccountList> CopyAccounts() const;
-    // Replaces the accounts by a copy of List, then announces it (events 1, 17, 25).
-    void SetAccounts(const TSortedAccountList& List);
-    void AddAccount(std::unique_ptr<TAccountClass> Account);
+    // Replaces the accounts by a copy of `list`, then announces it (events 1, 17, 25).
+    void SetAccounts(const TSortedAccountList& list);
+    void AddAccount(std::unique_ptr<TAccountClass> account);
     void NotifyAccountsReplaced();
     // Account mode only, for 100..999999999 or the K3 pseudo number 22; nullptr when absent.
-    TAccountClass* FindAccountByNumber(int32_t Number) const;
+    TAccountClass* FindAccountByNumber(int32_t number) const;
     QString GetCurrency() const { return m_accounts->Currency(); }
     bool IsBalanced() const;
 
     // The ownership share in percent; for a K3 company with an acquisition form, from the form.
     QString GetShare();
     double GetShareValue() const;
-    void SetShareValue(double Value);
+    void SetShareValue(double value);
 
     bool IsK3() const { return K3Mode == 1; }
-    void SetK3Mode(uint8_t Mode);
+    void SetK3Mode(uint8_t mode);
     QString GetAcquisitionDate() { return m_forms->GetAcquisitionDate(); }
-    void SetAcquisitionDate(const QString& Text) { m_forms->SetAcquisitionDate(Text); }
+    void SetAcquisitionDate(const QString& text) { m_forms->SetAcquisitionDate(text); }
 
     const QStringList& MemoLines() const { return m_memoLines; }
-    void SetMemoLines(const QStringList& Lines) { m_memoLines = Lines; }
+    void SetMemoLines(const QStringList& lines) { m_memoLines = lines; }
 
     void AddK3DifferenceAccount();
     void RemoveDifferenceAccount();
@@ -77,10 +77,10 @@ public:
     // seventh character); 0 when that is not a number.
     int PeriodEndNumber() const;
 
-    void SaveToStream(QIODevice& Stream) const;
-    void LoadFromStream(QIODevice& Stream, const QString& Version);
-    void SaveToStream(TGroupWriter& Writer) const;
-    void LoadFromStream(TGroupReader& Reader, const QString& Version);
+    void SaveToStream(QIODevice& stream) const;
+    void LoadFromStream(QIODevice& stream, const QString& version);
+    void SaveToStream(TGroupWriter& writer) const;
+    void LoadFromStream(TGroupReader& reader, const QString& version);
 
     const QString& CompanyId() const { return m_companyId; }
     const QString& Name() const { return m_name; }
@@ -106,7 +106,7 @@ public:
 
 private:
     bool InUse() const { return UseCount > 0; }
-    void ReplaceAccountList(std::unique_ptr<TSortedAccountList> List);
+    void ReplaceAccountList(std::unique_ptr<TSortedAccountList> list);
 
     IGroupRoot* m_root;
     QString m_companyId, m_name, m_shortName;

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-QByteArray DoubleToReal48(double Value)
+QByteArray DoubleToReal48(double value)
 {
     QByteArray bytes(6, '\0');
-    if (Value == 0 || !std::isfinite(Value))
+    if (value == 0 || !std::isfinite(value))
         return bytes;
     int exponent = 0;
-    // Value = m * 2^exponent with 0.5 <= |m| < 1; the stored form is 1.f * 2^(e - 129).
-    const double m = std::frexp(std::fabs(Value), &exponent);
+    // value = m * 2^exponent with 0.5 <= |m| < 1; the stored form is 1.f * 2^(e - 129).
+    const double m = std::frexp(std::fabs(value), &exponent);
     int stored = exponent - 1 + 129;
     quint64 mantissa = quint64(std::ldexp(m * 2.0 - 1.0, 39) + 0.5);
     if (mantissa >> 39) { // rounded up to the next power of two
@@ -28,32 +28,32 @@ QByteArray DoubleToReal48(double Value)
     bytes[0] = char(stored);
     for (int i = 0; i < 5; ++i)
         bytes[1 + i] = char((mantissa >> (8 * i)) & 0xFF);
-    if (Value < 0)
+    if (value < 0)
         bytes[5] = char(uint8_t(bytes[5]) | 0x80);
     return bytes;
 }
 
-double Real48ToDouble(const QByteArray& Bytes)
+double Real48ToDouble(const QByteArray& bytes)
 {
-    if (Bytes.size() != 6 || uint8_t(Bytes[0]) == 0)
+    if (bytes.size() != 6 || uint8_t(bytes[0]) == 0)
         return 0;
     quint64 mantissa = 0;
     for (int i = 4; i >= 0; --i)
-        mantissa = (mantissa << 8) | uint8_t(Bytes[1 + i]);
+        mantissa = (mantissa << 8) | uint8_t(bytes[1 + i]);
     const bool negative = (mantissa >> 39) & 1;
     mantissa &= (quint64(1) << 39) - 1;
-    const double value = std::ldexp(1.0 + std::ldexp(double(mantissa), -39), int(uint8_t(Bytes[0])) - 129);
+    const double value = std::ldexp(1.0 + std::ldexp(double(mantissa), -39), int(uint8_t(bytes[0])) - 129);
     return negative ? -value : value;
 }
 
 // ---------------------------------------------------------------------------------------------
 
-bool TOwnership::Equals(const TOwnership& Other) const
+bool TOwnership::Equals(const TOwnership& other) const
 {
-    return Figure1 == Other.Figure1 && Figure2 == Other.Figure2 && Figure3 == Other.Figure3;
+    return Figure1 == other.Figure1 && Figure2 == other.Figure2 && Figure3 == other.Figure3;
 }
 
-void TOwnership::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
+void TOwnership::LoadFromStream(TGroupReader& r, const TCompanyResolver& resolve)
 {
     Figure1 = r.ReadDouble();
     Figure2 = r.ReadDouble();
@@ -62,7 +62,7 @@ void TOwnership::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve
     Company = nullptr;
     if (id.isEmpty())
         return;
-    Company = Resolve ? Resolve(id) : nullptr;
+    Company = resolve ? resolve(id) : nullptr;
     if (!Company)
         r.Fail(QStringLiteral("the ownership tree names the company %1, which the company list does not hold").arg(id));
     ++Company->UseCount;
@@ -77,7 +77,7 @@ void TOwnership::SaveToStream(TGroupWriter& w) const
     w.WriteShortString(Company ? Company->CompanyId() : QString());
 }
 
-std::unique_ptr<TOwnership> TOwnership::ReadNode(TGroupReader& r, const TCompanyResolver& Resolve)
+std::unique_ptr<TOwnership> TOwnership::ReadNode(TGroupReader& r, const TCompanyResolver& resolve)
 {
     const TGroupNesting level(r, kMaxOwnershipDepth);
     const int16_t kind = r.ReadInt16();
@@ -88,32 +88,32 @@ std::unique_ptr<TOwnership> TOwnership::ReadNode(TGroupReader& r, const TCompany
     case kOwnershipGroup: node = std::make_unique<TGroup>(); break;
     default: r.Fail(QStringLiteral("unknown ownership node kind %1").arg(kind));
     }
-    node->LoadFromStream(r, Resolve);
+    node->LoadFromStream(r, resolve);
     return node;
 }
 
-void TOwnership::SaveToStream(QIODevice& Stream) const
+void TOwnership::SaveToStream(QIODevice& stream) const
 {
-    SaveThroughGroupWriter(*this, Stream);
+    SaveThroughGroupWriter(*this, stream);
 }
 
-std::unique_ptr<TOwnership> TOwnership::ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve)
+std::unique_ptr<TOwnership> TOwnership::ReadNode(QIODevice& stream, const TCompanyResolver& resolve)
 {
-    TGroupReader r(Stream, QStringLiteral("TOwnership.LoadFromStream"));
-    return ReadNode(r, Resolve);
+    TGroupReader r(stream, QStringLiteral("TOwnership.LoadFromStream"));
+    return ReadNode(r, resolve);
 }
 
 // ---------------------------------------------------------------------------------------------
 
-bool TOwnershipLeaf::Equals(const TOwnership& Other) const
+bool TOwnershipLeaf::Equals(const TOwnership& other) const
 {
-    const auto* leaf = dynamic_cast<const TOwnershipLeaf*>(&Other);
-    return leaf && TOwnership::Equals(Other) && LeafValue == leaf->LeafValue;
+    const auto* leaf = dynamic_cast<const TOwnershipLeaf*>(&other);
+    return leaf && TOwnership::Equals(other) && LeafValue == leaf->LeafValue;
 }
 
-void TOwnershipLeaf::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
+void TOwnershipLeaf::LoadFromStream(TGroupReader& r, const TCompanyResolver& resolve)
 {
-    TOwnership::LoadFromStream(r, Resolve);
+    TOwnership::LoadFromStream(r, resolve);
     LeafValue = r.ReadInt32();
 }
 
@@ -125,9 +125,9 @@ void TOwnershipLeaf::SaveToStream(TGroupWriter& w) const
 
 // ---------------------------------------------------------------------------------------------
 
-void TGroup::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
+void TGroup::LoadFromStream(TGroupReader& r, const TCompanyResolver& resolve)
 {
-    TOwnership::LoadFromStream(r, Resolve);
+    TOwnership::LoadFromStream(r, resolve);
     m_children.clear();
     const int32_t count = r.ReadInt32();
     // The smallest child: kind, two doubles, the real, an empty id and a 32-bit value.
@@ -135,7 +135,7 @@ void TGroup::LoadFromStream(TGroupReader& r, const TCompanyResolver& Resolve)
     if (count < 0 || count * kMinNodeBytes > r.BytesLeft())
         r.Fail(QStringLiteral("child count %1 exceeds the data").arg(count));
     for (int32_t i = 0; i < count; ++i)
-        m_children.push_back(ReadNode(r, Resolve));
+        m_children.push_back(ReadNode(r, resolve));
 }
 
 void TGroup::SaveToStream(TGroupWriter& w) const
@@ -148,10 +148,10 @@ void TGroup::SaveToStream(TGroupWriter& w) const
     }
 }
 
-int TGroup::RemoveChild(const TOwnership* Node)
+int TGroup::RemoveChild(const TOwnership* node)
 {
     for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].get() == Node) {
+        if (m_children[i].get() == node) {
             m_children.erase(m_children.begin() + qsizetype(i));
             return int(i);
         }
@@ -159,16 +159,16 @@ int TGroup::RemoveChild(const TOwnership* Node)
     return -1;
 }
 
-TOwnership* TGroup::GetChild(int Index) const
+TOwnership* TGroup::GetChild(int index) const
 {
-    return Index >= 0 && Index < ChildCount() ? m_children[size_t(Index)].get() : nullptr;
+    return index >= 0 && index < ChildCount() ? m_children[size_t(index)].get() : nullptr;
 }
 
-void TGroup::MoveChild(int From, int To)
+void TGroup::MoveChild(int from, int to)
 {
-    if (From < 0 || From >= ChildCount() || To < 0 || To >= ChildCount() || From == To)
+    if (from < 0 || from >= ChildCount() || to < 0 || to >= ChildCount() || from == to)
         return;
-    auto node = std::move(m_children[size_t(From)]);
-    m_children.erase(m_children.begin() + From);
-    m_children.insert(m_children.begin() + To, std::move(node));
+    auto node = std::move(m_children[size_t(from)]);
+    m_children.erase(m_children.begin() + from);
+    m_children.insert(m_children.begin() + to, std::move(node));
 }

@@ -11,7 +11,7 @@ class TGroupReader;
 class TGroupWriter;
 
 // Finds a company of the company list being loaded by its id; nullptr when it has none.
-using TCompanyResolver = std::function<TJuridicalPerson*(const QString& CompanyId)>;
+using TCompanyResolver = std::function<TJuridicalPerson*(const QString& companyId)>;
 
 // The deepest ownership tree that is read or saved (the root is level 1); deeper ones are refused.
 constexpr int kMaxOwnershipDepth = 100;
@@ -27,23 +27,23 @@ public:
     virtual ~TOwnership() = default;
 
     virtual int16_t Kind() const = 0;
-    virtual bool Equals(const TOwnership& Other) const;
+    virtual bool Equals(const TOwnership& other) const;
     // Reads the node after its kind (which the caller has read). The company id is resolved with
-    // Resolve and the company's use count rises; an id that names no company is a load error.
-    virtual void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve);
+    // `resolve` and the company's use count rises; an id that names no company is a load error.
+    virtual void LoadFromStream(TGroupReader& reader, const TCompanyResolver& resolve);
     // Writes the node with its kind.
-    virtual void SaveToStream(TGroupWriter& Writer) const;
-    virtual void AddChild(std::unique_ptr<TOwnership> Node) = 0;
-    virtual int RemoveChild(const TOwnership* Node) = 0;
+    virtual void SaveToStream(TGroupWriter& writer) const;
+    virtual void AddChild(std::unique_ptr<TOwnership> node) = 0;
+    virtual int RemoveChild(const TOwnership* node) = 0;
     virtual int ChildCount() const { return 0; }
-    virtual TOwnership* GetChild(int Index) const = 0;
-    virtual void MoveChild(int From, int To) = 0;
+    virtual TOwnership* GetChild(int index) const = 0;
+    virtual void MoveChild(int from, int to) = 0;
 
     // Reads a node with its kind: 1 and 3 a leaf, 2 a group; any other kind, and a tree deeper
     // than kMaxOwnershipDepth, is a load error.
-    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& Reader, const TCompanyResolver& Resolve);
-    void SaveToStream(QIODevice& Stream) const;
-    static std::unique_ptr<TOwnership> ReadNode(QIODevice& Stream, const TCompanyResolver& Resolve);
+    static std::unique_ptr<TOwnership> ReadNode(TGroupReader& reader, const TCompanyResolver& resolve);
+    void SaveToStream(QIODevice& stream) const;
+    static std::unique_ptr<TOwnership> ReadNode(QIODevice& stream, const TCompanyResolver& resolve);
 
     double Figure1 = 0;
     double Figure2 = 0;
@@ -56,9 +56,9 @@ class TOwnershipLeaf : public TOwnership
 public:
     using TOwnership::SaveToStream;
     int16_t Kind() const override { return kOwnershipLeaf; }
-    bool Equals(const TOwnership& Other) const override;
-    void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve) override;
-    void SaveToStream(TGroupWriter& Writer) const override;
+    bool Equals(const TOwnership& other) const override;
+    void LoadFromStream(TGroupReader& reader, const TCompanyResolver& resolve) override;
+    void SaveToStream(TGroupWriter& writer) const override;
     void AddChild(std::unique_ptr<TOwnership>) override {}
     int RemoveChild(const TOwnership*) override { return -1; }
     TOwnership* GetChild(int) const override { return nullptr; }
@@ -72,14 +72,14 @@ class TGroup : public TOwnership
 public:
     using TOwnership::SaveToStream;
     int16_t Kind() const override { return kOwnershipGroup; }
-    void LoadFromStream(TGroupReader& Reader, const TCompanyResolver& Resolve) override;
-    void SaveToStream(TGroupWriter& Writer) const override;
-    void AddChild(std::unique_ptr<TOwnership> Node) override { m_children.push_back(std::move(Node)); }
+    void LoadFromStream(TGroupReader& reader, const TCompanyResolver& resolve) override;
+    void SaveToStream(TGroupWriter& writer) const override;
+    void AddChild(std::unique_ptr<TOwnership> node) override { m_children.push_back(std::move(node)); }
     // Removes and frees the node; its former index, or -1.
-    int RemoveChild(const TOwnership* Node) override;
+    int RemoveChild(const TOwnership* node) override;
     int ChildCount() const override { return int(m_children.size()); }
-    TOwnership* GetChild(int Index) const override;
-    void MoveChild(int From, int To) override;
+    TOwnership* GetChild(int index) const override;
+    void MoveChild(int from, int to) override;
 
 private:
     std::vector<std::unique_ptr<TOwnership>> m_children;
@@ -87,5 +87,5 @@ private:
 
 // The 6-byte real of the stored figures (exponent byte with bias 129, 0 meaning zero; 39 bits of
 // mantissa; the sign in the highest bit of the last byte).
-QByteArray DoubleToReal48(double Value);
-double Real48ToDouble(const QByteArray& Bytes);
+QByteArray DoubleToReal48(double value);
+double Real48ToDouble(const QByteArray& bytes);

@@ -18,7 +18,6 @@ TRowManager::~TRowManager()
 
 void TRowManager::InitFields()
 {
-    RegisterRowManagerClasses();
     m_rootVisible = false;
     ResetRows();
     m_root = CreateRootRow();

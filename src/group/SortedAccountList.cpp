@@ -17,27 +17,27 @@ const QString kAverageRateBalanceRow = QStringLiteral("{22CCADC9-BFCF-4149-9EB9-
 constexpr qint64 kMinAccountBytes = 5 + 8 + 1 + 4 + 8 + 4;
 } // namespace
 
-TSortedAccountList::TSortedAccountList(IGroupRoot* Root) : m_root(Root)
+TSortedAccountList::TSortedAccountList(IGroupRoot* root) : m_root(root)
 {
     m_items.reserve(10);
     if (m_root && m_root->HasBalanceLayout())
         Subscribe();
 }
 
-std::unique_ptr<TSortedAccountList> TSortedAccountList::CreateCopy(const TSortedAccountList& Source)
+std::unique_ptr<TSortedAccountList> TSortedAccountList::CreateCopy(const TSortedAccountList& source)
 {
     auto copy = std::make_unique<TSortedAccountList>(nullptr);
-    copy->m_root = Source.m_root;
-    copy->m_ordering = Source.m_ordering;
-    copy->m_sorted = Source.m_sorted;
-    copy->m_currency = Source.m_currency;
-    copy->m_rowMode = Source.m_rowMode;
-    copy->m_companyId = Source.m_companyId;
-    copy->m_diffRowId = Source.GetDiffRowId();
-    copy->m_diffRowText = Source.GetDiffRowText();
-    copy->m_currencyDiff = Source.m_currencyDiff;
-    copy->m_diffExcluded = Source.m_diffExcluded;
-    for (const auto& account : Source.m_items)
+    copy->m_root = source.m_root;
+    copy->m_ordering = source.m_ordering;
+    copy->m_sorted = source.m_sorted;
+    copy->m_currency = source.m_currency;
+    copy->m_rowMode = source.m_rowMode;
+    copy->m_companyId = source.m_companyId;
+    copy->m_diffRowId = source.GetDiffRowId();
+    copy->m_diffRowText = source.GetDiffRowText();
+    copy->m_currencyDiff = source.m_currencyDiff;
+    copy->m_diffExcluded = source.m_diffExcluded;
+    for (const auto& account : source.m_items)
         copy->m_items.push_back(TAccountClass::CreateCopy(*account));
     copy->Subscribe();
     return copy;
@@ -62,36 +62,36 @@ bool TSortedAccountList::Less(const TAccountClass& a, const TAccountClass& b) co
     return m_ordering == Ordering::ByNumber ? a.Number < b.Number : a.Order < b.Order;
 }
 
-int TSortedAccountList::Insert(std::unique_ptr<TAccountClass> Account)
+int TSortedAccountList::Insert(std::unique_ptr<TAccountClass> account)
 {
     if (!m_sorted) {
-        m_items.push_back(std::move(Account));
+        m_items.push_back(std::move(account));
         return Count() - 1;
     }
     // After any equal items, so that a list read back keeps the order it was written in.
-    auto pos = std::upper_bound(m_items.begin(), m_items.end(), Account,
+    auto pos = std::upper_bound(m_items.begin(), m_items.end(), account,
                                 [this](const auto& a, const auto& b) { return Less(*a, *b); });
-    pos = m_items.insert(pos, std::move(Account));
+    pos = m_items.insert(pos, std::move(account));
     return int(pos - m_items.begin());
 }
 
-void TSortedAccountList::Delete(int Index)
+void TSortedAccountList::Delete(int index)
 {
-    m_items.erase(m_items.begin() + Index);
+    m_items.erase(m_items.begin() + index);
 }
 
-void TSortedAccountList::SetSorted(bool Sorted)
+void TSortedAccountList::SetSorted(bool sorted)
 {
-    if (Sorted && !m_sorted)
+    if (sorted && !m_sorted)
         std::stable_sort(m_items.begin(), m_items.end(), [this](const auto& a, const auto& b) { return Less(*a, *b); });
-    m_sorted = Sorted;
+    m_sorted = sorted;
 }
 
-void TSortedAccountList::SetRowMode(bool Value)
+void TSortedAccountList::SetRowMode(bool value)
 {
-    if (Value == m_rowMode)
+    if (value == m_rowMode)
         return;
-    m_rowMode = Value;
+    m_rowMode = value;
     m_items.clear();
     if (m_rowMode)
         SortByLayoutRows();
@@ -99,43 +99,43 @@ void TSortedAccountList::SetRowMode(bool Value)
         m_ordering = Ordering::ByNumber;
 }
 
-void TSortedAccountList::SetBalance(int Index, double Value)
+void TSortedAccountList::SetBalance(int index, double value)
 {
-    m_items[size_t(Index)]->Balance = Value;
+    m_items[size_t(index)]->Balance = value;
 }
 
-void TSortedAccountList::AddPseudoAccount(const QString& Id, const QString& Name, double Balance,
-                                          uint8_t AccountClass)
+void TSortedAccountList::AddPseudoAccount(const QString& id, const QString& name, double balance,
+                                          uint8_t accountClass)
 {
     auto account = std::make_unique<TAccountClass>(m_root);
-    account->Id = Id;
-    account->Name = Name;
-    account->Balance = Balance;
-    account->AccountClass = AccountClass;
+    account->Id = id;
+    account->Name = name;
+    account->Balance = balance;
+    account->AccountClass = accountClass;
     Insert(std::move(account));
 }
 
-bool TSortedAccountList::FindById(const QString& Id, int& Index) const
+bool TSortedAccountList::FindById(const QString& id, int& index) const
 {
-    for (Index = 0; Index < Count(); ++Index) {
-        if (m_items[size_t(Index)]->Id == Id)
+    for (index = 0; index < Count(); ++index) {
+        if (m_items[size_t(index)]->Id == id)
             return true;
     }
     return false;
 }
 
-int TSortedAccountList::IndexOfNumber(int32_t Number) const
+int TSortedAccountList::IndexOfNumber(int32_t number) const
 {
     if (m_rowMode)
         return -1;
-    auto pos = std::lower_bound(m_items.begin(), m_items.end(), Number,
+    auto pos = std::lower_bound(m_items.begin(), m_items.end(), number,
                                 [](const auto& a, int32_t n) { return a->Number < n; });
-    return pos != m_items.end() && (*pos)->Number == Number ? int(pos - m_items.begin()) : -1;
+    return pos != m_items.end() && (*pos)->Number == number ? int(pos - m_items.begin()) : -1;
 }
 
-double TSortedAccountList::BalanceOf(int32_t Number) const
+double TSortedAccountList::BalanceOf(int32_t number) const
 {
-    const int i = IndexOfNumber(Number);
+    const int i = IndexOfNumber(number);
     return i >= 0 ? m_items[size_t(i)]->Balance : 0.0;
 }
 
@@ -157,11 +157,11 @@ double TSortedAccountList::IncomeSum() const
     return sum;
 }
 
-double TSortedAccountList::TranslatedBalance(int Index, TCurrencyWarnings* Warnings) const
+double TSortedAccountList::TranslatedBalance(int index, TCurrencyWarnings* warnings) const
 {
-    const TTranslationResult r = m_items[size_t(Index)]->TranslateBalance(m_currency);
-    if (!r.Ok && Warnings)
-        Warnings->Report(m_companyId, m_currency, r.Problem);
+    const TTranslationResult r = m_items[size_t(index)]->TranslateBalance(m_currency);
+    if (!r.Ok && warnings)
+        warnings->Report(m_companyId, m_currency, r.Problem);
     return r.Value;
 }
 
@@ -179,23 +179,23 @@ QString TSortedAccountList::GetDiffRowText() const
     return m_root ? m_root->CurrencyDiffRowText() : m_diffRowText;
 }
 
-void TSortedAccountList::RemoveDiffAccountWithId(const QString& Id)
+void TSortedAccountList::RemoveDiffAccountWithId(const QString& id)
 {
-    if (Id.isEmpty())
+    if (id.isEmpty())
         return;
     for (int i = 0; i < Count(); ++i) {
         const TAccountClass& a = *m_items[size_t(i)];
-        if ((a.Number == 0 && a.Id == Id) || a.Number == kK3PseudoAccountNumber) {
+        if ((a.Number == 0 && a.Id == id) || a.Number == kK3PseudoAccountNumber) {
             Delete(i);
             return;
         }
     }
 }
 
-void TSortedAccountList::RemoveCurrencyDiffAccount(const TJuridicalPerson* Company)
+void TSortedAccountList::RemoveCurrencyDiffAccount(const TJuridicalPerson* company)
 {
     m_diffExcluded = true;
-    if (Company && Company->IsK3())
+    if (company && company->IsK3())
         m_diffRowId = kTranslationReserveRowGuid;
     RemoveDiffAccountWithId(GetDiffRowId());
 }
@@ -261,14 +261,14 @@ void TSortedAccountList::SortByLayoutRows()
 
 // ---------------------------------------------------------------------------------------------
 
-void TSortedAccountList::SaveToStream(QIODevice& Stream) const
+void TSortedAccountList::SaveToStream(QIODevice& stream) const
 {
-    SaveThroughGroupWriter(*this, Stream);
+    SaveThroughGroupWriter(*this, stream);
 }
 
-void TSortedAccountList::LoadFromStream(QIODevice& Stream)
+void TSortedAccountList::LoadFromStream(QIODevice& stream)
 {
-    LoadThroughGroupReader(*this, Stream, QStringLiteral("TSortedAccountList.LoadFromStream"));
+    LoadThroughGroupReader(*this, stream, QStringLiteral("TSortedAccountList.LoadFromStream"));
 }
 
 void TSortedAccountList::SaveToStream(TGroupWriter& w) const
@@ -302,17 +302,17 @@ void TSortedAccountList::LoadFromStream(TGroupReader& r)
     }
 }
 
-void TSortedAccountList::OnBroadcast(int Event, void* Data)
+void TSortedAccountList::OnBroadcast(int event, void* data)
 {
-    if (Event == kbcCurrencyRoundRowChanged && Data) {
-        const auto* rec = static_cast<const TbcCurrencyRoundRowChangedRec*>(Data);
+    if (event == kbcCurrencyRoundRowChanged && data) {
+        const auto* rec = static_cast<const TbcCurrencyRoundRowChangedRec*>(data);
         m_diffRowText = rec->RowText;
         // The layout has already moved to the new row: the account still carries the old id.
         m_diffExcluded = true;
         RemoveDiffAccountWithId(m_diffRowId.isEmpty() ? GetDiffRowId() : m_diffRowId);
         m_diffRowId = rec->RowGuid;
         AddCurrencyDiffAccount(nullptr);
-    } else if (Event == kbcCurrencyTableChanged) {
+    } else if (event == kbcCurrencyTableChanged) {
         const TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr;
         if (table && table->IsGroupCurrency(m_currency))
             return;

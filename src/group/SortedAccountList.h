@@ -26,9 +26,9 @@ struct TAvsIndSaldoRowInfoObj
 class TAvsIndSaldoRowInfoList
 {
 public:
-    void Add(TAvsIndSaldoRowInfoObj Row) { m_rows.push_back(std::move(Row)); }
+    void Add(TAvsIndSaldoRowInfoObj row) { m_rows.push_back(std::move(row)); }
     int Count() const { return int(m_rows.size()); }
-    const TAvsIndSaldoRowInfoObj& operator[](int Index) const { return m_rows[size_t(Index)]; }
+    const TAvsIndSaldoRowInfoObj& operator[](int index) const { return m_rows[size_t(index)]; }
 
 private:
     std::vector<TAvsIndSaldoRowInfoObj> m_rows;
@@ -44,74 +44,74 @@ constexpr int32_t kK3PseudoAccountNumber = 22;
 class TSortedAccountList
 {
 public:
-    explicit TSortedAccountList(IGroupRoot* Root = nullptr);
+    explicit TSortedAccountList(IGroupRoot* root = nullptr);
     // A copy with every account copied; it subscribes on its own.
-    static std::unique_ptr<TSortedAccountList> CreateCopy(const TSortedAccountList& Source);
+    static std::unique_ptr<TSortedAccountList> CreateCopy(const TSortedAccountList& source);
     ~TSortedAccountList();
     TSortedAccountList(const TSortedAccountList&) = delete;
     TSortedAccountList& operator=(const TSortedAccountList&) = delete;
 
     int Count() const { return int(m_items.size()); }
-    TAccountClass* Items(int Index) const { return m_items[size_t(Index)].get(); }
+    TAccountClass* Items(int index) const { return m_items[size_t(index)].get(); }
     // Inserts at the sorted position (after equal items) when sorting is on, else appends.
-    int Insert(std::unique_ptr<TAccountClass> Account);
-    void Delete(int Index);
+    int Insert(std::unique_ptr<TAccountClass> account);
+    void Delete(int index);
     void Clear() { m_items.clear(); }
     bool Sorted() const { return m_sorted; }
     // Switching sorting on sorts the accounts at once.
-    void SetSorted(bool Sorted);
+    void SetSorted(bool sorted);
 
     bool RowMode() const { return m_rowMode; }
     // A change frees all accounts; row mode then rebuilds from the layouts.
-    void SetRowMode(bool Value);
+    void SetRowMode(bool value);
 
-    void SetBalance(int Index, double Value);
-    void AddPseudoAccount(const QString& Id, const QString& Name, double Balance, uint8_t AccountClass);
-    bool FindById(const QString& Id, int& Index) const;
+    void SetBalance(int index, double value);
+    void AddPseudoAccount(const QString& id, const QString& name, double balance, uint8_t accountClass);
+    bool FindById(const QString& id, int& index) const;
     // Balance of the account with that number (account mode: binary search); 0 when none.
-    double BalanceOf(int32_t Number) const;
+    double BalanceOf(int32_t number) const;
     // Index of the account with that number (account mode: binary search); -1 when none.
-    int IndexOfNumber(int32_t Number) const;
+    int IndexOfNumber(int32_t number) const;
 
     double BalanceSheetSum() const;
     double IncomeSum() const;
     double ResultDifference() const { return IncomeSum() - BalanceSheetSum(); }
 
     // The balance of an account in the group currency; a balance that cannot be translated is
-    // used as it is and reported to Warnings (once per company and currency).
-    double TranslatedBalance(int Index, TCurrencyWarnings* Warnings) const;
+    // used as it is and reported to `warnings` (once per company and currency).
+    double TranslatedBalance(int index, TCurrencyWarnings* warnings) const;
 
     QString GetDiffRowId() const;
     QString GetDiffRowText() const;
     double GetCurrencyDiff() const { return m_currencyDiff; }
-    void SetCurrencyDiff(double Value) { m_currencyDiff = Value; }
-    void RemoveCurrencyDiffAccount(const TJuridicalPerson* Company);
-    void AddCurrencyDiffAccount(const TJuridicalPerson* Company);
+    void SetCurrencyDiff(double value) { m_currencyDiff = value; }
+    void RemoveCurrencyDiffAccount(const TJuridicalPerson* company);
+    void AddCurrencyDiffAccount(const TJuridicalPerson* company);
 
     void SortByLayoutRows();
 
-    void SaveToStream(QIODevice& Stream) const;
-    void LoadFromStream(QIODevice& Stream);
-    void SaveToStream(TGroupWriter& Writer) const;
-    void LoadFromStream(TGroupReader& Reader);
+    void SaveToStream(QIODevice& stream) const;
+    void LoadFromStream(QIODevice& stream);
+    void SaveToStream(TGroupWriter& writer) const;
+    void LoadFromStream(TGroupReader& reader);
 
     const QString& CompanyId() const { return m_companyId; }
-    void SetCompanyId(const QString& Id) { m_companyId = Id; }
+    void SetCompanyId(const QString& id) { m_companyId = id; }
     const QString& Currency() const { return m_currency; }
-    void SetCurrency(const QString& Currency) { m_currency = Currency; }
+    void SetCurrency(const QString& currency) { m_currency = currency; }
     const QString& DiffRowId() const { return m_diffRowId; }
-    void SetDiffRowId(const QString& Id) { m_diffRowId = Id; }
+    void SetDiffRowId(const QString& id) { m_diffRowId = id; }
     const QString& DiffRowText() const { return m_diffRowText; }
     bool DiffExcluded() const { return m_diffExcluded; }
     IGroupRoot* Root() const { return m_root; }
 
     // The change-event handler (events 9 and 12).
-    void OnBroadcast(int Event, void* Data);
+    void OnBroadcast(int event, void* data);
 
 private:
     enum class Ordering { ByNumber, ByOrder };
     bool Less(const TAccountClass& a, const TAccountClass& b) const;
-    void RemoveDiffAccountWithId(const QString& Id);
+    void RemoveDiffAccountWithId(const QString& id);
     void Subscribe();
 
     std::vector<std::unique_ptr<TAccountClass>> m_items;

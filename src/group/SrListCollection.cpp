@@ -1,9 +1,9 @@
 #include "group/SrListCollection.h"
 
-TSrListEntry::TSrListEntry(const QString& FileName_, const QString& OrgNo_, const QString& Name_,
-                           const QString& FinancialYear_, const QString& Date_)
-    : FileName(FileName_.left(kFileWidth)), OrgNo(OrgNo_.left(kOrgNoWidth)), Name(Name_.left(kNameWidth)),
-      FinancialYear(FinancialYear_.left(kFinancialYearWidth)), Date(Date_.left(kDateWidth))
+TSrListEntry::TSrListEntry(const QString& fileName, const QString& orgNo, const QString& name,
+                           const QString& financialYear, const QString& date)
+    : FileName(fileName.left(kFileWidth)), OrgNo(orgNo.left(kOrgNoWidth)), Name(name.left(kNameWidth)),
+      FinancialYear(financialYear.left(kFinancialYearWidth)), Date(date.left(kDateWidth))
 {
 }
 
@@ -22,7 +22,7 @@ TSrListCollection::TSrListCollection() : TSortedList(10, 10)
     };
 }
 
-void TSrListCollection::Add(std::unique_ptr<TSrListEntry> Entry)
+void TSrListCollection::Add(std::unique_ptr<TSrListEntry> entry)
 {
-    Insert(Entry.release());
+    Insert(entry.release());
 }

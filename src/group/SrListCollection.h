@@ -15,8 +15,8 @@ public:
     static constexpr int kFinancialYearWidth = 17;
     static constexpr int kDateWidth = 6;
 
-    TSrListEntry(const QString& FileName, const QString& OrgNo, const QString& Name, const QString& FinancialYear,
-                 const QString& Date);
+    TSrListEntry(const QString& fileName, const QString& orgNo, const QString& name, const QString& financialYear,
+                 const QString& date);
 
     const QString FileName;
     const QString OrgNo;
@@ -34,6 +34,6 @@ public:
     TSrListCollection();
 
     // Inserts in order; the list owns the entry.
-    void Add(std::unique_ptr<TSrListEntry> Entry);
-    TSrListEntry* Entry(int Index) const { return static_cast<TSrListEntry*>(At(Index)); }
+    void Add(std::unique_ptr<TSrListEntry> entry);
+    TSrListEntry* Entry(int index) const { return static_cast<TSrListEntry*>(At(index)); }
 };

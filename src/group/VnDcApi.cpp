@@ -50,57 +50,57 @@ TVnDcApi::~TVnDcApi()
         g_vnDcApi = nullptr;
 }
 
-bool TVnDcApi::EngineCall39(const TValuePath& Path)
+bool TVnDcApi::EngineCall39(const TValuePath& path)
 {
-    const bool result = TDcBinApi::EngineCall39(Path);
-    if (IGroupRoot* root = FindVnRoot(Path.Words[0])) {
-        root->FormInstanceDeleted(Path);
+    const bool result = TDcBinApi::EngineCall39(path);
+    if (IGroupRoot* root = FindVnRoot(path.Words[0])) {
+        root->FormInstanceDeleted(path);
         root->ApplyExportFields();
         GetVnGlo().RefreshAcquisition = true;
     }
     return result;
 }
 
-void TVnDcApi::FormCreated(const QString& FormName, const TValuePath& Path)
+void TVnDcApi::FormCreated(const QString& formName, const TValuePath& path)
 {
-    TDcBinApi::FormCreated(FormName, Path);
+    TDcBinApi::FormCreated(formName, path);
     IGroupRoot* root = GetVnRoot();
-    if (root && FormName == QLatin1String("VARDE") && !DcFormExists(root->RootId(), FormName, 1)) {
-        root->ValuationFormCreated(Path);
+    if (root && formName == QLatin1String("VARDE") && !DcFormExists(root->RootId(), formName, 1)) {
+        root->ValuationFormCreated(path);
         root->ApplyExportFields();
     }
 }
 
-void TVnDcApi::Notify(quint8 Kind, TBinMsgArgObj& Message)
+void TVnDcApi::Notify(quint8 kind, TBinMsgArgObj& message)
 {
-    if (Kind == 1 && Message.Params().Count() > 0)
-        OfferFieldChange(Message);
-    else if (Kind == 0 && Message.Params().Count() > 0 && RunFunctionName(Message))
+    if (kind == 1 && message.Params().Count() > 0)
+        OfferFieldChange(message);
+    else if (kind == 0 && message.Params().Count() > 0 && RunFunctionName(message))
         return;
-    TDcBinApi::Notify(Kind, Message);
+    TDcBinApi::Notify(kind, message);
 }
 
-void TVnDcApi::OfferFieldChange(TBinMsgArgObj& Message)
+void TVnDcApi::OfferFieldChange(TBinMsgArgObj& message)
 {
     if (!GetVnGlo().TrackFieldChanges)
         return;
-    IGroupRoot* root = FindVnRoot(Message.Path().Root);
+    IGroupRoot* root = FindVnRoot(message.Path().Root);
     if (!root || root->IsLoading() || root->AcquisitionBusy())
         return;
-    const TDcFieldChange change = FieldChange(Message);
+    const TDcFieldChange change = FieldChange(message);
     if (root->TablePathChanged(change) || root->AcquisitionWatchedPathChanged(change)
         || root->CompanyListFieldChanged(change) || root->AcquisitionValueChanged(change))
         return;
-    const QString textPath = Message.Path().GetAsText();
+    const QString textPath = message.Path().GetAsText();
     if (textPath.contains(QLatin1String("fmRow")))
-        root->AcquisitionRowChanged(change.Path, Message.Params().Item(0).AsIntegerDefault(0), textPath);
+        root->AcquisitionRowChanged(change.Path, message.Params().Item(0).AsIntegerDefault(0), textPath);
 }
 
 // The function names the data API acts on itself; the session's external-function dispatcher
 // still gets them afterwards.
-bool TVnDcApi::RunFunctionName(TBinMsgArgObj& Message)
+bool TVnDcApi::RunFunctionName(TBinMsgArgObj& message)
 {
-    const QString name = Message.Params().Item(0).AsText();
+    const QString name = message.Params().Item(0).AsText();
     IVnShellHooks* shell = VnShellHooks();
     if (name == QLatin1String("PrintPageExternal")) {
         if (shell)
@@ -113,21 +113,21 @@ bool TVnDcApi::RunFunctionName(TBinMsgArgObj& Message)
         return true;
     }
     if (name == QLatin1String("UpdateTable")) {
-        if (IGroupRoot* root = FindVnRoot(Message.Path().Root))
+        if (IGroupRoot* root = FindVnRoot(message.Path().Root))
             root->ApplyExportFields();
         return true;
     }
     return false;
 }
 
-bool TVnDcApi::ConvertFormInstances(int RootId, int Kind)
+bool TVnDcApi::ConvertFormInstances(int rootId, int kind)
 {
-    if (Kind != kConvertYear && Kind != kConvertPeriod)
+    if (kind != kConvertYear && kind != kConvertPeriod)
         return false;
-    const QString attribute = Kind == kConvertYear ? QStringLiteral("ConvertYear") : QStringLiteral("ConvertPeriod");
+    const QString attribute = kind == kConvertYear ? QStringLiteral("ConvertYear") : QStringLiteral("ConvertPeriod");
     const QString event = QStringLiteral("ev") + attribute;
     std::vector<TDcFormInstance> instances;
-    if (!DcListFormInstances(RootId, instances, false))
+    if (!DcListFormInstances(rootId, instances, false))
         return false;
     for (const TDcFormInstance& instance : instances) {
         TValuePath flag;

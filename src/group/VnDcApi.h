@@ -13,9 +13,9 @@ public:
     TVnDcApi();
     ~TVnDcApi() override;
 
-    bool EngineCall39(const TValuePath& Path) override;
-    void FormCreated(const QString& FormName, const TValuePath& Path) override;
-    void Notify(quint8 Kind, TBinMsgArgObj& Message) override;
+    bool EngineCall39(const TValuePath& path) override;
+    void FormCreated(const QString& formName, const TValuePath& path) override;
+    void Notify(quint8 kind, TBinMsgArgObj& message) override;
 
     // Conversion kinds: a new year and a new period.
     static constexpr int kConvertYear = 1;
@@ -23,11 +23,11 @@ public:
     // Injects "evConvertYear" ("evConvertPeriod") at every page of the root's form instances
     // whose "ConvertYear" ("ConvertPeriod") is true. False when the root is not open or the kind
     // is unknown.
-    bool ConvertFormInstances(int RootId, int Kind);
+    bool ConvertFormInstances(int rootId, int kind);
 
 private:
-    void OfferFieldChange(TBinMsgArgObj& Message);
-    bool RunFunctionName(TBinMsgArgObj& Message);
+    void OfferFieldChange(TBinMsgArgObj& message);
+    bool RunFunctionName(TBinMsgArgObj& message);
 };
 
 // The group program's data API; nullptr while none exists.

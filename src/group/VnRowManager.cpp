@@ -26,7 +26,7 @@ bool IsPlacement(const TRMRow* row)
     return vnRow && vnRow->IsPlacementRow();
 }
 
-// Every layout row below Row (account and company rows left out), depth-first.
+// Every layout row below `row` (account and company rows left out), depth-first.
 void WalkLayoutRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
 {
     for (int i = 0; i < row->ChildCount(); ++i) {
@@ -38,7 +38,7 @@ void WalkLayoutRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
     }
 }
 
-// Every row below Row, placement rows included, depth-first.
+// Every row below `row`, placement rows included, depth-first.
 void WalkAllRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
 {
     for (int i = 0; i < row->ChildCount(); ++i) {
@@ -63,7 +63,7 @@ std::vector<TVnAccountRow*> AccountRows(TRMRow* root)
     return rows;
 }
 
-// The next layout row after Row in depth-first order, skipping account and company rows.
+// The next layout row after `row` in depth-first order, skipping account and company rows.
 TRMRow* NextLayoutRow(const TRMRow* row)
 {
     for (int i = 0; i < row->ChildCount(); ++i) {
@@ -163,7 +163,6 @@ TVnRowManager::~TVnRowManager()
 
 void TVnRowManager::InitFields()
 {
-    RegisterVnRowManagerClasses();
     m_accountIndex.clear();
     TRowManager::InitFields();
     m_notConnected = std::make_unique<TVnRMNotConnectedList>(m_layoutClass);

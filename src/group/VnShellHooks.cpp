@@ -4,9 +4,9 @@ namespace {
 IVnShellHooks* g_hooks = nullptr;
 }
 
-void SetVnShellHooks(IVnShellHooks* Hooks)
+void SetVnShellHooks(IVnShellHooks* hooks)
 {
-    g_hooks = Hooks;
+    g_hooks = hooks;
 }
 
 IVnShellHooks* VnShellHooks()

@@ -1,6 +1,6 @@
 #include "platform/ComponentStreamObjects.h"
 
-#include <cmath>
+#include "platform/Currency.h"
 
 namespace vn {
 
@@ -75,7 +75,7 @@ StreamValue ComponentWriter::PropertyValue(const Reflectable& object, const Prop
     case PropKind::Float: {
         const double value = prop.getFloat(object);
         if (prop.floatType == FloatType::Currency)
-            return StreamValue::CurrencyValue(qint64(std::llround(value * 10000.0)));
+            return StreamValue::CurrencyValue(Currency::FromDouble(value).Scaled());
         StreamValue v = StreamValue::Float64(value);
         if (prop.floatType == FloatType::Single)
             v.Type = ValueType::Single;

@@ -1,5 +1,6 @@
 #include "platform/ComponentStream.h"
 
+#include "platform/Currency.h"
 #include "platform/Text8.h"
 
 namespace vn {
@@ -120,7 +121,7 @@ qint64 StreamValue::ToInteger() const
 double StreamValue::ToFloat() const
 {
     if (Type == ValueType::Currency)
-        return double(Int) / 10000.0;
+        return Currency::FromScaled(Int).ToDouble();
     if (IsFloat())
         return Float;
     if (IsInteger())

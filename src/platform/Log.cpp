@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QMutex>
 
+#include <exception>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +75,21 @@ void LogLine(const QString& text)
     // One write call with O_APPEND keeps lines of several processes whole.
     [[maybe_unused]] const ssize_t written = ::write(fd, bytes.constData(), size_t(bytes.size()));
     ::close(fd);
+}
+
+void LogCaughtError(const QString& where)
+{
+    QString text = QStringLiteral("unknown error");
+    try {
+        if (const std::exception_ptr caught = std::current_exception())
+            std::rethrow_exception(caught);
+    } catch (const std::exception& error) {
+        // The program's own exceptions hand their message over as UTF-8.
+        text = QString::fromUtf8(error.what());
+    } catch (...) {
+        // Not ours: the line keeps "unknown error".
+    }
+    LogLine(where + QStringLiteral(": ") + text);
 }
 
 } // namespace vn

@@ -13,6 +13,11 @@ QString LogFolder();
 // not pass passwords, tokens or personal numbers.
 void LogLine(const QString& text);
 
+// For errors that an operation swallows on purpose: logs the exception being handled as one line
+// "<where>: <its text>" ("unknown error" for one that is not a std::exception). Call it only
+// inside a catch block; `where` names the operation ("TZipWriteManager.MakeBackup").
+void LogCaughtError(const QString& where);
+
 // The current log file's path.
 QString LogFilePath();
 

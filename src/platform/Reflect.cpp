@@ -227,7 +227,7 @@ const PropInfo* ClassInfo::FindProperty(QStringView name) const
 
 namespace {
 
-std::vector<const ClassInfo*>& Registry()
+std::vector<const ClassInfo*>& ClassRegistry()
 {
     static std::vector<const ClassInfo*> classes;
     return classes;
@@ -242,18 +242,18 @@ void RegisterClass(const ClassInfo& cls)
         return;
     if (existing)
         throw EArgumentError(QStringLiteral("Class %1 already registered").arg(cls.Name()));
-    Registry().push_back(&cls);
+    ClassRegistry().push_back(&cls);
 }
 
 void UnregisterClass(const ClassInfo& cls)
 {
-    auto& classes = Registry();
+    auto& classes = ClassRegistry();
     classes.erase(std::remove(classes.begin(), classes.end(), &cls), classes.end());
 }
 
 const ClassInfo* FindClass(QStringView name)
 {
-    for (const ClassInfo* c : Registry()) {
+    for (const ClassInfo* c : ClassRegistry()) {
         if (name.compare(c->Name(), Qt::CaseInsensitive) == 0)
             return c;
     }
@@ -270,7 +270,7 @@ std::unique_ptr<Reflectable> CreateObject(QStringView className)
 
 std::vector<const ClassInfo*> RegisteredClasses()
 {
-    return Registry();
+    return ClassRegistry();
 }
 
 } // namespace vn

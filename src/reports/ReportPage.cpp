@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr double kPointsPerInch = 72;
 
 // Objects without position sort before every positioned one.
 double RowSortKey(const TPrnObj& object)

@@ -14,7 +14,6 @@
 namespace {
 
 constexpr double kMmPerInch = 25.4;
-constexpr double kPointsPerInch = 72;
 constexpr double kTwipsPerInch = 1440;
 // GetPrintableWidth keeps this much (mm) clear of the right margin.
 constexpr double kPrintableWidthReserve = 3;

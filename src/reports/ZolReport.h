@@ -21,6 +21,8 @@ class TFormatFloat;
 class TZolReport;
 class TZolReportExprEval;
 
+constexpr double kPointsPerInch = 72;
+
 // Hands out the page engine behind a report, for the exports that read its pages directly.
 class IZolReportObject
 {

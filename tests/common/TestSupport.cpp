@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,6 +33,20 @@ QString FixtureText(const QString& relativePath)
 QString SharedFixturesDir()
 {
     return QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
+}
+
+QStringList LogTexts()
+{
+    QFile file(vn::LogFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList texts;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype program = line.indexOf(QStringLiteral(" -- "));
+        const qsizetype text = program < 0 ? -1 : line.indexOf(QStringLiteral(") "), program);
+        texts << (text < 0 ? line : line.mid(text + 2));
+    }
+    return texts;
 }
 
 QByteArray SharedFixtureBytes(const QString& relativePath)

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -27,6 +28,9 @@ QString SharedFixturesDir();
 QByteArray SharedFixtureBytes(const QString& relativePath);
 // The text of the Exception the call raises; empty when it raises none.
 QString RaisedText(const std::function<void()>& call);
+
+// The texts of the program log's lines so far, without their time and process prefix.
+QStringList LogTexts();
 
 } // namespace vntest
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "docgen/TkXmlFieldFormatManager.h"
 #include "platform/FormatSettings.h"
 

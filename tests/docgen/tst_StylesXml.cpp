@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "System/Base/storage/ZipFile.h"
 #include "docgen/TkXmlStyleManager.h"
 
@@ -45,7 +46,7 @@ std::unique_ptr<TXMLParagraphStyle> ReadParagraph(const QString& attributes)
     return std::unique_ptr<TXMLParagraphStyle>(dynamic_cast<TXMLParagraphStyle*>(style.release()));
 }
 
-vn::XmlNode Root(vn::XmlDocument& document, const QString& text)
+vn::XmlNode StylesRoot(vn::XmlDocument& document, const QString& text)
 {
     document.LoadString(text);
     return document.DocumentElement();
@@ -261,7 +262,7 @@ private slots:
     {
         vn::XmlDocument document;
         TTkXMLStyleManager manager(true);
-        manager.ReadXML(Root(document, StylesElement(QStringLiteral(
+        manager.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
             "<style:style style:name=\"Kapittel\" style:family=\"paragraph\" style:parent-style-name=\"Normal tekst\">"
             "<style:properties fo:break-before=\"page\"/></style:style>"
             "<style:style style:name=\"Avsnitt\" style:family=\"paragraph\" style:parent-style-name=\"Kapittel\">"
@@ -274,7 +275,7 @@ private slots:
         QVERIFY(!section->LocalFlags().Contains(fpBold));
         // No "tkab:defaultstyle" or "tkab:defaultcellstyle": the default styles are made.
         TTkXMLStyleManager bare(false);
-        bare.ReadXML(Root(document, StylesElement(QString(), QString())), false);
+        bare.ReadXML(StylesRoot(document, StylesElement(QString(), QString())), false);
         QCOMPARE(bare.DefaultStyleName(), QStringLiteral("Normal tekst"));
         QVERIFY(bare.FindStyle(QStringLiteral("Normal tekst")));
         QVERIFY(bare.FindStyle(QStringLiteral("NormalCell")));
@@ -287,7 +288,7 @@ private slots:
         manager.AddStyle(QString(), std::make_unique<TXMLFontStyle>(QString(), QString()));
         QCOMPARE(manager.AutoCounter(), 2);
         vn::XmlDocument document;
-        manager.ReadXML(Root(document, StylesElement(QStringLiteral(
+        manager.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
             "<style:style style:name=\"___A7\" style:family=\"text\"><style:properties fo:font-size=\"9\"/></style:style>"))),
                         false);
         QCOMPARE(manager.AutoCounter(), 8);
@@ -298,7 +299,7 @@ private slots:
         TTkXMLStyleManager manager(true);
         vn::XmlDocument document;
         // The compiler's copy: named styles of the document, then a first node's automatic style.
-        manager.ReadXML(Root(document, StylesElement(QStringLiteral(
+        manager.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
             "<style:style style:name=\"Fet\" style:family=\"paragraph\" style:parent-style-name=\"Normal tekst\">"
             "<style:properties fo:font-weight=\"bold\"/></style:style>"
             "<style:style style:name=\"Kursiv\" style:family=\"paragraph\" style:parent-style-name=\"Fet\">"
@@ -306,14 +307,14 @@ private slots:
             "<style:style style:name=\"___A0\" style:family=\"paragraph\" style:parent-style-name=\"Normal tekst\">"
             "<style:properties style:text-underline=\"single\"/></style:style>"))), false);
         manager.RemoveAutomaticStyles();
-        manager.ReadXML(Root(document, StylesElement(QStringLiteral(
+        manager.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
             "<style:style style:name=\"___A0\" style:family=\"paragraph\" style:parent-style-name=\"Normal tekst\">"
             "<style:properties style:text-underline=\"single\"/></style:style>"))), true);
         QVERIFY(manager.ReadRenames().empty());
         const int count = manager.GetCount();
 
         // Equal to listed styles: nothing added; the child follows its renamed parent.
-        manager.ReadXML(Root(document, StylesElement(QStringLiteral(
+        manager.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
             "<style:style style:name=\"___A0\" style:family=\"paragraph\" style:parent-style-name=\"Normal tekst\">"
             "<style:properties fo:font-weight=\"bold\"/></style:style>"
             "<style:style style:name=\"___A1\" style:family=\"paragraph\" style:parent-style-name=\"___A0\">"
@@ -325,7 +326,7 @@ private slots:
         QCOMPARE(manager.MapReadName(QStringLiteral("Annet")), QStringLiteral("Annet"));
 
         // New looks under a name already taken: added under new names, parent link kept.
-        manager.ReadXML(Root(document, StylesElement(QStringLiteral(
+        manager.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
             "<style:style style:name=\"___A0\" style:family=\"paragraph\" style:parent-style-name=\"Normal tekst\">"
             "<style:properties style:text-crossign-out=\"single-line\"/></style:style>"
             "<style:style style:name=\"___A1\" style:family=\"text\" style:parent-style-name=\"___A0\">"
@@ -355,7 +356,7 @@ private slots:
         vn::XmlDocument document;
         TTkXMLStyleManager read(false);
         QCOMPARE(vntest::RaisedText([&] {
-                     read.ReadXML(Root(document, StylesElement(QStringLiteral(
+                     read.ReadXML(StylesRoot(document, StylesElement(QStringLiteral(
                          "<style:style style:name=\"God\" style:family=\"text\"><style:properties fo:font-size=\"9\"/></style:style>"
                          "<style:style style:name=\"Feil\" style:family=\"text\"><style:properties fo:font-size=\"9pt\"/></style:style>"))),
                                   false);

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "docgen/TkXmlPictureManager.h"
 
 #include <QDir>
@@ -11,7 +12,7 @@ namespace {
 
 const char* const kNode = "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
 
-QByteArray FileBytes(const QString& fileName)
+QByteArray PictureFileBytes(const QString& fileName)
 {
     QFile file(fileName);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -79,10 +80,10 @@ private slots:
         QVERIFY(QRegularExpression(QStringLiteral("^\\{[0-9A-F-]{36}\\}$")).match(id).hasMatch());
         QVERIFY(pictures.Contains(id));
         QCOMPARE(pictures.ListFiles(), QStringList{id + QStringLiteral(".jpg")});
-        const QByteArray stored = FileBytes(pictures.GetPicturePath(id));
+        const QByteArray stored = PictureFileBytes(pictures.GetPicturePath(id));
         QVERIFY(stored.startsWith("\xFF\xD8"));
         if (format == QLatin1String("JPG"))
-            QCOMPARE(stored, FileBytes(source));
+            QCOMPARE(stored, PictureFileBytes(source));
         // The offscreen screen has 96 pixels per inch.
         QCOMPARE(width, 79.38);
         QCOMPARE(height, 39.69);
@@ -201,7 +202,7 @@ private slots:
         target.CopyFrom(source);
         QCOMPARE(target.GetCount(), 0);
         QCOMPARE(target.ListFiles(), QStringList{id + QStringLiteral(".jpg")});
-        QCOMPARE(FileBytes(target.GetPicturePath(id)), FileBytes(source.GetPicturePath(id)));
+        QCOMPARE(PictureFileBytes(target.GetPicturePath(id)), PictureFileBytes(source.GetPicturePath(id)));
         QVERIFY(!QFile::exists(target.GetPicturePath(left)));
 
         // From an empty folder: nothing left, and no folder made.

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "docgen/TkXmlStyleManager.h"
 
 #include <QTest>

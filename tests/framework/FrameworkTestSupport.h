@@ -100,4 +100,13 @@ private:
     bool m_withWm;
 };
 
+// The application object of a test; raises when one exists already.
+inline std::unique_ptr<TestApp> NewApp()
+{
+    auto app = TProtoPlatForm::Create<TestApp>();
+    if (!app)
+        throw Exception(QStringLiteral("no application object"));
+    return app;
+}
+
 } // namespace frametest

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using frametest::NewApp;
 using frametest::TestApp;
 using vntest::RaisedText;
 
@@ -50,14 +51,6 @@ TStorageMetaData MetaDataOf(const QString& pairs)
 
 // A valid file of this program, before the row's own keys.
 const QString kGood = QStringLiteral("SeVer=1104;BaseId=VN;FileVersion=2021.1;");
-
-std::unique_ptr<TestApp> NewApp()
-{
-    auto app = TProtoPlatForm::Create<TestApp>();
-    if (!app)
-        throw Exception(QStringLiteral("no application object"));
-    return app;
-}
 
 TSeRoot* NewRoot(TestApp& app)
 {

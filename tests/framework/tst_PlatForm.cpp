@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
+using frametest::NewApp;
 using frametest::TestApp;
 
 namespace {
@@ -27,14 +28,6 @@ struct PlatformShownMessages
     ~PlatformShownMessages() { SetTvMessageHooks({}); }
     QStringList shown;
 };
-
-std::unique_ptr<TestApp> NewApp()
-{
-    auto app = TProtoPlatForm::Create<TestApp>();
-    if (!app)
-        throw Exception(QStringLiteral("no application object"));
-    return app;
-}
 
 } // namespace
 

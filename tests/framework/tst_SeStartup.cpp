@@ -44,7 +44,7 @@ QStringList InDir(QStringList texts, const QString& dir)
     return texts;
 }
 
-void Touch(const QString& path)
+void TouchFile(const QString& path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         m_previous = QDir::currentPath();
         QDir::setCurrent(m_dir.path());
-        Touch(m_dir.filePath(QStringLiteral("g.vtr")));
+        TouchFile(m_dir.filePath(QStringLiteral("g.vtr")));
     }
     void cleanup() { QDir::setCurrent(m_previous); }
 

@@ -6,8 +6,6 @@
 #include "platform/Registry.h"
 
 #include <QTest>
-#include <QVBoxLayout>
-#include <QWidget>
 
 class TstTvBasic : public QObject
 {
@@ -289,6 +287,9 @@ private slots:
         QVERIFY(reg.OpenKey(QStringLiteral("\\Software\\Classes\\Excel.Application\\CurVer"), true));
         reg.WriteInteger(QString(), 11);
         QCOMPARE(ExcelVersionKind(), 0);
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), QStringLiteral("ExcelVersionKind: Invalid data type for ''"));
     }
 
     void softGridExcel()
@@ -300,24 +301,6 @@ private slots:
         QVERIFY(!IsSoftGridExcel());
         reg.WriteInteger(QStringLiteral("SoftGridSource"), 1);
         QVERIFY(IsSoftGridExcel());
-    }
-
-    void embedFormInControl()
-    {
-        QWidget control;
-        control.resize(300, 200);
-        control.show();
-        auto* form = new QWidget(nullptr, Qt::Dialog);
-        form->resize(50, 40);
-        EmbedFormInControl(form, &control);
-        QCOMPARE(form->parentWidget(), &control);
-        QVERIFY(!form->isWindow());
-        QVERIFY(form->isVisible());
-        QCOMPARE(form->geometry(), QRect(0, 0, 300, 200));
-        // Aligned to the whole client area: it follows the control.
-        control.resize(400, 250);
-        control.layout()->activate();
-        QCOMPARE(form->geometry(), QRect(0, 0, 400, 250));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "group/EquityRowHandling.h"
 #include "group/JuridicalPerson.h"
 #include "group/Ownership.h"
+#include "group/GroupLibrary.h"
 #include "group/RowManager.h"
 #include "platform/ComponentStream.h"
 #include "platform/IniFile.h"
@@ -336,6 +337,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     vn::fuzz::Prepare();
+    RegisterGroup();
     g_corpus = QString::fromLocal8Bit(argv[1]);
     ComponentSeeds();
     LayoutSeeds();

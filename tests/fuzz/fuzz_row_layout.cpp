@@ -2,6 +2,7 @@
 // GUIDs). What was read is saved and must load back and save to the same bytes.
 #include "FuzzSupport.h"
 
+#include "group/GroupLibrary.h"
 #include "group/RowManager.h"
 
 #include <QBuffer>
@@ -47,6 +48,9 @@ QByteArray Save(TFuzzLayout& layout)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     vn::fuzz::Prepare();
+    // The layout and row classes are known to the streams once the library is registered.
+    static const bool registered = (RegisterGroup(), true);
+    Q_UNUSED(registered);
     TRowManager::ProgramVersion = [] { return QStringLiteral("2021.1"); };
     TFuzzLayout first;
     try {

@@ -178,6 +178,27 @@ private slots:
         }
     }
 
+    void steppedAccount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<QString>("result"); // null: not possible
+        QTest::newRow("up") << "1999" << 1 << "2000";
+        QTest::newRow("down") << "2000" << -1 << "1999";
+        QTest::newRow("no predecessor at the length") << "1000" << -1 << QString();
+        QTest::newRow("no successor at the length") << "9999" << 1 << QString();
+        QTest::newRow("not a number") << "19x9" << 1 << QString();
+    }
+    void steppedAccount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, delta);
+        QFETCH(QString, result);
+        const std::optional<QString> stepped = SteppedAccount(text, delta);
+        QCOMPARE(stepped.has_value(), !result.isNull());
+        QCOMPARE(stepped.value_or(QString()), result);
+    }
+
     void groupLists_data()
     {
         QTest::addColumn<QString>("text");
@@ -189,6 +210,7 @@ private slots:
         QTest::newRow("groups first, sorted") << "2000, (40),1930,(+30)" << "(+30),(40),1930,2000";
         QTest::newRow("line breaks removed") << "1000\r\n,1001" << "1000-1001";
         QTest::newRow("single non-numeric") << "A1" << "A1";
+        QTest::newRow("edges of the length join inward") << "9999,1000,9998,1001" << "1000-1001,9998-9999";
         // The order of the items does not change what a text reads as.
         QTest::newRow("signed range after the account it covers") << "8,+7-9" << "7-9";
         QTest::newRow("range after the account it covers") << "8,7-9" << "7-9";

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "group/GroupLibrary.h"
 #include "group/RowManager.h"
 
 #include <QBuffer>
@@ -210,6 +211,8 @@ class TstRowManager : public QObject
 {
     Q_OBJECT
 private slots:
+    // The layout and row classes are known to the streams once the library is registered.
+    void initTestCase() { RegisterGroup(); }
     void init()
     {
         TRowManager::ProgramVersion = [] { return QStringLiteral("2021.1"); };

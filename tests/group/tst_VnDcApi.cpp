@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "Engines/DuzoApi/DataApiTestSupport.h"
 #include "GroupTestSupport.h"
 

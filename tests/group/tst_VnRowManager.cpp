@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "group/GroupLibrary.h"
 #include "PlacementTestSupport.h"
 
 #include <QBuffer>
@@ -10,7 +11,7 @@ using namespace grouptest;
 namespace {
 const QString kA = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000001}");
 const QString kB = QStringLiteral("{BBBBBBBB-0000-0000-0000-000000000002}");
-const QString kParent = QStringLiteral("556677-8899");
+const QString kParentCompany = QStringLiteral("556677-8899");
 const QString kSub = QStringLiteral("112233-4455");
 
 QString Describe(TVnRowManager& layout, TRMRow* a, TRMRow* b, int32_t accountNo, const QString& companyId)
@@ -25,6 +26,8 @@ class TstVnRowManager : public QObject
     Q_OBJECT
 
 private slots:
+    // The layout and row classes are known to the streams once the library is registered.
+    void initTestCase() { RegisterGroup(); }
     // One account of one company against rows A and B of a balance-sheet layout. B's intervals
     // are set first, so a kind-0 interval on A may cover a signed one on B.
     void placementTable_data()
@@ -71,16 +74,16 @@ private slots:
         QFETCH(int, accountClass);
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{number, balance, accountClass}});
+        companies.Add(kParentCompany, {{number, balance, accountClass}});
         TestLayout layout(&root, kLayoutBalance);
         TRMRow* rowA = layout.AddTextRow(kA);
         TRMRow* rowB = layout.AddTextRow(kB, b);
         TestLayout::SetIntervals(rowA, a);
         layout.PlaceAllCompanies();
-        QTEST(Describe(layout, rowA, rowB, number, kParent), "expected");
+        QTEST(Describe(layout, rowA, rowB, number, kParentCompany), "expected");
         // Placing again changes nothing.
         layout.PlaceAllCompanies();
-        QTEST(Describe(layout, rowA, rowB, number, kParent), "expected");
+        QTEST(Describe(layout, rowA, rowB, number, kParentCompany), "expected");
     }
 
     // Whether a company row is made does not depend on the scale shown; the scale only changes
@@ -97,21 +100,21 @@ private slots:
         QFETCH(int, scale);
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{1930, 5}, {1940, 0.004}});
+        companies.Add(kParentCompany, {{1930, 5}, {1940, 0.004}});
         companies.Add(kSub, {{1930, 7}});
         TestLayout layout(&root, kLayoutBalance);
         root.Balance = &layout;
         TRMRow* row = layout.AddTextRow(kA, "1900-1999");
         layout.SetValueScale(scale);
         layout.PlaceAllCompanies();
-        QCOMPARE(Placed(row, 1930, kParent), QString("5"));
+        QCOMPARE(Placed(row, 1930, kParentCompany), QString("5"));
         QCOMPARE(Placed(row, 1930, kSub), QString("7"));
-        QCOMPARE(Placed(row, 1940, kParent), QString("-"));
+        QCOMPARE(Placed(row, 1940, kParentCompany), QString("-"));
         QCOMPARE(layout.GetCompanyValue(0, 0), ScaleValue(scale, 5));
         QCOMPARE(layout.GetCompanyValue(0, 1), ScaleValue(scale, 7));
         // Changing the scale afterwards keeps the same rows.
         layout.SetValueScale(scale == vsNothing ? vsMillion : vsNothing);
-        QCOMPARE(Placed(row, 1930, kParent), QString("5"));
+        QCOMPARE(Placed(row, 1930, kParentCompany), QString("5"));
         QCOMPARE(Placed(row, 1930, kSub), QString("7"));
     }
 
@@ -120,15 +123,15 @@ private slots:
     {
         PlacementRoot root;
         Companies companies(root);
-        TJuridicalPerson* parent = companies.Add(kParent, {{1930, 500}});
+        TJuridicalPerson* parent = companies.Add(kParentCompany, {{1930, 500}});
         TestLayout layout(&root, kLayoutBalance);
         TRMRow* rowA = layout.AddTextRow(kA, "+U1930");
         TRMRow* rowB = layout.AddTextRow(kB, "-1930");
         layout.PlaceAllCompanies();
-        QCOMPARE(Describe(layout, rowA, rowB, 1930, kParent), QString("A=500 B=- NC="));
+        QCOMPARE(Describe(layout, rowA, rowB, 1930, kParentCompany), QString("A=500 B=- NC="));
         const int before = layout.Recalcs;
         companies.Replace(parent, {{1930, -300}});
-        QCOMPARE(Describe(layout, rowA, rowB, 1930, kParent), QString("A=- B=-300 NC="));
+        QCOMPARE(Describe(layout, rowA, rowB, 1930, kParentCompany), QString("A=- B=-300 NC="));
         QCOMPARE(rowA->ChildCount(), 0);
         QCOMPARE(layout.Recalcs, before + 1);
     }
@@ -144,7 +147,7 @@ private slots:
         const TGroupMessageTextProvider previous =
             SetGroupMessageTextProvider([](int n) { return n == 297 ? QString("Row amount") : QString(); });
         Companies companies(root);
-        companies.Add(kParent, {});
+        companies.Add(kParentCompany, {});
         TJuridicalPerson* sub = companies.Add(kSub, {}, "SEK");
         TSortedAccountList& accounts = sub->Accounts();
         accounts.AddPseudoAccount(kB, "Row entry", 200, kAccountNeither);
@@ -274,7 +277,7 @@ private slots:
     {
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{1930, 500}, {1910, 20}});
+        companies.Add(kParentCompany, {{1930, 500}, {1910, 20}});
         companies.Add(kSub, {{1930, 70}});
         TestLayout layout(&root, kLayoutBalance);
         TRMRow* rowA = layout.AddTextRow(kA, "1900-1999");
@@ -283,22 +286,22 @@ private slots:
         EventLog events(root.Hub);
         TestLayout::SetIntervals(rowA, "1900-1919");
         QCOMPARE(std::count(events.Events.begin(), events.Events.end(), int(kbcLayoutChanged)), 1L);
-        QCOMPARE(Placed(rowA, 1910, kParent), QString("20"));
-        QCOMPARE(Placed(rowA, 1930, kParent), QString("-"));
+        QCOMPARE(Placed(rowA, 1910, kParentCompany), QString("20"));
+        QCOMPARE(Placed(rowA, 1930, kParentCompany), QString("-"));
         QCOMPARE(NotConnectedText(layout), QString("1930:0:112233-4455 1930:0:556677-8899"));
         QStringList lines;
         layout.NotConnected().GroupLines(lines);
         QCOMPARE(lines, QStringList({"0,1"}));
         layout.ConnectNotConnected(layout.IndexOfRow(rowB), lines[0]);
         QCOMPARE(rowB->GetIntervalSet(1), QStringList({"1930"}));
-        QCOMPARE(Placed(rowB, 1930, kParent), QString("500"));
+        QCOMPARE(Placed(rowB, 1930, kParentCompany), QString("500"));
         QCOMPARE(Placed(rowB, 1930, kSub), QString("70"));
         QCOMPARE(NotConnectedText(layout), QString());
         QVERIFY(std::count(events.Events.begin(), events.Events.end(), int(kbcGroupDataChanged)) == 1);
         // A conflicting change is refused and leaves everything in place.
         QVERIFY_THROWS_EXCEPTION(EAvsIntervallError, TestLayout::SetIntervals(rowA, "1900-1999"));
         QCOMPARE(rowA->GetIntervalSet(1), QStringList({"1900-1919"}));
-        QCOMPARE(Placed(rowB, 1930, kParent), QString("500"));
+        QCOMPARE(Placed(rowB, 1930, kParentCompany), QString("500"));
     }
 
     // Moving an account row moves the account's interval to the target row.
@@ -306,7 +309,7 @@ private slots:
     {
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{1930, 500}});
+        companies.Add(kParentCompany, {{1930, 500}});
         TestLayout layout(&root, kLayoutBalance);
         layout.SetShowLevelState(slsAccount); // everything -> nothing
         QCOMPARE(layout.ShowLevelState(), int(slsNothing));
@@ -320,14 +323,14 @@ private slots:
         layout.MoveRow(layout.IndexOfRow(rowB), layout.IndexOfRow(accountRow), 1);
         QCOMPARE(rowA->GetIntervalSet(1), QStringList());
         QCOMPARE(rowB->GetIntervalSet(1), QStringList({"1800-1899,1930"}));
-        QCOMPARE(Placed(rowB, 1930, kParent), QString("500"));
+        QCOMPARE(Placed(rowB, 1930, kParentCompany), QString("500"));
     }
 
     void changeEvents()
     {
         PlacementRoot root;
         Companies companies(root);
-        TJuridicalPerson* parent = companies.Add(kParent, {{1930, 500}});
+        TJuridicalPerson* parent = companies.Add(kParentCompany, {{1930, 500}});
         TJuridicalPerson* sub = companies.Add(kSub, {{1930, 70}});
         TestLayout layout(&root, kLayoutBalance);
         TRMRow* row = layout.AddTextRow(kA, "1900-1999");
@@ -337,10 +340,10 @@ private slots:
         QCOMPARE(Placed(row, 1930, kSub), QString("-"));
         QCOMPARE(Placed(row, 1930, "999999-0000"), QString("70"));
         // Event 3: company rows take the new name.
-        TbcCompanyNameChangedRec rename{kParent, "Renamed"};
+        TbcCompanyNameChangedRec rename{kParentCompany, "Renamed"};
         root.Hub.Notify(kbcCompanyNameChanged, &rename);
         auto* account = static_cast<TVnAccountRow*>(row->GetChild(0));
-        QCOMPARE(account->CompanyRowOf(kParent, 0)->CompanyName(), QString("Renamed"));
+        QCOMPARE(account->CompanyRowOf(kParentCompany, 0)->CompanyName(), QString("Renamed"));
         // Event 5: a new company is placed.
         companies.Add("777777-7777", {{1930, 3}});
         TbcCompanyAddedRec added{"777777-7777"};
@@ -355,8 +358,8 @@ private slots:
         QCOMPARE(account->CompanyRowOf("999999-0000", 2)->GetUB(), 70.0);
         // Event 1 through an import of the parent.
         companies.Replace(parent, {{1930, 1}, {1940, 2}});
-        QCOMPARE(Placed(row, 1940, kParent), QString("2"));
-        QCOMPARE(Placed(row, 1930, kParent), QString("1"));
+        QCOMPARE(Placed(row, 1940, kParentCompany), QString("2"));
+        QCOMPARE(Placed(row, 1930, kParentCompany), QString("1"));
     }
 
     // Re-placing a company after a move finds its rows under its new position, also in account
@@ -389,7 +392,7 @@ private slots:
     {
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{1930, 500}});
+        companies.Add(kParentCompany, {{1930, 500}});
         companies.Add(kSub, {{1930, 70}, {3010, -40}}, "DKK");
         TestLayout balance(&root, kLayoutBalance);
         TestLayout income(&root, kLayoutIncome);
@@ -403,7 +406,7 @@ private slots:
         QCOMPARE(Placed(result, 3010, kSub), QString("-40"));
         QCOMPARE(root.Warnings.Items().size(), size_t(1));
         QVERIFY(root.Warnings.HasWarning(kSub));
-        QVERIFY(!root.Warnings.HasWarning(kParent));
+        QVERIFY(!root.Warnings.HasWarning(kParentCompany));
         QCOMPARE(shown, 1);
         balance.ReplaceCompany(kSub, kSub);
         QCOMPARE(root.Warnings.Items().size(), size_t(1));
@@ -421,7 +424,7 @@ private slots:
     {
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{1930, 500}, {2440, 30}});
+        companies.Add(kParentCompany, {{1930, 500}, {2440, 30}});
         const TGroupMessageTextProvider previous =
             SetGroupMessageTextProvider([](int n) { return n == 138 ? QString("Layout") : QString(); });
         TestLayout layout(&root, kLayoutBalance);
@@ -446,7 +449,7 @@ private slots:
         TRMRow* row = copy.RootChild(0);
         QVERIFY(dynamic_cast<TVnRMRow*>(row));
         QCOMPARE(row->GetIntervalSet(1), QStringList({"1900-1999"}));
-        QCOMPARE(Placed(row, 1930, kParent), QString("500"));
+        QCOMPARE(Placed(row, 1930, kParentCompany), QString("500"));
         QCOMPARE(NotConnectedText(copy), QString("2440:0:556677-8899"));
         SetGroupMessageTextProvider(previous);
     }

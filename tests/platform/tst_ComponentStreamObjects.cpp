@@ -229,6 +229,16 @@ private slots:
         QVERIFY(ComponentWriter().Write(panel).FindProperty("Enabled"));
     }
 
+    // Stored as value x 10000: a half at the fourth decimal goes to the even neighbour.
+    void currencyPropertyHalvesGoToEven()
+    {
+        TTestPanel panel;
+        panel.SetPrice(0.03125);
+        QCOMPARE(ComponentWriter().Write(panel).FindProperty("Price")->Value.Int, qint64(312));
+        panel.SetPrice(-0.09375);
+        QCOMPARE(ComponentWriter().Write(panel).FindProperty("Price")->Value.Int, qint64(-938));
+    }
+
     void olderNamesMap()
     {
         ComponentReader reader;

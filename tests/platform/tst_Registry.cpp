@@ -11,7 +11,7 @@ using vn::RegistryHive;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
+QByteArray ReadFileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -155,8 +155,8 @@ private slots:
         QVERIFY(reg.OpenKey("Software\\X", false));
         QCOMPARE(reg.GetValueNames(), QStringList({"A", "C"}));
         reg.WriteInteger("D", 4);
-        QCOMPARE(ReadAll(file + ".bad"), damaged);
-        QVERIFY(!ReadAll(file).contains("garbage"));
+        QCOMPARE(ReadFileBytes(file + ".bad"), damaged);
+        QVERIFY(!ReadFileBytes(file).contains("garbage"));
         QCOMPARE(reg.GetValueNames(), QStringList({"A", "C", "D"}));
     }
 

@@ -12,6 +12,9 @@ inline char* toString(const TMargins& m)
 
 Q_DECLARE_METATYPE(TMargins)
 
+// An undefined margin, short for the tables of cases.
+constexpr double U = kUndefinedMargin;
+
 #include "reports/MeasuringCanvas.h"
 
 #include <QImage>

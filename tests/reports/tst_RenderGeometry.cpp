@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double U = kUndefinedMargin;
-
 // The options a case sets before placing a page; printer margins 0 unless given.
 struct GeometrySetup
 {

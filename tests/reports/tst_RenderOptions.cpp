@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double U = kUndefinedMargin;
-
 TMargins RenderOptionsMargins(double left, double top, double right, double bottom)
 {
     return {left, top, right, bottom};

@@ -13,7 +13,7 @@ using Script = std::function<void(ScriptedReport&)>;
 
 namespace {
 
-const QString kNM = QStringLiteral("NM");
+const QString kNmUnit = QStringLiteral("NM");
 constexpr double kNoWidth = TPrnTextObj::kTextWidth;
 
 // Every side of the frame takes 2 + 1 units of padding.
@@ -111,7 +111,7 @@ private slots:
         QFETCH(QString, exportText);
         const TFormatFloat format(TShowZero(showZero), std::max(maxDec, 0), maxDec, dsDefault, false, QString(),
                                   stoNoSeparation);
-        auto report = Run([&](ScriptedReport& r) { r.PrintFloat(value, format, kNM, true, nullptr, tabRight, 50); });
+        auto report = Run([&](ScriptedReport& r) { r.PrintFloat(value, format, kNmUnit, true, nullptr, tabRight, 50); });
         const TPrnTextObj& placed = Placed(*report);
         QCOMPARE(placed.DisplayText, display);
         QCOMPARE(placed.ExportText, exportText);
@@ -173,15 +173,15 @@ private slots:
         auto report = Run([&](ScriptedReport& r) {
             r.SetReportDate(QDateTime(QDate(2024, 2, 1), QTime(14, 30)));
             if (operation == QLatin1String("text"))
-                r.PrintTextField(address, kNM, frame, kNoWidth, asLabel, tabLeft, 10);
+                r.PrintTextField(address, kNmUnit, frame, kNoWidth, asLabel, tabLeft, 10);
             else if (operation == QLatin1String("number"))
-                r.PrintNumberField(address, number, kNM, frame, asLabel, tabRight, 10);
+                r.PrintNumberField(address, number, kNmUnit, frame, asLabel, tabRight, 10);
             else if (operation == QLatin1String("boolean"))
-                r.PrintBooleanField(address, yesNo, kNM, frame, asLabel, tabLeft, 10);
+                r.PrintBooleanField(address, yesNo, kNmUnit, frame, asLabel, tabLeft, 10);
             else if (operation == QLatin1String("date"))
-                r.PrintDateField(address, date, kNM, frame, asLabel, tabLeft, 10);
+                r.PrintDateField(address, date, kNmUnit, frame, asLabel, tabLeft, 10);
             else
-                r.PrintDate(date, kNM, frame, tabLeft, 10);
+                r.PrintDate(date, kNmUnit, frame, tabLeft, 10);
         });
         const TPrnTextObj& placed = Placed(*report);
         QCOMPARE(placed.DisplayText, display);
@@ -198,7 +198,7 @@ private slots:
     {
         const TFormatFloat number(szDefined, 0, 2, dsDefault, false, QString(), stoNoSeparation);
         auto report = Run([&](ScriptedReport& r) {
-            r.PrintNumberField(Named(QStringLiteral("Blank")), number, kNM, &FullFrame(), false, tabRight, 50);
+            r.PrintNumberField(Named(QStringLiteral("Blank")), number, kNmUnit, &FullFrame(), false, tabRight, 50);
         });
         QImage page(2000, 400, QImage::Format_RGB32);
         page.fill(Qt::white);
@@ -230,7 +230,7 @@ private slots:
         QFETCH(QString, display);
         auto report = Run(
             [&](ScriptedReport& r) {
-                r.PrintText(QStringLiteral("Kontor"), kNM, false, framed ? &FullFrame() : nullptr, width, tabLeft, 0);
+                r.PrintText(QStringLiteral("Kontor"), kNmUnit, false, framed ? &FullFrame() : nullptr, width, tabLeft, 0);
             },
             false);
         QCOMPARE(Placed(*report).DisplayText, display);
@@ -256,7 +256,7 @@ private slots:
         auto report = Run([&](ScriptedReport& r) {
             if (QTest::currentDataTag() == QLatin1String("answered macros"))
                 r.Macros.insert(QStringLiteral("%Firma"), QStringLiteral("Acme"));
-            r.PrintMacroText(text, kNM, nullptr, tabLeft, 0);
+            r.PrintMacroText(text, kNmUnit, nullptr, tabLeft, 0);
         });
         QCOMPARE(Placed(*report).DisplayText, display);
         QVERIFY(!Placed(*report).IsData);
@@ -278,14 +278,14 @@ private slots:
         auto report = MakeScriptedReport();
         report->FixedCharWidth = 8;
         report->SetPageNumbersInBody(inBody);
-        report->Header = [](ScriptedReport& r, int) { r.PrintPageNo(QStringLiteral("%P"), kNM, nullptr, tabRight, 100); };
+        report->Header = [](ScriptedReport& r, int) { r.PrintPageNo(QStringLiteral("%P"), kNmUnit, nullptr, tabRight, 100); };
         report->Body = [](ScriptedReport& r) {
             r.BeginAnythingInFields();
-            r.PrintText(QStringLiteral("Side"), kNM, false, nullptr, kNoWidth, tabLeft, 0);
-            r.PrintPageNo(QStringLiteral("%P (%T)"), kNM, nullptr, tabLeft, 20);
+            r.PrintText(QStringLiteral("Side"), kNmUnit, false, nullptr, kNoWidth, tabLeft, 0);
+            r.PrintPageNo(QStringLiteral("%P (%T)"), kNmUnit, nullptr, tabLeft, 20);
             r.EndAnythingInFields();
-            r.PrintText(QStringLiteral("Side"), kNM, false, nullptr, kNoWidth, tabLeft, 0);
-            r.PrintPageNo(QStringLiteral("%P (%T)"), kNM, nullptr, tabLeft, 20);
+            r.PrintText(QStringLiteral("Side"), kNmUnit, false, nullptr, kNoWidth, tabLeft, 0);
+            r.PrintPageNo(QStringLiteral("%P (%T)"), kNmUnit, nullptr, tabLeft, 20);
             r.NewRow(rs1, 12);
         };
         report->Generate();
@@ -308,8 +308,8 @@ private slots:
         QFETCH(bool, endWithRow);
         QFETCH(QStringList, rows);
         auto report = Run([&](ScriptedReport& r) {
-            r.PrintLongText(QStringLiteral("aaaa bbbb cccc"), kNM, 0, 72 * 25.4 / 300, rs1, 12, endWithRow);
-            r.PrintText(QStringLiteral("next"), kNM, false, nullptr, kNoWidth, tabLeft, 100);
+            r.PrintLongText(QStringLiteral("aaaa bbbb cccc"), kNmUnit, 0, 72 * 25.4 / 300, rs1, 12, endWithRow);
+            r.PrintText(QStringLiteral("next"), kNmUnit, false, nullptr, kNoWidth, tabLeft, 100);
         });
         QStringList texts;
         for (const auto& row : report->Page(1).BodyRows) {
@@ -326,7 +326,7 @@ private slots:
     // the tab after it reaches 64 (the next multiple of 8 x 8).
     void longTextItems()
     {
-        auto report = Run([](ScriptedReport& r) { r.PrintLongText(QStringLiteral("a\tb"), kNM, 10, 10, rs1, 12, true); });
+        auto report = Run([](ScriptedReport& r) { r.PrintLongText(QStringLiteral("a\tb"), kNmUnit, 10, 10, rs1, 12, true); });
         const TRowObj& row = *report->Page(1).BodyRows.front();
         QCOMPARE(RowTexts(row), (QStringList{"a", " ", "b"}));
         QCOMPARE(TextAt(row, 1).X, 10 + 8 * 25.4 / 300);
@@ -341,10 +341,10 @@ private slots:
     {
         auto report = Run([](ScriptedReport& r) {
             r.BeginDontPrintEmptyLines();
-            r.PrintLongText(QStringLiteral("  "), kNM, 0, 0, rs1, 12, true);
-            r.PrintMemoField(Named(QStringLiteral("Amount")), kNM, 0, 0, rs1, 12, true);
-            r.PrintMemoField(Named(QStringLiteral("Memo")), kNM, 0, 0, rs1, 12, true);
-            r.PrintText(QString(), kNM, true, nullptr, kNoWidth, tabLeft, 0);
+            r.PrintLongText(QStringLiteral("  "), kNmUnit, 0, 0, rs1, 12, true);
+            r.PrintMemoField(Named(QStringLiteral("Amount")), kNmUnit, 0, 0, rs1, 12, true);
+            r.PrintMemoField(Named(QStringLiteral("Memo")), kNmUnit, 0, 0, rs1, 12, true);
+            r.PrintText(QString(), kNmUnit, true, nullptr, kNoWidth, tabLeft, 0);
             r.NewRow(rs1, 12);
             r.EndDontPrintEmptyLines();
         });
@@ -387,7 +387,7 @@ private slots:
         expression.AddAddress(QStringLiteral("A1"), Named(QStringLiteral("Amount")));
         std::shared_ptr<ScriptedReport> report;
         const QString raised = vntest::RaisedText([&] {
-            report = Run([&](ScriptedReport& r) { r.PrintExpression(expression, chosen, kNM, nullptr, 30, tabRight, 50); });
+            report = Run([&](ScriptedReport& r) { r.PrintExpression(expression, chosen, kNmUnit, nullptr, 30, tabRight, 50); });
         });
         if (kind < 0) {
             QCOMPARE(raised, display);

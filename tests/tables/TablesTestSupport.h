@@ -19,6 +19,9 @@
 
 namespace tabletest {
 
+// The GUID of the eliminations row of the test layouts.
+inline const QString kElimId = QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}");
+
 // Message texts as "m<number>", so a test sees which message a caption came from.
 class MessageTexts
 {

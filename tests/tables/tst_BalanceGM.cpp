@@ -10,8 +10,6 @@ using namespace tabletest;
 
 namespace {
 
-const QString kElimId = QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}");
-
 // A balance sheet without companies: a heading, four text rows and their sum row, and an
 // elimination column that carries the amounts.
 struct Sheet

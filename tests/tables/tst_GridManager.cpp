@@ -11,8 +11,6 @@ using namespace tabletest;
 
 namespace {
 
-const QString kElimId = QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}");
-
 // The dialogs as a test sets them up: each confirms (or not) and records what it was shown.
 class DialogsDouble : public ITableDialogs
 {

@@ -24,7 +24,6 @@ namespace {
 constexpr int kEngineErrorMessage = 10433;
 // Asks the main window to refresh after the core changed form data.
 constexpr std::uint16_t kCommandDataChanged = 5269;
-constexpr int kMaxFormNameLength = 18;
 
 } // namespace
 

@@ -7,6 +7,9 @@
 
 class TBinMsgArgObj;
 
+// Form names handed on from the engine are cut to this many characters.
+constexpr int kMaxFormNameLength = 18;
+
 // What the forms-engine data layer asks of the layers above it: the active form view, the page
 // display of the GotoPage function and the running form-data conversion. Each is installed by the
 // layer that has it; until then the questions get their "none" answers.

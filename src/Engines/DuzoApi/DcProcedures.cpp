@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint16_t kRequestFieldValue = 409;
 constexpr std::uint16_t kRequestFieldNote = 5161;
 constexpr int kMaxPageNameLength = 22;
-constexpr int kMaxFormNameLength = 18;
 
 // The active form view whose model is active, as the procedures ask it.
 IDcActiveFormView* ActiveView()

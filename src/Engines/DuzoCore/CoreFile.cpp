@@ -17,7 +17,7 @@ namespace {
 const QString kNothing = QStringLiteral("nothing");
 const QString kUndefined = QStringLiteral("undefined");
 
-QString NumberText(double value)
+QString ShortestNumberText(double value)
 {
     // The shortest text that reads back as the same double.
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
@@ -36,7 +36,7 @@ QString ValueText(const CoreValue& value, int fieldType)
     case vtDouble:
     case vtCurrency:
     case vtDate:
-        return NumberText(value.Number);
+        return ShortestNumberText(value.Number);
     default:
         return fieldType == ftDate || fieldType == ftSsn ? Decoded(value.Text) : value.Text;
     }

@@ -1,5 +1,6 @@
 #include "System/Base/DecimalRounding.h"
 
+#include "platform/Currency.h"
 #include "platform/Exception.h"
 
 #include <bit>
@@ -9,10 +10,9 @@ const double kDefaultMaxRelErr = std::bit_cast<double>(std::uint64_t(0x3C13C0000
 
 namespace {
 
-// Nearest integer, ties to even: the processor's default rounding.
 inline long double RoundNearest(long double x)
 {
-    return std::nearbyintl(x);
+    return vn::RoundHalfToEven(x);
 }
 
 long double RoundScaled(long double x, long double e, std::uint8_t ctrl)

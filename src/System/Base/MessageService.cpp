@@ -7,7 +7,6 @@
 #include "platform/FolderRoles.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 
 namespace {
 
@@ -33,6 +32,12 @@ std::function<QString(const QString&, int)>& SsnConverter()
 {
     static std::function<QString(const QString&, int)> convert;
     return convert;
+}
+
+std::function<QString()>& ApplicationTitleSource()
+{
+    static std::function<QString()> source;
+    return source;
 }
 
 void CloseInfoWindow()
@@ -91,9 +96,14 @@ QString GetMessageText(int number, const QStringList& parameters)
 
 QString ApplicationTitle()
 {
-    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return QGuiApplication::applicationDisplayName();
+    if (ApplicationTitleSource())
+        return ApplicationTitleSource()();
     return QCoreApplication::applicationName();
+}
+
+void SetApplicationTitleSource(std::function<QString()> source)
+{
+    ApplicationTitleSource() = std::move(source);
 }
 
 QString MessageCaption(const QString& tag, int number)

@@ -40,8 +40,10 @@ int AskMessageByTag(int number, const QStringList& parameters, int highestIndex,
 void ShowStatusMessage(int number, const QStringList& parameters, int highestIndex);
 void CloseStatusMessage();
 
-// Title of the application as dialogs show it.
+// Title of the application as dialogs show it: what the installed source answers (the ui library
+// installs the window system's display name), else the application name.
 QString ApplicationTitle();
+void SetApplicationTitleSource(std::function<QString()> source);
 // Caption of a message dialog: application title, three blanks and the location tag; in debug
 // mode two blanks and the message number in square brackets follow.
 QString MessageCaption(const QString& tag, int number);

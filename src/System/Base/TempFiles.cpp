@@ -25,13 +25,13 @@ struct TempState
     QStringList created;       // folders this program made (canonical)
 };
 
-TempState& State()
+TempState& TempFilesState()
 {
     static TempState state;
     return state;
 }
 
-QString WithSlash(QString path)
+QString WithSlashUnlessEmpty(QString path)
 {
     if (!path.isEmpty() && !path.endsWith(u'/'))
         path += u'/';
@@ -70,9 +70,9 @@ QString ReadTempFilePath(const QString& defaultPath)
 // private, else the private temp root.
 QString BaseFolder()
 {
-    TempState& state = State();
+    TempState& state = TempFilesState();
     const QString root = GetWindowsTempPath(true);
-    const QString folder = WithSlash(ReadTempFilePath(root));
+    const QString folder = WithSlashUnlessEmpty(ReadTempFilePath(root));
     if (folder.isEmpty() || folder == root || state.checked.contains(folder))
         return folder.isEmpty() ? root : folder;
     if (state.refused.contains(folder))
@@ -121,7 +121,7 @@ QString Canonical(const QString& path)
 bool IsOwnedFolder(const QString& folder)
 {
     const QString path = Canonical(folder);
-    const TempState& state = State();
+    const TempState& state = TempFilesState();
     for (const QString& created : state.created)
         if (path == created || vn::IsPathInside(created, path))
             return true;
@@ -137,18 +137,18 @@ bool IsOwnedFolder(const QString& folder)
 QString GetWindowsTempPath(bool addSlash)
 {
     const QString root = vn::EnsureTempRootDir();
-    return addSlash ? WithSlash(root) : root;
+    return addSlash ? WithSlashUnlessEmpty(root) : root;
 }
 
 QString GetTempFolder(const QString& subFolder)
 {
-    const QString& session = State().sessionFolder;
+    const QString& session = TempFilesState().sessionFolder;
     const QString folder = session.isEmpty() ? BaseFolder() : session;
     if (subFolder.isEmpty())
         return folder;
     const QString path = vn::JoinPathInside(folder, subFolder);
     if (!path.isEmpty() && QDir().mkpath(path))
-        return WithSlash(path);
+        return WithSlashUnlessEmpty(path);
     const QString root = GetWindowsTempPath(true);
     vn::ShowFileMessage(1716, QString(), CannotCreateText(folder + subFolder, root));
     return root;
@@ -191,8 +191,8 @@ namespace vn {
 void NoteCreatedFolder(const QString& folder)
 {
     const QString path = Canonical(folder);
-    if (!State().created.contains(path))
-        State().created << path;
+    if (!TempFilesState().created.contains(path))
+        TempFilesState().created << path;
 }
 
 TempSession::TempSession()
@@ -210,22 +210,22 @@ TempSession::TempSession()
         vn::LogLine(QStringLiteral("TempSession: ") + e.Message());
         return;
     }
-    m_previous = State().sessionFolder;
-    State().sessionFolder = WithSlash(m_folder.Path());
+    m_previous = TempFilesState().sessionFolder;
+    TempFilesState().sessionFolder = WithSlashUnlessEmpty(m_folder.Path());
 }
 
 TempSession::~TempSession()
 {
     if (m_folder.IsNull())
         return;
-    if (State().sessionFolder == WithSlash(m_folder.Path()))
-        State().sessionFolder = m_previous;
+    if (TempFilesState().sessionFolder == WithSlashUnlessEmpty(m_folder.Path()))
+        TempFilesState().sessionFolder = m_previous;
     m_folder.Remove();
 }
 
 QString TempSession::Folder() const
 {
-    return m_folder.IsNull() ? QString() : WithSlash(m_folder.Path());
+    return m_folder.IsNull() ? QString() : WithSlashUnlessEmpty(m_folder.Path());
 }
 
 } // namespace vn

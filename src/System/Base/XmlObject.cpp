@@ -1,5 +1,6 @@
 #include "System/Base/XmlObject.h"
 
+#include "System/Base/FileUtils.h"
 #include "platform/TreeDepth.h"
 
 #include <QSaveFile>
@@ -8,19 +9,6 @@
 namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
-
-// Trims as the written form needs: every character up to the blank, nothing else (a
-// non-breaking space typed by the user stays).
-QString TrimControls(const QString& text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text.at(begin).unicode() <= 32)
-        ++begin;
-    while (end > begin && text.at(end - 1).unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
 
 void AppendLine(QString& target, const QString& text)
 {

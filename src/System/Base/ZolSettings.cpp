@@ -10,7 +10,7 @@
 
 namespace {
 
-std::unique_ptr<TZOLSettings>& Instance()
+std::unique_ptr<TZOLSettings>& SettingsInstance()
 {
     static std::unique_ptr<TZOLSettings> instance;
     return instance;
@@ -123,25 +123,25 @@ QString DecodeSettingsName(const QString& name)
 
 void TZOLSettings::Init(const QString& companyKey, const QString& productKey, const QString& userName)
 {
-    Instance().reset();
-    Instance().reset(new TZOLSettings(companyKey, productKey, userName));
+    SettingsInstance().reset();
+    SettingsInstance().reset(new TZOLSettings(companyKey, productKey, userName));
 }
 
 TZOLSettings& TZOLSettings::GetInstance()
 {
-    if (!Instance())
+    if (!SettingsInstance())
         throw EZOLSettingsException(QStringLiteral("TZOLSettings.GetInstance called before TZOLSettings.Init"));
-    return *Instance();
+    return *SettingsInstance();
 }
 
 bool TZOLSettings::IsInitialized()
 {
-    return Instance() != nullptr;
+    return SettingsInstance() != nullptr;
 }
 
 void TZOLSettings::FreeInstance()
 {
-    Instance().reset();
+    SettingsInstance().reset();
 }
 
 TZOLSettings::TZOLSettings(const QString& companyKey, const QString& productKey, const QString& userName)
@@ -243,6 +243,7 @@ T TZOLSettings::RegistryRead(const QString& section, const QString& name, bool e
                 value = regRead(reg, regName);
         } catch (const Exception&) {
             // A value of another type leaves the default, as a missing one does.
+            vn::LogCaughtError(QStringLiteral("TZOLSettings read [%1]").arg(section));
         }
     }
     if (m_cacheEnabled)
@@ -394,6 +395,44 @@ void TZOLSettings::EraseSection(const QString& section, bool encodeNames)
 void TZOLSettings::WriteSectionVersion(const QString& section, bool encodeNames)
 {
     WriteString(section, QStringLiteral("SectionVersion"), encodeNames, m_versionText);
+}
+
+// ---- window placement ---------------------------------------------------------------------------
+
+void TZOLSettings::WritePlacement(const QString& section, const TFormPlacement& placement, bool encodeNames)
+{
+    WriteInteger(section, QStringLiteral("Left"), encodeNames, placement.Bounds.x());
+    WriteInteger(section, QStringLiteral("Top"), encodeNames, placement.Bounds.y());
+    WriteInteger(section, QStringLiteral("Width"), encodeNames, placement.Bounds.width());
+    WriteInteger(section, QStringLiteral("Height"), encodeNames, placement.Bounds.height());
+    WriteInteger(section, QStringLiteral("Window State"), encodeNames, placement.State);
+}
+
+bool TZOLSettings::ReadPlacement(const QString& section, TFormPlacement& placement, bool encodeNames)
+{
+    if (!ValueExists(section, QStringLiteral("Left"), encodeNames))
+        return false;
+    const QRect current = placement.Bounds;
+    const int left = ReadInteger(section, QStringLiteral("Left"), encodeNames, current.x());
+    const int top = ReadInteger(section, QStringLiteral("Top"), encodeNames, current.y());
+    const int width = ReadInteger(section, QStringLiteral("Width"), encodeNames, current.width());
+    const int height = ReadInteger(section, QStringLiteral("Height"), encodeNames, current.height());
+    placement.Bounds = QRect(left, top, width, height);
+    const int state = ReadInteger(section, QStringLiteral("Window State"), encodeNames, placement.State);
+    placement.State = state >= 0 && state <= 2 ? state : 0;
+    return true;
+}
+
+QRect TZOLSettings::ClampToDesktop(const QRect& stored, const QRect& desktop)
+{
+    const int width = stored.width();
+    const int height = stored.height();
+    int left = std::max(stored.left(), desktop.left());
+    int top = std::max(stored.top(), desktop.top());
+    // Desktop right and bottom as the outer edges (left + width), so a window may end exactly there.
+    left = std::min(desktop.left() + desktop.width(), left + width) - width;
+    top = std::min(desktop.top() + desktop.height(), top + height) - height;
+    return QRect(left, top, width, height);
 }
 
 // ---- Init-App key -------------------------------------------------------------------------------

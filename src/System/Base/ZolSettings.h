@@ -9,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
 namespace vn {
 class Registry;
 }
@@ -25,6 +24,13 @@ struct TCacheObj
     std::optional<bool> Bool;
     std::optional<double> Float;
     std::optional<qint32> Integer;
+};
+
+// A window's position and size, and its state: 0 normal, 1 minimised, 2 maximised.
+struct TFormPlacement
+{
+    QRect Bounds;
+    int State = 0;
 };
 
 // The program's persistent preferences, addressed by section and value name.
@@ -71,11 +77,13 @@ public:
     // "SectionVersion" = the program's short version.
     void WriteSectionVersion(const QString& section, bool encodeNames);
 
-    // "Left", "Top", "Width", "Height" and "Window State" (0 normal, 1 minimised, 2 maximised).
-    void WriteFormPlacement(const QString& section, QWidget* form, bool encodeNames);
-    // Restores them, keeping the window inside the desktop; nothing happens when the section has
-    // no "Left".
-    void ReadFormPlacement(const QString& section, QWidget* form, bool encodeNames);
+    // A window's placement as "Left", "Top", "Width", "Height" and "Window State". The window
+    // itself is read and placed by the ui library (System/Base/ui/ZolSettingsForm.h).
+    void WritePlacement(const QString& section, const TFormPlacement& placement, bool encodeNames);
+    // Reads what WritePlacement stored, each value defaulting to the one in `placement`; false,
+    // with nothing read, when the section has no "Left". A stored state other than 0, 1 or 2 reads
+    // as 0 (normal).
+    bool ReadPlacement(const QString& section, TFormPlacement& placement, bool encodeNames);
     // The stored rectangle pushed inside the desktop: left and top edges first, then right and
     // bottom edges.
     static QRect ClampToDesktop(const QRect& stored, const QRect& desktop);

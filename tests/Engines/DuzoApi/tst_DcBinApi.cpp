@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "DataApiTestSupport.h"
 
 #include "Engines/DuzoApi/DcBinApi.h"

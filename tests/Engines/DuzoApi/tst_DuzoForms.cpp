@@ -67,10 +67,12 @@ private slots:
         QCOMPARE(NewRootId(), 4);
     }
 
+    // Saved roots carry this number, so the same definitions must keep giving the same value: it is
+    // pinned here as the known value of the fixture, not taken from the code under test.
     void rootCrcIsTheSchemaFingerprint()
     {
         const QString crc = TRootIdManager::GetRootCrc(QString());
-        QCOMPARE(crc, QString::number(qint32(DuzoInProcessCore(GetDuzoInterface())->SchemaFingerprint())));
+        QCOMPARE(crc, QStringLiteral("-214692975"));
         // Kept for the process: a later schema does not change it.
         DuzoInProcessCore(GetDuzoInterface())->LoadSchemaText("duzoschema 1 form Z #1 { }");
         QCOMPARE(TRootIdManager::GetRootCrc(QString()), crc);

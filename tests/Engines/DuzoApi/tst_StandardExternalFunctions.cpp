@@ -76,7 +76,7 @@ QString Run(const QString& callText, const TBinPathObj& caller)
     }
 }
 
-IDuzoAddressPtr At(const QString& textPath)
+IDuzoAddressPtr AddressAt(const QString& textPath)
 {
     TBinPathObj path;
     return path.SetFromText(textPath) ? NewDuzoAddressFromBinPath(path, true) : nullptr;
@@ -115,9 +115,9 @@ class TstStandardExternalFunctions : public QObject
     QStringList RowTexts(int field)
     {
         QStringList texts;
-        const int count = GetDuzoInteger(*At("0 BK 1 sid1 Rows RowCount"));
+        const int count = GetDuzoInteger(*AddressAt("0 BK 1 sid1 Rows RowCount"));
         for (int row = 0; row < count; ++row) {
-            const IDuzoAddressPtr value = At(QStringLiteral("0 BK 1 sid1 Rows %1 F%2 value").arg(row).arg(field));
+            const IDuzoAddressPtr value = AddressAt(QStringLiteral("0 BK 1 sid1 Rows %1 F%2 value").arg(row).arg(field));
             texts << GetDuzoValueText(*value, false) + (IsDuzoValueLocked(*value) ? QStringLiteral("*") : QString());
         }
         return texts;
@@ -125,14 +125,14 @@ class TstStandardExternalFunctions : public QObject
 
     void AddRow(const QString& text, int computed, const QString& notes = QString())
     {
-        IDuzoAddressPtr block = At("0 BK 1 sid1 Rows");
+        IDuzoAddressPtr block = AddressAt("0 BK 1 sid1 Rows");
         QVERIFY(EndlessAddRow(block.get()));
         const int row = block->GetBinPath().Row;
-        QVERIFY(SetDuzoString(*At(QStringLiteral("0 BK 1 sid1 Rows %1 F1 value").arg(row)), text));
-        const IDuzoAddressPtr number = At(QStringLiteral("0 BK 1 sid1 Rows %1 F2 value").arg(row));
+        QVERIFY(SetDuzoString(*AddressAt(QStringLiteral("0 BK 1 sid1 Rows %1 F1 value").arg(row)), text));
+        const IDuzoAddressPtr number = AddressAt(QStringLiteral("0 BK 1 sid1 Rows %1 F2 value").arg(row));
         QVERIFY(SetDuzoInteger(*number, computed) && SetDuzoLocked(*number, false));
         if (!notes.isEmpty())
-            QVERIFY(SetDuzoValueText(*At(QStringLiteral("0 BK 1 sid1 Rows %1 F1 FieldNotes").arg(row)), notes));
+            QVERIFY(SetDuzoValueText(*AddressAt(QStringLiteral("0 BK 1 sid1 Rows %1 F1 FieldNotes").arg(row)), notes));
     }
 
 private slots:
@@ -409,15 +409,15 @@ private slots:
     {
         TDuzoInterface& session = GetDuzoInterface();
         QVERIFY(TDuzoForms::CreateFormInstance(QString(), 0, "B10", 1));
-        QVERIFY(SetDuzoInteger(*At("0 BB10 1 sid1 F1 value"), 1));
+        QVERIFY(SetDuzoInteger(*AddressAt("0 BB10 1 sid1 F1 value"), 1));
         QCOMPARE(Run("EnableUndo(B:true)", m_caller), QString("Boolean True"));
         QVERIFY(session.Flags() & dsfUndoOn);
         const int level = session.GetUndoLevel(0);
         QCOMPARE(level, 1);
         QCOMPARE(session.MarkedUndoLevel(), 0); // taken once
-        QVERIFY(SetDuzoInteger(*At("0 BB10 1 sid1 F1 value"), 2));
+        QVERIFY(SetDuzoInteger(*AddressAt("0 BB10 1 sid1 F1 value"), 2));
         QVERIFY(session.UndoTo(0, level - 1));
-        QCOMPARE(GetDuzoInteger(*At("0 BB10 1 sid1 F1 value")), 1);
+        QCOMPARE(GetDuzoInteger(*AddressAt("0 BB10 1 sid1 F1 value")), 1);
     }
 
     void endlessRowsAddAndDelete()
@@ -425,13 +425,13 @@ private slots:
         QCOMPARE(Run("EndlessAdd(S:K; I:1; I:1; I:1; I:0)", m_caller), QString("Boolean True"));
         QCOMPARE(Run("EndlessAdd(S:k; I:1; I:1; I:2; N)", m_caller), QString("Boolean True"));
         AddRow("c", 3);
-        QVERIFY(SetDuzoString(*At("0 BK 1 sid1 Rows 1 F1 value"), "b"));
+        QVERIFY(SetDuzoString(*AddressAt("0 BK 1 sid1 Rows 1 F1 value"), "b"));
         QCOMPARE(RowTexts(1), (QStringList{"", "b*", "c*"}));
         QCOMPARE(Run("DeleteEndlessRow(I:1; S:Rows; N)", m_caller), QString("Boolean True")); // Nothing is row 0
         QCOMPARE(RowTexts(1), (QStringList{"b*", "c*"}));
         QCOMPARE(Run("DeleteEndlessRow(I:1; S:Rows; I:1)", m_caller), QString("Boolean True"));
         QCOMPARE(RowTexts(1), QStringList{"b*"});
-        QCOMPARE(GetDuzoInteger(*At("0 BK 1 sid1 Rows CurrRow")), 0);
+        QCOMPARE(GetDuzoInteger(*AddressAt("0 BK 1 sid1 Rows CurrRow")), 0);
         QCOMPARE(Run("DeleteEndlessRow(I:2; S:Rows; I:0)", m_caller), QString("Boolean False")); // no page 2
     }
 
@@ -467,14 +467,14 @@ private slots:
         // The note travels with its row.
         const int rowOfB = RowTexts(1).indexOf("b*");
         for (int row = 0; row < 3; ++row)
-            QCOMPARE(GetDuzoEncodedText(*At(QStringLiteral("0 BK 1 sid1 Rows %1 F1 FieldNotes").arg(row))),
+            QCOMPARE(GetDuzoEncodedText(*AddressAt(QStringLiteral("0 BK 1 sid1 Rows %1 F1 FieldNotes").arg(row))),
                      row == rowOfB ? QString("<<note b>>") : QString());
     }
 
     void emptyValuesComeFirst()
     {
         AddRow("b", 2);
-        IDuzoAddressPtr block = At("0 BK 1 sid1 Rows");
+        IDuzoAddressPtr block = AddressAt("0 BK 1 sid1 Rows");
         QVERIFY(EndlessAddRow(block.get())); // row 1: never written
         AddRow("a", 1);
         QCOMPARE(Run("EndlessSort(I:1; S:Rows; E:[(1,true)])", m_caller), QString("Boolean True"));

@@ -395,19 +395,43 @@ private slots:
         QCOMPARE(Read("0 BK1 1 sid1 F4 value").Integer, 9);
     }
 
-    void commandsWithoutEffectAndRefused_data()
+    // Commands the core does not serve but answers with success, so a program that sends them
+    // keeps working: they change nothing and announce nothing. This pins only that answer, not
+    // what the commands mean to the program.
+    void unservedCommandsSucceedWithoutEffect_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::newRow("307 address operation") << 307;
+        QTest::newRow("319 call number") << 319;
+        QTest::newRow("323 begin conversion") << 323;
+        QTest::newRow("324 end conversion") << 324;
+        QTest::newRow("328 root updated") << 328;
+        QTest::newRow("338 pass text") << 338;
+    }
+    void unservedCommandsSucceedWithoutEffect()
+    {
+        QFETCH(int, command);
+        QCOMPARE(Run(cmdSetData, PathOf("0 BK1 1 sid1 F1 value"), CoreValue::MakeInteger(5)), int(rcSuccess));
+        m_host.seen.clear();
+        QCOMPARE(Run(command, CorePath{0}), int(rcSuccess));
+        QCOMPARE(Run(command, PathOf("0 BK1 1 sid1 F1 value"), CoreValue::MakeInteger(6)), int(rcSuccess));
+        QVERIFY(m_host.seen.isEmpty());
+        QCOMPARE(Read("0 BK1 1 sid1 F1 value").Integer, 5);
+    }
+
+    void commandsAtTheRootWithoutParameters_data()
     {
         QTest::addColumn<int>("command");
         QTest::addColumn<int>("result");
         // At the root's path and without parameters.
-        for (int command : {307, 319, 323, 324, 326, 327, 328, 333, 334, 338})
+        for (int command : {326, 327, 333, 334})
             QTest::addRow("%d succeeds", command) << command << int(rcSuccess);
         for (int command : {306, 308, 309, 314, 316, 320, 322, 329, 330, 331})
             QTest::addRow("%d refused", command) << command << int(rcFailure);
         for (int command : {310, 336, 399, 0})
             QTest::addRow("%d unknown", command) << command << int(rcUnknownCommand);
     }
-    void commandsWithoutEffectAndRefused()
+    void commandsAtTheRootWithoutParameters()
     {
         QFETCH(int, command);
         QFETCH(int, result);

@@ -9,7 +9,7 @@ using namespace vn::duzo;
 
 namespace {
 
-class RecordingHost : public IEngineHost
+class ChangeRecordingHost : public IEngineHost
 {
 public:
     QList<CoreMessage> seen;
@@ -30,7 +30,7 @@ public:
     }
 };
 
-CoreParam ParamOf(const CoreValue& value)
+CoreParam StateParamOf(const CoreValue& value)
 {
     CoreParam p;
     p.Value = value;
@@ -45,7 +45,7 @@ class TstDuzoCoreState : public QObject
     Q_OBJECT
 
     std::unique_ptr<Core> m_core;
-    RecordingHost m_host;
+    ChangeRecordingHost m_host;
 
     CorePath PathOf(const QString& text, Core* core = nullptr)
     {
@@ -61,7 +61,7 @@ class TstDuzoCoreState : public QObject
         m.Command = command;
         m.Path = path;
         for (const CoreValue& v : values)
-            m.Params << ParamOf(v);
+            m.Params << StateParamOf(v);
         return Run(m, core);
     }
     int Write(const QString& path, CoreValue value, bool locked = true)
@@ -88,7 +88,7 @@ private slots:
     void init()
     {
         m_core = std::make_unique<Core>(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
-        m_host = RecordingHost();
+        m_host = ChangeRecordingHost();
         m_core->SetHost(&m_host);
         QCOMPARE(Run(cmdCreateRoot, CorePath{0}), int(rcSuccess));
         QCOMPARE(Run(cmdCreateForm, CorePath{0, 1, -1, 1}), int(rcSuccess));
@@ -236,7 +236,7 @@ private slots:
         CoreMessage load;
         load.Command = cmdLoadRoot;
         load.Path = CorePath{5};
-        load.Params << ParamOf(CoreValue::MakeString(file)) << ParamOf(CoreValue::MakeString("2025.1"));
+        load.Params << StateParamOf(CoreValue::MakeString(file)) << StateParamOf(CoreValue::MakeString("2025.1"));
         QCOMPARE(Run(load, &fresh), int(rcSuccess));
         QCOMPARE(load.Params.value(0).Value.Text, QString("2024.1"));
         for (const QString& path : paths) {

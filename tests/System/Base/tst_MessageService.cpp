@@ -77,7 +77,7 @@ public:
     }
 };
 
-void Restart()
+void RestartMessages()
 {
     FreeZOLGlobal();
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
@@ -101,7 +101,7 @@ private:
 private slots:
     void init()
     {
-        Restart();
+        RestartMessages();
         m_dialogs = FakeDialogs();
         SetMessageDialogs(&m_dialogs);
         m_handler = std::make_shared<FakeHandler>();
@@ -178,6 +178,15 @@ private slots:
         QCOMPARE(m_dialogs.shown[0].caption, ApplicationTitle() + QStringLiteral("   ") + tag);
     }
 
+    void captionsCarryTheInstalledTitle()
+    {
+        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        QCOMPARE(MessageCaption(QStringLiteral("F0823"), 1), QStringLiteral("vantrel   F0823"));
+        SetApplicationTitleSource([] { return QStringLiteral("Vantrel Konsern"); });
+        QCOMPARE(MessageCaption(QStringLiteral("F0823"), 1), QStringLiteral("Vantrel Konsern   F0823"));
+        SetApplicationTitleSource(nullptr);
+    }
+
     void debugModeAddsTheNumberToTheCaption()
     {
         GetZOLGlobal().SetInstallationData(std::make_unique<DebugInstallation>());
@@ -226,7 +235,7 @@ private slots:
         ShowMsgEx(TZOLMessageKind::Information, 352, QStringLiteral("Merk"), {}, {}, true);
         QCOMPARE(m_handler->shows, 1);
 
-        Restart();
+        RestartMessages();
         QVERIFY(HasDontAgainValue(97));
         QCOMPARE(GetDontAgainValue(97), TZOLAnswer::No);
         QString text;

@@ -8,7 +8,6 @@
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QWidget>
 
 namespace {
 
@@ -291,6 +290,17 @@ private slots:
         QVERIFY(log.readAll().contains("TZOLSettings.WriteInteger [Grid]"));
     }
 
+    void registryValueOfAnotherTypeReadsAsTheDefault()
+    {
+        vn::Registry reg;
+        QVERIFY(reg.OpenKey(kGridKey, true));
+        reg.WriteString("Width", "wide");
+        QCOMPARE(Settings().ReadInteger("Grid", "Width", false, 7), 7);
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), QStringLiteral("TZOLSettings read [Grid]: Invalid data type for 'Width'"));
+    }
+
     void clampToDesktop_data()
     {
         QTest::addColumn<QRect>("stored");
@@ -319,38 +329,40 @@ private slots:
 
     void placementSurvivesARestart()
     {
-        QWidget form;
-        form.resize(300, 200);
-        form.move(40, 30);
-        Settings().WriteFormPlacement("MainForm", &form, false);
+        Settings().WritePlacement("MainForm", {QRect(40, 30, 300, 200), 2}, false);
         Restart();
-        QWidget again;
-        again.resize(10, 10);
-        Settings().ReadFormPlacement("MainForm", &again, false);
-        QCOMPARE(again.pos(), QPoint(40, 30));
-        QCOMPARE(again.size(), QSize(300, 200));
-        QCOMPARE(again.windowState(), Qt::WindowNoState);
+        TFormPlacement placement{QRect(0, 0, 10, 10), 0};
+        QVERIFY(Settings().ReadPlacement("MainForm", placement, false));
+        QCOMPARE(placement.Bounds, QRect(40, 30, 300, 200));
+        QCOMPARE(placement.State, 2);
     }
 
-    void placementIsPulledOntoTheDesktop()
+    // Stored values as "name=value"; the placement read over a current one of (5, 7, 100 x 80),
+    // minimised.
+    void readPlacement_data()
     {
-        const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        WriteRegistryInteger("Software\\Tarvesk\\Vantrel\\SingleUser\\Dlg", "Left", desktop.left() - 3000);
-        WriteRegistryInteger("Software\\Tarvesk\\Vantrel\\SingleUser\\Dlg", "Window State", 5);
-        QWidget form;
-        form.resize(100, 80);
-        form.move(desktop.left() + 5, desktop.top() + 7);
-        Settings().ReadFormPlacement("Dlg", &form, false);
-        QCOMPARE(form.pos(), QPoint(desktop.left(), desktop.top() + 7));
-        QCOMPARE(form.size(), QSize(100, 80));
-        QCOMPARE(form.windowState(), Qt::WindowNoState);
-
-        QWidget untouched;
-        untouched.resize(120, 90);
-        untouched.move(33, 44);
-        Settings().ReadFormPlacement("NoSuchSection", &untouched, false);
-        QCOMPARE(untouched.pos(), QPoint(33, 44));
-        QCOMPARE(untouched.size(), QSize(120, 90));
+        QTest::addColumn<QStringList>("stored");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QRect>("bounds");
+        QTest::addColumn<int>("state");
+        QTest::newRow("no Left: nothing read") << QStringList{"Top=1", "Width=2"} << false << QRect(5, 7, 100, 80) << 1;
+        QTest::newRow("missing values stay") << QStringList{"Left=-3000"} << true << QRect(-3000, 7, 100, 80) << 1;
+        QTest::newRow("state above 2 is normal") << QStringList{"Left=1", "Window State=5"} << true
+                                                 << QRect(1, 7, 100, 80) << 0;
+        QTest::newRow("negative state is normal") << QStringList{"Left=1", "Window State=-1"} << true
+                                                  << QRect(1, 7, 100, 80) << 0;
+        QTest::newRow("maximised") << QStringList{"Left=1", "Window State=2"} << true << QRect(1, 7, 100, 80) << 2;
+    }
+    void readPlacement()
+    {
+        QFETCH(QStringList, stored);
+        for (const QString& value : stored)
+            WriteRegistryInteger("Software\\Tarvesk\\Vantrel\\SingleUser\\Dlg", value.section(u'=', 0, 0),
+                                 value.section(u'=', 1).toInt());
+        TFormPlacement placement{QRect(5, 7, 100, 80), 1};
+        QTEST(Settings().ReadPlacement("Dlg", placement, false), "found");
+        QTEST(placement.Bounds, "bounds");
+        QTEST(placement.State, "state");
     }
 
     void columnWidthsAndAnswersSurviveARestart()

@@ -3,10 +3,13 @@
 #include "framework/ui/HistCollection.h"
 #include "framework/ui/PrinterAbortDialog.h"
 #include "framework/ui/SplashDlg.h"
+#include "framework/ui/TvBasicUi.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 
 class TstFrameworkUi : public QObject
 {
@@ -59,6 +62,24 @@ private slots:
     {
         TSplashDlg splash;
         QVERIFY(!splash.LoadSplashImage());
+    }
+
+    void embedFormInControl()
+    {
+        QWidget control;
+        control.resize(300, 200);
+        control.show();
+        auto* form = new QWidget(nullptr, Qt::Dialog);
+        form->resize(50, 40);
+        EmbedFormInControl(form, &control);
+        QCOMPARE(form->parentWidget(), &control);
+        QVERIFY(!form->isWindow());
+        QVERIFY(form->isVisible());
+        QCOMPARE(form->geometry(), QRect(0, 0, 300, 200));
+        // Aligned to the whole client area: it follows the control.
+        control.resize(400, 250);
+        control.layout()->activate();
+        QCOMPARE(form->geometry(), QRect(0, 0, 400, 250));
     }
 };
 

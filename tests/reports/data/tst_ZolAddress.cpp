@@ -14,7 +14,7 @@ QString NamedText(const QString& name, const QString& data = QString())
     return QStringLiteral("<addr><k>NA</k><d>%1<a>%2</a></d></addr>").arg(data, name);
 }
 
-std::shared_ptr<TNaZolAddress> Named(const QString& name, const QString& pageId = QString())
+std::shared_ptr<TNaZolAddress> NaAddress(const QString& name, const QString& pageId = QString())
 {
     auto address = std::make_shared<TNaZolAddress>();
     address->SetName(name);
@@ -157,7 +157,7 @@ private slots:
         QFETCH(QString, pageId);
         QFETCH(QString, caption);
         QFETCH(QString, data);
-        const auto address = Named(QStringLiteral("Sales"), pageId);
+        const auto address = NaAddress(QStringLiteral("Sales"), pageId);
         address->SetCaption(caption);
         QTEST(address->GetCaption(), "shown");
         QCOMPARE(address->AsXml(), kDeclaration + QStringLiteral("<addr><k>NA</k><d>%1</d></addr>").arg(data));
@@ -165,7 +165,7 @@ private slots:
 
     void emptyNameIsStillWritten()
     {
-        QCOMPARE(Named(QString())->AsXml(), kDeclaration + QStringLiteral("<addr><k>NA</k><d><a/></d></addr>"));
+        QCOMPARE(NaAddress(QString())->AsXml(), kDeclaration + QStringLiteral("<addr><k>NA</k><d><a/></d></addr>"));
     }
 
     // Compare answers for the other address: positive when the other sorts after this one by kind
@@ -190,8 +190,8 @@ private slots:
         QFETCH(QString, pageB);
         QFETCH(QString, nameB);
         QFETCH(int, sign);
-        const auto a = Named(nameA, pageA);
-        const auto b = Named(nameB, pageB);
+        const auto a = NaAddress(nameA, pageA);
+        const auto b = NaAddress(nameB, pageB);
         const int result = a->Compare(*b);
         QCOMPARE((result > 0) - (result < 0), sign);
         QCOMPARE(a->IsEqual(*b), sign == 0);
@@ -200,7 +200,7 @@ private slots:
     void compareAcrossKindsGoesByKind()
     {
         const TOtherAddress other;
-        const auto named = Named(QStringLiteral("A"));
+        const auto named = NaAddress(QStringLiteral("A"));
         QVERIFY(named->Compare(other) > 0); // "OT" sorts after "NA"
         QVERIFY(other.Compare(*named) < 0);
         QVERIFY(!named->IsEqual(other));
@@ -208,7 +208,7 @@ private slots:
 
     void cloneIsIndependentAndEqual()
     {
-        const auto original = Named(QStringLiteral("Sales"), QStringLiteral("4"));
+        const auto original = NaAddress(QStringLiteral("Sales"), QStringLiteral("4"));
         original->SetCaption(QStringLiteral("Total"));
         const TZolAddressRef copy = original->Clone();
         QVERIFY(copy->IsEqual(*original));
@@ -260,12 +260,12 @@ private slots:
         manager.RegisterFactory(std::make_unique<TNaZolAddressFactory>(QStringLiteral("Second")));
         const QString text = NamedText(QStringLiteral("Sales"));
         QVERIFY(manager.AddressFromXml(text));
-        QCOMPARE(manager.IndexOfFactoryFor(*Named(QString())), 0);
+        QCOMPARE(manager.IndexOfFactoryFor(*NaAddress(QString())), 0);
 
         manager.UnregisterFactory(QStringLiteral("NA"));
         QCOMPARE(manager.GetFactoryCount(), 1);
         QCOMPARE(manager.GetFactory(0)->GetDescription(), QStringLiteral("Other"));
-        QVERIFY(!manager.FactoryFor(*Named(QString())));
+        QVERIFY(!manager.FactoryFor(*NaAddress(QString())));
         // Nor does the cache still answer for the kind that went.
         QVERIFY(!manager.AddressFromXml(text));
         QVERIFY(manager.AddressFromXml(QStringLiteral("<addr><k>OT</k></addr>")));
@@ -274,7 +274,7 @@ private slots:
     void namedKindRegisteredAtStart()
     {
         const TZolAddressManager& manager = GetZolAddressManager();
-        const TZolAddressFactory* factory = manager.FactoryFor(*Named(QString()));
+        const TZolAddressFactory* factory = manager.FactoryFor(*NaAddress(QString()));
         QVERIFY(factory);
         QCOMPARE(factory->GetDescription(), QStringLiteral("Named addresses"));
         QCOMPARE(factory->CreateAddress()->GetKind(), QStringLiteral("NA"));

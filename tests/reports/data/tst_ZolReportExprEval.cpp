@@ -23,7 +23,7 @@ QStringList Bindings(const TZolReportExprEval& expression)
     return list;
 }
 
-const QString kDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+const QString kXmlDeclaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
 
 } // namespace
 
@@ -187,7 +187,7 @@ private slots:
         expression.AddAddress(QStringLiteral("b"), Named(QStringLiteral("Costs")));
         expression.AddAddress(QStringLiteral("A1"), Named(QStringLiteral("Sales & more")));
         expression.AddAddress(QStringLiteral("N"), nullptr);
-        const QString text = kDeclaration +
+        const QString text = kXmlDeclaration +
                              "<address-list>"
                              "<id-addr><id>A1</id><addr><k>NA</k><d><a>Sales &amp; more</a></d></addr></id-addr>"
                              "<id-addr><id>b</id><addr><k>NA</k><d><a>Costs</a></d></addr></id-addr>"
@@ -226,7 +226,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, bindings);
         TZolReportExprEval expression;
-        expression.ReadAddressList(kDeclaration + text);
+        expression.ReadAddressList(kXmlDeclaration + text);
         QCOMPARE(Bindings(expression), bindings);
     }
 

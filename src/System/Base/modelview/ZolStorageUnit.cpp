@@ -3,6 +3,7 @@
 #include "System/Base/modelview/ZolEventManager.h"
 #include "System/Base/storage/StorageManager.h"
 #include "platform/Exception.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -29,6 +30,7 @@ TZOLStorageUnit::~TZOLStorageUnit()
         try {
             RemoveModelManagerAt(i);
         } catch (...) {
+            vn::LogCaughtError(QStringLiteral("TZOLStorageUnit: closing a model manager"));
             if (i < GetModelManagerCount())
                 m_modelManagers.erase(m_modelManagers.begin() + i);
         }

@@ -1,6 +1,7 @@
 #include "System/Base/storage/StorageEntry.h"
 
 #include "System/Base/TextConvert.h"
+#include "platform/Log.h"
 
 #include <QBuffer>
 
@@ -10,13 +11,6 @@ std::unique_ptr<TStorageEntryFactory>& FactoryInstance()
 {
     static std::unique_ptr<TStorageEntryFactory> factory;
     return factory;
-}
-
-QString MessageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
 }
 
 } // namespace
@@ -92,6 +86,8 @@ void TStorageReadEntry::LoadChildren(void* target)
                 try {
                     EndLoadChildren(target, i - 1);
                 } catch (...) {
+                    // The first failure is the one the caller learns of.
+                    vn::LogCaughtError(QStringLiteral("TStorageReadEntry.LoadChildren: ending a rolled-back load"));
                 }
             }
             throw;
@@ -107,7 +103,7 @@ void TStorageReadEntry::EndLoadChildren(void* target, int n)
         try {
             m_children[static_cast<size_t>(i)]->EndLoad(target);
         } catch (const std::exception& error) {
-            failures << MessageOf(error);
+            failures << QString::fromUtf8(error.what());
         }
     }
     if (!failures.isEmpty())

@@ -13,13 +13,6 @@ TReplaceFileQuestion& ReplaceFileQuestion()
     return question;
 }
 
-QString MessageOf(const std::exception& error)
-{
-    if (const auto* own = dynamic_cast<const Exception*>(&error))
-        return own->Message();
-    return QString::fromUtf8(error.what());
-}
-
 QString LockedMessage(const QString& fileName)
 {
     return QStringLiteral("The file %1 is locked by another application").arg(fileName);
@@ -54,8 +47,8 @@ void LoadAllEntries(IStorageReadManager& reader, void* target)
             for (int j = 0; j < i; ++j) {
                 try {
                     reader.GetEntry(j).EndLoad(target);
-                } catch (const std::exception& error) {
-                    vn::LogLine(QStringLiteral("LoadStorage: ending a rolled-back load failed: %1").arg(MessageOf(error)));
+                } catch (...) {
+                    vn::LogCaughtError(QStringLiteral("LoadStorage: ending a rolled-back load"));
                 }
             }
             throw;
@@ -70,7 +63,7 @@ void EndLoadAllEntries(IStorageReadManager& reader, void* target)
         try {
             reader.GetEntry(i).EndLoad(target);
         } catch (const std::exception& error) {
-            failures << MessageOf(error);
+            failures << QString::fromUtf8(error.what());
         }
     }
     if (!failures.isEmpty())
@@ -94,10 +87,10 @@ void LoadEntries(IStorageReadManager& reader, IMetaDataUtils* hooks, void* targe
         }
         try {
             EndLoadAllEntries(reader, target);
-        } catch (const std::exception& error) {
+        } catch (const std::exception&) {
             if (!failure)
                 throw;
-            vn::LogLine(QStringLiteral("LoadStorage: ending the load failed: %1").arg(MessageOf(error)));
+            vn::LogCaughtError(QStringLiteral("LoadStorage: ending the load"));
         }
     } catch (...) {
         failure = std::current_exception();
@@ -108,6 +101,7 @@ void LoadEntries(IStorageReadManager& reader, IMetaDataUtils* hooks, void* targe
         } catch (...) {
             if (!failure)
                 throw;
+            vn::LogCaughtError(QStringLiteral("LoadStorage: after a failed load"));
         }
     }
     if (failure)
@@ -176,10 +170,10 @@ void SaveObjects(const std::vector<TStorageObject>& objects, IStorageWriteManage
     }
     try {
         EndSaveAll(notified, writer);
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         if (!failure)
             throw;
-        vn::LogLine(QStringLiteral("SaveStorage: ending the save failed: %1").arg(MessageOf(error)));
+        vn::LogCaughtError(QStringLiteral("SaveStorage: ending the save"));
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -242,8 +236,8 @@ void BeginSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorag
             for (size_t j = 0; j < i; ++j) {
                 try {
                     objects[j]->EndSave(writer);
-                } catch (const std::exception& error) {
-                    vn::LogLine(QStringLiteral("SaveStorage: ending a rolled-back save failed: %1").arg(MessageOf(error)));
+                } catch (...) {
+                    vn::LogCaughtError(QStringLiteral("SaveStorage: ending a rolled-back save"));
                 }
             }
             throw;
@@ -258,7 +252,7 @@ void EndSaveAll(const std::vector<IStorageSaveNotification*>& objects, IStorageW
         try {
             object->EndSave(writer);
         } catch (const std::exception& error) {
-            failures << MessageOf(error);
+            failures << QString::fromUtf8(error.what());
         }
     }
     if (!failures.isEmpty())

@@ -18,8 +18,6 @@ const QString kArchiveWordAfter = QStringLiteral("Fjellvind");
 
 namespace {
 
-const QString kIndexName = QStringLiteral("index.xml");
-
 struct StorageSettings
 {
     bool backupOnSave = false;
@@ -145,7 +143,7 @@ TZipReadManager::~TZipReadManager()
 
 TXMLFileType TZipReadManager::ParseIndex()
 {
-    const QByteArray index = m_archive->ExtractToBytes(kIndexName, kMaxIndexSize);
+    const QByteArray index = m_archive->ExtractToBytes(kStorageIndexName, kMaxIndexSize);
     try {
         return LoadIndexDocument(index);
     } catch (const vn::EXmlDomError& error) {

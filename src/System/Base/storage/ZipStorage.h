@@ -18,6 +18,9 @@ class QIODevice;
 // the zip format's traditional password scheme, whose password is built from two words of the
 // storage settings around the document password; that keeps the content out of plain sight only.
 
+// The container's index entry.
+inline const QString kStorageIndexName = QStringLiteral("index.xml");
+
 // Open status of a container file.
 namespace StorageStatus {
 constexpr quint8 Ok = 0;           // a document container, readable and writable

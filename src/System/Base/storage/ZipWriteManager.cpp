@@ -2,6 +2,7 @@
 
 #include "System/Base/storage/StorageFiles.h"
 #include "platform/FileLock.h"
+#include "platform/Log.h"
 #include "platform/Text8.h"
 
 #include <QDir>
@@ -13,7 +14,6 @@
 
 namespace {
 
-const QString kIndexName = QStringLiteral("index.xml");
 
 void CopyStreamToFile(QIODevice& stream, const QString& fileName)
 {
@@ -37,24 +37,20 @@ void CopyStreamToFile(QIODevice& stream, const QString& fileName)
 }
 
 // Makes `backup` hold the old file: a second link to it where the file system allows, else a copy
-// written beside the backup and renamed into place. The document itself is never touched.
-bool KeepAsBackup(const QString& fileName, const QString& backup)
+// written in a staging folder beside the backup and renamed into place. The document itself is
+// never touched; a failure raises EInOutError, and the staging folder goes with what it holds.
+void KeepAsBackup(const QString& fileName, const QString& backup)
 {
     const QByteArray from = QFile::encodeName(fileName);
     const QByteArray to = QFile::encodeName(backup);
     ::unlink(to.constData());
     if (::link(from.constData(), to.constData()) == 0)
-        return true;
+        return;
     const vn::StagingFolder staging = vn::storage::StagingFolderBeside(backup);
     const QString staged = staging.Path() + QStringLiteral("/backup");
     if (!QFile::copy(fileName, staged))
-        return false;
-    try {
-        vn::storage::ReplaceFileDurably(staged, backup);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+        throw EInOutError(QStringLiteral("Cannot copy \"%1\" to \"%2\"").arg(fileName, staged));
+    vn::storage::ReplaceFileDurably(staged, backup);
 }
 
 } // namespace
@@ -165,7 +161,7 @@ void TZipWriteManager::CheckAddedFiles()
 void TZipWriteManager::Commit()
 {
     try {
-        const QString indexFile = m_tempFolder + kIndexName;
+        const QString indexFile = m_tempFolder + kStorageIndexName;
         m_index.SaveToFile(indexFile);
         m_tempFiles << indexFile;
         SetArchivePassword();
@@ -216,7 +212,7 @@ QString TZipWriteManager::BackupFileName(const QString& fileName, const QString&
     return info.dir().filePath(backupName);
 }
 
-// A failed backup is ignored: the save goes on (a new document has nothing to back up).
+// A failed backup does not stop the save; it is logged (a new document has nothing to back up).
 void TZipWriteManager::MakeBackup(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
@@ -226,7 +222,8 @@ void TZipWriteManager::MakeBackup(const QString& fileName)
         return;
     try {
         KeepAsBackup(fileName, backup);
-    } catch (const std::exception&) {
+    } catch (...) {
+        vn::LogCaughtError(QStringLiteral("TZipWriteManager.MakeBackup"));
     }
 }
 

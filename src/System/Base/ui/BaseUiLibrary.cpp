@@ -1,15 +1,19 @@
 #include "System/Base/ui/BaseUiLibrary.h"
 
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/ui/BaseEndlessColumn.h"
 #include "System/Base/ui/DCErrorMessageForm.h"
 #include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MessageInterface.h"
 
+#include <QGuiApplication>
+
 void RegisterBaseUi()
 {
     static TBaseUiMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
+    SetApplicationTitleSource([] { return QGuiApplication::applicationDisplayName(); });
     RegisterHandCursors();
     InstallHelpWindow();
     // Once, however often the library is registered: the first handler that accepts a control wins.

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kFormWidth = 418;
+constexpr int kErrorFormWidth = 418;
 
 QString WithoutArrows(QString caption)
 {
@@ -46,27 +46,27 @@ TDCErrorMessageForm::TDCErrorMessageForm(QWidget* owner)
     m_label1->setText(QStringLiteral("A serious error has occured in DC-part of the application.\n"
                                      "You should restart the application without saving any changes.\n"
                                      "If you choose to save use \"Save as\" and select a new filename."));
-    m_label1->setGeometry(8, 8, kFormWidth - 16, 56);
+    m_label1->setGeometry(8, 8, kErrorFormWidth - 16, 56);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setWordWrap(true);
     m_label2->setText(QStringLiteral("Contact techsupport with an description on how the error occured. "
                                      "Please print the detailed information."));
-    m_label2->setGeometry(8, 72, kFormWidth - 16, 40);
+    m_label2->setGeometry(8, 72, kErrorFormWidth - 16, 40);
 
     m_quitButton->setObjectName(QStringLiteral("QuitButton"));
     m_quitButton->setDefault(true);
-    m_quitButton->setGeometry(kFormWidth - 248, 136, 75, 25);
+    m_quitButton->setGeometry(kErrorFormWidth - 248, 136, 75, 25);
     m_closeButton->setObjectName(QStringLiteral("CloseButton"));
-    m_closeButton->setGeometry(kFormWidth - 165, 136, 75, 25);
+    m_closeButton->setGeometry(kErrorFormWidth - 165, 136, 75, 25);
     m_infoButton->setObjectName(QStringLiteral("InfoButton"));
-    m_infoButton->setGeometry(kFormWidth - 82, 136, 75, 25);
+    m_infoButton->setGeometry(kErrorFormWidth - 82, 136, 75, 25);
 
     // Below the collapsed form: Details makes them visible.
     m_memo->setObjectName(QStringLiteral("Memo"));
     m_memo->setReadOnly(true);
     m_memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_memo->setGeometry(8, 176, kFormWidth - 16, 100);
+    m_memo->setGeometry(8, 176, kErrorFormWidth - 16, 100);
     m_printButton->setObjectName(QStringLiteral("PrintButton"));
     m_printButton->setGeometry(8, 284, 75, 25);
 
@@ -84,7 +84,7 @@ TDCErrorMessageForm::TDCErrorMessageForm(QWidget* owner)
     TerminateApplication = [] { QCoreApplication::exit(0); };
     Today = [] { return QDate::currentDate(); };
 
-    setFixedSize(kFormWidth, kCollapsedHeight);
+    setFixedSize(kErrorFormWidth, kCollapsedHeight);
 }
 
 QStringList TDCErrorMessageForm::DetailLines(const QString& text)

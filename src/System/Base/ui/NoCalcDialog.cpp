@@ -39,7 +39,7 @@ constexpr int kKeypadHeight = kKeysTop + 5 * kGridY + 4 + kBorder;
 constexpr int kMaxEntryLength = 15;
 constexpr int kMaxFractionDigits = 4;
 
-QChar DecimalSeparator()
+QChar EntryDecimalSeparator()
 {
     return vn::FormatSettings::Current().DecimalSeparator;
 }
@@ -129,7 +129,7 @@ void TNoCalcDialog::BuildKeypad()
         }
     }
     AddButton(QStringLiteral("Button0"), QStringLiteral("0"), 0, 3);
-    AddButton(QStringLiteral("DecimalButton"), DecimalSeparator(), 1, 3);
+    AddButton(QStringLiteral("DecimalButton"), EntryDecimalSeparator(), 1, 3);
     AddButton(QStringLiteral("PercentButton"), QStringLiteral("%"), 2, 3);
     AddButton(QStringLiteral("DivideButton"), QStringLiteral("/"), 3, 0);
     AddButton(QStringLiteral("MultiplyButton"), QStringLiteral("x"), 3, 1);
@@ -205,7 +205,7 @@ void TNoCalcDialog::RunKey(const std::function<void()>& work)
 void TNoCalcDialog::DigitKey(QChar digit)
 {
     if (digit != u'0' || !m_entry.isEmpty()) {
-        const qsizetype separator = m_entry.indexOf(DecimalSeparator());
+        const qsizetype separator = m_entry.indexOf(EntryDecimalSeparator());
         const bool full = m_decimalTyped ? m_entry.size() - separator - 1 >= kMaxFractionDigits
                                          : m_entry.size() >= kMaxEntryLength;
         if (full) {
@@ -223,7 +223,7 @@ void TNoCalcDialog::DecimalKey()
         m_decimalTyped = true;
         if (m_entry.isEmpty())
             m_entry = QStringLiteral("0");
-        m_entry += DecimalSeparator();
+        m_entry += EntryDecimalSeparator();
     }
     ShowEntry();
 }
@@ -272,7 +272,7 @@ void TNoCalcDialog::OperatorKey(std::uint8_t code)
 void TNoCalcDialog::BackKey()
 {
     if (!m_entry.isEmpty()) {
-        if (m_entry.endsWith(DecimalSeparator()))
+        if (m_entry.endsWith(EntryDecimalSeparator()))
             m_decimalTyped = false;
         m_entry.chop(1);
         if (m_entry == QLatin1String("0"))
@@ -342,7 +342,7 @@ long double TNoCalcDialog::EntryValue() const
 {
     // The entry holds only an optional "-", digits and one separator; read exactly in extended
     // precision (all fifteen digits), anything else counts as 0.
-    const QChar separator = DecimalSeparator();
+    const QChar separator = EntryDecimalSeparator();
     const bool negative = m_entry.startsWith(u'-');
     long double digits = 0;
     int fractionDigits = -1;
@@ -399,7 +399,7 @@ double TNoCalcDialog::TransferValue(QString& text) const
         const bool hasDigit = std::any_of(m_entry.begin(), m_entry.end(), [](QChar c) { return c.isDigit(); });
         text = hasDigit ? m_entry : QStringLiteral("0");
     }
-    text.replace(DecimalSeparator(), u'.');
+    text.replace(EntryDecimalSeparator(), u'.');
     return value;
 }
 
@@ -409,7 +409,7 @@ QAbstractButton* TNoCalcDialog::ButtonForCharacter(QChar character) const
 {
     if (character.isDigit() && character.unicode() < 128)
         return Button(QStringLiteral("Button") + character);
-    if (character == u',' || character == u'.' || character == DecimalSeparator())
+    if (character == u',' || character == u'.' || character == EntryDecimalSeparator())
         return Button(QStringLiteral("DecimalButton"));
     switch (character.unicode()) {
     case u'%': return Button(QStringLiteral("PercentButton"));

@@ -1,5 +1,7 @@
 #include "System/Base/ui/WaitForm.h"
 
+#include "System/Base/FileUtils.h"
+
 #include "platform/Exception.h"
 #include "System/Base/ui/UIHelpMethods.h"
 
@@ -18,17 +20,6 @@ constexpr int kClientHeightWithoutProgress = 48;
 constexpr int kBarLeft = 8;
 
 // Without characters up to the blank at either end.
-QString TrimControls(const QString& text)
-{
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
-
 } // namespace
 
 TWaitForm::TWaitForm(QWidget* owner, bool showProgress, int maximum, const QPixmap& ownPicture, int iconKind,

@@ -25,7 +25,14 @@ class SpecialNotesManager : public NotesManager
 {
 };
 
-class Platform : public IZOLModelManagerInitializator
+// A manager that cannot close, as one whose data cannot be written.
+class StubbornManager : public NamedManager
+{
+public:
+    bool Close() override { throw EInOutError(QStringLiteral("styles could not be written")); }
+};
+
+class RecordingPlatform : public IZOLModelManagerInitializator
 {
 public:
     void InitModelManagerSettings(TObject* settings) override { initialised << HubRecorder::NameOf(settings); }
@@ -40,12 +47,14 @@ struct Registered
         GetZOLModelManagerFactory().RegisterModelManager<NotesManager>();
         GetZOLModelManagerFactory().RegisterModelManager<StylesManager>();
         GetZOLModelManagerFactory().RegisterModelManager<SpecialNotesManager>();
+        GetZOLModelManagerFactory().RegisterModelManager<StubbornManager>();
     }
     ~Registered()
     {
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(NotesManager));
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(StylesManager));
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(SpecialNotesManager));
+        GetZOLModelManagerFactory().UnregisterModelManager(typeid(StubbornManager));
     }
 };
 
@@ -79,7 +88,7 @@ private slots:
     void managersAreMadeOnceOnDemand()
     {
         Registered registered;
-        Platform platform;
+        RecordingPlatform platform;
         TZOLStorageUnit unit(&platform);
         QVERIFY(!unit.FindModelManager<NotesManager>());
         QCOMPARE(unit.GetModelManagerCount(), 0);
@@ -136,7 +145,7 @@ private slots:
     void removingAUnitClosesItsManagersLastFirst()
     {
         Registered registered;
-        Platform platform;
+        RecordingPlatform platform;
         TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
         HubRecorder hub({ekModelClosed, ekStorageUnitAdded, ekStorageUnitRemoved, ekModelManagerRemoved});
         TZOLStorageUnit* unit = units.AddStorageUnit(&platform);
@@ -167,6 +176,22 @@ private slots:
         QCOMPARE(hub.events, QStringList({"7:notes"}));
         QCOMPARE(unit.GetModelManagerCount(), 0);
         QVERIFY(unit.GetModelManager<NotesManager>() != notes);
+    }
+
+    void aManagerThatCannotCloseIsLoggedAndTheOthersStillClose()
+    {
+        Registered registered;
+        std::shared_ptr<NotesManager> notes;
+        {
+            TZOLStorageUnit unit(nullptr);
+            notes = unit.GetModelManager<NotesManager>();
+            unit.GetModelManager<StubbornManager>();
+        }
+        QVERIFY(notes->GetState().testFlag(TZOLModelManagerState::Closing));
+        QVERIFY(!notes->GetStorageUnit());
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), QStringLiteral("TZOLStorageUnit: closing a model manager: styles could not be written"));
     }
 };
 

@@ -163,9 +163,11 @@ private slots:
         QVERIFY(!FindFactoryInfo(QStringLiteral("tstprobe")));
     }
 
+    // The first failure reaches the caller; a sibling that then fails to end is logged.
     void failedLoadRollsBackEarlierSiblings()
     {
-        TXMLFileType index = IndexWithChildren({QStringLiteral("a"), QStringLiteral("failload b"), QStringLiteral("c")});
+        TXMLFileType index =
+            IndexWithChildren({QStringLiteral("failend a"), QStringLiteral("failload b"), QStringLiteral("c")});
         TStorageMetaData meta;
         auto entry = CreateReadEntry(index.Entry(0), &meta);
         QCOMPARE(entry->GetChildCount(), 3);
@@ -176,7 +178,12 @@ private slots:
         } catch (const Exception& error) {
             QCOMPARE(error.Message(), QStringLiteral("load failed failload b"));
         }
-        QCOMPARE(log, QStringList({QStringLiteral("load a"), QStringLiteral("load failload b"), QStringLiteral("end a")}));
+        QCOMPARE(log, QStringList({QStringLiteral("load failend a"), QStringLiteral("load failload b"),
+                                   QStringLiteral("end failend a")}));
+        const QStringList lines = vntest::LogTexts();
+        QVERIFY(!lines.isEmpty());
+        QCOMPARE(lines.last(), QStringLiteral("TStorageReadEntry.LoadChildren: ending a rolled-back load: "
+                                              "\"end failed, failend a\""));
     }
 
     void endLoadFailuresAreGathered()

@@ -16,7 +16,7 @@ const QString kEntryType = QStringLiteral("TstManagedEntry");
 struct Script
 {
     QStringList log;
-    QSet<QString> failLoad, failEndLoad, failBeginSave, failEndSave;
+    QSet<QString> failLoad, failEndLoad, failBeginSave, failEndSave, failAfterLoad;
 };
 Script* g_script = nullptr;
 
@@ -80,7 +80,10 @@ class RecordingHooks : public IMetaDataUtils
 public:
     void CheckMetaData(TStorageMetaData&, bool opening) override { g_script->log << QStringLiteral("check %1").arg(opening); }
     void BeforeLoad(IStorageReadManager&, void*) override { g_script->log << QStringLiteral("beforeload"); }
-    void AfterLoad(IStorageReadManager&, void*, bool success) override { g_script->log << QStringLiteral("afterload %1").arg(success); }
+    void AfterLoad(IStorageReadManager&, void*, bool success) override
+    {
+        Step(QStringLiteral("afterload"), QString::number(success), g_script->failAfterLoad);
+    }
     void BeforeOverwrite(const TStorageMetaData&, const TStorageMetaData&) override { g_script->log << QStringLiteral("overwrite"); }
 };
 
@@ -145,12 +148,14 @@ private slots:
                                             "endload a", "endload b", "afterload 1"}));
     }
 
-    // The document is left as if never opened: what began is ended, nothing is read.
+    // The document is left as if never opened: what began is ended, nothing is read. The caller
+    // learns of the load's own failure; a hook failing after it goes to the log.
     void failedLoadRollsBackTheEarlierEntries()
     {
         const QString path = SaveDocument(QStringLiteral("Group.vtr"), {"a", "b", "c"});
         m_script.log.clear();
         m_script.failLoad = {"b"};
+        m_script.failAfterLoad = {"0"};
         RecordingHooks hooks;
         try {
             LoadStorage(path, &hooks, nullptr);
@@ -159,6 +164,9 @@ private slots:
             QCOMPARE(e.Message(), QStringLiteral("load b failed"));
         }
         QCOMPARE(m_script.log, QStringList({"check 1", "beforeload", "load a", "load b", "endload a", "afterload 0"}));
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        QCOMPARE(log.last(), QStringLiteral("LoadStorage: after a failed load: afterload 0 failed"));
     }
 
     void failedEndLoadsAreReportedTogether()

@@ -90,7 +90,7 @@ QByteArray ReadAll(const QString& fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteBytes(const QString& fileName, const QByteArray& bytes)
+void WriteFileBytes(const QString& fileName, const QByteArray& bytes)
 {
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -236,7 +236,7 @@ private slots:
         QFETCH(int, quickStatus);
         const QString file = Path(QStringLiteral("Crafted.vtr"));
         if (mode >= 0) {
-            WriteBytes(file, content);
+            WriteFileBytes(file, content);
             QCOMPARE(::chmod(QFile::encodeName(file).constData(), static_cast<mode_t>(mode)), 0);
         }
         TStorageMetaData meta;
@@ -308,6 +308,28 @@ private slots:
         QCOMPARE(ReadAll(Path(QStringLiteral("Report.~vt"))), oldBytes);
         QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("new: 0 = new")}));
         QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Report.vtr"), QStringLiteral("Report.~vt")}));
+    }
+
+    void failedBackupIsLoggedAndTheSaveGoesOn()
+    {
+        const QString file = Path(QStringLiteral("Report.vtr"));
+        Node first;
+        first.tag = QStringLiteral("old");
+        Save(file, TStorageMetaData(), {&first});
+
+        SetBackupOnSave(true);
+        SetStorageBackupFolder(Path(QStringLiteral("no such folder")));
+        Node second;
+        second.tag = QStringLiteral("new");
+        second.payloads = {"new"};
+        Save(file, TStorageMetaData(), {&second});
+
+        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("new: 0 = new")}));
+        const QStringList log = vntest::LogTexts();
+        QVERIFY(!log.isEmpty());
+        const QString expected = QStringLiteral("TZipWriteManager.MakeBackup: Cannot create a folder in \"%1\"")
+                                     .arg(Path(QStringLiteral("no such folder")));
+        QVERIFY2(log.last().startsWith(expected), qPrintable(log.last()));
     }
 
     void entryWithoutStreamsLeavesNoTrace()

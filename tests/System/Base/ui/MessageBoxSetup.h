@@ -29,6 +29,7 @@ inline void StopMessageBoxes()
     UnloadMessageFile();
     SetMessageHandler(nullptr);
     SetMessageDialogs(nullptr);
+    SetApplicationTitleSource(nullptr);
 }
 
 } // namespace vntest

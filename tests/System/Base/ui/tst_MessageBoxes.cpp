@@ -56,6 +56,14 @@ private slots:
     void cleanup() { SetMessageFormObserver(nullptr); }
     void cleanupTestCase() { vntest::StopMessageBoxes(); }
 
+    void titleIsTheDisplayName()
+    {
+        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel Konsern"));
+        const QString title = ApplicationTitle();
+        QApplication::setApplicationDisplayName(QStringLiteral("Vantrel"));
+        QCOMPARE(title, QStringLiteral("Vantrel Konsern"));
+    }
+
     void numberedMessageShowsOffscreen()
     {
         QString text, title, tag;

@@ -14,7 +14,7 @@
 
 namespace {
 
-const QString kNbsp = QString(QChar(0x00A0));
+const QString kNoBreakSpace = QString(QChar(0x00A0));
 
 // Types into a focused number edit: everything it held is selected on entering, so the keys
 // replace it; "\b" is Backspace.
@@ -111,7 +111,7 @@ private slots:
         auto* edit = form.Add<TIntMvEdit>(QStringLiteral("count"));
         edit->SetThousandSep(true);
         QVERIFY(form.Show());
-        QCOMPARE(edit->text(), QStringLiteral("1") + kNbsp + QStringLiteral("234") + kNbsp + QStringLiteral("567"));
+        QCOMPARE(edit->text(), QStringLiteral("1") + kNoBreakSpace + QStringLiteral("234") + kNoBreakSpace + QStringLiteral("567"));
         edit->setFocus();
         QCOMPARE(edit->text(), QStringLiteral("1234567"));
         QCOMPARE(edit->selectedText(), QStringLiteral("1234567"));
@@ -120,7 +120,7 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("76543218"));
         form.other->setFocus();
         QCOMPARE(form.Md<TIntMd>(QStringLiteral("count")).GetValue(), 76543218);
-        QCOMPARE(edit->text(), QStringLiteral("76") + kNbsp + QStringLiteral("543") + kNbsp + QStringLiteral("218"));
+        QCOMPARE(edit->text(), QStringLiteral("76") + kNoBreakSpace + QStringLiteral("543") + kNoBreakSpace + QStringLiteral("218"));
     }
 
     void minusFlipsTheSignInPlace()
@@ -488,10 +488,10 @@ private slots:
         label->SetMinDec(2);
         QCOMPARE(label->MaxDec(), 2);
         label->SetThousandSep(true);
-        QCOMPARE(label->text(), QStringLiteral("1") + kNbsp + QStringLiteral("234,50"));
+        QCOMPARE(label->text(), QStringLiteral("1") + kNoBreakSpace + QStringLiteral("234,50"));
         label->SetMaxDec(1);
         QCOMPARE(label->MinDec(), 1);
-        QCOMPARE(label->text(), QStringLiteral("1") + kNbsp + QStringLiteral("234,5"));
+        QCOMPARE(label->text(), QStringLiteral("1") + kNoBreakSpace + QStringLiteral("234,5"));
     }
 };
 

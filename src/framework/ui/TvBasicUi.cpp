@@ -1,5 +1,4 @@
-// The one routine of TvBasic that works on widgets.
-#include "framework/TvBasic.h"
+#include "framework/ui/TvBasicUi.h"
 
 #include <QVBoxLayout>
 #include <QWidget>
