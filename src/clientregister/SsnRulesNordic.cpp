@@ -82,11 +82,13 @@ bool TSsnRulesMod11Base::Normalize(QString& text, int maxLength, int kind) const
     return valid;
 }
 
-bool TSsnRulesMod11Base::NormalizeAny(QString& text, int maxLength, int& kind) const
+namespace {
+// The number read as the first kind of the country it is valid for; text cleared when none is.
+bool NormalizeAsFirstKind(const ISsnRules& rules, QString& text, int maxLength, int& kind)
 {
-    for (int k = 1; k <= GetKindCount(); ++k) {
+    for (int k = 1; k <= rules.GetKindCount(); ++k) {
         QString candidate = text;
-        if (Normalize(candidate, maxLength, k)) {
+        if (rules.Normalize(candidate, maxLength, k)) {
             text = candidate;
             kind = k;
             return true;
@@ -94,6 +96,13 @@ bool TSsnRulesMod11Base::NormalizeAny(QString& text, int maxLength, int& kind) c
     }
     text.clear();
     return false;
+}
+
+} // namespace
+
+bool TSsnRulesMod11Base::NormalizeAny(QString& text, int maxLength, int& kind) const
+{
+    return NormalizeAsFirstKind(*this, text, maxLength, kind);
 }
 
 bool TSsnRulesMod11Base::IsOrganisationNumber(const QString& text, int kind) const
@@ -365,16 +374,7 @@ bool TSsnRulesSVEImpl::Normalize(QString& text, int maxLength, int kind) const
 
 bool TSsnRulesSVEImpl::NormalizeAny(QString& text, int maxLength, int& kind) const
 {
-    for (int k = 1; k <= GetKindCount(); ++k) {
-        QString candidate = text;
-        if (Normalize(candidate, maxLength, k)) {
-            text = candidate;
-            kind = k;
-            return true;
-        }
-    }
-    text.clear();
-    return false;
+    return NormalizeAsFirstKind(*this, text, maxLength, kind);
 }
 
 bool TSsnRulesSVEImpl::IsOrganisationNumber(const QString& text, int kind) const
