@@ -307,6 +307,20 @@ int PageNumberOf(const SchemaNode& page)
     return page.Name.mid(3).toInt();
 }
 
+TDuzoPageData PageRecord(const FormSource& source, int pageNo, const QString& caption)
+{
+    TDuzoPageData page;
+    page.PageNo = uint8_t(pageNo);
+    page.PageName = QStringLiteral("%1-%2").arg(source.Id).arg(pageNo);
+    page.FormNo = source.Record.FormNo;
+    page.Hidden = source.PageHidden.count(pageNo) ? 1 : 0;
+    page.FormId = source.Id;
+    page.Caption = caption;
+    const auto description = source.PageDescriptions.find(pageNo);
+    page.Description = description == source.PageDescriptions.end() ? QString() : description->second;
+    return page;
+}
+
 void AddEngineRecords(FormSource& source, const SchemaForm& form, std::vector<TDuzoPageData>& pages,
                       std::vector<TDuzoEndlessData>& endless)
 {
@@ -326,14 +340,7 @@ void AddEngineRecords(FormSource& source, const SchemaForm& form, std::vector<TD
         if (pageNo < 1 || pageNo > 255)
             Fail(source.Folder + u'/' + kSchemaFile, 0, QStringLiteral("page number %1 is not from 1 to 255").arg(pageNo));
         numbers.push_back(uint8_t(pageNo));
-        TDuzoPageData page;
-        page.PageNo = uint8_t(pageNo);
-        page.PageName = QStringLiteral("%1-%2").arg(source.Id).arg(pageNo);
-        page.FormNo = source.Record.FormNo;
-        page.Hidden = source.PageHidden.count(pageNo) ? 1 : 0;
-        page.FormId = source.Id;
-        page.Caption = node.Caption;
-        page.Description = source.PageDescriptions.count(pageNo) ? source.PageDescriptions[pageNo] : QString();
+        TDuzoPageData page = PageRecord(source, pageNo, node.Caption);
         uint8_t endlessNo = 0;
         for (size_t inner = 0; inner < form.Nodes.size(); ++inner) {
             const SchemaNode& child = form.Nodes[inner];
@@ -369,15 +376,8 @@ void AddPlainRecords(FormSource& source, std::vector<TDuzoPageData>& pages)
     std::vector<uint8_t> numbers;
     for (const auto& [pageNo, file] : source.Layouts) {
         numbers.push_back(uint8_t(pageNo));
-        TDuzoPageData page;
-        page.PageNo = uint8_t(pageNo);
-        page.PageName = QStringLiteral("%1-%2").arg(source.Id).arg(pageNo);
-        page.FormNo = source.Record.FormNo;
-        page.Hidden = source.PageHidden.count(pageNo) ? 1 : 0;
-        page.FormId = source.Id;
-        page.Caption = source.PageCaptions.count(pageNo) ? source.PageCaptions[pageNo] : QString();
-        page.Description = source.PageDescriptions.count(pageNo) ? source.PageDescriptions[pageNo] : QString();
-        pages.push_back(page);
+        const auto caption = source.PageCaptions.find(pageNo);
+        pages.push_back(PageRecord(source, pageNo, caption == source.PageCaptions.end() ? QString() : caption->second));
     }
     if (!source.PagesGiven)
         source.Record.Pages = numbers;

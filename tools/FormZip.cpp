@@ -23,6 +23,22 @@ void Put32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
+// The fields a local header and a directory record share: version needed, flags, method (stored),
+// time, date, CRC, both sizes, name length and (empty) extra field.
+void PutEntryFields(QByteArray& out, quint32 crc, quint32 size, quint16 nameLength)
+{
+    Put16(out, 20);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, kDosTime);
+    Put16(out, kDosDate);
+    Put32(out, crc);
+    Put32(out, size);
+    Put32(out, size);
+    Put16(out, nameLength);
+    Put16(out, 0);
+}
+
 } // namespace
 
 QByteArray WriteStoredZip(const std::vector<std::pair<QString, QByteArray>>& entries)
@@ -34,31 +50,13 @@ QByteArray WriteStoredZip(const std::vector<std::pair<QString, QByteArray>>& ent
         const quint32 crc = quint32(crc32(0, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size())));
         const quint32 offset = quint32(out.size());
         Put32(out, 0x04034b50);
-        Put16(out, 20);
-        Put16(out, 0);
-        Put16(out, 0);
-        Put16(out, kDosTime);
-        Put16(out, kDosDate);
-        Put32(out, crc);
-        Put32(out, quint32(data.size()));
-        Put32(out, quint32(data.size()));
-        Put16(out, quint16(nameBytes.size()));
-        Put16(out, 0);
+        PutEntryFields(out, crc, quint32(data.size()), quint16(nameBytes.size()));
         out.append(nameBytes);
         out.append(data);
 
         Put32(directory, 0x02014b50);
-        Put16(directory, 20);
-        Put16(directory, 20);
-        Put16(directory, 0);
-        Put16(directory, 0);
-        Put16(directory, kDosTime);
-        Put16(directory, kDosDate);
-        Put32(directory, crc);
-        Put32(directory, quint32(data.size()));
-        Put32(directory, quint32(data.size()));
-        Put16(directory, quint16(nameBytes.size()));
-        Put16(directory, 0);
+        Put16(directory, 20); // made by
+        PutEntryFields(directory, crc, quint32(data.size()), quint16(nameBytes.size()));
         Put16(directory, 0);
         Put16(directory, 0);
         Put16(directory, 0);

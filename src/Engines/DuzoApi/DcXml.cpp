@@ -8,6 +8,8 @@
 #include "System/Base/LocaleValueTexts.h"
 #include "System/Base/MessageService.h"
 #include "framework/GloClass.h"
+#include "framework/PlatForm.h"
+#include "framework/ProtoRoot.h"
 #include "platform/Log.h"
 
 #include <QBuffer>
@@ -356,6 +358,13 @@ void TDcXmlFile::WriteRoot(int root, QIODevice& stream)
     if (!rootPath.SetFromText(QString::number(root)))
         return;
     WriteDocument(root, stream, DcXmlDialect::File);
+}
+
+void TDcXmlFile::WriteCurrentRoot(QIODevice& stream)
+{
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    if (app && app->CurrentRoot())
+        WriteRoot(app->CurrentRoot()->RootId(), stream);
 }
 
 bool TDcXmlFile::Load(int root, QIODevice& stream, QString& version)

@@ -43,6 +43,8 @@ class TDcXmlFile
 public:
     // The document of the root into the stream; nothing at all when the root cannot be found.
     void WriteRoot(int root, QIODevice& stream);
+    // WriteRoot for the application's current document root; nothing without one.
+    void WriteCurrentRoot(QIODevice& stream);
     // Reads the document into the root; false when anything fails (logged). version receives the
     // "presentyearversion" read.
     bool Load(int root, QIODevice& stream, QString& version);
