@@ -22,6 +22,7 @@
 #include "import/ImportPrompts.h"
 #include "platform/FormatSettings.h"
 #include "platform/Lcid.h"
+#include "platform/Text8.h"
 
 #include <QDir>
 #include <QFile>
