@@ -179,6 +179,39 @@ private slots:
         units.RemoveStorageUnit(loaded->Id());
     }
 
+    void bothWritersOfADocument()
+    {
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        auto manager = GetDuzoModelManager(unit, true);
+        FillDocument(*manager);
+        QBuffer file;
+        file.open(QIODevice::ReadWrite);
+        TDcXmlFile().WriteRoot(manager->Root(), file);
+        const QString fileText = QString::fromUtf8(file.data());
+        QBuffer storage;
+        storage.open(QIODevice::ReadWrite);
+        TDuzoXmlStorage().WriteRoot(manager->Root(), storage);
+        const QString storageText = QString::fromUtf8(storage.data());
+
+        QVERIFY(fileText.contains(QStringLiteral("<majorsevernr>4</majorsevernr><minorsevernr>80</minorsevernr><root>0<form>K1<instance>1")));
+        QVERIFY(storageText.contains(QStringLiteral("<dcxml><meta/><root>0<form>K1<instance>1")));
+        QVERIFY(fileText.contains(QStringLiteral("<page>1<a>BK1 1 sid1 PageIsVisible<v>True</v></a>")));
+        QVERIFY(fileText.contains(QStringLiteral("<a>BK1 1 sid1 F8 value<v>12,5</v></a>")));
+        QVERIFY(storageText.contains(QStringLiteral("<a>BK1 1 sid1 F8 value<v>0.125</v></a>")));
+        QVERIFY(fileText.contains(QStringLiteral("<a>BK1 1 sid1 F11 value<v>09.02.2024</v></a>")));
+        QVERIFY(storageText.contains(QStringLiteral("<a>BK1 1 sid1 F11 value<v>2024-2-9</v></a>")));
+        // Only entered values: the computed total is left to the core.
+        QVERIFY(!fileText.contains(QStringLiteral("F14")));
+        // The row count comes before the rows, so that a reader makes the rows first.
+        const qsizetype rowCount = fileText.indexOf(QStringLiteral("<a>BK1 1 sid2 Lines Rows RowCount<v>3</v></a>"));
+        QVERIFY(rowCount > 0);
+        QVERIFY(rowCount < fileText.indexOf(QStringLiteral("<a>BK1 1 sid2 Lines Rows 2 F21 value<v>3</v></a>")));
+        // A page without values still has its number as content, so both keep it.
+        QVERIFY(fileText.contains(QStringLiteral("<page>3</page>")));
+        QVERIFY(storageText.contains(QStringLiteral("<page>3</page>")));
+    }
+
     void readerFollowsTheStoredUseXml_data()
     {
         QTest::addColumn<QString>("stored"); // the entry's "UseXml"; empty: the entry has none
