@@ -1,4 +1,5 @@
 #include "DcTestSupport.h"
+#include "LegacyTestFiles.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "framework/DefaultStorageManager.h"
@@ -117,6 +118,25 @@ private slots:
                 QCOMPARE(info->Text(), QStringLiteral("Merknad"));
             }
         QCOMPARE(infoDocuments, 1);
+    }
+
+    void anOlderSingleFileDocumentIsRefused()
+    {
+        auto app = NewApp();
+        const QString file = legacytest::WriteFile(
+            QStringLiteral("Old.dat"), legacytest::Header("2021.1", legacytest::kSecondLine, 1104));
+        TStorageMetaData metaData;
+        // Its header is accepted, but its form data is in the older core's format.
+        QCOMPARE(CheckDocumentFile(file, metaData, false), 0);
+        QCOMPARE(metaData.GetMetaData(QStringLiteral("SeVer")), QStringLiteral("1104"));
+        QVERIFY(!vntest::RaisedText([&] { LoadDocumentFile(file, false); }).isEmpty());
+        QCOMPARE(app->Count(), 0);
+        QVERIFY(!app->ReadingDocument());
+        const QString old = legacytest::WriteFile(
+            QStringLiteral("Older.dat"), legacytest::Header("97.1", legacytest::kSecondLine, 300));
+        QCOMPARE(DocumentStorageHooks().OpenDocumentInto(old, nullptr), 3);
+        app.reset();
+        QVERIFY(!DocumentStorageHooks().OpenDocumentInto);
     }
 
     void caseChildrenAreListedUnderTheirParent()
