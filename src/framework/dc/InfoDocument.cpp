@@ -1,30 +1,13 @@
 #include "framework/dc/InfoDocument.h"
 
 #include "framework/PlatForm.h"
+#include "framework/QovDocument.h"
 #include "platform/Exception.h"
 #include "platform/Messages.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/ZipStorage.h"
 
 #include <QIODevice>
-#include <QtEndian>
-
-namespace {
-
-QByteArray ReadInfoBytes(QIODevice& stream, qint64 size)
-{
-    const QByteArray bytes = size > 0 ? stream.read(size) : QByteArray();
-    if (size < 0 || bytes.size() != size)
-        throw EInOutError(QStringLiteral("Read beyond end of stream"));
-    return bytes;
-}
-
-qint32 ReadInfoInt(QIODevice& stream)
-{
-    return qFromLittleEndian<qint32>(ReadInfoBytes(stream, 4).constData());
-}
-
-} // namespace
 
 TInfoDocument::TInfoDocument(int id) : TProtoInfoDocument(id)
 {
@@ -48,8 +31,8 @@ std::intptr_t TInfoDocument::Edit()
 
 void TInfoDocument::ReadLegacyStream(QIODevice& stream)
 {
-    m_id = ReadInfoInt(stream);
-    m_text = QString::fromLatin1(ReadInfoBytes(stream, ReadInfoInt(stream)));
+    m_id = ReadLegacyInt32(stream);
+    m_text = QString::fromLatin1(ReadLegacyBytes(stream, ReadLegacyInt32(stream)));
 }
 
 void TInfoDocument::Save(IStorageWriteManager& writeManager, const TXMLEntryType& parent)
