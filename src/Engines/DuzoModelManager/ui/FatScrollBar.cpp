@@ -221,8 +221,15 @@ void TFatScrollBar::SetScrollInterval(int value)
         m_timer.setInterval(value);
 }
 
-void TFatScrollBar::BuildGeometry()
+void TFatScrollBar::SyncGeometry() const
 {
+    if (m_builtSize != size())
+        BuildGeometry();
+}
+
+void TFatScrollBar::BuildGeometry() const
+{
+    m_builtSize = size();
     const int a = m_arrowWidth, s = m_arrowStretch, w = width(), h = height();
     if (m_kind == sbHorizontal) {
         m_parts[ptFirstArrow] = Bounds(0, 0, a, h);
@@ -244,8 +251,9 @@ void TFatScrollBar::BuildGeometry()
     BuildTracks();
 }
 
-void TFatScrollBar::BuildTracks()
+void TFatScrollBar::BuildTracks() const
 {
+    SyncGeometry();
     // Min does not enter the proportion.
     const double p = m_max == 0 ? 0.0 : double(m_position) / m_max * 100.0;
     const QRect& first = m_parts[ptFirstArrow];
@@ -274,6 +282,7 @@ const TStyleProperty& TFatScrollBar::PartStyle(int part) const
 
 void TFatScrollBar::PaintPart(int part)
 {
+    SyncGeometry();
     if (m_bitmap.size() != size() || m_bitmap.isNull())
         return;
     const QRect rect = m_parts[std::size_t(part)];
@@ -347,6 +356,7 @@ void TFatScrollBar::StartPart(int part, QPoint point)
 
 void TFatScrollBar::mousePressEvent(QMouseEvent* event)
 {
+    SyncGeometry();
     m_lastButtons = event->buttons();
     m_lastPoint = event->position().toPoint();
     setFocus(Qt::MouseFocusReason);
@@ -366,6 +376,7 @@ void TFatScrollBar::mousePressEvent(QMouseEvent* event)
 
 void TFatScrollBar::HandleMove(Qt::MouseButtons buttons, QPoint point)
 {
+    SyncGeometry();
     m_lastButtons = buttons;
     m_lastPoint = point;
     const bool left = buttons & Qt::LeftButton;
@@ -392,6 +403,7 @@ void TFatScrollBar::mouseMoveEvent(QMouseEvent* event)
 
 void TFatScrollBar::mouseReleaseEvent(QMouseEvent* event)
 {
+    SyncGeometry();
     m_lastButtons = event->buttons();
     m_lastPoint = event->position().toPoint();
     if (event->button() == Qt::LeftButton)
@@ -427,6 +439,7 @@ void TFatScrollBar::leaveEvent(QEvent* event)
 
 void TFatScrollBar::RepeatStep()
 {
+    SyncGeometry();
     if (m_timerPart != m_pressed || m_timerPart == ptNone ||
         !m_parts[std::size_t(m_timerPart)].contains(m_lastPoint)) {
         // The mouse left the held part: the states follow it again until it comes back.
@@ -445,6 +458,7 @@ void TFatScrollBar::RepeatStep()
 
 void TFatScrollBar::DragTo(QPoint point)
 {
+    SyncGeometry();
     const int a = m_arrowWidth;
     const bool horizontal = m_kind == sbHorizontal;
     const int span = (horizontal ? width() : height()) - 2 * a - m_scrollerWidth;

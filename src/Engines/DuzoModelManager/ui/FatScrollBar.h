@@ -100,8 +100,16 @@ public:
     std::function<void()> OnMouseOut;
 
     // A part's rectangle, its arrow (parts 0 and 1) and its state.
-    QRect PartRect(int part) const { return m_parts[std::size_t(part)]; }
-    QPolygon Arrow(int part) const { return m_arrows[std::size_t(part)]; }
+    QRect PartRect(int part) const
+    {
+        SyncGeometry();
+        return m_parts[std::size_t(part)];
+    }
+    QPolygon Arrow(int part) const
+    {
+        SyncGeometry();
+        return m_arrows[std::size_t(part)];
+    }
     int PartState(int part) const { return m_states[std::size_t(part)]; }
     int PressedPart() const { return m_pressed; }
     bool IsRepeating() const { return m_timer.isActive(); }
@@ -121,8 +129,10 @@ protected:
 
 private:
     int BarLength() const;
-    void BuildGeometry();
-    void BuildTracks();
+    // A hidden widget hears of a new size only when shown: the parts follow the size on use.
+    void SyncGeometry() const;
+    void BuildGeometry() const;
+    void BuildTracks() const;
     void PaintPart(int part);
     void PaintAll();
     void SetPartState(int part, int state);
@@ -145,8 +155,9 @@ private:
     TStyleProperty m_styleTrack;
     TStyleProperty m_styleScroller;
 
-    std::array<QRect, 5> m_parts;
-    std::array<QPolygon, 2> m_arrows;
+    mutable std::array<QRect, 5> m_parts;
+    mutable std::array<QPolygon, 2> m_arrows;
+    mutable QSize m_builtSize;
     std::array<int, 5> m_states{0, 0, 0, 0, 0};
     int m_pressed = ptNone;
     bool m_dragging = false;

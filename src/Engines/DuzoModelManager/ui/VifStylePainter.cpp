@@ -88,7 +88,9 @@ void DrawLineTo(QPainter& painter, const QColor& color, QPoint from, QPoint to)
         const int dx = (to.x() > from.x()) - (to.x() < from.x());
         const int dy = (to.y() > from.y()) - (to.y() < from.y());
         const QPoint last = to - QPoint(dx, dy);
-        painter.fillRect(QRect(from, last).normalized(), color);
+        const QPoint topLeft(qMin(from.x(), last.x()), qMin(from.y(), last.y()));
+        const QPoint bottomRight(qMax(from.x(), last.x()), qMax(from.y(), last.y()));
+        painter.fillRect(QRect(topLeft, bottomRight), color);
         return;
     }
     painter.save();
