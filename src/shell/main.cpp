@@ -2,6 +2,7 @@
 // libraries, sets up the global data, starts the application object and runs the message loop.
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "System/Base/BaseLibrary.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageService.h"
@@ -47,6 +48,7 @@ void RegisterLibraries()
     RegisterFrameworkUi();
     RegisterDuzoCore();
     RegisterDuzoApi();
+    RegisterDuzoModelManagerUi();
     RegisterGroup();
     RegisterTables();
     RegisterReportsUi();

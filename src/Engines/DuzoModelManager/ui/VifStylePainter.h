@@ -44,9 +44,24 @@ public:
 
     // part 0: the field's box; 1: the note mark; 2: spin buttons.
     void DrawFieldBox(QPainter& painter, const QRect& rect, TColor color, bool disabled, int part) const;
+    // flags: 1 disabled, 2 pressed, 4 hot, 8 focused, 16 default button. The painter's pen colour
+    // is the caption colour of the classic style.
+    void DrawButton(QPainter& painter, const QRect& rect, const QString& caption, int flags) const;
+    // state: 0 flat, 2 pressed, 6 button face. textFormat holds Qt alignment and text flags.
+    void DrawHeader(QPainter& painter, const QRect& rect, const QString& text, int state, int textFormat,
+                    QRect textRect) const;
     // False when the caller fills the page with the page colour itself.
     bool DrawPageBackground(QPainter& painter, const QRect& rect) const;
+    // flags: 1 disabled, 0x20 checked, 0x40 the toggle holds the field focus, 0x80 the cell painted
+    // is the one edited; mark: 0 none, 3 cross, 4 radio dot, 5 tick. rect becomes the mark's area.
+    void DrawToggle(QPainter& painter, QRect& rect, int flags, int mark) const;
 
 private:
+    void DrawClassicButton(QPainter& painter, const QRect& rect, const QString& caption, int flags) const;
+    void DrawModernButton(QPainter& painter, const QRect& rect, const QString& caption, int flags) const;
+    void DrawThemeButton(QPainter& painter, const QRect& rect, const QString& caption, int flags) const;
+    void DrawThemeToggle(QPainter& painter, QRect& rect, int flags, int mark) const;
+    void DrawMark(QPainter& painter, const QRect& rect, bool disabled, int mark) const;
+
     const TVifBaseVisualStyle& m_style;
 };
