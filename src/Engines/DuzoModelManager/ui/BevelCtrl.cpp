@@ -71,10 +71,7 @@ void TBevelCtrl::SetUseDots(bool v)
 
 void TBevelCtrl::Assign(const TBevelCtrl& source)
 {
-    setGeometry(source.geometry());
-    SetCursor(source.Cursor());
-    SetEnabled(source.Enabled());
-    SetHint(source.Hint());
+    CopyControlBounds(*this, source);
     m_ident = source.m_ident;
     m_shape = source.m_shape;
     m_style = source.m_style;

@@ -98,3 +98,29 @@ void TPageControl::AddControlProperties(vn::ClassInfo& c, int tag, bool visible,
     c.Add(MakeProperty("Tag", PropKind::Integer, &T::Tag, &T::SetTag)).WithDefault(tag);
     c.Add(MakeProperty(QString::fromLatin1(visibleName), PropKind::Boolean, &T::Visible, &T::SetVisible)).WithDefault(visible ? 1 : 0);
 }
+
+void CopyControlBounds(TPageControl& target, const TPageControl& source)
+{
+    target.SetHeight(source.Height());
+    target.SetLeft(source.Left());
+    target.SetTop(source.Top());
+    target.SetWidth(source.Width());
+    target.SetCursor(source.Cursor());
+    target.SetEnabled(source.Enabled());
+    target.SetHint(source.Hint());
+}
+
+int CompareControlPosition(const QWidget& a, const QWidget& b)
+{
+    if (a.y() != b.y())
+        return a.y() < b.y() ? -1 : 1;
+    if (a.x() != b.x())
+        return a.x() < b.x() ? -1 : 1;
+    return 0;
+}
+
+void SetPrintMapping(QPainter& painter, QSize windowExtent, QSize viewportExtent, QPoint viewportOrigin)
+{
+    painter.setWindow(QRect(painter.window().topLeft(), windowExtent));
+    painter.setViewport(QRect(viewportOrigin, viewportExtent));
+}

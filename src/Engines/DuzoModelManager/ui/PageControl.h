@@ -104,3 +104,11 @@ private:
     bool m_visible = true;
     bool m_loading = false;
 };
+
+// Height, Left, Top and Width, then Cursor, Enabled and Hint: where the controls' Assign begins.
+void CopyControlBounds(TPageControl& target, const TPageControl& source);
+// Page order for printing: Top ascending, then Left ascending.
+int CompareControlPosition(const QWidget& a, const QWidget& b);
+// The page printout's mapping: logical units of windowExtent onto viewportExtent device pixels,
+// starting at viewportOrigin.
+void SetPrintMapping(QPainter& painter, QSize windowExtent, QSize viewportExtent, QPoint viewportOrigin);

@@ -246,6 +246,39 @@ private slots:
                                             " TextList = {FFFF0000}\nend"));
     }
 
+    void assignPrintOrderAndPrintMapping()
+    {
+        TBevelCtrl source;
+        source.setGeometry(5, 40, 30, 3);
+        source.SetShape(2);
+        source.SetStyle(bvlColored);
+        source.SetUseDots(true); // not copied
+        source.SetHint(QStringLiteral("line"));
+        TBevelCtrl copy;
+        copy.Assign(source);
+        QCOMPARE(copy.geometry(), QRect(5, 40, 30, 3));
+        QCOMPARE(copy.Style(), int(bvlColored));
+        QCOMPARE(copy.Hint(), QStringLiteral("line"));
+        QVERIFY(!copy.UseDots());
+
+        TBevelCtrl above, left;
+        above.setGeometry(100, 10, 5, 5);
+        left.setGeometry(0, 40, 5, 5);
+        QVERIFY(CompareControlPosition(above, source) < 0);
+        QVERIFY(CompareControlPosition(left, source) < 0);
+        QCOMPARE(CompareControlPosition(source, copy), 0);
+
+        QImage sheet(200, 200, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        {
+            QPainter painter(&sheet);
+            SetPrintMapping(painter, QSize(100, 100), QSize(200, 200), QPoint(0, 0));
+            painter.fillRect(QRect(10, 10, 1, 1), Qt::black);
+        }
+        QCOMPARE(sheet.pixelColor(21, 21), QColor(Qt::black));
+        QCOMPARE(sheet.pixelColor(22, 22), QColor(Qt::white));
+    }
+
     void backgroundPicture()
     {
         QImage picture(2, 2, QImage::Format_RGB32);
