@@ -151,9 +151,10 @@ void TVifModernColorMap::InitColors()
 
 void TVifWindowsThemeColorMap::InitColors()
 {
+    // The fixed colours are the modern ones; the rest follow the desktop.
+    TVifModernColorMap::InitColors();
     const IVifDisplay& display = VifDisplay();
     const TColor border = display.ThemeBorderColor() & 0xFFFFFF;
-    FocusedFieldColor = 0xAAFFFA;
     FieldColor = clWindow;
     DisabledFieldColor = clBtnFace;
     PageColor = display.ThemeTabFillColor() & 0xFFFFFF;
@@ -162,24 +163,11 @@ void TVifWindowsThemeColorMap::InitColors()
     SelectedRowTextColor = clHighlightText;
     RowColor = clWindow;
     RowTextColor = clWindowText;
-    HyperlinkColor = 0x800000;
     AreaColor1 = Blend(kThemeAreaBase, clWhite, 160);
     AreaColor2 = Blend(kThemeAreaBase, clWhite, 110);
     AreaColor3 = Blend(kThemeAreaBase, clWhite, 60);
     ButtonBorderColor = border;
-    ButtonSpareColor = 0x848284;
-    ButtonShadowColor = 0x6B2408;
     ButtonFaceColor = clBtnFace;
     ButtonHotColor = clBtnHighlight;
-    ButtonDownColor = 0xB58E84;
     FrameColor = border;
-    HeaderColor = 0xE7E7E7;
-    HeaderTextColor = 0;
-    HeaderLineColor = 0x848284;
-    ComboArrowBackColor = 0xC0C0C0;
-    PanelPageColor = 0xF5F5F5;
-    DisabledTextColor = clGray;
-    TextColor = clBlack;
-    TransferredColor = 0x9BE5AC;
-    NotTransferredColor = 0x0000FF;
 }

@@ -104,21 +104,22 @@ public:
 class TVifClassicColorMap : public TVifBaseColorMap
 {
 public:
-    TVifClassicColorMap() { InitColors(); }
+    TVifClassicColorMap() { TVifClassicColorMap::InitColors(); }
     void InitColors() override;
 };
 
 class TVifModernColorMap : public TVifBaseColorMap
 {
 public:
-    TVifModernColorMap() { InitColors(); }
+    TVifModernColorMap() { TVifModernColorMap::InitColors(); }
     void InitColors() override;
 };
 
-// Theme colours are read from the display when the map is filled.
-class TVifWindowsThemeColorMap : public TVifBaseColorMap
+// Theme colours are read from the display when the map is filled; the fixed ones are the modern
+// map's.
+class TVifWindowsThemeColorMap : public TVifModernColorMap
 {
 public:
-    TVifWindowsThemeColorMap() { InitColors(); }
+    TVifWindowsThemeColorMap() { TVifWindowsThemeColorMap::InitColors(); }
     void InitColors() override;
 };
