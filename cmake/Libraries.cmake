@@ -31,6 +31,7 @@ set(VN_LIBRARY_FOLDERS
   reports/group
   # Level 7: import, notes
   import
+  import/ui
   notes
   # Level 8: document generator, word processor
   docgen

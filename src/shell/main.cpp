@@ -20,6 +20,8 @@
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
+#include "import/ImportLibrary.h"
+#include "import/ui/ImportUiLibrary.h"
 #include "tables/TablesLibrary.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
@@ -52,6 +54,8 @@ void RegisterLibraries()
     RegisterGroup();
     RegisterTables();
     RegisterReportsUi();
+    RegisterImport();
+    RegisterImportUi();
     RegisterClientRegister();
 }
 
