@@ -2,6 +2,7 @@
 // libraries, sets up the global data, starts the application object and runs the message loop.
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "System/Base/BaseLibrary.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -50,6 +51,7 @@ void RegisterLibraries()
     RegisterFrameworkUi();
     RegisterDuzoCore();
     RegisterDuzoApi();
+    RegisterDuzoModelManager();
     RegisterDuzoModelManagerUi();
     RegisterGroup();
     RegisterTables();
@@ -115,6 +117,7 @@ int main(int argc, char* argv[])
     vnApp.reset();
     dataApi.reset();
     THelpSystem::SetHelpSystem(nullptr);
+    UnregisterDuzoModelManager();
     UnregisterDuzoApi();
     UnregisterReportData();
     return 0;
