@@ -4,6 +4,8 @@
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControlClasses.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "Engines/DuzoModelManager/FormsTestSupport.h"
 #include "common/TestSupport.h"
 #include "platform/ComponentStreamObjects.h"
 
@@ -55,55 +57,6 @@ const vn::ClassInfo& TTestPage::StaticClassInfo()
     return info;
 }
 
-// A page with a groove, a coloured area, a heading, a link label and a field group.
-const char* const kLayout = R"(object Proxy: TFormProxy
-  Caption = 'Noter'
-  object Frame: TBevelCtrl
-    Left = 4
-    Top = 4
-    Width = 200
-    Height = 60
-    Shape = 15
-    Style = bvlLowered3D
-  end
-  object Area: TBevelCtrl
-    Left = 10
-    Top = 80
-    Width = 100
-    Height = 20
-    Style = bvlColored
-    BevelColor = bcColor3
-    UseDots = False
-  end
-  object Heading: TLabelCtrl
-    Left = 12
-    Top = 10
-    Width = 120
-    Height = 17
-    Caption = 'Noter til regnskapet'
-    TextStyle = tsHeader2
-  end
-  object Link: TLabelCtrl
-    Left = 12
-    Top = 110
-    Width = 150
-    Height = 17
-    Caption = 'Se [G,5,veiledningen]'
-    WordWrap = False
-    TextList = {
-      020003536520000000000000000000000C7665696C65646E696E67656E010C00
-      00000000000001}
-  end
-  object Group1: TGroupCtrl
-    Left = 220
-    Top = 10
-    Width = 40
-    Height = 40
-    Fields.Strings = (
-      'F14'
-      'F4')
-  end
-end)";
 
 int DarkestGrayIn(const QImage& image, const QRect& rect)
 {
@@ -132,8 +85,16 @@ private slots:
         SetVifDisplay(nullptr);
     }
 
+    // The "About" page of the fixture forms, compiled into a package and read from it.
     void staticControlsReadAndPaintOffscreen()
     {
+        const QString folder = vn::EnsureTempRootDir() + QStringLiteral("/program");
+        CompileFormsInto(formstest::FixtureForms(), folder, QStringLiteral("VN"));
+        GetDuzoPackageData().Open(folder, QStringLiteral("VN"));
+        const auto stream = GetDuzoPackageData().GetDFMStream(QStringLiteral("INFO-1"));
+        const vn::StreamObject layout = vn::ReadComponentBinary(stream->data());
+        FreeDuzoPackageData();
+
         TTestPage page;
         page.resize(300, 150);
         vn::ComponentReader reader;
@@ -141,7 +102,7 @@ private slots:
         reader.OnUnknownProperty = [&page](vn::Reflectable& object, const vn::StreamProperty&) {
             return &object == &page;
         };
-        reader.ReadInto(page, vn::ReadComponentText(QString::fromLatin1(kLayout)));
+        reader.ReadInto(page, layout);
 
         auto* frame = page.Control<TBevelCtrl>("Frame");
         auto* area = page.Control<TBevelCtrl>("Area");
