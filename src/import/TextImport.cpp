@@ -308,7 +308,7 @@ QString TTextImport::DefaultAutoFormat() const
 int TTextImport::AutoFormat(const QString& format)
 {
     ClearFieldTypes();
-    if (format == textformat::kNone || !CompanyChosen() || m_path.isEmpty())
+    if (format == textformat::kNone || !CompanyChosen() || LineCount() == 0)
         return 0;
     int formatted = 0;
     QStringList uncertain;

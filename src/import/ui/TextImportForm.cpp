@@ -197,7 +197,7 @@ void TTextImportForm::FormCreate()
     m_companyBox->addItems(m_model->CompanyEntries());
     m_companyBox->setCurrentIndex(0);
     m_model->SetCompanyEntry(0);
-    FillAvailableFields();
+    ShowAvailableFields();
     FillAutoFormats();
     SetColumnWidths();
     ShowLines();
@@ -247,6 +247,11 @@ bool TTextImportForm::CanAddFieldType() const
 void TTextImportForm::FillAvailableFields()
 {
     m_model->FillAvailableFields();
+    ShowAvailableFields();
+}
+
+void TTextImportForm::ShowAvailableFields()
+{
     m_availableList->clear();
     m_availableList->addItems(m_model->AvailableFields());
     if (m_lastAvailableIndex >= 0 && m_lastAvailableIndex < m_availableList->count())
@@ -265,7 +270,7 @@ void TTextImportForm::FillAutoFormats()
 void TTextImportForm::AutoFormat()
 {
     m_model->AutoFormat(m_autoFormatBox->currentText());
-    FillAvailableFields();
+    ShowAvailableFields();
     ShowFieldTypes();
     UpdateButtons();
 }
@@ -275,9 +280,11 @@ void TTextImportForm::LoadTextFile()
     m_model->Oem = m_oemBox->isChecked();
     m_model->SkipFirstColumn = m_skipBox->isChecked();
     m_model->SetSeparator(SeparatorOf(m_separatorBox->currentText()));
+    // Options changed before a file was chosen only take effect with the file.
+    if (m_pathEdit->text().isEmpty())
+        return;
     m_model->LoadTextFile(m_pathEdit->text());
     ShowLines();
-    FillAvailableFields();
     AutoFormat();
     SelectLine(0);
 }
@@ -340,7 +347,7 @@ void TTextImportForm::AddButtonClick()
     const int line = CurrentLine();
     m_lastAvailableIndex = m_availableList->currentRow();
     m_model->AddFieldType(line, m_availableList->currentItem()->text());
-    FillAvailableFields();
+    ShowAvailableFields();
     ShowFieldTypes();
     SelectLine(qMin(line + 1, m_model->LineCount() - 1));
 }
@@ -351,7 +358,7 @@ void TTextImportForm::RemoveButtonClick()
     if (line < 0 || line >= m_model->LineCount() || m_model->Line(line).FieldType.isEmpty())
         return;
     m_model->RemoveFieldType(line);
-    FillAvailableFields();
+    ShowAvailableFields();
     ShowFieldTypes();
     SelectLine(line);
 }
@@ -399,7 +406,7 @@ void TTextImportForm::BrowseButtonClick()
 void TTextImportForm::CompanyComboBoxChange()
 {
     m_model->SetCompanyEntry(qMax(0, m_companyBox->currentIndex()));
-    FillAvailableFields();
+    ShowAvailableFields();
     FillAutoFormats();
     SetColumnWidths();
     AutoFormat();

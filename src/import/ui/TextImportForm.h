@@ -86,6 +86,7 @@ private:
     void SetColumnWidths();
     void ShowLines();
     void ShowFieldTypes();
+    void ShowAvailableFields();
     void SelectLine(int line);
     int CurrentLine() const;
     void UpdateButtons();
