@@ -279,34 +279,59 @@ private slots:
         QVERIFY(!c.Import->CanImport());
     }
 
-    void accountFormattings_data()
+    // The automatic formattings. Account mode by the lines' shape; row mode by the nearest
+    // layout row, each row used once, in line order.
+    void autoFormat_data()
     {
+        QTest::addColumn<int>("entry");
         QTest::addColumn<QString>("format");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QStringList>("types");
         QTest::addColumn<QStringList>("messages");
         QTest::newRow("one line")
-            << textformat::kOneLine << QStringList{u"1910\tKassa\t1000"_qs, u"Summa\t1000"_qs}
+            << kSubsidiary << textformat::kOneLine << QStringList{u"1910\tKassa\t1000"_qs, u"Summa\t1000"_qs}
             << QStringList{textfield::kNumberNameAmount, u"-"_qs} << QStringList{};
         QTest::newRow("three lines")
-            << textformat::kThreeLines << QStringList{u"Saldo"_qs, u"1910"_qs, u"Kassa"_qs, u"1 000"_qs, u"Summa"_qs}
+            << kSubsidiary << textformat::kThreeLines
+            << QStringList{u"Saldo"_qs, u"1910"_qs, u"Kassa"_qs, u"1 000"_qs, u"Summa"_qs}
             << QStringList{u"-"_qs, textfield::kNumber, textfield::kName, textfield::kAmount, u"-"_qs}
             << QStringList{};
-        QTest::newRow("memo lines") << textformat::kAllMemo << QStringList{u"Kassa"_qs, u"1910"_qs}
+        QTest::newRow("memo lines") << kSubsidiary << textformat::kAllMemo << QStringList{u"Kassa"_qs, u"1910"_qs}
                                     << QStringList{textfield::kMemoLine, textfield::kMemoLine} << QStringList{};
-        QTest::newRow("nothing found") << textformat::kOneLine << QStringList{u"Summa\t1000"_qs}
+        QTest::newRow("nothing found") << kSubsidiary << textformat::kOneLine << QStringList{u"Summa\t1000"_qs}
                                        << QStringList{u"-"_qs} << QStringList{u"146"_qs};
+        QTest::newRow("closest, all rows")
+            << kRowCompany << textformat::kClosestAll
+            << QStringList{u"Salgsinntekter\t-800000"_qs, u"Bank\t100"_qs, u"1910\t5"_qs}
+            << QStringList{u"RR Salgsinntekt"_qs, u"BR Bankinnskudd"_qs, u"-"_qs} << QStringList{u"148 2 - Bank"_qs};
+        QTest::newRow("closest, far from every caption")
+            << kRowCompany << textformat::kClosestAll << QStringList{u"Avskrivning på maskiner\t5"_qs}
+            << QStringList{u"BR Bankinnskudd"_qs} << QStringList{u"148 1 - Avskrivning på maskiner"_qs};
+        QTest::newRow("closest, result rows, surplus lines untyped")
+            << kRowCompany << textformat::kClosestResult
+            << QStringList{u"Salgsinntekt\t1"_qs, u"Varekostnad\t2"_qs, u"Salgsinntekt\t3"_qs}
+            << QStringList{u"RR Salgsinntekt"_qs, u"RR Varekostnad"_qs, u"-"_qs}
+            << QStringList{u"148 3 - Salgsinntekt"_qs};
+        QTest::newRow("closest, balance rows")
+            << kRowCompany << textformat::kClosestBalance << QStringList{u"Salgsinntekt\t1"_qs}
+            << QStringList{u"BR Bankinnskudd"_qs} << QStringList{u"148 1 - Salgsinntekt"_qs};
+        QTest::newRow("closest, with flags")
+            << kRowCompany << textformat::kClosestFlags
+            << QStringList{u"BR Leverandørgjeld\t-5"_qs, u"rr varekostnad\t7"_qs}
+            << QStringList{u"BR Leverandørgjeld"_qs, u"RR Varekostnad"_qs} << QStringList{};
     }
-    void accountFormattings()
+    void autoFormat()
     {
-        QFETCH(QStringList, lines);
-        TextImportCase c(kSubsidiary, lines);
-        c.Recorder.Messages.clear();
+        QFETCH(int, entry);
         QFETCH(QString, format);
-        c.Import->AutoFormat(format);
+        QFETCH(QStringList, lines);
         QFETCH(QStringList, types);
-        QCOMPARE(FieldTypes(*c.Import), types);
         QFETCH(QStringList, messages);
+        TextImportCase c(entry, lines);
+        QCOMPARE(c.Import->RowMode(), entry == kRowCompany);
+        c.Recorder.Messages.clear();
+        c.Import->AutoFormat(format);
+        QCOMPARE(FieldTypes(*c.Import), types);
         QCOMPARE(c.Recorder.Messages, messages);
     }
 
@@ -325,46 +350,6 @@ private slots:
         QFETCH(QString, second);
         QFETCH(int, distance);
         QCOMPARE(TextDistance(first, second), distance);
-    }
-
-    // Row mode: each line gets the nearest layout row; every row is used once, in line order.
-    void closestMatch_data()
-    {
-        QTest::addColumn<QString>("format");
-        QTest::addColumn<QStringList>("lines");
-        QTest::addColumn<QStringList>("types");
-        QTest::addColumn<QStringList>("messages");
-        QTest::newRow("all rows") << textformat::kClosestAll
-                                  << QStringList{u"Salgsinntekter\t-800000"_qs, u"Bank\t100"_qs, u"1910\t5"_qs}
-                                  << QStringList{u"RR Salgsinntekt"_qs, u"BR Bankinnskudd"_qs, u"-"_qs}
-                                  << QStringList{u"148 2 - Bank"_qs};
-        QTest::newRow("far from every caption")
-            << textformat::kClosestAll << QStringList{u"Avskrivning på maskiner\t5"_qs}
-            << QStringList{u"BR Bankinnskudd"_qs} << QStringList{u"148 1 - Avskrivning på maskiner"_qs};
-        QTest::newRow("result rows, surplus lines untyped")
-            << textformat::kClosestResult
-            << QStringList{u"Salgsinntekt\t1"_qs, u"Varekostnad\t2"_qs, u"Salgsinntekt\t3"_qs}
-            << QStringList{u"RR Salgsinntekt"_qs, u"RR Varekostnad"_qs, u"-"_qs}
-            << QStringList{u"148 3 - Salgsinntekt"_qs};
-        QTest::newRow("balance rows") << textformat::kClosestBalance << QStringList{u"Salgsinntekt\t1"_qs}
-                                      << QStringList{u"BR Bankinnskudd"_qs}
-                                      << QStringList{u"148 1 - Salgsinntekt"_qs};
-        QTest::newRow("with flags") << textformat::kClosestFlags
-                                    << QStringList{u"BR Leverandørgjeld\t-5"_qs, u"rr varekostnad\t7"_qs}
-                                    << QStringList{u"BR Leverandørgjeld"_qs, u"RR Varekostnad"_qs} << QStringList{};
-    }
-    void closestMatch()
-    {
-        QFETCH(QStringList, lines);
-        TextImportCase c(kRowCompany, lines);
-        QVERIFY(c.Import->RowMode());
-        c.Recorder.Messages.clear();
-        QFETCH(QString, format);
-        c.Import->AutoFormat(format);
-        QFETCH(QStringList, types);
-        QCOMPARE(FieldTypes(*c.Import), types);
-        QFETCH(QStringList, messages);
-        QCOMPARE(c.Recorder.Messages, messages);
     }
 
     // Row mode import: the amount of column 2, else column 1, goes to the row's entry.
