@@ -2,6 +2,7 @@
 // libraries, sets up the global data, starts the application object and runs the message loop.
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "System/Base/BaseLibrary.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageService.h"
@@ -49,6 +50,7 @@ void RegisterLibraries()
     RegisterFrameworkUi();
     RegisterDuzoCore();
     RegisterDuzoApi();
+    RegisterDuzoModelManager();
     RegisterGroup();
     RegisterTables();
     RegisterReportsUi();
@@ -113,6 +115,7 @@ int main(int argc, char* argv[])
     vnApp.reset();
     dataApi.reset();
     THelpSystem::SetHelpSystem(nullptr);
+    UnregisterDuzoModelManager();
     UnregisterDuzoApi();
     UnregisterReportData();
     return 0;
