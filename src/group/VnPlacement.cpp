@@ -303,7 +303,8 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(companyId, company.Index) : nullptr;
     if (companyRow) {
         accountRow->SetKinds(merge ? TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
-        double ub = companyRow->GetUB();
+        // The stored amount: a concrete layout may show it with its sign reversed.
+        double ub = companyRow->TRMRow::GetUB();
         if (kind == ikNone)
             ub = amount;
         else if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
@@ -339,8 +340,11 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     companyMade->SetCompanyIndex(company.Index);
     companyMade->SetCompanyName(company.Company->Name());
     companyMade->SetCaption(account.Name);
-    companyMade->SetUB(amount);
+    // The amount is set once the row hangs under its account row, so that a layout that reacts
+    // to a company row's change (the balance sheet's positive/negative list) sees where it is.
+    TVnBolagRad* placed = companyMade.get();
     accountRow->AddCompanyRow(std::move(companyMade));
+    placed->SetUB(amount);
 }
 
 void TVnRowManager::RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind,

@@ -9,17 +9,9 @@
 
 namespace {
 
-const QString kPreviousYearCaption = QStringLiteral("Forrige år");
-const QString kOlderValuesCaption = QStringLiteral("Eldre verdier");
 constexpr int kMsgDifferenceColumn = 217;
 // The text rows of the balance sheet, which carry the balances.
 constexpr quint16 kBalanceRowType = 2;
-
-// "MMYY" of a date: the month and the last two digits of the year.
-QString MonthYear(const TZolDate& date)
-{
-    return QStringLiteral("%1%2").arg(date.Month, 2, 10, QChar(u'0')).arg(date.GetYear() % 100, 2, 10, QChar(u'0'));
-}
 
 } // namespace
 
@@ -32,18 +24,11 @@ TGridManager* TBalanceGM::GetPeerManager()
 
 void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
 {
-    TZolDate start;
-    TZolDate end;
-    if (!start.SetFromText(record.OldYearStart))
-        start.Clear();
-    if (!end.SetFromText(record.OldYearEnd))
-        end.Clear();
     TVnGrid& total = TotalGrid();
-    if (TVnColumn* last = total.GetColumn(total.ColumnCount() - 1); last && last->Caption() == kPreviousYearCaption)
-        last->SetCaption(kOlderValuesCaption);
+    RenameOlderValues();
     TVnColumn* groupTotal = total.GetColumn(1);
     auto column = std::make_unique<TVnColumn>(RowCount());
-    column->SetCaption(MonthYear(start) + u'-' + MonthYear(end));
+    column->SetCaption(PeriodColumnCaption(record.OldYearStart, record.OldYearEnd));
     column->SetPeriod(groupTotal->GetPeriod());
     // The year's group totals, adjustments included, in whole kronor.
     for (int row = 0; row < RowCount(); ++row)

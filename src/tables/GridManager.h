@@ -207,6 +207,11 @@ protected:
     int GroupCompanyIndex(const QString& id) const;
     // Sends a change event through the group document's hub.
     void Send(int event, void* data = nullptr) const;
+    // The caption of a new reference column: "MMYY-MMYY" of the previous year's two "ddmmyyyy"
+    // dates (zeros for a date that does not read).
+    static QString PeriodColumnCaption(const QString& startText, const QString& endText);
+    // When the last total column is the previous year's, it becomes the older values' column.
+    void RenameOlderValues();
 
 private:
     void LoadParts(TGroupReader& reader, const QString& version);

@@ -257,3 +257,21 @@ void TGridManager::OnLayoutsRebuilt(void* data)
     for (const TJuridicalPerson* company : GroupCompanies())
         AddCompanyGroupColumns(company->CompanyId(), company->Name(), company->ShortName());
 }
+
+QString TGridManager::PeriodColumnCaption(const QString& startText, const QString& endText)
+{
+    const auto monthYear = [](const QString& text) {
+        TZolDate date;
+        if (!date.SetFromText(text))
+            date.Clear();
+        return QStringLiteral("%1%2").arg(date.Month, 2, 10, QChar(u'0')).arg(date.GetYear() % 100, 2, 10, QChar(u'0'));
+    };
+    return monthYear(startText) + u'-' + monthYear(endText);
+}
+
+void TGridManager::RenameOlderValues()
+{
+    if (TVnColumn* last = m_total->GetColumn(m_total->ColumnCount() - 1);
+        last && last->Caption() == QStringLiteral("Forrige år"))
+        last->SetCaption(QStringLiteral("Eldre verdier"));
+}
