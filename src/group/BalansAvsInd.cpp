@@ -694,6 +694,82 @@ void TBalansAvsInd::RecordPosNeg(TBalansBolagRad& row)
         offer(i > 0, false, i);
 }
 
+const TVnRMPosNeg* TBalansAvsInd::PosNegEntryOf(const QString& itemText) const
+{
+    bool ok = false;
+    const int index = itemText.section(u',', 0, 0).trimmed().toInt(&ok);
+    const TVnRMPosNegList* list = PosNeg();
+    return ok && list && index >= 0 && index < list->Count() ? &list->Items(index) : nullptr;
+}
+
+void TBalansAvsInd::RowsForPosNegEntry(std::vector<TRMRow*>& list, const QString& itemText)
+{
+    const TVnRMPosNeg* entry = PosNegEntryOf(itemText);
+    if (!entry)
+        return;
+    const bool positive = entry->Kind % 2 == 1;
+    ForEachRow([&](TRMRow* row) {
+        if (auto* text = dynamic_cast<TBalansSaldoRad*>(row); text && text->AcceptsPosNeg(positive) != 0)
+            list.push_back(row);
+    });
+}
+
+bool TBalansAvsInd::CanMovePosNegEntry(int visibleIndex, const QString& itemText, TRMPositions& modes)
+{
+    modes = 0;
+    const auto* row = dynamic_cast<const TBalansSaldoRad*>(GetVisibleRow(visibleIndex));
+    const TVnRMPosNeg* entry = PosNegEntryOf(itemText);
+    if (row && entry)
+        modes = row->AcceptsPosNeg(entry->Kind == 3 || entry->Kind == 5);
+    return modes != 0;
+}
+
+void TBalansAvsInd::MovePosNegIntervals(TRMRow* target, const TVnRMPosNeg& entry)
+{
+    const int k = entry.Kind;
+    const qint32 a = entry.AccountNo;
+    const quint8 s = entry.IntervalSet;
+    // The same sign of the other balance: "+U" and "+I", "-U" and "-I" pair up.
+    const int otherBalance = k == 3 ? 5 : k == 5 ? 3 : k == 4 ? 6 : 4;
+    const bool positive = k == 3 || k == 5;
+    TRMRowFromAccountNo rows;
+    if (FindRowsForAccount(a, rows, s)) {
+        if (TRMRow* any = rows.Rows[0]) {
+            ChangeAccountInterval(any, a, s, false, IntervalKindBit(0));
+            ChangeAccountInterval(any, a, s, true,
+                                  TIntervalKinds(IntervalKindBit(positive ? 2 : 1) | IntervalKindBit(otherBalance)));
+        } else if (TRMRow* signedRow = rows.Rows[positive ? 1 : 2]) {
+            ChangeAccountInterval(signedRow, a, s, false, IntervalKindBit(positive ? 1 : 2));
+            ChangeAccountInterval(signedRow, a, s, true, IntervalKindBit(otherBalance));
+        } else if (TRMRow* sameKind = rows.Rows[size_t(k)]) {
+            ChangeAccountInterval(sameKind, a, s, false, IntervalKindBit(k));
+        }
+    }
+    ChangeAccountInterval(target, a, s, true, IntervalKindBit(k));
+}
+
+int TBalansAvsInd::MovePosNegEntry(int visibleIndex, const QString& itemText)
+{
+    TRMRow* target = GetVisibleRow(visibleIndex);
+    const TVnRMPosNeg* found = itemText.isEmpty() ? nullptr : PosNegEntryOf(itemText);
+    if (!target || !found)
+        return visibleIndex;
+    // The entry goes with the re-placement; keep what is needed of it.
+    const TVnRMPosNeg entry = *found;
+    int result = visibleIndex;
+    BeginUpdate();
+    try {
+        MovePosNegIntervals(target, entry);
+        result = ReplaceAccount(entry.IntervalSet, entry.AccountNo, IntervalKindBit(entry.Kind));
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
+    TBroadcast::Send(GroupRoot(), kbcGroupDataChanged, nullptr);
+    return result;
+}
+
 // ---------------------------------------------------------------------------------------------
 
 void TBalansAvsInd::DebugDump(QStringList& lines) const

@@ -129,12 +129,23 @@ class TBalansAvsInd : public TVnRowManager
     TRMRow* CurrencyDiffRow();
     // Before the worksheet is shown: true shows it, false opens the layout view on Page instead.
     bool CheckBeforeTable(int& page);
+    // The positive/negative list as its list box shows it: each item text begins with the index
+    // of its entry, followed by ",". The text rows an entry may go to; the positions the row at
+    // VisibleIndex offers it; and moving it there (the entry's account then goes to that row for
+    // the entry's sign and balance). MovePosNegEntry answers the re-placement's visible index, or
+    // VisibleIndex when nothing was moved.
+    void RowsForPosNegEntry(std::vector<TRMRow*>& list, const QString& itemText);
+    bool CanMovePosNegEntry(int visibleIndex, const QString& itemText, TRMPositions& modes);
+    int MovePosNegEntry(int visibleIndex, const QString& itemText);
     // Offers a company row's amounts to the positive/negative list.
     void RecordPosNeg(TBalansBolagRad& row);
     // K3 groups: the fixed pseudo-account 22 on its fixed row, in both interval sets.
     void ConnectK3FixedAccount();
 
 private:
+    // The entry an item text of the list box stands for; nullptr when its index does not read.
+    const TVnRMPosNeg* PosNegEntryOf(const QString& itemText) const;
+    void MovePosNegIntervals(TRMRow* target, const TVnRMPosNeg& entry);
     void CalculateSides();
     void SpreadRounding(const TRMRowFromAccountNo& rows, double difference);
     int NumberHeading(TRMRow* heading, int& counter, std::vector<int>& handedUp);

@@ -251,6 +251,31 @@ private slots:
         QCOMPARE(int(static_cast<TBalansSaldoRad*>(t.capital)->AcceptsPosNeg(false)), 0);
     }
 
+    // A negative bank balance moved to the creditors: the bank row keeps the account only for a
+    // positive balance, the creditors row takes it for a negative closing balance.
+    void movePosNegEntry()
+    {
+        BalanceTree t;
+        Companies companies(t.root);
+        companies.Add("P", {{1930, -50}});
+        t.layout.PlaceAllCompanies();
+        QCOMPARE(t.layout.PosNegAllowed(), QStringLiteral("$<P>-U1930"));
+        const QString item = QStringLiteral("0, 1930 -U P");
+        std::vector<TRMRow*> targets;
+        t.layout.RowsForPosNegEntry(targets, item);
+        QCOMPARE(targets, (std::vector<TRMRow*>{t.creditors}));
+        TRMPositions modes = 0;
+        QVERIFY(!t.layout.CanMovePosNegEntry(t.Visible(t.capital), item, modes));
+        QVERIFY(t.layout.CanMovePosNegEntry(t.Visible(t.creditors), item, modes));
+        QCOMPARE(int(modes), int(kPosChild));
+        QCOMPARE(t.layout.MovePosNegEntry(t.Visible(t.creditors), QStringLiteral("7, nothing")), t.Visible(t.creditors));
+        t.layout.MovePosNegEntry(t.Visible(t.creditors), item);
+        QCOMPARE(Placed(t.creditors, 1930, "P"), QString("-50"));
+        QCOMPARE(Placed(t.bank, 1930, "P"), QString("-"));
+        QCOMPARE(t.creditors->GetIntervalSet(1).join(u','), QStringLiteral("2400-2499,-U1930"));
+        QCOMPARE(t.layout.PosNegAllowed(), QString());
+    }
+
     // Inside a heading of the income statement: a distribution row first, then the account rows in
     // number order, then everything else.
     void incomeChildOrder()
