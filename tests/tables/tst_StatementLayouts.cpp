@@ -181,6 +181,39 @@ private slots:
         QCOMPARE(gm.GetColumnCheck(3, 1), 480.0);
     }
 
+    // A stored layout reads back with its own row classes, its stored properties and its worksheet.
+    void balanceStoredAndRead()
+    {
+        // The worksheet's format follows the version the layout was written with.
+        struct VersionGuard
+        {
+            std::function<QString()> Previous = TRowManager::ProgramVersion;
+            ~VersionGuard() { TRowManager::ProgramVersion = Previous; }
+        } guard;
+        TRowManager::ProgramVersion = [] { return QStringLiteral("2021.1"); };
+        BalanceExample s;
+        s.Balance.SetCurrencyDiffRow(s.Diff);
+        s.Balance.SetMsg429DontAskAgain(true);
+        QBuffer buffer;
+        buffer.open(QIODevice::ReadWrite);
+        s.Balance.SaveToStream(buffer);
+        buffer.seek(0);
+        TBalansAvsInd copy(&s.Root);
+        s.Root.Balance = &copy;
+        copy.LoadFromStream(buffer);
+        QCOMPARE(copy.CurrencyDiffRowGuid(), kDiffGuid);
+        QCOMPARE(copy.CurrencyDiffText(), QStringLiteral("Omregningsdifferanse"));
+        QVERIFY(copy.Msg429DontAskAgain());
+        TRMRow* bank = copy.FindRowByGuid(s.Bank->GUID());
+        QVERIFY(dynamic_cast<TBalansSaldoRad*>(bank));
+        QVERIFY(dynamic_cast<TBalansKontoRad*>(bank->GetChild(0)));
+        QVERIFY(dynamic_cast<TBalansBolagRad*>(bank->GetChild(0)->GetChild(0)));
+        QVERIFY(dynamic_cast<TBalansSummaRad*>(copy.RootChild(1)->GetChild(3)));
+        QCOMPARE(copy.Difference(), 480.0);
+        QCOMPARE(s.Grid(copy).GetGroupTotal(7), -1745.0);
+        s.Root.Balance = &s.Balance;
+    }
+
     // Each sum row sums the rows since the previous sum row at its level; the side totals are the
     // worksheet's total rows.
     void balanceSumSources()
