@@ -442,8 +442,10 @@ bool TResultatBolagRad::Reversed() const
     const TVnRowManager* layout = VnLayout();
     if (!layout || !layout->ChangeSign())
         return false;
-    const auto* account = dynamic_cast<const TVnAccountRow*>(GetParentRow());
-    return !(account && account->AccountNo() == 0);
+    // Company rows hang under the layout's own account rows (no cast on this path, which every
+    // company row of every calculation takes).
+    const TRMRow* parent = GetParentRow();
+    return !(parent && parent->RowType() == kStatementAccount && static_cast<const TVnAccountRow*>(parent)->AccountNo() == 0);
 }
 
 double TResultatBolagRad::GetIB() const
