@@ -9,7 +9,6 @@
 #include "group/StatementLayouts.h"
 
 using vn::ClassInfo;
-using vn::MakeFactory;
 using vn::MakeProperty;
 using vn::PropKind;
 
@@ -44,42 +43,12 @@ QString BalansTypeCode(int rowTypeIndex)
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
-const ClassInfo& TBalansRad::StaticClassInfo()
-{
-    static const ClassInfo info("TBalansRad", &TVnRMRow::StaticClassInfo(), MakeFactory<TBalansRad>());
-    return info;
-}
-
-const ClassInfo& TBalansRubrikRad::StaticClassInfo()
-{
-    static const ClassInfo info("TBalansRubrikRad", &TBalansRad::StaticClassInfo(), MakeFactory<TBalansRubrikRad>());
-    return info;
-}
-
-const ClassInfo& TBalansSaldoRad::StaticClassInfo()
-{
-    static const ClassInfo info("TBalansSaldoRad", &TBalansRad::StaticClassInfo(), MakeFactory<TBalansSaldoRad>());
-    return info;
-}
-
-const ClassInfo& TBalansSummaRad::StaticClassInfo()
-{
-    static const ClassInfo info("TBalansSummaRad", &TBalansRad::StaticClassInfo(), MakeFactory<TBalansSummaRad>());
-    return info;
-}
-
-const ClassInfo& TBalansKontoRad::StaticClassInfo()
-{
-    static const ClassInfo info("TBalansKontoRad", &TVnAccountRow::StaticClassInfo(), MakeFactory<TBalansKontoRad>());
-    return info;
-}
-
-const ClassInfo& TBalansBolagRad::StaticClassInfo()
-{
-    static const ClassInfo info("TBalansBolagRad", &TVnBolagRad::StaticClassInfo(), MakeFactory<TBalansBolagRad>());
-    return info;
-}
-
+VN_STATEMENT_ROW_CLASS(TBalansRad, TVnRMRow)
+VN_STATEMENT_ROW_CLASS(TBalansRubrikRad, TBalansRad)
+VN_STATEMENT_ROW_CLASS(TBalansSaldoRad, TBalansRad)
+VN_STATEMENT_ROW_CLASS(TBalansSummaRad, TBalansRad)
+VN_STATEMENT_ROW_CLASS(TBalansKontoRad, TVnAccountRow)
+VN_STATEMENT_ROW_CLASS(TBalansBolagRad, TVnBolagRad)
 const ClassInfo& TBalansAvsInd::StaticClassInfo()
 {
     static const ClassInfo info = [] {
@@ -112,13 +81,6 @@ TBalansRad::TBalansRad(TRowManager* owner) : TVnRMRow(owner) {}
 TBalansAvsInd* TBalansRad::Balance() const
 {
     return static_cast<TBalansAvsInd*>(VnLayout());
-}
-
-void TBalansRad::Changed()
-{
-    TVnRowManager* layout = VnLayout();
-    if (!layout || !layout->IsRecalculating())
-        TVnRMRow::Changed();
 }
 
 TRMPositions TBalansRad::AllowedAddModes() const
@@ -228,12 +190,7 @@ void TBalansSaldoRad::ApplyRoundingAdjustment(TRMRow* sideRow, double amount)
 
 TVnBolagRad* TBalansSaldoRad::FindCompanyRow(int companyIndex) const
 {
-    for (int i = 0; i < ChildCount(); ++i) {
-        const auto* account = dynamic_cast<const TVnAccountRow*>(GetChild(i));
-        if (TVnBolagRad* found = account ? account->FindCompanyRow(companyIndex) : nullptr)
-            return found;
-    }
-    return nullptr;
+    return FirstCompanyRow(companyIndex);
 }
 
 void TBalansSaldoRad::CollectCompanyAmounts(TAvsIndSaldoRowInfoList& list, const QString& companyId)
@@ -250,13 +207,7 @@ void TBalansSaldoRad::FillExportRecord(TVnExportRecord& info, int& counter, bool
 
 bool TBalansSaldoRad::ToggleChildren()
 {
-    if (!HasChildren())
-        return false;
-    if (GetChild(0)->Visible())
-        HideChildren();
-    else
-        ShowChildren();
-    return true;
+    return ToggleAllChildren();
 }
 
 TRMPositions TBalansSaldoRad::AcceptsPosNeg(bool positive) const
@@ -366,17 +317,12 @@ void TBalansAvsInd::HandleSaveError(const Exception&)
 
 std::unique_ptr<TVnAccountRow> TBalansAvsInd::CreateAccountRow(qint32 accountNo, quint8 accountClass)
 {
-    auto row = std::make_unique<TBalansKontoRad>(this);
-    InitAccountRow(*row, accountNo, accountClass);
-    row->SetVisible(ShowLevelState() > slsNothing);
-    return row;
+    return MakeAccountRow<TBalansKontoRad>(accountNo, accountClass);
 }
 
 std::unique_ptr<TVnBolagRad> TBalansAvsInd::CreateCompanyRow()
 {
-    std::unique_ptr<TVnBolagRad> row(new (CompanyRowPool()) TBalansBolagRad(this));
-    row->SetVisible(ShowLevelState() == slsEverything);
-    return row;
+    return MakeCompanyRow<TBalansBolagRad>();
 }
 
 void TBalansAvsInd::SetChangeSign(bool value)
@@ -384,15 +330,7 @@ void TBalansAvsInd::SetChangeSign(bool value)
     if (value == ChangeSign())
         return;
     TVnRowManager::SetChangeSign(value);
-    BeginUpdate();
-    try {
-        ClearPlacement();
-        PlaceAllCompanies();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    PlaceAllAgain();
 }
 
 std::unique_ptr<IVnGridManager> TBalansAvsInd::CreateGridManager(QIODevice& stream, const QString& version)
@@ -625,15 +563,7 @@ void TBalansAvsInd::SelectCurrencyDiffRow(int visibleIndex)
     SetCurrencyDiffRow(row);
     TbcCurrencyRoundRowChangedRec record{m_currencyDiffText, m_currencyDiffRowGuid};
     TBroadcast::Send(GroupRoot(), kbcCurrencyRoundRowChanged, &record);
-    BeginUpdate();
-    try {
-        ClearPlacement();
-        PlaceAllCompanies();
-    } catch (...) {
-        EndUpdate();
-        throw;
-    }
-    EndUpdate();
+    PlaceAllAgain();
 }
 
 void TBalansAvsInd::SetCurrencyDiffRow(TRMRow* row)

@@ -18,8 +18,6 @@ class TBalansRad : public TVnRMRow
     TRMPositions AllowedAddModes() const override;
     bool IsTableRow() const override { return true; }
     bool IsSelectable() const override { return true; }
-    // The amounts a recalculation sets are no change of the layout.
-    void Changed() override;
 
 protected:
     TBalansAvsInd* Balance() const;

@@ -8,7 +8,6 @@
 #include "group/StatementLayouts.h"
 
 using vn::ClassInfo;
-using vn::MakeFactory;
 using vn::MakeProperty;
 using vn::PropKind;
 
@@ -33,14 +32,7 @@ TRMPositions ReduceIncomeTargets(const TResultatRad* target, const TRMRow* moved
         return 0;
     if (moved->GetParentRow() == target && moved->IndexInParent() == firstPosition)
         positions &= TRMPositions(~(kPosChild | kPosAfter));
-    if (moved->GetParentRow() == target->GetParentRow()) {
-        const int gap = moved->IndexInParent() - target->IndexInParent();
-        if (gap == 1)
-            positions &= TRMPositions(~kPosAfter);
-        else if (gap == -1)
-            positions &= TRMPositions(~kPosBefore);
-    }
-    return positions;
+    return ReduceSiblingTargets(target, moved, positions);
 }
 
 TRMPositions AccountTarget(const TRMRow* target, const TRMRow* moved)
@@ -53,22 +45,14 @@ TRMPositions AccountTarget(const TRMRow* target, const TRMRow* moved)
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
-#define VN_INCOME_ROW_CLASS(Class, Base)                                                             \
-    const ClassInfo& Class::StaticClassInfo()                                                        \
-    {                                                                                                \
-        static const ClassInfo info(#Class, &Base::StaticClassInfo(), MakeFactory<Class>());         \
-        return info;                                                                                 \
-    }
-
-VN_INCOME_ROW_CLASS(TResultatRad, TVnRMRow)
-VN_INCOME_ROW_CLASS(TResultatRubrikRad, TResultatRad)
-VN_INCOME_ROW_CLASS(TResultatSaldoRad, TResultatRad)
-VN_INCOME_ROW_CLASS(TResultatSummaRad, TResultatRad)
-VN_INCOME_ROW_CLASS(TResultatKontoRad, TVnAccountRow)
-VN_INCOME_ROW_CLASS(TFunktionsRad, TVnRMRow)
-VN_INCOME_ROW_CLASS(TResultatFordelningRad, TResultatRad)
-VN_INCOME_ROW_CLASS(TResultatBolagRad, TVnBolagRad)
-#undef VN_INCOME_ROW_CLASS
+VN_STATEMENT_ROW_CLASS(TResultatRad, TVnRMRow)
+VN_STATEMENT_ROW_CLASS(TResultatRubrikRad, TResultatRad)
+VN_STATEMENT_ROW_CLASS(TResultatSaldoRad, TResultatRad)
+VN_STATEMENT_ROW_CLASS(TResultatSummaRad, TResultatRad)
+VN_STATEMENT_ROW_CLASS(TResultatKontoRad, TVnAccountRow)
+VN_STATEMENT_ROW_CLASS(TFunktionsRad, TVnRMRow)
+VN_STATEMENT_ROW_CLASS(TResultatFordelningRad, TResultatRad)
+VN_STATEMENT_ROW_CLASS(TResultatBolagRad, TVnBolagRad)
 
 const ClassInfo& TResultatAvsInd::StaticClassInfo()
 {
@@ -100,13 +84,6 @@ TResultatRad::TResultatRad(TRowManager* owner) : TVnRMRow(owner) {}
 TResultatAvsInd* TResultatRad::Income() const
 {
     return static_cast<TResultatAvsInd*>(VnLayout());
-}
-
-void TResultatRad::Changed()
-{
-    TVnRowManager* layout = VnLayout();
-    if (!layout || !layout->IsRecalculating())
-        TVnRMRow::Changed();
 }
 
 int TResultatRad::FirstChildPosition(const TRMRow& row) const
@@ -316,12 +293,7 @@ void TResultatSaldoRad::Calculate(double& ub, double& cell, double& rounded)
 
 TVnBolagRad* TResultatSaldoRad::FindCompanyRow(int companyIndex) const
 {
-    for (int i = 0; i < ChildCount(); ++i) {
-        const auto* account = dynamic_cast<const TVnAccountRow*>(GetChild(i));
-        if (TVnBolagRad* found = account ? account->FindCompanyRow(companyIndex) : nullptr)
-            return found;
-    }
-    return nullptr;
+    return FirstCompanyRow(companyIndex);
 }
 
 void TResultatSaldoRad::CollectCompanyAmounts(TAvsIndSaldoRowInfoList& list, const QString& companyId)
@@ -341,13 +313,7 @@ void TResultatSaldoRad::FillExportRecord(TVnExportRecord& info, int& counter, bo
 
 bool TResultatSaldoRad::ToggleChildren()
 {
-    if (!HasChildren())
-        return false;
-    if (GetChild(0)->Visible())
-        HideChildren();
-    else
-        ShowChildren();
-    return true;
+    return ToggleAllChildren();
 }
 
 void TResultatSaldoRad::AssignTableRow(int tableRow, std::vector<int>& l, std::vector<int>& l2)
@@ -489,17 +455,12 @@ void TResultatAvsInd::HandleSaveError(const Exception&)
 
 std::unique_ptr<TVnAccountRow> TResultatAvsInd::CreateAccountRow(qint32 accountNo, quint8 accountClass)
 {
-    auto row = std::make_unique<TResultatKontoRad>(this);
-    InitAccountRow(*row, accountNo, accountClass);
-    row->SetVisible(ShowLevelState() != slsNothing);
-    return row;
+    return MakeAccountRow<TResultatKontoRad>(accountNo, accountClass);
 }
 
 std::unique_ptr<TVnBolagRad> TResultatAvsInd::CreateCompanyRow()
 {
-    std::unique_ptr<TVnBolagRad> row(new (CompanyRowPool()) TResultatBolagRad(this));
-    row->SetVisible(ShowLevelState() == slsEverything);
-    return row;
+    return MakeCompanyRow<TResultatBolagRad>();
 }
 
 std::unique_ptr<IVnGridManager> TResultatAvsInd::CreateGridManager(QIODevice& stream, const QString& version)

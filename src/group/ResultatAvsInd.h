@@ -25,7 +25,6 @@ class TResultatRad : public TVnRMRow
     TRMPositions AllowedAddModes() const override;
     void ApplyRoundingAdjustment(TRMRow* sideRow, double amount) override;
     bool IsTableRow() const override { return true; }
-    void Changed() override;
     // Takes its table row; L collects the rows that count towards the next total, L2 the rows
     // since the last subtotal.
     virtual void AssignTableRow(int tableRow, std::vector<int>& l, std::vector<int>& l2);

@@ -21,6 +21,11 @@ TRMPositions ReduceBalanceTargets(const TRMRow* target, const TRMRow* moved, TRM
         return 0;
     if (target->HasChildren() && target->GetChild(0) == moved)
         positions &= TRMPositions(~(kPosChild | kPosAfter));
+    return ReduceSiblingTargets(target, moved, positions);
+}
+
+TRMPositions ReduceSiblingTargets(const TRMRow* target, const TRMRow* moved, TRMPositions positions)
+{
     if (moved->GetParentRow() == target->GetParentRow()) {
         const int gap = moved->IndexInParent() - target->IndexInParent();
         if (gap == 1)

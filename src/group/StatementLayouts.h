@@ -27,6 +27,14 @@ constexpr TRMPositions kPosBefore = 1;
 constexpr TRMPositions kPosChild = 2;
 constexpr TRMPositions kPosAfter = 4;
 
+// The property table of a statement row class without properties of its own.
+#define VN_STATEMENT_ROW_CLASS(Class, Base)                                                          \
+    const vn::ClassInfo& Class::StaticClassInfo()                                                    \
+    {                                                                                                \
+        static const vn::ClassInfo info(#Class, &Base::StaticClassInfo(), vn::MakeFactory<Class>()); \
+        return info;                                                                                 \
+    }
+
 // The kind of a dragged row (its RowType).
 inline int MovedKind(const TRMRow* row)
 {
@@ -39,6 +47,9 @@ int AccountRowOrder(const TRMRow* a, const TRMRow* b);
 // The balance sheet's drop rules beyond its table: a row never goes into its own descendants, a
 // heading at level 0 and a sum row at level 1 never move; then the three reductions.
 TRMPositions ReduceBalanceTargets(const TRMRow* target, const TRMRow* moved, TRMPositions positions);
+
+// A row right after the target loses "after", one right before it loses "before".
+TRMPositions ReduceSiblingTargets(const TRMRow* target, const TRMRow* moved, TRMPositions positions);
 
 // Gives a visible table row the next table-row number; -1 (and no number) for other rows.
 int NumberTableRow(TRMRow* row, int& counter);

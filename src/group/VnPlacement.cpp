@@ -66,18 +66,12 @@ bool TVnRowManager::IsNegligible(double amount)
 
 std::unique_ptr<TVnAccountRow> TVnRowManager::CreateAccountRow(qint32 accountNo, quint8 accountClass)
 {
-    auto row = std::make_unique<TVnAccountRow>(this);
-    row->m_accountNo = accountNo;
-    row->m_accountClass = accountClass;
-    row->SetVisible(m_showLevelState > slsNothing);
-    return row;
+    return MakeAccountRow<TVnAccountRow>(accountNo, accountClass);
 }
 
 std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
 {
-    std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) TVnBolagRad(this));
-    row->SetVisible(m_showLevelState == slsEverything);
-    return row;
+    return MakeCompanyRow<TVnBolagRad>();
 }
 
 TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
@@ -385,6 +379,14 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
         TCurrencyWarnings* warnings = m_root ? m_root->CurrencyWarnings() : nullptr;
         if (warnings && !m_translationFailed)
             warnings->ClearCompany(company->CompanyId());
+    });
+}
+
+void TVnRowManager::PlaceAllAgain()
+{
+    InBracket(*this, [&] {
+        ClearPlacement();
+        PlaceAllCompanies();
     });
 }
 

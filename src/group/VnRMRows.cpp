@@ -220,6 +220,27 @@ void TVnRMRow::FillExportRecord(TVnExportRecord& info, int& counter, bool scaled
     ++counter;
 }
 
+bool TVnRMRow::ToggleAllChildren()
+{
+    if (!HasChildren())
+        return false;
+    if (GetChild(0)->Visible())
+        HideChildren();
+    else
+        ShowChildren();
+    return true;
+}
+
+TVnBolagRad* TVnRMRow::FirstCompanyRow(int companyIndex) const
+{
+    for (int i = 0; i < ChildCount(); ++i) {
+        const auto* account = dynamic_cast<const TVnAccountRow*>(GetChild(i));
+        if (TVnBolagRad* found = account ? account->FindCompanyRow(companyIndex) : nullptr)
+            return found;
+    }
+    return nullptr;
+}
+
 int TVnRMRow::TableChildCount() const
 {
     int count = 0;
@@ -364,13 +385,7 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
 
 bool TVnAccountRow::ToggleChildren()
 {
-    if (!HasChildren())
-        return false;
-    if (GetChild(0)->Visible())
-        HideChildren();
-    else
-        ShowChildren();
-    return true;
+    return ToggleAllChildren();
 }
 
 // ---------------------------------------------------------------------------------------------

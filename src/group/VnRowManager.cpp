@@ -281,6 +281,9 @@ void TVnRowManager::EndUpdate()
 
 void TVnRowManager::RowChanged()
 {
+    // The amounts a recalculation sets on the rows are its result, not a change.
+    if (m_recalculating)
+        return;
     // Inside a bracket the outermost EndUpdate recalculates once for every change.
     if (m_updateCopy > 0 || IsLoading() || IsDestroying()) {
         m_recalcPending = true;
@@ -661,12 +664,6 @@ double TVnRowManager::Unscaled(double amount) const
     case vsMillion: return amount * 1000000;
     default: return amount;
     }
-}
-
-void TVnRowManager::InitAccountRow(TVnAccountRow& row, qint32 accountNo, quint8 accountClass)
-{
-    row.m_accountNo = accountNo;
-    row.m_accountClass = accountClass;
 }
 
 double TVnRowManager::GetSumValue(int tableRow)

@@ -143,6 +143,10 @@ class TVnRMRow : public TRMRow
     bool ReadOldProperty(const QString& name, const vn::StreamValue& value) override;
     void SetAccountIntervals(int setIndex, QStringList& texts) override;
 
+    // Hides all children when the first is shown, else shows them all; false without children.
+    bool ToggleAllChildren();
+    // The first company row of that company index among the account rows directly below.
+    TVnBolagRad* FirstCompanyRow(int companyIndex) const;
     // A saldo-row record with the row's caption and GUID and the company's amount on the row.
     void AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString& companyId) const;
     int TableChildCount() const;
@@ -348,6 +352,8 @@ class TVnRowManager : public TRowManager
     void PlaceCompany(const TJuridicalPerson* company);
     void PlaceAllCompanies();
     void ClearPlacement();
+    // Inside one update, the placement is cleared and every company placed again.
+    void PlaceAllAgain();
     // Removes the company's rows and entries; its currency warnings go too unless KeepWarnings.
     void RemoveCompany(const QString& companyId, bool keepWarnings = false);
     void ReplaceCompany(const QString& removeId, const QString& placeId);
@@ -411,9 +417,23 @@ class TVnRowManager : public TRowManager
 
 protected:
     void SetRecalculating(bool value) { m_recalculating = value; }
-    // Account and company rows of a concrete layout's own classes.
-    static void InitAccountRow(TVnAccountRow& row, qint32 accountNo, quint8 accountClass);
-    TCompanyRowPool& CompanyRowPool() { return *m_companyRowPool; }
+    // Account and company rows of the layout's own classes, visible as the levels shown say.
+    template <class Row>
+    std::unique_ptr<TVnAccountRow> MakeAccountRow(qint32 accountNo, quint8 accountClass)
+    {
+        auto row = std::make_unique<Row>(this);
+        row->m_accountNo = accountNo;
+        row->m_accountClass = accountClass;
+        row->SetVisible(m_showLevelState > slsNothing);
+        return row;
+    }
+    template <class Row>
+    std::unique_ptr<TVnBolagRad> MakeCompanyRow()
+    {
+        std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) Row(this));
+        row->SetVisible(m_showLevelState == slsEverything);
+        return row;
+    }
     // The positive/negative list (the balance sheet makes it after InitFields).
     void CreatePosNegList() { m_posNeg = std::make_unique<TVnRMPosNegList>(); }
 

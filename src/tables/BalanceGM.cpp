@@ -10,16 +10,13 @@
 namespace {
 
 constexpr int kMsgDifferenceColumn = 217;
-// The text rows of the balance sheet, which carry the balances.
-constexpr quint16 kBalanceRowType = 2;
 
 } // namespace
 
 TGridManager* TBalanceGM::GetPeerManager()
 {
     IGroupRoot* root = GetRoot();
-    TVnRowManager* income = root ? root->IncomeLayout() : nullptr;
-    return income ? dynamic_cast<TGridManager*>(income->GridManager()) : nullptr;
+    return GridOf(root ? root->IncomeLayout() : nullptr);
 }
 
 void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
@@ -44,12 +41,6 @@ void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
         peer->NotifyChanged();
 }
 
-void TBalanceGM::UpdateFinancialYear(const TbcUpdatedFYearRec& record)
-{
-    TotalGrid().GetColumn(1)->SetPeriod(record.YearStart + u'-' + record.YearEnd);
-    NotifyChanged();
-}
-
 void TBalanceGM::NotifyChanged()
 {
     if (Active())
@@ -58,17 +49,7 @@ void TBalanceGM::NotifyChanged()
 
 void TBalanceGM::WriteNonZeroRows(QStringList& lines)
 {
-    TVnRowManager* layout = RowManager();
-    if (!layout)
-        return;
-    for (int row = 0; row < RowCount(); ++row) {
-        const TVnRMRow* layoutRow = layout->TableRowAt(row);
-        if (!layoutRow || layoutRow->RowType() != kBalanceRowType)
-            continue;
-        const double amount = RoundHalfEven(0, GetGroupTotal(row) * 100) * 0.01;
-        if (amount != 0)
-            lines << QStringLiteral("BR ") + layoutRow->Caption() + u'\t' + FloatToStr(amount);
-    }
+    WriteTextRowTotals(lines, QStringLiteral("BR "), false);
 }
 
 void TBalanceGM::SetBalanceDifference(int row, double value)

@@ -1,17 +1,13 @@
 #include "tables/IncomeGM.h"
 
-#include "System/Base/DecimalRounding.h"
-#include "System/Base/LocaleValueTexts.h"
 #include "group/Broadcast.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
-#include "group/ResultatAvsInd.h"
 
 TGridManager* TIncomeGM::GetPeerManager()
 {
     IGroupRoot* root = GetRoot();
-    TVnRowManager* balance = root ? root->BalanceLayout() : nullptr;
-    return balance ? dynamic_cast<TGridManager*>(balance->GridManager()) : nullptr;
+    return GridOf(root ? root->BalanceLayout() : nullptr);
 }
 
 void TIncomeGM::NewPeriod(const TbcNewPeriodRec& record)
@@ -38,12 +34,6 @@ void TIncomeGM::NewPeriod(const TbcNewPeriodRec& record)
     BuildGrid();
 }
 
-void TIncomeGM::UpdateFinancialYear(const TbcUpdatedFYearRec& record)
-{
-    TotalGrid().GetColumn(1)->SetPeriod(record.YearStart + u'-' + record.YearEnd);
-    NotifyChanged();
-}
-
 void TIncomeGM::Upgrade(const QString& version)
 {
     TGridManager::Upgrade(version);
@@ -64,19 +54,7 @@ void TIncomeGM::NotifyChanged()
 
 void TIncomeGM::WriteNonZeroRows(QStringList& lines)
 {
-    TVnRowManager* layout = RowManager();
-    if (!layout)
-        return;
-    const int resultRow = GetResultRowIndex();
-    for (int row = 0; row < RowCount(); ++row) {
-        const TVnRMRow* layoutRow = layout->TableRowAt(row);
-        if (!dynamic_cast<const TResultatSaldoRad*>(layoutRow))
-            continue;
-        const double total = row == resultRow ? -GetGroupTotal(row) : GetGroupTotal(row);
-        const double amount = RoundHalfEven(0, total * 100) * 0.01;
-        if (amount != 0)
-            lines << QStringLiteral("RR ") + layoutRow->Caption() + u'\t' + FloatToStr(amount);
-    }
+    WriteTextRowTotals(lines, QStringLiteral("RR "), true);
 }
 
 double TIncomeGM::GetValue(int part, int column, int row)

@@ -17,7 +17,6 @@ public:
     // A reference column of the year's group totals (the year-result row left empty) becomes the
     // reference period; the group columns are emptied unless the record keeps them.
     void NewPeriod(const TbcNewPeriodRec& record) override;
-    void UpdateFinancialYear(const TbcUpdatedFYearRec& record) override;
     // Tables before "2001.1" kept amounts on the year-result row of their period columns.
     void Upgrade(const QString& version) override;
     // Change event 14, while no update bracket is open.

@@ -21,14 +21,8 @@ namespace {
 template <class Row>
 TRMRow* Add(TRMRow* parent, TVnRowManager& layout, const QString& caption, int from = -1, int to = -1, int type = 0)
 {
-    TRMRow* row = parent->AddChild(std::make_unique<Row>(&layout));
-    row->SetCaption(caption);
-    row->SetRowTypeIndex(type);
-    if (from >= 0) {
-        QStringList texts{QStringLiteral("%1-%2").arg(from).arg(to)};
-        row->SetAccountIntervals(1, texts);
-    }
-    return row;
+    const QString intervals = from >= 0 ? QStringLiteral("%1-%2").arg(from).arg(to) : QString();
+    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, type);
 }
 
 // Two sides of four headings of ten text rows each, a sum row closing each heading and each side.

@@ -16,14 +16,7 @@ template <class Row>
 TRMRow* Add(TRMRow* parent, TVnRowManager& layout, const QString& caption, const QString& intervals = {},
             int typeIndex = 0)
 {
-    TRMRow* row = parent->AddChild(std::make_unique<Row>(&layout));
-    row->SetCaption(caption);
-    row->SetRowTypeIndex(typeIndex);
-    if (!intervals.isEmpty()) {
-        QStringList texts{intervals};
-        row->SetAccountIntervals(1, texts);
-    }
-    return row;
+    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, typeIndex);
 }
 
 // The add-row dialog of the tests: answers a kind (and a text-row type) and records what it was

@@ -23,14 +23,7 @@ template <class Row>
 TRMRow* Add(TRMRow* parent, TVnRowManager& layout, const QString& caption, const QString& intervals = {},
             int typeIndex = 0)
 {
-    TRMRow* row = parent->AddChild(std::make_unique<Row>(&layout));
-    row->SetCaption(caption);
-    row->SetRowTypeIndex(typeIndex);
-    if (!intervals.isEmpty()) {
-        QStringList texts{intervals};
-        row->SetAccountIntervals(1, texts);
-    }
-    return row;
+    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, typeIndex);
 }
 
 // A group with the two real statement layouts, each with a worksheet read from a table block
