@@ -197,6 +197,10 @@ private slots:
         t.bank->SetGUID(kBalanceK3AccountRowGuid);
         QVERIFY(!t.layout.DeleteRow(t.Visible(t.bank)));
         QVERIFY(messages.Messages.back().Parameter.endsWith("Denna rad har fix funktionalitet."));
+        // The fixed row of K3 groups carries the pseudo-account 22 in both interval sets.
+        t.layout.ConnectK3FixedAccount();
+        QCOMPARE(t.bank->GetIntervalSet(0), QStringList{"22"});
+        QCOMPARE(t.bank->GetIntervalSet(1).join(u','), QStringLiteral("1900-1999,22"));
         QVERIFY(t.layout.DeleteRow(t.Visible(t.capital)));
         QVERIFY(!t.layout.DeleteRow(t.Visible(t.assets)));     // level 0 heading
         QVERIFY(!t.layout.DeleteRow(t.Visible(t.assetTotal))); // side total

@@ -290,6 +290,30 @@ private slots:
         QCOMPARE(gm.GetCrossCheck(1, 0), 0.0);
     }
 
+    // A result booked on the year-result row: the layout's difference and control row 0 follow
+    // the Parts as they stand and disagree, each agreeing with one sign of the booking.
+    void yearResultBooked_data()
+    {
+        QTest::addColumn<double>("booked"); // stored, before translation (average rate 96)
+        QTest::addColumn<double>("difference");
+        QTest::addColumn<double>("control");
+        QTest::newRow("closing entry: result account against the statement") << 500.0 << 0.0 << 960.0;
+        QTest::newRow("result with the statement's sign") << -500.0 << 960.0 << 0.0;
+    }
+    void yearResultBooked()
+    {
+        QFETCH(double, booked);
+        IncomeExample s;
+        s.Maker.Replace(s.Root.Owned.front(), {{3010, -2000}, {5010, 1500}, {8999, booked}});
+        for (int i = 0; i < s.Root.Owned.front()->Accounts().Count(); ++i)
+            s.Root.Owned.front()->Accounts().Items(i)->RateKind = kRateAverage;
+        s.Income.PlaceAllAgain();
+        TGridManager& gm = s.Grid(s.Income);
+        QCOMPARE(gm.GetValue(0, 1, Index(s.YearResult)), -booked * 0.96);
+        QTEST(s.Income.Difference(), "difference");
+        QTEST(gm.GetColumnCheck(0, 1), "control");
+    }
+
     void incomeSubtotals()
     {
         Statements s;
