@@ -60,10 +60,10 @@ TRMRow* BuildIncome(TResultatAvsInd& layout)
 
 void OpenWorksheet(TVnRowManager& layout)
 {
-    tabletest::TableSpec spec = tabletest::StandardTable(layout.TableRowCount());
-    spec.Groups[1].Inner.push_back(tabletest::ColumnSpec{tabletest::kElimId, QStringLiteral("Elim"), 1});
+    tabletest::TableSpec table = tabletest::StandardTable(layout.TableRowCount());
+    table.Groups[1].Inner.push_back(tabletest::ColumnSpec{tabletest::kElimId, QStringLiteral("Elim"), 1});
     QBuffer buffer;
-    buffer.setData(tabletest::TableBlock(spec));
+    buffer.setData(tabletest::TableBlock(table));
     buffer.open(QIODevice::ReadOnly);
     layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
     layout.BuildGrid();

@@ -53,10 +53,10 @@ struct Statements
     static void Open(TVnRowManager& layout, const QString& version = QStringLiteral("2021.1"),
                      std::vector<double> elimination = {})
     {
-        TableSpec spec = StandardTable(layout.TableRowCount());
-        spec.Groups[1].Inner.push_back(ColumnSpec{kElimId, QStringLiteral("Elim"), 1, std::move(elimination)});
+        TableSpec table = StandardTable(layout.TableRowCount());
+        table.Groups[1].Inner.push_back(ColumnSpec{kElimId, QStringLiteral("Elim"), 1, std::move(elimination)});
         QBuffer buffer;
-        buffer.setData(TableBlock(spec));
+        buffer.setData(TableBlock(table));
         buffer.open(QIODevice::ReadOnly);
         layout.SetGridManager(layout.CreateGridManager(buffer, version));
         layout.BuildGrid();
@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(gm.GetCrossCheck(1, 0), 0.0);
     }
 
-    // A result booked on the year-result row: the layout's difference and control row 0 follow
-    // the Parts as they stand and disagree, each agreeing with one sign of the booking.
+    // A result booked on the year-result row: the layout's difference and control row 0 each come
+    // out 0 for one sign of the booking only, so they disagree whichever sign a company books.
     void yearResultBooked_data()
     {
         QTest::addColumn<double>("booked"); // stored, before translation (average rate 96)
