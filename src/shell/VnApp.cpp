@@ -1,11 +1,13 @@
 #include "shell/VnApp.h"
 
+#include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ZolSettings.h"
 
 namespace {
 const QString kApplicationCode = QStringLiteral("VN");
@@ -17,6 +19,9 @@ constexpr int kTitleMessage = 172;
 
 TVnApp::TVnApp(const QStringList& parameters) : TSeBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
 {
+    // Form pages take the look chosen in the settings section "More".
+    if (TZOLSettings::IsInitialized())
+        ApplyVifStyleSettings(TZOLSettings::GetInstance());
 }
 
 TVnApp::~TVnApp()
