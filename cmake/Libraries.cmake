@@ -20,6 +20,7 @@ set(VN_LIBRARY_FOLDERS
   Engines/DuzoCore
   Engines/DuzoApi
   Engines/DuzoModelManager
+  Engines/DuzoModelManager/ui
   # the DC and Fe document roots and form documents, which sit on the forms engine; the application
   # layers over them derive from the Se application object of framework/ui
   framework/dc

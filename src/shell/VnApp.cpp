@@ -1,5 +1,6 @@
 #include "shell/VnApp.h"
 
+#include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
@@ -8,6 +9,7 @@
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ZolSettings.h"
 
 namespace {
 const QString kApplicationCode = QStringLiteral("VN");
@@ -21,6 +23,9 @@ TVnApp::TVnApp(const QStringList& parameters) : TBaseApp(kApplicationCode, kProd
 {
     // Single-file documents older than release 2002.0 are not accepted.
     SetLegacyMinimumVersion(QStringLiteral("2002"), QStringLiteral("0"));
+    // Form pages take the look chosen in the settings section "More".
+    if (TZOLSettings::IsInitialized())
+        ApplyVifStyleSettings(TZOLSettings::GetInstance());
 }
 
 std::unique_ptr<TProtoDcApi> TVnApp::CreateDataApi()

@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "System/Base/BaseLibrary.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageService.h"
@@ -51,6 +52,7 @@ void RegisterLibraries()
     RegisterDuzoCore();
     RegisterDuzoApi();
     RegisterDuzoModelManager();
+    RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
     RegisterGroup();
     RegisterTables();
