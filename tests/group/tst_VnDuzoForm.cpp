@@ -17,23 +17,6 @@
 
 namespace {
 
-class FormShell : public IVnShellHooks
-{
-public:
-    void QueueShowForm(const QString& page, int instance) override
-    {
-        calls << QStringLiteral("show %1 %2").arg(page).arg(instance);
-    }
-    void ActivePageCommand(bool flag) override { calls << QStringLiteral("page %1").arg(flag); }
-    void PostCommandId(int command) override { calls << QStringLiteral("post %1").arg(command); }
-    void EnableCommand(int command, bool enabled) override
-    {
-        calls << QStringLiteral("enable %1 %2").arg(command).arg(enabled);
-    }
-    void SetHiddenPageIndicator(bool hidden) override { calls << QStringLiteral("hidden %1").arg(hidden); }
-    QStringList calls;
-};
-
 class DcApp : public frametest::TestApp
 {
 public:
@@ -63,7 +46,7 @@ class TstVnDuzoForm : public QObject
     std::unique_ptr<DcApp> m_app;
     std::unique_ptr<GroupOfRoot> m_group;
     TDcRoot* m_root = nullptr;
-    FormShell m_shell;
+    grouptest::RecordingShell m_shell;
 
     TVnDuzoForm* Form(int instance)
     {
