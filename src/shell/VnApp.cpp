@@ -4,6 +4,8 @@
 #include "framework/DefaultStorageManager.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
+#include "framework/dc/LegacyDocument.h"
+#include "group/VnDcApi.h"
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
 #include "System/Base/MessageDialogs.h"
@@ -17,11 +19,18 @@ const QString kProductKey = QStringLiteral("Vantrel");
 constexpr int kTitleMessage = 172;
 } // namespace
 
-TVnApp::TVnApp(const QStringList& parameters) : TSeBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
+TVnApp::TVnApp(const QStringList& parameters) : TBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
 {
+    // Single-file documents older than release 2002.0 are not accepted.
+    SetLegacyMinimumVersion(QStringLiteral("2002"), QStringLiteral("0"));
     // Form pages take the look chosen in the settings section "More".
     if (TZOLSettings::IsInitialized())
         ApplyVifStyleSettings(TZOLSettings::GetInstance());
+}
+
+std::unique_ptr<TProtoDcApi> TVnApp::CreateDataApi()
+{
+    return std::make_unique<TVnDcApi>();
 }
 
 TVnApp::~TVnApp()

@@ -1,15 +1,19 @@
 #pragma once
 
-#include "framework/ui/SeBaseApp.h"
+#include "framework/dc/ui/BaseApp.h"
 
-// The group program's application object, for now directly over the framework's Se layer: it
-// gives the window manager (monitors docked, resources "VN", the title of message 172) and shows
-// no monitors yet.
-class TVnApp : public TSeBaseApp
+// The group program's application object over the framework's application base: it uses the
+// forms engine through the group program's data API, gives the window manager (monitors docked,
+// resources "VN", the title of message 172) and shows no monitors yet.
+class TVnApp : public TBaseApp
 {
 public:
     explicit TVnApp(const QStringList& parameters = ProgramParameters());
     ~TVnApp() override;
+
+    bool UsesDcEngine() override { return true; }
+    // The group program's data API.
+    std::unique_ptr<TProtoDcApi> CreateDataApi() override;
 
     std::unique_ptr<TProtoWindowManager> CreateWindowManager() override;
     TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;

@@ -1,5 +1,11 @@
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/storage/StorageEntry.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
 #include "framework/QovDocument.h"
@@ -55,6 +61,18 @@ private slots:
         InitMessages(QStringLiteral("VN"), 1044, false);
         // The copy under test runs as the program does, so a start of the program meets it.
         QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        // The application starts the forms engine with the program folder's forms.
+        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
+            RegisterModelView();
+        RegisterDuzoModelManager();
+        RegisterFrameworkDc();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterFrameworkDc();
+        UnregisterDuzoModelManager();
+        FreeDuzoPackageData();
+        FreeDuzoInterface();
     }
     void init() { FreeGloClass(); }
 
