@@ -27,6 +27,7 @@
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "reports/ReportsLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "framework/GloClass.h"
@@ -55,6 +56,7 @@ void RegisterLibraries()
     RegisterDuzoModelManagerUi();
     RegisterGroup();
     RegisterTables();
+    RegisterReports();
     RegisterReportsUi();
     RegisterImport();
     RegisterImportUi();
@@ -116,6 +118,7 @@ int main(int argc, char* argv[])
     vnApp->Run();
     vnApp.reset();
     dataApi.reset();
+    UnregisterReports();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoModelManager();
     UnregisterDuzoApi();
