@@ -4,6 +4,7 @@
 #include "reports/ReportTypes.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -148,6 +149,8 @@ private:
     // Sends the device mode to the printer and re-reads the metrics.
     bool ResetDevice();
     bool EnsureOpen();
+    bool WriteDeviceModeField(std::int16_t TDeviceMode::*field, std::int16_t code, std::uint32_t flag,
+                              const std::function<bool()>& updateOptions);
     std::shared_ptr<IPrinterSettings> Settings() const;
     bool MarginsAccepted(TMargins& corrected, TMargins& correctedEven);
 

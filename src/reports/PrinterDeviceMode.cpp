@@ -96,6 +96,21 @@ bool TPrinterDevice::EndDeviceModeUpdate()
     return EndDeviceModeUpdate(corrected, correctedEven);
 }
 
+// Writes one driver code into the device mode. In a batch only the render options follow; else
+// the printer takes the device mode first and the options follow only when it did.
+bool TPrinterDevice::WriteDeviceModeField(std::int16_t TDeviceMode::*field, std::int16_t code, std::uint32_t flag,
+                                          const std::function<bool()>& updateOptions)
+{
+    (*m_deviceMode).*field = code;
+    m_deviceMode->Fields |= flag;
+    if (m_inFormatJob)
+        return updateOptions();
+    const bool ok = ResetDevice();
+    if (ok)
+        updateOptions();
+    return ok;
+}
+
 bool TPrinterDevice::SetTray(int index)
 {
     const TPaperTrayList* trays = m_options.Trays();
@@ -103,14 +118,8 @@ bool TPrinterDevice::SetTray(int index)
         return false;
     if (!m_options.Trays() || m_options.Trays()->Count() == 0)
         return true;
-    m_deviceMode->DefaultSource = BinOfTray(index);
-    m_deviceMode->Fields |= TDeviceMode::kFieldDefaultSource;
-    if (m_inFormatJob)
-        return m_options.SetTray(index);
-    const bool ok = ResetDevice();
-    if (ok)
-        m_options.SetTray(index);
-    return ok;
+    return WriteDeviceModeField(&TDeviceMode::DefaultSource, BinOfTray(index), TDeviceMode::kFieldDefaultSource,
+                                [&] { return m_options.SetTray(index); });
 }
 
 bool TPrinterDevice::SetPaperSize(TPaperSize size, TMargins& corrected, TMargins& correctedEven)
@@ -120,28 +129,18 @@ bool TPrinterDevice::SetPaperSize(TPaperSize size, TMargins& corrected, TMargins
     const bool allowed = m_options.PaperSizes().Contains(size) || m_options.ValidationOff();
     if (!allowed || !EnsureOpen() || !m_deviceMode)
         return false;
-    m_deviceMode->PaperSize = PaperSizeCode(size);
-    m_deviceMode->Fields |= TDeviceMode::kFieldPaperSize;
-    if (m_inFormatJob)
-        return m_options.SetPaperSize(size);
-    const bool ok = ResetDevice();
-    if (ok)
-        m_options.SetPaperSize(size);
-    return ok && MarginsAccepted(corrected, correctedEven);
+    if (!WriteDeviceModeField(&TDeviceMode::PaperSize, PaperSizeCode(size), TDeviceMode::kFieldPaperSize,
+                              [&] { return m_options.SetPaperSize(size); }))
+        return false;
+    return m_inFormatJob || MarginsAccepted(corrected, correctedEven);
 }
 
 bool TPrinterDevice::SetDuplex(std::uint8_t mode)
 {
     if (mode > 2 || (mode != 0 && !m_options.CanDuplex()) || !EnsureOpen() || !m_deviceMode)
         return false;
-    m_deviceMode->Duplex = DuplexCode(mode);
-    m_deviceMode->Fields |= TDeviceMode::kFieldDuplex;
-    if (m_inFormatJob)
-        return m_options.SetDuplex(mode);
-    const bool ok = ResetDevice();
-    if (ok)
-        m_options.SetDuplex(mode);
-    return ok;
+    return WriteDeviceModeField(&TDeviceMode::Duplex, DuplexCode(mode), TDeviceMode::kFieldDuplex,
+                                [&] { return m_options.SetDuplex(mode); });
 }
 
 bool TPrinterDevice::SetOrientation(TPrinterOrientation orientation, TMargins& corrected, TMargins& correctedEven)
@@ -150,14 +149,10 @@ bool TPrinterDevice::SetOrientation(TPrinterOrientation orientation, TMargins& c
     correctedEven = TMargins::Undefined();
     if ((orientation != poPortrait && !m_options.CanChangeOrientation()) || !EnsureOpen() || !m_deviceMode)
         return false;
-    m_deviceMode->Orientation = OrientationCode(orientation);
-    m_deviceMode->Fields |= TDeviceMode::kFieldOrientation;
-    if (m_inFormatJob)
-        return m_options.SetOrientation(orientation);
-    const bool ok = ResetDevice();
-    if (ok)
-        m_options.SetOrientation(orientation);
-    return ok && MarginsAccepted(corrected, correctedEven);
+    if (!WriteDeviceModeField(&TDeviceMode::Orientation, OrientationCode(orientation), TDeviceMode::kFieldOrientation,
+                              [&] { return m_options.SetOrientation(orientation); }))
+        return false;
+    return m_inFormatJob || MarginsAccepted(corrected, correctedEven);
 }
 
 bool TPrinterDevice::SetOrientation(TPrinterOrientation orientation)

@@ -132,8 +132,7 @@ bool TReportGeneratorManager::EndJob()
         RestoreSavedOptions(PrintoutRendererClass().Matches(renderer.get()));
     m_activeRenderer.reset();
     m_jobAborted = false;
-    m_reportTitleInUse = false;
-    m_jobTitle.clear();
+    ClearJobTitle();
     return ended;
 }
 
@@ -166,8 +165,7 @@ bool TReportGeneratorManager::RenderContainer(const TReportContainerRef& contain
 {
     const bool began = !m_activeRenderer;
     if (began) {
-        DetermineJobTitle(*container);
-        m_reportTitleInUse = m_jobTitle != m_defaultTitle;
+        TitleJob(*container);
         if (!BeginJob(rendererClass))
             return false;
     } else if (m_jobAborted) {
@@ -223,8 +221,7 @@ bool TReportGeneratorManager::EndExport()
         m_renderOptions->SetPrintoutOptions(m_savedOptions);
     m_activeExport.reset();
     m_exportAborted = false;
-    m_reportTitleInUse = false;
-    m_jobTitle.clear();
+    ClearJobTitle();
     m_exportOptions.reset();
     return ended;
 }
@@ -247,8 +244,7 @@ bool TReportGeneratorManager::ExportContainer(const TReportContainerRef& contain
     bool proceed = method && !m_exportAborted;
     const bool began = proceed && !m_activeExport;
     if (began) {
-        DetermineJobTitle(*container);
-        m_reportTitleInUse = m_jobTitle != m_defaultTitle;
+        TitleJob(*container);
         proceed = BeginExport(name, options);
     }
     if (!proceed)
@@ -323,6 +319,18 @@ void TReportGeneratorManager::DetermineJobTitle(IRendableReportContainer& contai
     } else {
         m_jobTitle = m_defaultTitle;
     }
+}
+
+void TReportGeneratorManager::TitleJob(IRendableReportContainer& container)
+{
+    DetermineJobTitle(container);
+    m_reportTitleInUse = m_jobTitle != m_defaultTitle;
+}
+
+void TReportGeneratorManager::ClearJobTitle()
+{
+    m_reportTitleInUse = false;
+    m_jobTitle.clear();
 }
 
 QString TReportGeneratorManager::GetJobFileName() const

@@ -162,6 +162,9 @@ public:
 
 private:
     void RestoreSavedOptions(bool touchDevice);
+    // The title of a job or export run the manager opens itself for the container.
+    void TitleJob(IRendableReportContainer& container);
+    void ClearJobTitle();
     template <class Hook, class... Args>
     static bool Fire(const Hook& hook, Args&&... args)
     {

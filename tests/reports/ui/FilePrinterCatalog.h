@@ -1,12 +1,17 @@
 #pragma once
 
+#include "common/RecordingMessages.h"
+#include "reports/ReportGeneratorManager.h"
 #include "reports/ui/QtPrinterPlatform.h"
+
+#include "System/Base/ZolMessages.h"
 
 #include <QDir>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <memory>
 
 // Print-to-file printers for tests: each declares its trays, paper codes and duplex as a driver
@@ -70,3 +75,30 @@ inline QString PdfText(const QString& file)
     process.waitForFinished();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
+
+// The file printers installed for one test case, with a message handler that records what the
+// printing reports; removing it frees the report generator manager and its printer.
+struct FilePrinterFixture
+{
+    FilePrinterFixture()
+    {
+        auto owned = std::make_unique<FilePrinterCatalog>(Folder.path());
+        Catalog = owned.get();
+        Platform = std::make_unique<TQtPrinterPlatform>(std::move(owned));
+        SetPrinterPlatform(Platform.get());
+        SetMessageHandler(Messages);
+    }
+    ~FilePrinterFixture()
+    {
+        FreeReportGeneratorManager();
+        SetPrinterPlatform(nullptr);
+        SetMessageHandler(nullptr);
+    }
+    FilePrinterFixture(const FilePrinterFixture&) = delete;
+    FilePrinterFixture& operator=(const FilePrinterFixture&) = delete;
+
+    QTemporaryDir Folder;
+    FilePrinterCatalog* Catalog = nullptr;
+    std::unique_ptr<TQtPrinterPlatform> Platform;
+    std::shared_ptr<vntest::RecordingMessages> Messages = std::make_shared<vntest::RecordingMessages>();
+};

@@ -19,9 +19,8 @@
 class TstPrinterDevice : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FilePrinterFixture> m_printers;
     FilePrinterCatalog* m_catalog = nullptr;
-    std::unique_ptr<TQtPrinterPlatform> m_platform;
     std::shared_ptr<vntest::RecordingMessages> m_messages;
 
     TPrinterDevice& Device() { return GetReportGeneratorManager().Device(); }
@@ -43,20 +42,14 @@ private slots:
     void init()
     {
         RegisterReportsUi();
-        m_folder = std::make_unique<QTemporaryDir>();
-        auto catalog = std::make_unique<FilePrinterCatalog>(m_folder->path());
-        m_catalog = catalog.get();
-        m_platform = std::make_unique<TQtPrinterPlatform>(std::move(catalog));
-        SetPrinterPlatform(m_platform.get());
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
+        m_printers = std::make_unique<FilePrinterFixture>();
+        m_catalog = m_printers->Catalog;
+        m_messages = m_printers->Messages;
     }
     void cleanup()
     {
-        FreeReportGeneratorManager();
-        SetPrinterPlatform(nullptr);
+        m_printers.reset();
         SetReportDialogs(nullptr);
-        SetMessageHandler(nullptr);
     }
 
     // The printer list: name, make and model, "CUPS"; the default printer is selected.

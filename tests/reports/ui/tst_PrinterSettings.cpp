@@ -35,9 +35,8 @@ void StorePrinter(const QString& device, bool writeUseWinDefault)
 class TstPrinterSettings : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<FilePrinterFixture> m_printers;
     FilePrinterCatalog* m_catalog = nullptr;
-    std::unique_ptr<TQtPrinterPlatform> m_platform;
     std::shared_ptr<vntest::RecordingMessages> m_messages;
 
     TReportGeneratorManager& Manager() { return GetReportGeneratorManager(); }
@@ -54,15 +53,11 @@ private slots:
     void init()
     {
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        m_folder = std::make_unique<QTemporaryDir>();
-        auto catalog = std::make_unique<FilePrinterCatalog>(m_folder->path());
-        m_catalog = catalog.get();
+        m_printers = std::make_unique<FilePrinterFixture>();
+        m_catalog = m_printers->Catalog;
+        m_messages = m_printers->Messages;
         m_catalog->Printers = {FilePrinter(QStringLiteral("Label Writer")), FilePrinter(kLaser)};
         m_catalog->Default = QStringLiteral("Label Writer");
-        m_platform = std::make_unique<TQtPrinterPlatform>(std::move(catalog));
-        SetPrinterPlatform(m_platform.get());
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
     }
     void cleanup()
     {
@@ -70,9 +65,7 @@ private slots:
         for (const QString& section : {kLaserSection, QStringLiteral("Laser  CUPS"), QStringLiteral("Label Writer CUPS")})
             Store().EraseSection(section, true);
         Store().EraseSection(kPrefs, false);
-        FreeReportGeneratorManager();
-        SetPrinterPlatform(nullptr);
-        SetMessageHandler(nullptr);
+        m_printers.reset();
         TZOLSettings::FreeInstance();
     }
 
