@@ -27,6 +27,7 @@
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "reports/ReportsLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "framework/GloClass.h"
@@ -56,6 +57,7 @@ void RegisterLibraries()
     RegisterFrameworkDc();
     RegisterGroup();
     RegisterTables();
+    RegisterReports();
     RegisterReportsUi();
     RegisterImport();
     RegisterImportUi();
@@ -113,6 +115,7 @@ int main(int argc, char* argv[])
         vnApp->OpenDocument(document);
     vnApp->Run();
     vnApp.reset();
+    UnregisterReports();
     UnregisterFrameworkDc();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoModelManager();
