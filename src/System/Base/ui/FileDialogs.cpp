@@ -28,6 +28,24 @@ struct TFileDialogRequest
     int HistoryKind;
 };
 
+// Qt's own dialog would silently stay open on a name its file system cannot hold; this one lets
+// the name through, so that the user is told why it is refused.
+class TNameLengthFileDialog : public QFileDialog
+{
+public:
+    void accept() override
+    {
+        const QString path = selectedFiles().value(0);
+        const QFileInfo info(path);
+        if (acceptMode() == AcceptSave && !path.isEmpty() && !info.exists()
+            && info.fileName().size() > MaxFileNameLength(info.path())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
 void WarnNameLength(int number, qsizetype length, int limit)
 {
     bool dontShow = false;
@@ -116,7 +134,7 @@ bool RunFileDialog(const TFileDialogRequest& request)
     QString folder = request.Folder;
     NormalizeFolderPath(folder);
     const QString initialExtension = DialogExtension(request.FileName).toUpper();
-    QFileDialog dialog;
+    TNameLengthFileDialog dialog;
     SetUpFileDialog(dialog, request, folder);
     const QString path = ChooseDialogPath(dialog, request.Kind);
     if (path.isEmpty())
