@@ -61,14 +61,11 @@ void WhenShownAgain(std::function<void(QFileDialog&)> act)
     });
 }
 
-// Types the path into the dialog's name box and confirms it.
+// Types the path into Qt's own dialog and confirms it.
 void Type(QFileDialog& dialog, const QString& path)
 {
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
-    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    QVERIFY(edit);
-    edit->setText(path);
-    static_cast<QDialog&>(dialog).accept();
+    vntest::TypeFileName(dialog, path);
 }
 
 void Choose(const QString& path)
