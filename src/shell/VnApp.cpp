@@ -12,6 +12,7 @@
 #include "System/Base/ui/FileDialogs.h"
 
 #include <QFileInfo>
+#include <functional>
 
 namespace {
 const QString kApplicationCode = QStringLiteral("VN");
@@ -53,11 +54,14 @@ void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QStr
     OpenDocument(documentFile);
 }
 
-bool TVnApp::OpenDocument(const QString& fileName)
+namespace {
+
+// Runs an open or a save of the file; a refusal is shown. A file opened or saved goes first among
+// the recent files.
+bool RememberWhenDone(const QString& path, const std::function<bool()>& step)
 {
-    const QString path = QFileInfo(fileName).absoluteFilePath();
     try {
-        if (!LoadDocumentFile(path, true))
+        if (!step())
             return false;
     } catch (const Exception& e) {
         ShowSeriousError(e.Message());
@@ -65,6 +69,14 @@ bool TVnApp::OpenDocument(const QString& fileName)
     }
     AddRecentFileAndSave(path);
     return true;
+}
+
+} // namespace
+
+bool TVnApp::OpenDocument(const QString& fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    return RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; });
 }
 
 bool TVnApp::SaveCurrentDocument(bool chooseName)
@@ -82,15 +94,7 @@ bool TVnApp::SaveCurrentDocument(bool chooseName)
         m_documentFolder = folder;
         path = folder + name;
     }
-    try {
-        if (!TDefaultStorageManager::SaveDocument(root, path))
-            return false;
-    } catch (const Exception& e) {
-        ShowSeriousError(e.Message());
-        return false;
-    }
-    AddRecentFileAndSave(path);
-    return true;
+    return RememberWhenDone(path, [&] { return TDefaultStorageManager::SaveDocument(root, path); });
 }
 
 void TVnApp::OpenWithDialog()

@@ -1,6 +1,7 @@
 #include "framework/ui/WmMainForm.h"
 
 #include "framework/PlatForm.h"
+#include "framework/RuntimeMenuHooks.h"
 #include "framework/ProtoRoot.h"
 #include "framework/ui/LegacyMRUFileList.h"
 #include "framework/ui/ProtoMonitor.h"
@@ -188,7 +189,11 @@ void TWmMainForm::SetLookOutFolders(const QList<TLookOutFolder>& folders)
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             button->setProperty("Tag", int(item.CommandId));
             const std::uint16_t command = item.CommandId;
-            connect(button, &QToolButton::clicked, this, [this, command] { PostMessage(this, kWmCommand, command, 0); });
+            connect(button, &QToolButton::clicked, this, [this, command] {
+                // A command the run-time menus have disabled is not given from here either.
+                if (!IsMenuDisabled(command))
+                    PostMessage(this, kWmCommand, command, 0);
+            });
             column->addWidget(button);
         }
         column->addStretch(1);
