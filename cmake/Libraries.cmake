@@ -20,6 +20,7 @@ set(VN_LIBRARY_FOLDERS
   Engines/DuzoCore
   Engines/DuzoApi
   Engines/DuzoModelManager
+  Engines/DuzoModelManager/ui
   # Level 4: group model and consolidation
   group
   # Level 5: tables, cash flow and charts
@@ -30,6 +31,7 @@ set(VN_LIBRARY_FOLDERS
   reports/group
   # Level 7: import, notes
   import
+  import/ui
   notes
   # Level 8: document generator, word processor
   docgen

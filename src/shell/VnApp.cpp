@@ -1,5 +1,6 @@
 #include "shell/VnApp.h"
 
+#include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
 #include "framework/RuntimeMenuHooks.h"
@@ -9,6 +10,7 @@
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ZolSettings.h"
 #include "System/Base/ui/FileDialogs.h"
 
 #include <QFileInfo>
@@ -26,6 +28,9 @@ const QString kDocumentFilter = QStringLiteral("Konsernfiler (*.vtr)|*.vtr");
 
 TVnApp::TVnApp(const QStringList& parameters) : TSeBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
 {
+    // Form pages take the look chosen in the settings section "More".
+    if (TZOLSettings::IsInitialized())
+        ApplyVifStyleSettings(TZOLSettings::GetInstance());
 }
 
 TVnApp::~TVnApp()

@@ -2,6 +2,8 @@
 // libraries, sets up the global data, starts the application object and runs the message loop.
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoCore/DuzoCoreLibrary.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "System/Base/BaseLibrary.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageService.h"
@@ -19,6 +21,8 @@
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnDcApi.h"
+#include "import/ImportLibrary.h"
+#include "import/ui/ImportUiLibrary.h"
 #include "tables/TablesLibrary.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
@@ -47,9 +51,13 @@ void RegisterLibraries()
     RegisterFrameworkUi();
     RegisterDuzoCore();
     RegisterDuzoApi();
+    RegisterDuzoModelManager();
+    RegisterDuzoModelManagerUi();
     RegisterGroup();
     RegisterTables();
     RegisterReportsUi();
+    RegisterImport();
+    RegisterImportUi();
     RegisterClientRegister();
 }
 
@@ -109,6 +117,7 @@ int main(int argc, char* argv[])
     vnApp.reset();
     dataApi.reset();
     THelpSystem::SetHelpSystem(nullptr);
+    UnregisterDuzoModelManager();
     UnregisterDuzoApi();
     UnregisterReportData();
     return 0;
