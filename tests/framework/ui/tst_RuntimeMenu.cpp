@@ -263,14 +263,17 @@ private slots:
         TProtoRoot* second = app->OpenNewRoot();
         app->SetCurrentRoot(second->RootId());
         RefreshRootMenus();
-        QCOMPARE(Captions(*SubMenu("SelectRoot")), (QStringList{"Root1", "Root2 [x]"}));
-        QCOMPARE(Captions(*SubMenu("DeleteRoot")), (QStringList{"Root1", "Root2 [x]"}));
+        // Root names are "Root" and a number no other running copy holds.
+        QVERIFY(first->Name().startsWith(QStringLiteral("Root")));
+        const QStringList both{first->Name(), second->Name() + QStringLiteral(" [x]")};
+        QCOMPARE(Captions(*SubMenu("SelectRoot")), both);
+        QCOMPARE(Captions(*SubMenu("DeleteRoot")), both);
         QVERIFY(SubMenu("SelectRoot")->menuAction()->isEnabled());
 
         SubMenu("DeleteRoot")->actions().at(0)->trigger();
         QVERIFY(!app->HasRoot(first->RootId()));
         RefreshRootMenus();
-        QCOMPARE(Captions(*SubMenu("SelectRoot")), QStringList{"Root2 [x]"});
+        QCOMPARE(Captions(*SubMenu("SelectRoot")), QStringList{second->Name() + QStringLiteral(" [x]")});
     }
 
     void popupFromDescriptor_data()
