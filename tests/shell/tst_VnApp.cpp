@@ -16,9 +16,14 @@
 #include "framework/ui/WindowManager.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "common/DialogTesting.h"
+#include "framework/RuntimeMenuHooks.h"
+#include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,6 +54,51 @@ public:
 
 using MessageLog = vntest::TvMessageLog;
 
+// A group file with one overview document, written by the program itself.
+void WriteGroupFile(const QString& path)
+{
+    RegisterQovDocument();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+    auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
+    root->NewQovDocument(2, QStringLiteral("Resultat"));
+    QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+}
+
+// The files of the settings section "Last files2" as the settings store holds them now.
+QStringList StoredRecentFiles()
+{
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    TZOLSettings& settings = TZOLSettings::GetInstance();
+    QStringList names, files;
+    settings.ReadSection(QStringLiteral("Last files2"), names, false);
+    for (const QString& name : names) {
+        QString file;
+        settings.ReadString(QStringLiteral("Last files2"), name, file, false);
+        files << file;
+    }
+    return files;
+}
+
+// Answers the next file dialog with the typed path.
+void TypeInFileDialog(const QString& path)
+{
+    vntest::WhenModal<QFileDialog>([path](QFileDialog& dialog) { vntest::TypeFileName(dialog, path); });
+}
+
+void Command(TVnApp& app, std::uint16_t command)
+{
+    auto* wm = static_cast<TWindowManager*>(app.WindowManager());
+    SendMessage(dynamic_cast<IMessageWindow*>(wm->MainForm()), kWmCommand, command, 0);
+}
+
+QString CurrentFile(TVnApp& app)
+{
+    auto* root = dynamic_cast<TSeRoot*>(app.CurrentRoot());
+    return root ? root->DocumentFileName() : QString();
+}
+
 } // namespace
 
 class TstVnApp : public QObject
@@ -58,6 +108,7 @@ private slots:
     void initTestCase()
     {
         vntest::UseBuildProgramDir();
+        RegisterFrameworkUi();
         InitMessages(QStringLiteral("VN"), 1044, false);
         // The copy under test runs as the program does, so a start of the program meets it.
         QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
@@ -111,6 +162,54 @@ private slots:
         QVERIFY(unzip.waitForFinished());
         QCOMPARE(unzip.exitCode(), 0);
         QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
+    }
+
+    void fileMenuOpensSavesAndReopens()
+    {
+        QTemporaryDir dir;
+        const QString group = dir.filePath(QStringLiteral("g.vtr"));
+        WriteGroupFile(group);
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        QVERIFY(!GetMenuCaption(kCommandOpenDocument).isEmpty());
+
+        TypeInFileDialog(group);
+        Command(*app, kCommandOpenDocument);
+        QCOMPARE(CurrentFile(*app), group);
+
+        // The initial name's extension before another one: the other one goes.
+        TypeInFileDialog(dir.filePath(QStringLiteral("Kopi.vtr.xls")));
+        Command(*app, kCommandSaveDocumentAs);
+        const QString copy = dir.filePath(QStringLiteral("Kopi.vtr"));
+        QCOMPARE(CurrentFile(*app), copy);
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+
+        app->CloseRoot(app->CurrentRoot()->RootId());
+        Command(*app, kCommandFirstRecentFile);
+        QCOMPARE(CurrentFile(*app), copy);
+        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+    }
+
+    void commandLineDocumentBecomesRecent()
+    {
+        QTemporaryDir dir;
+        WriteGroupFile(dir.filePath(QStringLiteral("g.vtr")));
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VN_PROGRAM_FILE), {QStringLiteral("g.vtr")});
+        QVERIFY(program.waitForStarted());
+        const bool stored = QTest::qWaitFor([&] {
+            return StoredRecentFiles() == QStringList{dir.filePath(QStringLiteral("g.vtr"))}
+                   || program.state() == QProcess::NotRunning;
+        }, 30000);
+        const QStringList files = StoredRecentFiles();
+        program.kill();
+        program.waitForFinished();
+        QVERIFY(stored);
+        QCOMPARE(files, QStringList{dir.filePath(QStringLiteral("g.vtr"))});
     }
 
     void windowManager()
