@@ -23,6 +23,10 @@ public:
     // The group program's data API.
     std::unique_ptr<TProtoDcApi> CreateDataApi() override;
 
+    // Every document is a group document; a new one starts from the standard layout template.
+    std::unique_ptr<TProtoRoot> CreateRoot() override;
+    void NameRoot(TProtoRoot* root) override;
+
     std::unique_ptr<TProtoWindowManager> CreateWindowManager() override;
     TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;
     TProtoMonitor* CreateDockedMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host) override;
