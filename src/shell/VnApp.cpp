@@ -120,22 +120,8 @@ bool TVnApp::OpenDocument(const QString& fileName)
 
 bool TVnApp::SaveCurrentDocument(bool chooseName)
 {
-    if (auto* group = dynamic_cast<TVnRoot*>(CurrentRoot()))
-        return group->SaveDocument(chooseName, false);
-    auto* root = dynamic_cast<TSeRoot*>(CurrentRoot());
-    if (!root)
-        return false;
-    QString path = root->DocumentFileName();
-    if (chooseName || path.isEmpty()) {
-        QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
-        QString folder = path.isEmpty() ? m_documentFolder : QFileInfo(path).absolutePath();
-        if (!ExecuteSaveDialog(QStringLiteral("Lagre som"), kDocumentExtension, kDocumentFilter, name, folder,
-                               kDocumentFileHistory, 0))
-            return false;
-        m_documentFolder = folder;
-        path = folder + name;
-    }
-    return RememberWhenDone(path, [&] { return TDefaultStorageManager::SaveDocument(root, path); });
+    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
+    return group && group->SaveDocument(chooseName, false);
 }
 
 void TVnApp::OpenWithDialog()

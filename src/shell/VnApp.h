@@ -37,9 +37,8 @@ public:
     // Opens a document file as the current document and puts it first among the recent files; a
     // refusal is shown and answers false.
     bool OpenDocument(const QString& fileName);
-    // Saves the current document under its name, or under a name the user chooses when it has
-    // none or asked for one; the file goes first among the recent files. False when nothing was
-    // written.
+    // Saves the current group document (TVnRoot::SaveDocument); a written file goes first among
+    // the recent files. False when nothing was written.
     bool SaveCurrentDocument(bool chooseName);
 
     void HandleCommand(TMessage& message) override;
