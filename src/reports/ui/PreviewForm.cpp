@@ -207,7 +207,7 @@ void TPreviewForm::PlaceWindow()
 {
     const QRect work = WorkArea();
     const QWidget* main = MainFormWidget();
-    const QRect mainRect = main ? main->frameGeometry() : work;
+    const QRect mainRect = main ? main->geometry() : work;
     const int gap = m_panel->Info().ScreenGap;
     const bool stored = m_panel->FormWidth() != -1 && m_panel->FormHeight() != -1;
     int w = width();
@@ -234,7 +234,7 @@ void TPreviewForm::PlaceWindow()
     placed.moveCenter(mainRect.center());
     if (placed.right() > work.right() || placed.bottom() > work.bottom())
         placed.moveCenter(work.center());
-    move(std::max(0, placed.x()), std::max(0, placed.y()));
+    setGeometry(std::max(0, placed.x()), std::max(0, placed.y()), w, h);
 }
 
 void TPreviewForm::UpdateControls()

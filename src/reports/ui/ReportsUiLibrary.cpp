@@ -12,12 +12,15 @@ void RegisterReportsUi()
     SetReportDialogs(&dialogs);
     static TQtPrinterPlatform printers(std::make_unique<TCupsPrinterCatalog>());
     SetPrinterPlatform(&printers);
-    SetReportRendererFactory([] {
-        auto printout = std::make_shared<TPrintoutGenerator>();
-        printout->SetOneDocumentPerReport(true);
-        auto preview = std::make_shared<TPreviewGenerator>();
-        preview->SetPrintCallback(TPreviewGenerator::PrintoutCallback(printout));
-        preview->Info().PrintMode = 0;
-        return std::vector<TPageRendererRef>{printout, preview};
-    });
+    SetReportRendererFactory(&MakeReportRenderers);
+}
+
+std::vector<TPageRendererRef> MakeReportRenderers()
+{
+    auto printout = std::make_shared<TPrintoutGenerator>();
+    printout->SetOneDocumentPerReport(true);
+    auto preview = std::make_shared<TPreviewGenerator>();
+    preview->SetPrintCallback(TPreviewGenerator::PrintoutCallback(printout));
+    preview->Info().PrintMode = 0;
+    return {printout, preview};
 }
