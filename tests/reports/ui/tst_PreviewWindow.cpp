@@ -7,6 +7,7 @@
 #include "reports/RenderOptions.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ScriptedReportDialogs.h"
+#include "reports/ui/ExportReportForm.h"
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/PreviewGenerator.h"
 #include "reports/ui/PreviewPanel.h"
@@ -19,6 +20,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -259,6 +261,29 @@ private slots:
         QVERIFY(enabled);
         QCOMPARE(printed, QStringList({"1", "2", "3", "|", "2"}));
         QCOMPARE(m_log.filter("doc ").size(), 2);
+    }
+
+    // Export offers the registered methods in the export dialog; the preview's list names them.
+    void exportOpensTheDialog()
+    {
+        Manager().RegisterExportMethod(std::make_shared<RecordingExport>(m_log, QStringLiteral("PDF")));
+        Manager().RegisterExportMethod(std::make_shared<RecordingExport>(m_log, QStringLiteral("CSV")));
+        Preview().SetExportMethodNames(QStringLiteral("RTF,PDF"));
+        QStringList offered;
+        QVERIFY(ShowPreview(Report("R", 2), 1, [&](TPreviewForm& form) {
+            QVERIFY(form.ExportButton()->isEnabled());
+            vntest::WhenModal<TExportReportForm>([&](TExportReportForm& dialog) {
+                for (QRadioButton* button : dialog.ChoiceButtons()) {
+                    if (button->isEnabled())
+                        offered << button->text();
+                }
+                dialog.ChoiceButtons().front()->click();
+                dialog.OkButton()->click();
+            });
+            form.ExportButton()->click();
+        }));
+        QCOMPARE(offered, QStringList({"PDF"}));
+        QVERIFY(m_log.contains("PDF export 1 none"));
     }
 
     void printDisabledWithoutCallback()
