@@ -252,11 +252,7 @@ void TPrintoutGenerator::DrawOnSheet(IRendableReportData& report, const QString&
     TPageGeometry source, target;
     source.Margins = margins;
     Options().ComputePageGeometry(printPageNo, page, sheet, paperSize, orientation, source, target);
-    TMargins area = target.Margins;
-    area.Left += Options().OffsetX();
-    area.Top += Options().OffsetY();
-    area.Right -= Options().OffsetX();
-    area.Bottom -= Options().OffsetY();
+    const TMargins area = Options().ShiftedByOffsets(target.Margins);
     Options().SetLastTargetArea(area);
     Options().SetLastPageMargins(margins);
 

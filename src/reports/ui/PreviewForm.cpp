@@ -274,20 +274,19 @@ void TPreviewForm::ZoomTo(int percent)
 
 void TPreviewForm::ToggleFullPage()
 {
-    if (m_fullPage->isChecked())
-        m_panel->ZoomFullPage();
-    else
-        m_panel->ZoomPercent(-1);
-    if (m_embedded)
-        m_panel->SaveZoom(true);
-    UpdateControls();
-    SetZoomButtons();
+    ToggleZoom(*m_fullPage, [this] { m_panel->ZoomFullPage(); });
 }
 
 void TPreviewForm::TogglePageWidth()
 {
-    if (m_pageWidth->isChecked())
-        m_panel->ZoomPageWidth();
+    ToggleZoom(*m_pageWidth, [this] { m_panel->ZoomPageWidth(); });
+}
+
+// A zoom button down zooms its way; up, the page keeps the percentage it has.
+void TPreviewForm::ToggleZoom(const QToolButton& button, const std::function<void()>& zoom)
+{
+    if (button.isChecked())
+        zoom();
     else
         m_panel->ZoomPercent(-1);
     if (m_embedded)

@@ -66,6 +66,7 @@ private:
     QWidget* BuildBottomBar();
     void PercentChosen(int index);
     void SetZoomButtons();
+    void ToggleZoom(const QToolButton& button, const std::function<void()>& zoom);
     void Navigate(const std::function<bool()>& move);
     void ReapplyZoomIfOrientationChanged(int orientation);
     void SwitchReport(bool next);

@@ -505,11 +505,7 @@ void TPreviewPanel::PaintPage(QPainter& canvas, const QSize& size)
     const int pixelsPerInchY = RoundUnits(viewHeight / (paperHeight / kPanelMmPerInch));
 
     TRenderOptions& options = manager.RenderOptions();
-    TMargins area = margins;
-    area.Left += options.OffsetX();
-    area.Top += options.OffsetY();
-    area.Right -= options.OffsetX();
-    area.Bottom -= options.OffsetY();
+    TMargins area = options.ShiftedByOffsets(margins);
     // A page without margins of its own starts at the printer's margins, as on paper.
     options.FillUndefinedMargins(area, true);
     options.SetLastTargetArea(area);
