@@ -5,6 +5,7 @@
 #include "framework/ProtoRoot.h"
 #include "framework/TvBasic.h"
 #include "framework/ui/ProtoMonitor.h"
+#include "System/Base/ApplicationEvents.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/modelview/ViewNavigator.h"
@@ -480,6 +481,8 @@ void TWindowManager::AppIdle()
 {
     if (m_application && QGuiApplication::applicationState() == Qt::ApplicationActive)
         m_application->IdleCheck();
+    // The objects below the windows that watch for outside changes (attached files) look now.
+    TApplicationEvents::NotifyIdle();
     SendToMainWindow(this, kPlatformRequestMessage, 0, kRequestIdle);
 }
 
