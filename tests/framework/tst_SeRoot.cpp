@@ -228,6 +228,7 @@ private slots:
         QVERIFY(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
         file.close();
         QVERIFY(root->GetModified());
+        attachments.reset();
         app->CloseRoot(root->RootId());
         QVERIFY(!QFileInfo::exists(QFileInfo(workingCopy).absolutePath()));
     }

@@ -12,6 +12,7 @@
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/modelview/ExternalDocumentManager.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "shell/VnApp.h"
 
@@ -49,7 +50,9 @@ using MessageLog = vntest::TvMessageLog;
 // Attaches a file to the document as the program does: a working copy of its own.
 void AttachFile(TSeRoot& root, const QString& name, const QByteArray& bytes)
 {
-    RegisterExternalDocuments();
+    // As the main block registers them.
+    if (!FindFactoryInfo(kZOLStorageUnitEntryType))
+        RegisterModelView();
     auto attachments = root.StorageUnit()->GetModelManager<TExternalDocumentManager>();
     auto document = std::make_unique<TExternalDocument>(attachments.get());
     document->SetKind(edkFileCopy);
