@@ -10,6 +10,7 @@
 #include "System/Base/storage/StorageManager.h"
 
 #include <QFileInfo>
+#include <exception>
 
 namespace {
 
@@ -267,6 +268,18 @@ bool TDefaultStorageManager::SaveDocument(TSeRoot* root, const QString& fileName
     TStorageMetaData metaData;
     FillMetaData(root, metaData);
     SaveScope scope(root);
+    // The models forget what they changed while they are written; a save that then fails leaves
+    // the document unsaved, so it must still count as modified.
+    struct StillModifiedOnFailure
+    {
+        TSeRoot* root;
+        int exceptions = std::uncaught_exceptions();
+        ~StillModifiedOnFailure()
+        {
+            if (std::uncaught_exceptions() > exceptions)
+                root->SetModified(true);
+        }
+    } stillModified{root};
     try {
         SaveRoot(root, metaData, fileName, nullptr);
     } catch (const EStorageWrongPassword&) {

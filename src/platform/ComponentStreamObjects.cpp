@@ -106,6 +106,15 @@ StreamValue ComponentWriter::PropertyValue(const Reflectable& object, const Prop
         }
         return v;
     }
+    case PropKind::Component: {
+        const Reflectable* target = prop.getObject ? prop.getObject(object) : nullptr;
+        const IStreamComponent* component = target ? AsComponent(*target) : nullptr;
+        if (!target)
+            return StreamValue::NilValue();
+        if (!component || component->ComponentName().isEmpty())
+            throw EWriteError(QStringLiteral("Property %1 refers to an object without a name").arg(prop.name));
+        return StreamValue::Identifier(component->ComponentName());
+    }
     case PropKind::Class: break;
     }
     throw EWriteError(QStringLiteral("Property %1 cannot be written as a value").arg(prop.name));
@@ -309,6 +318,14 @@ bool ComponentReader::ApplyValue(Reflectable& object, const PropInfo& prop, cons
             return false;
         prop.setObject(object, nullptr);
         return true;
+    case PropKind::Component:
+        if (!prop.setObject || (value.Type != ValueType::Nil && value.Type != ValueType::Ident))
+            return false;
+        prop.setObject(object, nullptr);
+        // The object named may come later in the stream: it is looked up once all is read.
+        if (value.Type == ValueType::Ident && !value.Text.isEmpty())
+            m_fixups.push_back({&object, &prop, value.Text});
+        return true;
     }
     return false;
 }
@@ -344,6 +361,8 @@ void ComponentReader::ReadObject(Reflectable& object, const StreamObject& tree, 
     if (depth > kMaxStreamDepth)
         throw EReadError(QStringLiteral("Objects nested too deep"));
     IStreamComponent* component = AsComponent(object);
+    if (component)
+        component->Loading();
     if (component && !tree.Name.isEmpty())
         component->SetComponentName(tree.Name);
     for (const auto& property : tree.Properties)
@@ -361,9 +380,44 @@ void ComponentReader::ReadObject(Reflectable& object, const StreamObject& tree, 
         component->Loaded();
 }
 
+namespace {
+
+void CollectNamed(Reflectable& object, QHash<QString, Reflectable*>& names, int depth)
+{
+    IStreamComponent* component = AsComponent(object);
+    if (!component || depth > kMaxStreamDepth)
+        return;
+    const QString name = component->ComponentName().toLower();
+    if (!name.isEmpty() && !names.contains(name))
+        names.insert(name, &object);
+    for (const Reflectable* child : component->StreamChildren())
+        CollectNamed(const_cast<Reflectable&>(*child), names, depth + 1);
+}
+
+} // namespace
+
+void ComponentReader::ResolveFixups(Reflectable& root) const
+{
+    std::vector<Fixup> fixups;
+    fixups.swap(m_fixups);
+    if (fixups.empty())
+        return;
+    QHash<QString, Reflectable*> names;
+    CollectNamed(root, names, 0);
+    for (const Fixup& fixup : fixups) {
+        // A name that is not on the page (or an object of the wrong class) stays unset.
+        Reflectable* target = names.value(fixup.name.toLower());
+        if (target && fixup.prop->classType && !target->InheritsFrom(*fixup.prop->classType))
+            target = nullptr;
+        fixup.prop->setObject(*fixup.object, target);
+    }
+}
+
 void ComponentReader::ReadInto(Reflectable& root, const StreamObject& tree) const
 {
+    m_fixups.clear();
     ReadObject(root, tree, 0);
+    ResolveFixups(root);
 }
 
 std::unique_ptr<Reflectable> ComponentReader::ReadNew(const StreamObject& tree) const
@@ -372,7 +426,9 @@ std::unique_ptr<Reflectable> ComponentReader::ReadNew(const StreamObject& tree) 
     if (!cls || !cls->CanCreate())
         throw EReadError(QStringLiteral("Class %1 not found").arg(tree.ClassName));
     std::unique_ptr<Reflectable> root = cls->Create();
+    m_fixups.clear();
     ReadObject(*root, tree, 0);
+    ResolveFixups(*root);
     return root;
 }
 

@@ -35,6 +35,9 @@ public:
     // lives (the object takes ownership).
     virtual Reflectable* AddStreamChild(std::unique_ptr<Reflectable> child) = 0;
 
+    // Called before the object's properties are read, so it can hold back work that needs them
+    // all (measuring, layout) until Loaded.
+    virtual void Loading() {}
     // Called when the object and its children have been read.
     virtual void Loaded() {}
 };
@@ -74,6 +77,7 @@ public:
     std::function<bool(Reflectable& object, const StreamProperty& property)> OnUnknownProperty;
 
     // Reads the tree into an existing root object (its class is not checked against the stream).
+    // References between the objects read (Component properties) are resolved by name at the end.
     void ReadInto(Reflectable& root, const StreamObject& tree) const;
     // Creates the root object by the stream's class name and reads it.
     std::unique_ptr<Reflectable> ReadNew(const StreamObject& tree) const;
@@ -87,6 +91,16 @@ private:
     bool ApplyValue(Reflectable& object, const PropInfo& prop, const StreamValue& value) const;
     void ReadCollection(Reflectable& object, const PropInfo& prop, const StreamValue& value) const;
     QString MappedPropertyName(const Reflectable& object, const QString& name) const;
+    void ResolveFixups(Reflectable& root) const;
+
+    struct Fixup
+    {
+        Reflectable* object;
+        const PropInfo* prop;
+        QString name;
+    };
+    // References read but not yet resolved; only during one ReadInto or ReadNew.
+    mutable std::vector<Fixup> m_fixups;
 
     QHash<QString, const ClassInfo*> m_oldClasses;             // lower-case old name -> class
     std::vector<std::pair<const ClassInfo*, QHash<QString, QString>>> m_oldProperties;

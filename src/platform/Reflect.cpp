@@ -91,6 +91,7 @@ bool PropInfo::IsReadOnly() const
     case PropKind::Variant:
         return !setVariant;
     case PropKind::Class:
+    case PropKind::Component:
         return !setObject;
     case PropKind::Collection:
         return !collection.add;
@@ -121,6 +122,8 @@ bool PropInfo::IsDefaultValue(const Reflectable& obj) const
         return getVariant && !getVariant(obj).isValid();
     case PropKind::Collection:
         return collection.count && collection.count(obj) == 0;
+    case PropKind::Component:
+        return getObject && getObject(obj) == nullptr;
     default:
         return false;
     }

@@ -73,6 +73,8 @@ enum class PropKind {
     Binary,      // bytes accessors: opaque binary data
     DateTime,    // float accessors, days since 1899-12-30; part in dateTimeType
     Variant,     // variant accessors
+    Component,   // object accessors: a reference to another object of the same stream, not owned;
+                 // files write the referenced object's component name
 };
 
 // Storage size of ordinal properties.
@@ -249,6 +251,24 @@ PropInfo MakeObjectProperty(QString name, C* (T::*getter)() const, const ClassIn
     p.classType = &cls;
     p.getObject = [=](const Reflectable& o) -> Reflectable* {
         return (static_cast<const T&>(o).*getter)();
+    };
+    return p;
+}
+
+// A Component property: a reference to another object read from the same stream, kept by `getter`
+// and `setter` (the setter receives null for "no object"). With `cls`, a named object of another
+// class is not taken.
+template <class T, class C>
+PropInfo MakeComponentProperty(QString name, C* (T::*getter)() const, void (T::*setter)(C*),
+                               const ClassInfo* cls = nullptr)
+{
+    PropInfo p;
+    p.name = std::move(name);
+    p.kind = PropKind::Component;
+    p.classType = cls;
+    p.getObject = [=](const Reflectable& o) -> Reflectable* { return (static_cast<const T&>(o).*getter)(); };
+    p.setObject = [=](Reflectable& o, Reflectable* target) {
+        (static_cast<T&>(o).*setter)(dynamic_cast<C*>(target));
     };
     return p;
 }

@@ -79,6 +79,8 @@ class TTestPanel : public Reflectable, public IStreamComponent
     VN_FIELD(QByteArray, Data, QByteArray())
 #undef VN_FIELD
     TTestFont* Font() const { return m_font.get(); }
+    TTestPanel* Partner() const { return m_partner; }
+    void SetPartner(TTestPanel* partner) { m_partner = partner; }
 
     QString ComponentName() const override { return m_name; }
     void SetComponentName(const QString& v) override { m_name = v; }
@@ -109,6 +111,7 @@ class TTestPanel : public Reflectable, public IStreamComponent
 
     QString m_name;
     QString m_extra;
+    TTestPanel* m_partner = nullptr;
     std::unique_ptr<TTestFont> m_font = std::make_unique<TTestFont>();
     std::vector<std::unique_ptr<TTestColumn>> m_columns;
     std::vector<std::unique_ptr<Reflectable>> m_children;
@@ -137,6 +140,7 @@ const ClassInfo& TTestPanel::StaticClassInfo()
         c.Add(MakeProperty("OnClick", PropKind::Method, &T::OnClick, &T::SetOnClick));
         c.Add(MakeProperty("Data", PropKind::Binary, &T::Data, &T::SetData));
         c.Add(MakeObjectProperty("Font", &T::Font, TTestFont::StaticClassInfo()));
+        c.Add(MakeComponentProperty("Partner", &T::Partner, &T::SetPartner));
         CollectionAccess columns;
         columns.count = [](const Reflectable& o) { return int(static_cast<const T&>(o).m_columns.size()); };
         columns.item = [](const Reflectable& o, int i) -> Reflectable* {
@@ -277,6 +281,26 @@ private slots:
         } catch (const EReadError& e) {
             QVERIFY2(e.Message().contains(message), qPrintable(e.Message()));
         }
+    }
+
+    // A reference to a component read later in the same stream is set once everything is read;
+    // a name that is not there leaves it unset.
+    void referencesResolveByNameAfterReading()
+    {
+        const QString text = QStringLiteral("object Page: TTestPanel\n"
+                                            "  object First: TTestPanel\n    Partner = second\n  end\n"
+                                            "  object Second: TTestPanel\n    Partner = Missing\n  end\n"
+                                            "end");
+        auto root = ComponentReader().ReadNew(ReadComponentText(text));
+        auto& page = static_cast<TTestPanel&>(*root);
+        auto* first = static_cast<TTestPanel*>(page.m_children.at(0).get());
+        auto* second = static_cast<TTestPanel*>(page.m_children.at(1).get());
+        QCOMPARE(first->Partner(), second);
+        QVERIFY(!second->Partner());
+
+        const StreamObject written = ComponentWriter().Write(page);
+        QCOMPARE(written.Children.at(0).FindProperty("Partner")->Value, StreamValue::Identifier("Second"));
+        QVERIFY(!written.Children.at(1).FindProperty("Partner"));
     }
 
     void unknownPropertyHook()

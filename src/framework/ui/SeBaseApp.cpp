@@ -8,6 +8,7 @@
 #include "framework/SeRoot.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
+#include "framework/ui/RuntimeMenu.h"
 #include "framework/ui/WmMainForm.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/TempFiles.h"
@@ -64,6 +65,8 @@ bool TSeBaseApp::Initialize()
         Login();
     TZOLSettings::Init(m_companyKey, m_productKey, QString());
     InitCommonSettings(m_companyKey);
+    // The main window's menu came before the settings: its recent files are read now.
+    AttachRecentFiles();
     m_looseDocuments = std::make_unique<TListCollection>(10, 10);
     m_initialised = true;
     return true;
@@ -116,7 +119,8 @@ void TSeBaseApp::HandleCommand(TMessage& message)
     switch (CommandId(message)) {
     case kCommandRootOpened:
     case kCommandRootClosed:
-        // The main window and the layers above see these too; no root menus are built yet.
+        // The main window and the layers above see these too.
+        RefreshRootMenus();
         return;
     case kCommand5211:
         OnCommand5211(lparam);

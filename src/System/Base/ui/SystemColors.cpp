@@ -11,6 +11,7 @@ QColor SystemColor(int index, const QPalette& palette)
     case scHighlight: return palette.color(QPalette::Active, QPalette::Highlight);
     case scGradientActiveCaption: return palette.color(QPalette::Active, QPalette::Highlight).lighter(160);
     case scWindowText: return palette.color(QPalette::Active, QPalette::Text);
+    case scCaptionText:
     case scHighlightText: return palette.color(QPalette::Active, QPalette::HighlightedText);
     case scBtnFace: return palette.color(QPalette::Active, QPalette::Button);
     case scBtnShadow: return palette.color(QPalette::Active, QPalette::Dark);

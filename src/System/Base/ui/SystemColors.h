@@ -12,6 +12,7 @@ enum TSystemColor : int {
     scWindowText = 8,
     scHighlight = 13,
     scHighlightText = 14,
+    scCaptionText = 9,
     scBtnFace = 15,
     scBtnShadow = 16,
     scGrayText = 17,

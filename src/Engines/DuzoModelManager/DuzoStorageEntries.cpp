@@ -1,0 +1,241 @@
+#include "Engines/DuzoModelManager/DuzoStorageEntries.h"
+
+#include "Engines/DuzoApi/DcXml.h"
+#include "Engines/DuzoApi/DuzoForms.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoModelManager.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/storage/ZipStorage.h"
+#include "platform/FolderRoles.h"
+
+#include <QDir>
+#include <QUuid>
+
+const QString kDuzoDataEntryType = QStringLiteral("DC_Data");
+const QString kDcXmlEntryType = QStringLiteral("xmldcdata");
+const QString kSaveDuzoRootCrcSetting = QStringLiteral("SaveDuzoRootCrc");
+const QString kSaveDuzoAsXmlSetting = QStringLiteral("SaveDuzoAsXml");
+
+TStorageFileStream::~TStorageFileStream()
+{
+    close();
+    if (DeleteOnFree)
+        QFile::remove(fileName());
+}
+
+QString NewDuzoTempFileName()
+{
+    const QString folder = vn::EnsureTempRootDir();
+    return QDir(folder).filePath(QStringLiteral("duzo%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
+}
+
+namespace {
+
+// Removes a temporary file on every way out of a scope.
+struct TempFileGuard
+{
+    explicit TempFileGuard(QString name) : fileName(std::move(name)) {}
+    ~TempFileGuard()
+    {
+        if (!fileName.isEmpty())
+            QFile::remove(fileName);
+    }
+    QString fileName;
+};
+
+std::unique_ptr<TStorageFileStream> OpenForReading(TempFileGuard& file)
+{
+    auto stream = std::make_unique<TStorageFileStream>(file.fileName);
+    if (!stream->open(QIODevice::ReadOnly))
+        throw EStorageException(QStringLiteral("Error saving forms."));
+    stream->DeleteOnFree = true;
+    file.fileName.clear(); // the stream deletes it from now on
+    return stream;
+}
+
+TZOLStorageUnit& UnitOf(void* target)
+{
+    auto* unit = dynamic_cast<TZOLStorageUnit*>(static_cast<TObject*>(target));
+    if (!unit)
+        throw EStorageException(QStringLiteral("Forms engine data can only be read into a document"));
+    return *unit;
+}
+
+} // namespace
+
+// ---- write entry ----
+
+QString TDuzoStorageWriteEntry::GetEntryType() const
+{
+    return kDuzoDataEntryType;
+}
+
+QString TDuzoStorageWriteEntry::GetDescription() const
+{
+    return QStringLiteral("Duzo data");
+}
+
+std::unique_ptr<QIODevice> TDuzoStorageWriteEntry::FirstStream(TWriteSettings& settings)
+{
+    TempFileGuard file(NewDuzoTempFileName());
+    if (!settings.GetSetting(kSaveDuzoAsXmlSetting).isEmpty()) {
+        {
+            QFile out(file.fileName);
+            if (!out.open(QIODevice::WriteOnly))
+                throw EStorageException(QStringLiteral("Error saving forms."));
+            TDuzoXmlStorage().WriteRoot(m_root, out);
+        }
+        return OpenForReading(file);
+    }
+    if (!GetDuzoInterface().SaveRoot(m_root, m_version, file.fileName) || !QFile::exists(file.fileName))
+        throw EStorageException(QStringLiteral("Error saving forms."));
+    return OpenForReading(file);
+}
+
+void TDuzoStorageWriteEntry::WriteInfo(vn::XmlNode info, TWriteSettings& settings)
+{
+    vn::XmlNode useXml = info.AppendElement(QStringLiteral("UseXml"));
+    useXml.SetText(settings.GetSetting(kSaveDuzoAsXmlSetting).isEmpty() ? QStringLiteral("False")
+                                                                         : QStringLiteral("True"));
+}
+
+void TDuzoStorageWriteEntry::WriteChildren(IStorageWriteManager& writeManager, const TXMLEntryType&,
+                                           TWriteSettings& settings)
+{
+    if (!settings.GetSetting(kSaveDuzoRootCrcSetting).isEmpty())
+        writeManager.GetMetaData().SetMetaData(QStringLiteral("RootCrc"), TRootIdManager::GetRootCrc(m_package));
+}
+
+// ---- read entries ----
+
+std::unique_ptr<QIODevice> TDuzoStorageReadEntry::CreateStream(int, void*)
+{
+    auto stream = std::make_unique<TStorageFileStream>(NewDuzoTempFileName());
+    // Until the entry reads it, a stream the reader frees takes its file along (a failed extraction).
+    stream->DeleteOnFree = true;
+    if (!stream->open(QIODevice::ReadWrite))
+        throw EStorageException(QStringLiteral("Cannot create a temporary file for the forms data"));
+    return stream;
+}
+
+void TDuzoStorageReadEntry::ReadStream(std::unique_ptr<QIODevice>& stream, int, void* target)
+{
+    auto* file = dynamic_cast<TStorageFileStream*>(stream.get());
+    if (!file)
+        return;
+    TempFileGuard guard(file->fileName());
+    file->DeleteOnFree = false;
+    stream.reset(); // the file must be closed before the core opens it
+    ReadFile(guard.fileName, target);
+}
+
+void TDuzoStorageReadEntry::ReadFile(const QString& fileName, void* target)
+{
+    const QString version = GetVersion(target);
+    const int root = GetRootId(target);
+    if (GetSaveAsXml(target)) {
+        QFile file(fileName);
+        if (!file.open(QIODevice::ReadOnly))
+            throw EStorageException(QStringLiteral("Error reading forms."));
+        TDuzoXmlStorage().ReadRoot(root, file);
+        return;
+    }
+    QString text = version;
+    if (!GetDuzoInterface().LoadRoot(root, text, fileName))
+        throw EStorageException(QStringLiteral("Error reading forms."));
+}
+
+void TDuzoStorageReadEntry::Load(void* target)
+{
+    TStorageReadEntry::Load(target);
+    TDuzoInterface& session = GetDuzoInterface();
+    session.SetStateFlags(session.Flags() | dsfReadingData);
+}
+
+void TDuzoStorageReadEntry::EndLoad(void* target)
+{
+    TDuzoInterface& session = GetDuzoInterface();
+    struct FlagScope
+    {
+        TDuzoInterface& session;
+        ~FlagScope() { session.SetStateFlags(session.Flags() & ~quint16(dsfReadingData)); }
+    };
+    {
+        FlagScope scope{session};
+        TStorageReadEntry::EndLoad(target);
+    }
+    const QString package = GetPackageName(target);
+    const int root = GetRootId(target);
+    ResetDuzoPageStates(package, root);
+    if (session.OnDataRead)
+        session.OnDataRead(package, QString::number(root));
+}
+
+void TDuzoModelManagerStorageReadEntry::ReadInfo(vn::XmlNode info)
+{
+    TStorageReadEntry::ReadInfo(info);
+    if (!info)
+        return;
+    const vn::XmlNode useXml = info.ChildElement(QStringLiteral("UseXml"));
+    if (useXml)
+        m_useXml = useXml.Text().trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+}
+
+QString TDuzoModelManagerStorageReadEntry::GetPackageName(void* target)
+{
+    return GetDuzoModelManager(UnitOf(target), true)->Package();
+}
+
+int TDuzoModelManagerStorageReadEntry::GetRootId(void* target)
+{
+    return GetDuzoModelManager(UnitOf(target), true)->Root();
+}
+
+QString TDuzoModelManagerStorageReadEntry::GetVersion(void* target)
+{
+    return GetDuzoModelManager(UnitOf(target), true)->Settings().Version;
+}
+
+bool TDuzoModelManagerStorageReadEntry::GetSaveAsXml(void* target)
+{
+    // What the file says decides; only an entry that does not say falls back to the setting.
+    if (m_useXml >= 0)
+        return m_useXml == 1;
+    return GetDuzoModelManager(UnitOf(target), true)->Settings().SaveAsXml;
+}
+
+void TDcXmlReadEntry::ReadFile(const QString& fileName, void* target)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EStorageException(QStringLiteral("Error reading forms."));
+    QString version;
+    TDcXmlFile().Load(GetRootId(target), file, version);
+}
+
+// ---- page states ----
+
+void ResetDuzoPageStates(const QString& package, int root)
+{
+    TDuzoInterface& session = GetDuzoInterface();
+    const auto instances = session.GetFormInstances(root, false);
+    for (int i = 0; i < instances->Count(); ++i) {
+        TBinMsgArgObj pages;
+        pages.SetPath(&instances->Item(i).Address->GetBinPath());
+        if (!session.GetChildren(pages))
+            continue;
+        for (int p = 0; p < pages.Params().Count(); ++p) {
+            const TBinParamObj& page = pages.Params().Item(p);
+            if (page.Meta.Kind != vn::duzo::akPage)
+                continue;
+            TDuzoAddress pageAddress(page.Meta.Path(), true);
+            pageAddress.SetPackage(package);
+            for (const QString& attribute : {QStringLiteral("PageIsVisible"), QStringLiteral("PageIsFocused")}) {
+                const IDuzoAddressPtr flag = pageAddress.NewExtendWithAttribute(attribute, false);
+                if (flag && IsDuzoTrue(*flag))
+                    SetDuzoBoolean(*flag, false);
+            }
+        }
+    }
+}

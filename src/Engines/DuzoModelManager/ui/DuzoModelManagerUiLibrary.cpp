@@ -1,0 +1,22 @@
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+
+#include "Engines/DuzoModelManager/ui/BackgroundPicture.h"
+#include "Engines/DuzoModelManager/ui/PageControlClasses.h"
+#include "Engines/DuzoModelManager/ui/VifStylePainter.h"
+#include "platform/FolderRoles.h"
+
+#include <QDir>
+
+void RegisterDuzoModelManagerUi()
+{
+    InstallQtVifDisplay();
+    RegisterPageControlClasses();
+    SetBitmapLibrary(QDir(vn::ProgramDir()).filePath(QStringLiteral("bmp")));
+}
+
+void UnregisterDuzoModelManagerUi()
+{
+    UnregisterPageControlClasses();
+    SetBitmapLibrary(QString());
+    SetVifDisplay(nullptr);
+}

@@ -1,0 +1,113 @@
+#include "import/SieAccounts.h"
+
+#include "group/AccountClass.h"
+#include "group/GroupMessages.h"
+#include "group/JuridicalPerson.h"
+#include "group/VnSettings.h"
+#include "framework/TvBasic.h"
+#include "import/ImportPrompts.h"
+#include "import/SieLines.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kAccountNameWidth = 40;
+
+// Asks the name of an account the file left unnamed; empty when the user cancels.
+QString AskAccountName(int32_t number)
+{
+    const QString prompt = GroupMessageText(168) + u' ' + QString::number(number) + u' ' + GroupMessageText(169) +
+                           u' ' + GroupMessageText(170);
+    QString name;
+    if (!AskImportText(GroupMessageText(167), prompt, kAccountNameWidth, name))
+        return {};
+    return name;
+}
+
+} // namespace
+
+void TBokItem::AddSruCode(uint16_t code)
+{
+    const auto at = std::lower_bound(SruCodes.begin(), SruCodes.end(), code);
+    if (at == SruCodes.end() || *at != code)
+        SruCodes.insert(at, code);
+}
+
+TBokItem* TBokItemList::FindAccount(int32_t number)
+{
+    const auto found = m_items.find(number);
+    return found == m_items.end() ? nullptr : &found->second;
+}
+
+TBokItem& TBokItemList::AddAccount(int32_t number)
+{
+    TBokItem& item = m_items[number];
+    item.Number = number;
+    return item;
+}
+
+void TBokItemList::SetAccountName(int32_t number, const QString& name)
+{
+    TBokItem& item = AddAccount(number);
+    if (item.Name.isEmpty())
+        item.Name = name.left(TBokItem::kNameWidth);
+}
+
+void TBokItemList::LinkSru(int32_t number, uint16_t code)
+{
+    AddAccount(number).AddSruCode(code);
+}
+
+void TBokItemList::AddAmount(int32_t number, TSieAmount kind, double amount)
+{
+    TBokItem& item = AddAccount(number);
+    switch (kind) {
+    case TSieAmount::ClosingBalance:
+        item.ClosingBalance += amount;
+        [[fallthrough]];
+    case TSieAmount::OpeningBalance:
+        item.AccountKind = TBokItem::kBalanceAccount;
+        break;
+    case TSieAmount::Result:
+        item.Result += amount;
+        [[fallthrough]];
+    case TSieAmount::PreviousResult:
+        item.AccountKind = TBokItem::kResultAccount;
+        break;
+    }
+}
+
+void TBokItemList::StoreAccounts(TJuridicalPerson& company)
+{
+    TvShowStatusMsg(54);
+    std::unique_ptr<TSortedAccountList> accounts = company.CopyAccounts();
+    accounts->SetRowMode(false);
+    accounts->Clear();
+    accounts->SetSorted(true);
+    const bool takeZero = GetImportBalanceZero();
+    for (auto& [number, item] : m_items) {
+        if (!IsValidAccountNumber(number))
+            continue;
+        if (item.Result == 0 && item.ClosingBalance == 0 && !takeZero)
+            continue;
+        if (TrimSie(item.Name).isEmpty())
+            item.Name = AskAccountName(number);
+        auto account = std::make_unique<TAccountClass>(company.Root());
+        account->ExplicitRate = 0;
+        account->Number = number;
+        account->Name = item.Name;
+        if (item.AccountKind == TBokItem::kResultAccount) {
+            account->AccountClass = kAccountIncome;
+            account->Balance = item.Result;
+            account->RateKind = kRateAverage;
+        } else {
+            account->AccountClass = kAccountBalance;
+            account->Balance = item.ClosingBalance;
+            account->RateKind = kRateClosing;
+        }
+        accounts->Insert(std::move(account));
+    }
+    company.SetAccounts(*accounts);
+    TvHideStatusMsg();
+}

@@ -1,0 +1,17 @@
+#include "import/ui/ImportUiLibrary.h"
+
+#include "System/Base/ui/InputDlg.h"
+#include "System/Base/ui/ScreenCursor.h"
+#include "import/ImportPrompts.h"
+
+void RegisterImportUi()
+{
+    TImportPrompts prompts;
+    prompts.AskText = [](const QString& caption, const QString& prompt, int maxLength, QString& value) {
+        return InputDialog(caption, prompt, value, 0, [](QString& text) { return !text.trimmed().isEmpty(); }, 0,
+                           maxLength);
+    };
+    prompts.ShowBusy = [] { PushScreenCursor(Qt::WaitCursor); };
+    prompts.RestoreBusy = [] { PopScreenCursor(); };
+    SetImportPrompts(std::move(prompts));
+}

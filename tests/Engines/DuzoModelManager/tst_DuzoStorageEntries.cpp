@@ -1,0 +1,371 @@
+#include "FormsTestSupport.h"
+
+#include "Engines/DuzoApi/DcXml.h"
+#include "Engines/DuzoApi/DuzoValueTexts.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoModelManager.h"
+#include "Engines/DuzoModelManager/DuzoStorageEntries.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/storage/StorageManager.h"
+#include "platform/FormatSettings.h"
+
+#include <QBuffer>
+#include <QTest>
+
+namespace {
+
+class StoragePlatform : public TObject, public IZOLModelManagerInitializator
+{
+public:
+    void InitModelManagerSettings(TObject* settings) override
+    {
+        if (auto* duzo = dynamic_cast<TDuzoModelManagerSettings*>(settings)) {
+            duzo->Version = QStringLiteral("2021.1");
+            duzo->SaveAsXml = saveAsXml;
+            duzo->UseFileValidation = true;
+        }
+    }
+    bool saveAsXml = false;
+};
+
+TDuzoAddress At(int root, const QString& path)
+{
+    const auto bin = TBinPathObj::CreateFromText(QString::number(root) + u' ' + path);
+    return TDuzoAddress(*bin, true);
+}
+
+// What a document holds: every field type on K1 page 1 (one computed), three endless rows and a
+// second form; each value with its engine text.
+struct Expected
+{
+    const char* path;
+    const char* text;
+    bool locked;
+};
+const Expected kValues[] = {
+    {"BK1 1 sid1 F1 value", "42", true},
+    {"BK1 1 sid1 F2 value", "3", true},
+    {"BK1 1 sid1 F3 value", "2", true},
+    {"BK1 1 sid1 F4 value", "-1500", true},
+    {"BK1 1 sid1 F5 value", "True", true},
+    {"BK1 1 sid1 F6 value", "1.5", true},
+    {"BK1 1 sid1 F7 value", "0.25", true},
+    {"BK1 1 sid1 F8 value", "0.125", true},
+    {"BK1 1 sid1 F9 value", "12.3456", true},
+    {"BK1 1 sid1 F10 value", "Året rundt & <x>", true},
+    {"BK1 1 sid1 F11 value", "2024-2-9", true},
+    {"BK1 1 sid1 F12 value", "01017012345", true},
+    {"BK1 1 sid1 F13 value", "<<abc>>", true},
+    {"BK1 1 sid1 F14 value", "-3000", false},
+    {"BK1 1 CompanyName", "Konsern AS", true},
+    {"BK1 1 sid2 Rows RowCount", "3", true},
+    {"BK1 1 sid2 Rows 0 F20 value", "a", true},
+    {"BK1 1 sid2 Rows 1 F20 value", "b", true},
+    {"BK1 1 sid2 Rows 2 F21 value", "3", true},
+    {"BK2 1 sid1 F1 value", "second form", true},
+};
+
+void FillDocument(TDuzoModelManager& manager)
+{
+    const int root = manager.Root();
+    manager.GetModel(QStringLiteral("K1"), 1);
+    manager.GetModel(QStringLiteral("K2"), 1);
+    for (const Expected& value : kValues)
+        if (value.locked && !QByteArray(value.path).contains(" Rows "))
+            QVERIFY(SetDuzoValueText(At(root, QString::fromUtf8(value.path)), QString::fromUtf8(value.text)));
+    QVERIFY(SetDuzoInteger(At(root, QStringLiteral("BK1 1 sid2 Rows RowCount")), 3));
+    for (int row = 0; row < 3; ++row) {
+        SetDuzoString(At(root, QStringLiteral("BK1 1 sid2 Rows %1 F20 value").arg(row)), QString(QChar(u'a' + row)));
+        SetDuzoInteger(At(root, QStringLiteral("BK1 1 sid2 Rows %1 F21 value").arg(row)), row + 1);
+    }
+    QVERIFY(SetDuzoBoolean(At(root, QStringLiteral("BK1 1 sid1 PageIsVisible")), true));
+    manager.SetInstanceModified(QStringLiteral("K1"), 1, true);
+}
+
+void CheckDocument(int root)
+{
+    for (const Expected& value : kValues) {
+        const TDuzoAddress address = At(root, QString::fromUtf8(value.path));
+        QVERIFY2(address.GetRoot() == root, value.path);
+        QCOMPARE(GetDuzoValueText(address, false), QString::fromUtf8(value.text));
+        QVERIFY2(IsDuzoValueLocked(address) == value.locked, value.path);
+    }
+    QVERIFY(!IsDuzoTrue(At(root, QStringLiteral("BK1 1 sid1 PageIsVisible"))));
+}
+
+QString DocumentPath(const QString& name)
+{
+    return vn::EnsureTempRootDir() + u'/' + name;
+}
+
+// A "DC_Data" entry whose data the core cannot read.
+class DamagedDataEntry : public IStorageWriteEntry
+{
+public:
+    QString GetEntryType() const override { return kDuzoDataEntryType; }
+    QString GetDescription() const override { return QStringLiteral("Duzo data"); }
+    bool HasStreams() override { return true; }
+    std::unique_ptr<QIODevice> FirstStream(TWriteSettings&) override
+    {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData("not a root");
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override { return nullptr; }
+    void WriteInfo(vn::XmlNode, TWriteSettings&) override {}
+    void WriteChildren(IStorageWriteManager&, const TXMLEntryType&, TWriteSettings&) override {}
+};
+
+} // namespace
+
+class TstDuzoStorageEntries : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        vntest::UseBuildProgramDir(); // date rules
+        vn::FormatSettings::SetCurrentLcid(1044);
+        m_engine = std::make_unique<formstest::FormsEngine>();
+    }
+    void cleanup() { m_engine.reset(); }
+
+    void documentComesBack_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("core's file") << "DC_Data";
+        QTest::newRow("XML in DC_Data") << "UseXml";
+        QTest::newRow("form-data XML entry") << "xmldcdata";
+    }
+    void documentComesBack()
+    {
+        QFETCH(QString, mode);
+        StoragePlatform platform;
+        TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
+        TZOLStorageUnit* saved = units.AddStorageUnit(&platform);
+        auto manager = GetDuzoModelManager(*saved, true);
+        FillDocument(*manager);
+        manager->Settings().SaveAsXml = mode == QLatin1String("xmldcdata");
+        TWriteSettings settings;
+        if (mode == QLatin1String("UseXml"))
+            settings.SetSetting(kSaveDuzoAsXmlSetting, QStringLiteral("True"));
+        TDcXmlWriteEntry xmlEntry(manager->Root());
+        std::vector<TStorageObject> objects = {StorageObjectOf(*saved)};
+        if (mode == QLatin1String("xmldcdata"))
+            objects.push_back({&xmlEntry, nullptr, nullptr});
+
+        const QString path = DocumentPath(QStringLiteral("Forms.vtr"));
+        TStorageMetaData metaData;
+        SaveStorage(objects, metaData, path, &settings, nullptr);
+        SaveStorage(objects, metaData, path, &settings, nullptr);
+        QVERIFY(!manager->IsModified());
+        // The checksum of the engine, the same for every save of the session, goes with "DC_Data".
+        TStorageMetaData stored;
+        CheckStorageFile(path, &stored, nullptr);
+        QCOMPARE(stored.GetMetaData(QStringLiteral("RootCrc")),
+                 mode == QLatin1String("xmldcdata") ? QString() : TRootIdManager::GetRootCrc(QString()));
+        units.RemoveStorageUnit(saved->Id());
+
+        // The reader follows what the file says, whatever the loading manager's own setting.
+        platform.saveAsXml = mode == QLatin1String("DC_Data");
+        TZOLStorageUnit* loaded = units.AddStorageUnit(&platform);
+        LoadStorage(path, nullptr, static_cast<TObject*>(loaded));
+        auto reloaded = loaded->FindModelManager<TDuzoModelManager>();
+        QVERIFY(reloaded);
+        CheckDocument(reloaded->Root());
+        QVERIFY(!(GetDuzoInterface().Flags() & dsfReadingData));
+        QCOMPARE(formstest::LeftoverTempFiles(), QStringList());
+        units.RemoveStorageUnit(loaded->Id());
+    }
+
+    void bothWritersOfADocument()
+    {
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        auto manager = GetDuzoModelManager(unit, true);
+        FillDocument(*manager);
+        QBuffer file;
+        file.open(QIODevice::ReadWrite);
+        TDcXmlFile().WriteRoot(manager->Root(), file);
+        const QString fileText = QString::fromUtf8(file.data());
+        QBuffer storage;
+        storage.open(QIODevice::ReadWrite);
+        TDuzoXmlStorage().WriteRoot(manager->Root(), storage);
+        const QString storageText = QString::fromUtf8(storage.data());
+
+        QVERIFY(fileText.contains(QStringLiteral("<majorsevernr>4</majorsevernr><minorsevernr>80</minorsevernr><root>0<form>K1<instance>1")));
+        QVERIFY(storageText.contains(QStringLiteral("<dcxml><meta/><root>0<form>K1<instance>1")));
+        QVERIFY(fileText.contains(QStringLiteral("<page>1<a>BK1 1 sid1 PageIsVisible<v>True</v></a>")));
+        QVERIFY(fileText.contains(QStringLiteral("<a>BK1 1 sid1 F8 value<v>12,5</v></a>")));
+        QVERIFY(storageText.contains(QStringLiteral("<a>BK1 1 sid1 F8 value<v>0.125</v></a>")));
+        QVERIFY(fileText.contains(QStringLiteral("<a>BK1 1 sid1 F11 value<v>09.02.2024</v></a>")));
+        QVERIFY(storageText.contains(QStringLiteral("<a>BK1 1 sid1 F11 value<v>2024-2-9</v></a>")));
+        // Only entered values: the computed total is left to the core.
+        QVERIFY(!fileText.contains(QStringLiteral("F14")));
+        // The row count comes before the rows, so that a reader makes the rows first.
+        const qsizetype rowCount = fileText.indexOf(QStringLiteral("<a>BK1 1 sid2 Lines Rows RowCount<v>3</v></a>"));
+        QVERIFY(rowCount > 0);
+        QVERIFY(rowCount < fileText.indexOf(QStringLiteral("<a>BK1 1 sid2 Lines Rows 2 F21 value<v>3</v></a>")));
+        // A page without values still has its number as content, so both keep it.
+        QVERIFY(fileText.contains(QStringLiteral("<page>3</page>")));
+        QVERIFY(storageText.contains(QStringLiteral("<page>3</page>")));
+    }
+
+    void readerFollowsTheStoredUseXml_data()
+    {
+        QTest::addColumn<QString>("stored"); // the entry's "UseXml"; empty: the entry has none
+        QTest::addColumn<bool>("setting");   // the loading manager's SaveAsXml
+        QTest::addColumn<bool>("readsXml");
+        QTest::newRow("stored True, setting off") << "True" << false << true;
+        QTest::newRow("stored False, setting on") << "False" << true << false;
+        QTest::newRow("not stored, setting on") << "" << true << true;
+        QTest::newRow("not stored, setting off") << "" << false << false;
+    }
+    void readerFollowsTheStoredUseXml()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, setting);
+        QFETCH(bool, readsXml);
+        StoragePlatform platform;
+        platform.saveAsXml = setting;
+        TZOLStorageUnit unit(&platform);
+        vn::XmlDocument document;
+        vn::XmlNode info = document.CreateDocumentElement(QStringLiteral("info"));
+        if (!stored.isEmpty())
+            info.AppendElement(QStringLiteral("UseXml")).SetText(stored);
+        TDuzoModelManagerStorageReadEntry entry(TXMLEntryType(), nullptr);
+        entry.ReadInfo(info);
+        QCOMPARE(entry.GetSaveAsXml(static_cast<TObject*>(&unit)), readsXml);
+    }
+
+    void refusedSaveLeavesNoFile()
+    {
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        auto manager = GetDuzoModelManager(unit, true);
+        manager->SetInstanceModified(QStringLiteral("K1"), 1, true);
+        TRootIdManager::DeleteRoot(QString(), manager->Root()); // the core no longer has the root
+        const QString path = DocumentPath(QStringLiteral("Refused.vtr"));
+        TStorageMetaData metaData;
+        QVERIFY(vntest::RaisedText([&] { SaveStorage({StorageObjectOf(unit)}, metaData, path, nullptr, nullptr); })
+                    .contains(QStringLiteral("Error saving forms.")));
+        QVERIFY(!QFile::exists(path));
+        QVERIFY(manager->IsModified());
+        QCOMPARE(formstest::LeftoverTempFiles(), QStringList());
+    }
+
+    void unreadableDataFailsTheLoad()
+    {
+        DamagedDataEntry damaged;
+        const QString path = DocumentPath(QStringLiteral("Damaged.vtr"));
+        TStorageMetaData metaData;
+        SaveStorage({{&damaged, nullptr, nullptr}}, metaData, path, nullptr, nullptr);
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        QVERIFY(vntest::RaisedText([&] { LoadStorage(path, nullptr, static_cast<TObject*>(&unit)); })
+                    .contains(QStringLiteral("Error reading forms.")));
+        QCOMPARE(formstest::LeftoverTempFiles(), QStringList());
+    }
+
+    void valueTextsByDialect_data()
+    {
+        QTest::addColumn<int>("fieldType");
+        QTest::addColumn<QString>("stored"); // engine text; "Nothing" / "Undefined" for the markers
+        QTest::addColumn<QString>("fileText");
+        QTest::addColumn<QString>("storageText");
+
+        QTest::newRow("percent scaled in the user's format") << 7 << "0.125" << "12,5" << "0.125";
+        QTest::newRow("double") << 5 << "1234.5" << "1234,5" << "1234.5";
+        QTest::newRow("currency") << 8 << "-0.75" << "-0,75" << "-0.75";
+        QTest::newRow("integer") << 0 << "42" << "42" << "42";
+        QTest::newRow("boolean") << 4 << "True" << "True" << "True";
+        QTest::newRow("date") << 10 << "<<2024-2-9>>" << "09.02.2024" << "2024-2-9";
+        QTest::newRow("ssn without brackets") << 11 << "<<01017012345>>" << "01017012345" << "01017012345";
+        QTest::newRow("encoded as stored") << 12 << "<<abc>>" << "<<abc>>" << "<<abc>>";
+        QTest::newRow("non-breaking space") << 9 << QStringLiteral("a\u00A0b") << "a b" << "a b";
+        QTest::newRow("list") << 13 << "[1, 2]" << "" << "";
+        QTest::newRow("nothing") << 9 << "Nothing" << "nothing" << "nothing";
+        QTest::newRow("undefined") << 0 << "Undefined" << "undefined" << "undefined";
+    }
+    void valueTextsByDialect()
+    {
+        QFETCH(int, fieldType);
+        QFETCH(QString, stored);
+        QFETCH(QString, fileText);
+        QFETCH(QString, storageText);
+        TBinParamObj value;
+        if (stored == QLatin1String("Nothing"))
+            value.SetNothing();
+        else if (stored == QLatin1String("Undefined"))
+            value.SetUndefined();
+        else if (fieldType <= 3)
+            value.SetAsInteger(stored.toInt());
+        else if (fieldType == 4)
+            value.SetAsBoolean(stored == QLatin1String("True"));
+        else if (fieldType >= 5 && fieldType <= 8)
+            value.SetAsDouble(stored.toDouble());
+        else if (fieldType == 9)
+            value.SetAsString(stored);
+        else
+            value.SetAsEncoded(stored);
+        QCOMPARE(DcXmlFileValueText(value, fieldType), fileText);
+        QCOMPARE(DuzoXmlStorageValueText(value, fieldType), storageText);
+    }
+
+    void pathTextsAreSplit_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("parts"); // root, form, instance, page
+        QTest::newRow("form") << "3 BK1" << 0 << QStringList({"3", "K1", "", ""});
+        QTest::newRow("instance") << "3 BK1 12" << 1 << QStringList({"3", "K1", "12", ""});
+        QTest::newRow("page") << "3 BK1 12 sid4" << 2 << QStringList({"3", "K1", "12", "4"});
+        QTest::newRow("value") << "3 BK1 12 sid4 Rows 0 F20 value" << 6 << QStringList({"3", "K1", "12", "4"});
+    }
+    void pathTextsAreSplit()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QStringList, parts);
+        const TCrackedBinpath cracked(text, kind);
+        QCOMPARE(QStringList({cracked.Root, cracked.Form, cracked.Instance, cracked.Page}), parts);
+        QVERIFY(!TDcXmlFile::AcceptValue(QStringLiteral("0 BK1 1 RootNo")));
+        QVERIFY(TDcXmlFile::AcceptValue(text));
+    }
+
+    void xmlReadSkipsAndLogsWhatDoesNotConvert()
+    {
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        const int root = GetDuzoModelManager(unit, true)->Root();
+        QBuffer document;
+        document.setData("<?xml version=\"1.0\"?><dcxml><presentyearversion>2020.2</presentyearversion><root>0"
+                         "<form>K1<instance>1<page>1"
+                         "<a>BK1 1 sid1 F1 value<v>abc</v></a>"
+                         "<a>BK1 1 sid1 F4 value<v>7</v></a>"
+                         "<a>BK1 1 sid1 F8 value<v>12,5</v></a>"
+                         "<a>BK1 1 sid1 F10 value<v>undefined</v></a>"
+                         "<a>BK1 1 sid1 F99 value<v>1</v></a>"
+                         "</page></instance></form></root></dcxml>");
+        document.open(QIODevice::ReadOnly);
+        TDcXmlFile file;
+        QString version;
+        QVERIFY(file.Load(root, document, version));
+        QCOMPARE(version, QStringLiteral("2020.2"));
+        QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK1 1 sid1 F1 value"))));
+        QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F4 value"))), 7);
+        QCOMPARE(GetDuzoFloat(At(root, QStringLiteral("BK1 1 sid1 F8 value"))), 0.125);
+        QVERIFY(!IsDuzoValueUndefined(At(root, QStringLiteral("BK1 1 sid1 F10 value"))));
+        QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK1 1 sid1 F10 value"))));
+        const QStringList skipped = vntest::LogTexts().filter(QStringLiteral("TDcXmlFile.DoHandleValue"));
+        QCOMPARE(skipped.size(), 1);
+        QVERIFY(skipped[0].contains(QStringLiteral("F1 value")));
+    }
+
+private:
+    std::unique_ptr<formstest::FormsEngine> m_engine;
+};
+
+VN_TEST_CLASS(TstDuzoStorageEntries);
+#include "tst_DuzoStorageEntries.moc"

@@ -1,0 +1,393 @@
+#include "ImportTestSupport.h"
+
+#include "common/DialogTesting.h"
+#include "group/VnSettings.h"
+#include "import/SieReader.h"
+#include "System/Base/ZolSettings.h"
+
+#include <QTest>
+
+using namespace importtest;
+
+namespace {
+
+const QStringList kHeader{u"#FLAGGA 0"_qs, u"#ORGNR 556252-9155"_qs, u"#FNAMN \"Test AB\""_qs,
+                          u"#RAR 0 20210101 20211231"_qs};
+
+// "number class balance rate-kind name" per account, in stored order.
+QStringList AccountTexts(const TJuridicalPerson& company)
+{
+    QStringList texts;
+    const TSortedAccountList& accounts = company.Accounts();
+    for (int i = 0; i < accounts.Count(); ++i) {
+        const TAccountClass* a = accounts.Items(i);
+        const char* kind = a->AccountClass == kAccountIncome ? "R" : a->AccountClass == kAccountBalance ? "B" : "N";
+        texts << QStringLiteral("%1 %2 %3 %4 %5")
+                     .arg(a->Number)
+                     .arg(QLatin1String(kind))
+                     .arg(a->Balance, 0, 'f', 2)
+                     .arg(a->RateKind)
+                     .arg(a->Name)
+                     .trimmed();
+    }
+    return texts;
+}
+
+// The identity facts of a company that an import may change.
+QString CompanyFacts(const TJuridicalPerson& c)
+{
+    return QStringList{c.CompanyId(), c.Name(), c.ShortName(), c.Relation, c.Share, c.Period, c.ClientNumber,
+                       c.Address, c.ZipCode, c.City, QString::number(c.ChartOfAccounts)}
+        .join(u'|');
+}
+
+} // namespace
+
+class SieReaderTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    }
+    void init() { SetImportBalanceZero(false); }
+
+    void accounts_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<QStringList>("accounts");
+        QTest::newRow("result of the year, previous year ignored")
+            << QStringList{u"#KONTO 3010 Försäljning"_qs, u"#RES 0 3010 -150000.00"_qs, u"#RES -1 3010 -120000"_qs}
+            << QStringList() << QStringList{u"3010 R -150000.00 0 Försäljning"_qs};
+        QTest::newRow("closing balance wins over opening")
+            << QStringList{u"#KONTO 1910 Kassa"_qs, u"#IB 0 1910 500"_qs, u"#UB 0 1910 800"_qs,
+                           u"#IB -1 1910 7"_qs, u"#UB -1 1910 9"_qs}
+            << QStringList() << QStringList{u"1910 B 800.00 1 Kassa"_qs};
+        QTest::newRow("opening balance only is left out")
+            << QStringList{u"#KONTO 1910 Kassa"_qs, u"#IB 0 1910 500"_qs} << QStringList() << QStringList();
+        QTest::newRow("several lines add up")
+            << QStringList{u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 100.10"_qs, u"#UB 0 1930 0.20"_qs}
+            << QStringList() << QStringList{u"1930 B 100.30 1 Bank"_qs};
+        QTest::newRow("undeclared account keeps its balance, name asked")
+            << QStringList{u"#UB 0 2440 -10.50"_qs, u"#RES 0 3740 -2.2"_qs} << QStringList{u"Skuld"_qs, QString()}
+            << QStringList{u"2440 B -10.50 1 Skuld"_qs, u"3740 R -2.20 0"_qs};
+        QTest::newRow("undeclared account named later")
+            << QStringList{u"#UB 0 2440 -10.50"_qs, u"#KONTO 2440 \"Leverantörsskulder\""_qs} << QStringList()
+            << QStringList{u"2440 B -10.50 1 Leverantörsskulder"_qs};
+        QTest::newRow("SRU alone creates the account")
+            << QStringList{u"#SRU 1510 7251"_qs, u"#UB 0 1510 5"_qs} << QStringList{u"Kundfordringar"_qs}
+            << QStringList{u"1510 B 5.00 1 Kundfordringar"_qs};
+        QTest::newRow("first name wins")
+            << QStringList{u"#KONTO 1910 Kassa"_qs, u"#KONTO 1910 Bank"_qs, u"#UB 0 1910 1"_qs} << QStringList()
+            << QStringList{u"1910 B 1.00 1 Kassa"_qs};
+        QTest::newRow("numbers outside 100 to 999999999")
+            << QStringList{u"#KONTO 99 Test"_qs, u"#UB 0 99 1"_qs, u"#KONTO 1000000000 Stor"_qs,
+                           u"#UB 0 1000000000 1"_qs, u"#KONTO 100 Minst"_qs, u"#UB 0 100 1"_qs}
+            << QStringList() << QStringList{u"100 B 1.00 1 Minst"_qs};
+        QTest::newRow("lower-case keyword, comma and bad number skipped")
+            << QStringList{u"#konto 1910 Kassa"_qs, u"#ub 0 1910 3"_qs, u"#KONTO 1920 Plusgiro"_qs,
+                           u"#UB 0 1920 1,5"_qs, u"#UB 0 19x0 4"_qs, u"#UB 0 1920 2 7"_qs}
+            << QStringList() << QStringList{u"1920 B 2.00 1 Plusgiro"_qs};
+        QTest::newRow("own text format keywords")
+            << QStringList{u"#ACCOUNT 1910 Cash"_qs, u"#CLOSEBAL 0 1910 12.5"_qs, u"#XREF 3000 7410"_qs,
+                           u"#ACCOUNT 3000 Sales"_qs, u"#RES 0 3000 -12.5"_qs, u"#OPENBAL 0 1910 1"_qs}
+            << QStringList() << QStringList{u"1910 B 12.50 1 Cash"_qs, u"3000 R -12.50 0 Sales"_qs};
+        QTest::newRow("quoted name trimmed")
+            << QStringList{u"#KONTO 1910   \"Kassa och bank\"  "_qs, u"#UB 0 1910 1"_qs} << QStringList()
+            << QStringList{u"1910 B 1.00 1 Kassa och bank"_qs};
+    }
+    void accounts()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, accounts);
+        ImportRecorder recorder;
+        recorder.Answers = answers;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, kHeader + lines), company, kReadNewCompany));
+        QCOMPARE(AccountTexts(company), accounts);
+        QCOMPARE(recorder.Inputs.size(), answers.size());
+        for (const QString& input : recorder.Inputs)
+            QVERIFY2(input.startsWith(u"m167|m168 "_qs) && input.endsWith(u" m169 m170|40"_qs), qPrintable(input));
+    }
+
+    void zeroBalances()
+    {
+        ImportRecorder recorder;
+        SetImportBalanceZero(true);
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        const QStringList lines{u"#KONTO 1910 Kassa"_qs, u"#IB 0 1910 500"_qs, u"#KONTO 3000 Sales"_qs,
+                                u"#RES -1 3000 -4"_qs, u"#KONTO 99 Test"_qs};
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, kHeader + lines), company, kReadNewCompany));
+        QCOMPARE(AccountTexts(company), (QStringList{u"1910 B 0.00 1 Kassa"_qs, u"3000 R 0.00 0 Sales"_qs}));
+    }
+
+    // The worked example of a real file: tabs, code page 850, standard dates.
+    void workedExample()
+    {
+        ImportRecorder recorder;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        QVERIFY(ReadSieFile(SieFixturesDir() + u"/Sie1.se"_qs, company, kReadNewCompany));
+        QCOMPARE(company.Name(), u"Övningsbolaget AB"_qs);
+        QCOMPARE(company.CompanyId(), u"556252-9155"_qs);
+        QCOMPARE(company.ClientNumber, u"TESTBOLAG"_qs);
+        QCOMPARE(company.Period, u"01012010-31122010"_qs);
+        QCOMPARE(company.ZipCode, u"200 10"_qs);
+        QCOMPARE(company.City, u"MALMÖ"_qs);
+        QCOMPARE(company.ChartOfAccounts, uint8_t(1));
+        QCOMPARE(company.Relation, u"MS"_qs);
+        QCOMPARE(company.SourceFile, SieFixturesDir() + u"/Sie1.se"_qs);
+        QVERIFY(!company.ImportDate.isEmpty() && !company.ImportTime.isEmpty());
+        const QStringList accounts = AccountTexts(company);
+        QCOMPARE(accounts.size(), 53);
+        QVERIFY(accounts.contains(u"1910 B 4618.00 1 Kassa"_qs));
+        QVERIFY(accounts.contains(u"2440 B -133214.25 1 Leverantörsskulder"_qs));
+        QVERIFY(accounts.contains(u"3740 R -2.20 0 Öres- och kronutjämning"_qs));
+        QVERIFY(accounts.filter(QRegularExpression(u"^3001 R -1068599.00 0 "_qs)).size() == 1);
+        QVERIFY(company.IsBalanced());
+        QVERIFY(recorder.Inputs.isEmpty());
+        QVERIFY(recorder.Messages.isEmpty());
+    }
+
+    void header_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("facts");
+        QTest::newRow("year first dates, quoted address")
+            << QStringList{u"#FNR K1"_qs, u"#ORGNR \"556677-8899\" 2"_qs, u"#FNAMN \"Nord AB\""_qs,
+                           u"#RAR 0 20210101 20211231"_qs, u"#RAR -1 20200101 20201231"_qs,
+                           u"#ADRESS \"Kari\" \"Storgata 1\" \"0150 Oslo\" 22334455"_qs, u"#KPTYP bas2000"_qs}
+            << u"556677-8899|Nord AB|NORD|MS||01012021-31122021|K1|Storgata 1|0150|Oslo|1"_qs;
+        QTest::newRow("day first dates, later lines overwrite")
+            << QStringList{u"#ORGNR 1"_qs, u"#ORGNR 556677-8899"_qs, u"#FNAMN Nord"_qs,
+                           u"#RAR 0 01012021 31122021"_qs, u"#KPTYP \"EU BAS 99\""_qs}
+            << u"556677-8899|Nord|NORD|MS||01012021-31122021|||||1"_qs;
+        QTest::newRow("unquoted chart type with blanks")
+            << QStringList{u"#ORGNR 556677-8899"_qs, u"#RAR 0 010121 311221"_qs, u"#KPTYP BAS 2000"_qs}
+            << u"556677-8899|||MS||01012021-31122021|||||0"_qs;
+    }
+    void header()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, facts);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, kReadNewCompany));
+        QCOMPARE(CompanyFacts(company), facts);
+    }
+
+    // Options 1 (new company, taken as 7) and 6 (update: address, accounts and chart type), with
+    // and without the bureau flag, on a company that holds other facts.
+    void options_data()
+    {
+        QTest::addColumn<int>("options");
+        QTest::addColumn<bool>("bureau");
+        QTest::addColumn<QString>("relation");
+        QTest::addColumn<QString>("facts");
+        QTest::addColumn<int>("accounts");
+        QTest::newRow("new company") << 1 << false << QString()
+                                     << u"556677-8899|Ny AB|NY|MS||01012021-31122021|K9|Gata 2|5003|Bergen|1"_qs << 1;
+        QTest::newRow("new company from the bureau")
+            << 1 << true << QString() << u"556677-8899|Ny AB|NY|MS||01012020-31122020|K1|Old 1|0150|Oslo|1"_qs << 1;
+        QTest::newRow("bureau subsidiary takes its address")
+            << 1 << true << u"DS"_qs << u"556677-8899|Ny AB|NY|DS||01012020-31122020|K1|Gata 2|5003|Bergen|1"_qs
+            << 1;
+        QTest::newRow("update") << 6 << false << u"DS"_qs
+                                << u"556677-8899|Ny AB|NY|DS||01012021-31122021|K1|Gata 2|5003|Bergen|1"_qs << 1;
+        QTest::newRow("update from the bureau, parent company")
+            << 6 << true << u"MS"_qs << u"556677-8899|Ny AB|NY|MS||01012020-31122020|K1|Old 1|0150|Oslo|1"_qs << 1;
+        QTest::newRow("address only") << 2 << false << u"DS"_qs
+                                      << u"556677-8899|Ny AB|NY|DS||01012021-31122021|K1|Gata 2|5003|Bergen|0"_qs
+                                      << 0;
+    }
+    void options()
+    {
+        QFETCH(int, options);
+        QFETCH(bool, bureau);
+        QFETCH(QString, relation);
+        QFETCH(QString, facts);
+        QFETCH(int, accounts);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        company.SetCompanyId(u"556677-8899"_qs);
+        company.Relation = relation;
+        company.ClientNumber = u"K1"_qs;
+        company.Address = u"Old 1"_qs;
+        company.ZipCode = u"0150"_qs;
+        company.City = u"Oslo"_qs;
+        company.ChartOfAccounts = 0;
+        company.Period = u"01012020-31122020"_qs;
+        company.SourceChosen = bureau ? 1 : 0;
+        if (!bureau) // the company's own year would otherwise be kept
+            company.Period.clear();
+        const QStringList lines{u"#FNR K9"_qs, u"#ORGNR 556677-8899"_qs, u"#FNAMN \"Ny AB\""_qs,
+                                u"#RAR 0 20210101 20211231"_qs, u"#ADRESS \"\" \"Gata 2\" \"5003 Bergen\""_qs,
+                                u"#KPTYP BAS2000"_qs, u"#KONTO 1910 Kassa"_qs, u"#UB 0 1910 5"_qs};
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, uint8_t(options)));
+        QCOMPARE(CompanyFacts(company), facts);
+        QCOMPARE(company.Accounts().Count(), accounts);
+    }
+
+    // A company whose year differs keeps it and is told (176); one with the same year is silent.
+    void periodKept()
+    {
+        ImportRecorder recorder;
+        const vntest::DialogLog& dialogs = recorder.Dialogs;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        company.SetCompanyId(u"556677-8899"_qs);
+        company.Period = u"01072020-30062021"_qs;
+        const QString file = WriteSieFile(dir.path(), u"a.se"_qs,
+                                          {u"#ORGNR 556677-8899"_qs, u"#RAR 0 20210101 20211231"_qs});
+        QVERIFY(ReadSieFile(file, company, 6));
+        QCOMPARE(company.Period, u"01072020-30062021"_qs);
+        QCOMPARE(dialogs.captions.size(), 1);
+        QVERIFY(dialogs.captions.constFirst().endsWith(u"I7334"_qs));
+        company.Period = u"010121-311221"_qs; // the period as read counts as the same
+        QVERIFY(ReadSieFile(file, company, 6));
+        QCOMPARE(dialogs.captions.size(), 1);
+    }
+
+    // The id checks of a new company and of an update, each on a group whose parent has the id
+    // 556000-0001. Refused files leave the company as it was.
+    void companyId_data()
+    {
+        QTest::addColumn<int>("options");
+        QTest::addColumn<QString>("ownId");
+        QTest::addColumn<QString>("fileId");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("asked");
+        QTest::newRow("new, id free") << 1 << QString() << u"556000-0002"_qs << kGroupAnswerYes << true << QString()
+                                      << QStringList();
+        QTest::newRow("new, id in the group") << 1 << QString() << u"556000-0001"_qs << kGroupAnswerYes << false
+                                              << u"64 556000-0001"_qs << QStringList();
+        QTest::newRow("update, own id") << 6 << u"556000-0002"_qs << u"556000-0002"_qs << kGroupAnswerNo << true
+                                        << QString() << QStringList();
+        QTest::newRow("update, another company's id") << 6 << u"556000-0002"_qs << u"556000-0001"_qs << kGroupAnswerYes
+                                                      << false << u"64 556000-0001"_qs << QStringList();
+        QTest::newRow("update, new id accepted") << 6 << u"556000-0002"_qs << u"556000-0003"_qs << kGroupAnswerYes
+                                                 << true << QString() << QStringList{u"33 556000-0003"_qs};
+        QTest::newRow("update, new id refused") << 6 << u"556000-0002"_qs << u"556000-0003"_qs << kGroupAnswerNo
+                                                << false << QString() << QStringList{u"33 556000-0003"_qs};
+    }
+    void companyId()
+    {
+        QFETCH(int, options);
+        QFETCH(QString, ownId);
+        QFETCH(QString, fileId);
+        QFETCH(int, answer);
+        QFETCH(bool, read);
+        QFETCH(QString, shown);
+        QFETCH(QStringList, asked);
+        ImportRecorder recorder;
+        recorder.Questions.DefaultAnswer = answer;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        root.List->AddGroupCompany(grouptest::MakeCompany(&root, u"556000-0001"_qs, u"Mor AB"_qs));
+        TJuridicalPerson company(&root);
+        company.SetCompanyId(ownId);
+        company.SetCompanyName(u"Gammal"_qs);
+        const QString before = CompanyFacts(company);
+        const QString file = WriteSieFile(dir.path(), u"a.se"_qs,
+                                          {u"#ORGNR "_qs + fileId, u"#FNAMN Ny"_qs, u"#RAR 0 20210101 20211231"_qs,
+                                           u"#KONTO 1910 Kassa"_qs, u"#UB 0 1910 5"_qs});
+        QCOMPARE(ReadSieFile(file, company, uint8_t(options)), read);
+        QCOMPARE(recorder.Messages.join(u';'), shown);
+        QCOMPARE(recorder.Questions.Asked, asked);
+        if (!read) {
+            QCOMPARE(CompanyFacts(company), before);
+            QCOMPARE(company.Accounts().Count(), 0);
+        } else {
+            QCOMPARE(company.CompanyId(), fileId);
+        }
+    }
+
+    // The number check only warns: a number the rules refuse is kept as read.
+    void invalidNumberWarnsOnce()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        const QString file = WriteSieFile(dir.path(), u"a.se"_qs,
+                                          {u"#ORGNR 556252-9155"_qs, u"#RAR 0 20210101 20211231"_qs});
+        QVERIFY(ReadSieFile(file, company, kReadNewCompany));
+        QCOMPARE(recorder.Service->Numbers(), QList<int>{1714});
+        QCOMPARE(company.CompanyId(), u"556252-9155"_qs);
+    }
+
+    void missingOrgNo_data()
+    {
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<int>("inputs");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("answered") << u"#RAR 0 20210101 20211231"_qs << QStringList{u"556677-8899"_qs} << true << 1
+                                  << QString();
+        QTest::newRow("cancelled") << u"#RAR 0 20210101 20211231"_qs << QStringList() << false << 1 << QString();
+        // The year is checked first: nothing is asked for a file that is refused anyway.
+        QTest::newRow("year without dates") << u"#RAR 0 "_qs << QStringList{u"556677-8899"_qs} << false << 0
+                                            << u"7335 -"_qs;
+        QTest::newRow("year too long") << u"#RAR 0 20200101 20211231"_qs << QStringList{u"556677-8899"_qs} << false
+                                       << 0 << u"7335 010120-311221"_qs;
+    }
+    void missingOrgNo()
+    {
+        QFETCH(QString, year);
+        QFETCH(QStringList, answers);
+        QFETCH(bool, read);
+        QFETCH(int, inputs);
+        QFETCH(QString, shown);
+        ImportRecorder recorder;
+        recorder.Answers = answers;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        const QString file =
+            WriteSieFile(dir.path(), u"a.se"_qs, {u"#ORGNR "_qs, u"#FNAMN \"Ny AB\""_qs, year, u"#KONTO 1910 K"_qs,
+                                                  u"#UB 0 1910 1"_qs});
+        QCOMPARE(ReadSieFile(file, company, kReadNewCompany), read);
+        QCOMPARE(recorder.Inputs.size(), inputs);
+        if (inputs)
+            QCOMPARE(recorder.Inputs.constFirst(), u"m182|m183 Ny AB:|11"_qs);
+        QCOMPARE(recorder.Messages.join(u';'), shown);
+        QCOMPARE(company.CompanyId(), read ? answers.constFirst() : QString());
+        QCOMPARE(company.Accounts().Count(), read ? 1 : 0);
+    }
+
+    // Files that cannot be read, and files that are no company file at all.
+    void unreadable()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        QVERIFY(!ReadSieFile(QString(), company, kReadNewCompany));
+        QVERIFY(!ReadSieFile(dir.filePath(u"missing.se"_qs), company, kReadNewCompany));
+        QVERIFY(recorder.Messages.isEmpty());
+        const QString page = WriteSieFile(dir.path(), u"page.se"_qs,
+                                          {u"<html><body>"_qs, u"ORGNR 556677-8899"_qs, u"</body></html>"_qs});
+        QVERIFY(!ReadSieFile(page, company, kReadNewCompany));
+        QCOMPARE(recorder.Messages, QStringList{u"23 "_qs + page});
+        QVERIFY(recorder.Inputs.isEmpty());
+        QVERIFY(company.CompanyId().isEmpty());
+    }
+};
+
+VN_TEST_CLASS(SieReaderTest);
+#include "tst_SieReader.moc"
