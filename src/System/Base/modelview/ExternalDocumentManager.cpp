@@ -29,7 +29,7 @@ namespace {
 const QLatin1String kWorkingCopyFolderPrefix("~TempDir");
 const QLatin1String kSpreadsheetExtensions("|.xla|.xlc|.xls|.xlt|.xlm|.xlw|.xlb|.xlk|.xll|");
 
-// The last part of a stored name, after either separator.
+// The last name of a stored path, after either separator.
 QString ExternalLastPart(const QString& name)
 {
     return name.mid(qMax(name.lastIndexOf(u'\\'), name.lastIndexOf(u'/')) + 1);

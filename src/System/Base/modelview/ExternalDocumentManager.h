@@ -188,10 +188,10 @@ private:
 
 // A new working-copy path under baseFolder: the first folder "~TempDir1", "~TempDir2", ... that
 // does not exist yet is made (for this attachment alone) and the file name's base name put in it.
-// Only the last part of a stored name counts, so a name from a document never leads elsewhere.
+// Only the last name of a stored path counts, so a name from a document never leads elsewhere.
 // Raises EExternalDocumentStorageException when no folder can be made.
 QString MakeExternalTempPath(const QString& baseFolder, const QString& fileName);
-// The name a working copy takes for a stored file name: its last part after "\" or "/" and a
+// The name a working copy takes for a stored file name: its last name after "\" or "/" and a
 // drive, with characters no file name may hold replaced by "_"; "_" for a name that stays empty,
 // "." or "..".
 QString ExternalWorkingCopyName(const QString& fileName);
