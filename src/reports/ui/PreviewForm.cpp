@@ -70,6 +70,7 @@ TPreviewForm::TPreviewForm(QWidget* owner, const std::shared_ptr<IRendableReport
     layout->addWidget(m_panel, 1);
     layout->addWidget(m_bottomBar);
     resize(664, 359);
+    PreviewKeys();
     m_panel->ShowInPanel(report, sequenceKey, info);
     setWindowTitle(QStringLiteral("Preview of %1").arg(info.ReportName));
 }
@@ -368,6 +369,23 @@ void TPreviewForm::PrintWithMode(int mode)
 
 void TPreviewForm::keyPressEvent(QKeyEvent* event)
 {
+    if (!HandleKey(event))
+        QDialog::keyPressEvent(event);
+}
+
+// The window sees the keys before its controls do, so the arrow keys page and scroll instead of
+// moving the focus; only the percentage box keeps its editing keys.
+void TPreviewForm::PreviewKeys()
+{
+    for (QWidget* child : findChildren<QWidget*>()) {
+        // Menus (the print menu) are windows of their own and keep their keys.
+        if (child != m_percentBox && child != m_percentBox->lineEdit() && !child->isWindow())
+            child->installEventFilter(this);
+    }
+}
+
+bool TPreviewForm::HandleKey(QKeyEvent* event)
+{
     const bool ctrl = event->modifiers() & Qt::ControlModifier;
     const bool shift = event->modifiers() & Qt::ShiftModifier;
     const TPreviewPanel::TScrollState s = m_panel->ScrollState();
@@ -379,31 +397,31 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event)
             m_panel->ScrollVertical(TPreviewPanel::scPageUp);
         else
             GoPreviousPage(ctrl);
-        return;
+        return true;
     case Qt::Key_PageDown:
         if (ctrl || atEnd)
             Navigate([this] { return m_panel->NextPage(); });
         else
             m_panel->ScrollVertical(TPreviewPanel::scPageDown);
-        return;
+        return true;
     case Qt::Key_End:
         if (ctrl)
             Navigate([this] { return m_panel->LastPage(); });
         else
             m_panel->ScrollVertical(TPreviewPanel::scBottom);
-        return;
+        return true;
     case Qt::Key_Home:
         if (ctrl)
             Navigate([this] { return m_panel->FirstPage(); });
         else
             m_panel->ScrollVertical(TPreviewPanel::scTop);
-        return;
+        return true;
     case Qt::Key_Left:
         m_panel->ScrollHorizontal(TPreviewPanel::scLineUp);
-        return;
+        return true;
     case Qt::Key_Right:
         m_panel->ScrollHorizontal(TPreviewPanel::scLineDown);
-        return;
+        return true;
     case Qt::Key_Up:
         if (ctrl && shift)
             SwitchReport(false);
@@ -411,7 +429,7 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event)
             m_panel->ScrollVertical(TPreviewPanel::scLineUp);
         else
             GoPreviousPage(false);
-        return;
+        return true;
     case Qt::Key_Down:
         if (ctrl && shift)
             SwitchReport(true);
@@ -419,30 +437,34 @@ void TPreviewForm::keyPressEvent(QKeyEvent* event)
             m_panel->ScrollVertical(TPreviewPanel::scLineDown);
         else
             Navigate([this] { return m_panel->NextPage(); });
-        return;
+        return true;
     case Qt::Key_P:
         if (ctrl) {
             PrintWithMode(m_panel->Info().PrintMode);
-            return;
+            return true;
         }
         break;
     case Qt::Key_F6:
         PrintWithMode(m_panel->Info().PrintMode);
-        return;
+        return true;
     case Qt::Key_F1:
         if (event->modifiers() == Qt::NoModifier) {
             ShowHelpTopic(kPreviewHelpTopic);
-            return;
+            return true;
         }
         break;
     default:
         break;
     }
-    QDialog::keyPressEvent(event);
+    return false;
 }
 
 bool TPreviewForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress && watched != m_percentBox->lineEdit()
+        && HandleKey(static_cast<QKeyEvent*>(event))) {
+        return true;
+    }
     if (watched == m_print && event->type() == QEvent::Enter) {
         m_print->setToolTip(PrinterHint(GetReportGeneratorManager().GetPrinterDescription()));
     } else if (watched == m_percentBox->lineEdit()) {

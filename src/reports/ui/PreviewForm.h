@@ -66,6 +66,9 @@ private:
     QWidget* BuildBottomBar();
     void PercentChosen(int index);
     void SetZoomButtons();
+    void PreviewKeys();
+    // Answers whether the key was the window's.
+    bool HandleKey(QKeyEvent* event);
     void ToggleZoom(const QToolButton& button, const std::function<void()>& zoom);
     void Navigate(const std::function<bool()>& move);
     void ReapplyZoomIfOrientationChanged(int orientation);

@@ -2,6 +2,7 @@
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "reports/BasePreviewGenerator.h"
+#include "reports/FrameTypes.h"
 #include "reports/GeneratorDoubles.h"
 #include "reports/PrintoutDoubles.h"
 #include "reports/RenderOptions.h"
@@ -15,6 +16,8 @@
 #include "System/Base/ZolSettings.h"
 
 #include <QComboBox>
+#include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -221,7 +224,8 @@ private slots:
         bool nextEnabled = false;
         QVERIFY(ShowPreview(Report("R", 3), 3, [&](TPreviewForm& form) {
             nextEnabled = form.NextButton()->isEnabled();
-            QTest::keyClick(&form, Qt::Key_PageDown, Qt::ControlModifier);
+            // The window sees the key before the button that has the focus.
+            QTest::keyClick(form.PrintButton(), Qt::Key_PageDown, Qt::ControlModifier);
             page = form.Panel().CurrentPage();
         }));
         QCOMPARE(nextEnabled, wrap == 1);
@@ -293,6 +297,27 @@ private slots:
         bool enabled = true;
         QVERIFY(ShowPreview(Report("R", 2), 1, [&](TPreviewForm& form) { enabled = form.PrintButton()->isEnabled(); }));
         QVERIFY(!enabled);
+    }
+
+    // The panel draws the page as the printout does: 300 units an inch on the whole paper, here
+    // onto the page less its border and shadow, which are drawn round it.
+    void pageDrawing()
+    {
+        const auto report = Report("R", 2);
+        QImage image;
+        QVERIFY(ShowPreview(report, 1, [&](TPreviewForm& form) {
+            report->Windows.clear();
+            image = form.Panel().PageArea()->grab().toImage();
+        }));
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+        const int border = RoundUnits(dpi * 0.25 / 25.4);
+        const int shadow = RoundUnits(dpi * 0.5 / 25.4);
+        QCOMPARE(report->Windows, QList<QRect>({QRect(0, 0, 2480, 3508)}));
+        QCOMPARE(report->Viewports.last().size(),
+                 QSize(image.width() - 2 * border - shadow, image.height() - 2 * border - shadow));
+        QCOMPARE(image.pixelColor(image.width() / 2, image.height() / 2), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(0, image.height() / 2), QColor(Qt::black));
+        QCOMPARE(image.pixelColor(image.width() - 1, image.height() - 1), QColor(Qt::black));
     }
 
     // An empty page sequence still reads as one page.
