@@ -15,8 +15,11 @@
 #include "framework/TvBasic.h"
 #include "framework/ui/WindowManager.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
 #include "common/DialogTesting.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/FrameworkUiLibrary.h"
@@ -53,6 +56,23 @@ public:
 };
 
 using MessageLog = vntest::TvMessageLog;
+
+// Attaches a file to the document as the program does: a working copy of its own.
+void AttachFile(TSeRoot& root, const QString& name, const QByteArray& bytes)
+{
+    auto attachments = root.StorageUnit()->GetModelManager<TExternalDocumentManager>();
+    auto document = std::make_unique<TExternalDocument>(attachments.get());
+    document->SetKind(edkFileCopy);
+    document->SetSourceFileName(name);
+    document->SetDescription(name);
+    const QString workingCopy = MakeExternalTempPath(attachments->TempFolder(), name);
+    QFile file(workingCopy);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    document->SetTempFile(workingCopy);
+    attachments->Add(std::move(document));
+}
 
 // A group file with one overview document, written by the program itself.
 void WriteGroupFile(const QString& path)
@@ -140,6 +160,7 @@ private slots:
         auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
         root->NewQovDocument(2, QStringLiteral("Resultat"));
         root->NewQovDocument(4, QStringLiteral("Balanse"));
+        AttachFile(*root, QStringLiteral("Rentesatser.txt"), "3,75 %");
         QVERIFY(TDefaultStorageManager::SaveDocument(root, first));
         app->CloseRoot(root->RootId());
 
@@ -156,12 +177,26 @@ private slots:
                 overviews << QStringLiteral("%1 %2 %3").arg(doc->Id()).arg(doc->EngineClass()).arg(doc->Text());
         });
         QCOMPARE(overviews, (QStringList{"0 2 Resultat", "1 4 Balanse"}));
+        auto attachments = app->CurrentRoot()->StorageUnit()->FindModelManager<TExternalDocumentManager>();
+        QVERIFY(attachments && attachments->Count() == 1);
+        // The application gave the manager the program's temporary folder and the idle check.
+        QCOMPARE(attachments->TempFolder(), GetTempFolder());
+        QVERIFY(attachments->IdleCheckEnabled());
+        TExternalDocument* attached = attachments->Items(0);
+        QCOMPARE(attached->SourceFileName(), QStringLiteral("Rentesatser.txt"));
+        QCOMPARE(attached->Description(), QStringLiteral("Rentesatser.txt"));
+        QFile workingCopy(attached->TempFile());
+        QVERIFY(workingCopy.open(QIODevice::ReadOnly));
+        QCOMPARE(workingCopy.readAll(), QByteArray("3,75 %"));
+        QVERIFY(!app->CurrentRoot()->GetModified());
 
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), second});
         QVERIFY(unzip.waitForFinished());
         QCOMPARE(unzip.exitCode(), 0);
-        QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
+        const QByteArray listing = unzip.readAllStandardOutput().toLower();
+        QVERIFY(listing.contains("index.xml"));
+        QVERIFY(listing.contains("0.tmp"));
     }
 
     void fileMenuOpensSavesAndReopens()

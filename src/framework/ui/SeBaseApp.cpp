@@ -11,7 +11,9 @@
 #include "framework/ui/RuntimeMenu.h"
 #include "framework/ui/WmMainForm.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
 #include "System/Base/ui/UserNameDlg.h"
 
 #include <QCoreApplication>
@@ -160,6 +162,10 @@ void TSeBaseApp::PostRequest(const TPostedRequest& request)
 void TSeBaseApp::InitModelManagerSettings(TObject* settings)
 {
     TProtoPlatForm::InitModelManagerSettings(settings);
+    if (auto* attachments = dynamic_cast<TExternalDocumentManager*>(settings)) {
+        attachments->SetTempFolder(GetTempFolder());
+        attachments->SetIdleCheckEnabled(m_initialised);
+    }
     if (auto* receiver = dynamic_cast<IFieldNotesSettingsReceiver*>(settings))
         receiver->TakeFieldNotesValues(m_fieldNotesSettings);
 }

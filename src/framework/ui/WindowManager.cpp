@@ -8,6 +8,7 @@
 #include "framework/ui/RuntimeMenu.h"
 #include "framework/ui/RuntimeToolbar.h"
 #include "framework/ui/WmMainForm.h"
+#include "System/Base/ApplicationEvents.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/modelview/ViewNavigator.h"
@@ -490,6 +491,8 @@ void TWindowManager::AppIdle()
 {
     if (m_application && QGuiApplication::applicationState() == Qt::ApplicationActive)
         m_application->IdleCheck();
+    // The objects below the windows that watch for outside changes (attached files) look now.
+    TApplicationEvents::NotifyIdle();
     SendToMainWindow(this, kPlatformRequestMessage, 0, kRequestIdle);
 }
 
