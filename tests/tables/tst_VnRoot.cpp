@@ -11,6 +11,8 @@
 #include "group/LayoutFile.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnArchiveEntries.h"
+#include "group/VnAvsIndDoc.h"
+#include "group/Broadcast.h"
 #include "group/VnRoot.h"
 #include "group/VnGlo.h"
 #include "group/VnRootSave.h"
@@ -29,13 +31,6 @@ namespace vnroottest {
 const QString kParentId = QStringLiteral("911111111");
 const QString kSub1Id = QStringLiteral("922222222");
 const QString kSub2Id = QStringLiteral("933333333");
-
-template <class Row>
-TRMRow* Add(TRMRow* parent, TVnRowManager& layout, const QString& caption, const QString& intervals = {},
-            int typeIndex = 0)
-{
-    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, typeIndex);
-}
 
 // The worksheet of a layout: the standard columns, an elimination column (kind 1) and a period
 // column, each with -100 and +100 in the first two rows.
@@ -82,21 +77,21 @@ void BuildGroup(TVnRoot& root, bool functionDivided = false)
                           false);
 
     auto balance = std::make_unique<TBalansAvsInd>(&root);
-    TRMRow* assets = Add<TBalansRubrikRad>(balance->Root(), *balance, QStringLiteral("Eiendeler"));
-    Add<TBalansSaldoRad>(assets, *balance, QStringLiteral("Bankinnskudd"), QStringLiteral("1900-1959"), brtOT);
-    Add<TBalansSummaRad>(assets, *balance, QStringLiteral("Sum eiendeler"));
-    TRMRow* equity = Add<TBalansRubrikRad>(balance->Root(), *balance, QStringLiteral("Egenkapital og gjeld"));
-    Add<TBalansSaldoRad>(equity, *balance, QStringLiteral("Aksjekapital"), QStringLiteral("2000-2099"), brtEK);
-    Add<TBalansSaldoRad>(equity, *balance, QStringLiteral("Leverandørgjeld"), QStringLiteral("2400-2499"), brtKS);
-    Add<TBalansSummaRad>(equity, *balance, QStringLiteral("Sum egenkapital og gjeld"));
+    TRMRow* assets = grouptest::AddStatementRow<TBalansRubrikRad>(balance->Root(), *balance, QStringLiteral("Eiendeler"));
+    grouptest::AddStatementRow<TBalansSaldoRad>(assets, *balance, QStringLiteral("Bankinnskudd"), QStringLiteral("1900-1959"), brtOT);
+    grouptest::AddStatementRow<TBalansSummaRad>(assets, *balance, QStringLiteral("Sum eiendeler"));
+    TRMRow* equity = grouptest::AddStatementRow<TBalansRubrikRad>(balance->Root(), *balance, QStringLiteral("Egenkapital og gjeld"));
+    grouptest::AddStatementRow<TBalansSaldoRad>(equity, *balance, QStringLiteral("Aksjekapital"), QStringLiteral("2000-2099"), brtEK);
+    grouptest::AddStatementRow<TBalansSaldoRad>(equity, *balance, QStringLiteral("Leverandørgjeld"), QStringLiteral("2400-2499"), brtKS);
+    grouptest::AddStatementRow<TBalansSummaRad>(equity, *balance, QStringLiteral("Sum egenkapital og gjeld"));
     OpenWorksheet(*balance);
     root.SetBalanceLayout(std::move(balance));
 
     auto income = std::make_unique<TResultatAvsInd>(&root);
-    TRMRow* revenue = Add<TResultatRubrikRad>(income->Root(), *income, QStringLiteral("Driftsinntekter"));
-    Add<TResultatSaldoRad>(revenue, *income, QStringLiteral("Salgsinntekt"), QStringLiteral("3000-3999"));
-    Add<TResultatSaldoRad>(revenue, *income, QStringLiteral("Varekostnad"), QStringLiteral("4000-5999"));
-    Add<TResultatSummaRad>(income->Root(), *income, QStringLiteral("Resultat"), {}, kIncomeTotal);
+    TRMRow* revenue = grouptest::AddStatementRow<TResultatRubrikRad>(income->Root(), *income, QStringLiteral("Driftsinntekter"));
+    grouptest::AddStatementRow<TResultatSaldoRad>(revenue, *income, QStringLiteral("Salgsinntekt"), QStringLiteral("3000-3999"));
+    grouptest::AddStatementRow<TResultatSaldoRad>(revenue, *income, QStringLiteral("Varekostnad"), QStringLiteral("4000-5999"));
+    grouptest::AddStatementRow<TResultatSummaRad>(income->Root(), *income, QStringLiteral("Resultat"), {}, kIncomeTotal);
     income->SetFunktionsIndelad(functionDivided);
     OpenWorksheet(*income);
     root.SetResultLayout(std::move(income));
@@ -255,6 +250,25 @@ public:
     }
     int Location = 1;
     QList<bool> Asked;
+};
+
+// The layout file of the built group, written to the file, and its bytes.
+QByteArray WrittenLayoutFile(const QString& file)
+{
+    MessageTexts texts;
+    TVnRoot source;
+    BuildGroup(source);
+    WriteLayoutFile(source, file);
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Records the notifications a layout document sends its views.
+class ViewRecorder : public IGroupNotification
+{
+public:
+    void Notify(TProtoGroup*, int event, std::intptr_t) override { Codes << event; }
+    QList<int> Codes;
 };
 
 } // namespace vnroottest
@@ -448,14 +462,9 @@ private slots:
         QFETCH(int, garble);
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("mal"));
-        MessageTexts texts;
-        TVnRoot source;
-        BuildGroup(source);
-        WriteLayoutFile(source, file);
+        QByteArray bytes = WrittenLayoutFile(file);
         QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QByteArray bytes = f.readAll();
-        f.close();
+        MessageTexts texts;
         if (cut != 0)
             bytes.truncate(cut < -100000 ? 11 : int(bytes.size()) - cut);
         if (garble >= 0)
@@ -475,14 +484,7 @@ private slots:
     void emptyCashFlowSectionReadsAsNothing()
     {
         QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("mal"));
-        MessageTexts texts;
-        TVnRoot source;
-        BuildGroup(source);
-        WriteLayoutFile(source, file);
-        QFile f(file);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        const QByteArray bytes = f.readAll();
+        const QByteArray bytes = WrittenLayoutFile(dir.filePath(QStringLiteral("mal")));
         QCOMPARE(bytes.right(4), QByteArray(4, '\0'));
         QCOMPARE(bytes.mid(0, 7), QByteArray("\x06" "2021.1"));
     }
@@ -642,6 +644,40 @@ private slots:
         QCOMPARE(reopened.GetBalanceLayout()->UpdateDepth(), 0);
         QCOMPARE(DescribeGroup(reopened), DescribeGroup(saved));
         QVERIFY(!reopened.IsLoading());
+    }
+
+    void layoutDocumentsFollowTheirLayouts()
+    {
+        MessageTexts texts;
+        Questions questions;
+        questions.Answers = {kGroupAnswerNo};
+        TVnRoot root;
+        QVERIFY(!root.GetResultLayoutDoc());
+        BuildGroup(root);
+        TVnAvsIndDoc* balance = root.GetBalanceLayoutDoc();
+        TVnAvsIndDoc* income = root.GetResultLayoutDoc();
+        QVERIFY(balance && income);
+        QCOMPARE(int(balance->DocType()), 24);
+        QCOMPARE(int(income->DocType()), 25);
+        QCOMPARE(root.GetBalanceLayoutDoc(), balance);
+        QCOMPARE(root.FindLayoutDoc(kLayoutIncome), income);
+        QCOMPARE(&balance->Layout(), static_cast<TVnRowManager*>(root.GetBalanceLayout()));
+
+        // A view reopening on a shorter layout starts on its last row.
+        balance->SetSavedListIndex(500);
+        QCOMPARE(balance->SavedListIndex(), root.GetBalanceLayout()->VisibleRowCount() - 1);
+
+        ViewRecorder view;
+        balance->AddObserver(&view, QStringLiteral("view"));
+        TBroadcast::Send(&root, kbcLayoutChanged, static_cast<TVnRowManager*>(root.ResultLayout()));
+        TBroadcast::Send(&root, kbcLayoutChanged, static_cast<TVnRowManager*>(root.GetBalanceLayout()));
+        QCOMPARE(view.Codes, QList<int>{kLayoutViewRebuild});
+
+        // Declining question 70 reads no template.
+        QVERIFY(!balance->ResetToTemplate(false));
+        QCOMPARE(questions.Asked, QStringList{QStringLiteral("70")});
+        QCOMPARE(root.GetBalanceLayout()->Root()->GetChild(0)->Caption(), QStringLiteral("Eiendeler"));
+        balance->RemoveObserver(&view);
     }
 
     void appInfoRoundTripAndHeaderCheck()
