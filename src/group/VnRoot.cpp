@@ -52,14 +52,15 @@ TVnRoot::~TVnRoot()
     // Nothing is delivered while the document is torn down.
     m_broadcast->SetEnabled(false);
     RunReportGeneratorHook(*this, TGroupRootEvent::Closing);
+    // The globals must not keep pointing to this document's company list.
+    if (TCompanyList* own = FindCompanyList(); own && GetVnGlo().CompanyList == own)
+        GetVnGlo().CompanyList = nullptr;
     // The layout documents point to the layouts: they go with the other children first, while
     // the hub they unsubscribe from still stands.
     Dismantle();
     m_resultLayout.reset();
     m_balanceLayout.reset();
     m_currencyTable.reset();
-    if (GetVnGlo().CompanyList && !FindCompanyList())
-        GetVnGlo().CompanyList = nullptr;
     LiveVnRoots().erase(std::remove(LiveVnRoots().begin(), LiveVnRoots().end(), this), LiveVnRoots().end());
     m_broadcast->RemoveListener(this, &TVnRoot::OnApplicationEvent);
 }
