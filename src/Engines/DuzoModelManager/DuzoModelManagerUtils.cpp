@@ -6,6 +6,8 @@
 #include "System/Base/ZolFormatting.h"
 #include "platform/FormatSettings.h"
 
+#include <cstring>
+
 void TDuzoModelManagerUtils::FormatFieldNumber(unsigned style, int visibleLength, int minDecimals, QString& text,
                                                bool& overflow, int, bool showDecimals, int maxDecimals, double value)
 {
@@ -35,7 +37,13 @@ void TDuzoModelManagerUtils::ValueToText(const TBinParamObj& value, int maxLengt
     switch (value.GetValueType()) {
     case vtSmallInt: text = QString::number(value.GetAsSmallInt()); break;
     case vtInteger: text = QString::number(value.GetAsInteger()); break;
-    case vtSingle: text = QString::asprintf("%15.0f", value.GetAsDouble()); break;
+    case vtSingle: {
+        // A single is kept in the first four bytes of the value; the message has no getter for it.
+        float single = 0;
+        std::memcpy(&single, value.Value.Data.data(), sizeof single);
+        text = QString::asprintf("%15.0f", double(single));
+        break;
+    }
     case vtCurrency: text = QString::asprintf("%15.0f", double(value.GetAsCurrency())); break;
     case vtDouble:
         text = QStringLiteral("%1").arg(value.GetAsDouble(), maxLength, 'f', maxDecimals);
