@@ -7,6 +7,7 @@
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
 #include "System/Base/ZolMessages.h"
+#include "platform/Exception.h"
 #include "platform/FormatSettings.h"
 
 #include <QApplication>
@@ -280,7 +281,24 @@ bool TFieldComboHelpClass::PaintsFocusedValue() const
 
 // ---- events of the editor ----
 
+bool GuardedEvent(const std::function<bool()>& handler)
+{
+    try {
+        return handler();
+    } catch (const Exception& error) {
+        ShowMsg(TZOLMessageKind::Error, 0, error.Message());
+    } catch (const std::exception& error) {
+        ShowMsg(TZOLMessageKind::Error, 0, QString::fromUtf8(error.what()));
+    }
+    return true;
+}
+
 bool TFieldComboHelpClass::eventFilter(QObject* watched, QEvent* event)
+{
+    return GuardedEvent([&] { return FilterEvent(watched, event); });
+}
+
+bool TFieldComboHelpClass::FilterEvent(QObject* watched, QEvent* event)
 {
     if (watched != m_line && watched != m_editor)
         return false;

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRect>
+#include <functional>
 #include <memory>
 
 // The shared editors of a form page: one real editor per kind, lent to whichever control holds
@@ -27,6 +28,10 @@ int EditorNavigationKind(int key, bool shift, bool editing, bool caretAtStart, b
 // The field's rectangle moved out of the panels around it into page coordinates; an enclosing
 // endless column and then an endless table are skipped first.
 QRect OffsetRectByPanels(QRect rect, const QWidget* control);
+
+// Runs an editor's event handling; a failure is shown as an error message instead of passing
+// through the window system's event dispatch.
+bool GuardedEvent(const std::function<bool()>& handler);
 
 // Whether a text drawn in the font fits into a width.
 bool TextFitsWidth(const QFont& font, const QString& text, int width);
@@ -67,6 +72,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool FilterEvent(QObject* watched, QEvent* event);
     bool KeyPressed(QKeyEvent* event);
     bool NavigationKey(QKeyEvent* event);
     bool TypedCharacter(QKeyEvent* event);
@@ -198,6 +204,8 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    bool HandleEvent(QEvent* event);
+
     IControlOwner* m_owner;
     IFlyWeightToggle* m_control = nullptr;
     QRect m_savedBounds;
@@ -227,6 +235,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    bool HandleEvent(QEvent* event);
     void SendMouse(QEvent::Type type);
 
     IControlOwner* m_owner;

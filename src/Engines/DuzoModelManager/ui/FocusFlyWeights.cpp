@@ -163,6 +163,11 @@ void TToggleFlyWeight::mousePressEvent(QMouseEvent* event)
 
 bool TToggleFlyWeight::event(QEvent* event)
 {
+    return GuardedEvent([&] { return HandleEvent(event); });
+}
+
+bool TToggleFlyWeight::HandleEvent(QEvent* event)
+{
     NotifyMessage(m_owner, this, event);
     // Tab and Backtab are navigation here, not the widget's focus chain.
     if (event->type() == QEvent::KeyPress) {
@@ -258,6 +263,11 @@ void TSpeedFlyWeight::focusOutEvent(QFocusEvent* event)
 }
 
 bool TSpeedFlyWeight::event(QEvent* event)
+{
+    return GuardedEvent([&] { return HandleEvent(event); });
+}
+
+bool TSpeedFlyWeight::HandleEvent(QEvent* event)
 {
     NotifyMessage(m_owner, this, event);
     if (event->type() == QEvent::KeyPress) {

@@ -6,6 +6,7 @@
 #include "RecordingBridge.h"
 #include "System/Base/ZolMessages.h"
 #include "common/TestSupport.h"
+#include "platform/Exception.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -63,8 +64,36 @@ public:
 class SilentOwner : public IControlOwner
 {
 public:
-    int Notify(quint8, TObject*) override { return 0; }
+    std::vector<int> focusAsked;
+    int Notify(quint8 command, TObject* param) override
+    {
+        if (command == ocAskForFocus)
+            focusAsked.push_back(static_cast<TAskForFocusParam*>(param)->FieldNo);
+        return 0;
+    }
     bool IsEnabled() override { return true; }
+};
+
+class TestToggle : public QWidget, public IFlyWeightToggle
+{
+public:
+    explicit TestToggle(QWidget* page) : QWidget(page) { setGeometry(20, 30, 16, 16); }
+    bool checked = false;
+    bool readOnly = false;
+    std::vector<int> navigations;
+    TRecordingBridge bridge;
+    QWidget* ToggleWidget() override { return this; }
+    int FieldNo() const override { return 40; }
+    int ToggleKind() const override { return tkYesNo; }
+    QString TrueText() const override { return QStringLiteral("Yes"); }
+    QString FalseText() const override { return QStringLiteral("No"); }
+    bool Checked() const override { return checked; }
+    void SetChecked(bool value) override { checked = value; }
+    bool ReadOnly() const override { return readOnly; }
+    QString Hint() const override { return {}; }
+    bool GetInColumn() const override { return false; }
+    void RequestNavigation(int kind) override { navigations.push_back(kind); }
+    IDuzoViewBridge* Bridge() override { return &bridge; }
 };
 
 // Answers every question with one answer and notes the numbers asked.
@@ -74,7 +103,11 @@ public:
     explicit AnsweringMessages(TZOLAnswer answer) : m_answer(answer) {}
     QList<int> asked;
     QStringList texts;
-    void ShowMsg(TZOLMessageKind, int, const QString&, const QString&, const QString&, bool, bool&) override {}
+    QStringList shown;
+    void ShowMsg(TZOLMessageKind, int, const QString& text, const QString&, const QString&, bool, bool&) override
+    {
+        shown << text;
+    }
     TZOLAnswer AskMsg(int number, const QString& text, const QString&, TZOLQuestionButtons, const QString&,
                       TZOLDefaultAnswer, bool, bool&) override
     {
@@ -264,6 +297,58 @@ private slots:
         QTest::keySequence(&edit.editor, QKeySequence::Paste);
         QVERIFY(messages->asked.isEmpty());
         QCOMPARE(edit.editor.text(), QStringLiteral("77"));
+    }
+
+    void failureInAHandlerIsShown()
+    {
+        class FailingField : public TestField
+        {
+        public:
+            using TestField::TestField;
+            void RequestNavigation(int) override { throw EConvertError(QStringLiteral("'x' is not a valid integer value")); }
+        };
+        auto messages = std::make_shared<AnsweringMessages>(TZOLAnswer::Ok);
+        SetMessageHandler(messages);
+        SilentOwner owner;
+        QWidget page;
+        FailingField field(&page);
+        TFieldFlyWeight editor(&page, &owner, 1);
+        page.show();
+        editor.Attach(&field);
+        QTest::keyClick(&editor, Qt::Key_Tab);
+        QCOMPARE(messages->shown, QStringList{"'x' is not a valid integer value"});
+        RemoveOwnerCommands(&owner);
+    }
+
+    void toggleKeys()
+    {
+        SilentOwner owner;
+        QWidget page;
+        TestToggle toggle(&page);
+        TToggleFlyWeight flyWeight(&page, &owner);
+        page.show();
+        flyWeight.Attach(&toggle);
+        QCOMPARE(owner.focusAsked, std::vector<int>{40});
+        QCOMPARE(flyWeight.geometry(), QRect(20, 30, 0, 0));
+
+        // The first letter of the true text only checks, of the false text only unchecks.
+        QTest::keyClick(&flyWeight, Qt::Key_Y);
+        QVERIFY(toggle.checked);
+        QTest::keyClick(&flyWeight, Qt::Key_Y);
+        QVERIFY(toggle.checked);
+        QTest::keyClick(&flyWeight, Qt::Key_N);
+        QVERIFY(!toggle.checked);
+        QTest::keyClick(&flyWeight, Qt::Key_Space);
+        QVERIFY(toggle.checked);
+        QVERIFY(flyWeight.Checked());
+        toggle.readOnly = true;
+        QTest::keyClick(&flyWeight, Qt::Key_Space);
+        QVERIFY(toggle.checked);
+
+        QTest::keyClick(&flyWeight, Qt::Key_Tab);
+        QTest::keyClick(&flyWeight, Qt::Key_Return);
+        QTest::keyClick(&flyWeight, Qt::Key_Left, Qt::ShiftModifier);
+        QCOMPARE(toggle.navigations, std::vector<int>({7, 1, 11}));
     }
 
     void comboRefusesCharactersBeyondItsEditPart()
