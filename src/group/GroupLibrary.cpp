@@ -4,11 +4,15 @@
 #include "System/Base/ZolMessages.h"
 #include "group/GroupMessages.h"
 #include "group/IntervalInfoList.h"
+#include "group/BalansAvsInd.h"
+#include "group/ResultatAvsInd.h"
 #include "group/VnRowManager.h"
 
 void RegisterGroup()
 {
     RegisterVnRowManagerClasses();
+    RegisterBalansAvsIndClasses();
+    RegisterResultatAvsIndClasses();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         // The few texts that are not in the message file are shown as they are, in the dialog

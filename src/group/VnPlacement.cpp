@@ -66,18 +66,12 @@ bool TVnRowManager::IsNegligible(double amount)
 
 std::unique_ptr<TVnAccountRow> TVnRowManager::CreateAccountRow(qint32 accountNo, quint8 accountClass)
 {
-    auto row = std::make_unique<TVnAccountRow>(this);
-    row->m_accountNo = accountNo;
-    row->m_accountClass = accountClass;
-    row->SetVisible(m_showLevelState > slsNothing);
-    return row;
+    return MakeAccountRow<TVnAccountRow>(accountNo, accountClass);
 }
 
 std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
 {
-    std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) TVnBolagRad(this));
-    row->SetVisible(m_showLevelState == slsEverything);
-    return row;
+    return MakeCompanyRow<TVnBolagRad>();
 }
 
 TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
@@ -303,7 +297,8 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(companyId, company.Index) : nullptr;
     if (companyRow) {
         accountRow->SetKinds(merge ? TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
-        double ub = companyRow->GetUB();
+        // The stored amount: a concrete layout may show it with its sign reversed.
+        double ub = companyRow->TRMRow::GetUB();
         if (kind == ikNone)
             ub = amount;
         else if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
@@ -339,8 +334,11 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     companyMade->SetCompanyIndex(company.Index);
     companyMade->SetCompanyName(company.Company->Name());
     companyMade->SetCaption(account.Name);
-    companyMade->SetUB(amount);
+    // The amount is set once the row hangs under its account row, so that a layout that reacts
+    // to a company row's change (the balance sheet's positive/negative list) sees where it is.
+    TVnBolagRad* placed = companyMade.get();
     accountRow->AddCompanyRow(std::move(companyMade));
+    placed->SetUB(amount);
 }
 
 void TVnRowManager::RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind,
@@ -381,6 +379,14 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
         TCurrencyWarnings* warnings = m_root ? m_root->CurrencyWarnings() : nullptr;
         if (warnings && !m_translationFailed)
             warnings->ClearCompany(company->CompanyId());
+    });
+}
+
+void TVnRowManager::PlaceAllAgain()
+{
+    InBracket(*this, [&] {
+        ClearPlacement();
+        PlaceAllCompanies();
     });
 }
 

@@ -324,17 +324,30 @@ bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
 
 void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
 {
-    auto pos = std::lower_bound(m_items.begin(), m_items.end(), entry,
-                                [](const auto& item, const auto& e) { return TVnRMPosNeg::Compare(*item, e) < 0; });
-    if (pos != m_items.end() && TVnRMPosNeg::Compare(**pos, entry) == 0)
-        **pos = entry;
+    m_view.clear();
+    // An equal entry keeps its place: the fields that order the list are the same.
+    if (const auto found = m_items.find(entry); found != m_items.end())
+        **found = entry;
     else
-        m_items.insert(pos, std::make_unique<TVnRMPosNeg>(entry));
+        m_items.insert(std::make_unique<TVnRMPosNeg>(entry));
 }
 
 void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry)
 {
-    std::erase_if(m_items, [&](const auto& item) { return TVnRMPosNeg::Compare(*item, entry) == 0; });
+    if (const auto found = m_items.find(entry); found != m_items.end()) {
+        m_items.erase(found);
+        m_view.clear();
+    }
+}
+
+const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
+{
+    if (m_view.size() != m_items.size()) {
+        m_view.clear();
+        for (const auto& item : m_items)
+            m_view.push_back(item.get());
+    }
+    return *m_view.at(size_t(index));
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
@@ -349,12 +362,14 @@ void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double a
 
 void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
 {
-    std::erase_if(m_items, [&](const auto& item) { return item->Matches(probe); });
+    if (std::erase_if(m_items, [&](const auto& item) { return item->Matches(probe); }) > 0)
+        m_view.clear();
 }
 
 void TVnRMPosNegList::RemoveCompany(const QString& companyId)
 {
-    std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; });
+    if (std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; }) > 0)
+        m_view.clear();
 }
 
 QString TVnRMPosNegList::Text() const
@@ -367,7 +382,7 @@ QString TVnRMPosNegList::Text() const
 
 void TVnRMPosNegList::SetText(const QString& text)
 {
-    m_items.clear();
+    Clear();
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         TVnRMPosNeg entry;
         if (TVnRMPosNeg::FromText(part.trimmed(), entry))

@@ -126,17 +126,37 @@ public:
     void UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount);
     void RemoveMatching(const TVnRMPosNeg& probe);
     void RemoveCompany(const QString& companyId);
-    void Clear() { m_items.clear(); }
+    void Clear()
+    {
+        m_items.clear();
+        m_view.clear();
+    }
     int Count() const { return int(m_items.size()); }
-    const TVnRMPosNeg& Items(int index) const { return *m_items.at(size_t(index)); }
+    const TVnRMPosNeg& Items(int index) const;
 
     // The entries' texts joined by ","; reading replaces the list (unreadable items are skipped).
     QString Text() const;
     void SetText(const QString& text);
 
 private:
+    // Every company row of a placement offers its amounts: finding an entry costs a search, not
+    // a walk over the list.
+    struct Less
+    {
+        using is_transparent = void;
+        static const TVnRMPosNeg& Of(const TVnRMPosNeg& e) { return e; }
+        static const TVnRMPosNeg& Of(const std::unique_ptr<TVnRMPosNeg>& e) { return *e; }
+        template <class A, class B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return TVnRMPosNeg::Compare(Of(a), Of(b)) < 0;
+        }
+    };
+
     void Put(const TVnRMPosNeg& entry);
     void RemoveEqual(const TVnRMPosNeg& entry);
 
-    std::vector<std::unique_ptr<TVnRMPosNeg>> m_items;
+    std::set<std::unique_ptr<TVnRMPosNeg>, Less> m_items;
+    // The entries in order for access by index; built on demand after a change.
+    mutable std::vector<const TVnRMPosNeg*> m_view;
 };

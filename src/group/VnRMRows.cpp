@@ -2,6 +2,7 @@
 
 #include "group/CompanyRowPool.h"
 #include "group/SortedAccountList.h"
+#include "System/Base/DecimalRounding.h"
 
 using vn::ClassInfo;
 using vn::MakeFactory;
@@ -165,7 +166,8 @@ void TVnRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
                 entry.AccountClass = accountRow->AccountClass();
                 entry.IntervalSet = accountRow->IntervalSet();
                 entry.CompanyId = companyRow->CompanyId();
-                layout->NotConnected().Add(entry, accountRow->Kinds(), companyRow->GetIB(), companyRow->GetUB());
+                layout->NotConnected().Add(entry, accountRow->Kinds(), companyRow->TRMRow::GetIB(),
+                                           companyRow->TRMRow::GetUB());
             }
             DeleteChild(i);
         }
@@ -195,6 +197,48 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
         }
     }
     list.Add(info);
+}
+
+void TVnRMRow::FillExportRecord(TVnExportRecord& info, int& counter, bool scaled)
+{
+    if (!IsTableRow())
+        return;
+    info.Guid = GUID();
+    info.TableRow = counter;
+    TVnRowManager* layout = VnLayout();
+    const IVnGridManager* grid = layout ? layout->GridManager() : nullptr;
+    const double reference = grid ? grid->GetReferenceValue(counter) : 0;
+    const double total = grid ? grid->GetGroupTotal(counter) : 0;
+    if (scaled) {
+        info.ReferenceValue = layout->Scaled(reference);
+        info.GroupTotal = layout->Scaled(total);
+    } else {
+        info.Caption = Caption();
+        info.ReferenceValue = RoundHalfEven(0, reference);
+        info.GroupTotal = RoundHalfEven(0, total);
+    }
+    ++counter;
+}
+
+bool TVnRMRow::ToggleAllChildren()
+{
+    if (!HasChildren())
+        return false;
+    if (GetChild(0)->Visible())
+        HideChildren();
+    else
+        ShowChildren();
+    return true;
+}
+
+TVnBolagRad* TVnRMRow::FirstCompanyRow(int companyIndex) const
+{
+    for (int i = 0; i < ChildCount(); ++i) {
+        const auto* account = dynamic_cast<const TVnAccountRow*>(GetChild(i));
+        if (TVnBolagRad* found = account ? account->FindCompanyRow(companyIndex) : nullptr)
+            return found;
+    }
+    return nullptr;
 }
 
 int TVnRMRow::TableChildCount() const
@@ -341,13 +385,7 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
 
 bool TVnAccountRow::ToggleChildren()
 {
-    if (!HasChildren())
-        return false;
-    if (GetChild(0)->Visible())
-        HideChildren();
-    else
-        ShowChildren();
-    return true;
+    return ToggleAllChildren();
 }
 
 // ---------------------------------------------------------------------------------------------

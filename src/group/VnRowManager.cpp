@@ -142,6 +142,29 @@ std::unique_ptr<IVnGridManager> CreateLayoutGridManager(QIODevice& stream, const
 }
 
 // ---------------------------------------------------------------------------------------------
+// The add-row dialog
+
+namespace {
+TAddRowDialog& AddRowDialog()
+{
+    static TAddRowDialog dialog;
+    return dialog;
+}
+} // namespace
+
+TAddRowDialog SetAddRowDialog(TAddRowDialog dialog)
+{
+    TAddRowDialog previous = std::move(AddRowDialog());
+    AddRowDialog() = std::move(dialog);
+    return previous;
+}
+
+int ShowAddRowDialog(int allowedKinds, bool askRowType, int& rowTypeIndex)
+{
+    return AddRowDialog() ? AddRowDialog()(allowedKinds, askRowType, rowTypeIndex) : -1;
+}
+
+// ---------------------------------------------------------------------------------------------
 // Life cycle
 
 TVnRowManager::TVnRowManager(IGroupRoot* root, quint8 layoutClass)
@@ -232,14 +255,25 @@ void TVnRowManager::BeginUpdate()
 
 void TVnRowManager::EndUpdate()
 {
-    if (m_gridManager)
-        m_gridManager->EndUpdate();
-    // Recalculated while the bracket is still counted, so that rows changed by the
-    // recalculation itself do not start another one.
-    if (m_updateCopy == 1 && !IsDestroying()) {
-        m_recalcPending = false;
-        Recalculate(true);
+    const bool wasClosing = m_closingUpdate;
+    m_closingUpdate = m_updateCopy == 1;
+    try {
+        if (m_gridManager)
+            m_gridManager->EndUpdate();
+        // Recalculated while the bracket is still counted, so that rows changed by the
+        // recalculation itself do not start another one.
+        if (m_updateCopy == 1 && !IsDestroying()) {
+            m_recalcPending = false;
+            Recalculate(true);
+        }
+    } catch (...) {
+        m_closingUpdate = wasClosing;
+        if (m_updateCopy > 0)
+            --m_updateCopy;
+        TRowManager::EndUpdate();
+        throw;
     }
+    m_closingUpdate = wasClosing;
     if (m_updateCopy > 0)
         --m_updateCopy;
     TRowManager::EndUpdate();
@@ -247,6 +281,9 @@ void TVnRowManager::EndUpdate()
 
 void TVnRowManager::RowChanged()
 {
+    // The amounts a recalculation sets on the rows are its result, not a change.
+    if (m_recalculating)
+        return;
     // Inside a bracket the outermost EndUpdate recalculates once for every change.
     if (m_updateCopy > 0 || IsLoading() || IsDestroying()) {
         m_recalcPending = true;
@@ -618,6 +655,15 @@ void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
     });
     for (double& value : values)
         value = Scaled(value);
+}
+
+double TVnRowManager::Unscaled(double amount) const
+{
+    switch (ValueScale()) {
+    case vsThousend: return amount * 1000;
+    case vsMillion: return amount * 1000000;
+    default: return amount;
+    }
 }
 
 double TVnRowManager::GetSumValue(int tableRow)

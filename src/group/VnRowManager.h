@@ -68,6 +68,9 @@ public:
     // layout's rounding differences) or its stored value (the sum rows the layout computes).
     virtual void SetGroupTotalAdjustment(int tableIndex, double value) = 0;
     virtual void SetGroupTotalStored(int tableIndex, double value) = 0;
+    // Reverses the sign of every amount of the group part (tables of older files held the income
+    // statement's group amounts the other way round).
+    virtual void NegateGroupPart() {}
 };
 
 // The worksheet of a layout is made by the tables library, which installs the factory at
@@ -80,6 +83,28 @@ TGridManagerFactory SetGridManagerFactory(TGridManagerFactory factory);
 // The worksheet made by the installed factory; nullptr when none is installed.
 std::unique_ptr<IVnGridManager> CreateLayoutGridManager(QIODevice& stream, const QString& version,
                                                         TVnRowManager& layout);
+
+// The add-row dialog. AllowedKinds: bit 1 heading, 2 text row, 4 sum row, 8 distribution row;
+// with AskRowType the text row's type is chosen too (RowTypeIndex in and out). Answers the kind
+// chosen (1 heading, 2 text row, 3 sum row, 7 distribution row) or -1 when cancelled.
+using TAddRowDialog = std::function<int(int allowedKinds, bool askRowType, int& rowTypeIndex)>;
+// Installs the dialog (the layout windows do, tests install a double) and returns the previous one.
+TAddRowDialog SetAddRowDialog(TAddRowDialog dialog);
+// -1 while no dialog is installed.
+int ShowAddRowDialog(int allowedKinds, bool askRowType, int& rowTypeIndex);
+
+// One row of a statement as the export of a worksheet sees it.
+struct TVnExportRecord
+{
+    QString Guid;
+    QString Caption;
+    QString RowKind;  // "Header", "Row" or "Sum"
+    QString TypeCode; // "OT" ... "EK" (balance sheet), "YR", "NYR", "TS" (income statement)
+    int TableChildren = 0;
+    int TableRow = -1;
+    double ReferenceValue = 0;
+    double GroupTotal = 0;
+};
 
 // The base of every row of the group layouts. Two interval sets: set 0 for companies on the
 // older chart of accounts, set 1 for the current chart.
@@ -100,6 +125,9 @@ class TVnRMRow : public TRMRow
     virtual TVnBolagRad* FindCompanyRow(int) const { return nullptr; }
     virtual void RenumberCompany(int, int) {}
     virtual void CollectCompanyAmounts(TAvsIndSaldoRowInfoList&, const QString&) {}
+    // A table row gives its GUID and, at table row Counter, its worksheet amounts (Scaled: in the
+    // layout's value scale; else with the caption, in whole kronor) and raises Counter.
+    virtual void FillExportRecord(TVnExportRecord& info, int& counter, bool scaled);
     // Drop position offered to a dragged not-connected account: 0 none, 2 as child.
     virtual int AcceptsAccounts() const { return 0; }
     virtual bool IsTableRow() const { return false; }
@@ -115,6 +143,10 @@ class TVnRMRow : public TRMRow
     bool ReadOldProperty(const QString& name, const vn::StreamValue& value) override;
     void SetAccountIntervals(int setIndex, QStringList& texts) override;
 
+    // Hides all children when the first is shown, else shows them all; false without children.
+    bool ToggleAllChildren();
+    // The first company row of that company index among the account rows directly below.
+    TVnBolagRad* FirstCompanyRow(int companyIndex) const;
     // A saldo-row record with the row's caption and GUID and the company's amount on the row.
     void AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString& companyId) const;
     int TableChildCount() const;
@@ -320,6 +352,8 @@ class TVnRowManager : public TRowManager
     void PlaceCompany(const TJuridicalPerson* company);
     void PlaceAllCompanies();
     void ClearPlacement();
+    // Inside one update, the placement is cleared and every company placed again.
+    void PlaceAllAgain();
     // Removes the company's rows and entries; its currency warnings go too unless KeepWarnings.
     void RemoveCompany(const QString& companyId, bool keepWarnings = false);
     void ReplaceCompany(const QString& removeId, const QString& placeId);
@@ -371,7 +405,35 @@ class TVnRowManager : public TRowManager
     // Asks a question (number, parameter) and answers Yes; tests and the application set it.
     static std::function<bool(int number, const QString& parameter)> ConfirmHook;
 
+    // True while a recalculation of the concrete layout runs (rows then set their amounts
+    // without reporting a change).
+    bool IsRecalculating() const { return m_recalculating; }
+    // An update bracket is open (the outermost EndUpdate's own recalculation excepted).
+    bool IsUpdateOpen() const { return m_updateCopy > (m_closingUpdate ? 1 : 0); }
+    // An amount in the layout's value scale back in kronor.
+    double Unscaled(double amount) const;
+    // An amount of the value scale rounded to the layout's decimals.
+    double RoundedToDecimals(double amount) const { return RoundAmount(m_withDecimals, ValueScale(), amount); }
+
 protected:
+    void SetRecalculating(bool value) { m_recalculating = value; }
+    // Account and company rows of the layout's own classes, visible as the levels shown say.
+    template <class Row>
+    std::unique_ptr<TVnAccountRow> MakeAccountRow(qint32 accountNo, quint8 accountClass)
+    {
+        auto row = std::make_unique<Row>(this);
+        row->m_accountNo = accountNo;
+        row->m_accountClass = accountClass;
+        row->SetVisible(m_showLevelState > slsNothing);
+        return row;
+    }
+    template <class Row>
+    std::unique_ptr<TVnBolagRad> MakeCompanyRow()
+    {
+        std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) Row(this));
+        row->SetVisible(m_showLevelState == slsEverything);
+        return row;
+    }
     // The positive/negative list (the balance sheet makes it after InitFields).
     void CreatePosNegList() { m_posNeg = std::make_unique<TVnRMPosNegList>(); }
 
@@ -463,6 +525,8 @@ private:
     bool m_deletingRows = false;
     bool m_subscribed = false;
     bool m_translationFailed = false;
+    bool m_recalculating = false;
+    bool m_closingUpdate = false;
 };
 
 // Registers the group layout classes for component streams.

@@ -9,41 +9,23 @@
 
 namespace {
 
-const QString kPreviousYearCaption = QStringLiteral("Forrige år");
-const QString kOlderValuesCaption = QStringLiteral("Eldre verdier");
 constexpr int kMsgDifferenceColumn = 217;
-// The text rows of the balance sheet, which carry the balances.
-constexpr quint16 kBalanceRowType = 2;
-
-// "MMYY" of a date: the month and the last two digits of the year.
-QString MonthYear(const TZolDate& date)
-{
-    return QStringLiteral("%1%2").arg(date.Month, 2, 10, QChar(u'0')).arg(date.GetYear() % 100, 2, 10, QChar(u'0'));
-}
 
 } // namespace
 
 TGridManager* TBalanceGM::GetPeerManager()
 {
     IGroupRoot* root = GetRoot();
-    TVnRowManager* income = root ? root->IncomeLayout() : nullptr;
-    return income ? dynamic_cast<TGridManager*>(income->GridManager()) : nullptr;
+    return GridOf(root ? root->IncomeLayout() : nullptr);
 }
 
 void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
 {
-    TZolDate start;
-    TZolDate end;
-    if (!start.SetFromText(record.OldYearStart))
-        start.Clear();
-    if (!end.SetFromText(record.OldYearEnd))
-        end.Clear();
     TVnGrid& total = TotalGrid();
-    if (TVnColumn* last = total.GetColumn(total.ColumnCount() - 1); last && last->Caption() == kPreviousYearCaption)
-        last->SetCaption(kOlderValuesCaption);
+    RenameOlderValues();
     TVnColumn* groupTotal = total.GetColumn(1);
     auto column = std::make_unique<TVnColumn>(RowCount());
-    column->SetCaption(MonthYear(start) + u'-' + MonthYear(end));
+    column->SetCaption(PeriodColumnCaption(record.OldYearStart, record.OldYearEnd));
     column->SetPeriod(groupTotal->GetPeriod());
     // The year's group totals, adjustments included, in whole kronor.
     for (int row = 0; row < RowCount(); ++row)
@@ -59,12 +41,6 @@ void TBalanceGM::NewPeriod(const TbcNewPeriodRec& record)
         peer->NotifyChanged();
 }
 
-void TBalanceGM::UpdateFinancialYear(const TbcUpdatedFYearRec& record)
-{
-    TotalGrid().GetColumn(1)->SetPeriod(record.YearStart + u'-' + record.YearEnd);
-    NotifyChanged();
-}
-
 void TBalanceGM::NotifyChanged()
 {
     if (Active())
@@ -73,17 +49,7 @@ void TBalanceGM::NotifyChanged()
 
 void TBalanceGM::WriteNonZeroRows(QStringList& lines)
 {
-    TVnRowManager* layout = RowManager();
-    if (!layout)
-        return;
-    for (int row = 0; row < RowCount(); ++row) {
-        const TVnRMRow* layoutRow = layout->TableRowAt(row);
-        if (!layoutRow || layoutRow->RowType() != kBalanceRowType)
-            continue;
-        const double amount = RoundHalfEven(0, GetGroupTotal(row) * 100) * 0.01;
-        if (amount != 0)
-            lines << QStringLiteral("BR ") + layoutRow->Caption() + u'\t' + FloatToStr(amount);
-    }
+    WriteTextRowTotals(lines, QStringLiteral("BR "), false);
 }
 
 void TBalanceGM::SetBalanceDifference(int row, double value)

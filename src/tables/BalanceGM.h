@@ -17,7 +17,6 @@ public:
     // The year's group totals become the previous-year column (rounded to kronor) and the total
     // column takes the new year.
     void NewPeriod(const TbcNewPeriodRec& record) override;
-    void UpdateFinancialYear(const TbcUpdatedFYearRec& record) override;
     // Change event 13, while no update bracket is open.
     void NotifyChanged() override;
     // "BR " + caption + tab + amount for each balance row whose group total, rounded to two

@@ -101,6 +101,11 @@ IGroupRoot* TGridManager::GetRoot() const
     return m_rowManager ? m_rowManager->GroupRoot() : nullptr;
 }
 
+TGridManager* TGridManager::GridOf(TVnRowManager* layout)
+{
+    return layout ? dynamic_cast<TGridManager*>(layout->GridManager()) : nullptr;
+}
+
 void TGridManager::Send(int event, void* data) const
 {
     TBroadcast::Send(GetRoot(), event, data);

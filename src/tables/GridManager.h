@@ -49,7 +49,8 @@ public:
     // The table row of the layout's year-result row; -1 when there is none in the table.
     virtual int GetResultRowIndex();
     virtual void NewPeriod(const TbcNewPeriodRec& record) = 0;
-    virtual void UpdateFinancialYear(const TbcUpdatedFYearRec& record) = 0;
+    // The group total's period follows the financial year (change event 28).
+    virtual void UpdateFinancialYear(const TbcUpdatedFYearRec& record);
     // Brings a table of an older file up to date (called after loading with the file's version).
     virtual void Upgrade(const QString& version);
     // Tells the worksheet's subscribers that it changed (while no update bracket is open).
@@ -205,8 +206,18 @@ protected:
     TCompanyPositions CompanyPositions() const;
     // The company position of an id; -1 for an id of no company of the group.
     int GroupCompanyIndex(const QString& id) const;
+    // The worksheet of a layout; nullptr without one.
+    static TGridManager* GridOf(TVnRowManager* layout);
     // Sends a change event through the group document's hub.
     void Send(int event, void* data = nullptr) const;
+    // The caption of a new reference column: "MMYY-MMYY" of the previous year's two "ddmmyyyy"
+    // dates (zeros for a date that does not read).
+    static QString PeriodColumnCaption(const QString& startText, const QString& endText);
+    // When the last total column is the previous year's, it becomes the older values' column.
+    void RenameOlderValues();
+    // Prefix + caption + tab + amount for each text row of the layout whose group total, rounded
+    // to two decimals, is not 0; the year-result row's with reversed sign when NegateResultRow.
+    void WriteTextRowTotals(QStringList& lines, const QString& prefix, bool negateResultRow);
 
 private:
     void LoadParts(TGroupReader& reader, const QString& version);

@@ -1,6 +1,8 @@
 // The total part's reference-period columns, and the group's change events. Total-part changes
 // go through change event 23, so that both worksheets apply them by position and period.
 
+#include "System/Base/DecimalRounding.h"
+#include "System/Base/LocaleValueTexts.h"
 #include "group/Broadcast.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
@@ -256,4 +258,45 @@ void TGridManager::OnLayoutsRebuilt(void* data)
         return;
     for (const TJuridicalPerson* company : GroupCompanies())
         AddCompanyGroupColumns(company->CompanyId(), company->Name(), company->ShortName());
+}
+
+QString TGridManager::PeriodColumnCaption(const QString& startText, const QString& endText)
+{
+    const auto monthYear = [](const QString& text) {
+        TZolDate date;
+        if (!date.SetFromText(text))
+            date.Clear();
+        return QStringLiteral("%1%2").arg(date.Month, 2, 10, QChar(u'0')).arg(date.GetYear() % 100, 2, 10, QChar(u'0'));
+    };
+    return monthYear(startText) + u'-' + monthYear(endText);
+}
+
+void TGridManager::RenameOlderValues()
+{
+    if (TVnColumn* last = m_total->GetColumn(m_total->ColumnCount() - 1);
+        last && last->Caption() == QStringLiteral("Forrige år"))
+        last->SetCaption(QStringLiteral("Eldre verdier"));
+}
+
+void TGridManager::UpdateFinancialYear(const TbcUpdatedFYearRec& record)
+{
+    m_total->GetColumn(1)->SetPeriod(record.YearStart + u'-' + record.YearEnd);
+    NotifyChanged();
+}
+
+void TGridManager::WriteTextRowTotals(QStringList& lines, const QString& prefix, bool negateResultRow)
+{
+    constexpr quint16 kTextRowType = 2;
+    if (!m_rowManager)
+        return;
+    const int resultRow = negateResultRow ? GetResultRowIndex() : -1;
+    for (int row = 0; row < m_rowCount; ++row) {
+        const TVnRMRow* layoutRow = m_rowManager->TableRowAt(row);
+        if (!layoutRow || layoutRow->RowType() != kTextRowType)
+            continue;
+        const double total = row == resultRow ? -GetGroupTotal(row) : GetGroupTotal(row);
+        const double amount = RoundHalfEven(0, total * 100) * 0.01;
+        if (amount != 0)
+            lines << prefix + layoutRow->Caption() + u'\t' + FloatToStr(amount);
+    }
 }

@@ -1,6 +1,7 @@
 #include "tables/TablesLibrary.h"
 
 #include "tables/BalanceGM.h"
+#include "tables/IncomeGM.h"
 
 void RegisterTables()
 {
@@ -8,7 +9,6 @@ void RegisterTables()
         [](QIODevice& stream, const QString& version, TVnRowManager& layout) -> std::unique_ptr<IVnGridManager> {
             if (layout.LayoutClass() == kLayoutBalance)
                 return std::make_unique<TBalanceGM>(stream, version, &layout);
-            // The income statement's worksheet has a class of its own, not made here yet.
-            return nullptr;
+            return std::make_unique<TIncomeGM>(stream, version, &layout);
         });
 }

@@ -66,6 +66,21 @@ public:
     int Recalcs = 0;
 };
 
+// A row of a concrete statement layout under Parent, with its caption, type and set-1 intervals.
+template <class Row>
+TRMRow* AddStatementRow(TRMRow* parent, TVnRowManager& layout, const QString& caption, const QString& intervals = {},
+                        int typeIndex = 0)
+{
+    TRMRow* row = parent->AddChild(std::make_unique<Row>(&layout));
+    row->SetCaption(caption);
+    row->SetRowTypeIndex(typeIndex);
+    if (!intervals.isEmpty()) {
+        QStringList texts{intervals};
+        row->SetAccountIntervals(1, texts);
+    }
+    return row;
+}
+
 struct AccountSpec
 {
     int32_t Number;

@@ -3,6 +3,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "import/ui/ImportSieForm.h"
+#include "import/ui/TextImportForm.h"
 #include "platform/Log.h"
 
 bool ImportCompanies(int kind, const TImportCompaniesShell& shell)
@@ -24,4 +25,22 @@ bool ImportCompanies(int kind, const TImportCompaniesShell& shell)
         shell.CloseAllAndShowStartPage();
     }
     return imported;
+}
+
+void ImportTextActionExecute(const TImportCompaniesShell& shell)
+{
+    IGroupRoot* root = GetVnRoot(false);
+    if (!root)
+        return;
+    ShowTextImportDialog(root);
+    UpdateGroupCaption();
+    if (shell.RefreshPeriodNotice)
+        shell.RefreshPeriodNotice();
+    if (shell.QueueShowCompanyList)
+        shell.QueueShowCompanyList();
+}
+
+bool ImportTextActionEnabled()
+{
+    return GetVnRoot(false) != nullptr;
 }

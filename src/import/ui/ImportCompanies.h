@@ -17,3 +17,10 @@ struct TImportCompaniesShell
 // company files, kind 3 year-end files, both through the import dialog. True when a company was
 // imported.
 bool ImportCompanies(int kind, const TImportCompaniesShell& shell);
+
+// The text-file import command: the text import dialog for the current group document, then the
+// group caption, the period notice and the company list's display, whatever the dialog did.
+// Nothing happens without a current document.
+void ImportTextActionExecute(const TImportCompaniesShell& shell);
+// The command is enabled while a document is current.
+bool ImportTextActionEnabled();

@@ -1,0 +1,125 @@
+#include "tables/IncomeGM.h"
+
+#include "group/Broadcast.h"
+#include "group/GroupRoot.h"
+#include "group/GroupStream.h"
+
+TGridManager* TIncomeGM::GetPeerManager()
+{
+    IGroupRoot* root = GetRoot();
+    return GridOf(root ? root->BalanceLayout() : nullptr);
+}
+
+void TIncomeGM::NewPeriod(const TbcNewPeriodRec& record)
+{
+    TVnGrid& total = TotalGrid();
+    TVnColumn* groupTotal = total.GetColumn(1);
+    auto column = std::make_unique<TVnColumn>(RowCount());
+    RenameOlderValues();
+    column->SetCaption(PeriodColumnCaption(record.OldYearStart, record.OldYearEnd));
+    column->SetText(groupTotal->Text());
+    column->SetPeriod(groupTotal->GetPeriod());
+    const int resultRow = GetResultRowIndex();
+    for (int row = 0; row < RowCount(); ++row) {
+        const TVnCell* cell = groupTotal->GetCell(row);
+        if (row == resultRow || !cell || cell->Locked() || cell->IsSum())
+            continue;
+        column->GetCell(row)->SetValue(GetValue(kPartTotal, 1, row));
+    }
+    total.InsertColumn(2, std::move(column));
+    groupTotal->SetPeriod(record.NewYearStart + u'-' + record.NewYearEnd);
+    SelectReferencePeriod(record.Reference);
+    if (!record.KeepAdjustments)
+        ClearGroupColumns();
+    BuildGrid();
+}
+
+void TIncomeGM::Upgrade(const QString& version)
+{
+    TGridManager::Upgrade(version);
+    if (VersionAtLeast(version.left(6), "2001.1"))
+        return;
+    const int resultRow = GetResultRowIndex();
+    for (int i = 3; resultRow >= 0 && i < TotalColumnCount(); ++i) {
+        if (TVnCell* cell = TotalGrid().GetCell(i, resultRow); cell && cell->GetValue() != 0)
+            cell->SetValue(0);
+    }
+}
+
+void TIncomeGM::NotifyChanged()
+{
+    if (Active())
+        Send(kbcIncomeTableChanged);
+}
+
+void TIncomeGM::WriteNonZeroRows(QStringList& lines)
+{
+    WriteTextRowTotals(lines, QStringLiteral("RR "), true);
+}
+
+double TIncomeGM::GetValue(int part, int column, int row)
+{
+    const int resultRow = GetResultRowIndex();
+    if (resultRow < 0 || row != resultRow || (part != kPartGroup && part != kPartTotal))
+        return TGridManager::GetValue(part, column, row);
+    try {
+        if (part == kPartTotal && column == 1)
+            return GetValue(kPartTotal, 0, row) + GetValue(kPartCompanySum, 0, row);
+        const TVnColumn* c = GetColumn(part, column);
+        return c ? c->Total() : 0;
+    } catch (const Exception&) {
+        return TGridManager::GetValue(part, column, row);
+    }
+}
+
+double TIncomeGM::GetColumnCheck(int part, int column)
+{
+    const int resultRow = GetResultRowIndex();
+    const auto companySumCheck = [&] {
+        const double atResult = resultRow >= 0 ? TGridManager::GetValue(kPartCompanySum, 0, resultRow) : 0;
+        return CompanySumColumn().Total() - (atResult != 0 ? 2 * atResult : 0);
+    };
+    switch (part) {
+    case kPartCompany: {
+        const TVnColumn* c = column >= 0 && column < CompanyColumnCount() ? GetColumn(kPartCompany, column) : nullptr;
+        if (!c)
+            return 0;
+        TVnRowManager* layout = RowManager();
+        const double atResult =
+            resultRow >= 0 && layout ? layout->Unscaled(layout->GetCompanyValue(resultRow, column)) : 0;
+        return c->Total() - (atResult != 0 ? 2 * atResult : 0);
+    }
+    case kPartCompanySum: return companySumCheck();
+    case kPartTotal: return column == 1 ? companySumCheck() : 0;
+    default: return 0;
+    }
+}
+
+double TIncomeGM::GetCrossCheck(int part, int column)
+{
+    TGridManager* peer = GetPeerManager();
+    const int row = GetResultRowIndex();
+    const int peerRow = peer ? peer->GetResultRowIndex() : -1;
+    if (row < 0 || peerRow < 0)
+        return 0;
+    switch (part) {
+    case kPartCompany:
+        if (CompanyColumnCount() != peer->CompanyColumnCount())
+            return 0;
+        return GetValue(kPartCompany, column, row) + peer->GetValue(kPartCompany, column, peerRow);
+    case kPartCompanySum: return GetValue(kPartCompanySum, 0, row) + peer->GetValue(kPartCompanySum, 0, peerRow);
+    case kPartGroup: return GetValue(kPartGroup, column, row) - peer->GetValue(kPartGroup, column, peerRow);
+    case kPartTotal: return GetValue(kPartTotal, column, row) + peer->GetValue(kPartTotal, column, peerRow);
+    default: return 0;
+    }
+}
+
+void TIncomeGM::NegateGroupPart()
+{
+    GroupGrid().ForEachInnerColumn([](TVnColumn* column) {
+        for (int row = 0; row < column->CellCount(); ++row) {
+            TVnCell* cell = column->GetCell(row);
+            cell->SetValue(-cell->GetValue());
+        }
+    });
+}
