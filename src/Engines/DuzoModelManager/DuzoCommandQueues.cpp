@@ -19,31 +19,48 @@ struct TQueueItem
     std::unique_ptr<TObject> param;
 };
 
-class TDuzoControlCommandQueue
+// The items of one queue and the timer that runs them while there are any.
+template <typename Target>
+class TCommandQueue
 {
 public:
-    TDuzoControlCommandQueue()
+    TCommandQueue()
     {
         m_timer.setInterval(0);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
     }
+    virtual ~TCommandQueue() = default;
 
-    void Append(IDuzoControl* control, quint8 command, std::unique_ptr<TObject> param)
+    void Append(Target* target, quint8 command, std::unique_ptr<TObject> param)
     {
-        m_items.push_back({control, command, std::move(param)});
-        m_timer.start();
+        m_items.push_back({target, command, std::move(param)});
+        m_timer.start(0);
     }
 
-    void RemoveControl(IDuzoControl* control)
+    // Drops the target's items (with that command number when it is not negative), last first.
+    void Remove(Target* target, int command)
     {
         for (auto it = m_items.end(); it != m_items.begin();) {
             --it;
-            if (it->target == control)
+            if (it->target == target && (command < 0 || it->command == command))
                 it = m_items.erase(it);
         }
     }
 
-    void Step()
+    int Count() const { return int(m_items.size()); }
+
+    // Runs one item. True when the queue is now empty or every item left waits.
+    virtual bool Step() = 0;
+
+protected:
+    std::deque<TQueueItem<Target>> m_items;
+    QTimer m_timer;
+};
+
+class TDuzoControlCommandQueue : public TCommandQueue<IDuzoControl>
+{
+public:
+    bool Step() override
     {
         if (!m_items.empty()) {
             TQueueItem<IDuzoControl> item = std::move(m_items.front());
@@ -52,41 +69,15 @@ public:
         }
         if (m_items.empty())
             m_timer.stop();
+        return m_items.empty();
     }
-
-    int Count() const { return int(m_items.size()); }
-
-private:
-    std::deque<TQueueItem<IDuzoControl>> m_items;
-    QTimer m_timer;
 };
 
-class TControlOwnerCommandQueue
+// Items of owners whose window a modal dialog blocks stay queued, in order.
+class TControlOwnerCommandQueue : public TCommandQueue<IControlOwner>
 {
 public:
-    TControlOwnerCommandQueue()
-    {
-        m_timer.setInterval(0);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { Step(); });
-    }
-
-    void Append(IControlOwner* owner, quint8 command, std::unique_ptr<TObject> param)
-    {
-        m_items.push_back({owner, command, std::move(param)});
-        m_timer.start(0);
-    }
-
-    void Remove(IControlOwner* owner, int command)
-    {
-        for (auto it = m_items.end(); it != m_items.begin();) {
-            --it;
-            if (it->target == owner && (command < 0 || it->command == command))
-                it = m_items.erase(it);
-        }
-    }
-
-    // Runs the first item whose owner is enabled. True when the queue is now empty or blocked.
-    bool Step()
+    bool Step() override
     {
         bool ran = false;
         for (auto it = m_items.begin(); it != m_items.end(); ++it) {
@@ -98,19 +89,12 @@ public:
             ran = true;
             break;
         }
-        const bool emptyOrBlocked = !ran || m_items.empty();
         if (m_items.empty())
             m_timer.stop();
         else
             m_timer.start(ran ? 0 : kBlockedRetryMs);
-        return emptyOrBlocked;
+        return !ran || m_items.empty();
     }
-
-    int Count() const { return int(m_items.size()); }
-
-private:
-    std::deque<TQueueItem<IControlOwner>> m_items;
-    QTimer m_timer;
 };
 
 // Both queues live from their first use to program end; the timers need the application object.
@@ -152,7 +136,7 @@ void RemoveOwnerCommandsOf(IControlOwner* owner, quint8 command)
 
 void RemoveControlCommands(IDuzoControl* control)
 {
-    ControlQueue().RemoveControl(control);
+    ControlQueue().Remove(control, -1);
 }
 
 void FlushOwnerCommands()

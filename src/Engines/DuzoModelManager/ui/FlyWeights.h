@@ -180,14 +180,37 @@ private:
     QPointer<TComboFlyWeightBox> m_box;
 };
 
-// The invisible focus carrier of toggle fields: keys and clicks flip the toggle.
-class TToggleFlyWeight : public QWidget
+// A zero-size widget that carries the keyboard focus for a windowless control: it asks the
+// owner for the control's field when it gains the focus and tells where the focus went when it
+// loses it; every event reaches the owner first.
+class TFocusFlyWeight : public QWidget
 {
 public:
-    TToggleFlyWeight(QWidget* view, IControlOwner* owner);
+    TFocusFlyWeight(QWidget* view, IControlOwner* owner, const char* name);
+    // Unbinds the control, hides the carrier and takes it off the page.
+    void Release();
+
+protected:
+    virtual bool HasControl() const = 0;
+    virtual void ClearControl() = 0;
+    virtual int FocusFieldNo() const = 0;
+    // Placed at the control's corner with no size, shown and focused.
+    void TakeFocusAt(const QWidget* control, const QString& hint);
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool event(QEvent* event) override;
+
+    IControlOwner* m_owner;
+    bool m_attaching = false;
+};
+
+// The focus carrier of toggle fields: keys and clicks flip the toggle.
+class TToggleFlyWeight : public TFocusFlyWeight
+{
+public:
+    TToggleFlyWeight(QWidget* view, IControlOwner* owner) : TFocusFlyWeight(view, owner, "ToggleFlyWeight") {}
     IFlyWeightToggle* Control() const { return m_control; }
     void Attach(IFlyWeightToggle* toggle);
-    void Release();
     int FieldNo() const { return m_fieldNo; }
     // Asks the owner for the focus of that field.
     void SetFieldNo(int fieldNo);
@@ -197,48 +220,40 @@ public:
     void Flip(bool byKey);
 
 protected:
+    bool HasControl() const override { return m_control != nullptr; }
+    void ClearControl() override { m_control = nullptr; }
+    int FocusFieldNo() const override { return m_fieldNo; }
     void keyPressEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    bool HandleEvent(QEvent* event);
-
-    IControlOwner* m_owner;
     IFlyWeightToggle* m_control = nullptr;
     QRect m_savedBounds;
     int m_fieldNo = 0;
     bool m_checked = false;
-    bool m_attaching = false;
     QString m_toggleKeys = QStringLiteral(" Xx");
     QString m_trueKeys;
     QString m_falseKeys;
 };
 
-// The invisible focus carrier of speed and bit buttons: Enter and Space press the button.
-class TSpeedFlyWeight : public QWidget
+// The focus carrier of speed and bit buttons: Enter and Space press the button.
+class TSpeedFlyWeight : public TFocusFlyWeight
 {
 public:
-    TSpeedFlyWeight(QWidget* view, IControlOwner* owner);
+    TSpeedFlyWeight(QWidget* view, IControlOwner* owner) : TFocusFlyWeight(view, owner, "SpeedFlyWeight") {}
     IFlyWeightButton* Control() const { return m_control; }
     void Attach(IFlyWeightButton* button);
     void Detach() {}
-    void Release();
 
 protected:
+    bool HasControl() const override { return m_control != nullptr; }
+    void ClearControl() override { m_control = nullptr; }
+    int FocusFieldNo() const override { return m_control ? m_control->FieldNo() : 0; }
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    bool event(QEvent* event) override;
 
 private:
-    bool HandleEvent(QEvent* event);
     void SendMouse(QEvent::Type type);
 
-    IControlOwner* m_owner;
     IFlyWeightButton* m_control = nullptr;
-    bool m_attaching = false;
 };

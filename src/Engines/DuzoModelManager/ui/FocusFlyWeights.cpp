@@ -8,32 +8,6 @@
 
 namespace {
 
-// A zero-size widget that can hold the keyboard focus.
-void PrepareFocusCarrier(QWidget* widget, const char* name)
-{
-    widget->setObjectName(QLatin1String(name));
-    widget->setFocusPolicy(Qt::StrongFocus);
-    widget->setAttribute(Qt::WA_TranslucentBackground);
-    widget->resize(0, 0);
-    widget->hide();
-}
-
-void NotifyMessage(IControlOwner* owner, const QWidget* widget, QEvent* event)
-{
-    if (!widget->isVisible())
-        return;
-    TNotifyMessageParam message;
-    message.Msg = quint32(event->type());
-    NotifyOwnerMessage(owner, message);
-}
-
-void NotifyFocusMoved(IControlOwner* owner)
-{
-    TFocusWindowObject window(QApplication::focusWidget());
-    if (owner)
-        owner->Notify(ocFocusMovedTo, &window);
-}
-
 QString CaseKeys(const QString& text)
 {
     if (text.isEmpty())
@@ -43,12 +17,69 @@ QString CaseKeys(const QString& text)
 
 } // namespace
 
-// ---- toggle ----
+// ---- focus carrier ----
 
-TToggleFlyWeight::TToggleFlyWeight(QWidget* view, IControlOwner* owner) : QWidget(view), m_owner(owner)
+TFocusFlyWeight::TFocusFlyWeight(QWidget* view, IControlOwner* owner, const char* name) : QWidget(view), m_owner(owner)
 {
-    PrepareFocusCarrier(this, "ToggleFlyWeight");
+    setObjectName(QLatin1String(name));
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_TranslucentBackground);
+    resize(0, 0);
+    hide();
 }
+
+void TFocusFlyWeight::Release()
+{
+    ClearControl();
+    hide();
+    setParent(nullptr);
+}
+
+void TFocusFlyWeight::TakeFocusAt(const QWidget* control, const QString& hint)
+{
+    setGeometry(control->x(), control->y(), 0, 0);
+    setToolTip(hint);
+    raise();
+    show();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void TFocusFlyWeight::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (isVisible() && HasControl() && !m_attaching && m_owner) {
+        TAskForFocusParam param(nullptr, FocusFieldNo());
+        m_owner->Notify(ocAskForFocus, &param);
+    }
+}
+
+void TFocusFlyWeight::focusOutEvent(QFocusEvent* event)
+{
+    if (isVisible() && m_owner) {
+        TFocusWindowObject window(QApplication::focusWidget());
+        m_owner->Notify(ocFocusMovedTo, &window);
+    }
+    QWidget::focusOutEvent(event);
+}
+
+bool TFocusFlyWeight::event(QEvent* event)
+{
+    return GuardedEvent([&] {
+        if (isVisible()) {
+            TNotifyMessageParam message;
+            message.Msg = quint32(event->type());
+            NotifyOwnerMessage(m_owner, message);
+        }
+        // Tab and Backtab are navigation here, not the widget's focus chain.
+        if (event->type() == QEvent::KeyPress) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            return true;
+        }
+        return QWidget::event(event);
+    });
+}
+
+// ---- toggle ----
 
 void TToggleFlyWeight::SetFieldNo(int fieldNo)
 {
@@ -72,22 +103,11 @@ void TToggleFlyWeight::Attach(IFlyWeightToggle* toggle)
     m_checked = toggle->Checked();
     QWidget* widget = toggle->ToggleWidget();
     m_savedBounds = widget->geometry();
-    setGeometry(widget->x(), widget->y(), 0, 0);
     const bool textKeys = toggle->ToggleKind() == tkCustomText || toggle->ToggleKind() == tkYesNo;
     m_trueKeys = textKeys ? CaseKeys(toggle->TrueText()) : QString();
     m_falseKeys = textKeys ? CaseKeys(toggle->FalseText()) : QString();
-    setToolTip(toggle->Hint());
-    raise();
-    show();
-    setFocus(Qt::OtherFocusReason);
+    TakeFocusAt(widget, toggle->Hint());
     m_attaching = false;
-}
-
-void TToggleFlyWeight::Release()
-{
-    m_control = nullptr;
-    hide();
-    setParent(nullptr);
 }
 
 void TToggleFlyWeight::Flip(bool byKey)
@@ -133,23 +153,6 @@ void TToggleFlyWeight::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void TToggleFlyWeight::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    if (isVisible() && m_control && !m_attaching) {
-        TAskForFocusParam param(nullptr, m_fieldNo);
-        if (m_owner)
-            m_owner->Notify(ocAskForFocus, &param);
-    }
-}
-
-void TToggleFlyWeight::focusOutEvent(QFocusEvent* event)
-{
-    if (isVisible())
-        NotifyFocusMoved(m_owner);
-    QWidget::focusOutEvent(event);
-}
-
 void TToggleFlyWeight::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
@@ -161,28 +164,7 @@ void TToggleFlyWeight::mousePressEvent(QMouseEvent* event)
         Flip(false);
 }
 
-bool TToggleFlyWeight::event(QEvent* event)
-{
-    return GuardedEvent([&] { return HandleEvent(event); });
-}
-
-bool TToggleFlyWeight::HandleEvent(QEvent* event)
-{
-    NotifyMessage(m_owner, this, event);
-    // Tab and Backtab are navigation here, not the widget's focus chain.
-    if (event->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
-    return QWidget::event(event);
-}
-
 // ---- speed button ----
-
-TSpeedFlyWeight::TSpeedFlyWeight(QWidget* view, IControlOwner* owner) : QWidget(view), m_owner(owner)
-{
-    PrepareFocusCarrier(this, "SpeedFlyWeight");
-}
 
 void TSpeedFlyWeight::Attach(IFlyWeightButton* button)
 {
@@ -190,20 +172,8 @@ void TSpeedFlyWeight::Attach(IFlyWeightButton* button)
         return;
     m_attaching = true;
     m_control = button;
-    QWidget* widget = button->ButtonWidget();
-    setGeometry(widget->x(), widget->y(), 0, 0);
-    setToolTip(button->Hint());
-    raise();
-    show();
-    setFocus(Qt::OtherFocusReason);
+    TakeFocusAt(button->ButtonWidget(), button->Hint());
     m_attaching = false;
-}
-
-void TSpeedFlyWeight::Release()
-{
-    m_control = nullptr;
-    hide();
-    setParent(nullptr);
 }
 
 // A press or release of the left button in the middle of the button.
@@ -243,36 +213,4 @@ void TSpeedFlyWeight::keyReleaseEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyReleaseEvent(event);
-}
-
-void TSpeedFlyWeight::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    if (isVisible() && m_control && !m_attaching) {
-        TAskForFocusParam param(nullptr, m_control->FieldNo());
-        if (m_owner)
-            m_owner->Notify(ocAskForFocus, &param);
-    }
-}
-
-void TSpeedFlyWeight::focusOutEvent(QFocusEvent* event)
-{
-    if (isVisible())
-        NotifyFocusMoved(m_owner);
-    QWidget::focusOutEvent(event);
-}
-
-bool TSpeedFlyWeight::event(QEvent* event)
-{
-    return GuardedEvent([&] { return HandleEvent(event); });
-}
-
-bool TSpeedFlyWeight::HandleEvent(QEvent* event)
-{
-    NotifyMessage(m_owner, this, event);
-    if (event->type() == QEvent::KeyPress) {
-        keyPressEvent(static_cast<QKeyEvent*>(event));
-        return true;
-    }
-    return QWidget::event(event);
 }
