@@ -24,21 +24,24 @@ TCompanyRowPool::~TCompanyRowPool()
 
 void* TCompanyRowPool::Take()
 {
-    if (!m_free) {
-        const size_t count = m_nextSlabBlocks;
-        auto* slab = static_cast<char*>(::operator new(count * m_blockSize));
-        m_slabs.push_back(slab);
-        m_nextSlabBlocks = std::min(kMaxSlabBlocks, count * 2);
-        // Thread the new blocks onto the free list, first block first.
-        for (size_t i = count; i-- > 0;) {
-            void* block = slab + i * m_blockSize;
-            *static_cast<void**>(block) = m_free;
-            m_free = block;
-        }
-    }
-    void* block = m_free;
-    m_free = *static_cast<void**>(block);
     ++m_live;
+    if (m_free) {
+        void* block = m_free;
+        m_free = *static_cast<void**>(block);
+        return block;
+    }
+    // Blocks never handed out are cut from the newest slab in turn, so memory is first touched
+    // by the row that uses it.
+    if (m_bumpLeft == 0) {
+        const size_t count = m_nextSlabBlocks;
+        m_bump = static_cast<char*>(::operator new(count * m_blockSize));
+        m_slabs.push_back(m_bump);
+        m_nextSlabBlocks = std::min(kMaxSlabBlocks, count * 2);
+        m_bumpLeft = count;
+    }
+    void* block = m_bump;
+    m_bump += m_blockSize;
+    --m_bumpLeft;
     return block;
 }
 

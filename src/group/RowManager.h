@@ -89,7 +89,10 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     virtual bool CanDrag() const { return true; }
     virtual bool IsRootRow() const { return false; }
 
-    TRMRow* GetChild(int index) const;
+    TRMRow* GetChild(int index) const
+    {
+        return index >= 0 && index < ChildCount() ? m_children[size_t(index)].get() : nullptr;
+    }
     int ChildCount() const { return int(m_children.size()); }
     bool HasChildren() const { return !m_children.empty(); }
     TRMRow* GetParentRow() const { return m_parent; }
@@ -133,6 +136,17 @@ protected:
     {
     };
     TRMRow(TRowManager* owner, NoGuid) : m_intervalSets(), m_layout(owner) {}
+
+    // For rows whose children never have children, intervals or a SetVisible of their own (the
+    // many company rows under an account row): the general insert and free walk up the tree and
+    // notify for every child, these count the child in or out of the layout directly.
+    // Sets whether a row not yet in a layout is shown.
+    void InitVisible(bool value) { m_visible = value; }
+    // Adds Row as a child (at its sorted place when this row sorts its children, else last),
+    // shown when it and this row are. InOrder: the caller knows Row sorts after every child.
+    TRMRow* AppendLeafChild(std::unique_ptr<TRMRow> row, bool inOrder);
+    // Frees every child at once; false (nothing done) when a child does not fit the rule above.
+    bool FreeLeafChildren();
 
     // Subclasses with more interval sets resize this in their constructor.
     std::vector<QStringList> m_intervalSets{1};

@@ -171,6 +171,57 @@ TRMRow* TRMRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     return raw;
 }
 
+TRMRow* TRMRow::AppendLeafChild(std::unique_ptr<TRMRow> row, bool inOrder)
+{
+    row->m_layout = m_layout;
+    TRMRow* raw = row.get();
+    if (inOrder) {
+        m_children.push_back(std::move(row));
+        raw->m_parent = this;
+        raw->m_parentGuid = m_guid;
+    } else {
+        InsertChildAt(std::move(row), -1);
+    }
+    raw->m_level = m_level + 1;
+    if (!IsRootRow())
+        raw->m_visible = raw->m_visible && m_visible;
+    if (m_layout && IsInTree()) {
+        ++m_layout->m_rowCount;
+        if (raw->m_visible)
+            ++m_layout->m_visibleCount;
+    }
+    if (m_layout)
+        m_layout->NotifyChanged();
+    return raw;
+}
+
+bool TRMRow::FreeLeafChildren()
+{
+    if (!m_layout || m_layout->IsDestroying())
+        return false;
+    for (const auto& child : m_children) {
+        if (child->HasChildren() || child->m_layout != m_layout)
+            return false;
+        for (const QStringList& set : child->m_intervalSets) {
+            if (!set.isEmpty())
+                return false;
+        }
+    }
+    int visible = 0;
+    for (const auto& child : m_children) {
+        visible += child->m_visible ? 1 : 0;
+        // Counted out here: its own destructor then leaves the layout alone.
+        child->m_layout = nullptr;
+    }
+    if (IsInTree()) {
+        m_layout->m_rowCount -= ChildCount();
+        m_layout->m_visibleCount -= visible;
+    }
+    m_children.clear();
+    m_layout->NotifyChanged();
+    return true;
+}
+
 void TRMRow::DeleteChild(int index)
 {
     if (index < 0 || index >= ChildCount())
@@ -200,13 +251,6 @@ bool TRMRow::ReadOldProperty(const QString& name, const vn::StreamValue& value)
         return true;
     }
     return false;
-}
-
-TRMRow* TRMRow::GetChild(int index) const
-{
-    if (index < 0 || index >= ChildCount())
-        return nullptr;
-    return m_children[size_t(index)].get();
 }
 
 int TRMRow::IndexInParent() const

@@ -76,9 +76,16 @@ std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
 
 TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
 {
-    const auto it = m_accountIndex.find({parent, number, set});
+    const AccountKey key{parent, number, set};
+    const AccountCacheSlot* slot =
+        m_accountCache.empty() ? nullptr : &m_accountCache[AccountKeyHash()(key) & (kAccountCacheSlots - 1)];
+    if (slot && slot->Row && slot->Key == key && (accountClass < 0 || slot->Row->AccountClass() == accountClass))
+        return slot->Row;
+    const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return nullptr;
+    if (slot && !it->second.empty())
+        *const_cast<AccountCacheSlot*>(slot) = {key, it->second.front()};
     for (TVnAccountRow* row : it->second) {
         if (accountClass < 0 || row->AccountClass() == accountClass)
             return row;
@@ -90,11 +97,19 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 {
     m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
     row->m_indexed = true;
+    if (m_accountCache.empty())
+        m_accountCache.resize(kAccountCacheSlots);
 }
 
 void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
 {
-    const auto it = m_accountIndex.find({row->GetParentRow(), row->AccountNo(), row->IntervalSet()});
+    const AccountKey key{row->GetParentRow(), row->AccountNo(), row->IntervalSet()};
+    if (!m_accountCache.empty()) {
+        AccountCacheSlot& slot = m_accountCache[AccountKeyHash()(key) & (kAccountCacheSlots - 1)];
+        if (slot.Row == row)
+            slot = {};
+    }
+    const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return;
     std::erase(it->second, row);
@@ -102,9 +117,15 @@ void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
         m_accountIndex.erase(it);
 }
 
-void TVnRowManager::RebuildAccountIndex()
+void TVnRowManager::ClearAccountIndex()
 {
     m_accountIndex.clear();
+    m_accountCache.clear();
+}
+
+void TVnRowManager::RebuildAccountIndex()
+{
+    ClearAccountIndex();
     ForEachRow([this](TRMRow* row) {
         if (auto* account = dynamic_cast<TVnAccountRow*>(row))
             IndexAccountRow(account);

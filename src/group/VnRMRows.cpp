@@ -289,20 +289,22 @@ TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
 
 TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
 {
-    if ((mode != 2 && mode != 3) || !dynamic_cast<TVnBolagRad*>(row.get()))
+    const auto* company = dynamic_cast<TVnBolagRad*>(row.get());
+    if ((mode != 2 && mode != 3) || !company)
         return nullptr;
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, company->CompanyIndex());
     return TVnRMRow::InsertRow(std::move(row), mode);
 }
 
 void TVnAccountRow::AddCompanyRow(std::unique_ptr<TVnBolagRad> row)
 {
-    // A company row moves no table index; the generic insert would only find that out.
-    TRMRow::InsertRow(std::move(row), 2);
-}
-
-TVnBolagRad* TVnAccountRow::CompanyRow(int index) const
-{
-    return static_cast<TVnBolagRad*>(GetChild(index));
+    // A company row moves no table index and has no children: the generic insert would only
+    // find that out, row by row.
+    // Companies are placed in index order: a row usually goes last, which the bound tells
+    // without a look at the last row.
+    const bool inOrder = row->CompanyIndex() >= m_maxCompanyIndex;
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, row->CompanyIndex());
+    AppendLeafChild(std::move(row), inOrder);
 }
 
 TVnAccountRow::~TVnAccountRow()
@@ -313,6 +315,8 @@ TVnAccountRow::~TVnAccountRow()
         if (TVnRowManager* layout = VnLayout(); layout && !layout->IsDestroying())
             layout->AccountRowRemoved(this);
     }
+    // The company rows are counted out of the layout together, not each on its own way out.
+    FreeLeafChildren();
 }
 
 double TVnAccountRow::SumCompanyRows()
@@ -345,8 +349,9 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
     // rows of that index need a look.
     int lo = 0;
     int hi = ChildCount();
-    // Companies are placed in index order: the new company usually comes after every row.
-    if (hi == 0 || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
+    // Companies are placed in index order: the new company usually comes after every row, which
+    // the bound tells without a look at the rows.
+    if (hi == 0 || companyIndex > m_maxCompanyIndex || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
         return nullptr;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
@@ -380,6 +385,7 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
     }
     if (moved)
         moved->SetCompanyIndex(newIndex);
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, newIndex);
     SortChildren();
 }
 

@@ -180,13 +180,13 @@ TVnRowManager::~TVnRowManager()
         TBroadcast::Unsubscribe(m_root, this, &TVnRowManager::OnBroadcast);
     m_notConnected.reset();
     m_gridManager.reset();
-    m_accountIndex.clear();
+    ClearAccountIndex();
     m_companyRowPool->Release();
 }
 
 void TVnRowManager::InitFields()
 {
-    m_accountIndex.clear();
+    ClearAccountIndex();
     TRowManager::InitFields();
     m_notConnected = std::make_unique<TVnRMNotConnectedList>(m_layoutClass);
     m_withDecimals = true;
@@ -223,7 +223,7 @@ void TVnRowManager::GetRowClass(const QString& className, const ClassInfo*& rowC
 
 void TVnRowManager::BuildTree()
 {
-    m_accountIndex.clear();
+    ClearAccountIndex();
     TRowManager::BuildTree();
     EnsureRootClass();
     m_tableRowCount = 0;
@@ -625,10 +625,8 @@ void ForEachCompanyRow(TVnRMRow* row, F f)
 {
     for (int i = 0; row && i < row->ChildCount(); ++i) {
         const auto* account = dynamic_cast<const TVnAccountRow*>(row->GetChild(i));
-        for (int c = 0; account && c < account->ChildCount(); ++c) {
-            if (const auto* company = dynamic_cast<const TVnBolagRad*>(account->GetChild(c)))
-                f(*company);
-        }
+        for (int c = 0; account && c < account->ChildCount(); ++c)
+            f(*account->CompanyRow(c));
     }
 }
 
@@ -803,7 +801,7 @@ void TVnRowManager::LoadFromStream(QIODevice& stream)
 {
     m_aretsResultatRow = nullptr;
     ResetTableCursor();
-    m_accountIndex.clear();
+    ClearAccountIndex();
     TGroupReader reader(stream, QStringLiteral("TVnRowManager.LoadFromStream"));
     reader.ReadBytes(kBlockHeaderSize);
     TRowManager::LoadFromStream(stream);

@@ -192,7 +192,8 @@ class TVnAccountRow : public TVnRMRow
     void Changed() override {}
     // Only company rows, and only as children; anything else is refused (freed, nullptr).
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
-    TVnBolagRad* CompanyRow(int index) const;
+    // An account row holds company rows only (InsertRow refuses anything else).
+    TVnBolagRad* CompanyRow(int index) const { return reinterpret_cast<TVnBolagRad*>(GetChild(index)); }
     // Adds a company row at its place by company index.
     void AddCompanyRow(std::unique_ptr<TVnBolagRad> row);
     void Calculate(double& ub, double& cell, double& rounded) override;
@@ -220,6 +221,8 @@ private:
     double m_openingAdjustment = 0;
     quint8 m_intervalSet = 1;
     bool m_indexed = false;
+    // No company row under this row has a larger company index (it may be lower).
+    qint32 m_maxCompanyIndex = -1;
 };
 
 // One company's amount of an account: IB 0, UB the translated balance.
@@ -251,6 +254,7 @@ class TVnBolagRad : public TVnRMRow
     static size_t PoolBlockSize();
 
 private:
+    friend class TVnRowManager;
     QString m_companyId;
     qint32 m_companyIndex = 0;
     QString m_companyName;
@@ -431,7 +435,8 @@ protected:
     std::unique_ptr<TVnBolagRad> MakeCompanyRow()
     {
         std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) Row(this));
-        row->SetVisible(m_showLevelState == slsEverything);
+        // Not in the layout yet: nothing to count or notify.
+        row->InitVisible(m_showLevelState == slsEverything);
         return row;
     }
     // The positive/negative list (the balance sheet makes it after InitFields).
@@ -458,6 +463,14 @@ private:
     // Account rows by parent row, number and interval set, in the order they were added; the
     // placement of one account then costs no walk over the row's children.
     using AccountIndex = std::unordered_map<AccountKey, std::vector<TVnAccountRow*>, AccountKeyHash>;
+    // The first account row of a key, for keys looked up lately: most lookups of a placement hit
+    // the same few thousand keys, and a slot costs less than a search of the index.
+    struct AccountCacheSlot
+    {
+        AccountKey Key{nullptr, 0, 0};
+        TVnAccountRow* Row = nullptr;
+    };
+    static constexpr size_t kAccountCacheSlots = 8192;
 
     // A company as its accounts are placed: what every account of it needs, worked out once.
     struct PlacingCompany
@@ -482,6 +495,7 @@ private:
     TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
+    void ClearAccountIndex();
     void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
                      double amount);
     void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
@@ -511,6 +525,7 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    std::vector<AccountCacheSlot> m_accountCache;
     // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
     TCompanyRowPool* m_companyRowPool;
     PlacementBatch* m_batch = nullptr;
