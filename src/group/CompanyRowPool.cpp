@@ -28,6 +28,9 @@ void* TCompanyRowPool::Take()
     if (m_free) {
         void* block = m_free;
         m_free = *static_cast<void**>(block);
+        // Freed blocks lie scattered: the next one is fetched while this one is being filled.
+        if (m_free)
+            __builtin_prefetch(m_free, 1);
         return block;
     }
     // Blocks never handed out are cut from the newest slab in turn, so memory is first touched

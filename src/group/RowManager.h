@@ -159,6 +159,8 @@ private:
     std::unique_ptr<TRMRow> Extract();
     void SetLayout(TRowManager* layout) { m_layout = layout; }
 
+    // The closing amount first: sums over many rows then read one cache line per row.
+    double m_ub = 0;
     TRowManager* m_layout = nullptr;
     TRMRow* m_parent = nullptr;
     std::vector<std::unique_ptr<TRMRow>> m_children;
@@ -166,7 +168,6 @@ private:
     QString m_name;
     int m_tag = 0;
     double m_ib = 0;
-    double m_ub = 0;
     double m_ibRounded = 0;
     double m_ubRounded = 0;
     QString m_caption;

@@ -74,18 +74,36 @@ std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
     return MakeCompanyRow<TVnBolagRad>();
 }
 
+TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey& key) const
+{
+    if (m_accountCache.empty())
+        return nullptr;
+    // Two ways per key, so that two keys that meet in one slot do not keep pushing each other out.
+    const size_t set = AccountKeyHash()(key) & (kAccountCacheSlots / 2 - 1);
+    return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
+}
+
 TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
 {
     const AccountKey key{parent, number, set};
-    const AccountCacheSlot* slot =
-        m_accountCache.empty() ? nullptr : &m_accountCache[AccountKeyHash()(key) & (kAccountCacheSlots - 1)];
-    if (slot && slot->Row && slot->Key == key && (accountClass < 0 || slot->Row->AccountClass() == accountClass))
-        return slot->Row;
+    AccountCacheSlot* ways = AccountCacheSet(key);
+    for (int i = 0; ways && i < 2; ++i) {
+        const AccountCacheSlot& slot = ways[i];
+        if (slot.Row && slot.Key == key && (accountClass < 0 || slot.Row->AccountClass() == accountClass))
+            return slot.Row;
+    }
     const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return nullptr;
-    if (slot && !it->second.empty())
-        *const_cast<AccountCacheSlot*>(slot) = {key, it->second.front()};
+    if (ways && !it->second.empty()) {
+        // The newer entry stays in the first slot, the one it pushes aside moves to the second.
+        if (ways[0].Key == key || ways[1].Key == key)
+            ways[ways[0].Key == key ? 0 : 1] = {key, it->second.front()};
+        else {
+            ways[1] = ways[0];
+            ways[0] = {key, it->second.front()};
+        }
+    }
     for (TVnAccountRow* row : it->second) {
         if (accountClass < 0 || row->AccountClass() == accountClass)
             return row;
@@ -104,10 +122,11 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
 {
     const AccountKey key{row->GetParentRow(), row->AccountNo(), row->IntervalSet()};
-    if (!m_accountCache.empty()) {
-        AccountCacheSlot& slot = m_accountCache[AccountKeyHash()(key) & (kAccountCacheSlots - 1)];
-        if (slot.Row == row)
-            slot = {};
+    if (AccountCacheSlot* ways = AccountCacheSet(key)) {
+        for (int i = 0; i < 2; ++i) {
+            if (ways[i].Row == row)
+                ways[i] = {};
+        }
     }
     const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())

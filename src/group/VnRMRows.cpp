@@ -187,13 +187,11 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
     const TVnRowManager* layout = VnLayout();
     info.IsResultRow = layout && layout->LayoutClass() == kLayoutIncome;
     for (int i = 0; i < ChildCount(); ++i) {
-        const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i));
-        if (!accountRow)
-            continue;
-        for (int c = 0; c < accountRow->ChildCount(); ++c) {
-            const auto* companyRow = dynamic_cast<const TVnBolagRad*>(accountRow->GetChild(c));
-            if (companyRow && companyRow->CompanyId() == companyId)
-                info.Amount += companyRow->GetUB();
+        if (const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i))) {
+            accountRow->ForEachCompanyUB([&](const TVnBolagRad& companyRow, double ub) {
+                if (companyRow.CompanyId() == companyId)
+                    info.Amount += ub;
+            });
         }
     }
     list.Add(info);
@@ -322,8 +320,7 @@ TVnAccountRow::~TVnAccountRow()
 double TVnAccountRow::SumCompanyRows()
 {
     double sum = 0;
-    for (int i = 0; i < ChildCount(); ++i)
-        sum += CompanyRow(i)->GetUB();
+    ForEachCompanyUB([&](const TVnBolagRad&, double ub) { sum += ub; });
     // The account row's own amount follows from its company rows; setting it is no change.
     SetUB(sum);
     return sum;

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -211,6 +212,10 @@ class TVnAccountRow : public TVnRMRow
     TVnBolagRad* CompanyRowOf(const QString& companyId, int companyIndex) const;
     // Recomputes UB as the sum of the company rows' UB.
     double SumCompanyRows();
+    // Calls F(row, its GetUB) for every company row in order. Company rows of one class under
+    // one account row show their amounts with one sign, so it is asked once, not of every row.
+    template <class F>
+    void ForEachCompanyUB(F f) const;
 
 private:
     friend class TVnRowManager;
@@ -243,6 +248,10 @@ class TVnBolagRad : public TVnRMRow
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
     bool IsStored() const override { return false; }
+    // Whether GetIB and GetUB give the stored amounts with reversed sign. A class that shows its
+    // amounts otherwise than stored must say so here, and the answer may depend only on where
+    // the row stands (its account row and what is above it) and on the layout.
+    virtual bool ShowsReversed() const { return false; }
 
     // Company rows made by a layout come from its pool; others from the heap. Every row carries
     // where it came from, so it goes back there however it is freed.
@@ -259,6 +268,23 @@ private:
     qint32 m_companyIndex = 0;
     QString m_companyName;
 };
+
+template <class F>
+void TVnAccountRow::ForEachCompanyUB(F f) const
+{
+    const std::type_info* type = nullptr;
+    bool reversed = false;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TVnBolagRad* row = CompanyRow(i);
+        const std::type_info& rowType = typeid(*row);
+        if (!type || rowType != *type) {
+            type = &rowType;
+            reversed = row->ShowsReversed();
+        }
+        const double stored = row->TRMRow::GetUB();
+        f(*row, reversed ? -stored : stored);
+    }
+}
 
 // Settings that change how amounts are shown, kept and set together.
 struct TVnLayoutSettings
@@ -496,6 +522,7 @@ private:
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
     void ClearAccountIndex();
+    AccountCacheSlot* AccountCacheSet(const AccountKey& key) const;
     void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
                      double amount);
     void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
