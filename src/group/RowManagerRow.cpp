@@ -28,7 +28,32 @@ double RoundAmount(bool withDecimals, int scale, double amount)
 TRMRow::TRMRow(TRowManager* owner) : m_layout(owner)
 {
     if (!owner || !owner->IsLoading())
-        m_guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        More().Guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+const QString& TRMRow::EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+TRMRow::TRarelySet& TRMRow::More()
+{
+    if (!m_more)
+        m_more = std::make_unique<TRarelySet>();
+    return *m_more;
+}
+
+void TRMRow::SetParentGuidText(const QString& value)
+{
+    if (m_more || !value.isEmpty())
+        More().ParentGuid = value;
+}
+
+void TRMRow::SetComponentName(const QString& value)
+{
+    if (m_more || !value.isEmpty())
+        More().Name = value;
 }
 
 TRMRow::~TRMRow()
@@ -113,12 +138,13 @@ void TRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
 TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
 {
     TRMRow* raw = row.get();
-    if (m_compare && (m_children.empty() || m_compare(m_children.back().get(), raw) <= 0)) {
+    const ChildCompare compare = Compare();
+    if (compare && (m_children.empty() || compare(m_children.back().get(), raw) <= 0)) {
         // Rows added in order go last; the search below would end there too.
         m_children.push_back(std::move(row));
-    } else if (m_compare) {
+    } else if (compare) {
         auto pos = std::upper_bound(m_children.begin(), m_children.end(), raw,
-                                    [this](const TRMRow* a, const auto& b) { return m_compare(a, b.get()) < 0; });
+                                    [compare](const TRMRow* a, const auto& b) { return compare(a, b.get()) < 0; });
         m_children.insert(pos, std::move(row));
     } else if (index < 0 || index >= ChildCount()) {
         m_children.push_back(std::move(row));
@@ -126,7 +152,7 @@ TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
         m_children.insert(m_children.begin() + index, std::move(row));
     }
     raw->m_parent = this;
-    raw->m_parentGuid = m_guid;
+    raw->SetParentGuidText(GUID());
     return raw;
 }
 
@@ -178,7 +204,7 @@ TRMRow* TRMRow::AppendLeafChild(std::unique_ptr<TRMRow> row, bool inOrder)
     if (inOrder) {
         m_children.push_back(std::move(row));
         raw->m_parent = this;
-        raw->m_parentGuid = m_guid;
+        raw->SetParentGuidText(GUID());
     } else {
         InsertChildAt(std::move(row), -1);
     }
@@ -247,7 +273,7 @@ bool TRMRow::ReadOldProperty(const QString& name, const vn::StreamValue& value)
         return true;
     }
     if (name.compare(QLatin1String("RadtypIndex"), Qt::CaseInsensitive) == 0) {
-        m_rowTypeIndex = qint32(value.ToInteger());
+        More().RowTypeIndex = qint32(value.ToInteger());
         return true;
     }
     return false;
@@ -266,9 +292,10 @@ int TRMRow::IndexInParent() const
 
 void TRMRow::SetGUID(const QString& value)
 {
-    m_guid = value;
+    if (m_more || !value.isEmpty())
+        More().Guid = value;
     for (const auto& child : m_children)
-        child->m_parentGuid = value;
+        child->SetParentGuidText(value);
 }
 
 void TRMRow::DeleteSelf()
@@ -376,15 +403,16 @@ void TRMRow::HideChildren()
 
 void TRMRow::SetChildCompare(ChildCompare compare)
 {
-    m_compare = compare;
+    if (m_more || compare)
+        More().Compare = compare;
     SortChildren();
 }
 
 void TRMRow::SortChildren()
 {
-    if (m_compare) {
+    if (const ChildCompare compare = Compare()) {
         std::stable_sort(m_children.begin(), m_children.end(),
-                         [this](const auto& a, const auto& b) { return m_compare(a.get(), b.get()) < 0; });
+                         [compare](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
     }
 }
 
@@ -411,13 +439,10 @@ void TRMRootRow::AssignFrom(TRMRow& row)
 {
     m_ib = row.m_ib;
     m_ub = row.m_ub;
-    m_ibRounded = row.m_ibRounded;
-    m_ubRounded = row.m_ubRounded;
     m_intervalSets = std::move(row.m_intervalSets);
     row.m_intervalSets.clear();
     m_caption = row.m_caption;
     m_rowType = row.m_rowType;
-    m_rowTypeIndex = row.m_rowTypeIndex;
     m_level = row.m_level;
     m_levelWidth = row.m_levelWidth;
     m_visible = row.m_visible;
@@ -427,9 +452,13 @@ void TRMRootRow::AssignFrom(TRMRow& row)
     row.m_children.clear();
     for (const auto& child : m_children)
         child->m_parent = this;
-    m_guid = row.m_guid;
-    m_parentGuid = row.m_parentGuid;
-    m_loadedChildCount = row.m_loadedChildCount;
-    m_loadedListIndex = row.m_loadedListIndex;
+    TRarelySet& more = More();
+    more.IBRounded = row.IBRounded();
+    more.UBRounded = row.UBRounded();
+    more.RowTypeIndex = row.RowTypeIndex();
+    more.Guid = row.GUID();
+    more.ParentGuid = row.ParentGUID();
+    more.LoadedChildCount = row.LoadedChildCount();
+    more.LoadedListIndex = row.LoadedListIndex();
     row.m_layout = nullptr;
 }

@@ -398,8 +398,10 @@ TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
 
 namespace {
 
-// Every company row is preceded by the pool it came from (null: the heap), kept aligned.
-constexpr size_t kRowHeader = alignof(std::max_align_t);
+// Every company row is preceded by the pool it came from (null: the heap). Blocks start aligned
+// for anything, so a row right after the pointer is aligned for its own members.
+constexpr size_t kRowHeader = sizeof(TCompanyRowPool*);
+static_assert(alignof(TVnBolagRad) <= kRowHeader);
 
 void* AfterHeader(void* block, TCompanyRowPool* pool)
 {
