@@ -166,7 +166,7 @@ protected:
     struct NoGuid
     {
     };
-    TRMRow(TRowManager* owner, NoGuid) : m_layout(owner) {}
+    TRMRow(TRowManager* owner, NoGuid) : m_intervalSets(), m_layout(owner) {}
 
     // For rows whose children never have children, intervals or a SetVisible of their own (the
     // many company rows under an account row): the general insert and free walk up the tree and
