@@ -6,6 +6,7 @@
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
 
 #include <QHash>
 #include <cmath>
@@ -52,6 +53,22 @@ void InBracket(TVnRowManager& layout, F&& work)
         throw;
     }
     layout.EndUpdate();
+}
+
+// Accounts lie scattered on the heap, each with its name elsewhere again: the accounts a few
+// places ahead of Index (placement runs from the last) are fetched while this one is placed, and
+// the name of the one just before it, whose row takes the name.
+void PrefetchAccount(const TSortedAccountList& list, int index)
+{
+    constexpr int kAhead = 4;
+    if (index >= kAhead) {
+        if (const TAccountClass* ahead = list.Items(index - kAhead))
+            __builtin_prefetch(ahead);
+    }
+    if (index >= kAhead / 2) {
+        if (const TAccountClass* next = list.Items(index - kAhead / 2))
+            __builtin_prefetch(next->Name.constData());
+    }
 }
 
 } // namespace
@@ -410,6 +427,7 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
             const PlacingCompany placing = PrepareCompany(*company, -1, true);
             m_translationFailed = false;
             for (int i = list.Count() - 1; i >= 0; --i) {
+                PrefetchAccount(list, i);
                 if (const TAccountClass* account = list.Items(i))
                     PlaceOne(*account, placing);
             }

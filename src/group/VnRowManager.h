@@ -496,7 +496,7 @@ private:
         AccountKey Key{nullptr, 0, 0};
         TVnAccountRow* Row = nullptr;
     };
-    static constexpr size_t kAccountCacheSlots = 8192;
+    static constexpr size_t kAccountCacheSlots = 4096;
 
     // A company as its accounts are placed: what every account of it needs, worked out once.
     struct PlacingCompany
