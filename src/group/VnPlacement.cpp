@@ -62,8 +62,11 @@ void PrefetchAccount(const TSortedAccountList& list, int index)
 {
     constexpr int kAhead = 4;
     if (index >= kAhead) {
-        if (const TAccountClass* ahead = list.Items(index - kAhead))
+        if (const TAccountClass* ahead = list.Items(index - kAhead)) {
+            // An account spans two cache lines where it does not start on one.
             __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+        }
     }
     if (index >= kAhead / 2) {
         if (const TAccountClass* next = list.Items(index - kAhead / 2))
