@@ -21,6 +21,10 @@ set(VN_LIBRARY_FOLDERS
   Engines/DuzoApi
   Engines/DuzoModelManager
   Engines/DuzoModelManager/ui
+  # the DC and Fe document roots and form documents, which sit on the forms engine; the application
+  # layers over them derive from the Se application object of framework/ui
+  framework/dc
+  framework/dc/ui
   # Level 4: group model and consolidation
   group
   # Level 5: tables, cash flow and charts

@@ -303,7 +303,8 @@ bool TDefaultStorageManager::SaveDocument(TSeRoot* root, const QString& fileName
 
 void TDefaultStorageManager::AutoSaveDocument(TSeRoot* root)
 {
-    if (root->AssignedRootNumber() < 0)
+    // The first automatic save gives the root its number; with all ten taken there is no file.
+    if (root->RootNumber() < 0)
         return;
     TStorageMetaData metaData;
     FillMetaData(root, metaData);
@@ -311,6 +312,7 @@ void TDefaultStorageManager::AutoSaveDocument(TSeRoot* root)
     settings.SetAutoSave(1);
     TDefaultMetaDataUtils utils(root, false);
     SaveStorage({StorageObjectOf(*root)}, metaData, root->AutoSaveFileName(), &settings, &utils);
+    root->SetNeedsAutoSave(false);
 }
 
 TSeRoot* LoadDocumentFile(const QString& fileName, bool activate)

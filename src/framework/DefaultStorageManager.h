@@ -80,6 +80,8 @@ public:
     void Load(const QString& fileName);
     // False when the user cancelled the old-password prompt: nothing was written.
     static bool SaveDocument(TSeRoot* root, const QString& fileName);
+    // Writes the root to its auto-save file, leaving its file lock alone, and clears its
+    // auto-save mark; nothing for a root without a number.
     static void AutoSaveDocument(TSeRoot* root);
     static void FillMetaData(TSeRoot* root, TStorageMetaData& metaData);
 

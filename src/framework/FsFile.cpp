@@ -331,11 +331,7 @@ bool FsDriveReady(QChar drive)
 
 int FsMaxNameLength(const QString& path)
 {
-    constexpr int kShortNames = 12;
-    if (path.isEmpty() || path.size() >= 512)
-        return kShortNames;
-    const long max = ::pathconf(QFile::encodeName(path).constData(), _PC_NAME_MAX);
-    return max > 0 ? static_cast<int>(max) : kShortNames;
+    return MaxFileNameLength(path);
 }
 
 QString JoinPathLower(const QString& folder, const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ProtoRoot.h"
+#include "platform/Messages.h"
 
 #include <QByteArray>
 #include <QString>
@@ -64,6 +65,38 @@ public:
     bool IsQueryDocument();
     // The model's "QCurrPage" attribute of a query document.
     int QueryCurrentPage();
+
+    // ---- what the form view and the data-entry monitor ask of the form; the forms-engine form
+    // documents give them their behaviour, the answers here change nothing ----
+    virtual void HandleFormCommand(int /*position*/, TMessage& /*message*/) {}
+    virtual void PageShown(int /*pageNo*/, bool /*firstFlag*/, bool /*secondFlag*/) {}
+    virtual void ViewEvent24(int /*a*/) {}
+    virtual bool ViewEvent25(int /*a*/) { return false; }
+    virtual void UpdateCommands(int /*a*/) {}
+    virtual bool ViewEvent27(int /*a*/) { return false; }
+    virtual void DataChanged(int /*a*/, int /*b*/) {}
+    virtual void ViewEvent29(int /*a*/) {}
+    virtual void ViewEvent30(int /*a*/) {}
+    virtual int ViewQuery31(int /*a*/) { return 0; }
+    virtual int ViewQuery32(int /*a*/) { return 0; }
+    virtual void PageStateChanged(int /*pageNo*/) {}
+    virtual QString GetViewText34(int /*a*/) { return QString(); }
+    virtual QString GetViewText35() { return QString(); }
+    virtual void GetPageHelp(int /*pageNo*/, QString& text) { text.clear(); }
+    virtual bool ConfirmDeleteRow(const TValuePath& /*path*/, int /*a*/) { return true; }
+    virtual int QueryOverviewId() { return -1; }
+    virtual bool AcceptsForm() { return false; }
+    virtual void ExternalAction(int /*firstArgument*/, int /*action*/, bool& /*handled*/, int /*instance*/,
+                                QString& /*text*/)
+    {
+    }
+    virtual bool SetIntegerText(const TValuePath& /*path*/, const QString& /*text*/) { return false; }
+    virtual bool SetInstanceListText(const TValuePath& /*path*/, const QString& /*text*/, QString& shown)
+    {
+        shown.clear();
+        return false;
+    }
+    virtual QString AllowedCharacters() { return QString(); }
 
 private:
     std::optional<int> ModelAttribute(const QString& attribute);

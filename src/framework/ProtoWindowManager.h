@@ -10,7 +10,9 @@
 class QWidget;
 class TProtoGroup;
 class TProtoMonitor;
+namespace legacy {
 class TMRUFileList;
+}
 
 // The main window as the window manager sees it; the main form implements it.
 class IMainWindowHost
@@ -26,7 +28,7 @@ public:
     virtual void SetStatusText(const QString& text) = 0;
     virtual void SetStatusPanelText(int index, const QString& text) = 0;
     virtual void SetStatusPanels(const QString& text, const QList<int>& widths) = 0;
-    virtual TMRUFileList* RecentFiles() = 0;
+    virtual legacy::TMRUFileList* RecentFiles() = 0;
 };
 
 // Everything between the application object and the windows: the main window, the message loop,

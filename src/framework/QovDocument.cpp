@@ -17,19 +17,6 @@ constexpr int kMsgOverviewPageLine = 10314;
 
 IPagePrinter* g_pagePrinter = nullptr;
 
-QByteArray ReadExactly(QIODevice& stream, qint64 size)
-{
-    const QByteArray bytes = size > 0 ? stream.read(size) : QByteArray();
-    if (size < 0 || bytes.size() != size)
-        throw EInOutError(QStringLiteral("Read beyond end of stream"));
-    return bytes;
-}
-
-qint32 ReadInt32(QIODevice& stream)
-{
-    return qFromLittleEndian<qint32>(ReadExactly(stream, 4).constData());
-}
-
 int ToInt(const QString& text)
 {
     bool ok = false;
@@ -40,6 +27,19 @@ int ToInt(const QString& text)
 }
 
 } // namespace
+
+QByteArray ReadLegacyBytes(QIODevice& stream, qint64 size)
+{
+    const QByteArray bytes = size > 0 ? stream.read(size) : QByteArray();
+    if (size < 0 || bytes.size() != size)
+        throw EInOutError(QStringLiteral("Read beyond end of stream"));
+    return bytes;
+}
+
+qint32 ReadLegacyInt32(QIODevice& stream)
+{
+    return qFromLittleEndian<qint32>(ReadLegacyBytes(stream, 4).constData());
+}
 
 void SetPagePrinter(IPagePrinter* printer)
 {
@@ -124,10 +124,10 @@ void TQOVDocument::WriteInfo(vn::XmlNode info, TWriteSettings&)
 
 void ReadQovRecord(TQOVDocument& document, QIODevice& stream)
 {
-    const qint32 id = ReadInt32(stream);
-    const std::uint8_t engineClass = static_cast<std::uint8_t>(ReadExactly(stream, 1).at(0));
-    const qint32 length = ReadInt32(stream);
-    const QByteArray text = ReadExactly(stream, length);
+    const qint32 id = ReadLegacyInt32(stream);
+    const std::uint8_t engineClass = static_cast<std::uint8_t>(ReadLegacyBytes(stream, 1).at(0));
+    const qint32 length = ReadLegacyInt32(stream);
+    const QByteArray text = ReadLegacyBytes(stream, length);
     document.Fill(id, engineClass, QString::fromLatin1(text));
 }
 

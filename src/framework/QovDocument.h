@@ -68,6 +68,11 @@ public:
     void WriteChildren(IStorageWriteManager&, const TXMLEntryType&, TWriteSettings&) override {}
 };
 
+// The next bytes and the next little-endian 32-bit number of an older document's block; raise
+// EInOutError when the stream ends first.
+QByteArray ReadLegacyBytes(QIODevice& stream, qint64 size);
+qint32 ReadLegacyInt32(QIODevice& stream);
+
 // Fills an existing document from one record of an older document's overview block. Raises
 // EInOutError when the stream ends inside the record.
 void ReadQovRecord(TQOVDocument& document, QIODevice& stream);

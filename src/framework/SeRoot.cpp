@@ -3,6 +3,8 @@
 #include "framework/PlatForm.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageIndex.h"
 #include "System/Base/storage/StorageManager.h"
 #include "platform/Text8.h"
@@ -158,6 +160,14 @@ void TSeRoot::SetModified(bool value)
 {
     TProtoRoot::SetModified(value);
     m_everModified = m_everModified || value;
+    if (value) {
+        m_needsAutoSave = true;
+        return;
+    }
+    if (TZOLStorageUnit* unit = GetZOLStorageUnitManager().FindStorageUnit(RootId())) {
+        if (auto attachments = unit->FindModelManager<TExternalDocumentManager>())
+            attachments->ClearModified();
+    }
 }
 
 void TSeRoot::CollectStorageEntries(IStorageWriteManager* collector)

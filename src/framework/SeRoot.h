@@ -69,6 +69,10 @@ public:
     void SetDocumentFileName(const QString& name) { m_documentFileName = name; }
     bool FileLocked() const { return m_fileLocked; }
     bool EverModified() const { return m_everModified; }
+    // Changed since its last automatic save: set by every SetModified(true), cleared only when the
+    // root has been written to its auto-save file.
+    bool NeedsAutoSave() const { return m_needsAutoSave; }
+    void SetNeedsAutoSave(bool value) { m_needsAutoSave = value; }
     void SetBureauDocument(bool value) { m_bureauDocument = value; }
     // The user chose to open the document although it is checked out.
     bool OpenedCheckedOut() const { return m_openedCheckedOut; }
@@ -76,6 +80,7 @@ public:
     // The declaration mode saved with the document; 0 here.
     virtual int DeclarationMode() const { return 0; }
 
+    // Marking the root unmodified also tells its attachments that the document is clean.
     void SetModified(bool value) override;
     void CollectStorageEntries(IStorageWriteManager* collector) override;
 
@@ -125,6 +130,7 @@ private:
     QString m_documentFileName;
     bool m_fileLocked = false;
     bool m_everModified = false;
+    bool m_needsAutoSave = false;
     bool m_bureauDocument = false;
     bool m_openedCheckedOut = false;
 };

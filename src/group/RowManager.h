@@ -158,6 +158,7 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     bool ReadDefinedProperty(const QString& name, const vn::StreamValue& value) override;
     std::vector<const vn::Reflectable*> StreamChildren() const override;
     vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override;
+    void Loaded() override;
 
 protected:
     // Rows that are never stored nor looked up by GUID (made anew by every placement) skip the
@@ -334,7 +335,36 @@ private:
         TRMRow* Row;
     };
 
+    // The chains of parents the rows name by GUID, followed while a stream is read so a layout
+    // nested too deep is refused before all its rows are built. Every chain counts, whether it
+    // reaches the root row or not, so none is shorter than the tree the rows are linked into.
+    class TParentChains
+    {
+    public:
+        // The row with GUID child names parent; vn::EReadError when a chain becomes deeper than
+        // kMaxRowDepth (a loop of parents is endless, so it is refused too).
+        void Link(const QString& parent, const QString& child);
+        void Clear();
+
+    private:
+        struct TEdge
+        {
+            int Child;
+            int Next; // the parent's next edge, or -1
+        };
+        int Node(const QString& guid);
+
+        QHash<QString, int> m_nodes;
+        std::vector<int> m_depth;     // of each node: the longest chain above it read so far
+        std::vector<int> m_firstEdge; // of each node: its first edge to a child, or -1
+        std::vector<TEdge> m_edges;
+        std::vector<int> m_deepened; // nodes whose children are still to be made deeper
+    };
+
     void AddParentGUIDEntry(const QString& parentGuid, int listIndex, TRMRow* row);
+    // Follows the parents named since the last call, once the rows naming them are fully read.
+    void FollowParentChains();
+    void EndParentChains();
     std::unique_ptr<TRMRow> TakeLoadedRow(TRMRow* row);
     void LinkChildrenOf(TRMRow& row);
     // Gives the row the loaded rows that name it as parent; false when it has none.
@@ -347,6 +377,9 @@ private:
     std::vector<std::unique_ptr<TRMRow>> m_loadedRows; // read, not yet linked into the tree
     QHash<const TRMRow*, size_t> m_loadedIndex;        // place of a loaded row in m_loadedRows
     std::vector<TParentGUIDSearch> m_parentGuids;       // sorted by BuildTree; only while loading
+    TParentChains m_parentChains;                       // only while loading
+    size_t m_followedEntries = 0;                       // entries of m_parentGuids in m_parentChains
+    bool m_rootEntryFollowed = false;
     TAccountIntervalLists m_intervals;
     QString m_name;
     QString m_fileName;

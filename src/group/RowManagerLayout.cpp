@@ -39,6 +39,7 @@ void TRowManager::ResetRows()
     m_destroying = destroying;
     m_intervals.Clear();
     m_parentGuids.clear();
+    EndParentChains();
 }
 
 std::unique_ptr<TRMRow> TRowManager::CreateRootRow()

@@ -13,6 +13,15 @@ using vn::OrdType;
 using vn::PropKind;
 using vn::StreamValue;
 
+namespace {
+
+QString NestedTooDeep()
+{
+    return QStringLiteral("The rows of the layout are nested more than %1 levels deep").arg(kMaxRowDepth);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
@@ -136,6 +145,12 @@ vn::Reflectable* TRMRow::AddStreamChild(std::unique_ptr<vn::Reflectable> child)
     return m_layout->AddStreamChild(std::move(child));
 }
 
+void TRMRow::Loaded()
+{
+    if (m_layout && m_layout->IsLoading())
+        m_layout->FollowParentChains();
+}
+
 // ---------------------------------------------------------------------------------------------
 // Linking the rows read from a stream
 
@@ -144,6 +159,71 @@ void TRowManager::AddParentGUIDEntry(const QString& parentGuid, int listIndex, T
     // Sorted once all rows are read (BuildTree): sorting on every entry would cost time in the
     // square of the rows.
     m_parentGuids.push_back({parentGuid, listIndex, row});
+}
+
+void TRowManager::FollowParentChains()
+{
+    // Called when a row's first child begins and when the row ends: its own properties are read
+    // by then, so the GUID it has is the one BuildTree links by.
+    for (; m_followedEntries < m_parentGuids.size(); ++m_followedEntries) {
+        const TParentGUIDSearch& entry = m_parentGuids[m_followedEntries];
+        // The entry BuildTree takes as the root row names no parent.
+        if (!m_rootEntryFollowed && entry.ParentGUID.isEmpty() && entry.ListIndex == -1) {
+            m_rootEntryFollowed = true;
+            continue;
+        }
+        m_parentChains.Link(entry.ParentGUID, entry.Row->m_guid);
+    }
+}
+
+void TRowManager::EndParentChains()
+{
+    m_parentChains.Clear();
+    m_followedEntries = 0;
+    m_rootEntryFollowed = false;
+}
+
+int TRowManager::TParentChains::Node(const QString& guid)
+{
+    const auto it = m_nodes.constFind(guid);
+    if (it != m_nodes.constEnd())
+        return *it;
+    const int node = int(m_depth.size());
+    m_nodes.insert(guid, node);
+    m_depth.push_back(0);
+    m_firstEdge.push_back(-1);
+    return node;
+}
+
+void TRowManager::TParentChains::Link(const QString& parent, const QString& child)
+{
+    const int from = Node(parent);
+    const int to = Node(child);
+    m_edges.push_back({to, m_firstEdge[size_t(from)]});
+    m_firstEdge[size_t(from)] = int(m_edges.size() - 1);
+    // A node's depth only grows, and is refused past the limit, so each node is made deeper at
+    // most kMaxRowDepth + 1 times: the work stays linear in the rows in whatever order they come.
+    const auto deepen = [this](int above, int node) {
+        if (m_depth[size_t(node)] > m_depth[size_t(above)])
+            return;
+        m_depth[size_t(node)] = m_depth[size_t(above)] + 1;
+        if (m_depth[size_t(node)] > kMaxRowDepth)
+            throw vn::EReadError(NestedTooDeep());
+        m_deepened.push_back(node);
+    };
+    deepen(from, to);
+    while (!m_deepened.empty()) {
+        const int node = m_deepened.back();
+        m_deepened.pop_back();
+        for (int edge = m_firstEdge[size_t(node)]; edge >= 0; edge = m_edges[size_t(edge)].Next)
+            deepen(node, m_edges[size_t(edge)].Child);
+    }
+}
+
+void TRowManager::TParentChains::Clear()
+{
+    // Released rather than emptied: a large layout's chains need not outlive its reading.
+    *this = TParentChains();
 }
 
 std::unique_ptr<TRMRow> TRowManager::TakeLoadedRow(TRMRow* row)
@@ -163,6 +243,8 @@ vn::Reflectable* TRowManager::AddStreamChild(std::unique_ptr<vn::Reflectable> ch
     auto* row = dynamic_cast<TRMRow*>(child.get());
     if (!row)
         throw vn::EReadError(QStringLiteral("TRowManager cannot hold a %1").arg(child->ClassName()));
+    if (m_loading)
+        FollowParentChains();
     child.release();
     row->SetLayout(this);
     m_loadedIndex.insert(row, m_loadedRows.size());
@@ -235,7 +317,7 @@ void TRowManager::LinkChildrenOf(TRMRow& top)
             continue;
         }
         if (TakeChildren(*step.Row) && step.Depth >= kMaxRowDepth)
-            throw vn::EReadError(QStringLiteral("The rows of the layout are nested more than %1 levels deep").arg(kMaxRowDepth));
+            throw vn::EReadError(NestedTooDeep());
         pending.push_back({step.Row, step.Depth, true});
         const auto& children = step.Row->m_children;
         for (auto it = children.rbegin(); it != children.rend(); ++it)
@@ -315,10 +397,12 @@ void TRowManager::LoadFromStream(QIODevice& stream)
     } catch (const Exception& e) {
         m_loading = false;
         m_parentGuids.clear();
+        EndParentChains();
         HandleLoadError(e);
         return;
     }
     m_loading = false;
+    EndParentChains();
     try {
         BuildTree();
     } catch (const vn::EReadError& e) {
@@ -338,8 +422,7 @@ void TRowManager::SaveToStream(QIODevice& stream)
         const int depth = vn::TreeDepth(m_root.get(), [](const TRMRow* r) { return r->ChildCount(); },
                                         [](const TRMRow* r, int i) { return r->GetChild(i); });
         if (depth > kMaxRowDepth)
-            throw vn::EWriteError(QStringLiteral("The rows of the layout are nested more than %1 levels deep")
-                                      .arg(kMaxRowDepth));
+            throw vn::EWriteError(NestedTooDeep());
         vn::WriteComponentBinary(stream, vn::ComponentWriter().Write(*this));
     } catch (const Exception& e) {
         HandleSaveError(e);

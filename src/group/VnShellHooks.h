@@ -14,6 +14,18 @@ public:
     virtual void ActivePageCommand(bool flag) = 0;
     // Posts a command to the application (5236 shows the calculation of the active form).
     virtual void PostCommandId(int command) = 0;
+
+    // What the group's form documents ask of the shell; nothing until the shell gives them.
+    // The main window's menu command of that id enabled or disabled.
+    virtual void EnableCommand(int /*command*/, bool /*enabled*/) {}
+    // The active-page command with a text.
+    virtual void ActivePageCommandText(const QString& /*text*/) {}
+    // Runs the active monitor's calculation display when it is a data-entry form.
+    virtual void ShowActiveCalculation() {}
+    // Queues an action of the action module by name ("AddZeroAcquisitionAction"), run when idle.
+    virtual void QueueAction(const QString& /*actionName*/) {}
+    // The main window's indicator that the page shown is hidden.
+    virtual void SetHiddenPageIndicator(bool /*hidden*/) {}
 };
 
 // Installs the shell's hooks (nullptr removes them) and answers the installed ones.

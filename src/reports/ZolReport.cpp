@@ -2,6 +2,7 @@
 
 #include "reports/FrameTypes.h"
 #include "reports/RenderOptions.h"
+#include "reports/ReportGeneratorManager.h"
 #include "platform/Log.h"
 
 #include <QColor>
@@ -105,6 +106,7 @@ void TZolReport::InitDefaultFonts()
         m_fonts.Add(std::move(item));
     }
     m_defaultAlias = QString::fromLatin1(kDefaultAlias);
+    GetReportGeneratorManager().FireInitDefaultFonts(m_fonts, ClassName());
 }
 
 bool TZolReport::ApplyFont(IMeasuringCanvas* canvas, const QString& alias)

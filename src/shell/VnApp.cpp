@@ -2,12 +2,21 @@
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "framework/DefaultStorageManager.h"
+#include "framework/GloClass.h"
+#include "framework/RuntimeMenuHooks.h"
+#include "framework/SeRoot.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
+#include "framework/dc/LegacyDocument.h"
+#include "group/VnDcApi.h"
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/FileDialogs.h"
+
+#include <QFileInfo>
+#include <functional>
 
 namespace {
 const QString kApplicationCode = QStringLiteral("VN");
@@ -15,13 +24,22 @@ const QString kCompanyKey = QStringLiteral("Tarvesk");
 // The product key is the text of message 430.
 const QString kProductKey = QStringLiteral("Vantrel");
 constexpr int kTitleMessage = 172;
+const QString kDocumentExtension = QStringLiteral("vtr");
+const QString kDocumentFilter = QStringLiteral("Konsernfiler (*.vtr)|*.vtr");
 } // namespace
 
-TVnApp::TVnApp(const QStringList& parameters) : TSeBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
+TVnApp::TVnApp(const QStringList& parameters) : TBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
 {
+    // Single-file documents older than release 2002.0 are not accepted.
+    SetLegacyMinimumVersion(QStringLiteral("2002"), QStringLiteral("0"));
     // Form pages take the look chosen in the settings section "More".
     if (TZOLSettings::IsInitialized())
         ApplyVifStyleSettings(TZOLSettings::GetInstance());
+}
+
+std::unique_ptr<TProtoDcApi> TVnApp::CreateDataApi()
+{
+    return std::make_unique<TVnDcApi>();
 }
 
 TVnApp::~TVnApp()
@@ -50,14 +68,83 @@ void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QStr
     OpenDocument(documentFile);
 }
 
-bool TVnApp::OpenDocument(const QString& fileName)
+namespace {
+
+// Runs an open or a save of the file; a refusal is shown. A file opened or saved goes first among
+// the recent files.
+bool RememberWhenDone(const QString& path, const std::function<bool()>& step)
 {
     try {
-        return LoadDocumentFile(fileName, true) != nullptr;
+        if (!step())
+            return false;
     } catch (const Exception& e) {
         ShowSeriousError(e.Message());
         return false;
     }
+    AddRecentFileAndSave(path);
+    return true;
+}
+
+} // namespace
+
+bool TVnApp::OpenDocument(const QString& fileName)
+{
+    const QString path = QFileInfo(fileName).absoluteFilePath();
+    return RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; });
+}
+
+bool TVnApp::SaveCurrentDocument(bool chooseName)
+{
+    auto* root = dynamic_cast<TSeRoot*>(CurrentRoot());
+    if (!root)
+        return false;
+    QString path = root->DocumentFileName();
+    if (chooseName || path.isEmpty()) {
+        QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
+        QString folder = path.isEmpty() ? m_documentFolder : QFileInfo(path).absolutePath();
+        if (!ExecuteSaveDialog(QStringLiteral("Lagre som"), kDocumentExtension, kDocumentFilter, name, folder,
+                               kDocumentFileHistory, 0))
+            return false;
+        m_documentFolder = folder;
+        path = folder + name;
+    }
+    return RememberWhenDone(path, [&] { return TDefaultStorageManager::SaveDocument(root, path); });
+}
+
+void TVnApp::OpenWithDialog()
+{
+    QString name;
+    QString folder = m_documentFolder.isEmpty() ? GetGloClass().GetStartFolder() : m_documentFolder;
+    if (!ExecuteOpenDialog(QString::fromUtf8("Åpne"), kDocumentExtension, kDocumentFilter, name, folder,
+                           kDocumentFileHistory, 0))
+        return;
+    m_documentFolder = folder;
+    OpenDocument(folder + name);
+}
+
+void TVnApp::OpenRecentFile(int commandId)
+{
+    QString name, folder;
+    GetRecentFileByCommand(commandId, name, folder);
+    if (!name.isEmpty())
+        OpenDocument(folder + name);
+}
+
+void TVnApp::HandleCommand(TMessage& message)
+{
+    TSeBaseApp::HandleCommand(message);
+    if (message.Msg != kWmCommand)
+        return;
+    const int command = CommandId(message);
+    if (command == kCommandOpenDocument)
+        OpenWithDialog();
+    else if (command == kCommandSaveDocument || command == kCommandSaveDocumentAs)
+        SaveCurrentDocument(command == kCommandSaveDocumentAs);
+    else if (command >= kCommandFirstRecentFile && command <= kCommandLastRecentFile)
+        OpenRecentFile(command);
+    else
+        return;
+    MarkCommandHandled(message);
 }
 
 bool TVnApp::HoldsRunningMark() const

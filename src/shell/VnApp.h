@@ -1,15 +1,27 @@
 #pragma once
 
-#include "framework/ui/SeBaseApp.h"
+#include "framework/dc/ui/BaseApp.h"
 
-// The group program's application object, for now directly over the framework's Se layer: it
-// gives the window manager (monitors docked, resources "VN", the title of message 172) and shows
-// no monitors yet.
-class TVnApp : public TSeBaseApp
+// Commands of the run-time File menu and tool bar.
+constexpr std::uint16_t kCommandOpenDocument = 5101;
+constexpr std::uint16_t kCommandSaveDocument = 5102;
+constexpr std::uint16_t kCommandSaveDocumentAs = 5103;
+// The history of names typed in the document file dialogs.
+constexpr int kDocumentFileHistory = 1;
+
+// The group program's application object over the framework's application base: it uses the
+// forms engine through the group program's data API, gives the window manager (monitors docked,
+// resources "VN", the title of message 172), shows no monitors yet, and answers the run-time File
+// menu: open, save, save as and the recent files.
+class TVnApp : public TBaseApp
 {
 public:
     explicit TVnApp(const QStringList& parameters = ProgramParameters());
     ~TVnApp() override;
+
+    bool UsesDcEngine() override { return true; }
+    // The group program's data API.
+    std::unique_ptr<TProtoDcApi> CreateDataApi() override;
 
     std::unique_ptr<TProtoWindowManager> CreateWindowManager() override;
     TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;
@@ -18,11 +30,24 @@ public:
     // Opens the document named at start-up or by a later start's hand-over.
     void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString& stValue,
                                      const QString& peValue) override;
-    // Opens a document file as the current document; a refusal is shown and answers false.
+    // Opens a document file as the current document and puts it first among the recent files; a
+    // refusal is shown and answers false.
     bool OpenDocument(const QString& fileName);
+    // Saves the current document under its name, or under a name the user chooses when it has
+    // none or asked for one; the file goes first among the recent files. False when nothing was
+    // written.
+    bool SaveCurrentDocument(bool chooseName);
+
+    void HandleCommand(TMessage& message) override;
 
     // This copy holds the program's running mark.
     bool HoldsRunningMark() const;
+
+private:
+    void OpenWithDialog();
+    void OpenRecentFile(int commandId);
+
+    QString m_documentFolder;
 };
 
 // Hands this start's command line to the copy of the program that runs already; the exit code of

@@ -14,19 +14,20 @@
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/SeStartup.h"
+#include "framework/dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkApplication.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/WindowManager.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/GroupLibrary.h"
-#include "group/VnDcApi.h"
 #include "import/ImportLibrary.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "tables/TablesLibrary.h"
 #include "platform/Exception.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "reports/ReportsLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "framework/GloClass.h"
@@ -53,8 +54,10 @@ void RegisterLibraries()
     RegisterDuzoApi();
     RegisterDuzoModelManager();
     RegisterDuzoModelManagerUi();
+    RegisterFrameworkDc();
     RegisterGroup();
     RegisterTables();
+    RegisterReports();
     RegisterReportsUi();
     RegisterImport();
     RegisterImportUi();
@@ -88,8 +91,8 @@ int main(int argc, char* argv[])
                                                                        programFolder + QStringLiteral("/vninf.arr")));
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
-    // The data API goes after the application object, which closes the documents first.
-    std::unique_ptr<TVnDcApi> dataApi;
+    // The application object starts the forms engine with its data API and opens the form package;
+    // a package that cannot be opened ends the start.
     std::unique_ptr<TVnApp> vnApp;
     try {
         vnApp = TProtoPlatForm::Create<TVnApp>();
@@ -104,9 +107,6 @@ int main(int argc, char* argv[])
             CloseMainWindow(*vnApp);
             return 0;
         }
-        // The program's data API; creating it connects the forms engine. Without it the program
-        // cannot work with form data, so a failure ends the start.
-        dataApi = std::make_unique<TVnDcApi>();
     } catch (const Exception& e) {
         QMessageBox::critical(nullptr, kProgramName, e.Message());
         return 1;
@@ -115,7 +115,8 @@ int main(int argc, char* argv[])
         vnApp->OpenDocument(document);
     vnApp->Run();
     vnApp.reset();
-    dataApi.reset();
+    UnregisterReports();
+    UnregisterFrameworkDc();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoModelManager();
     UnregisterDuzoApi();

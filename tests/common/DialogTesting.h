@@ -2,7 +2,10 @@
 
 #include "System/Base/MessageDialogs.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QPointer>
 #include <QStringList>
 #include <QTimer>
@@ -26,6 +29,19 @@ void WhenModal(std::function<void(Form&)> act)
         if (form && form->isVisible())
             form->reject();
     });
+}
+
+// Types the path into the file dialog's name box and confirms it, as a user does: a file the dialog
+// selected in its list (the initial name, once the folder has been read) no longer counts.
+inline void TypeFileName(QFileDialog& dialog, const QString& path)
+{
+    for (const char* name : {"listView", "treeView"}) {
+        if (auto* view = dialog.findChild<QAbstractItemView*>(QLatin1String(name)))
+            view->clearSelection();
+    }
+    if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        edit->setText(path);
+    static_cast<QDialog&>(dialog).accept();
 }
 
 // Dialogs that show nothing, installed for the life of the object: they record the captions of

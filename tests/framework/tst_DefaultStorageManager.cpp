@@ -262,17 +262,28 @@ private slots:
         // Saving again over its own locked file works: the lock is dropped for the save.
         QVERIFY(TDefaultStorageManager::SaveDocument(root, file));
         QVERIFY(GetLockedFileList().IndexOf(file) >= 0);
-        QCOMPARE(root->RootNumber(), 0);
-        QFile::remove(root->AutoSaveFileName());
+        // The first automatic save numbers the root; it clears the root's auto-save mark.
+        QCOMPARE(root->AssignedRootNumber(), -1);
+        root->SetModified(true);
+        QVERIFY(root->NeedsAutoSave());
         TDefaultStorageManager::AutoSaveDocument(root);
+        QCOMPARE(root->AssignedRootNumber(), 0);
         QCOMPARE(QFileInfo(root->AutoSaveFileName()).fileName(), QStringLiteral("master_0.vn~"));
         QVERIFY(QFileInfo::exists(root->AutoSaveFileName()));
         QCOMPARE(GetLockedFileList().IndexOf(root->AutoSaveFileName()), -1);
-        QFile::remove(root->AutoSaveFileName());
+        QVERIFY(GetLockedFileList().IndexOf(file) >= 0);
+        QVERIFY(!root->NeedsAutoSave());
+        QVERIFY(root->GetModified());
+        // With all ten numbers taken a root gets none and is not auto-saved.
+        for (int i = 1; i < 10; ++i)
+            QCOMPARE(NewRoot(*app)->RootNumber(), i);
         std::unique_ptr<TProtoRoot> extra(app->NewRoot(false));
         auto* unnumbered = static_cast<TSeRoot*>(extra.get());
+        unnumbered->SetModified(true);
         TDefaultStorageManager::AutoSaveDocument(unnumbered);
+        QCOMPARE(unnumbered->RootNumber(), -1);
         QVERIFY(!QFileInfo::exists(unnumbered->AutoSaveFileName()));
+        QVERIFY(unnumbered->NeedsAutoSave());
     }
 
     void refusedFilesLeaveNothingOpen_data()

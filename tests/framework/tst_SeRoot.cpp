@@ -4,6 +4,7 @@
 #include "framework/ProtoForm.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
 #include "System/Base/modelview/ZolModelManager.h"
 #include "System/Base/modelview/ZolModelManagerFactory.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
@@ -11,6 +12,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 #include <QtEndian>
 
@@ -187,6 +189,7 @@ private slots:
         TSeRoot* root = OpenSeRoot(*app);
         auto manager = root->StorageUnit()->GetModelManager<SeModifiedManager>();
         QVERIFY(!root->GetModified());
+        QVERIFY(!root->NeedsAutoSave());
         manager->modified = true;
         QVERIFY(root->GetModified());
         QVERIFY(app->GetModified());
@@ -194,8 +197,40 @@ private slots:
         QVERIFY(!manager->modified);
         QVERIFY(!root->GetModified());
         QVERIFY(root->EverModified());
+        // Saving the document is no automatic save: the mark stays until one is written.
+        QVERIFY(root->NeedsAutoSave());
         app.reset();
         GetZOLModelManagerFactory().UnregisterModelManager(typeid(SeModifiedManager));
+    }
+
+    void attachmentsHearTheDocumentIsClean()
+    {
+        RegisterExternalDocuments();
+        auto app = NewSeApp();
+        TSeRoot* root = OpenSeRoot(*app);
+        auto attachments = root->StorageUnit()->GetModelManager<TExternalDocumentManager>();
+        auto doc = std::make_unique<TExternalDocument>(attachments.get());
+        doc->SetKind(edkFileCopy);
+        const QString workingCopy = MakeExternalTempPath(attachments->TempFolder(), QStringLiteral("Report.xls"));
+        QFile file(workingCopy);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        doc->SetTempFile(workingCopy);
+        attachments->Add(std::move(doc));
+        QVERIFY(root->GetModified());
+        bool toldClean = false;
+        attachments->OnChange = [&toldClean](TExternalDocumentManager* manager) { toldClean = !manager; };
+        root->SetModified(false);
+        QVERIFY(toldClean);
+        QVERIFY(!root->GetModified());
+        // Another program writes the working copy.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2020, 1, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(root->GetModified());
+        attachments.reset();
+        app->CloseRoot(root->RootId());
+        QVERIFY(!QFileInfo::exists(QFileInfo(workingCopy).absolutePath()));
     }
 
     void legacyBlocks_data()

@@ -23,7 +23,8 @@ QString Describe(const TXMLFileType& index)
     while (!pending.empty()) {
         const auto [entry, depth] = pending.back();
         pending.pop_back();
-        text += QStringLiteral("%1%2 [%3] %4").arg(QString(depth, u' '), entry.GetType(), entry.GetDescr(), entry.GetName());
+        // The depth as a number: indenting by it would cost time in its square on deep indexes.
+        text += QStringLiteral("%1 %2 [%3] %4").arg(QString::number(depth), entry.GetType(), entry.GetDescr(), entry.GetName());
         if (entry.HasNames())
             text += QStringLiteral(" names(%1)").arg(entry.GetNames().Names().join(u','));
         const vn::XmlNode info = entry.Node().ChildElement(QStringLiteral("info"));

@@ -23,7 +23,8 @@ QString Dump(const vn::XmlDocument& doc)
         pending.pop_back();
         if (node.Type() == vn::XmlNodeType::Declaration)
             continue;
-        text += QStringLiteral("%1%2 <%3> [%4]").arg(QString(depth, u' ')).arg(int(node.Type())).arg(node.Name(), node.Value());
+        // The depth as a number: indenting by it would cost time in its square on deep documents.
+        text += QStringLiteral("%1 %2 <%3> [%4]").arg(depth).arg(int(node.Type())).arg(node.Name(), node.Value());
         for (const vn::XmlAttribute& a : node.Attributes())
             text += QStringLiteral(" %1=[%2]").arg(a.Name(), a.Value());
         text += u'\n';

@@ -13,6 +13,7 @@
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "group/SortedAccountList.h"
+#include "group/VnShellHooks.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -20,6 +21,24 @@
 #include <vector>
 
 namespace grouptest {
+
+// Notes what the group program asks of the application shell.
+class RecordingShell : public IVnShellHooks
+{
+public:
+    void QueueShowForm(const QString& page, int instance) override
+    {
+        calls << QStringLiteral("show %1 %2").arg(page).arg(instance);
+    }
+    void ActivePageCommand(bool flag) override { calls << QStringLiteral("page %1").arg(flag); }
+    void PostCommandId(int command) override { calls << QStringLiteral("post %1").arg(command); }
+    void EnableCommand(int command, bool enabled) override
+    {
+        calls << QStringLiteral("enable %1 %2").arg(command).arg(enabled);
+    }
+    void SetHiddenPageIndicator(bool hidden) override { calls << QStringLiteral("hidden %1").arg(hidden); }
+    QStringList calls;
+};
 
 // A minimal group document: a hub, a currency table and the few layout and company-list facts
 // the model asks for.

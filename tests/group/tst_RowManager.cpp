@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <algorithm>
 
 namespace {
 
@@ -161,8 +162,9 @@ std::unique_ptr<TRMRow> NewRow(const QString& caption)
     return row;
 }
 
-// A stream of rows written side by side, each naming the one before as its parent.
-QByteArray RowChain(int length)
+// A stream of rows written side by side below the root row "g0", each given as its GUID and the
+// GUID of the parent it names.
+QByteArray RowStream(const QList<QPair<QString, QString>>& rows)
 {
     const auto row = [](const char* cls, const QString& guid, const QString& parent, int index) {
         vn::StreamObject object;
@@ -176,17 +178,35 @@ QByteArray RowChain(int length)
     vn::StreamObject layout;
     layout.ClassName = "TRowManager";
     vn::StreamObject root = row("TRMRootRow", "g0", QString(), -1);
-    for (int i = 1; i <= length; ++i)
-        root.Children.push_back(row("TRMRow", QStringLiteral("g%1").arg(i), QStringLiteral("g%1").arg(i - 1), 0));
+    for (const auto& [guid, parent] : rows)
+        root.Children.push_back(row("TRMRow", guid, parent, 0));
     layout.Children.push_back(std::move(root));
     return vn::WriteComponentBinary(layout);
+}
+
+// A chain of rows below the root row, each naming the one before as its parent; child first
+// writes the deepest row first, so no row's parent is known when the row is read.
+QByteArray RowChain(int length, bool childFirst = false)
+{
+    QList<QPair<QString, QString>> rows;
+    for (int i = 1; i <= length; ++i)
+        rows.append({QStringLiteral("g%1").arg(i), QStringLiteral("g%1").arg(i - 1)});
+    if (childFirst)
+        std::reverse(rows.begin(), rows.end());
+    return RowStream(rows);
 }
 
 class TFailingLayout : public TRowManager
 {
 public:
     void HandleLoadError(const Exception& e) override { errors << e.Message(); }
+    vn::Reflectable* AddStreamChild(std::unique_ptr<vn::Reflectable> child) override
+    {
+        ++rowsRead;
+        return TRowManager::AddStreamChild(std::move(child));
+    }
     QStringList errors;
+    int rowsRead = 0;
 };
 
 class TUnstoredRow : public TRMRow
@@ -503,6 +523,39 @@ private slots:
         QCOMPARE(back.TotalRowCount(), kMaxRowDepth + 1);
         layout.AddChildRow(last, NewRow("too deep"));
         QVERIFY_THROWS_EXCEPTION(vn::EWriteError, Save(layout));
+    }
+
+    // Chains of parents are followed while the rows are read: one deeper than a layout may be is
+    // refused a little past the limit, whatever the order of its rows, before the rest is built.
+    void parentChainsWhileReading_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("rows");
+        const QString tooDeep = "nested more than 100 levels";
+        QTest::newRow("as deep as allowed, child first") << RowChain(kMaxRowDepth, true) << "" << kMaxRowDepth + 1;
+        QTest::newRow("one level more, child first") << RowChain(kMaxRowDepth + 1, true) << tooDeep << 1;
+        QTest::newRow("100000 levels") << RowChain(100000) << tooDeep << 1;
+        QTest::newRow("100000 levels, child first") << RowChain(100000, true) << tooDeep << 1;
+        // A loop of parents never reaches the root row, but its chain has no end.
+        QTest::newRow("rows naming each other") << RowStream({{"g1", "g0"}, {"a", "b"}, {"b", "a"}}) << tooDeep << 1;
+        QTest::newRow("row naming itself") << RowStream({{"g1", "g0"}, {"a", "a"}}) << tooDeep << 1;
+    }
+    void parentChainsWhileReading()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, message);
+        QFETCH(int, rows);
+        TFailingLayout layout;
+        Load(layout, data);
+        QCOMPARE(layout.TotalRowCount(), rows);
+        if (message.isEmpty()) {
+            QCOMPARE(layout.errors, QStringList());
+            return;
+        }
+        QCOMPARE(layout.errors.size(), 1);
+        QVERIFY2(layout.errors.first().contains(message), qPrintable(layout.errors.first()));
+        QVERIFY2(layout.rowsRead < 2 * kMaxRowDepth, qPrintable(QString::number(layout.rowsRead)));
     }
 
     void wrongChildCountsLinkEachRowOnce()

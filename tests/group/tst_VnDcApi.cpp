@@ -50,18 +50,6 @@ private:
     int m_rootId;
 };
 
-class RecordingShell : public IVnShellHooks
-{
-public:
-    void QueueShowForm(const QString& page, int instance) override
-    {
-        calls << QStringLiteral("show %1 %2").arg(page).arg(instance);
-    }
-    void ActivePageCommand(bool flag) override { calls << QStringLiteral("page %1").arg(flag); }
-    void PostCommandId(int command) override { calls << QStringLiteral("post %1").arg(command); }
-    QStringList calls;
-};
-
 } // namespace
 
 // The group program's data API over the in-process core, with an open group document.
@@ -72,7 +60,7 @@ class TstVnDcApi : public QObject
     std::unique_ptr<dcapitest::EngineDocument> m_doc;
     std::unique_ptr<HookRoot> m_group;
     std::unique_ptr<TVnDcApi> m_api;
-    RecordingShell m_shell;
+    grouptest::RecordingShell m_shell;
     QStringList m_functions; // the external functions the dispatcher got
 
     TValuePath Form(const QString& formId, int instance)

@@ -1,5 +1,11 @@
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/storage/StorageEntry.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
 #include "framework/QovDocument.h"
@@ -9,10 +15,18 @@
 #include "framework/TvBasic.h"
 #include "framework/ui/WindowManager.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "common/DialogTesting.h"
+#include "framework/RuntimeMenuHooks.h"
+#include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,6 +57,68 @@ public:
 
 using MessageLog = vntest::TvMessageLog;
 
+// Attaches a file to the document as the program does: a working copy of its own.
+void AttachFile(TSeRoot& root, const QString& name, const QByteArray& bytes)
+{
+    auto attachments = root.StorageUnit()->GetModelManager<TExternalDocumentManager>();
+    auto document = std::make_unique<TExternalDocument>(attachments.get());
+    document->SetKind(edkFileCopy);
+    document->SetSourceFileName(name);
+    document->SetDescription(name);
+    const QString workingCopy = MakeExternalTempPath(attachments->TempFolder(), name);
+    QFile file(workingCopy);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    document->SetTempFile(workingCopy);
+    attachments->Add(std::move(document));
+}
+
+// A group file with one overview document, written by the program itself.
+void WriteGroupFile(const QString& path)
+{
+    RegisterQovDocument();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+    auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
+    root->NewQovDocument(2, QStringLiteral("Resultat"));
+    QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+}
+
+// The files of the settings section "Last files2" as the settings store holds them now.
+QStringList StoredRecentFiles()
+{
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    TZOLSettings& settings = TZOLSettings::GetInstance();
+    QStringList names, files;
+    settings.ReadSection(QStringLiteral("Last files2"), names, false);
+    for (const QString& name : names) {
+        QString file;
+        settings.ReadString(QStringLiteral("Last files2"), name, file, false);
+        files << file;
+    }
+    return files;
+}
+
+// Answers the next file dialog with the typed path.
+void TypeInFileDialog(const QString& path)
+{
+    vntest::WhenModal<QFileDialog>([path](QFileDialog& dialog) { vntest::TypeFileName(dialog, path); });
+}
+
+void Command(TVnApp& app, std::uint16_t command)
+{
+    auto* wm = static_cast<TWindowManager*>(app.WindowManager());
+    SendMessage(dynamic_cast<IMessageWindow*>(wm->MainForm()), kWmCommand, command, 0);
+}
+
+QString CurrentFile(TVnApp& app)
+{
+    auto* root = dynamic_cast<TSeRoot*>(app.CurrentRoot());
+    return root ? root->DocumentFileName() : QString();
+}
+
 } // namespace
 
 class TstVnApp : public QObject
@@ -52,9 +128,22 @@ private slots:
     void initTestCase()
     {
         vntest::UseBuildProgramDir();
+        RegisterFrameworkUi();
         InitMessages(QStringLiteral("VN"), 1044, false);
         // The copy under test runs as the program does, so a start of the program meets it.
         QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        // The application starts the forms engine with the program folder's forms.
+        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
+            RegisterModelView();
+        RegisterDuzoModelManager();
+        RegisterFrameworkDc();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterFrameworkDc();
+        UnregisterDuzoModelManager();
+        FreeDuzoPackageData();
+        FreeDuzoInterface();
     }
     void init() { FreeGloClass(); }
 
@@ -71,6 +160,7 @@ private slots:
         auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
         root->NewQovDocument(2, QStringLiteral("Resultat"));
         root->NewQovDocument(4, QStringLiteral("Balanse"));
+        AttachFile(*root, QStringLiteral("Rentesatser.txt"), "3,75 %");
         QVERIFY(TDefaultStorageManager::SaveDocument(root, first));
         app->CloseRoot(root->RootId());
 
@@ -87,12 +177,74 @@ private slots:
                 overviews << QStringLiteral("%1 %2 %3").arg(doc->Id()).arg(doc->EngineClass()).arg(doc->Text());
         });
         QCOMPARE(overviews, (QStringList{"0 2 Resultat", "1 4 Balanse"}));
+        auto attachments = app->CurrentRoot()->StorageUnit()->FindModelManager<TExternalDocumentManager>();
+        QVERIFY(attachments && attachments->Count() == 1);
+        // The application gave the manager the program's temporary folder and the idle check.
+        QCOMPARE(attachments->TempFolder(), GetTempFolder());
+        QVERIFY(attachments->IdleCheckEnabled());
+        TExternalDocument* attached = attachments->Items(0);
+        QCOMPARE(attached->SourceFileName(), QStringLiteral("Rentesatser.txt"));
+        QCOMPARE(attached->Description(), QStringLiteral("Rentesatser.txt"));
+        QFile workingCopy(attached->TempFile());
+        QVERIFY(workingCopy.open(QIODevice::ReadOnly));
+        QCOMPARE(workingCopy.readAll(), QByteArray("3,75 %"));
+        QVERIFY(!app->CurrentRoot()->GetModified());
 
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), second});
         QVERIFY(unzip.waitForFinished());
         QCOMPARE(unzip.exitCode(), 0);
-        QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
+        const QByteArray listing = unzip.readAllStandardOutput().toLower();
+        QVERIFY(listing.contains("index.xml"));
+        QVERIFY(listing.contains("0.tmp"));
+    }
+
+    void fileMenuOpensSavesAndReopens()
+    {
+        QTemporaryDir dir;
+        const QString group = dir.filePath(QStringLiteral("g.vtr"));
+        WriteGroupFile(group);
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        QVERIFY(!GetMenuCaption(kCommandOpenDocument).isEmpty());
+
+        TypeInFileDialog(group);
+        Command(*app, kCommandOpenDocument);
+        QCOMPARE(CurrentFile(*app), group);
+
+        // The initial name's extension before another one: the other one goes.
+        TypeInFileDialog(dir.filePath(QStringLiteral("Kopi.vtr.xls")));
+        Command(*app, kCommandSaveDocumentAs);
+        const QString copy = dir.filePath(QStringLiteral("Kopi.vtr"));
+        QCOMPARE(CurrentFile(*app), copy);
+        QVERIFY(QFile::exists(copy));
+        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+
+        app->CloseRoot(app->CurrentRoot()->RootId());
+        Command(*app, kCommandFirstRecentFile);
+        QCOMPARE(CurrentFile(*app), copy);
+        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+    }
+
+    void commandLineDocumentBecomesRecent()
+    {
+        QTemporaryDir dir;
+        WriteGroupFile(dir.filePath(QStringLiteral("g.vtr")));
+        QProcess program;
+        program.setWorkingDirectory(dir.path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(VN_PROGRAM_FILE), {QStringLiteral("g.vtr")});
+        QVERIFY(program.waitForStarted());
+        const bool stored = QTest::qWaitFor([&] {
+            return StoredRecentFiles() == QStringList{dir.filePath(QStringLiteral("g.vtr"))}
+                   || program.state() == QProcess::NotRunning;
+        }, 30000);
+        const QStringList files = StoredRecentFiles();
+        program.kill();
+        program.waitForFinished();
+        QVERIFY(stored);
+        QCOMPARE(files, QStringList{dir.filePath(QStringLiteral("g.vtr"))});
     }
 
     void windowManager()

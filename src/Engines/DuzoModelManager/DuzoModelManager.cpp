@@ -36,9 +36,23 @@ void SetDuzoViewFactory(TDuzoViewFactory factory)
 
 // ---- manager ----
 
+namespace {
+int g_requestedRootId = -1;
+} // namespace
+
+TDuzoRootIdRequest::TDuzoRootIdRequest(int rootId) : m_previous(g_requestedRootId)
+{
+    g_requestedRootId = rootId;
+}
+
+TDuzoRootIdRequest::~TDuzoRootIdRequest()
+{
+    g_requestedRootId = m_previous;
+}
+
 TDuzoModelManager::TDuzoModelManager()
 {
-    int root = -1;
+    int root = g_requestedRootId;
     if (!TRootIdManager::CreateRoot(m_package, root))
         throw Exception(QStringLiteral("TDuzoModelManager.Init: Unable to create new root: %1").arg(m_package));
     m_root = root;

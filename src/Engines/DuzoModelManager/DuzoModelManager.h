@@ -128,6 +128,20 @@ private:
     TObject* m_viewData = nullptr;
 };
 
+// While one exists, a new model manager creates its engine root with this id instead of a new one:
+// a document root whose forms the engine addresses by the document's own root id.
+class TDuzoRootIdRequest
+{
+public:
+    explicit TDuzoRootIdRequest(int rootId);
+    ~TDuzoRootIdRequest();
+    TDuzoRootIdRequest(const TDuzoRootIdRequest&) = delete;
+    TDuzoRootIdRequest& operator=(const TDuzoRootIdRequest&) = delete;
+
+private:
+    int m_previous;
+};
+
 // The manager of the open storage unit whose manager has that engine root; none when no unit has.
 std::shared_ptr<TDuzoModelManager> FindDuzoModelManagerByRoot(int rootId);
 // The unit's manager, made when absent and create is true.

@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <cmath>
+#include <unistd.h>
 
 namespace {
 
@@ -147,6 +148,15 @@ bool ExpandEnvVariable(QString& path)
     const QString value = name.isEmpty() ? QString() : qEnvironmentVariable(name.toLocal8Bit().constData());
     path.replace(open, close - open + 1, value);
     return true;
+}
+
+int MaxFileNameLength(const QString& path)
+{
+    constexpr int kShortNames = 12;
+    if (path.isEmpty() || path.size() >= 512)
+        return kShortNames;
+    const long max = ::pathconf(QFile::encodeName(path).constData(), _PC_NAME_MAX);
+    return max > 0 ? static_cast<int>(max) : kShortNames;
 }
 
 bool NormalizeFolderPath(QString& folder)

@@ -33,6 +33,10 @@ bool ExpandEnvVariable(QString& path);
 // does not exist. When a variable was expanded the trimmed input is kept unchanged.
 bool NormalizeFolderPath(QString& folder);
 
+// The maximum file-name length of the path's file system; 12 when the path is empty, 512
+// characters or longer, or the query fails.
+int MaxFileNameLength(const QString& path);
+
 // A usable file name: not empty, shorter than 256 characters, not "." or "..", none of
 // \ / : * ? " < > | (nor NUL), and, when a folder is given, folder + "/" + name at most 260
 // characters.

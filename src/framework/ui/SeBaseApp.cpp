@@ -8,9 +8,12 @@
 #include "framework/SeRoot.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
+#include "framework/ui/RuntimeMenu.h"
 #include "framework/ui/WmMainForm.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
 #include "System/Base/ui/UserNameDlg.h"
 
 #include <QCoreApplication>
@@ -62,6 +65,8 @@ bool TSeBaseApp::Initialize()
         Login();
     TZOLSettings::Init(m_companyKey, m_productKey, QString());
     InitCommonSettings(m_companyKey);
+    // The main window's menu came before the settings: its recent files are read now.
+    AttachRecentFiles();
     m_looseDocuments = std::make_unique<TListCollection>(10, 10);
     m_initialised = true;
     return true;
@@ -114,7 +119,8 @@ void TSeBaseApp::HandleCommand(TMessage& message)
     switch (CommandId(message)) {
     case kCommandRootOpened:
     case kCommandRootClosed:
-        // The main window and the layers above see these too; no root menus are built yet.
+        // The main window and the layers above see these too.
+        RefreshRootMenus();
         return;
     case kCommand5211:
         OnCommand5211(lparam);
@@ -156,6 +162,10 @@ void TSeBaseApp::PostRequest(const TPostedRequest& request)
 void TSeBaseApp::InitModelManagerSettings(TObject* settings)
 {
     TProtoPlatForm::InitModelManagerSettings(settings);
+    if (auto* attachments = dynamic_cast<TExternalDocumentManager*>(settings)) {
+        attachments->SetTempFolder(GetTempFolder());
+        attachments->SetIdleCheckEnabled(m_initialised);
+    }
     if (auto* receiver = dynamic_cast<IFieldNotesSettingsReceiver*>(settings))
         receiver->TakeFieldNotesValues(m_fieldNotesSettings);
 }

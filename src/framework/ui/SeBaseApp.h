@@ -60,7 +60,8 @@ public:
     std::intptr_t SendRequest(TObject* target, std::uint32_t message, std::intptr_t lparam,
                               std::uint16_t wparam) override;
     void PostRequest(const TPostedRequest& request) override;
-    // A field-notes settings object gets the application's field-notes values.
+    // An attachment manager gets the temporary folder and, once start-up is done, the idle check;
+    // a field-notes settings object gets the application's field-notes values.
     void InitModelManagerSettings(TObject* settings) override;
     IMainWindowHost* CreateMainWindow() override;
     // 1 and 7 give 1; 4 gives 2; 8 gives 3; 11 gives 5; 13 gives 6; 14 and 15 give 7; 18 gives 9.

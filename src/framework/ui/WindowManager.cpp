@@ -5,6 +5,10 @@
 #include "framework/ProtoRoot.h"
 #include "framework/TvBasic.h"
 #include "framework/ui/ProtoMonitor.h"
+#include "framework/ui/RuntimeMenu.h"
+#include "framework/ui/RuntimeToolbar.h"
+#include "framework/ui/WmMainForm.h"
+#include "System/Base/ApplicationEvents.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/modelview/ViewNavigator.h"
@@ -103,6 +107,8 @@ TWindowManager::~TWindowManager()
     SetOutermostModalLevelHook(nullptr);
     // The main window goes with its manager; its docked monitors have let go of their documents.
     // Whatever the deletion sets off finds no main window any more.
+    // The run-time menu goes back to its host form and is freed with it, before the window.
+    FreeRuntimeMenus();
     QWidget* mainForm = m_mainForm;
     m_mainForm = nullptr;
     m_mainWindowHost = nullptr;
@@ -151,6 +157,10 @@ void TWindowManager::CreateMainWindow()
     // No icon resource "AppIcon_MainWindow" ships with the program; the window keeps the default.
     m_mainForm->installEventFilter(this);
     m_mainForm->setWindowTitle(m_title);
+    if (qobject_cast<TWmMainForm*>(m_mainForm)) {
+        LoadRunTimeMenu(m_resourcePrefix.toUpper());
+        LoadRunTimeToolbar(m_resourcePrefix.toUpper());
+    }
     m_mainForm->show();
 }
 
@@ -176,6 +186,7 @@ void TWindowManager::LoadAccelerators(const QString&)
 void TWindowManager::Run()
 {
     QApplication::exec();
+    ReturnMainMenu();
 }
 
 std::intptr_t TWindowManager::SendToMainWindow(TObject* target, std::uint32_t message, std::intptr_t lparam,
@@ -480,6 +491,8 @@ void TWindowManager::AppIdle()
 {
     if (m_application && QGuiApplication::applicationState() == Qt::ApplicationActive)
         m_application->IdleCheck();
+    // The objects below the windows that watch for outside changes (attached files) look now.
+    TApplicationEvents::NotifyIdle();
     SendToMainWindow(this, kPlatformRequestMessage, 0, kRequestIdle);
 }
 

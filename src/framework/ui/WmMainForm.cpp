@@ -1,8 +1,12 @@
 #include "framework/ui/WmMainForm.h"
 
 #include "framework/PlatForm.h"
+#include "framework/RuntimeMenuHooks.h"
 #include "framework/ProtoRoot.h"
+#include "framework/ui/LegacyMRUFileList.h"
 #include "framework/ui/ProtoMonitor.h"
+#include "framework/ui/RuntimeMenu.h"
+#include "framework/ui/RuntimeToolbar.h"
 #include "framework/ui/WindowManager.h"
 #include "framework/ui/WindowPlacement.h"
 #include "System/Base/ZolGlobal.h"
@@ -15,6 +19,8 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -76,6 +82,8 @@ TWmMainForm::TWmMainForm(QWidget* parent) : QMainWindow(parent)
         m_verticalSpacePanel->hide();
     }
     ApplyWindowPlacement(*this);
+    m_recentFiles = new legacy::TMRUFileList(this);
+    m_recentFiles->LoadRecentFiles();
 }
 
 TWmMainForm::~TWmMainForm()
@@ -181,7 +189,11 @@ void TWmMainForm::SetLookOutFolders(const QList<TLookOutFolder>& folders)
             button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             button->setProperty("Tag", int(item.CommandId));
             const std::uint16_t command = item.CommandId;
-            connect(button, &QToolButton::clicked, this, [this, command] { PostMessage(this, kWmCommand, command, 0); });
+            connect(button, &QToolButton::clicked, this, [this, command] {
+                // A command the run-time menus have disabled is not given from here either.
+                if (!IsMenuDisabled(command))
+                    PostMessage(this, kWmCommand, command, 0);
+            });
             column->addWidget(button);
         }
         column->addStretch(1);
@@ -269,10 +281,27 @@ QLabel* TWmMainForm::StatusPanel(int index) const
     return index > 0 && index <= m_statusPanels.size() ? m_statusPanels[index - 1] : nullptr;
 }
 
-TMRUFileList* TWmMainForm::RecentFiles()
+legacy::TMRUFileList* TWmMainForm::RecentFiles()
 {
-    // The recent-files list comes with the run-time menus.
-    return nullptr;
+    return m_recentFiles;
+}
+
+QWidget* TWmMainForm::TakeMenuBar()
+{
+    QWidget* bar = menuWidget();
+    if (!bar)
+        return nullptr;
+    // Through the layout: the window's own setter would free the menu bar it replaces.
+    layout()->setMenuBar(nullptr);
+    bar->hide();
+    bar->setParent(nullptr);
+    return bar;
+}
+
+void TWmMainForm::RefreshMenuImages()
+{
+    if (m_menuImages)
+        SyncMenuImages(RunTimeMainMenu());
 }
 
 // ---- window procedure ----
@@ -289,10 +318,12 @@ void TWmMainForm::WndProc(TMessage& message)
     case kPlatformRequestMessage: OfferRequest(message); break;
     case kMessageDockToolbar:
         DockToolbar(reinterpret_cast<QWidget*>(message.LParam));
+        RefreshMenuImages();
         message.Result = 1;
         break;
+    case kMessageRefreshMenuImages: RefreshMenuImages(); break;
     case kMessageDockToolFrame: DockToolFrame(reinterpret_cast<QWidget*>(message.LParam)); break;
-    default: break; // 5288: the menu images come with the run-time menus
+    default: break;
     }
 }
 

@@ -8,6 +8,10 @@
 #include <QMainWindow>
 #include <QPointer>
 
+namespace legacy {
+class TMRUFileList;
+}
+class QAction;
 class QFrame;
 class QLabel;
 class QToolBox;
@@ -39,9 +43,15 @@ public:
     // Panels after panel 0 as many as widths (none when the first width is 0); panel 0 takes the
     // rest of the width and shows the text.
     void SetStatusPanels(const QString& text, const QList<int>& widths) override;
-    TMRUFileList* RecentFiles() override;
+    legacy::TMRUFileList* RecentFiles() override;
 
     void WndProc(TMessage& message) override;
+
+    // Takes the menu bar out of the window without freeing it; nullptr when there is none.
+    QWidget* TakeMenuBar();
+    // The item whose sub-menu lists the windows.
+    QAction* WindowMenu() const { return m_windowMenu; }
+    void SetWindowMenu(QAction* item) { m_windowMenu = item; }
 
     const QString& DefaultStatusText() const { return m_defaultStatusText; }
     int StatusPanelCount() const { return 1 + int(m_statusPanels.size()); }
@@ -72,6 +82,7 @@ private:
     void DockToolFrame(QWidget* frame);
     bool LoadLookOutData();
     void LookOutFolderChanged(int index);
+    void RefreshMenuImages();
 
     QFrame* m_toolbarPanel = nullptr;
     QFrame* m_bevel1 = nullptr;
@@ -93,4 +104,6 @@ private:
     QPointer<QWidget> m_runTimeToolbar;
     bool m_menuImages = true;
     QPointer<TProtoMonitor> m_commandTarget;
+    legacy::TMRUFileList* m_recentFiles = nullptr;
+    QPointer<QAction> m_windowMenu;
 };

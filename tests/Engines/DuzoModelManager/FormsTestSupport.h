@@ -49,17 +49,19 @@ inline void ReplaceInFile(const QString& fileName, const QString& before, const 
     file.write(text.toUtf8());
 }
 
-// The compiled package open and the schema in the core; undone at the end of the scope.
+// The compiled package open and the schema in the core; undone at the end of the scope. The forms
+// are those of a fixture folder, compiled into a folder of the temporary root unless another is
+// named.
 struct FormsEngine
 {
-    FormsEngine()
+    explicit FormsEngine(const QString& forms = FixtureForms(), const QString& programFolder = QString())
     {
         if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
             RegisterModelView();
         RegisterDuzoModelManager();
         TRootIdManager::Reset();
-        folder = vn::EnsureTempRootDir() + QStringLiteral("/program");
-        CompileFormsInto(FixtureForms(), folder, QStringLiteral("VN"));
+        folder = programFolder.isEmpty() ? vn::EnsureTempRootDir() + QStringLiteral("/program") : programFolder;
+        CompileFormsInto(forms, folder, QStringLiteral("VN"));
         QFile schema(folder + QStringLiteral("/DuzoSchema.txt"));
         schema.open(QIODevice::ReadOnly);
         DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QString::fromUtf8(schema.readAll()));

@@ -5,6 +5,7 @@
 #include "framework/TvBasic.h"
 #include "framework/ui/FrameworkApplication.h"
 #include "framework/ui/WindowTestSupport.h"
+#include "System/Base/ApplicationEvents.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/MsgDlgForms.h"
@@ -275,13 +276,19 @@ private slots:
         auto app = TProtoPlatForm::Create<TestApp>();
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         const int before = app->Count(QStringLiteral("5118:5132"));
+        // Objects below the windows hear of the same passes.
+        TApplicationEvents events;
+        int heard = 0;
+        events.OnIdle = [&heard] { ++heard; };
         emit dispatcher->awake();
         emit dispatcher->aboutToBlock();
         emit dispatcher->aboutToBlock(); // no events since: no second pass
         QCOMPARE(app->Count(QStringLiteral("5118:5132")), before + 1);
+        QCOMPARE(heard, 1);
         emit dispatcher->awake();
         emit dispatcher->aboutToBlock();
         QCOMPARE(app->Count(QStringLiteral("5118:5132")), before + 2);
+        QCOMPARE(heard, 2);
     }
 
     void exceptionReport_data()

@@ -1,6 +1,7 @@
 #include "System/Base/modelview/ModelViewLibrary.h"
 
 #include "System/Base/ZolMessages.h"
+#include "System/Base/modelview/ExternalDocumentManager.h"
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
@@ -12,4 +13,5 @@ void RegisterModelView()
     SetZOLErrorMessageHook(
         [](int number, const QString& text) { ShowMsg(TZOLMessageKind::Error, number, text); });
     RegisterMvModelClasses(TRegisteredModels::Instance());
+    RegisterExternalDocuments();
 }

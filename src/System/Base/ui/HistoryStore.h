@@ -17,3 +17,6 @@ public:
 
 void SetHistoryStore(IHistoryStore* store);
 IHistoryStore* GetHistoryStore();
+
+// Adds the text to the kind's history unless the kind is 0 or an equal text (case counts) is there.
+void AddHistoryTextOnce(int kind, const QString& text);

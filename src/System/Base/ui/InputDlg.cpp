@@ -31,6 +31,13 @@ constexpr int kPromptHeight = 14;
 
 void SetHistoryStore(IHistoryStore* store) { Store() = store; }
 IHistoryStore* GetHistoryStore() { return Store(); }
+
+void AddHistoryTextOnce(int kind, const QString& text)
+{
+    IHistoryStore* store = GetHistoryStore();
+    if (kind != 0 && store && !store->HistoryTexts(kind).contains(text, Qt::CaseSensitive))
+        store->AddHistoryEntry(kind, text);
+}
 void SetInputDialogObserver(std::function<void(TInputDlg& dialog)> observer) { Observer() = std::move(observer); }
 
 TInputDlg::TInputDlg(QWidget* owner) : QDialog(owner)
@@ -169,10 +176,6 @@ bool InputDialog(const QString& caption, const QString& prompt, QString& value, 
     if (dialog.exec() != QDialog::Accepted)
         return false;
     value = dialog.CurrentText();
-    if (historyKind != 0) {
-        IHistoryStore* store = GetHistoryStore();
-        if (store && !store->HistoryTexts(historyKind).contains(value, Qt::CaseSensitive))
-            store->AddHistoryEntry(historyKind, value);
-    }
+    AddHistoryTextOnce(historyKind, value);
     return true;
 }

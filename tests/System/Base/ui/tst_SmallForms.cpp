@@ -12,6 +12,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include "MemoryHistory.h"
+
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -19,17 +21,7 @@
 
 namespace {
 
-class MemoryHistory : public IHistoryStore
-{
-public:
-    std::map<int, QStringList> texts;
-    QStringList HistoryTexts(int kind) const override
-    {
-        auto it = texts.find(kind);
-        return it == texts.end() ? QStringList() : it->second;
-    }
-    void AddHistoryEntry(int kind, const QString& text) override { texts[kind].append(text); }
-};
+using vntest::MemoryHistory;
 
 // Runs `act` on the input dialog once it is shown.
 void OnInputDialog(std::function<void(TInputDlg&)> act)

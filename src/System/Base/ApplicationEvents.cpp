@@ -1,0 +1,42 @@
+#include "System/Base/ApplicationEvents.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+std::vector<TApplicationEvents*>& ApplicationEventHolders()
+{
+    // Never freed: holders that live until the program ends (in objects freed at exit) still
+    // find it.
+    static auto* holders = new std::vector<TApplicationEvents*>;
+    return *holders;
+}
+
+} // namespace
+
+TApplicationEvents::TApplicationEvents()
+{
+    ApplicationEventHolders().push_back(this);
+}
+
+TApplicationEvents::~TApplicationEvents()
+{
+    auto& holders = ApplicationEventHolders();
+    holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+}
+
+void TApplicationEvents::NotifyIdle()
+{
+    // A handler may free holders (its own included), so each is looked up again before its call.
+    const std::vector<TApplicationEvents*> pass = ApplicationEventHolders();
+    for (auto it = pass.rbegin(); it != pass.rend(); ++it) {
+        const auto& holders = ApplicationEventHolders();
+        if (std::find(holders.begin(), holders.end(), *it) == holders.end())
+            continue;
+        // A copy, as the handler may free its holder.
+        const std::function<void()> handler = (*it)->OnIdle;
+        if (handler)
+            handler();
+    }
+}

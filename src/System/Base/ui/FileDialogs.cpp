@@ -1,0 +1,215 @@
+#include "System/Base/ui/FileDialogs.h"
+
+#include "System/Base/FileUtils.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ui/HistoryStore.h"
+
+#include <QCompleter>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kMaxPath = 255;
+const QString kLengthTag = QStringLiteral("V0247");
+
+enum class TFileDialogKind { Open, Save, SaveOnce };
+
+struct TFileDialogRequest
+{
+    TFileDialogKind Kind;
+    QString Title;
+    QString DefaultExtension;
+    QString Filter;
+    int& FilterIndex;
+    QString& FileName;
+    QString& Folder;
+    int HistoryKind;
+};
+
+// Qt's own dialog would silently stay open on a name its file system cannot hold; this one lets
+// the name through, so that the user is told why it is refused.
+class TNameLengthFileDialog : public QFileDialog
+{
+public:
+    void accept() override
+    {
+        const QString path = selectedFiles().value(0);
+        const QFileInfo info(path);
+        if (acceptMode() == AcceptSave && !path.isEmpty() && !info.exists()
+            && info.fileName().size() > MaxFileNameLength(info.path())) {
+            QDialog::accept();
+            return;
+        }
+        QFileDialog::accept();
+    }
+};
+
+void WarnNameLength(int number, qsizetype length, int limit)
+{
+    bool dontShow = false;
+    ShowMessageByTag(kLengthTag, number, {QString::number(length), QString::number(limit)}, dontShow, false,
+                     QString(), 1);
+}
+
+QString DialogExtension(const QString& name)
+{
+    const QString suffix = QFileInfo(name).suffix();
+    return suffix.isEmpty() ? QString() : u'.' + suffix;
+}
+
+QString DialogFolder(const QString& path)
+{
+    return path.left(path.lastIndexOf(u'/') + 1);
+}
+
+void OfferDialogHistory(QFileDialog& dialog, int historyKind)
+{
+    IHistoryStore* store = GetHistoryStore();
+    if (historyKind == 0 || !store)
+        return;
+    const QStringList texts = store->HistoryTexts(historyKind);
+    auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (texts.isEmpty() || !edit)
+        return;
+    auto* completer = new QCompleter(texts, &dialog);
+    completer->setCompletionMode(QCompleter::UnfilteredPopupCompletion);
+    edit->setCompleter(completer);
+}
+
+void SetUpFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, const QString& folder)
+{
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(request.Title);
+    dialog.setDefaultSuffix(request.DefaultExtension.startsWith(u'.') ? request.DefaultExtension.mid(1)
+                                                                       : request.DefaultExtension);
+    const QStringList filters = FileDialogNameFilters(request.Filter);
+    dialog.setNameFilters(filters);
+    if (request.FilterIndex >= 1 && request.FilterIndex <= filters.size())
+        dialog.selectNameFilter(filters[request.FilterIndex - 1]);
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (request.Kind == TFileDialogKind::Open) {
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    } else {
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    }
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+    OfferDialogHistory(dialog, request.HistoryKind);
+}
+
+// Shows the dialog until a path passes the length checks; empty when cancelled.
+QString ChooseDialogPath(QFileDialog& dialog, TFileDialogKind kind)
+{
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QString path = dialog.selectedFiles().value(0);
+        if (path.isEmpty())
+            return {};
+        if (kind == TFileDialogKind::SaveOnce)
+            return path;
+        if (kind == TFileDialogKind::Save) {
+            const QString name = QFileInfo(path).fileName();
+            const int maxName = MaxFileNameLength(DialogFolder(path));
+            if (name.size() > maxName) {
+                WarnNameLength(10272, name.size(), maxName);
+                return {};
+            }
+        }
+        if (path.size() <= kMaxPath)
+            return path;
+        WarnNameLength(10247, path.size(), kMaxPath);
+        dialog.setDirectory(DialogFolder(path));
+    }
+}
+
+bool RunFileDialog(const TFileDialogRequest& request)
+{
+    QString folder = request.Folder;
+    NormalizeFolderPath(folder);
+    const QString initialExtension = DialogExtension(request.FileName).toUpper();
+    TNameLengthFileDialog dialog;
+    SetUpFileDialog(dialog, request, folder);
+    const QString path = ChooseDialogPath(dialog, request.Kind);
+    if (path.isEmpty())
+        return false;
+    QString name = QFileInfo(path).fileName();
+    if (request.Kind != TFileDialogKind::Open && !initialExtension.isEmpty())
+        name = RepairDoubledExtension(name, initialExtension);
+    const bool shortStrings = request.Kind != TFileDialogKind::SaveOnce;
+    request.Folder = shortStrings ? DialogFolder(path).left(kMaxPath) : DialogFolder(path);
+    request.FileName = shortStrings ? name.left(kMaxPath) : name;
+    request.FilterIndex = int(dialog.nameFilters().indexOf(dialog.selectedNameFilter())) + 1;
+    AddHistoryTextOnce(request.HistoryKind, path);
+    return true;
+}
+
+} // namespace
+
+QStringList FileDialogNameFilters(const QString& filter)
+{
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
+        const QString suffix = QStringLiteral(" (") + patterns + u')';
+        filters << (parts[i].endsWith(suffix) ? parts[i] : parts[i] + suffix);
+    }
+    return filters;
+}
+
+QString RepairDoubledExtension(const QString& name, const QString& initialExtension)
+{
+    const QString own = DialogExtension(name);
+    if (!name.contains(initialExtension, Qt::CaseInsensitive) || own.compare(initialExtension, Qt::CaseInsensitive) == 0)
+        return name;
+    return name.left(name.size() - own.size());
+}
+
+bool ExecuteOpenDialog(const QString& title, const QString& defaultExtension, const QString& filter,
+                       QString& fileName, QString& folder, int historyKind, int helpContext)
+{
+    int filterIndex = 1;
+    return ExecuteOpenDialogEx(title, defaultExtension, filter, filterIndex, fileName, folder, historyKind,
+                               helpContext);
+}
+
+bool ExecuteOpenDialogEx(const QString& title, const QString& defaultExtension, const QString& filter,
+                         int& filterIndex, QString& fileName, QString& folder, int historyKind, int)
+{
+    return RunFileDialog({TFileDialogKind::Open, title, defaultExtension, filter, filterIndex, fileName, folder, historyKind});
+}
+
+bool ExecuteSaveDialog(const QString& title, const QString& defaultExtension, const QString& filter,
+                       QString& fileName, QString& folder, int historyKind, int helpContext)
+{
+    int filterIndex = 1;
+    return ExecuteSaveDialogEx(title, defaultExtension, filter, filterIndex, fileName, folder, historyKind,
+                               helpContext);
+}
+
+bool ExecuteSaveDialogEx(const QString& title, const QString& defaultExtension, const QString& filter,
+                         int& filterIndex, QString& fileName, QString& folder, int historyKind, int)
+{
+    return RunFileDialog({TFileDialogKind::Save, title, defaultExtension, filter, filterIndex, fileName, folder, historyKind});
+}
+
+bool TStdDialog::SaveFile(const QString& title, const QString& defaultExtension, QString& fileName, QString& folder,
+                          int historyKind, int helpContext, const QString& filter)
+{
+    int filterIndex = 1;
+    return SaveFileEx(title, defaultExtension, filterIndex, fileName, folder, historyKind, helpContext, filter);
+}
+
+bool TStdDialog::SaveFileEx(const QString& title, const QString& defaultExtension, int& filterIndex,
+                            QString& fileName, QString& folder, int historyKind, int, const QString& filter)
+{
+    return RunFileDialog(
+        {TFileDialogKind::SaveOnce, title, defaultExtension, filter, filterIndex, fileName, folder, historyKind});
+}

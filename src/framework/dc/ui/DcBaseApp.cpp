@@ -1,0 +1,146 @@
+#include "framework/dc/ui/DcBaseApp.h"
+
+#include "Engines/DuzoApi/DcBinApi.h"
+#include "Engines/DuzoApi/DcHooks.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "framework/GloClass.h"
+#include "framework/SeStartup.h"
+#include "framework/dc/DcRoot.h"
+#include "framework/dc/DuzoForm.h"
+#include "framework/dc/FeRoot.h"
+#include "framework/dc/LegacyDocument.h"
+#include "platform/FolderRoles.h"
+#include "platform/Log.h"
+#include "System/Base/ZolGlobal.h"
+
+// ---- TDcBaseApp ----
+
+TDcBaseApp::TDcBaseApp(const QString& applicationCode, const QString& productKey, const QString& companyKey,
+                       const QStringList& parameters)
+    : TSeBaseApp(applicationCode, productKey, companyKey, parameters)
+{
+    m_duzoSettings.OnGetUseFileValidation = [this](TZOLStorageUnit*, bool& value) { value = m_duzoSettingsFlag; };
+}
+
+TDcBaseApp::~TDcBaseApp()
+{
+    TDcBaseApp::Teardown();
+}
+
+bool TDcBaseApp::Initialize()
+{
+    GetGloClass().SetUsesFormsEngine(UsesDcEngine());
+    if (!TSeBaseApp::Initialize())
+        return false;
+    m_duzoSettingsFlag = true;
+    SetDcApplication(this);
+    if (GetGloClass().UsesFormsEngine())
+        m_dataApi = CreateDataApi();
+    return true;
+}
+
+void TDcBaseApp::Teardown()
+{
+    TSeBaseApp::Teardown();
+    if (m_dcTornDown)
+        return;
+    m_dcTornDown = true;
+    m_dataApi.reset();
+    if (DcApplication() == this)
+        SetDcApplication(nullptr);
+}
+
+void TDcBaseApp::HandleCommand(TMessage& message)
+{
+    TSeBaseApp::HandleCommand(message);
+    if (message.Msg != kWmCommand || message.WParam != kCommand5210)
+        return;
+    // The record was made for this command alone.
+    std::unique_ptr<TDcFormCommandRecord> record(reinterpret_cast<TDcFormCommandRecord*>(message.LParam));
+    if (record)
+        OnCommand5210(record->RootId, record->FormId, record->Instance);
+    MarkCommandHandled(message);
+}
+
+void TDcBaseApp::InitModelManagerSettings(TObject* settings)
+{
+    TSeBaseApp::InitModelManagerSettings(settings);
+    if (auto* duzo = dynamic_cast<TDuzoModelManagerSettings*>(settings)) {
+        m_duzoSettings.AssignTo(*duzo);
+        duzo->Version = GetZOLGlobal().ShortVersion();
+    }
+}
+
+std::unique_ptr<TProtoRoot> TDcBaseApp::CreateRoot()
+{
+    return std::make_unique<TDcRoot>();
+}
+
+std::unique_ptr<TProtoDcApi> TDcBaseApp::CreateDataApi()
+{
+    return std::make_unique<TDcBinApi>();
+}
+
+void TDcBaseApp::OnCommand5210(std::int32_t, const QString&, std::int32_t)
+{
+}
+
+int TDcBaseApp::CheckDocumentVersion(const TStorageMetaData& metaData, const QString& ownerCode)
+{
+    return DefaultCheckDocumentVersion(metaData, ownerCode);
+}
+
+int TDcBaseApp::OpenRootId(int rootId) const
+{
+    return HasRoot(rootId) ? rootId : -1;
+}
+
+TDuzoForm* TDcBaseApp::FormDocument(int rootId, const TDuzoFormData* form, int instance)
+{
+    auto* root = dynamic_cast<TDcRoot*>(FindRoot(rootId));
+    return root ? root->FormDocument(form, instance) : nullptr;
+}
+
+TDuzoForm* TDcBaseApp::FeFormDocument(int rootId, const QString& formId, int instance)
+{
+    auto* root = dynamic_cast<TFeRoot*>(FindRoot(rootId));
+    return root ? root->FormDocument(GetDuzoPackageData().FindForm(formId.left(kMaxFormNameLength)), instance)
+                : nullptr;
+}
+
+// ---- TFeBaseApp ----
+
+TFeBaseApp::~TFeBaseApp()
+{
+    TFeBaseApp::Teardown();
+}
+
+bool TFeBaseApp::Initialize()
+{
+    if (!TDcBaseApp::Initialize())
+        return false;
+    SetModified(false);
+    if (IsQuitState())
+        return true;
+    return OpenFormPackage() && InitProductGlobals();
+}
+
+bool TFeBaseApp::OpenFormPackage()
+{
+    try {
+        GetDuzoPackageData().Open(vn::ProgramDir(), ApplicationCode());
+        return true;
+    } catch (const std::exception&) {
+        vn::LogCaughtError(QStringLiteral("TFeBaseApp.Create"));
+        return false;
+    }
+}
+
+void TFeBaseApp::Teardown()
+{
+    TDcBaseApp::Teardown();
+    if (m_feTornDown)
+        return;
+    m_feTornDown = true;
+    GetDuzoPackageData().Close();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "Engines/DuzoModelManager/DuzoModelManagerSettingsComponent.h"
+#include "framework/dc/DcApplication.h"
+#include "framework/ui/SeBaseApp.h"
+
+#include <memory>
+
+class TDcRoot;
+class TDuzoForm;
+class TFeRoot;
+class TProtoDcApi;
+struct TDuzoFormData;
+
+// The forms-engine layer of the application object: the engine's data API (made when the product
+// uses the engine), the model-manager settings every document's engine data gets, and roots that
+// keep their form data in the engine.
+class TDcBaseApp : public TSeBaseApp, public IDcApplication
+{
+public:
+    TDcBaseApp(const QString& applicationCode, const QString& productKey, const QString& companyKey,
+               const QStringList& parameters = ProgramParameters());
+    ~TDcBaseApp() override;
+
+    // The Se start-up between storing UsesDcEngine in the global record and making the data API.
+    bool Initialize() override;
+    // The roots and windows close before the data API goes.
+    void Teardown() override;
+
+    TDuzoModelManagerSettingsComponent& DuzoSettings() { return m_duzoSettings; }
+    TProtoDcApi* DataApi() const { return m_dataApi.get(); }
+    bool DuzoSettingsFlag() const { return m_duzoSettingsFlag; }
+    void SetFormCaptions(IDcFormCaptions* captions) { m_formCaptions = captions; }
+
+    // ---- the application object's operations ----
+    // The Se chain, then command 5210: OnCommand5210 with the form record, which it frees.
+    void HandleCommand(TMessage& message) override;
+    // The Se values, then the settings component's values in a forms-engine manager's settings,
+    // with the program's version.
+    void InitModelManagerSettings(TObject* settings) override;
+    std::unique_ptr<TProtoRoot> CreateRoot() override;
+
+    // ---- what the layers above supply ----
+    // False; the product answers true.
+    bool UsesDcEngine() override { return false; }
+    virtual std::unique_ptr<TProtoDcApi> CreateDataApi();
+    virtual void OnCommand5210(std::int32_t rootId, const QString& formId, std::int32_t instance);
+
+    // ---- IDcApplication ----
+    bool DuzoSettingsValue() const override { return m_duzoSettings.SaveAsXml; }
+    IDcFormCaptions* FormCaptions() const override { return m_formCaptions; }
+    void DcHook52(int) override {}
+    void DcHook53(int, int) override {}
+    void DcHook54(const QString&) override {}
+    int CheckDocumentVersion(const TStorageMetaData& metaData, const QString& ownerCode) override;
+
+    // The id when such a root is open, else -1.
+    int OpenRootId(int rootId) const;
+    // The form document of a form instance of an open DC root (Fe root); nullptr when none.
+    TDuzoForm* FormDocument(int rootId, const TDuzoFormData* form, int instance);
+    TDuzoForm* FeFormDocument(int rootId, const QString& formId, int instance);
+
+private:
+    TDuzoModelManagerSettingsComponent m_duzoSettings;
+    bool m_duzoSettingsFlag = false;
+    IDcFormCaptions* m_formCaptions = nullptr;
+    std::unique_ptr<TProtoDcApi> m_dataApi;
+    bool m_dcTornDown = false;
+};
+
+// The layer of the older framework's modules and the form package: opening the package is part of
+// start-up, and a package that cannot be opened stops it.
+class TFeBaseApp : public TDcBaseApp
+{
+public:
+    using TDcBaseApp::TDcBaseApp;
+    ~TFeBaseApp() override;
+
+    // The DC start-up; then, unless start-up is to quit, the form package and InitProductGlobals.
+    // False when either fails.
+    bool Initialize() override;
+    // The DC teardown, then the form package is closed.
+    void Teardown() override;
+
+    // Set while a document file is being read; no auto-save runs meanwhile.
+    bool ReadingDocument() const { return m_readingDocument; }
+    void SetReadingDocument(bool value) { m_readingDocument = value; }
+
+    // True; the product asks for a form and instance and opens it.
+    virtual bool AskGoToForm() { return true; }
+    // Empty; the application base saves the modified documents.
+    virtual void AutoSave() {}
+    // True; false stops start-up.
+    virtual bool InitProductGlobals() { return true; }
+
+    // The form package of the program folder; false (logged) when it cannot be opened.
+    bool OpenFormPackage();
+
+private:
+    bool m_readingDocument = false;
+    bool m_feTornDown = false;
+};

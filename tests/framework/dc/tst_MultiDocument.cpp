@@ -1,0 +1,63 @@
+#include "common/TestSupport.h"
+#include "framework/FrameworkTestSupport.h"
+#include "framework/dc/InfoDocument.h"
+#include "framework/dc/MultiDocument.h"
+
+#include <QTest>
+
+namespace {
+
+// Notes the platform requests as "code type root id value" and answers `answer`.
+class RequestApp : public frametest::TestApp
+{
+public:
+    std::intptr_t SendRequest(TObject*, std::uint32_t message, std::intptr_t lparam, std::uint16_t code) override
+    {
+        if (message == kPlatformRequestMessage) {
+            const auto& record = *reinterpret_cast<const TDocumentRequestRecord*>(lparam);
+            requests << QStringLiteral("%1 %2 %3 %4 %5")
+                            .arg(code)
+                            .arg(record.DocType)
+                            .arg(record.RootId)
+                            .arg(record.DocumentId)
+                            .arg(record.Value);
+        }
+        return answer;
+    }
+    QStringList requests;
+    std::intptr_t answer = 0;
+};
+
+} // namespace
+
+class TstMultiDocument : public QObject
+{
+    Q_OBJECT
+private slots:
+    void framesAndLayoutAreTold()
+    {
+        auto app = TProtoPlatForm::Create<RequestApp>();
+        TProtoRoot* root = app->OpenNewRoot();
+        auto* document = new TMultiDocument(4, {true, false}, QStringLiteral("50;50"));
+        root->AddChild(document);
+        app->requests.clear(); // the root told the main window of its new document
+        const QString rootId = QString::number(root->RootId());
+
+        QCOMPARE(document->SetFrameVisible(1, true), std::intptr_t(0));
+        QVERIFY(document->FrameVisible(1));
+        app->answer = 9;
+        QCOMPARE(document->SetFrameVisible(0, false), std::intptr_t(9));
+        QCOMPARE(document->GetLayoutText(), QStringLiteral("50;50"));
+        document->SetLayoutText(QStringLiteral("30;70"));
+        QCOMPARE(app->requests, QStringList({"5185 8 " + rootId + " 4 1", "5186 8 " + rootId + " 4 0",
+                                             "5188 8 " + rootId + " 4 -1", "5187 8 " + rootId + " 4 -1"}));
+
+        app->requests.clear();
+        QCOMPARE(vntest::RaisedText([&] { document->SetFrameVisible(2, true); }),
+                 QStringLiteral("TProtoMultiDocument.SetFrameVisible called with invalid index"));
+        QVERIFY(app->requests.isEmpty());
+    }
+};
+
+VN_TEST_CLASS(TstMultiDocument);
+#include "tst_MultiDocument.moc"
