@@ -172,7 +172,7 @@ void TRowManager::FollowParentChains()
             m_rootEntryFollowed = true;
             continue;
         }
-        m_parentChains.Link(entry.ParentGUID, entry.Row->m_guid);
+        m_parentChains.Link(entry.ParentGUID, entry.Row->GUID());
     }
 }
 
