@@ -265,6 +265,7 @@ private slots:
         QVERIFY(Manager().Print(TitledReport(QStringLiteral("Balance"))));
         QCOMPARE(made, 1);
         QCOMPARE(Manager().GetRendererCount(), 2);
+        QCOMPARE(m_preview->GetExportMethodNames(), QStringLiteral("RTF,EXCEL,WORD,TABFILE,TABCLIPBOARD,PDF"));
         QCOMPARE(m_log, QStringList({"printout begin", "printout render Balance", "printout end"}));
         QVERIFY(Manager().RestoreOptions());
         QVERIFY(Manager().PerReportTitle());

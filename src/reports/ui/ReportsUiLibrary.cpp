@@ -1,5 +1,8 @@
 #include "reports/ui/ReportsUiLibrary.h"
 
+#include "reports/PrintoutGenerator.h"
+#include "reports/ReportGeneratorSetUp.h"
+#include "reports/ui/PreviewGenerator.h"
 #include "reports/ui/QtPrinterPlatform.h"
 #include "reports/ui/ReportUiDialogs.h"
 
@@ -9,4 +12,15 @@ void RegisterReportsUi()
     SetReportDialogs(&dialogs);
     static TQtPrinterPlatform printers(std::make_unique<TCupsPrinterCatalog>());
     SetPrinterPlatform(&printers);
+    SetReportRendererFactory(&MakeReportRenderers);
+}
+
+std::vector<TPageRendererRef> MakeReportRenderers()
+{
+    auto printout = std::make_shared<TPrintoutGenerator>();
+    printout->SetOneDocumentPerReport(true);
+    auto preview = std::make_shared<TPreviewGenerator>();
+    preview->SetPrintCallback(TPreviewGenerator::PrintoutCallback(printout));
+    preview->Info().PrintMode = 0;
+    return {printout, preview};
 }
