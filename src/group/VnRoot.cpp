@@ -12,6 +12,7 @@
 #include "group/ResultatAvsInd.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnAvsIndDoc.h"
+#include "group/VnDuzoForm.h"
 #include "group/VnGlo.h"
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
@@ -252,6 +253,11 @@ void TVnRoot::UpgradeFrom(const QString& version)
         if (layout)
             layout->EnsureRootClass();
     }
+}
+
+std::unique_ptr<TDuzoForm> TVnRoot::CreateFormDocument(int rootId, const TDuzoFormData& form, int instance)
+{
+    return std::make_unique<TVnDuzoForm>(rootId, instance, &form);
 }
 
 // ---- IGroupRoot ----

@@ -80,6 +80,8 @@ public:
     void CollectStorageEntries(IStorageWriteManager* collector) override;
     void BeginLoad() override;
     void EndLoad(bool result) override;
+    // The group's form instances are company-bound (TVnDuzoForm).
+    std::unique_ptr<TDuzoForm> CreateFormDocument(int rootId, const TDuzoFormData& form, int instance) override;
     bool IsBureauDocument() const override { return TSeRoot::IsBureauDocument(); }
     void SetBureauDocument(bool value) override { TSeRoot::SetBureauDocument(value); }
 

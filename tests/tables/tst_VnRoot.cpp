@@ -14,7 +14,9 @@
 #include "group/VnAvsIndDoc.h"
 #include "group/Broadcast.h"
 #include "group/VnRoot.h"
+#include "group/VnDuzoForm.h"
 #include "group/VnGlo.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "group/VnRootSave.h"
 #include "group/VnSettings.h"
 #include "System/Base/storage/ZipStorage.h"
@@ -302,6 +304,8 @@ private slots:
         QVERIFY(!root.GetBalanceLayout());
         QCOMPARE(TVnRoot::FindById(root.RootId()), &root);
         QCOMPARE(root.CompanyList(), root.GetCompanyList());
+        TDuzoFormData form;
+        QVERIFY(dynamic_cast<TVnDuzoForm*>(root.CreateFormDocument(root.RootId(), form, 1).get()));
     }
 
     void savedGroupReopensEqualAndSavesTheSameEntries()
