@@ -270,8 +270,10 @@ private slots:
         QVERIFY(Manager().RestoreOptions());
         QVERIFY(Manager().PerReportTitle());
         QVERIFY(!Manager().DefaultTitle().isEmpty());
-        // No printer installed: the device said so and the settings chose the default printer.
-        QVERIFY(m_messages->Numbers().contains(1109));
+        // No printer installed: the device logged it without a message box, and the settings
+        // chose the default printer.
+        QVERIFY(!m_messages->Numbers().contains(1109));
+        QVERIFY(vntest::LogTexts().contains(QStringLiteral("TPrinterDevice.RefreshPrinters: no printer installed")));
         QVERIFY(dynamic_cast<TPrinterSettings&>(*Manager().GetPrinterSettings()).UseWinDefault());
     }
 };
