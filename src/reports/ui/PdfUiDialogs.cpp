@@ -11,6 +11,18 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+bool RunPdfSettingsForm(TPdfExportSettings* settings, bool showPostActions)
+{
+    if (!settings)
+        return false;
+    TPDFSettingsForm form(*settings, showPostActions);
+    return form.exec() == QDialog::Accepted;
+}
+
+} // namespace
+
 TSavePdfDialog::TSavePdfDialog(TPdfExportSettings* settings, bool showPostActions, QWidget* parent)
     : QFileDialog(parent, LangText(QStringLiteral("Save PDF file as"))), m_settings(settings),
       m_showPostActions(showPostActions)
@@ -31,7 +43,7 @@ TSavePdfDialog::TSavePdfDialog(TPdfExportSettings* settings, bool showPostAction
     m_button->setGeometry(6, 0, 150, 25);
     m_button->setEnabled(m_settings != nullptr);
     connect(m_button, &QPushButton::clicked, this,
-            [this] { ExecutePdfSettingsDialog(m_settings, m_showPostActions); });
+            [this] { RunPdfSettingsForm(m_settings, m_showPostActions); });
     // Under the dialog's own controls, from its left edge.
     if (auto* grid = qobject_cast<QGridLayout*>(layout()))
         grid->addWidget(m_panel, grid->rowCount(), 0, 1, grid->columnCount(), Qt::AlignLeft);
@@ -73,8 +85,7 @@ bool TPdfUiDialogs::ExecuteSavePdfDialog(TPdfExportSettings& settings, const QSt
 
 bool TPdfUiDialogs::ExecutePdfSettingsDialog(TPdfExportSettings& settings, bool showPostActions)
 {
-    TPDFSettingsForm form(settings, showPostActions);
-    return form.exec() == QDialog::Accepted;
+    return RunPdfSettingsForm(&settings, showPostActions);
 }
 
 std::unique_ptr<QObject> TPdfUiDialogs::CreatePdfExportMethodFrame()
