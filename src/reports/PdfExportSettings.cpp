@@ -4,6 +4,7 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "platform/Log.h"
 
 namespace {
 
@@ -55,8 +56,14 @@ TPdfExportSettings::TPdfExportSettings()
 
 TPdfExportSettings::~TPdfExportSettings()
 {
-    if (SaveOnDestroy)
+    if (!SaveOnDestroy)
+        return;
+    // Storing the user's choices must not stop the export that used them.
+    try {
         Save();
+    } catch (...) {
+        vn::LogCaughtError(QStringLiteral("TPdfExportSettings.Destroy"));
+    }
 }
 
 void TPdfExportSettings::Load()
