@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "group/GroupRoot.h"
 #include "group/ReportGeneratorHook.h"
+#include "reports/PdfGenerator.h"
 #include "reports/PrinterSettings.h"
 #include "reports/ReportGeneratorSetUp.h"
 #include "reports/ReportsLibrary.h"
@@ -256,6 +257,8 @@ private slots:
             return std::vector<TPageRendererRef>{m_printout, m_preview};
         });
         RegisterReports();
+        QCOMPARE(Manager().GetExportMethodCount(), 1);
+        QVERIFY(std::dynamic_pointer_cast<TPdfGenerator>(Manager().FindExportMethod(QStringLiteral("PDF"))));
         auto first = std::make_unique<HookedRoot>();
         const std::shared_ptr<IPrinterSettings> firstSettings = Manager().GetPrinterSettings();
         auto second = std::make_unique<HookedRoot>();
