@@ -506,7 +506,12 @@ void TToggleCtrl::PaintInto(QPainter& painter, int mode)
         return;
     }
     painter.save();
-    const QRect mark = MarkRect().adjusted(-kCaptionGap / 4, 0, kCaptionGap / 4, 0);
+    // Widened towards the caption by half the gap between them.
+    QRect mark = MarkRect();
+    if (m_alignment == 0)
+        mark.setRight(mark.right() + kCaptionGap / 2);
+    else
+        mark.setLeft(mark.left() - kCaptionGap / 2);
     QPen pen(Qt::black);
     pen.setStyle(mode == pmLayout ? Qt::DotLine : Qt::SolidLine);
     painter.setPen(pen);
