@@ -152,16 +152,5 @@ void TBitBtnCtrl::PaintInto(QPainter& painter, int mode)
         PaintControl(painter);
         return;
     }
-    painter.save();
-    QPen pen(Qt::black);
-    pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    QFont normal;
-    TColor color = clBlack;
-    ApplyTextStyle(normal, color, tsNormal);
-    painter.setFont(normal);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, FieldName());
-    painter.restore();
+    PaintControlOutline(painter, rect(), FieldName(), ScaledStyleFont(tsNormal, 100), Qt::black, Qt::DashLine);
 }

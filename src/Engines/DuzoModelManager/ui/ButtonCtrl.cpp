@@ -178,12 +178,7 @@ void TButtonCtrl::Init(TObject* param)
 {
     auto* init = dynamic_cast<TInitControlParam*>(param);
     m_link.Bind(param);
-    const IDuzoAddressPtr form = m_link.FormHandle ? m_link.FormHandle->GetAddress() : nullptr;
-    m_associatedAddress = nullptr;
-    if (form) {
-        m_associatedAddress = CopyDuzoAddress(*form);
-        m_associatedAddress->GetBinPath().Attr = m_associateAddress;
-    }
+    m_associatedAddress = m_link.FormAddressFor(m_associateAddress);
     UpdateState(m_link.Answer(m_enabledAddress, Enabled()), m_link.Answer(m_visibleAddress, m_visible));
     setCursor(Qt::ArrowCursor);
     if (m_default) {
@@ -240,22 +235,20 @@ void TButtonCtrl::Activate(TObject* param)
 
 int TButtonCtrl::Redraw(TObject* param)
 {
-    auto* redraw = dynamic_cast<TRedrawParam*>(param);
-    if (!redraw || !redraw->Message || redraw->Message->Params().Count() == 0)
+    int fieldNo = 0;
+    const TBinParamObj* value = nullptr;
+    if (!ReadNotification(param, fieldNo, value))
         return 0;
-    const int fieldNo = redraw->Message->Path().Attr;
-    const TBinParamObj& value = redraw->Message->Params().Item(0);
-    const bool flag = value.GetValueType() == vn::duzo::vtBoolean && value.DataInt16() != 0;
     if (fieldNo == m_visibleAddress) {
-        UpdateState(Enabled(), flag);
+        UpdateState(Enabled(), IsTrueValue(*value));
         return 1;
     }
     if (fieldNo == m_enabledAddress) {
-        UpdateState(flag, m_visible);
+        UpdateState(IsTrueValue(*value), m_visible);
         return 1;
     }
-    if (fieldNo == m_valueAddress && value.GetValueType() == vn::duzo::vtString) {
-        setText(value.Value.Text);
+    if (fieldNo == m_valueAddress && value->GetValueType() == vn::duzo::vtString) {
+        setText(value->Value.Text);
         return 1;
     }
     return 0;
@@ -414,14 +407,5 @@ void TButtonCtrl::PaintInto(QPainter& painter, int mode)
         painter.restore();
         return;
     }
-    painter.save();
-    QPen pen(ToQColor(PageColors().TextColor));
-    pen.setStyle(Qt::DashDotLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    painter.setFont(font());
-    painter.setPen(ToQColor(PageColors().TextColor));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, m_fieldName);
-    painter.restore();
+    PaintControlOutline(painter, rect(), m_fieldName, font(), ToQColor(PageColors().TextColor), Qt::DashDotLine);
 }

@@ -5,6 +5,12 @@
 #include "Engines/DuzoModelManager/ui/PageControl.h"
 #include "platform/Exception.h"
 
+#include "Engines/DuzoApi/DuzoMessages.h"
+#include "Engines/DuzoCore/DuzoProtocol.h"
+#include "Engines/DuzoModelManager/DuzoCommandQueues.h"
+#include "Engines/DuzoModelManager/ui/VifStylePainter.h"
+
+#include <QPainter>
 #include <QVariant>
 #include <QWidget>
 
@@ -91,4 +97,80 @@ void SetNavigateBounds(TSetNavigateInfoParam& info, const QWidget* control, QRec
 QString IdentText(const QString& fieldName, int valueAddress)
 {
     return fieldName + u'/' + QString::number(valueAddress);
+}
+
+IDuzoAddressPtr TControlLink::FormAddressFor(int attr) const
+{
+    const IDuzoAddressPtr form = FormHandle ? FormHandle->GetAddress() : nullptr;
+    if (!form)
+        return nullptr;
+    IDuzoAddressPtr copy = CopyDuzoAddress(*form);
+    copy->GetBinPath().Attr = attr;
+    return copy;
+}
+
+void TControlLink::SetCurrentCell(int valueAddress, int fieldNo, int cellRow, int addressRow) const
+{
+    if (!Bridge)
+        return;
+    TDuzoCellPos position = 0;
+    SetCellPosField(position, fieldNo);
+    SetCellPosRow(position, cellRow);
+    Bridge->SetCurrentField(Handle(valueAddress, addressRow).get(), position);
+}
+
+bool ReadNotification(TObject* param, int& fieldNo, const TBinParamObj*& value)
+{
+    auto* redraw = dynamic_cast<TRedrawParam*>(param);
+    if (!redraw || !redraw->Message || redraw->Message->Params().Count() == 0)
+        return false;
+    fieldNo = redraw->Message->Path().Attr;
+    value = &redraw->Message->Params().Item(0);
+    return true;
+}
+
+bool IsTrueValue(const TBinParamObj& value)
+{
+    return value.GetValueType() == vn::duzo::vtBoolean && value.DataInt16() != 0;
+}
+
+int EndlessRowOf(const QWidget* control, bool inColumn)
+{
+    IDuzoControl* endless = inColumn ? EndlessControlOf(control) : nullptr;
+    return endless ? endless->Execute(dcGetEndlessRow, nullptr) : -1;
+}
+
+void QueueFieldNavigation(const QWidget* control, bool inColumn, IControlOwner* owner, int fieldNo, int kind)
+{
+    if (inColumn) {
+        if (IDuzoControl* endless = EndlessControlOf(control))
+            QueueControlCommand(endless, dcNavigateEndless, std::make_unique<TNavigateEndlessParam>(quint16(fieldNo), kind));
+    } else if (owner) {
+        QueueOwnerCommand(owner, ocNavigateField, std::make_unique<TNavigateParam>(quint16(fieldNo), kind));
+    }
+}
+
+QFont ScaledStyleFont(int textStyle, int scale)
+{
+    QFont font;
+    TColor color = clBlack;
+    ApplyTextStyle(font, color, textStyle);
+    if (scale != 100 && font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, font.pixelSize() * scale / 100));
+    return font;
+}
+
+void PaintControlOutline(QPainter& painter, const QRect& rect, const QString& fieldName, const QFont& font,
+                         const QColor& color, Qt::PenStyle style)
+{
+    painter.save();
+    QPen pen(color);
+    pen.setStyle(style);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.setFont(font);
+    painter.setPen(color);
+    painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, fieldName);
+    painter.restore();
 }

@@ -3,6 +3,9 @@
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/DuzoViewBridge.h"
 
+#include <QFont>
+
+class QPainter;
 class QWidget;
 class TVifBaseColorMap;
 
@@ -30,7 +33,27 @@ public:
     bool Answer(int address, bool current, int row = -1) const;
     // Sends owner command 4 when an owner is bound.
     void SendNavigateInfo(TSetNavigateInfoParam& info) const;
+    // A copy of the form's address naming attribute attr; none without a form address.
+    IDuzoAddressPtr FormAddressFor(int attr) const;
+    // Tells the bridge which cell of the page is current: the field and the 1-based endless row.
+    void SetCurrentCell(int valueAddress, int fieldNo, int cellRow, int addressRow) const;
 };
+
+class TBinParamObj;
+
+// The changed attribute and the new value a redraw notification carries; false without one.
+bool ReadNotification(TObject* param, int& fieldNo, const TBinParamObj*& value);
+// A Boolean value that is true.
+bool IsTrueValue(const TBinParamObj& value);
+// The endless row a control of an endless column addresses now, -1 outside a column.
+int EndlessRowOf(const QWidget* control, bool inColumn);
+// Queues navigation of a field: to its endless control inside a column, else to the owner.
+void QueueFieldNavigation(const QWidget* control, bool inColumn, IControlOwner* owner, int fieldNo, int kind);
+// The font of a text style at a scale in percent.
+QFont ScaledStyleFont(int textStyle, int scale);
+// The page printout's outline of a control: a frame in a pen style and its field name inside.
+void PaintControlOutline(QPainter& painter, const QRect& rect, const QString& fieldName, const QFont& font,
+                         const QColor& color, Qt::PenStyle style);
 
 // The field number of the nearest panel control around the widget, 0 when none.
 quint16 EnclosingPanelFieldNo(const QWidget* control);

@@ -379,8 +379,7 @@ int TFieldCtrl::Execute(quint8 command, TObject* param)
 
 int TFieldCtrl::EndlessRow() const
 {
-    IDuzoControl* endless = m_inColumn ? EndlessControlOf(this) : nullptr;
-    return endless ? endless->Execute(dcGetEndlessRow, nullptr) : -1;
+    return EndlessRowOf(this, m_inColumn);
 }
 
 IControlDataHandlePtr TFieldCtrl::AttrHandle(int fieldNo) const
@@ -490,13 +489,7 @@ int TFieldCtrl::Activate(TObject* param)
     if (activate)
         activate->Control = m_flyWeight;
     m_active = true;
-    if (m_link.Bridge) {
-        TDuzoCellPos position = 0;
-        SetCellPosField(position, GetFieldNo());
-        SetCellPosRow(position, m_currentRow);
-        const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
-        m_link.Bridge->SetCurrentField(handle.get(), position);
-    }
+    m_link.SetCurrentCell(m_valueAddress, GetFieldNo(), m_currentRow, EndlessRow());
     update();
     return 0;
 }
@@ -521,13 +514,7 @@ void TFieldCtrl::Deactivate()
 
 void TFieldCtrl::RequestNavigation(int kind)
 {
-    const quint16 fieldNo = quint16(GetFieldNo());
-    if (m_inColumn) {
-        if (IDuzoControl* endless = EndlessControlOf(this))
-            QueueControlCommand(endless, dcNavigateEndless, std::make_unique<TNavigateEndlessParam>(fieldNo, kind));
-    } else if (m_link.Owner) {
-        QueueOwnerCommand(m_link.Owner, ocNavigateField, std::make_unique<TNavigateParam>(fieldNo, kind));
-    }
+    QueueFieldNavigation(this, m_inColumn, m_link.Owner, GetFieldNo(), kind);
 }
 
 void TFieldCtrl::SetIdentMode(bool on)

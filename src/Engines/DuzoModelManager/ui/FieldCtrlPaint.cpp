@@ -9,19 +9,6 @@
 #include <QPainter>
 #include <QStyle>
 
-namespace {
-
-QFont StyleFont(int textStyle, int scale, TColor& color)
-{
-    QFont font;
-    ApplyTextStyle(font, color, textStyle);
-    if (scale != 100 && font.pixelSize() > 0)
-        font.setPixelSize(qMax(1, font.pixelSize() * scale / 100));
-    return font;
-}
-
-} // namespace
-
 QRect TFieldCtrl::BoxRect() const
 {
     const int boxWidth = m_boxSizeX < 1 ? width() : m_boxSizeX;
@@ -34,8 +21,7 @@ int TFieldCtrl::CaptionWidth() const
 {
     if (m_fieldCaption.isEmpty())
         return 0;
-    TColor color = clBlack;
-    return QFontMetrics(StyleFont(m_captionTextStyle, m_scale, color)).horizontalAdvance(m_fieldCaption) + 8;
+    return QFontMetrics(ScaledStyleFont(m_captionTextStyle, m_scale)).horizontalAdvance(m_fieldCaption) + 8;
 }
 
 void TFieldCtrl::CalcFieldSize()
@@ -49,8 +35,7 @@ void TFieldCtrl::CalcFieldSize()
         h += 1;
     m_boxSizeY = h;
     if (!m_fieldCaption.isEmpty() && m_alignment == taCenterCaption) {
-        TColor color = clBlack;
-        h += qAbs(QFontMetrics(StyleFont(m_captionTextStyle, m_scale, color)).height()) + 4;
+        h += qAbs(QFontMetrics(ScaledStyleFont(m_captionTextStyle, m_scale)).height()) + 4;
     }
     if (height() != h)
         resize(width(), h);
@@ -174,8 +159,7 @@ void TFieldCtrl::DrawCaption(QPainter& painter)
 {
     if (m_fieldCaption.isEmpty())
         return;
-    TColor color = clBlack;
-    const QFont captionFont = StyleFont(m_captionTextStyle, m_scale, color);
+    const QFont captionFont = ScaledStyleFont(m_captionTextStyle, m_scale);
     const TVifBaseColorMap& colors = PageColors();
     painter.save();
     painter.setFont(captionFont);
@@ -225,7 +209,8 @@ void TFieldCtrl::PaintLayout(QPainter& painter, int mode)
         if (!m_inColumn && mode == pmPrint && m_borderStyle == bsSingle && Enabled())
             FrameRectangle(painter, box, Qt::black, nullptr);
         TColor color = clBlack;
-        const QFont valueFont = StyleFont(TextStyle(), 100, color);
+        QFont valueFont;
+        ApplyTextStyle(valueFont, color, TextStyle());
         painter.setFont(valueFont);
         const QString text = m_inColumn ? (m_paintRow < 0 ? QString() : GetValueText()) : m_text;
         const bool right = m_align == faRightJustify || (m_align == faDefault && IsNumberFieldKind(m_kind));

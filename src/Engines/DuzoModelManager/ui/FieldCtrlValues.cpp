@@ -156,11 +156,11 @@ QString TFieldCtrl::OlderBridgeValueText()
 
 int TFieldCtrl::RedrawValue(TObject* param)
 {
-    auto* redraw = dynamic_cast<TRedrawParam*>(param);
-    if (!redraw || !redraw->Message || redraw->Message->Params().Count() == 0)
+    int fieldNo = 0;
+    const TBinParamObj* notified = nullptr;
+    if (!ReadNotification(param, fieldNo, notified))
         return 0;
-    const int fieldNo = redraw->Message->Path().Attr;
-    const TBinParamObj& value = redraw->Message->Params().Item(0);
+    const TBinParamObj& value = *notified;
     if (m_inColumn)
         return RedrawInColumn(fieldNo, value, param) ? 1 : 0;
     if (fieldNo == m_valueAddress) {
@@ -172,7 +172,7 @@ int TFieldCtrl::RedrawValue(TObject* param)
         SetHint(overflow ? FloatToStr(shown) : m_designHint);
         return 1;
     }
-    const bool flag = value.GetValueType() == vtBoolean && value.DataInt16() != 0;
+    const bool flag = IsTrueValue(value);
     if (fieldNo != m_enabledAddress && fieldNo != m_visibleAddress && fieldNo != m_readOnlyAddress)
         return 0;
     UpdateState(fieldNo == m_enabledAddress ? flag : Enabled(), fieldNo == m_visibleAddress ? flag : Visible(),
@@ -189,7 +189,7 @@ bool TFieldCtrl::RedrawInColumn(int fieldNo, const TBinParamObj& value, TObject*
     if (fieldNo == m_valueAddress || fieldNo == m_enabledAddress || fieldNo == m_readOnlyAddress ||
         fieldNo == m_fontColorAddress) {
         if (fieldNo == m_readOnlyAddress)
-            m_readOnly = value.GetValueType() == vtBoolean && value.DataInt16() != 0;
+            m_readOnly = IsTrueValue(value);
         if (!m_columnHidden && endless) {
             TRedrawEndlessFieldParam cell(static_cast<TRedrawParam*>(param)->Message, m_columnIndex);
             endless->Execute(dcRedrawEndlessField, &cell);
@@ -197,7 +197,7 @@ bool TFieldCtrl::RedrawInColumn(int fieldNo, const TBinParamObj& value, TObject*
         return true;
     }
     if (fieldNo == m_visibleAddress && m_link.IsEngine()) {
-        const bool hidden = !(value.GetValueType() == vtBoolean && value.DataInt16() != 0);
+        const bool hidden = !IsTrueValue(value);
         if (hidden != m_columnHidden) {
             m_columnHidden = hidden;
             if (endless)

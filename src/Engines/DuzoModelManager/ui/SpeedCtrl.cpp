@@ -192,12 +192,7 @@ int TSpeedCtrl::Execute(quint8 command, TObject* param)
 void TSpeedCtrl::Init(TObject* param)
 {
     m_link.Bind(param);
-    const IDuzoAddressPtr form = m_link.FormHandle ? m_link.FormHandle->GetAddress() : nullptr;
-    m_associatedAddress = nullptr;
-    if (form) {
-        m_associatedAddress = CopyDuzoAddress(*form);
-        m_associatedAddress->GetBinPath().Attr = m_associateAddress;
-    }
+    m_associatedAddress = m_link.FormAddressFor(m_associateAddress);
     UpdateState(m_link.Answer(m_enabledAddress, Enabled()), m_link.Answer(m_visibleAddress, Visible()));
 }
 
@@ -241,21 +236,19 @@ void TSpeedCtrl::Activate(TObject* param)
 
 int TSpeedCtrl::Redraw(TObject* param)
 {
-    auto* redraw = dynamic_cast<TRedrawParam*>(param);
-    if (!redraw || !redraw->Message || redraw->Message->Params().Count() == 0)
+    int fieldNo = 0;
+    const TBinParamObj* value = nullptr;
+    if (!ReadNotification(param, fieldNo, value))
         return 0;
-    const int fieldNo = redraw->Message->Path().Attr;
-    const TBinParamObj& value = redraw->Message->Params().Item(0);
-    const bool flag = value.GetValueType() == vn::duzo::vtBoolean && value.DataInt16() != 0;
     if (fieldNo == m_visibleAddress) {
-        UpdateState(Enabled(), flag);
+        UpdateState(Enabled(), IsTrueValue(*value));
         return 1;
     }
     if (fieldNo == m_enabledAddress) {
-        UpdateState(flag, Visible());
+        UpdateState(IsTrueValue(*value), Visible());
         return 1;
     }
-    if (fieldNo == m_valueAddress && (value.GetValueType() == vn::duzo::vtString || m_showsEngineText)) {
+    if (fieldNo == m_valueAddress && (value->GetValueType() == vn::duzo::vtString || m_showsEngineText)) {
         update();
         return 1;
     }
@@ -376,17 +369,6 @@ void TSpeedCtrl::PaintInto(QPainter& painter, int mode)
         PaintControl(painter);
         return;
     }
-    painter.save();
-    QPen pen(ToQColor(PageColors().TextColor));
-    pen.setStyle(Qt::DashLine);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    QFont normal;
-    TColor color = clBlack;
-    ApplyTextStyle(normal, color, tsNormal);
-    painter.setFont(normal);
-    painter.setPen(ToQColor(PageColors().TextColor));
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, m_fieldName);
-    painter.restore();
+    PaintControlOutline(painter, rect(), m_fieldName, ScaledStyleFont(tsNormal, 100), ToQColor(PageColors().TextColor),
+                        Qt::DashLine);
 }

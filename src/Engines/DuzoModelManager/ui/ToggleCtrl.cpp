@@ -17,16 +17,6 @@ namespace {
 
 constexpr int kCaptionGap = 8;
 
-QFont ScaledStyleFont(int textStyle, int scale)
-{
-    QFont font;
-    TColor color = clBlack;
-    ApplyTextStyle(font, color, textStyle);
-    if (scale != 100 && font.pixelSize() > 0)
-        font.setPixelSize(qMax(1, font.pixelSize() * scale / 100));
-    return font;
-}
-
 } // namespace
 
 const vn::ClassInfo& TToggleCtrl::StaticClassInfo()
@@ -231,8 +221,7 @@ int TToggleCtrl::Execute(quint8 command, TObject* param)
 
 int TToggleCtrl::EndlessRow() const
 {
-    IDuzoControl* endless = m_inColumn ? EndlessControlOf(this) : nullptr;
-    return endless ? endless->Execute(dcGetEndlessRow, nullptr) : -1;
+    return EndlessRowOf(this, m_inColumn);
 }
 
 int TToggleCtrl::Init(TObject* param)
@@ -300,12 +289,7 @@ int TToggleCtrl::Activate(TObject* param)
     if (auto* activate = dynamic_cast<TActivateControlParam*>(param))
         activate->Control = m_flyWeight;
     m_active = true;
-    if (m_link.Bridge) {
-        TDuzoCellPos position = 0;
-        SetCellPosField(position, GetFieldNo());
-        SetCellPosRow(position, m_currentRow);
-        m_link.Bridge->SetCurrentField(m_link.Handle(m_valueAddress, EndlessRow()).get(), position);
-    }
+    m_link.SetCurrentCell(m_valueAddress, GetFieldNo(), m_currentRow, EndlessRow());
     m_color = PageColors().FocusedFieldColor;
     update();
     return 0;
@@ -324,12 +308,11 @@ void TToggleCtrl::Deactivate()
 
 int TToggleCtrl::RedrawValue(TObject* param)
 {
-    auto* redraw = dynamic_cast<TRedrawParam*>(param);
-    if (!redraw || !redraw->Message || redraw->Message->Params().Count() == 0)
+    int fieldNo = 0;
+    const TBinParamObj* value = nullptr;
+    if (!ReadNotification(param, fieldNo, value))
         return 0;
-    const int fieldNo = redraw->Message->Path().Attr;
-    const TBinParamObj& value = redraw->Message->Params().Item(0);
-    const bool flag = value.GetValueType() == vn::duzo::vtBoolean && value.DataInt16() != 0;
+    const bool flag = IsTrueValue(*value);
     if (m_inColumn) {
         IDuzoControl* endless = EndlessControlOf(this);
         if (fieldNo != m_valueAddress && fieldNo != m_enabledAddress && fieldNo != m_visibleAddress)
@@ -340,7 +323,7 @@ int TToggleCtrl::RedrawValue(TObject* param)
                 endless->Execute(dcColumnVisibilityChanged, nullptr);
         }
         if (!m_columnHidden && endless) {
-            TRedrawEndlessFieldParam cell(redraw->Message, m_columnIndex);
+            TRedrawEndlessFieldParam cell(static_cast<TRedrawParam*>(param)->Message, m_columnIndex);
             endless->Execute(dcRedrawEndlessField, &cell);
         }
         return 1;
@@ -360,13 +343,7 @@ int TToggleCtrl::RedrawValue(TObject* param)
 
 void TToggleCtrl::RequestNavigation(int kind)
 {
-    const quint16 fieldNo = quint16(GetFieldNo());
-    if (m_inColumn) {
-        if (IDuzoControl* endless = EndlessControlOf(this))
-            QueueControlCommand(endless, dcNavigateEndless, std::make_unique<TNavigateEndlessParam>(fieldNo, kind));
-    } else if (m_link.Owner) {
-        QueueOwnerCommand(m_link.Owner, ocNavigateField, std::make_unique<TNavigateParam>(fieldNo, kind));
-    }
+    QueueFieldNavigation(this, m_inColumn, m_link.Owner, GetFieldNo(), kind);
 }
 
 void TToggleCtrl::mouseReleaseEvent(QMouseEvent* event)
