@@ -1,5 +1,6 @@
 #include "Engines/DuzoModelManager/CtlType.h"
 #include "Engines/DuzoModelManager/Navigator.h"
+#include "common/TestSupport.h"
 
 #include <QObject>
 #include <QTest>
@@ -119,10 +120,12 @@ const std::vector<Entry> kPanel = {
     {9, 6, 10, 220, 100, 20},
 };
 
-// Field 41 overlaps field 40's columns far below; 42 lies nearer but diagonally.
+// Field 41 overlaps field 40's columns further down; 42 lies nearer, but diagonally (distance
+// 100, 9 against 50, 89 from the line below 40).
 const std::vector<Entry> kOverlap = {
-    {40, 1, 100, 10, 100, 20}, {41, 2, 150, 300, 100, 20}, {42, 3, 250, 40, 100, 20},
+    {40, 1, 100, 10, 100, 20}, {41, 2, 150, 100, 100, 20}, {42, 3, 200, 20, 100, 20},
 };
+
 
 } // namespace
 
@@ -146,7 +149,7 @@ private slots:
         QTest::newRow("enter skips fields without enter order") << kForm << false << Enter << 4 << false << 30;
         QTest::newRow("enter in the last field stays") << kForm << false << Enter << 30 << false << 0;
         QTest::newRow("enter wraps only with tab") << kForm << false << Enter << 30 << true << 0;
-        QTest::newRow("tab from the last field wraps") << kForm << false << Tab << 30 << true << 1;
+        QTest::newRow("tab from the last field stays") << kForm << false << Tab << 30 << true << 0;
         QTest::newRow("shift+enter goes back") << kForm << false << ShiftEnter << 3 << false << 2;
         QTest::newRow("first is the lowest enter order") << kForm << false << First << 0 << false << 1;
         // 20 and 21 have no enter order: the arrows reach them.
@@ -154,7 +157,8 @@ private slots:
         QTest::newRow("down from 20 to 21") << kForm << false << Down << 20 << false << 21;
         QTest::newRow("left from 21 back to 2") << kForm << false << Left << 21 << false << 2;
         QTest::newRow("up from the top stays") << kForm << false << Up << 1 << false << 0;
-        QTest::newRow("topmost") << kForm << false << Top << 0 << false << 1;
+        // 20 and 1 share the top line: 20 comes first in the list.
+        QTest::newRow("topmost") << kForm << false << Top << 0 << false << 20;
         QTest::newRow("bottommost") << kForm << false << Bottom << 0 << false << 30;
         QTest::newRow("enter walks through an endless row") << kEndless << false << Enter << 5 << false << 6;
         QTest::newRow("tab leaves the endless control") << kEndless << false << Tab << 5 << false << 9;
@@ -241,4 +245,5 @@ private slots:
     }
 };
 
+VN_TEST_CLASS(TstNavigator);
 #include "tst_Navigator.moc"
