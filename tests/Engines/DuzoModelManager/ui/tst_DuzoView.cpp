@@ -21,20 +21,6 @@
 
 namespace {
 
-// Counts the paint events of a widget.
-class PaintCounter : public QObject
-{
-public:
-    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-    int paints = 0;
-};
-
 // Form K1 shown in a view manager, as the data-entry window shows a form.
 struct ShownForm
 {
@@ -130,17 +116,27 @@ private slots:
         QCOMPARE(form.view->PageNo(), 1);
     }
 
-    void programValueRedrawsItsField()
+    // The engine's notification of a changed value reaches the field that shows it, and only
+    // for this instance.
+    void engineChangeRedrawsItsField()
     {
         formstest::FormsEngine engine;
         ShownForm form;
-        QWidget* amount = form.Field("Amount");
+        auto* amount = static_cast<TFieldCtrl*>(form.Field("Amount"));
         QVERIFY(amount);
-        QCoreApplication::processEvents();
-        PaintCounter amountPaints(amount);
-        QVERIFY(SetDuzoValueText(*form.At(18), "77")); // F4's value
-        QCoreApplication::processEvents();
-        QVERIFY(amountPaints.paints > 0);
+        const auto notify = [&](int instance, double value) {
+            TBinMsgArgObj message;
+            message.Path().Root = form.model->RootId();
+            message.Path().Form = form.view->FormNo();
+            message.Path().Inst = instance;
+            message.Path().Attr = amount->ValueAddress();
+            message.Params().Add().SetAsDouble(value);
+            GetDuzoInterface().Notify(1, message);
+        };
+        notify(2, 55);
+        QCOMPARE(amount->Text(), QString());
+        notify(1, 77);
+        QCOMPARE(amount->Text(), QStringLiteral("77"));
     }
 
     void focusInAnOutsideWindowLeavesNoCurrentField()
@@ -222,6 +218,8 @@ private slots:
         new QLineEdit(&dialog);
         dialog.layout()->addWidget(a);
         dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         a->setFocus();
         QTest::keyClick(a, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), a);
