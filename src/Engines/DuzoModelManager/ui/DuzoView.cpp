@@ -21,6 +21,8 @@
 #include "platform/ComponentStreamObjects.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPrinter>
 #include <QBuffer>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -133,6 +135,7 @@ TDuzoView::TDuzoView(QWidget* parent)
 TDuzoView::~TDuzoView()
 {
     m_destroying = true;
+    EndPrint(true);
     GetDuzoInterface().Observers().Remove(m_engineObserver.get());
     SetModel(nullptr, nullptr);
     RemoveOwnerCommands(this);

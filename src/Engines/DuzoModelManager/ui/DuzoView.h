@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+class QPainter;
+class QPrinter;
 class QTabBar;
 class QToolButton;
 class TDuzoModel;
@@ -91,6 +93,13 @@ public:
     // The percentage the page was scaled to, from the draft zoom setting and the screen.
     int ScalePage(TFormProxy& proxy);
 
+    // The draft printout: the printer named by deviceName, or a PDF file when fileName is given;
+    // the margin in tenths of a millimetre.
+    bool BeginPrint(const QString& deviceName, bool fieldsPlain, int margin, const QString& fileName = QString());
+    // Prints the page shown; unless last a new sheet follows. False when no printout runs.
+    bool PrintPage(bool last);
+    void EndPrint(bool aborted = false);
+
     // The host of a modal view fits its window to the page.
     QSize FitSize(int extraWidth, int extraHeight) const;
 
@@ -134,6 +143,10 @@ private:
     int m_zoomPercent = 100;
     bool m_activated = false;
     std::unique_ptr<EngineObserver> m_engineObserver;
+    std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<QPainter> m_printPainter;
+    int m_printMargin = 0;
+    bool m_printFieldsPlain = false;
 
     QTabBar* m_tabs = nullptr;
     QWidget* m_queryPanel = nullptr;

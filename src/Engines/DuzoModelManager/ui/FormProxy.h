@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 class QPainter;
+class QPagedPaintDevice;
 
 // One form page as the form package stores it: a scroll box that carries the page's properties
 // and holds its controls. The form view reads a page into a new proxy; the proxy lets the user
@@ -96,6 +97,11 @@ public:
     // Owner command 8: the panels are laid out again in idle time.
     void SetLayoutPending();
     bool LayoutPending() const { return m_layoutPending; }
+
+    // Prints the page for the draft printout on the painter's device, which is already begun:
+    // 120 logical units per inch, the left margin in tenths of a millimetre, the caption as the
+    // header of every sheet and a footer with the application title and footerText on each.
+    bool PrintControls(QPainter& painter, int margin, bool plain, const QString& footerText);
 
     // The page is larger than the visible area: the hand cursor, and dragging scrolls it.
     bool CanDrag() const;

@@ -8,6 +8,7 @@
 #include "Engines/DuzoModelManager/ui/PageControlClasses.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 #include "PageFormSupport.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
@@ -16,6 +17,8 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QtTest>
 
@@ -137,6 +140,40 @@ private slots:
         QCOMPARE(amount->Text(), QString());
         notify(1, 77);
         QCOMPARE(amount->Text(), QStringLiteral("77"));
+    }
+
+    // A page taller than a sheet goes on two sheets, each with the caption and the footer.
+    void tallPagePrintsOnTwoSheets()
+    {
+        formstest::FormsEngine engine;
+        SetApplicationTitleSource([] { return QStringLiteral("Vantrel"); });
+        ShownForm form([](TDuzoViewOptions& o) {
+            o.OnGetFooterText = [](TDuzoModel&, int, QString& text) { text = QStringLiteral("Footnote"); };
+        });
+        // A4 is 1403 units of 1/120 inch high: the total moves below the first sheet. The footer
+        // text ends where the control that moved on ends, over the title on a narrow control.
+        form.Field("Total")->move(8, 1600);
+        const QString pdf = vn::EnsureTempRootDir() + QStringLiteral("/page.pdf");
+        QVERIFY(form.view->BeginPrint(QString(), false, 100, pdf));
+        QVERIFY(form.view->PrintPage(true));
+        form.view->EndPrint();
+        QVERIFY(!form.view->PrintPage(true));
+        SetApplicationTitleSource({});
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished());
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(sheets.size() >= 2);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(sheets[i].contains(QStringLiteral("Values")), qPrintable(sheets[i]));
+            QVERIFY2(sheets[i].contains(QStringLiteral("Vantrel")), qPrintable(sheets[i]));
+            QVERIFY2(sheets[i].contains(QStringLiteral("Footnote")), qPrintable(sheets[i]));
+        }
     }
 
     void focusInAnOutsideWindowLeavesNoCurrentField()
