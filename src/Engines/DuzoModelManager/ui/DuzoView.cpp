@@ -159,6 +159,8 @@ TObject* TDuzoView::GetModel()
 
 void TDuzoView::SetModel(TObject* model, TObject* options)
 {
+    if (m_options->QueryOverview)
+        m_options->QueryOverview->SetNavigationCallback({});
     SwitchViewModel(this, m_model.get(), model);
     if (auto* given = dynamic_cast<TDuzoViewOptions*>(options))
         m_options = given->Clone();
@@ -170,6 +172,8 @@ void TDuzoView::SetModel(TObject* model, TObject* options)
         if (auto manager = std::dynamic_pointer_cast<TDuzoModelManager>(duzoModel->GetModelManager()))
             m_model = manager->FindModel(duzoModel->FormId(), duzoModel->Instance());
     m_formNo = m_model && m_model->Address() ? m_model->Address()->GetBinPath().Form : -1;
+    if (m_options->QueryOverview)
+        m_options->QueryOverview->SetNavigationCallback([this](int page, int field) { GotoPageField(page, field); });
     m_navigator->SetUseTabStops(m_options->ControlStyle == 0);
     m_bridge.reset();
     if (!m_model)
@@ -196,6 +200,8 @@ void TDuzoView::Activate()
     ShowPage(qMax(m_options->StartPage, 1));
     if (m_options->IsModal && m_bridge)
         m_bridge->BeginModal();
+    if (m_options->QueryOverview && m_model)
+        m_options->QueryOverview->Load(m_model->FormId());
 }
 
 void TDuzoView::Deactivate(int32_t modalResult)

@@ -68,6 +68,8 @@ bool TDuzoView::ActivateField(IDuzoControl* control, int field)
     if (auto* widget = qobject_cast<QWidget*>(param.Control); widget && m_proxy && m_proxy->Page()->isAncestorOf(widget))
         m_proxy->ensureWidgetVisible(widget, 0, 0);
     const int current = m_currentControl->GetFieldNo();
+    if (m_options->QueryOverview)
+        m_options->QueryOverview->Select(m_pageNo, current & 0xFFFF);
     if (m_options->OnCurrentFieldChange && m_model)
         m_options->OnCurrentFieldChange(*m_model, m_pageNo, current);
     if (m_options->OnShowHint) {

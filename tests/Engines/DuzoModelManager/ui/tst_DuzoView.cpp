@@ -24,6 +24,18 @@
 
 namespace {
 
+// Records what the view asks of its query overview.
+class RecordingOverview : public TDuzoQueryOverview
+{
+public:
+    void Load(const QString& name) override { loaded = name; }
+    void Select(int page, int field) override { selected = {page, field}; }
+    void SetNavigationCallback(std::function<void(int, int)> callback) override { navigate = std::move(callback); }
+    QString loaded;
+    QPoint selected;
+    std::function<void(int, int)> navigate;
+};
+
 // Form K1 shown in a view manager, as the data-entry window shows a form.
 struct ShownForm
 {
@@ -174,6 +186,24 @@ private slots:
             QVERIFY2(sheets[i].contains(QStringLiteral("Vantrel")), qPrintable(sheets[i]));
             QVERIFY2(sheets[i].contains(QStringLiteral("Footnote")), qPrintable(sheets[i]));
         }
+    }
+
+    void queryOverviewFollowsTheCurrentField()
+    {
+        formstest::FormsEngine engine;
+        RecordingOverview overview;
+        ShownForm form([&overview](TDuzoViewOptions& o) { o.QueryOverview = &overview; });
+        QCOMPARE(overview.loaded, QStringLiteral("K1"));
+        QVERIFY(overview.navigate);
+        IDuzoControl* total = form.Control("Total");
+        QVERIFY(form.view->ActivateField(total, total->GetFieldNo()));
+        QCOMPARE(overview.selected, QPoint(1, total->GetFieldNo()));
+        // Going to a field of the page shown keeps the page.
+        TFormProxy* proxy = form.view->Proxy();
+        overview.navigate(1, 0);
+        QCOMPARE(form.view->Proxy(), proxy);
+        form.view->SetModel(nullptr, nullptr);
+        QVERIFY(!overview.navigate);
     }
 
     void focusInAnOutsideWindowLeavesNoCurrentField()
