@@ -1,6 +1,7 @@
 #include "reports/ui/ReportUiDialogs.h"
 
 #include "System/Base/LocalizationUtils.h"
+#include "System/Base/ui/WaitForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -9,6 +10,8 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -102,4 +105,43 @@ bool TReportUiDialogs::ExecuteSaveDialog(const TSaveFileRequest& request, QStrin
         return false;
     fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     return true;
+}
+
+TExportWaitWindow::TExportWaitWindow(const QString& caption, const QString& text, int maximum)
+{
+    // A modal window keeps the say over what is enabled; otherwise nothing may start meanwhile.
+    if (!QApplication::activeModalWidget()) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMainWindow*>(window) && window->isEnabled()) {
+                window->setEnabled(false);
+                m_disabled << window;
+            }
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_form = std::make_unique<TWaitForm>(nullptr, true, maximum, QPixmap(), siSpreadsheet, text, caption);
+    m_form->show();
+    SetPosition(1);
+}
+
+TExportWaitWindow::~TExportWaitWindow()
+{
+    m_form.reset();
+    QApplication::restoreOverrideCursor();
+    for (const QPointer<QWidget>& window : m_disabled) {
+        if (window)
+            window->setEnabled(true);
+    }
+}
+
+void TExportWaitWindow::SetPosition(int position)
+{
+    m_form->ProgressBar()->setValue(position);
+    m_form->repaint();
+}
+
+std::unique_ptr<IExportWaitWindow> TReportUiDialogs::CreateExportWaitWindow(const QString& caption,
+                                                                          const QString& text, int maximum)
+{
+    return std::make_unique<TExportWaitWindow>(caption, text, maximum);
 }
