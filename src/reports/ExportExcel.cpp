@@ -23,6 +23,7 @@ constexpr int kLargeReport = 10685;
 // Widest column the format allows, in characters.
 constexpr double kMaxColumnWidth = 255;
 constexpr int kMessagesEveryRows = 10;
+constexpr std::uint8_t kTextFormatIndex = 49;
 
 const QString kSpreadsheetType = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
 
@@ -130,8 +131,9 @@ private:
             format_set_align(format, LXW_ALIGN_CENTER);
         else if (alignment == tabRight)
             format_set_align(format, LXW_ALIGN_RIGHT);
+        // The built-in text format "@", so the spreadsheet never reads a text as a number or a date.
         if (asText)
-            format_set_num_format(format, "@");
+            format_set_num_format_index(format, kTextFormatIndex);
         m_formats.emplace(key, format);
         return format;
     }
