@@ -1,12 +1,13 @@
 #include "reports/ui/ReportUiDialogs.h"
 
 #include "System/Base/LocalizationUtils.h"
+#include "System/Base/ui/FileDialogs.h"
 #include "System/Base/ui/WaitForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
@@ -88,22 +89,15 @@ std::unique_ptr<IPrintJobWindow> TReportUiDialogs::CreatePrintJobWindow(bool sho
 
 bool TReportUiDialogs::ExecuteSaveDialog(const TSaveFileRequest& request, QString& fileName)
 {
-    QFileDialog dialog(nullptr, request.Title, request.InitialFolder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QString suffix = request.DefaultExt;
-    if (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
-    const QStringList filters = ReportNameFilters(request.Filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    if (!request.FileName.isEmpty())
-        dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The program's own save dialog; a proposed path brings its folder along.
+    const QFileInfo proposed(request.FileName);
+    QString name = proposed.fileName();
+    QString folder = request.InitialFolder;
+    if (folder.isEmpty() && request.FileName.contains(u'/'))
+        folder = proposed.path();
+    if (!::ExecuteSaveDialog(request.Title, request.DefaultExt, request.Filter, name, folder, 0, 0))
         return false;
-    fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    fileName = QDir(folder).filePath(name);
     return true;
 }
 
