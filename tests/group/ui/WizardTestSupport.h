@@ -4,6 +4,7 @@
 // messages and questions, a folder of SIE fixtures, and K3 prompts answered from a script.
 
 #include "import/ImportTestSupport.h"
+#include "group/PlacementTestSupport.h"
 
 #include "System/Base/DateTimeValue.h"
 #include "group/Broadcast.h"
@@ -55,6 +56,25 @@ public:
     bool WizardCheckAnswer = true;
 };
 
+// A group document with a company list and the two statement layouts, each with one row that
+// takes the accounts of the first interval set: balance accounts 1000-2999, result accounts 3000-8999.
+class LayoutRoot : public grouptest::ListRoot
+{
+public:
+    LayoutRoot()
+    {
+        BalanceRow = Balance.AddTextRow(QStringLiteral("B"), QStringLiteral("1000-2999"));
+        IncomeRow = Income.AddTextRow(QStringLiteral("R"), QStringLiteral("3000-8999"));
+    }
+    TVnRowManager* IncomeLayout() override { return &Income; }
+    TVnRowManager* BalanceLayout() override { return &Balance; }
+
+    grouptest::TestLayout Income{this, kLayoutIncome};
+    grouptest::TestLayout Balance{this, kLayoutBalance};
+    TRMRow* BalanceRow = nullptr;
+    TRMRow* IncomeRow = nullptr;
+};
+
 // A test's world: 15 June 2026, the SIE fixtures in the SIE import folder, Norwegian rules.
 class WizardWorld
 {
@@ -80,7 +100,7 @@ public:
     K3Script K3;
     QTemporaryDir Sie;
     QTemporaryDir Empty;
-    grouptest::ListRoot Root;
+    LayoutRoot Root;
     QList<int> Events;
 
 private:

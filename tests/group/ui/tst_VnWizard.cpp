@@ -93,6 +93,8 @@ private slots:
     {
         WizardWorld world;
         world.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+        const int balanceRecalcs = world.Root.Balance.Recalcs;
+        const int incomeRecalcs = world.Root.Income.Recalcs;
         QStringList available;
         QList<int> pages;
         const bool finished = Run(world, [&](TVnWizard& wizard) {
@@ -134,8 +136,13 @@ private slots:
         QCOMPARE(list.GetChildCount(), 2);
         QCOMPARE(list.GetChildCompany(0)->Name(), u"Demoföretaget AB"_qs);
         QCOMPARE(list.GetChildCompany(1)->Name(), u"Exempelföretag 44"_qs);
-        for (int i = 0; i < 2; ++i)
-            QVERIFY(list.GetChildCompany(i)->Accounts().Count() > 0);
+        // Placed by their intervals, with one recalculation of each layout for the whole import.
+        QCOMPARE(grouptest::Placed(world.Root.BalanceRow, 1910, u"556265-1892"_qs), u"85404"_qs);
+        // Sie4.se names no chart type: its accounts belong to an interval set these rows lack.
+        QCOMPARE(list.GetChildCompany(0)->Accounts().Count(), 42);
+        QCOMPARE(grouptest::Placed(world.Root.BalanceRow, 1200, u"556488-2362"_qs), u"82817"_qs);
+        QCOMPARE(world.Root.Balance.Recalcs, balanceRecalcs + 1);
+        QCOMPARE(world.Root.Income.Recalcs, incomeRecalcs + 1);
         QCOMPARE(world.EventCount(kbcGroupDataChanged), 1);
         // Sie4.se does not balance (-33125.72); answered No, nothing more is opened.
         QCOMPARE(world.Recorder.Questions.Asked, QStringList{u"13 Demoföretaget AB"_qs});
