@@ -74,6 +74,7 @@ class TBalansBolagRad : public TVnBolagRad
     explicit TBalansBolagRad(TRowManager* owner = nullptr);
     double GetIB() const override;
     double GetUB() const override;
+    bool ShowsReversed() const override { return Reversed(); }
     void Changed() override;
 
 private:

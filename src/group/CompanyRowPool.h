@@ -30,6 +30,8 @@ private:
     std::vector<void*> m_slabs;
     size_t m_nextSlabBlocks = 256;
     void* m_free = nullptr;
+    char* m_bump = nullptr;   // next block of the newest slab never handed out
+    size_t m_bumpLeft = 0;
     size_t m_live = 0;
     bool m_released = false;
 };

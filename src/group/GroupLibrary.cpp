@@ -6,6 +6,7 @@
 #include "group/IntervalInfoList.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
+#include "group/VnArchiveEntries.h"
 #include "group/VnRowManager.h"
 
 void RegisterGroup()
@@ -13,6 +14,7 @@ void RegisterGroup()
     RegisterVnRowManagerClasses();
     RegisterBalansAvsIndClasses();
     RegisterResultatAvsIndClasses();
+    RegisterGroupEntries();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         // The few texts that are not in the message file are shown as they are, in the dialog

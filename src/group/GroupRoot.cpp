@@ -15,7 +15,24 @@ TVnRootProvider& Provider()
 
 IGroupRoot* GetVnRoot(bool activate)
 {
-    return Provider() ? Provider()(activate) : nullptr;
+    if (Provider())
+        return Provider()(activate);
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    if (!app)
+        return nullptr;
+    if (TProtoRoot* current = app->CurrentRoot()) {
+        auto* root = dynamic_cast<IGroupRoot*>(current);
+        if (!root)
+            throw EInvalidCast(QStringLiteral("Invalid class typecast"));
+        return root;
+    }
+    if (!activate)
+        return nullptr;
+    TProtoRoot* opened = app->OpenNewRoot();
+    if (!opened)
+        return nullptr;
+    app->SetCurrentRoot(opened->RootId());
+    return dynamic_cast<IGroupRoot*>(opened);
 }
 
 TVnRootProvider SetVnRootProvider(TVnRootProvider provider)

@@ -114,10 +114,12 @@ public:
     virtual void ApplyExportFields() {}
 };
 
-// The current group document. Without an open document the result is nullptr unless `activate` is
-// true, in which case a new empty group document is opened and made current.
+// The current group document: the application's current root. Without an open document the
+// result is nullptr unless `activate` is true, in which case a new empty group document is opened
+// and made current. A current document of another class raises EInvalidCast.
 IGroupRoot* GetVnRoot(bool activate = false);
-// The application installs the function that answers GetVnRoot; returns the previous one.
+// Tests install a function that answers GetVnRoot in place of the application; returns the
+// previous one.
 using TVnRootProvider = std::function<IGroupRoot*(bool activate)>;
 TVnRootProvider SetVnRootProvider(TVnRootProvider provider);
 // The open group document whose forms-engine root has that id; nullptr when it is none.

@@ -104,6 +104,7 @@ class TResultatBolagRad : public TVnBolagRad
     explicit TResultatBolagRad(TRowManager* owner = nullptr);
     double GetIB() const override;
     double GetUB() const override;
+    bool ShowsReversed() const override { return Reversed(); }
 
 private:
     bool Reversed() const;

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 class QIODevice;
@@ -31,6 +32,36 @@ constexpr int kMaxRowDepth = 100;
 // Positions relative to a row: bit 0 before it, bit 1 as its first child, bit 2 after it.
 using TRMPositions = quint8;
 
+// The interval sets of a row. Most rows (every placed account and company row) have none, so
+// the sets cost such a row one pointer.
+class TRMIntervalSets
+{
+public:
+    TRMIntervalSets() = default;
+    explicit TRMIntervalSets(size_t count) { resize(count); }
+    size_t size() const { return m_sets ? m_sets->size() : 0; }
+    void resize(size_t count)
+    {
+        if (!m_sets)
+            m_sets = std::make_unique<std::vector<QStringList>>();
+        m_sets->resize(count);
+    }
+    void clear() { m_sets.reset(); }
+    QStringList& operator[](size_t index) { return (*m_sets)[index]; }
+    const QStringList& operator[](size_t index) const { return (*m_sets)[index]; }
+    const QStringList& at(size_t index) const
+    {
+        if (!m_sets)
+            throw std::out_of_range("TRMIntervalSets::at");
+        return m_sets->at(index);
+    }
+    const QStringList* begin() const { return m_sets ? m_sets->data() : nullptr; }
+    const QStringList* end() const { return m_sets ? m_sets->data() + m_sets->size() : nullptr; }
+
+private:
+    std::unique_ptr<std::vector<QStringList>> m_sets;
+};
+
 // One row of a layout. Owned by its parent row's child list; the root row by the layout.
 class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAccountLinkRow
 {
@@ -41,16 +72,16 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     TRMRow& operator=(const TRMRow&) = delete;
 
     // Stored properties.
-    int Tag() const { return m_tag; }
-    void SetTag(int value) { m_tag = value; }
+    int Tag() const { return m_more ? m_more->Tag : 0; }
+    void SetTag(int value) { More().Tag = value; }
     virtual double GetIB() const { return m_ib; }
     virtual double GetUB() const { return m_ub; }
     void SetIB(double value);
     void SetUB(double value);
-    double IBRounded() const { return m_ibRounded; }
-    void SetIBRounded(double value) { m_ibRounded = value; }
-    double UBRounded() const { return m_ubRounded; }
-    void SetUBRounded(double value) { m_ubRounded = value; }
+    double IBRounded() const { return m_more ? m_more->IBRounded : 0; }
+    void SetIBRounded(double value) { More().IBRounded = value; }
+    double UBRounded() const { return m_more ? m_more->UBRounded : 0; }
+    void SetUBRounded(double value) { More().UBRounded = value; }
     const QString& Caption() const override { return m_caption; }
     void SetCaption(const QString& value) { m_caption = value; }
     quint16 RowType() const override { return m_rowType; }
@@ -61,8 +92,8 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     void SetLevelWidth(quint8 value) { m_levelWidth = value; }
     bool Visible() const { return m_visible; }
     virtual void SetVisible(bool value);
-    qint32 RowTypeIndex() const { return m_rowTypeIndex; }
-    void SetRowTypeIndex(qint32 value) { m_rowTypeIndex = value; }
+    qint32 RowTypeIndex() const { return m_more ? m_more->RowTypeIndex : 0; }
+    void SetRowTypeIndex(qint32 value) { More().RowTypeIndex = value; }
 
     // Replaces interval set SetIndex with the canonical form of Texts (blank texts are dropped
     // from Texts); EAvsIntervallError when another row already holds one of the accounts.
@@ -89,16 +120,19 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     virtual bool CanDrag() const { return true; }
     virtual bool IsRootRow() const { return false; }
 
-    TRMRow* GetChild(int index) const;
+    TRMRow* GetChild(int index) const
+    {
+        return index >= 0 && index < ChildCount() ? m_children[size_t(index)].get() : nullptr;
+    }
     int ChildCount() const { return int(m_children.size()); }
     bool HasChildren() const { return !m_children.empty(); }
     TRMRow* GetParentRow() const { return m_parent; }
     bool HasParent() const { return m_parent != nullptr; }
     TRowManager* GetRowManager() const { return m_layout; }
     int IndexInParent() const;
-    const QString& GUID() const { return m_guid; }
+    const QString& GUID() const { return m_more ? m_more->Guid : EmptyText(); }
     void SetGUID(const QString& value);
-    const QString& ParentGUID() const { return m_parentGuid; }
+    const QString& ParentGUID() const { return m_more ? m_more->ParentGuid : EmptyText(); }
     void DeleteSelf();
     TRMRow* NextRow() const;
     TRMRow* PrevRow() const;
@@ -114,12 +148,12 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     int IntervalSetCount() const { return int(m_intervalSets.size()); }
     const QStringList& GetIntervalSet(int setIndex) const;
     double ScaledValue(double amount) const;
-    int LoadedChildCount() const { return m_loadedChildCount; }
-    int LoadedListIndex() const { return m_loadedListIndex; }
+    int LoadedChildCount() const { return m_more ? m_more->LoadedChildCount : 0; }
+    int LoadedListIndex() const { return m_more ? m_more->LoadedListIndex : 0; }
 
     // Component streaming.
-    QString ComponentName() const override { return m_name; }
-    void SetComponentName(const QString& value) override { m_name = value; }
+    QString ComponentName() const override { return m_more ? m_more->Name : QString(); }
+    void SetComponentName(const QString& value) override;
     void WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const override;
     bool ReadDefinedProperty(const QString& name, const vn::StreamValue& value) override;
     std::vector<const vn::Reflectable*> StreamChildren() const override;
@@ -135,37 +169,60 @@ protected:
     };
     TRMRow(TRowManager* owner, NoGuid) : m_intervalSets(), m_layout(owner) {}
 
+    // For rows whose children never have children, intervals or a SetVisible of their own (the
+    // many company rows under an account row): the general insert and free walk up the tree and
+    // notify for every child, these count the child in or out of the layout directly.
+    // Sets whether a row not yet in a layout is shown.
+    void InitVisible(bool value) { m_visible = value; }
+    // Adds Row as a child (at its sorted place when this row sorts its children, else last),
+    // shown when it and this row are. InOrder: the caller knows Row sorts after every child.
+    TRMRow* AppendLeafChild(std::unique_ptr<TRMRow> row, bool inOrder);
+    // Frees every child at once; false (nothing done) when a child does not fit the rule above.
+    bool FreeLeafChildren();
+
     // Subclasses with more interval sets resize this in their constructor.
-    std::vector<QStringList> m_intervalSets{1};
+    TRMIntervalSets m_intervalSets{1};
 
 private:
     friend class TRowManager;
     friend class TRMRootRow;
 
+    // What most rows never set, and placed rows none of: kept apart, so that such a row carries
+    // one pointer in place of it.
+    struct TRarelySet
+    {
+        QString Name;
+        QString Guid;
+        QString ParentGuid;
+        ChildCompare Compare = nullptr;
+        int LoadedChildCount = 0;
+        int LoadedListIndex = 0;
+        int Tag = 0;
+        qint32 RowTypeIndex = 0;
+        double IBRounded = 0;
+        double UBRounded = 0;
+    };
+    static const QString& EmptyText();
+    TRarelySet& More();
+    ChildCompare Compare() const { return m_more ? m_more->Compare : nullptr; }
+    void SetParentGuidText(const QString& value);
+
     TRMRow* InsertChildAt(std::unique_ptr<TRMRow> row, int index);
     std::unique_ptr<TRMRow> Extract();
     void SetLayout(TRowManager* layout) { m_layout = layout; }
 
+    // The closing amount first: sums over many rows then read one cache line per row.
+    double m_ub = 0;
     TRowManager* m_layout = nullptr;
     TRMRow* m_parent = nullptr;
     std::vector<std::unique_ptr<TRMRow>> m_children;
-    ChildCompare m_compare = nullptr;
-    QString m_name;
-    int m_tag = 0;
+    std::unique_ptr<TRarelySet> m_more;
     double m_ib = 0;
-    double m_ub = 0;
-    double m_ibRounded = 0;
-    double m_ubRounded = 0;
     QString m_caption;
     quint16 m_rowType = 0;
-    qint32 m_level = 0;
     quint8 m_levelWidth = 10;
     bool m_visible = true;
-    qint32 m_rowTypeIndex = 0;
-    QString m_guid;
-    QString m_parentGuid;
-    int m_loadedChildCount = 0;
-    int m_loadedListIndex = 0;
+    qint32 m_level = 0;
 };
 
 // The hidden root row of a layout.

@@ -28,7 +28,32 @@ double RoundAmount(bool withDecimals, int scale, double amount)
 TRMRow::TRMRow(TRowManager* owner) : m_layout(owner)
 {
     if (!owner || !owner->IsLoading())
-        m_guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+        More().Guid = QUuid::createUuid().toString(QUuid::WithBraces).toUpper();
+}
+
+const QString& TRMRow::EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+TRMRow::TRarelySet& TRMRow::More()
+{
+    if (!m_more)
+        m_more = std::make_unique<TRarelySet>();
+    return *m_more;
+}
+
+void TRMRow::SetParentGuidText(const QString& value)
+{
+    if (m_more || !value.isEmpty())
+        More().ParentGuid = value;
+}
+
+void TRMRow::SetComponentName(const QString& value)
+{
+    if (m_more || !value.isEmpty())
+        More().Name = value;
 }
 
 TRMRow::~TRMRow()
@@ -113,12 +138,13 @@ void TRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
 TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
 {
     TRMRow* raw = row.get();
-    if (m_compare && (m_children.empty() || m_compare(m_children.back().get(), raw) <= 0)) {
+    const ChildCompare compare = Compare();
+    if (compare && (m_children.empty() || compare(m_children.back().get(), raw) <= 0)) {
         // Rows added in order go last; the search below would end there too.
         m_children.push_back(std::move(row));
-    } else if (m_compare) {
+    } else if (compare) {
         auto pos = std::upper_bound(m_children.begin(), m_children.end(), raw,
-                                    [this](const TRMRow* a, const auto& b) { return m_compare(a, b.get()) < 0; });
+                                    [compare](const TRMRow* a, const auto& b) { return compare(a, b.get()) < 0; });
         m_children.insert(pos, std::move(row));
     } else if (index < 0 || index >= ChildCount()) {
         m_children.push_back(std::move(row));
@@ -126,7 +152,7 @@ TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
         m_children.insert(m_children.begin() + index, std::move(row));
     }
     raw->m_parent = this;
-    raw->m_parentGuid = m_guid;
+    raw->SetParentGuidText(GUID());
     return raw;
 }
 
@@ -171,6 +197,57 @@ TRMRow* TRMRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     return raw;
 }
 
+TRMRow* TRMRow::AppendLeafChild(std::unique_ptr<TRMRow> row, bool inOrder)
+{
+    row->m_layout = m_layout;
+    TRMRow* raw = row.get();
+    if (inOrder) {
+        m_children.push_back(std::move(row));
+        raw->m_parent = this;
+        raw->SetParentGuidText(GUID());
+    } else {
+        InsertChildAt(std::move(row), -1);
+    }
+    raw->m_level = m_level + 1;
+    if (!IsRootRow())
+        raw->m_visible = raw->m_visible && m_visible;
+    if (m_layout && IsInTree()) {
+        ++m_layout->m_rowCount;
+        if (raw->m_visible)
+            ++m_layout->m_visibleCount;
+    }
+    if (m_layout)
+        m_layout->NotifyChanged();
+    return raw;
+}
+
+bool TRMRow::FreeLeafChildren()
+{
+    if (!m_layout || m_layout->IsDestroying())
+        return false;
+    for (const auto& child : m_children) {
+        if (child->HasChildren() || child->m_layout != m_layout)
+            return false;
+        for (const QStringList& set : child->m_intervalSets) {
+            if (!set.isEmpty())
+                return false;
+        }
+    }
+    int visible = 0;
+    for (const auto& child : m_children) {
+        visible += child->m_visible ? 1 : 0;
+        // Counted out here: its own destructor then leaves the layout alone.
+        child->m_layout = nullptr;
+    }
+    if (IsInTree()) {
+        m_layout->m_rowCount -= ChildCount();
+        m_layout->m_visibleCount -= visible;
+    }
+    m_children.clear();
+    m_layout->NotifyChanged();
+    return true;
+}
+
 void TRMRow::DeleteChild(int index)
 {
     if (index < 0 || index >= ChildCount())
@@ -196,17 +273,10 @@ bool TRMRow::ReadOldProperty(const QString& name, const vn::StreamValue& value)
         return true;
     }
     if (name.compare(QLatin1String("RadtypIndex"), Qt::CaseInsensitive) == 0) {
-        m_rowTypeIndex = qint32(value.ToInteger());
+        More().RowTypeIndex = qint32(value.ToInteger());
         return true;
     }
     return false;
-}
-
-TRMRow* TRMRow::GetChild(int index) const
-{
-    if (index < 0 || index >= ChildCount())
-        return nullptr;
-    return m_children[size_t(index)].get();
 }
 
 int TRMRow::IndexInParent() const
@@ -222,9 +292,10 @@ int TRMRow::IndexInParent() const
 
 void TRMRow::SetGUID(const QString& value)
 {
-    m_guid = value;
+    if (m_more || !value.isEmpty())
+        More().Guid = value;
     for (const auto& child : m_children)
-        child->m_parentGuid = value;
+        child->SetParentGuidText(value);
 }
 
 void TRMRow::DeleteSelf()
@@ -332,15 +403,16 @@ void TRMRow::HideChildren()
 
 void TRMRow::SetChildCompare(ChildCompare compare)
 {
-    m_compare = compare;
+    if (m_more || compare)
+        More().Compare = compare;
     SortChildren();
 }
 
 void TRMRow::SortChildren()
 {
-    if (m_compare) {
+    if (const ChildCompare compare = Compare()) {
         std::stable_sort(m_children.begin(), m_children.end(),
-                         [this](const auto& a, const auto& b) { return m_compare(a.get(), b.get()) < 0; });
+                         [compare](const auto& a, const auto& b) { return compare(a.get(), b.get()) < 0; });
     }
 }
 
@@ -367,13 +439,10 @@ void TRMRootRow::AssignFrom(TRMRow& row)
 {
     m_ib = row.m_ib;
     m_ub = row.m_ub;
-    m_ibRounded = row.m_ibRounded;
-    m_ubRounded = row.m_ubRounded;
     m_intervalSets = std::move(row.m_intervalSets);
     row.m_intervalSets.clear();
     m_caption = row.m_caption;
     m_rowType = row.m_rowType;
-    m_rowTypeIndex = row.m_rowTypeIndex;
     m_level = row.m_level;
     m_levelWidth = row.m_levelWidth;
     m_visible = row.m_visible;
@@ -383,9 +452,13 @@ void TRMRootRow::AssignFrom(TRMRow& row)
     row.m_children.clear();
     for (const auto& child : m_children)
         child->m_parent = this;
-    m_guid = row.m_guid;
-    m_parentGuid = row.m_parentGuid;
-    m_loadedChildCount = row.m_loadedChildCount;
-    m_loadedListIndex = row.m_loadedListIndex;
+    TRarelySet& more = More();
+    more.IBRounded = row.IBRounded();
+    more.UBRounded = row.UBRounded();
+    more.RowTypeIndex = row.RowTypeIndex();
+    more.Guid = row.GUID();
+    more.ParentGuid = row.ParentGUID();
+    more.LoadedChildCount = row.LoadedChildCount();
+    more.LoadedListIndex = row.LoadedListIndex();
     row.m_layout = nullptr;
 }

@@ -92,24 +92,24 @@ void TRMRow::WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const
         sets.push_back(StreamValue::ListOf(std::move(texts)));
     }
     out.push_back({"ListIndex", StreamValue::Integer(IndexInParent())});
-    out.push_back({"GUIDStr", StreamValue::Str(m_guid)});
+    out.push_back({"GUIDStr", StreamValue::Str(GUID())});
     out.push_back({"ChildCount", StreamValue::Integer(storedChildren)});
-    out.push_back({"ParentGUIDStr", StreamValue::Str(m_parent ? m_parent->m_guid : QString())});
+    out.push_back({"ParentGUIDStr", StreamValue::Str(m_parent ? m_parent->GUID() : QString())});
     out.push_back({"AccountInterval", StreamValue::ListOf(std::move(sets))});
 }
 
 bool TRMRow::ReadDefinedProperty(const QString& name, const StreamValue& value)
 {
     if (name == QLatin1String("ListIndex")) {
-        m_loadedListIndex = int(value.ToInteger());
+        More().LoadedListIndex = int(value.ToInteger());
     } else if (name == QLatin1String("GUIDStr")) {
-        m_guid = value.ToString();
+        More().Guid = value.ToString();
     } else if (name == QLatin1String("ChildCount")) {
-        m_loadedChildCount = int(value.ToInteger());
+        More().LoadedChildCount = int(value.ToInteger());
     } else if (name == QLatin1String("ParentGUIDStr")) {
-        m_parentGuid = value.ToString();
+        More().ParentGuid = value.ToString();
         if (m_layout)
-            m_layout->AddParentGUIDEntry(m_parentGuid, m_loadedListIndex, this);
+            m_layout->AddParentGUIDEntry(m_more->ParentGuid, m_more->LoadedListIndex, this);
     } else if (name == QLatin1String("AccountInterval")) {
         if (value.Type != vn::ValueType::List)
             throw vn::EReadError(QStringLiteral("Error reading TRMRow.AccountInterval: Invalid property value"));
@@ -172,7 +172,7 @@ void TRowManager::FollowParentChains()
             m_rootEntryFollowed = true;
             continue;
         }
-        m_parentChains.Link(entry.ParentGUID, entry.Row->m_guid);
+        m_parentChains.Link(entry.ParentGUID, entry.Row->GUID());
     }
 }
 
@@ -265,7 +265,7 @@ void TRMRow::LinkChildren()
 
 bool TRowManager::TakeChildren(TRMRow& row)
 {
-    const auto first = std::lower_bound(m_parentGuids.begin(), m_parentGuids.end(), row.m_guid,
+    const auto first = std::lower_bound(m_parentGuids.begin(), m_parentGuids.end(), row.GUID(),
                                         [](const TParentGUIDSearch& e, const QString& guid) {
                                             const int c = QString::compare(e.ParentGUID, guid, Qt::CaseSensitive);
                                             return c < 0 || (c == 0 && e.ListIndex < 0);
@@ -273,8 +273,8 @@ bool TRowManager::TakeChildren(TRMRow& row)
     // Only entries that name this row as parent and rows not linked yet are taken: a damaged
     // child count must neither hand a row to two parents nor link a row below itself.
     int taken = 0;
-    for (auto it = first; it != m_parentGuids.end() && taken < row.m_loadedChildCount; ++it) {
-        if (it->ParentGUID != row.m_guid)
+    for (auto it = first; it != m_parentGuids.end() && taken < row.LoadedChildCount(); ++it) {
+        if (it->ParentGUID != row.GUID())
             break;
         std::unique_ptr<TRMRow> child = TakeLoadedRow(it->Row);
         if (!child)

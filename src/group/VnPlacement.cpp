@@ -6,6 +6,7 @@
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
 
 #include <QHash>
 #include <cmath>
@@ -54,6 +55,25 @@ void InBracket(TVnRowManager& layout, F&& work)
     layout.EndUpdate();
 }
 
+// Accounts lie scattered on the heap, each with its name elsewhere again: the accounts a few
+// places ahead of Index (placement runs from the last) are fetched while this one is placed, and
+// the name of the one just before it, whose row takes the name.
+void PrefetchAccount(const TSortedAccountList& list, int index)
+{
+    constexpr int kAhead = 4;
+    if (index >= kAhead) {
+        if (const TAccountClass* ahead = list.Items(index - kAhead)) {
+            // An account spans two cache lines where it does not start on one.
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
+        }
+    }
+    if (index >= kAhead / 2) {
+        if (const TAccountClass* next = list.Items(index - kAhead / 2))
+            __builtin_prefetch(next->Name.constData());
+    }
+}
+
 } // namespace
 
 bool TVnRowManager::IsNegligible(double amount)
@@ -74,11 +94,36 @@ std::unique_ptr<TVnBolagRad> TVnRowManager::CreateCompanyRow()
     return MakeCompanyRow<TVnBolagRad>();
 }
 
+TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey& key) const
+{
+    if (m_accountCache.empty())
+        return nullptr;
+    // Two ways per key, so that two keys that meet in one slot do not keep pushing each other out.
+    const size_t set = AccountKeyHash()(key) & (kAccountCacheSlots / 2 - 1);
+    return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
+}
+
 TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
 {
-    const auto it = m_accountIndex.find({parent, number, set});
+    const AccountKey key{parent, number, set};
+    AccountCacheSlot* ways = AccountCacheSet(key);
+    for (int i = 0; ways && i < 2; ++i) {
+        const AccountCacheSlot& slot = ways[i];
+        if (slot.Row && slot.Key == key && (accountClass < 0 || slot.Row->AccountClass() == accountClass))
+            return slot.Row;
+    }
+    const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return nullptr;
+    if (ways && !it->second.empty()) {
+        // The newer entry stays in the first slot, the one it pushes aside moves to the second.
+        if (ways[0].Key == key || ways[1].Key == key)
+            ways[ways[0].Key == key ? 0 : 1] = {key, it->second.front()};
+        else {
+            ways[1] = ways[0];
+            ways[0] = {key, it->second.front()};
+        }
+    }
     for (TVnAccountRow* row : it->second) {
         if (accountClass < 0 || row->AccountClass() == accountClass)
             return row;
@@ -90,11 +135,20 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 {
     m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
     row->m_indexed = true;
+    if (m_accountCache.empty())
+        m_accountCache.resize(kAccountCacheSlots);
 }
 
 void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
 {
-    const auto it = m_accountIndex.find({row->GetParentRow(), row->AccountNo(), row->IntervalSet()});
+    const AccountKey key{row->GetParentRow(), row->AccountNo(), row->IntervalSet()};
+    if (AccountCacheSlot* ways = AccountCacheSet(key)) {
+        for (int i = 0; i < 2; ++i) {
+            if (ways[i].Row == row)
+                ways[i] = {};
+        }
+    }
+    const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return;
     std::erase(it->second, row);
@@ -102,9 +156,15 @@ void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
         m_accountIndex.erase(it);
 }
 
-void TVnRowManager::RebuildAccountIndex()
+void TVnRowManager::ClearAccountIndex()
 {
     m_accountIndex.clear();
+    m_accountCache.clear();
+}
+
+void TVnRowManager::RebuildAccountIndex()
+{
+    ClearAccountIndex();
     ForEachRow([this](TRMRow* row) {
         if (auto* account = dynamic_cast<TVnAccountRow*>(row))
             IndexAccountRow(account);
@@ -370,6 +430,7 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
             const PlacingCompany placing = PrepareCompany(*company, -1, true);
             m_translationFailed = false;
             for (int i = list.Count() - 1; i >= 0; --i) {
+                PrefetchAccount(list, i);
                 if (const TAccountClass* account = list.Items(i))
                     PlaceOne(*account, placing);
             }

@@ -187,13 +187,11 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
     const TVnRowManager* layout = VnLayout();
     info.IsResultRow = layout && layout->LayoutClass() == kLayoutIncome;
     for (int i = 0; i < ChildCount(); ++i) {
-        const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i));
-        if (!accountRow)
-            continue;
-        for (int c = 0; c < accountRow->ChildCount(); ++c) {
-            const auto* companyRow = dynamic_cast<const TVnBolagRad*>(accountRow->GetChild(c));
-            if (companyRow && companyRow->CompanyId() == companyId)
-                info.Amount += companyRow->GetUB();
+        if (const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i))) {
+            accountRow->ForEachCompanyUB([&](const TVnBolagRad& companyRow, double ub) {
+                if (companyRow.CompanyId() == companyId)
+                    info.Amount += ub;
+            });
         }
     }
     list.Add(info);
@@ -289,20 +287,22 @@ TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
 
 TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
 {
-    if ((mode != 2 && mode != 3) || !dynamic_cast<TVnBolagRad*>(row.get()))
+    const auto* company = dynamic_cast<TVnBolagRad*>(row.get());
+    if ((mode != 2 && mode != 3) || !company)
         return nullptr;
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, company->CompanyIndex());
     return TVnRMRow::InsertRow(std::move(row), mode);
 }
 
 void TVnAccountRow::AddCompanyRow(std::unique_ptr<TVnBolagRad> row)
 {
-    // A company row moves no table index; the generic insert would only find that out.
-    TRMRow::InsertRow(std::move(row), 2);
-}
-
-TVnBolagRad* TVnAccountRow::CompanyRow(int index) const
-{
-    return static_cast<TVnBolagRad*>(GetChild(index));
+    // A company row moves no table index and has no children: the generic insert would only
+    // find that out, row by row.
+    // Companies are placed in index order: a row usually goes last, which the bound tells
+    // without a look at the last row.
+    const bool inOrder = row->CompanyIndex() >= m_maxCompanyIndex;
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, row->CompanyIndex());
+    AppendLeafChild(std::move(row), inOrder);
 }
 
 TVnAccountRow::~TVnAccountRow()
@@ -313,13 +313,14 @@ TVnAccountRow::~TVnAccountRow()
         if (TVnRowManager* layout = VnLayout(); layout && !layout->IsDestroying())
             layout->AccountRowRemoved(this);
     }
+    // The company rows are counted out of the layout together, not each on its own way out.
+    FreeLeafChildren();
 }
 
 double TVnAccountRow::SumCompanyRows()
 {
     double sum = 0;
-    for (int i = 0; i < ChildCount(); ++i)
-        sum += CompanyRow(i)->GetUB();
+    ForEachCompanyUB([&](const TVnBolagRad&, double ub) { sum += ub; });
     // The account row's own amount follows from its company rows; setting it is no change.
     SetUB(sum);
     return sum;
@@ -345,8 +346,9 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
     // rows of that index need a look.
     int lo = 0;
     int hi = ChildCount();
-    // Companies are placed in index order: the new company usually comes after every row.
-    if (hi == 0 || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
+    // Companies are placed in index order: the new company usually comes after every row, which
+    // the bound tells without a look at the rows.
+    if (hi == 0 || companyIndex > m_maxCompanyIndex || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
         return nullptr;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
@@ -380,6 +382,7 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
     }
     if (moved)
         moved->SetCompanyIndex(newIndex);
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, newIndex);
     SortChildren();
 }
 
@@ -395,8 +398,10 @@ TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
 
 namespace {
 
-// Every company row is preceded by the pool it came from (null: the heap), kept aligned.
-constexpr size_t kRowHeader = alignof(std::max_align_t);
+// Every company row is preceded by the pool it came from (null: the heap). Blocks start aligned
+// for anything, so a row right after the pointer is aligned for its own members.
+constexpr size_t kRowHeader = sizeof(TCompanyRowPool*);
+static_assert(alignof(TVnBolagRad) <= kRowHeader);
 
 void* AfterHeader(void* block, TCompanyRowPool* pool)
 {

@@ -180,13 +180,13 @@ TVnRowManager::~TVnRowManager()
         TBroadcast::Unsubscribe(m_root, this, &TVnRowManager::OnBroadcast);
     m_notConnected.reset();
     m_gridManager.reset();
-    m_accountIndex.clear();
+    ClearAccountIndex();
     m_companyRowPool->Release();
 }
 
 void TVnRowManager::InitFields()
 {
-    m_accountIndex.clear();
+    ClearAccountIndex();
     TRowManager::InitFields();
     m_notConnected = std::make_unique<TVnRMNotConnectedList>(m_layoutClass);
     m_withDecimals = true;
@@ -223,7 +223,7 @@ void TVnRowManager::GetRowClass(const QString& className, const ClassInfo*& rowC
 
 void TVnRowManager::BuildTree()
 {
-    m_accountIndex.clear();
+    ClearAccountIndex();
     TRowManager::BuildTree();
     EnsureRootClass();
     m_tableRowCount = 0;
@@ -619,16 +619,14 @@ int TVnRowManager::TableIndexOfRow(const TRMRow* row) const
 
 namespace {
 
-// Calls F with every company row under the account rows directly under the table row, in order.
+// Calls F with every company row under the account rows directly under the table row, in order,
+// and the row's UB.
 template <class F>
 void ForEachCompanyRow(TVnRMRow* row, F f)
 {
     for (int i = 0; row && i < row->ChildCount(); ++i) {
-        const auto* account = dynamic_cast<const TVnAccountRow*>(row->GetChild(i));
-        for (int c = 0; account && c < account->ChildCount(); ++c) {
-            if (const auto* company = dynamic_cast<const TVnBolagRad*>(account->GetChild(c)))
-                f(*company);
-        }
+        if (const auto* account = dynamic_cast<const TVnAccountRow*>(row->GetChild(i)))
+            account->ForEachCompanyUB(f);
     }
 }
 
@@ -637,9 +635,9 @@ void ForEachCompanyRow(TVnRMRow* row, F f)
 double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
 {
     double sum = 0;
-    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company) {
+    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company, double ub) {
         if (company.CompanyIndex() == companyIndex)
-            sum += company.GetUB();
+            sum += ub;
     });
     return Scaled(sum);
 }
@@ -649,9 +647,9 @@ void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
     std::fill(values.begin(), values.end(), 0.0);
     // The same sums in the same order as GetCompanyValue, for every company in one pass.
     const int count = int(values.size());
-    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company) {
+    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company, double ub) {
         if (company.CompanyIndex() >= 0 && company.CompanyIndex() < count)
-            values[size_t(company.CompanyIndex())] += company.GetUB();
+            values[size_t(company.CompanyIndex())] += ub;
     });
     for (double& value : values)
         value = Scaled(value);
@@ -803,7 +801,7 @@ void TVnRowManager::LoadFromStream(QIODevice& stream)
 {
     m_aretsResultatRow = nullptr;
     ResetTableCursor();
-    m_accountIndex.clear();
+    ClearAccountIndex();
     TGroupReader reader(stream, QStringLiteral("TVnRowManager.LoadFromStream"));
     reader.ReadBytes(kBlockHeaderSize);
     TRowManager::LoadFromStream(stream);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <typeinfo>
 #include <unordered_map>
 #include <vector>
 
@@ -192,7 +193,8 @@ class TVnAccountRow : public TVnRMRow
     void Changed() override {}
     // Only company rows, and only as children; anything else is refused (freed, nullptr).
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
-    TVnBolagRad* CompanyRow(int index) const;
+    // An account row holds company rows only (InsertRow refuses anything else).
+    TVnBolagRad* CompanyRow(int index) const { return reinterpret_cast<TVnBolagRad*>(GetChild(index)); }
     // Adds a company row at its place by company index.
     void AddCompanyRow(std::unique_ptr<TVnBolagRad> row);
     void Calculate(double& ub, double& cell, double& rounded) override;
@@ -210,6 +212,10 @@ class TVnAccountRow : public TVnRMRow
     TVnBolagRad* CompanyRowOf(const QString& companyId, int companyIndex) const;
     // Recomputes UB as the sum of the company rows' UB.
     double SumCompanyRows();
+    // Calls F(row, its GetUB) for every company row in order. Company rows of one class under
+    // one account row show their amounts with one sign, so it is asked once, not of every row.
+    template <class F>
+    void ForEachCompanyUB(F f) const;
 
 private:
     friend class TVnRowManager;
@@ -220,6 +226,8 @@ private:
     double m_openingAdjustment = 0;
     quint8 m_intervalSet = 1;
     bool m_indexed = false;
+    // No company row under this row has a larger company index (it may be lower).
+    qint32 m_maxCompanyIndex = -1;
 };
 
 // One company's amount of an account: IB 0, UB the translated balance.
@@ -240,6 +248,10 @@ class TVnBolagRad : public TVnRMRow
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
     bool IsStored() const override { return false; }
+    // Whether GetIB and GetUB give the stored amounts with reversed sign. A class that shows its
+    // amounts otherwise than stored must say so here, and the answer may depend only on where
+    // the row stands (its account row and what is above it) and on the layout.
+    virtual bool ShowsReversed() const { return false; }
 
     // Company rows made by a layout come from its pool; others from the heap. Every row carries
     // where it came from, so it goes back there however it is freed.
@@ -251,10 +263,28 @@ class TVnBolagRad : public TVnRMRow
     static size_t PoolBlockSize();
 
 private:
+    friend class TVnRowManager;
     QString m_companyId;
     qint32 m_companyIndex = 0;
     QString m_companyName;
 };
+
+template <class F>
+void TVnAccountRow::ForEachCompanyUB(F f) const
+{
+    const std::type_info* type = nullptr;
+    bool reversed = false;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TVnBolagRad* row = CompanyRow(i);
+        const std::type_info& rowType = typeid(*row);
+        if (!type || rowType != *type) {
+            type = &rowType;
+            reversed = row->ShowsReversed();
+        }
+        const double stored = row->TRMRow::GetUB();
+        f(*row, reversed ? -stored : stored);
+    }
+}
 
 // Settings that change how amounts are shown, kept and set together.
 struct TVnLayoutSettings
@@ -431,7 +461,8 @@ protected:
     std::unique_ptr<TVnBolagRad> MakeCompanyRow()
     {
         std::unique_ptr<TVnBolagRad> row(new (*m_companyRowPool) Row(this));
-        row->SetVisible(m_showLevelState == slsEverything);
+        // Not in the layout yet: nothing to count or notify.
+        row->InitVisible(m_showLevelState == slsEverything);
         return row;
     }
     // The positive/negative list (the balance sheet makes it after InitFields).
@@ -458,6 +489,14 @@ private:
     // Account rows by parent row, number and interval set, in the order they were added; the
     // placement of one account then costs no walk over the row's children.
     using AccountIndex = std::unordered_map<AccountKey, std::vector<TVnAccountRow*>, AccountKeyHash>;
+    // The first account row of a key, for keys looked up lately: most lookups of a placement hit
+    // the same few thousand keys, and a slot costs less than a search of the index.
+    struct AccountCacheSlot
+    {
+        AccountKey Key{nullptr, 0, 0};
+        TVnAccountRow* Row = nullptr;
+    };
+    static constexpr size_t kAccountCacheSlots = 4096;
 
     // A company as its accounts are placed: what every account of it needs, worked out once.
     struct PlacingCompany
@@ -482,6 +521,8 @@ private:
     TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
+    void ClearAccountIndex();
+    AccountCacheSlot* AccountCacheSet(const AccountKey& key) const;
     void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
                      double amount);
     void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
@@ -511,6 +552,7 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    std::vector<AccountCacheSlot> m_accountCache;
     // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
     TCompanyRowPool* m_companyRowPool;
     PlacementBatch* m_batch = nullptr;

@@ -5,6 +5,7 @@
 #include "System/Base/ZolSettings.h"
 #include "group/VnGlo.h"
 
+#include <QDir>
 #include <utility>
 
 namespace {
@@ -232,6 +233,20 @@ QString GetSaveFolder(bool expand, bool useSetting)
     if (kind == kVnSettingsCheckedOutKind && !useSetting && source.CheckedOutFolder)
         return ExpandedVnFolder(source.CheckedOutFolder(), expand);
     return ReadVnFolder(QStringLiteral("Save"), expand);
+}
+
+bool OutsideCheckedOutFolder(const QString& folder)
+{
+    const TVnCheckOutSource& source = VnSettingsCheckOutSource();
+    const int kind = source.ConnectionKind ? source.ConnectionKind() : 0;
+    if (kind != kVnSettingsCheckedOutKind)
+        return false;
+    const QString checkedOut = source.CheckedOutFolder ? ExpandedVnFolder(source.CheckedOutFolder(), true) : QString();
+    if (checkedOut.isEmpty())
+        return true;
+    const QString inside = QDir::cleanPath(QDir(checkedOut).absolutePath()) + u'/';
+    const QString target = QDir::cleanPath(QDir(folder).absolutePath()) + u'/';
+    return !target.startsWith(inside, Qt::CaseInsensitive);
 }
 
 void SetSaveFolder(const QString& folder)

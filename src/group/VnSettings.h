@@ -64,6 +64,9 @@ void SetShowFieldHelp(bool value);
 // itself (the explorer action for the save folder does).
 QString GetSaveFolder(bool expand, bool useSetting = false);
 void SetSaveFolder(const QString& folder);
+// While the client register works on checked-out local files, whether the folder lies outside
+// their folder (a save there is refused); false in every other connection kind.
+bool OutsideCheckedOutFolder(const QString& folder);
 // "SIEImport": SIE files to import.
 QString GetSieImportFolder(bool expand);
 void SetSieImportFolder(const QString& folder);

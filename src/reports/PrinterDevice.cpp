@@ -69,8 +69,11 @@ void TPrinterDevice::RefreshPrinters()
         if (m_defaultPrinterIndex == kNoPrinter && !m_printers.empty())
             m_defaultPrinterIndex = 0;
         if (m_printerIndex == kNoPrinter || (m_defaultPrinterIsChosen && m_printerIndex != m_defaultPrinterIndex)) {
+            // A desktop without printers is ordinary here (PDF output needs none): the refresh
+            // that every new document runs only logs it, and a print job reports 10032 when it
+            // begins without a device.
             if (m_printers.empty())
-                ReportError(10032);
+                vn::LogLine(QStringLiteral("TPrinterDevice.RefreshPrinters: no printer installed"));
             SetPrinterIndex(-1);
         }
     } catch (...) {

@@ -132,6 +132,11 @@ public:
     // are answered.
     bool SetPrinterMargins(const TMargins& margins, TMargins& corrected, TMargins& correctedEven);
     void SetLastTargetArea(const TMargins& area) { m_lastTargetArea = area; }
+    // Margins moved by the offset pair: left and top plus the offsets, right and bottom minus.
+    TMargins ShiftedByOffsets(const TMargins& margins) const
+    {
+        return {margins.Left + m_offsetX, margins.Top + m_offsetY, margins.Right - m_offsetX, margins.Bottom - m_offsetY};
+    }
     void SetLastPageMargins(const TMargins& margins) { m_lastPageMargins = margins; }
 
     TPrintoutOptions GetPrintoutOptions() const;

@@ -1,5 +1,6 @@
 #include "reports/ReportGeneratorSetUp.h"
 
+#include "reports/BasePreviewGenerator.h"
 #include "reports/PrinterSettings.h"
 #include "System/Base/MessageService.h"
 
@@ -24,6 +25,8 @@ void SetUpReportGenerator(IGroupRoot&)
     if (manager.GetRendererCount() == 0 && RendererFactory()) {
         for (const TPageRendererRef& renderer : RendererFactory()())
             manager.RegisterRenderer(renderer);
+        if (const auto preview = std::dynamic_pointer_cast<TBasePreviewGenerator>(manager.FindRenderer(PreviewRendererClass())))
+            preview->SetExportMethodNames(QString::fromUtf16(kPreviewExportMethods));
     }
     manager.SetPrinterSettings(std::make_shared<TPrinterSettings>(manager));
     manager.OnQueryRenderReport = [](IPageRenderer*, const QString&, bool, int, int) { return true; };

@@ -1,6 +1,8 @@
 #include "reports/ReportsLibrary.h"
 
 #include "group/ReportGeneratorHook.h"
+#include "reports/PdfGenerator.h"
+#include "reports/ReportGeneratorManager.h"
 #include "reports/ReportGeneratorSetUp.h"
 
 void RegisterReports()
@@ -10,6 +12,8 @@ void RegisterReports()
         if (event == TGroupRootEvent::SetUp)
             SetUpReportGenerator(root);
     });
+    // The export methods in the order the user sees them; PDF comes last.
+    GetReportGeneratorManager().RegisterExportMethod(std::make_shared<TPdfGenerator>());
 }
 
 void UnregisterReports()

@@ -9,6 +9,8 @@
 #include "framework/TvBasic.h"
 #include "framework/dc/LegacyDocument.h"
 #include "group/VnDcApi.h"
+#include "group/VnRoot.h"
+#include "group/VnRootSave.h"
 #include "framework/ui/WindowManager.h"
 #include "platform/InstanceChannel.h"
 #include "System/Base/MessageDialogs.h"
@@ -35,6 +37,28 @@ TVnApp::TVnApp(const QStringList& parameters) : TBaseApp(kApplicationCode, kProd
     // Form pages take the look chosen in the settings section "More".
     if (TZOLSettings::IsInitialized())
         ApplyVifStyleSettings(TZOLSettings::GetInstance());
+    TVnSaveHooks hooks;
+    hooks.SaveDialog = [this](const QString& title, const QString& extension, const QString& filter, QString& name,
+                              QString& folder) {
+        if (!ExecuteSaveDialog(title, extension, filter, name, folder, kDocumentFileHistory, 0))
+            return false;
+        m_documentFolder = folder;
+        return true;
+    };
+    hooks.Saved = [](const QString& path) { AddRecentFileAndSave(path); };
+    SetVnSaveHooks(std::move(hooks));
+}
+
+std::unique_ptr<TProtoRoot> TVnApp::CreateRoot()
+{
+    return std::make_unique<TVnRoot>();
+}
+
+void TVnApp::NameRoot(TProtoRoot* root)
+{
+    TBaseApp::NameRoot(root);
+    if (auto* group = dynamic_cast<TVnRoot*>(root))
+        group->PrepareReports();
 }
 
 std::unique_ptr<TProtoDcApi> TVnApp::CreateDataApi()
@@ -45,6 +69,7 @@ std::unique_ptr<TProtoDcApi> TVnApp::CreateDataApi()
 TVnApp::~TVnApp()
 {
     Teardown();
+    SetVnSaveHooks({});
 }
 
 std::unique_ptr<TProtoWindowManager> TVnApp::CreateWindowManager()
@@ -95,20 +120,8 @@ bool TVnApp::OpenDocument(const QString& fileName)
 
 bool TVnApp::SaveCurrentDocument(bool chooseName)
 {
-    auto* root = dynamic_cast<TSeRoot*>(CurrentRoot());
-    if (!root)
-        return false;
-    QString path = root->DocumentFileName();
-    if (chooseName || path.isEmpty()) {
-        QString name = path.isEmpty() ? QString() : QFileInfo(path).fileName();
-        QString folder = path.isEmpty() ? m_documentFolder : QFileInfo(path).absolutePath();
-        if (!ExecuteSaveDialog(QStringLiteral("Lagre som"), kDocumentExtension, kDocumentFilter, name, folder,
-                               kDocumentFileHistory, 0))
-            return false;
-        m_documentFolder = folder;
-        path = folder + name;
-    }
-    return RememberWhenDone(path, [&] { return TDefaultStorageManager::SaveDocument(root, path); });
+    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
+    return group && group->SaveDocument(chooseName, false);
 }
 
 void TVnApp::OpenWithDialog()

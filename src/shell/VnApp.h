@@ -23,6 +23,10 @@ public:
     // The group program's data API.
     std::unique_ptr<TProtoDcApi> CreateDataApi() override;
 
+    // Every document is a group document; a new one starts from the standard layout template.
+    std::unique_ptr<TProtoRoot> CreateRoot() override;
+    void NameRoot(TProtoRoot* root) override;
+
     std::unique_ptr<TProtoWindowManager> CreateWindowManager() override;
     TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;
     TProtoMonitor* CreateDockedMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host) override;
@@ -33,9 +37,8 @@ public:
     // Opens a document file as the current document and puts it first among the recent files; a
     // refusal is shown and answers false.
     bool OpenDocument(const QString& fileName);
-    // Saves the current document under its name, or under a name the user chooses when it has
-    // none or asked for one; the file goes first among the recent files. False when nothing was
-    // written.
+    // Saves the current group document (TVnRoot::SaveDocument); a written file goes first among
+    // the recent files. False when nothing was written.
     bool SaveCurrentDocument(bool chooseName);
 
     void HandleCommand(TMessage& message) override;

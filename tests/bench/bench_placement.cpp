@@ -211,6 +211,8 @@ int main(int argc, char* argv[])
     layout.PlaceAllCompanies();
     const qint64 placeAll = timer.nsecsElapsed();
     const long rssAfter = bench::CurrentRssKb();
+    // Counted now: the list changes with every placement below.
+    const int notConnected = layout.NotConnected().Count();
 
     int accountRows = 0;
     int companyRows = 0;
@@ -243,7 +245,7 @@ int main(int argc, char* argv[])
     const double total = double(companyCount) * accountCount;
     std::printf("companies %d, accounts per company %d, layout rows %d\n", companyCount, accountCount, rowCount);
     std::printf("placed: %d account rows, %d company rows, %d not connected\n", accountRows, companyRows,
-                layout.NotConnected().Count());
+                notConnected);
     std::printf("place all companies:      %8.1f ms  (%.0f ns per account)\n", placeAll / 1e6, placeAll / total);
     std::printf("place all again (warm):   %8.1f ms  (%.0f ns per account)\n", placeAllWarm / 1e6,
                 placeAllWarm / total);

@@ -96,9 +96,9 @@ public:
         Log << QStringLiteral("preview page %1").arg(m_startPage);
     }
     int GetStartPage() override { return m_startPage; }
-    QString GetExportMethodNames() override { return {}; }
+    QString GetExportMethodNames() override { return m_exportNames; }
     void SetStartPage(int page) override { m_startPage = page; }
-    void SetExportMethodNames(const QString&) override {}
+    void SetExportMethodNames(const QString& names) override { m_exportNames = names; }
     void EnsurePrintCallback() override { Log << QStringLiteral("preview callback"); }
     void ShowReport(const std::shared_ptr<IRendableReportData>&) override {}
 
@@ -106,6 +106,7 @@ public:
 
 private:
     int m_startPage = 0;
+    QString m_exportNames;
 };
 
 class RecordingExport : public IExportFilter

@@ -4,6 +4,7 @@
 #include "common/TestSupport.h"
 #include "group/GroupRoot.h"
 #include "group/ReportGeneratorHook.h"
+#include "reports/PdfGenerator.h"
 #include "reports/PrinterSettings.h"
 #include "reports/ReportGeneratorSetUp.h"
 #include "reports/ReportsLibrary.h"
@@ -256,6 +257,8 @@ private slots:
             return std::vector<TPageRendererRef>{m_printout, m_preview};
         });
         RegisterReports();
+        QCOMPARE(Manager().GetExportMethodCount(), 1);
+        QVERIFY(std::dynamic_pointer_cast<TPdfGenerator>(Manager().FindExportMethod(QStringLiteral("PDF"))));
         auto first = std::make_unique<HookedRoot>();
         const std::shared_ptr<IPrinterSettings> firstSettings = Manager().GetPrinterSettings();
         auto second = std::make_unique<HookedRoot>();
@@ -265,12 +268,15 @@ private slots:
         QVERIFY(Manager().Print(TitledReport(QStringLiteral("Balance"))));
         QCOMPARE(made, 1);
         QCOMPARE(Manager().GetRendererCount(), 2);
+        QCOMPARE(m_preview->GetExportMethodNames(), QStringLiteral("RTF,EXCEL,WORD,TABFILE,TABCLIPBOARD,PDF"));
         QCOMPARE(m_log, QStringList({"printout begin", "printout render Balance", "printout end"}));
         QVERIFY(Manager().RestoreOptions());
         QVERIFY(Manager().PerReportTitle());
         QVERIFY(!Manager().DefaultTitle().isEmpty());
-        // No printer installed: the device said so and the settings chose the default printer.
-        QVERIFY(m_messages->Numbers().contains(1109));
+        // No printer installed: the device logged it without a message box, and the settings
+        // chose the default printer.
+        QVERIFY(!m_messages->Numbers().contains(1109));
+        QVERIFY(vntest::LogTexts().contains(QStringLiteral("TPrinterDevice.RefreshPrinters: no printer installed")));
         QVERIFY(dynamic_cast<TPrinterSettings&>(*Manager().GetPrinterSettings()).UseWinDefault());
     }
 };

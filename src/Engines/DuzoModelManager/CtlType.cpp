@@ -130,3 +130,16 @@ QString StripLinkMarkup(const QString& caption)
     }
     return result.left(kMaxResult) + rest;
 }
+
+bool IsNumberFieldKind(int kind)
+{
+    switch (kind) {
+    case fkNumeric:
+    case fkAmount:
+    case fkCurrency:
+    case fkEnclNo:
+    case fkPercent:
+    case fkShare: return true;
+    default: return false;
+    }
+}

@@ -97,3 +97,26 @@ bool IsAcceleratorChar(QChar ch, const QString& caption);
 // Link markup of captions reduced to the link texts: "[G,cmd,text]" and "[cmd,more,text]" show as
 // "text" in their place.
 QString StripLinkMarkup(const QString& caption);
+
+// The value kinds of edit fields, by their stored numbers.
+enum TFieldKind : int {
+    fkNumeric = 0,
+    fkAmount,
+    fkCurrency,
+    fkDate,
+    fkEnclCon,
+    fkEnclNo,
+    fkPercent,
+    fkShare,
+    fkSSN,
+    fkText,
+    fkInstanceNo,
+};
+// The kinds whose values are numbers shown right-aligned and edited without group separators.
+bool IsNumberFieldKind(int kind);
+
+// How an edit field offers a selection list; any kind but skNone edits in the combo box.
+enum TSelectionKind : int { skNone = 0, skListBox, skEditListBox, skSimpleListBox };
+
+// The kinds of toggle fields.
+enum TToggleKind : int { tkCheck = 0, tkCustomText, tkRadio, tkTaxCheck, tkTip, tkYesNo };

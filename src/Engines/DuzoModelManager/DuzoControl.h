@@ -172,6 +172,14 @@ public:
     int FieldNo;
 };
 
+// Owner command 2: the integer of the protocol, and the widget that receives the focus.
+class TFocusWindowObject : public TIntegerObject
+{
+public:
+    explicit TFocusWindowObject(QObject* window) : TIntegerObject(window ? 1 : 0), Window(window) {}
+    QObject* Window;
+};
+
 class TNotifyMessageParam : public TObject
 {
 public:

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
 // The one interface through which a form page and its controls reach the engine: reading and
 // writing field values, stepping between pages, injecting events, and handing the decisions of
@@ -13,7 +14,9 @@
 
 class TBinParamObj;
 class TDuzoFieldNoteList;
+class TDuzoModel;
 class TDuzoViewBridge;
+class TDuzoViewOptions;
 
 // An engine address bound to a control.
 class IControlDataHandle;
@@ -106,3 +109,133 @@ public:
     virtual bool IsSameInstance(int formNo, int instanceNo) = 0;
     virtual void PageCommand(int value) = 0;
 };
+
+using IDuzoViewBridgePtr = std::shared_ptr<IDuzoViewBridge>;
+
+// An engine address (may be none) and the field number it was made for.
+class TControlDataHandle final : public IControlDataHandle
+{
+public:
+    TControlDataHandle(IDuzoAddressPtr address, int fieldNo) : m_address(std::move(address)), m_fieldNo(fieldNo) {}
+    IDuzoAddressPtr GetAddress() const override { return m_address; }
+    int GetFieldNo() const override { return m_fieldNo; }
+    IControlDataHandlePtr CreateForField(int fieldNo) const override;
+
+private:
+    IDuzoAddressPtr m_address;
+    int m_fieldNo;
+};
+
+// The bridge of engine forms: one form instance and the page of it that is shown.
+class TDuzoViewBridge final : public IDuzoViewBridge
+{
+public:
+    // Counts itself as a user of the model; the last user gone releases the model from its manager.
+    TDuzoViewBridge(std::shared_ptr<TDuzoModel> model, TDuzoViewOptions* options);
+    ~TDuzoViewBridge() override;
+
+    TDuzoModel& Model() const { return *m_model; }
+    TDuzoViewOptions* Options() const { return m_options; }
+    int PageFocusedAttr() const { return m_pageFocusedAttr; }
+
+    bool GetBoolean(const IControlDataHandle* handle) override;
+    void SetBoolean(const IControlDataHandle* handle, bool value) override;
+    int GetPageKind() override;
+    double GetDouble(const IControlDataHandle* handle) override;
+    QString GetDateText(const IControlDataHandle* handle, int dateRule) override;
+    QString GetDecodedText(const IControlDataHandle* handle) override;
+    QString GetEnclNo(const TBinParamObj& parameter) override;
+    QString GetEnclCon(const TBinParamObj& parameter) override;
+    int GetInteger(const IControlDataHandle* handle) override;
+    QString GetString(const IControlDataHandle* handle) override;
+    void UpdateFieldDisplay(const IControlDataHandle*, int, int, int) override {}
+    void GetPageTitle(bool& showInstanceNo, QString& caption) override;
+    bool IsEngineBridge() override { return true; }
+    int GetBridgeLevel() override { return 7; }
+    void GetTextLines(const IControlDataHandle* handle, QStringList& lines) override;
+    QString GetNumericChars() override;
+    TDuzoFieldNoteList* GetFieldNoteList() override { return nullptr; }
+    bool AddEndlessRow(IControlDataHandle* handle) override;
+    bool InsertEndlessRow(const IControlDataHandle* handle) override;
+    bool DeleteEndlessRow(const IControlDataHandle* handle, int flags) override;
+    int GetRowCount(const IControlDataHandle* handle) override;
+    void SetCurrentRow(const IControlDataHandle* handle, qint16 row) override;
+    int GetCurrentRow(const IControlDataHandle* handle) override;
+    bool IsActivePage() override;
+    void SetActivePage(bool active) override;
+    void SetCurrentField(const IControlDataHandle* handle, int fieldNo) override;
+    void SetString(const IControlDataHandle* handle, const QString& text) override;
+    QString GetStringValue(const IControlDataHandle* handle) override;
+    void FieldChanged(int fieldNo) override;
+    TDuzoViewBridge* GetObject() override { return this; }
+    void FieldContextMenu(int fieldNo) override;
+    int GetCurrentFieldNo() override;
+    int GetCurrentField(IDuzoAddressPtr& address) override;
+    void GetPageAddress(IDuzoAddressPtr& address, QString& pageKey) override;
+    void GetCurrentFormId(IDuzoAddressPtr& address, QString& formId) override;
+    int GetQueryPage() override;
+    void FindField() override;
+    void GetFocusedPage() override;
+    void GetFocusedModule() override;
+    int GotoQueryPage(int page) override;
+    void LeavePage() override;
+    void HidePage() override;
+    int GetPageNo() override { return m_pageNo; }
+    void SetPage(int page) override;
+    QString GetPageKey() override;
+    void SetPageAttributes(int focusedAttr, int visibleAttr) override;
+    void ShowPage() override;
+    void EnterPage() override;
+    void GetPageButtonsState(bool& canGoBack, bool& canGoForward) override;
+    void GetPageCaptions(QStringList& captions) override;
+    bool IsPageHidden(int page) override;
+    bool IsQueryDocument() override { return m_isQuery; }
+    QString GetFooterText() override;
+    bool FieldDoubleClick(int fieldNo) override;
+    bool HandleCommand(quint16 command, const QString& name, const IDuzoAddressPtr& address) override;
+    int GetFirstPage() override;
+    int GetLastPage() override;
+    int GetAdjacentPage(int page, bool forward) override;
+    IControlDataHandlePtr GetFormHandle() override;
+    int GetPageCount() override;
+    void SetDouble(const IControlDataHandle* handle, double value, bool isNothing) override;
+    void SetDate(const IControlDataHandle* handle, double date, bool isNothing) override;
+    QString SetEncodedText(const IControlDataHandle* handle, const QString& text) override;
+    void SetIntegerText(const IControlDataHandle* handle, const QString& text) override;
+    void SetFieldText(const IControlDataHandle* handle, const QString& text) override;
+    void BeginModal() override;
+    void EndModal(int modalResult, bool last) override;
+    void ViewAttached() override;
+    void ViewDetached() override;
+    bool IsSameInstance(int formNo, int instanceNo) override;
+    void PageCommand(int value) override;
+
+private:
+    bool FindAdjacentPage(int& page, bool forward);
+    int QueryStep(const QString& event);
+    void SetPageVisibleAttr(bool value);
+    bool RowCommand(quint16 command, const IDuzoAddressPtr& address);
+
+    TDuzoViewOptions* m_options;
+    QString m_packageName;
+    std::shared_ptr<TDuzoModel> m_model;
+    int m_pageNo = 0;
+    IDuzoAddressPtr m_formAddress;
+    int m_pageVisibleAttr = 0;
+    int m_pageFocusedAttr = 0;
+    IDuzoAddressPtr m_currFieldAttr;
+    IDuzoAddressPtr m_currentFieldAddress;
+    bool m_isQuery = false;
+    int m_undoLevel = 0;
+};
+
+IDuzoViewBridgePtr CreateDuzoViewBridge(const std::shared_ptr<TDuzoModel>& model, TDuzoViewOptions* options);
+
+// The pages that were activated, the active one first, each with the page-focused attribute it
+// had when activated. A bridge leaves the list when it goes.
+struct TActiveViewItem
+{
+    TDuzoViewBridge* Bridge;
+    int PageFocusedAttr;
+};
+const std::vector<TActiveViewItem>& ActivePageList();

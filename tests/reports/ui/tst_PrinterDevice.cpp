@@ -81,8 +81,9 @@ private slots:
         for (const QString& name : printers)
             m_catalog->Printers << FilePrinter(name);
         QCOMPARE(GetReportGeneratorManager().GetPrinterDescription(), description);
+        // No printer is no error while the list is only refreshed.
         if (printers.isEmpty())
-            QCOMPARE(m_messages->shown.value(0), QStringLiteral("1109 error No printer installed in Windows."));
+            QCOMPARE(m_messages->shown, QStringList());
     }
 
     void selectingSelectedPrinterDoesNotReopen()

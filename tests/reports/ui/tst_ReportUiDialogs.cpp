@@ -1,5 +1,7 @@
 #include "common/TestSupport.h"
+#include "reports/PdfGenerator.h"
 #include "reports/ScriptedReportDialogs.h"
+#include "reports/ui/PdfUiDialogs.h"
 #include "reports/ui/ReportUiDialogs.h"
 #include "reports/ui/ReportsUiLibrary.h"
 
@@ -17,7 +19,11 @@ class TstReportUiDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup() { SetReportDialogs(nullptr); }
+    void cleanup()
+    {
+        SetReportDialogs(nullptr);
+        SetPdfDialogs(nullptr);
+    }
 
     // Registration replaces whatever stood in for the windows.
     void registeredInPlaceOfScriptedDialogs()
@@ -26,6 +32,11 @@ private slots:
         SetReportDialogs(&scripted);
         RegisterReportsUi();
         QVERIFY(dynamic_cast<TReportUiDialogs*>(GetReportDialogs()));
+        QVERIFY(dynamic_cast<TPdfUiDialogs*>(GetPdfDialogs()));
+        // The renderers of a group document: printout, preview and PDF.
+        const std::vector<TPageRendererRef> renderers = MakeReportRenderers();
+        QCOMPARE(renderers.size(), std::size_t(3));
+        QVERIFY(std::dynamic_pointer_cast<TPdfGenerator>(renderers[2]));
     }
 
     void printJobWindow()

@@ -1,0 +1,156 @@
+#include "group/LayoutFile.h"
+
+#include "group/BalansAvsInd.h"
+#include "group/GroupStream.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+
+namespace {
+
+constexpr int kLayoutVersionWidth = 6;
+constexpr qint32 kFlagByTypeOfCost = 1;
+constexpr qint32 kFlagFunctionDivided = 2;
+constexpr int kLayoutSectionCount = 3;
+
+QByteArray LayoutBytes(TVnRowManager* layout)
+{
+    if (!layout)
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    layout->SaveToStream(buffer);
+    return buffer.data();
+}
+
+struct LayoutFileContent
+{
+    qint32 Flag = 0;
+    std::array<QByteArray, kLayoutSectionCount> Sections;
+};
+
+LayoutFileContent ParseLayoutFile(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EInOutError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, file.errorString()));
+    QByteArray data = file.readAll();
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    TGroupReader r(buffer, QStringLiteral("ReadLayoutFile \"%1\"").arg(fileName));
+    LayoutFileContent content;
+    r.ReadBytes(1 + kLayoutVersionWidth);
+    content.Flag = r.ReadInt32();
+    for (int i = 0; i < kLayoutSectionCount; ++i) {
+        const qint32 size = r.ReadInt32();
+        if (size < 0 || size > r.BytesLeft())
+            r.Fail(QStringLiteral("section %1 has the size %2, with %3 bytes left").arg(i + 1).arg(size).arg(r.BytesLeft()));
+        content.Sections[size_t(i)] = r.ReadBytes(size);
+    }
+    return content;
+}
+
+// Loads a section into a layout; the section's own bytes bound what the layout and its
+// worksheet may read.
+void LoadSection(TVnRowManager& layout, const QByteArray& section)
+{
+    QByteArray bytes = section;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    layout.LoadFromStream(buffer);
+}
+
+// Reads a section into a layout of its class that belongs to no document, so a section that
+// does not read fails before the group's layouts are touched.
+template <class Layout>
+void CheckSection(const QByteArray& section, const QString& fileName, int number)
+{
+    if (section.isEmpty())
+        return;
+    try {
+        Layout scratch(nullptr);
+        LoadSection(scratch, section);
+    } catch (const Exception& e) {
+        throw EGroupReadError(QStringLiteral("ReadLayoutFile \"%1\": section %2: %3").arg(fileName).arg(number).arg(e.Message()));
+    }
+}
+
+template <class Layout>
+void ApplySection(TVnRoot& root, Layout* existing, const QByteArray& section, bool functionDivided,
+                  void (TVnRoot::*install)(std::unique_ptr<Layout>))
+{
+    if (section.isEmpty())
+        return;
+    if (existing) {
+        existing->BeginUpdate();
+        try {
+            LoadSection(*existing, section);
+            existing->PlaceAllAgain();
+        } catch (...) {
+            existing->EndUpdate();
+            throw;
+        }
+        existing->SetFunktionsIndelad(functionDivided);
+        existing->EndUpdate();
+        return;
+    }
+    auto layout = std::make_unique<Layout>(&root);
+    LoadSection(*layout, section);
+    layout->SetFunktionsIndelad(functionDivided);
+    (root.*install)(std::move(layout));
+}
+
+} // namespace
+
+QString LayoutTemplateName(bool k3, bool functionDivided)
+{
+    return QStringLiteral("VNMALL.00%1").arg((k3 ? 3 : 1) + (functionDivided ? 1 : 0));
+}
+
+void WriteLayoutFile(TVnRoot& root, const QString& fileName)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    TGroupWriter w(file);
+    const QString version = TRowManager::ProgramVersion ? TRowManager::ProgramVersion() : QString();
+    w.WriteFixedShortString(version.left(kLayoutVersionWidth), kLayoutVersionWidth);
+    TResultatAvsInd* income = root.ResultLayout();
+    w.WriteInt32(income && income->GetFunktionsIndelad() ? kFlagFunctionDivided : kFlagByTypeOfCost);
+    // The cash-flow layout is not held by this program yet: its section stores nothing.
+    for (const QByteArray& section : {LayoutBytes(income), LayoutBytes(root.GetBalanceLayout()), QByteArray()}) {
+        w.WriteInt32(qint32(section.size()));
+        w.WriteBytes(section);
+    }
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void ReadLayoutFile(const QString& fileName, TVnRoot& root, bool readBalance, bool /*readCashFlow*/, bool readIncome)
+{
+    const LayoutFileContent content = ParseLayoutFile(fileName);
+    if (readIncome)
+        CheckSection<TResultatAvsInd>(content.Sections[0], fileName, 1);
+    if (readBalance)
+        CheckSection<TBalansAvsInd>(content.Sections[1], fileName, 2);
+
+    TBalansAvsInd* balance = root.GetBalanceLayout();
+    const bool keepScale = balance != nullptr;
+    const int scale = keepScale ? balance->ValueScale() : vsNothing;
+    const bool functionDivided = (content.Flag & kFlagFunctionDivided) != 0;
+    if (readIncome)
+        ApplySection<TResultatAvsInd>(root, root.ResultLayout(), content.Sections[0], functionDivided,
+                                      &TVnRoot::SetResultLayout);
+    if (readBalance)
+        ApplySection<TBalansAvsInd>(root, balance, content.Sections[1], functionDivided, &TVnRoot::SetBalanceLayout);
+    if (keepScale) {
+        for (TVnRowManager* layout : {root.IncomeLayout(), root.BalanceLayout()}) {
+            if (layout)
+                layout->SetValueScale(scale);
+        }
+    }
+}

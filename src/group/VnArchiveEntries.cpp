@@ -1,0 +1,219 @@
+#include "group/VnArchiveEntries.h"
+
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/storage/Crc32.h"
+#include "System/Base/storage/ZipStorage.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/GroupStream.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
+
+#include <QBuffer>
+
+const char* const kGroupEntryTypes[10] = {
+    "AppInfoArchiveEntry",
+    "ListArchiveEntry",
+    "ResultatAvsIndArchiveEntry",
+    "VnBalansAvsIndArchiveEntry",
+    "VnCurrencyTranslationArchiveEntry",
+    "VnCashflowRowManagerArchiveEntry",
+    "VnAcquisitionModuleArchiveEntry",
+    "VnNotesArchiveEntry",
+    "ConsolidatedData",
+    "ConsolidatedNotes",
+};
+
+namespace {
+
+constexpr int kEntryBlockHeaderSize = 45;
+constexpr int kEntryBlockSizeOffset = 41;
+constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kConsolidatedData = 8;
+
+// A layout block's size field must leave room for its own header and lie within the data file;
+// a damaged entry is a load error, not a read past the layout into the worksheet.
+void CheckBlockSize(QIODevice& stream, const QString& entry)
+{
+    const QByteArray header = stream.peek(kEntryBlockHeaderSize);
+    TGroupReader probe(stream, entry);
+    if (header.size() < kEntryBlockHeaderSize)
+        probe.Fail(QStringLiteral("the block header is cut short"));
+    const qint32 size = qint32(quint8(header[kEntryBlockSizeOffset])) | qint32(quint8(header[kEntryBlockSizeOffset + 1])) << 8
+                        | qint32(quint8(header[kEntryBlockSizeOffset + 2])) << 16
+                        | qint32(quint8(header[kEntryBlockSizeOffset + 3])) << 24;
+    if (size < kEntryBlockHeaderSize || size > stream.size() - stream.pos())
+        probe.Fail(QStringLiteral("the block size %1 does not fit the %2 bytes left").arg(size).arg(stream.size() - stream.pos()));
+}
+
+template <class Layout>
+void ReadLayoutEntry(TVnRoot& root, QIODevice& stream, const QString& entry, Layout* existing,
+                     void (TVnRoot::*install)(std::unique_ptr<Layout>))
+{
+    // A group without that layout wrote an empty entry: nothing is stored.
+    if (stream.size() == 0)
+        return;
+    CheckBlockSize(stream, entry);
+    if (existing) {
+        existing->LoadFromStream(stream);
+        return;
+    }
+    auto layout = std::make_unique<Layout>(&root);
+    layout->LoadFromStream(stream);
+    (root.*install)(std::move(layout));
+}
+
+void WriteLayout(TVnRowManager* layout, QIODevice& stream)
+{
+    if (layout)
+        layout->SaveToStream(stream);
+}
+
+TVnCustomWriteEntry::TPayloadWriter KeptWriter(const QString& type)
+{
+    return [type](TVnRoot& root, QIODevice& stream) { stream.write(root.KeptPayload(type)); };
+}
+
+TVnArchiveReadEntry::TPayloadReader KeptReader(const QString& type)
+{
+    return [type](TVnRoot& root, QIODevice& stream, const QString&) { root.KeepPayload(type, stream.readAll()); };
+}
+
+TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
+{
+    switch (index) {
+    case kAppInfo: return [](TVnRoot& root, QIODevice& s) { root.WriteAppInfo(s); };
+    case kList:
+        return [](TVnRoot& root, QIODevice& s) {
+            if (TCompanyList* list = root.FindCompanyList())
+                list->SaveToStream(s);
+        };
+    case kIncome: return [](TVnRoot& root, QIODevice& s) { WriteLayout(root.ResultLayout(), s); };
+    case kBalance: return [](TVnRoot& root, QIODevice& s) { WriteLayout(root.GetBalanceLayout(), s); };
+    case kCurrency:
+        return [](TVnRoot& root, QIODevice& s) {
+            if (TCurrencyTranslationForm* table = root.CurrencyTable())
+                table->SaveToStream(s);
+        };
+    // Written empty until the group's consolidated data are written here, as for a group
+    // without a parent company.
+    case kConsolidatedData: return [](TVnRoot&, QIODevice&) {};
+    default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
+    }
+}
+
+TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
+{
+    switch (index) {
+    case kAppInfo: return [](TVnRoot& root, QIODevice& s, const QString&) { root.ReadAppInfo(s, true); };
+    case kList:
+        return [](TVnRoot& root, QIODevice& s, const QString& version) {
+            // A group without parent company wrote nothing.
+            if (s.size() > 0)
+                root.GetCompanyList()->LoadFromStream(s, version);
+        };
+    case kIncome:
+        return [](TVnRoot& root, QIODevice& s, const QString&) {
+            ReadLayoutEntry<TResultatAvsInd>(root, s, QStringLiteral("ResultatAvsIndArchiveEntry"),
+                                             root.ResultLayout(), &TVnRoot::SetResultLayout);
+        };
+    case kBalance:
+        return [](TVnRoot& root, QIODevice& s, const QString&) {
+            ReadLayoutEntry<TBalansAvsInd>(root, s, QStringLiteral("VnBalansAvsIndArchiveEntry"),
+                                           root.GetBalanceLayout(), &TVnRoot::SetBalanceLayout);
+        };
+    // The table reports its own failure (message 10014) and the load goes on.
+    case kCurrency:
+        return [](TVnRoot& root, QIODevice& s, const QString&) {
+            if (TCurrencyTranslationForm* table = root.CurrencyTable())
+                table->LoadFromStream(s);
+        };
+    default: return KeptReader(QLatin1String(kGroupEntryTypes[index]));
+    }
+}
+
+TVnRoot& RootOfTarget(void* target)
+{
+    auto* unit = static_cast<TZOLStorageUnit*>(static_cast<TObject*>(target));
+    TVnRoot* root = unit ? TVnRoot::FindById(unit->Id()) : nullptr;
+    if (!root)
+        throw EInvalidCast(QStringLiteral("Invalid class typecast: the document read is not a group document"));
+    return *root;
+}
+
+} // namespace
+
+TVnCustomWriteEntry::TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload)
+    : m_root(root), m_entryType(std::move(entryType)), m_payload(std::move(payload))
+{
+}
+
+std::unique_ptr<QIODevice> TVnCustomWriteEntry::FirstStream(TWriteSettings&)
+{
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->open(QIODevice::ReadWrite);
+    m_payload(m_root, *buffer);
+    buffer->seek(0);
+    return buffer;
+}
+
+TVnArchiveReadEntry::TVnArchiveReadEntry(const TXMLEntryType& element, TStorageMetaData* metaData,
+                                         TPayloadReader reader)
+    : TStorageReadEntry(element, metaData), m_reader(std::move(reader))
+{
+}
+
+void TVnArchiveReadEntry::ReadStream(std::unique_ptr<QIODevice>& stream, int fileNumber, void* target)
+{
+    TStorageReadEntry::ReadStream(stream, fileNumber, target);
+    TVnRoot& root = RootOfTarget(target);
+    const QString version = MetaData() ? MetaData()->GetMetaData(QStringLiteral("FileVersion")) : QString();
+    if (root.StoredVersion().isEmpty())
+        root.SetStoredVersion(version);
+    if (!stream)
+        return;
+    stream->seek(0);
+    m_reader(root, *stream, version);
+}
+
+void TConsolidatedReadEntry::ReadStream(std::unique_ptr<QIODevice>& stream, int fileNumber, void* target)
+{
+    TStorageReadEntry::ReadStream(stream, fileNumber, target);
+    if (!stream)
+        return;
+    stream->seek(0);
+    m_crc = ~Crc32OfStream(*stream, 0xFFFFFFFFu);
+}
+
+void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)
+{
+    for (int i = 0; i < 10; ++i) {
+        TVnCustomWriteEntry entry(root, QLatin1String(kGroupEntryTypes[i]), PayloadWriter(i));
+        writer.WriteEntry(entry, TXMLEntryType());
+    }
+}
+
+void RegisterGroupEntries()
+{
+    for (int i = 0; i < 10; ++i) {
+        const QString type = QLatin1String(kGroupEntryTypes[i]);
+        // Registration runs once per start; a second call (tests) changes nothing.
+        if (FindFactoryInfo(type))
+            continue;
+        if (i == kConsolidatedData) {
+            RegisterStorageEntry(type, ReadEntryClassOf<TConsolidatedReadEntry>());
+            continue;
+        }
+        TVnArchiveReadEntry::TPayloadReader reader = PayloadReader(i);
+        RegisterStorageEntry(type, [reader](const TXMLEntryType& element, TStorageMetaData* metaData)
+                                       -> std::unique_ptr<TStorageReadEntry> {
+            return std::make_unique<TVnArchiveReadEntry>(element, metaData, reader);
+        });
+    }
+}
+
+void UnregisterGroupEntries()
+{
+    for (const char* type : kGroupEntryTypes)
+        UnregisterStorageEntry(QLatin1String(type));
+}

@@ -1,0 +1,145 @@
+#include "group/VnAvsIndDoc.h"
+
+#include "group/BalansAvsInd.h"
+#include "group/Broadcast.h"
+#include "group/CompanyList.h"
+#include "group/GroupMessages.h"
+#include "group/LayoutFile.h"
+#include "group/VnRoot.h"
+#include "platform/FolderRoles.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace {
+constexpr int kQuestionResetLayouts = 70;
+} // namespace
+
+TVnAvsIndDoc::TVnAvsIndDoc(std::uint8_t docType, quint8 kind, TVnRowManager& layout, TVnRoot* root)
+    : TProtoEngine(10, 10), m_layout(&layout), m_kind(kind), m_root(root)
+{
+    SetDocType(docType);
+    TBroadcast::Subscribe(m_root, this, &TVnAvsIndDoc::OnBroadcast);
+}
+
+TVnAvsIndDoc::~TVnAvsIndDoc()
+{
+    TBroadcast::Unsubscribe(m_root, this, &TVnAvsIndDoc::OnBroadcast);
+}
+
+int TVnAvsIndDoc::SavedListIndex() const
+{
+    return std::max(0, std::min(m_savedListIndex, m_layout->VisibleRowCount() - 1));
+}
+
+int TVnAvsIndDoc::GetCurrentRow()
+{
+    if (m_notifyViews)
+        NotifyObservers(kLayoutViewReadCurrentRow, 0);
+    return m_currentRow;
+}
+
+void TVnAvsIndDoc::SetCurrentRow(int index, int scrollDelta)
+{
+    m_currentRow = index;
+    m_scrollDelta = scrollDelta;
+    if (m_notifyViews)
+        NotifyObservers(kLayoutViewSelectCurrentRow, 0);
+}
+
+void TVnAvsIndDoc::RefreshViews()
+{
+    if (m_notifyViews)
+        NotifyObservers(kLayoutViewRebuild, 0);
+}
+
+bool TVnAvsIndDoc::AddRow()
+{
+    const int current = GetCurrentRow();
+    if (current == -1)
+        return false;
+    const int added = m_layout->AddRow(current);
+    if (added == -1)
+        return false;
+    SetCurrentRow(added, 0);
+    return true;
+}
+
+bool TVnAvsIndDoc::DeleteRow()
+{
+    const int current = GetCurrentRow();
+    if (current < 0 || !m_layout->DeleteRow(current))
+        return false;
+    SetCurrentRow(GetCurrentRow(), 0);
+    return true;
+}
+
+void TVnAvsIndDoc::MovedTo(int from, int to)
+{
+    if (to >= 0 && to != from)
+        SetCurrentRow(to, to - from);
+}
+
+bool TVnAvsIndDoc::MoveRowUp()
+{
+    const int current = GetCurrentRow();
+    if (current < 0)
+        return false;
+    const int moved = m_layout->MoveRowUp(current);
+    MovedTo(current, moved);
+    return moved >= 0 && moved != current;
+}
+
+bool TVnAvsIndDoc::MoveRowDown()
+{
+    const int current = GetCurrentRow();
+    if (current < 0)
+        return false;
+    const int moved = m_layout->MoveRowDown(current);
+    MovedTo(current, moved);
+    return moved >= 0 && moved != current;
+}
+
+bool TVnAvsIndDoc::SelectCurrencyDiffRow()
+{
+    auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout);
+    const int current = GetCurrentRow();
+    if (!balance || current < 0)
+        return false;
+    balance->SelectCurrencyDiffRow(current);
+    SetModified(true);
+    return true;
+}
+
+bool TVnAvsIndDoc::SelectYearResultRow()
+{
+    auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout);
+    const int current = GetCurrentRow();
+    if (!balance || current < 0)
+        return false;
+    balance->SelectYearResultRow(current);
+    SetModified(true);
+    return true;
+}
+
+bool TVnAvsIndDoc::ResetToTemplate(bool functionDivided)
+{
+    if (AskGroupQuestion(kQuestionResetLayouts) != kGroupAnswerYes)
+        return false;
+    const TCompanyList* list = m_root->CompanyList();
+    const QString name = LayoutTemplateName(list && list->IsK3Group(), functionDivided);
+    ReadLayoutFile(QDir(vn::ProgramDir()).filePath(name), *m_root, true, true, true);
+    m_savedListIndex = 0;
+    m_savedPageIndex = 0;
+    SetModified(true);
+    TBroadcast::Send(m_root, kbcGroupDataChanged);
+    TBroadcast::Send(m_root, kbcLayoutsRebuilt);
+    RefreshViews();
+    return true;
+}
+
+void TVnAvsIndDoc::OnBroadcast(int event, void* data)
+{
+    if (event == kbcLayoutChanged && data == m_layout)
+        RefreshViews();
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "framework/SeRoot.h"
+
+#include <QtGlobal>
+
+class TVnRoot;
+class TVnRowManager;
+
+// Document-type codes of the layout documents (they pick the layout view).
+constexpr std::uint8_t kDocTypeBalanceLayout = 24;
+constexpr std::uint8_t kDocTypeResultLayout = 25;
+
+// View notifications of a layout document.
+constexpr int kLayoutViewReadCurrentRow = 1;
+constexpr int kLayoutViewSelectCurrentRow = 2;
+constexpr int kLayoutViewRebuild = 3;
+
+// The document through which a layout view and the main actions work on one statement layout:
+// the current row, row commands, the special rows of the balance sheet and resetting the layouts
+// to a template. The layout belongs to the group root; the document lives as long as the root.
+class TVnAvsIndDoc : public TProtoEngine
+{
+public:
+    // Kind 0 income statement, 1 balance sheet.
+    TVnAvsIndDoc(std::uint8_t docType, quint8 kind, TVnRowManager& layout, TVnRoot* root);
+    ~TVnAvsIndDoc() override;
+
+    quint8 Kind() const { return m_kind; }
+    TVnRowManager& Layout() const { return *m_layout; }
+    TVnRoot* GroupRoot() const { return m_root; }
+    bool NotifyViews() const { return m_notifyViews; }
+    void SetNotifyViews(bool value) { m_notifyViews = value; }
+    int ScrollDelta() const { return m_scrollDelta; }
+
+    // The list position a closing view left, but at most the last visible row.
+    int SavedListIndex() const;
+    void SetSavedListIndex(int index) { m_savedListIndex = index; }
+    int SavedPageIndex() const { return m_savedPageIndex; }
+    void SetSavedPageIndex(int index) { m_savedPageIndex = index; }
+
+    // The views write their current index first.
+    int GetCurrentRow();
+    // Stored, and the views select it (scrolling by the delta first).
+    void SetCurrentRow(int index, int scrollDelta);
+    void SetCurrentRowFromView(int index) { m_currentRow = index; }
+    void RefreshViews();
+
+    bool AddRow();
+    bool DeleteRow();
+    bool MoveRowUp();
+    bool MoveRowDown();
+    // Balance-sheet document only; false without a current row.
+    bool SelectCurrencyDiffRow();
+    bool SelectYearResultRow();
+    // Reads the template of the group's standard and the statement form chosen into the group
+    // after question 70; false when the user declines (nothing is read).
+    bool ResetToTemplate(bool functionDivided);
+
+private:
+    void OnBroadcast(int event, void* data);
+    void MovedTo(int from, int to);
+
+    TVnRowManager* m_layout;
+    quint8 m_kind;
+    TVnRoot* m_root;
+    int m_savedListIndex = 0;
+    int m_savedPageIndex = 0;
+    bool m_notifyViews = true;
+    int m_scrollDelta = 0;
+    int m_currentRow = 0;
+};

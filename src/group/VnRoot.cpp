@@ -1,0 +1,308 @@
+#include "group/VnRoot.h"
+
+#include "framework/PlatForm.h"
+#include "group/BalansAvsInd.h"
+#include "group/Broadcast.h"
+#include "group/CompanyList.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/GroupStream.h"
+#include "group/IntervalInfoList.h"
+#include "group/LayoutFile.h"
+#include "group/ReportGeneratorHook.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnArchiveEntries.h"
+#include "group/VnAvsIndDoc.h"
+#include "group/VnDuzoForm.h"
+#include "group/VnGlo.h"
+#include "group/VnShellHooks.h"
+#include "platform/FolderRoles.h"
+
+#include <QDir>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kAppInfoHeaderSize = 45;
+constexpr int kAppInfoTagWidth = 40;
+// The template every new group starts from.
+const QString kStartTemplate = QStringLiteral("VNMALL.003");
+
+std::vector<TVnRoot*>& LiveVnRoots()
+{
+    static std::vector<TVnRoot*> roots;
+    return roots;
+}
+
+} // namespace
+
+std::function<void(int, void*)> TVnRoot::ApplicationChangeHandler;
+
+TVnRoot::TVnRoot() : m_broadcast(std::make_unique<TBroadcast>())
+{
+    // The application's handler subscribes before anything else, so it hears every event first.
+    m_broadcast->AddListener(this, &TVnRoot::OnApplicationEvent);
+    LiveVnRoots().push_back(this);
+    m_currencyTable = std::make_unique<TCurrencyTranslationForm>();
+    // Made now so that they subscribe to the hub before anything else can.
+    GetCompanyList();
+}
+
+TVnRoot::~TVnRoot()
+{
+    // Nothing is delivered while the document is torn down.
+    m_broadcast->SetEnabled(false);
+    RunReportGeneratorHook(*this, TGroupRootEvent::Closing);
+    // The globals must not keep pointing to this document's company list.
+    if (TCompanyList* own = FindCompanyList(); own && GetVnGlo().CompanyList == own)
+        GetVnGlo().CompanyList = nullptr;
+    // The layout documents point to the layouts: they go with the other children first, while
+    // the hub they unsubscribe from still stands.
+    Dismantle();
+    m_resultLayout.reset();
+    m_balanceLayout.reset();
+    m_currencyTable.reset();
+    LiveVnRoots().erase(std::remove(LiveVnRoots().begin(), LiveVnRoots().end(), this), LiveVnRoots().end());
+    m_broadcast->RemoveListener(this, &TVnRoot::OnApplicationEvent);
+}
+
+TVnRoot* TVnRoot::FindById(int rootId)
+{
+    for (TVnRoot* root : LiveVnRoots()) {
+        if (root->RootId() == rootId)
+            return root;
+    }
+    return nullptr;
+}
+
+void TVnRoot::OnApplicationEvent(int event, void* data)
+{
+    if (ApplicationChangeHandler)
+        ApplicationChangeHandler(event, data);
+}
+
+void TVnRoot::SetResultLayout(std::unique_ptr<TResultatAvsInd> layout)
+{
+    m_resultLayout = std::move(layout);
+}
+
+void TVnRoot::SetBalanceLayout(std::unique_ptr<TBalansAvsInd> layout)
+{
+    m_balanceLayout = std::move(layout);
+}
+
+// ---- child documents ----
+
+TCompanyList* TVnRoot::FindCompanyList() const
+{
+    for (int i = 0; i < Count(); ++i) {
+        if (auto* list = dynamic_cast<TCompanyList*>(At(i)))
+            return list;
+    }
+    return nullptr;
+}
+
+TCompanyList* TVnRoot::GetCompanyList()
+{
+    if (TCompanyList* list = FindCompanyList())
+        return list;
+    auto* list = new TCompanyList(this);
+    AddChild(list);
+    return list;
+}
+
+TVnAvsIndDoc* TVnRoot::FindLayoutDoc(quint8 kind) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        auto* doc = dynamic_cast<TVnAvsIndDoc*>(At(i));
+        if (doc && doc->Kind() == kind)
+            return doc;
+    }
+    return nullptr;
+}
+
+TVnAvsIndDoc* TVnRoot::GetResultLayoutDoc()
+{
+    if (TVnAvsIndDoc* doc = FindLayoutDoc(kLayoutIncome))
+        return doc;
+    if (!m_resultLayout)
+        return nullptr;
+    auto* doc = new TVnAvsIndDoc(kDocTypeResultLayout, kLayoutIncome, *m_resultLayout, this);
+    AddChild(doc);
+    return doc;
+}
+
+TVnAvsIndDoc* TVnRoot::GetBalanceLayoutDoc()
+{
+    if (TVnAvsIndDoc* doc = FindLayoutDoc(kLayoutBalance))
+        return doc;
+    if (!m_balanceLayout)
+        return nullptr;
+    auto* doc = new TVnAvsIndDoc(kDocTypeBalanceLayout, kLayoutBalance, *m_balanceLayout, this);
+    AddChild(doc);
+    return doc;
+}
+
+// ---- application information ----
+
+void TVnRoot::ReadAppInfo(QIODevice& stream, bool headerRead)
+{
+    TGroupReader r(stream, QStringLiteral("TVnRoot.ReadAppInfo"));
+    if (!headerRead) {
+        const qint64 start = stream.pos();
+        if (r.BytesLeft() < kAppInfoHeaderSize || r.ReadFixedShortString(kAppInfoTagWidth) != QLatin1String("AppInfo")) {
+            stream.seek(start);
+            return;
+        }
+        r.ReadInt32();
+    }
+    const QString clientId = r.ReadShortString();
+    const QString clientText = r.ReadShortString();
+    const QString yearEndFile = r.ReadShortString();
+    // The new-group wizard reads templates without taking their client links.
+    TVn_Glo& glo = GetVnGlo();
+    if (glo.SubGroupImport)
+        return;
+    glo.ClientId = clientId;
+    glo.ClientText = clientText;
+    glo.ParentYearEndFile = yearEndFile;
+}
+
+void TVnRoot::WriteAppInfo(QIODevice& stream) const
+{
+    TGroupWriter w(stream);
+    const TVn_Glo& glo = GetVnGlo();
+    w.WriteShortString(glo.ClientId);
+    w.WriteShortString(glo.ClientText);
+    w.WriteShortString(glo.ParentYearEndFile);
+}
+
+// ---- life cycle ----
+
+void TVnRoot::PrepareReports()
+{
+    const QString file = QDir(vn::ProgramDir()).filePath(kStartTemplate);
+    if (QFileInfo::exists(file))
+        ReadLayoutFile(file, *this, true, true, true);
+    RunReportGeneratorHook(*this, TGroupRootEvent::SetUp);
+}
+
+bool TVnRoot::ReadLayoutTemplate(const QString& fileName)
+{
+    const QString file = QDir(vn::ProgramDir()).filePath(fileName);
+    if (!QFileInfo::exists(file))
+        return false;
+    ReadLayoutFile(file, *this, true, true, true);
+    return true;
+}
+
+void TVnRoot::CollectStorageEntries(IStorageWriteManager* collector)
+{
+    TFeRoot::CollectStorageEntries(collector);
+    if (collector)
+        WriteGroupEntries(*this, *collector);
+}
+
+void TVnRoot::BeginLoad()
+{
+    TFeRoot::BeginLoad();
+    m_loading = true;
+    m_storedVersion.clear();
+    if (m_resultLayout)
+        m_resultLayout->BeginUpdate();
+    if (m_balanceLayout)
+        m_balanceLayout->BeginUpdate();
+    m_layoutsUpdating = true;
+    GetVnGlo().CompanyList = GetCompanyList();
+}
+
+void TVnRoot::EndLoad(bool result)
+{
+    TFeRoot::EndLoad(result);
+    m_loading = false;
+    GetVnGlo().CompanyList = nullptr;
+    // The brackets opened for the load close also after a failure: the layouts of a root whose
+    // load failed must not stay frozen while it is being closed.
+    if (m_layoutsUpdating) {
+        m_layoutsUpdating = false;
+        if (m_resultLayout && m_resultLayout->UpdateDepth() > 0)
+            m_resultLayout->EndUpdate();
+        if (m_balanceLayout && m_balanceLayout->UpdateDepth() > 0)
+            m_balanceLayout->EndUpdate();
+    }
+    if (!result)
+        return;
+    for (TVnRowManager* layout : {IncomeLayout(), BalanceLayout()}) {
+        if (layout)
+            layout->PlaceAllAgain();
+    }
+    const QString program = TRowManager::ProgramVersion ? TRowManager::ProgramVersion() : QString();
+    if (!m_storedVersion.isEmpty() && m_storedVersion != QLatin1String("0000.0") && m_storedVersion < program)
+        UpgradeFrom(m_storedVersion);
+}
+
+void TVnRoot::UpgradeFrom(const QString& version)
+{
+    // The elimination columns of files before 2000.2 cannot be brought over yet: such a file is
+    // closed again after loading, as when the synchronisation is cancelled.
+    if (!VersionAtLeast(version, "2000.2") && ParentCompany()) {
+        if (IVnShellHooks* shell = VnShellHooks())
+            shell->QueueAction(QStringLiteral("CloseAction"));
+    }
+    for (TVnRowManager* layout : {IncomeLayout(), BalanceLayout()}) {
+        if (layout)
+            layout->EnsureRootClass();
+    }
+}
+
+std::unique_ptr<TDuzoForm> TVnRoot::CreateFormDocument(int rootId, const TDuzoFormData& form, int instance)
+{
+    return std::make_unique<TVnDuzoForm>(rootId, instance, &form);
+}
+
+// ---- IGroupRoot ----
+
+TVnRowManager* TVnRoot::IncomeLayout()
+{
+    return m_resultLayout.get();
+}
+
+TVnRowManager* TVnRoot::BalanceLayout()
+{
+    return m_balanceLayout.get();
+}
+
+QString TVnRoot::CurrencyDiffRowGuid() const
+{
+    return m_balanceLayout ? m_balanceLayout->CurrencyDiffRowGuid() : QString();
+}
+
+QString TVnRoot::CurrencyDiffRowText() const
+{
+    return m_balanceLayout ? m_balanceLayout->CurrencyDiffText() : QString();
+}
+
+void TVnRoot::SetCurrencyDiffRowGuid(const QString& guid)
+{
+    if (m_balanceLayout)
+        m_balanceLayout->SetCurrencyDiffRowGuid(guid);
+}
+
+void TVnRoot::CollectSaldoRows(const QString& companyId, TAvsIndSaldoRowInfoList& rows)
+{
+    if (m_resultLayout)
+        m_resultLayout->ExportSaldoRows(rows, companyId);
+    if (m_balanceLayout)
+        m_balanceLayout->ExportSaldoRows(rows, companyId);
+}
+
+void TVnRoot::ConnectK3FixedAccount()
+{
+    if (m_balanceLayout)
+        m_balanceLayout->ConnectK3FixedAccount();
+}
+
+TVnRoot* GetVnGroupRoot(bool activate)
+{
+    return dynamic_cast<TVnRoot*>(GetVnRoot(activate));
+}

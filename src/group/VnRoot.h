@@ -1,0 +1,135 @@
+#pragma once
+
+#include "framework/dc/FeRoot.h"
+#include "group/CurrencyWarnings.h"
+#include "group/GroupRoot.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class TBalansAvsInd;
+class TBroadcast;
+class TCompanyList;
+class TCurrencyTranslationForm;
+class TResultatAvsInd;
+class TVnAvsIndDoc;
+
+// The document root of one open group file: one group of companies for one financial year. It
+// owns the change-event hub (made first, freed last), the currency table and the statement
+// layouts; its child list owns the company list and the layout documents.
+class TVnRoot : public TFeRoot, public IGroupRoot
+{
+public:
+    TVnRoot();
+    ~TVnRoot() override;
+
+    // The group document this storage unit or root id belongs to; nullptr when it is none.
+    static TVnRoot* FindById(int rootId);
+
+    // ---- the group document ----
+    const QString& SaveFolder() const { return m_saveFolder; }
+    void SetSaveFolder(const QString& folder) { m_saveFolder = folder; }
+    const QString& SaveName() const { return m_saveName; }
+    void SetSaveName(const QString& name) { m_saveName = name; }
+    const QString& NoSRFileText() const { return m_noSRFileText; }
+    int OperationTypeId() const { return m_operationTypeId; }
+    void SetOperationTypeId(int id) { m_operationTypeId = id; }
+    TResultatAvsInd* ResultLayout() const { return m_resultLayout.get(); }
+    TBalansAvsInd* GetBalanceLayout() const { return m_balanceLayout.get(); }
+    // Puts a layout in place of the present one (the layout-file reader makes missing ones).
+    void SetResultLayout(std::unique_ptr<TResultatAvsInd> layout);
+    void SetBalanceLayout(std::unique_ptr<TBalansAvsInd> layout);
+
+    // Child documents: Find answers nullptr when there is none, Get makes and adds a missing one.
+    TCompanyList* FindCompanyList() const;
+    TCompanyList* GetCompanyList();
+    TVnAvsIndDoc* FindLayoutDoc(quint8 kind) const;
+    TVnAvsIndDoc* GetResultLayoutDoc();
+    TVnAvsIndDoc* GetBalanceLayoutDoc();
+
+    // The storage version of the file being read ("FileVersion"); empty for a new document.
+    const QString& StoredVersion() const { return m_storedVersion; }
+    void SetStoredVersion(const QString& version) { m_storedVersion = version; }
+    // Payloads of entries whose owners this program does not hold yet, kept byte for byte from
+    // the file read and written back as they were (empty when the file had none).
+    QByteArray KeptPayload(const QString& entryType) const { return m_keptPayloads.value(entryType); }
+    void KeepPayload(const QString& entryType, const QByteArray& payload) { m_keptPayloads.insert(entryType, payload); }
+
+    // The application-information block: three short strings.
+    void ReadAppInfo(QIODevice& stream, bool headerRead);
+    void WriteAppInfo(QIODevice& stream) const;
+
+    // Reads the standard layout template into the new root and tells the report generator that
+    // the root is set up. Run once after the root was named, before a file is read into it.
+    void PrepareReports();
+    // Saves the group file: under its name, or under a name the user chooses for a new document,
+    // a save-as, a backup copy or the change to K3. True when the file was written and every
+    // step after it succeeded.
+    bool SaveDocument(bool saveAs, bool k3);
+    // The client folder the client register assigned; a save consumes it.
+    const QString& ClientFolder() const { return m_clientFolder; }
+    void SetClientFolder(const QString& folder) { m_clientFolder = folder; }
+
+    // Brings a file of an older version up to date, after its entries were read.
+    void UpgradeFrom(const QString& version);
+
+    // ---- the framework root chain ----
+    void CollectStorageEntries(IStorageWriteManager* collector) override;
+    void BeginLoad() override;
+    void EndLoad(bool result) override;
+    // The group's form instances are company-bound (TVnDuzoForm).
+    std::unique_ptr<TDuzoForm> CreateFormDocument(int rootId, const TDuzoFormData& form, int instance) override;
+    bool IsBureauDocument() const override { return TSeRoot::IsBureauDocument(); }
+    void SetBureauDocument(bool value) override { TSeRoot::SetBureauDocument(value); }
+
+    // ---- IGroupRoot ----
+    TBroadcast* Broadcast() override { return m_broadcast.get(); }
+    TCurrencyTranslationForm* CurrencyTable() override { return m_currencyTable.get(); }
+    int RootId() const override { return TProtoRoot::RootId(); }
+    TCompanyList* CompanyList() const override { return FindCompanyList(); }
+    bool HasBalanceLayout() const override { return m_balanceLayout != nullptr; }
+    QString CurrencyDiffRowGuid() const override;
+    QString CurrencyDiffRowText() const override;
+    void SetCurrencyDiffRowGuid(const QString& guid) override;
+    void CollectSaldoRows(const QString& companyId, TAvsIndSaldoRowInfoList& rows) override;
+    TCurrencyWarnings* CurrencyWarnings() override { return &m_warnings; }
+    TVnRowManager* IncomeLayout() override;
+    TVnRowManager* BalanceLayout() override;
+    bool ReadLayoutTemplate(const QString& fileName) override;
+    void ConnectK3FixedAccount() override;
+    bool IsLoading() const override { return m_loading || Destroying(); }
+
+    // Where the change handler of the application goes; it takes every event the hub delivers
+    // first. Set by the application before roots are made.
+    static std::function<void(int event, void* data)> ApplicationChangeHandler;
+
+private:
+    void OnApplicationEvent(int event, void* data);
+    int SaveLocation(bool saveAs, bool k3) const;
+    bool PrepareBureauFolder(bool& toBureau, bool& askName);
+    bool ChooseSaveTarget(bool saveAs, bool k3, bool& askName);
+    bool WriteGroupFile(bool& written);
+
+    // Declared first: it must outlive everything that subscribes to it.
+    std::unique_ptr<TBroadcast> m_broadcast;
+    QString m_saveFolder;
+    QString m_noSRFileText;
+    QString m_saveName;
+    std::unique_ptr<TCurrencyTranslationForm> m_currencyTable;
+    std::unique_ptr<TResultatAvsInd> m_resultLayout;
+    std::unique_ptr<TBalansAvsInd> m_balanceLayout;
+    int m_operationTypeId = 0;
+    QString m_clientFolder;
+    TCurrencyWarnings m_warnings;
+    QString m_storedVersion;
+    QMap<QString, QByteArray> m_keptPayloads;
+    bool m_loading = false;
+    bool m_layoutsUpdating = false;
+};
+
+// The current group document as the group root itself; nullptr when none is open (or the current
+// document is of another class) and `activate` is false.
+TVnRoot* GetVnGroupRoot(bool activate = false);

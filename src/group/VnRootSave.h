@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+// What saving a group file asks of the client register. The program's connection is local only
+// for now: it answers that the bureau server is not used, and every bureau step says no.
+class IVnSaveRegister
+{
+public:
+    virtual ~IVnSaveRegister() = default;
+    virtual bool BureauServerInUse() { return false; }
+    // The program is connected to the bureau server now.
+    virtual bool ConnectedToBureauServer() { return false; }
+    // Where a save-as goes: 0 the bureau repository, 1 a local file, 3 cancelled.
+    virtual int AskSaveLocation(bool /*bureauDocument*/) { return 1; }
+    virtual bool EnsureLoggedIn() { return false; }
+    virtual void LinkGroupToClient() {}
+    virtual bool HasDocumentFolders() { return false; }
+    virtual QString GroupFolder() { return {}; }
+    virtual QString DisplayName() { return {}; }
+    // The register's save dialog; it may change the name and folder. False when not confirmed.
+    virtual bool AskBureauFileName(const QString& /*clientId*/, const QString& /*period*/, QString& /*name*/,
+                                   QString& /*folder*/)
+    {
+        return false;
+    }
+    // Records the saved file in the register; raises when the register fails.
+    virtual bool RegisterGroup(const QString& /*path*/) { return false; }
+    virtual void SaveGroupStage() {}
+};
+
+// Installs the register a save asks (nullptr: the local-only answers) and answers the installed one.
+void SetVnSaveRegister(IVnSaveRegister* saveRegister);
+IVnSaveRegister& VnSaveRegister();
+
+// What a save needs of the application: the save-file dialog (false on cancel), the default
+// file name of the group, and what follows a written file (the recent files, the application's
+// modified state).
+struct TVnSaveHooks
+{
+    std::function<bool(const QString& title, const QString& extension, const QString& filter, QString& name,
+                       QString& folder)>
+        SaveDialog;
+    std::function<QString()> DefaultFileName;
+    std::function<void(const QString& path)> Saved;
+};
+void SetVnSaveHooks(TVnSaveHooks hooks);
+const TVnSaveHooks& VnSaveHooks();
