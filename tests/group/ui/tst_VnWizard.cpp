@@ -6,6 +6,7 @@
 #include "group/CompanyList.h"
 #include "group/JuridicalPerson.h"
 #include "group/SortedAccountList.h"
+#include "group/VnRoot.h"
 #include "group/ui/VnWizard.h"
 #include "group/ui/VnWizardData.h"
 #include "group/ui/VnWizardFilePages.h"
@@ -147,6 +148,48 @@ private slots:
         // Sie4.se does not balance (-33125.72); answered No, nothing more is opened.
         QCOMPARE(world.Recorder.Questions.Asked, QStringList{u"13 Demoföretaget AB"_qs});
         QCOMPARE(world.K3.GroupChecks, 0);
+    }
+
+    // The same road through the program's own group document.
+    void finishIntoTheGroupDocument()
+    {
+        WizardWorld world;
+        world.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+        TVnRoot root;
+        int groupDataEvents = 0;
+        root.Broadcast()->AddListener(&groupDataEvents, QByteArray("events"), [&groupDataEvents](int event, void*) {
+            groupDataEvents += event == kbcGroupDataChanged ? 1 : 0;
+        });
+        vntest::WhenModal<TVnWizard>([&world](TVnWizard& wizard) {
+            wizard.WelcomeForm->Sources->SIERadioButton->click();
+            Next(wizard);
+            QTableWidget* grid = wizard.MotherForm->MotherCompanyStringGrid;
+            grid->setCurrentCell(RowOf(grid, u"BL0001_typ4.SE"_qs), 0);
+            Next(wizard);
+            wizard.ChildTypeForm->Sources->SIERadioButton->click();
+            Next(wizard);
+            QTableWidget* available = wizard.ChildForm->AvailableCompaniesStringGrid;
+            available->setCurrentCell(RowOf(available, u"Test4.SE"_qs), 0);
+            wizard.ChildForm->AddButtonClick();
+            Next(wizard);
+            wizard.MoreChildrenForm->NoRadioButton->click();
+            Next(wizard);
+            world.K3.Dates = QStringList{u"2009-07-01"_qs};
+            QTest::mouseClick(wizard.CheckingForm->AcquisitionDateButton, Qt::LeftButton);
+            Next(wizard);
+            QTest::mouseClick(wizard.FinishButton, Qt::LeftButton);
+        });
+        QVERIFY(RunNewGroupWizard(nullptr, &root));
+        root.Broadcast()->RemoveListener(&groupDataEvents, QByteArray("events"));
+        TCompanyList& list = *root.CompanyList();
+        QCOMPARE(list.GetParentCompany()->Name(), u"SEEE Speak Easy Executive English AB"_qs);
+        QVERIFY(list.IsK3Group());
+        QCOMPARE(list.GetChildCount(), 1);
+        QCOMPARE(list.GetChildCompany(0)->GetAcquisitionDate(), u"2009-07-01"_qs);
+        QVERIFY(list.GetChildCompany(0)->IsK3());
+        QCOMPARE(world.K3.Asked, QStringList{u"Exempelföretag 44|2026-06-15"_qs});
+        QCOMPARE(groupDataEvents, 1);
+        QCOMPARE(world.K3.GroupChecks, 1);
     }
 
     void cancelImportsNothing_data()
