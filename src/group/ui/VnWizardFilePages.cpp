@@ -128,12 +128,15 @@ std::unique_ptr<TSrListCollection> TWizardFileSource::List() const
     return list;
 }
 
-bool SelectWizardFolder(QString& folder)
+bool TWizardFileSource::Browse()
 {
-    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), GroupMessageText(10382), folder);
+    const QString chosen = QFileDialog::getExistingDirectory(QApplication::activeWindow(), GroupMessageText(10382), Folder);
     if (chosen.isEmpty())
         return false;
-    folder = WithSlash(chosen);
+    Folder = WithSlash(chosen);
+    // The SIE folder chosen here is the one the next import starts in.
+    if (Pattern == u"*.se")
+        SetSieImportFolder(Folder);
     return true;
 }
 
@@ -183,11 +186,8 @@ void TVnWizardMotherForm::FillList()
 
 void TVnWizardMotherForm::BrowseButtonClick()
 {
-    if (!SelectWizardFolder(m_source.Folder))
-        return;
-    if (m_data.MotherImportKind == kWizardSie)
-        SetSieImportFolder(m_source.Folder);
-    FillList();
+    if (m_source.Browse())
+        FillList();
 }
 
 bool TVnWizardMotherForm::IsValid() const
@@ -281,11 +281,8 @@ void TVnWizardChildForm::FillList()
 
 void TVnWizardChildForm::BrowseButtonClick()
 {
-    if (!SelectWizardFolder(m_source.Folder))
-        return;
-    if (m_data.ChildImportKind == kWizardSie)
-        SetSieImportFolder(m_source.Folder);
-    FillList();
+    if (m_source.Browse())
+        FillList();
 }
 
 int TVnWizardChildForm::ChosenCount() const

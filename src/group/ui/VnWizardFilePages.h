@@ -19,6 +19,8 @@ struct TWizardFileSource
     static TWizardFileSource ForKind(quint8 kind);
     // The files of the folder, read by their header tags (SIE) or stored metadata; never nullptr.
     std::unique_ptr<TSrListCollection> List() const;
+    // Another folder from the folder browser; true when one was chosen.
+    bool Browse();
 };
 
 // Page 1: the parent company's file.
@@ -79,6 +81,3 @@ private:
     void MoveRow(QTableWidget* from, QTableWidget* to, bool intoChosen);
     TWizardFileSource m_source;
 };
-
-// The folder browser of the file pages; true with the chosen folder.
-bool SelectWizardFolder(QString& folder);

@@ -50,17 +50,26 @@ private:
     std::vector<TRowManager*> m_layouts;
 };
 
+std::unique_ptr<TJuridicalPerson> NewTypedInCompany(IGroupRoot& root, const QString& orgNo, const QString& name,
+                                                    const QString& period, const QString& shortName,
+                                                    const QString& clientNumber)
+{
+    auto company = std::make_unique<TJuridicalPerson>(&root);
+    company->SetCompanyId(orgNo);
+    company->SetCompanyName(name);
+    company->Period = period;
+    company->SetShortName(shortName);
+    company->ClientNumber = clientNumber;
+    company->SourceKind = kSourceNone;
+    return company;
+}
+
 bool ImportParent(TCompanyList& list, IGroupRoot& root, const TVnWizardData& data)
 {
     switch (data.MotherImportKind) {
     case kWizardManual: {
-        auto company = std::make_unique<TJuridicalPerson>(&root);
-        company->SetCompanyId(data.MotherOrgNo);
-        company->SetCompanyName(data.MotherName);
-        company->Period = data.MotherFinancialYear;
-        company->SetShortName(data.MotherShortName);
-        company->ClientNumber = data.MotherClientNumber;
-        company->SourceKind = kSourceNone;
+        auto company = NewTypedInCompany(root, data.MotherOrgNo, data.MotherName, data.MotherFinancialYear,
+                                         data.MotherShortName, data.MotherClientNumber);
         company->K3Mode = data.K3 ? 1 : 0;
         return list.AddCompany(std::move(company), true, false) != nullptr;
     }
@@ -84,15 +93,10 @@ bool ImportParent(TCompanyList& list, IGroupRoot& root, const TVnWizardData& dat
 
 TJuridicalPerson* AddTypedInChild(TCompanyList& list, IGroupRoot& root, const TCompany& child, bool k3Wizard)
 {
-    auto company = std::make_unique<TJuridicalPerson>(&root);
-    company->SetCompanyId(child.OrgNo);
-    company->SetCompanyName(child.Name);
-    company->Period = child.FinancialYear;
-    company->SetShortName(child.ShortName);
+    auto company = NewTypedInCompany(root, child.OrgNo, child.Name, child.FinancialYear, child.ShortName,
+                                     child.ClientNumber);
     company->Share = child.Share;
     company->Relation = child.CompanyType;
-    company->ClientNumber = child.ClientNumber;
-    company->SourceKind = kSourceNone;
     company->K3Mode = child.K3 ? 1 : (k3Wizard ? 2 : 0);
     return list.AddCompany(std::move(company), false, false);
 }

@@ -1,23 +1,13 @@
 #include "group/ui/VnWizardPages.h"
 
-#include "System/Base/DateTimeValue.h"
-#include "System/Base/MessageService.h"
-#include "System/Base/ZolDate.h"
-#include "group/GroupMessages.h"
-#include "group/GroupUtils.h"
+#include "group/VnGlo.h"
 #include "group/VnSettings.h"
 #include "group/ui/VnWizardData.h"
 
 #include <QCheckBox>
-#include <QComboBox>
-#include <QEvent>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,6 +120,9 @@ TVnWizardWelcomeForm::TVnWizardWelcomeForm(TVnWizardData& data, QWidget* parent)
     ModuleActivatedCheckBox = new QCheckBox(QStringLiteral("&Ja, jag vill ha uppdatering av vantroltablån från "
                                                            "beräkningsmodulen Förvärv och konsolidering aktiverad."));
     ModuleActivatedCheckBox->setObjectName(QStringLiteral("ModuleActivatedCheckBox"));
+    // The group stays hidden while the wizard runs; the box carries the program's choice.
+    ModuleActivatedCheckBox->setEnabled(GetVnGlo().AmModuleDefault != 0);
+    ModuleActivatedCheckBox->setChecked(GetAmModuleUseDefault());
     moduleLayout->addWidget(ModuleActivatedCheckBox);
     layout->addWidget(ModuleGroup);
 
