@@ -26,6 +26,10 @@ QString FixtureText(const QString& relativePath);
 QString SharedFixturesDir();
 // The bytes of a file under SharedFixturesDir(); empty when it cannot be read.
 QByteArray SharedFixtureBytes(const QString& relativePath);
+// The bytes of any file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
+// Writes the bytes as the whole file; false when that fails.
+bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 // The text of the Exception the call raises; empty when it raises none.
 QString RaisedText(const std::function<void()>& call);
 

@@ -369,7 +369,7 @@ private slots:
         const QString third = QStringLiteral("777777-7777");
         PlacementRoot root;
         Companies companies(root);
-        companies.Add(kParent, {{1930, 500}});
+        companies.Add(kParentCompany, {{1930, 500}});
         companies.Add(kSub, {{1940, 70}});
         TJuridicalPerson* moving = companies.Add(third, {{1940, 4}, {1950, 5}});
         TestLayout layout(&root, kLayoutBalance);
@@ -379,7 +379,7 @@ private slots:
         TbcMovedCompanyRec moved{1, 2};
         root.Hub.Notify(kbcCompanyMoved, &moved);
         companies.Replace(moving, {{1930, 9}});
-        QCOMPARE(Placed(row, 1930, kParent), QString("500"));
+        QCOMPARE(Placed(row, 1930, kParentCompany), QString("500"));
         QCOMPARE(Placed(row, 1930, third), QString("9"));
         QCOMPARE(Placed(row, 1940, kSub), QString("70"));
         QCOMPARE(Placed(row, 1940, third), QString("-"));

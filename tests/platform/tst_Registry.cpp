@@ -176,10 +176,10 @@ private slots:
         QCOMPARE(reg.GetValueNames(), QStringList{"B"});
         reg.CloseKey();
         QVERIFY(reg.OpenKey("\\Software\\Z", true));
-        QCOMPARE(ReadAll(file + ".bad"), damaged);
+        QCOMPARE(vntest::FileBytes(file + ".bad"), damaged);
         QVERIFY(reg.OpenKeyReadOnly("\\Software\\Y"));
         QCOMPARE(reg.GetValueNames(), QStringList{"B"});
-        QVERIFY(!ReadAll(file).contains("\"C\""));
+        QVERIFY(!vntest::FileBytes(file).contains("\"C\""));
     }
 
     void concurrentWritersLoseNothing()

@@ -3,7 +3,9 @@
 #include "Engines/DuzoModelManager/ui/FlyWeightClients.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRect>

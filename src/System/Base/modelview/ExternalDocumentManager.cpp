@@ -7,6 +7,7 @@
 #include "System/Base/modelview/ZolModelManagerFactory.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageIndex.h"
+#include "System/Base/storage/ZipStorage.h"
 #include "platform/Log.h"
 
 #include <QBuffer>

@@ -453,7 +453,7 @@ private slots:
         const QString file = Path(QStringLiteral("Killed.vtr"));
         const QString left = Path(QStringLiteral(".Killed.vtr.k1ll3d.save"));
         QVERIFY(QDir().mkpath(left));
-        WriteBytes(left + QStringLiteral("/document.AbC123"), QByteArray(1000, 'p'));
+        QVERIFY(vntest::WriteFileBytes(left + QStringLiteral("/document.AbC123"), QByteArray(1000, 'p')));
         const vn::StagingFolder working(m_dir->path(), QStringLiteral(".Killed.vtr."), QStringLiteral(".save"));
         Node root;
         root.payloads = {"x"};
