@@ -20,6 +20,18 @@ QByteArray TabText(const std::shared_ptr<ScriptedReport>& report)
     return buffer.data();
 }
 
+// A report whose page headers carry the group's name.
+std::shared_ptr<ScriptedReport> HeadedReport()
+{
+    auto report = MakeScriptedReport();
+    report->FixedCharWidth = 8;
+    report->Header = [](ScriptedReport& r, int) {
+        r.Text(QStringLiteral("Konsern AS"), 0);
+        r.EndRow();
+    };
+    return report;
+}
+
 } // namespace
 
 // The tab-separated text of a report's body, into a file and onto the clipboard.
@@ -65,12 +77,7 @@ private Q_SLOTS:
 
     void bodyRowsOnly()
     {
-        auto report = MakeScriptedReport();
-        report->FixedCharWidth = 8;
-        report->Header = [](ScriptedReport& r, int) {
-            r.Text(QStringLiteral("Konsern AS"), 0);
-            r.EndRow();
-        };
+        auto report = HeadedReport();
         report->Body = [](ScriptedReport& r) {
             r.Text(QStringLiteral("Sum"), 0);
             r.Text(QStringLiteral("1 234 567"), 120, tabRight);
@@ -88,12 +95,7 @@ private Q_SLOTS:
 
     void contentOnlyInHeaders()
     {
-        auto report = MakeScriptedReport();
-        report->FixedCharWidth = 8;
-        report->Header = [](ScriptedReport& r, int) {
-            r.Text(QStringLiteral("Konsern AS"), 0);
-            r.EndRow();
-        };
+        auto report = HeadedReport();
         // A body of rules only: rows without texts.
         report->Body = [](ScriptedReport& r) {
             r.Line(2, 0, 160);
