@@ -62,6 +62,12 @@ QByteArray ColourTable()
     return out + "}\r\n";
 }
 
+// An undefined margin counts as none.
+int MarginTwips(double mm)
+{
+    return mm == kUndefinedMargin ? 0 : TZolReport::MmToTwips(mm);
+}
+
 QByteArray PageSetup(TZolReport& report)
 {
     const int page = report.CurrentPage();
@@ -70,11 +76,9 @@ QByteArray PageSetup(TZolReport& report)
     const TMargins margins = report.GetPageMargins(report.GetName(), page);
     QByteArray out = "\\paperw" + Number(TZolReport::MmToTwips(TZolReport::GetPaperDimension(paper, orientation, 0)))
                      + "\\paperh" + Number(TZolReport::MmToTwips(TZolReport::GetPaperDimension(paper, orientation, 1)));
-    out += "\\margl" + Number(TZolReport::MmToTwips(margins.Left)) + "\\margr"
-           + Number(TZolReport::MmToTwips(margins.Right)) + "\\margt" + Number(TZolReport::MmToTwips(margins.Top))
-           + "\\margb" + Number(TZolReport::MmToTwips(margins.Bottom));
-    out += "\\headery" + Number(TZolReport::MmToTwips(margins.Top)) + "\\footery"
-           + Number(TZolReport::MmToTwips(margins.Bottom));
+    out += "\\margl" + Number(MarginTwips(margins.Left)) + "\\margr" + Number(MarginTwips(margins.Right)) + "\\margt"
+           + Number(MarginTwips(margins.Top)) + "\\margb" + Number(MarginTwips(margins.Bottom));
+    out += "\\headery" + Number(MarginTwips(margins.Top)) + "\\footery" + Number(MarginTwips(margins.Bottom));
     if (orientation == poLandscape)
         out += "\\lndscpsxn";
     return out + "\r\n";

@@ -4,6 +4,7 @@
 #include "reports/ZolReport.h"
 #include "System/Base/ZolFormatting.h"
 #include "platform/FormatSettings.h"
+#include "platform/Log.h"
 #include "platform/Text8.h"
 
 #include <QBuffer>
@@ -135,8 +136,13 @@ void TExportTabSeparatedInClipboard::Export(const std::shared_ptr<IRendableRepor
     TExportRun run(*this, options);
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    if (WriteTabSeparated(container.get(), buffer))
+    if (!WriteTabSeparated(container.get(), buffer))
+        return;
+    // Without a window system there is no clipboard to fill.
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         QGuiApplication::clipboard()->setText(vn::FromText8(buffer.data()));
+    else
+        vn::LogLine(QStringLiteral("TExportTabSeparatedInClipboard: no clipboard"));
 }
 
 QString GetTabFileExportMethodName()

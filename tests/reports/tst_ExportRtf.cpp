@@ -99,12 +99,15 @@ private Q_SLOTS:
                              "\\headery850\\footery850\r\n"));
     }
 
+    // Landscape swaps the paper and turns the margins; an undefined margin is written as none.
     void landscapeSwapsThePaper()
     {
         auto report = ExportStatement({QStringLiteral("Sum|1")});
         report->SetOrientation(poLandscape);
+        report->SetTopMargin(kUndefinedMargin);
         const QByteArray rtf = Rtf(report);
         QVERIFY(rtf.contains("\\paperw16838\\paperh11906"));
+        QVERIFY(rtf.contains("\\margr0\\"));
         QVERIFY(rtf.contains("\\lndscpsxn\r\n"));
     }
 
