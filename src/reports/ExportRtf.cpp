@@ -96,7 +96,7 @@ QByteArray FontOf(const TFontList& fonts, const QString& alias)
 }
 
 // The template with "%P" as the PAGE field and "%T" as NUMPAGES showing the page count; the
-// pieces between are texts like any other, so braces in them cannot break the document.
+// texts between are escaped like any other, so braces in them cannot break the document.
 QByteArray PageNumberFields(const QString& templ, int pageCount)
 {
     QByteArray out;
