@@ -6,6 +6,7 @@
 
 #include <QCalendarWidget>
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTextCharFormat>

@@ -19,6 +19,7 @@
 #include <QDate>
 #include <QDialogButtonBox>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {

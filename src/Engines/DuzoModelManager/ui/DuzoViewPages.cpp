@@ -22,6 +22,7 @@
 #include <QBuffer>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QScreen>
 #include <QScrollBar>
