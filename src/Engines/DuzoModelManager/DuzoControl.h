@@ -216,3 +216,19 @@ public:
     TObject* Manager = nullptr;
     int Mode = 0;
 };
+
+// Model notification 0 to a form view: repaint the control of a field when its page is shown.
+class TDuzoRepaintFieldParam : public TObject
+{
+public:
+    TDuzoRepaintFieldParam(int page, int field) : Page(page), Field(field) {}
+    int Page;
+    int Field;
+};
+
+// Model notification 2 to a form view: the view answers itself.
+class TDuzoGetViewParam : public TObject
+{
+public:
+    QObject* View = nullptr;
+};

@@ -18,6 +18,20 @@ class TNotifyMessageParam;
 using IDuzoAddressPtr = std::shared_ptr<IDuzoAddress>;
 using IDuzoViewBridgePtr = std::shared_ptr<IDuzoViewBridge>;
 
+// An optional tree of a query document's pages and fields through which a view can be
+// navigated. No window of this program makes one; a host that does hands it in the options.
+class TDuzoQueryOverview
+{
+public:
+    virtual ~TDuzoQueryOverview() = default;
+    // Reads the overview of the form from the package.
+    virtual void Load(const QString& name) = 0;
+    // Selects the node of the page and, when field > 0, of the field.
+    virtual void Select(int pageNo, int fieldNo) = 0;
+    // What the tree calls to go to a page and field; none removes it.
+    virtual void SetNavigationCallback(std::function<void(int pageNo, int fieldNo)> callback) = 0;
+};
+
 class TDuzoViewOptions : public TObject
 {
 public:
@@ -30,7 +44,7 @@ public:
     bool IsModal = false;
     bool PrintOnly = false;
     quint8 ControlStyle = 1;
-    TObject* QueryOverview = nullptr; // not owned
+    TDuzoQueryOverview* QueryOverview = nullptr; // not owned
     quint8 Reserved = 0;
     bool SingleBorder = false;
     bool SkipInitialFocus = false;

@@ -4,6 +4,7 @@
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "Engines/DuzoModelManager/ui/EndlessHeaderCtrl.h"
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
+#include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/GroupCtrl.h"
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
 #include "Engines/DuzoModelManager/ui/SpeedCtrl.h"
@@ -13,12 +14,12 @@
 
 namespace {
 
-std::array<const vn::ClassInfo*, 9> PageControlClassList()
+std::array<const vn::ClassInfo*, 10> PageControlClassList()
 {
     return {&TBevelCtrl::StaticClassInfo(),      &TGroupCtrl::StaticClassInfo(),  &TLabelCtrl::StaticClassInfo(),
             &TFieldCtrl::StaticClassInfo(),      &TToggleCtrl::StaticClassInfo(), &TButtonCtrl::StaticClassInfo(),
             &TSpeedCtrl::StaticClassInfo(),      &TBitBtnCtrl::StaticClassInfo(),
-            &TEndlessHeaderCtrl::StaticClassInfo()};
+            &TEndlessHeaderCtrl::StaticClassInfo(), &TFormProxy::StaticClassInfo()};
 }
 
 } // namespace

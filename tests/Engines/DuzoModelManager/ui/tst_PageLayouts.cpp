@@ -1,5 +1,6 @@
 #include "Engines/DuzoModelManager/CtlType.h"
 #include "Engines/DuzoModelManager/ui/BevelCtrl.h"
+#include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/GroupCtrl.h"
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControlClasses.h"
@@ -14,49 +15,11 @@
 
 namespace {
 
-// A page that holds the controls read from a layout, as the form page proxy does.
-class TTestPage : public QWidget, public vn::Reflectable, public vn::IStreamComponent
+template <class T>
+T* Control(const TFormProxy& proxy, const char* name)
 {
-    VN_REFLECTABLE
-public:
-    TTestPage()
-    {
-        setAutoFillBackground(true);
-        QPalette palette;
-        palette.setColor(QPalette::Window, Qt::white);
-        setPalette(palette);
-    }
-    QString ComponentName() const override { return objectName(); }
-    void SetComponentName(const QString& name) override { setObjectName(name); }
-    std::vector<const Reflectable*> StreamChildren() const override
-    {
-        std::vector<const Reflectable*> out;
-        for (QObject* child : children())
-            if (auto* control = dynamic_cast<const vn::Reflectable*>(child))
-                out.push_back(control);
-        return out;
-    }
-    Reflectable* AddStreamChild(std::unique_ptr<Reflectable> child) override
-    {
-        auto* widget = dynamic_cast<QWidget*>(child.get());
-        if (!widget)
-            throw vn::EReadError(QStringLiteral("TTestPage cannot hold a %1").arg(child->ClassName()));
-        widget->setParent(this);
-        return child.release();
-    }
-    template <class T>
-    T* Control(const char* name) const
-    {
-        return findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
-    }
-};
-
-const vn::ClassInfo& TTestPage::StaticClassInfo()
-{
-    static const vn::ClassInfo info("TTestPage", nullptr);
-    return info;
+    return proxy.Page()->findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }
-
 
 int DarkestGrayIn(const QImage& image, const QRect& rect)
 {
@@ -95,20 +58,22 @@ private slots:
         const vn::StreamObject layout = vn::ReadComponentBinary(stream->data());
         FreeDuzoPackageData();
 
-        TTestPage page;
-        page.resize(300, 150);
+        TFormProxy proxy;
         vn::ComponentReader reader;
-        // The page's own properties belong to the page proxy, not to this test page.
-        reader.OnUnknownProperty = [&page](vn::Reflectable& object, const vn::StreamProperty&) {
-            return &object == &page;
-        };
-        reader.ReadInto(page, layout);
+        reader.ReadInto(proxy, layout);
+        QCOMPARE(proxy.Caption(), QStringLiteral("About"));
+        QCOMPARE(proxy.Tag(), int(ckPageProxy));
+        QWidget& page = *proxy.Page();
+        page.resize(300, 150);
+        QPalette white;
+        white.setColor(QPalette::Window, Qt::white);
+        page.setPalette(white);
 
-        auto* frame = page.Control<TBevelCtrl>("Frame");
-        auto* area = page.Control<TBevelCtrl>("Area");
-        auto* heading = page.Control<TLabelCtrl>("Heading");
-        auto* link = page.Control<TLabelCtrl>("Link");
-        auto* group = page.Control<TGroupCtrl>("Group1");
+        auto* frame = Control<TBevelCtrl>(proxy, "Frame");
+        auto* area = Control<TBevelCtrl>(proxy, "Area");
+        auto* heading = Control<TLabelCtrl>(proxy, "Heading");
+        auto* link = Control<TLabelCtrl>(proxy, "Link");
+        auto* group = Control<TGroupCtrl>(proxy, "Group1");
         QVERIFY(frame && area && heading && link && group);
         QCOMPARE(frame->geometry(), QRect(4, 4, 200, 60));
         QCOMPARE(heading->TextStyle(), int(tsHeader2));
@@ -137,7 +102,7 @@ private slots:
         QVERIFY(blue);
 
         // Written again, the layout reads back to the same controls.
-        const vn::StreamObject written = vn::ComponentWriter().Write(page);
+        const vn::StreamObject written = vn::ComponentWriter().Write(proxy);
         QCOMPARE(written.Children.size(), std::size_t(5));
         QCOMPARE(written.Children.at(3).FindProperty("TextList")->Value.Bytes, link->Segments().empty()
                                                                                     ? QByteArray()

@@ -1,0 +1,300 @@
+#include "Engines/DuzoApi/DuzoForms.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/Navigator.h"
+#include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/ui/DuzoViewCommands.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
+#include "Engines/DuzoModelManager/ui/FormProxy.h"
+#include "Engines/DuzoModelManager/ui/PageControlClasses.h"
+#include "Engines/DuzoModelManager/ui/VifStylePainter.h"
+#include "PageFormSupport.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ui/ZolViewManager.h"
+#include "common/TestSupport.h"
+#include "platform/FormatSettings.h"
+
+#include <QDialogButtonBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QtTest>
+
+namespace {
+
+// Records what the view asks of its query overview.
+class RecordingOverview : public TDuzoQueryOverview
+{
+public:
+    void Load(const QString& name) override { loaded = name; }
+    void Select(int page, int field) override { selected = {page, field}; }
+    void SetNavigationCallback(std::function<void(int, int)> callback) override { navigate = std::move(callback); }
+    QString loaded;
+    QPoint selected;
+    std::function<void(int, int)> navigate;
+};
+
+// Form K1 shown in a view manager, as the data-entry window shows a form.
+struct ShownForm
+{
+    explicit ShownForm(std::function<void(TDuzoViewOptions&)> setUp = {})
+    {
+        manager = GetDuzoModelManager(unit, true);
+        model = manager->GetModel(QStringLiteral("K1"), 1);
+        if (setUp)
+            setUp(options);
+        host.resize(500, 400);
+        host.show();
+        host.ShowModelView(model, &options);
+        view = qobject_cast<TDuzoView*>(host.GetActiveView());
+        QCoreApplication::processEvents();
+    }
+    QWidget* Field(const char* name) const
+    {
+        for (QWidget* w : view->Proxy()->Page()->findChildren<QWidget*>())
+            if (w->objectName().endsWith(QLatin1String(name)))
+                return w;
+        return nullptr;
+    }
+    IDuzoControl* Control(const char* name) const { return dynamic_cast<IDuzoControl*>(Field(name)); }
+    IDuzoAddressPtr At(int node) const
+    {
+        auto binPath = TBinPathObj::CreateFromText(QStringLiteral("%1 BK1 1").arg(manager->Root()));
+        binPath->Attr = node;
+        return NewDuzoAddressFromBinPath(*binPath, false);
+    }
+
+    pagetest::Platform platform;
+    TZOLStorageUnit unit{&platform};
+    std::shared_ptr<TDuzoModelManager> manager;
+    std::shared_ptr<TDuzoModel> model;
+    TDuzoViewOptions options;
+    TZOLViewManager host;
+    TDuzoView* view = nullptr;
+};
+
+} // namespace
+
+class TstDuzoView : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        InstallQtVifDisplay();
+        RegisterPageControlClasses();
+        InstallDuzoViewFactory();
+    }
+    void cleanupTestCase()
+    {
+        SetDuzoViewFactory({});
+        UnregisterPageControlClasses();
+        SetVifDisplay(nullptr);
+    }
+    void init() { vn::FormatSettings::SetCurrentLcid(1044); }
+
+    void twoVisiblePagesShowTabs()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        QVERIFY(form.view);
+        QCOMPARE(form.view->PageNo(), 1);
+        QCOMPARE(form.view->Proxy()->Caption(), QStringLiteral("Values"));
+        QVERIFY(form.view->TabPageSelector()->isVisible());
+        QCOMPARE(form.view->TabPageSelector()->count(), 2);
+    }
+
+    void oneVisiblePageShowsNoTabsAndNextStays()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form([](TDuzoViewOptions& o) { o.OnIsPageHidden = [](TDuzoModel&, int page) { return page == 2; }; });
+        QVERIFY(!form.view->TabPageSelector()->isVisible());
+        QCOMPARE(form.view->PageHasTab(), std::vector<bool>({true, false}));
+        TFormProxy* before = form.view->Proxy();
+        form.view->StepPage(true);
+        QCOMPARE(form.view->PageNo(), 1);
+        QVERIFY(form.view->Proxy() != before); // the same page shown again
+    }
+
+    void enterInTheLastFieldStays()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        IDuzoControl* total = form.Control("Total");
+        QVERIFY(total);
+        QVERIFY(form.view->ActivateField(total, total->GetFieldNo()));
+        QCOMPARE(form.view->CurrentControl(), total);
+        form.view->Navigate(total->GetFieldNo(), 1);
+        QCOMPARE(form.view->CurrentControl(), total);
+        QCOMPARE(form.view->PageNo(), 1);
+    }
+
+    // The engine's notification of a changed value reaches the field that shows it, and only
+    // for this instance.
+    void engineChangeRedrawsItsField()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        auto* amount = static_cast<TFieldCtrl*>(form.Field("Amount"));
+        QVERIFY(amount);
+        const auto notify = [&](int instance, double value) {
+            TBinMsgArgObj message;
+            message.Path().Root = form.model->RootId();
+            message.Path().Form = form.view->FormNo();
+            message.Path().Inst = instance;
+            message.Path().Attr = amount->ValueAddress();
+            message.Params().Add().SetAsDouble(value);
+            GetDuzoInterface().Notify(1, message);
+        };
+        notify(2, 55);
+        QCOMPARE(amount->Text(), QString());
+        notify(1, 77);
+        QCOMPARE(amount->Text(), QStringLiteral("77"));
+    }
+
+    // A page taller than a sheet goes on two sheets, each with the caption and the footer.
+    void tallPagePrintsOnTwoSheets()
+    {
+        formstest::FormsEngine engine;
+        SetApplicationTitleSource([] { return QStringLiteral("Vantrel"); });
+        ShownForm form([](TDuzoViewOptions& o) {
+            o.OnGetFooterText = [](TDuzoModel&, int, QString& text) { text = QStringLiteral("Footnote"); };
+        });
+        // A4 is 1403 units of 1/120 inch high: the total moves below the first sheet. The footer
+        // text ends where the control that moved on ends, over the title on a narrow control.
+        form.Field("Total")->move(8, 1600);
+        const QString pdf = vn::EnsureTempRootDir() + QStringLiteral("/page.pdf");
+        QVERIFY(form.view->BeginPrint(QString(), false, 100, pdf));
+        QVERIFY(form.view->PrintPage(true));
+        form.view->EndPrint();
+        QVERIFY(!form.view->PrintPage(true));
+        SetApplicationTitleSource({});
+
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        QVERIFY(info.waitForFinished());
+        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished());
+        const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QVERIFY(sheets.size() >= 2);
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY2(sheets[i].contains(QStringLiteral("Values")), qPrintable(sheets[i]));
+            QVERIFY2(sheets[i].contains(QStringLiteral("Vantrel")), qPrintable(sheets[i]));
+            QVERIFY2(sheets[i].contains(QStringLiteral("Footnote")), qPrintable(sheets[i]));
+        }
+    }
+
+    void queryOverviewFollowsTheCurrentField()
+    {
+        formstest::FormsEngine engine;
+        RecordingOverview overview;
+        ShownForm form([&overview](TDuzoViewOptions& o) { o.QueryOverview = &overview; });
+        QCOMPARE(overview.loaded, QStringLiteral("K1"));
+        QVERIFY(overview.navigate);
+        IDuzoControl* total = form.Control("Total");
+        QVERIFY(form.view->ActivateField(total, total->GetFieldNo()));
+        QCOMPARE(overview.selected, QPoint(1, total->GetFieldNo()));
+        // Going to a field of the page shown keeps the page.
+        TFormProxy* proxy = form.view->Proxy();
+        overview.navigate(1, 0);
+        QCOMPARE(form.view->Proxy(), proxy);
+        form.view->SetModel(nullptr, nullptr);
+        QVERIFY(!overview.navigate);
+    }
+
+    void focusInAnOutsideWindowLeavesNoCurrentField()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        IDuzoControl* amount = form.Control("Amount");
+        QVERIFY(form.view->ActivateField(amount, amount->GetFieldNo()));
+        QVERIFY(form.view->CurrentControl());
+        QWidget inside(form.view->Proxy()->Page());
+        TFocusWindowObject insideWindow(&inside);
+        form.view->Notify(ocFocusMovedTo, &insideWindow);
+        QVERIFY(form.view->CurrentControl());
+        QWidget outside;
+        TFocusWindowObject outsideWindow(&outside);
+        form.view->Notify(ocFocusMovedTo, &outsideWindow);
+        QVERIFY(!form.view->CurrentControl());
+    }
+
+    void commandsWithoutTarget()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        QCOMPARE(form.view->Commands().PickDate(9999, 45000), 0.0);
+        QVERIFY(!form.view->Commands().IsCommandEnabled(4711));
+        QCOMPARE(form.view->Commands().GetFieldScreenRect(9999), QRect(0, 0, 0, 0));
+    }
+
+    void navigatorOfADeletedInstanceIsInvalid()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        auto second = form.manager->GetModel(QStringLiteral("K1"), 2);
+        TDuzoViewNavigator navigator(*second, form.options, 1);
+        TDuzoViewNavigator same(*second, form.options, 1);
+        TDuzoViewNavigator otherPage(*second, form.options, 2);
+        QVERIFY(navigator.IsValid());
+        QVERIFY(navigator.IsSamePlace(&same));
+        QVERIFY(!navigator.IsSamePlace(&otherPage));
+        QVERIFY(TDuzoForms::DeleteFormInstance(form.manager->Package(), form.manager->Root(), QStringLiteral("K1"), 2));
+        QVERIFY(!navigator.IsValid());
+    }
+
+    void modalCancelRestoresAndOkKeeps_data()
+    {
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("OK keeps") << true << "55";
+        QTest::newRow("Cancel restores") << false << "12";
+    }
+    void modalCancelRestoresAndOkKeeps()
+    {
+        QFETCH(bool, ok);
+        formstest::FormsEngine engine;
+        pagetest::FormPage k1(QStringLiteral("K1"), 1);
+        const int node = 18; // F4's value
+        QVERIFY(SetDuzoValueText(*k1.At(node), "12"));
+        TDuzoViewOptions options;
+        options.IsModal = true;
+        TDuzoViewModalForm dialog;
+        dialog.ZOLViewManager->ShowModelView(k1.model, &options);
+        dialog.show();
+        QCoreApplication::processEvents();
+        auto* view = qobject_cast<TDuzoView*>(dialog.ZOLViewManager->GetActiveView());
+        QVERIFY(view);
+        QVERIFY(SetDuzoValueText(*k1.At(node), "55"));
+        if (ok)
+            dialog.ZOLViewManager->CloseActiveView(1);
+        else
+            dialog.Buttons->button(QDialogButtonBox::Cancel)->click();
+        QFETCH(QString, stored);
+        QCOMPARE(k1.Stored(node), stored);
+    }
+
+    void modalHostLetsTabAndArrowsReachThePage()
+    {
+        TDuzoViewModalForm dialog;
+        QLineEdit* a = new QLineEdit(&dialog);
+        new QLineEdit(&dialog);
+        dialog.layout()->addWidget(a);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        a->setFocus();
+        QTest::keyClick(a, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), a);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &down);
+        QVERIFY(!down.isAccepted());
+    }
+};
+
+VN_TEST_CLASS(TstDuzoView);
+#include "tst_DuzoView.moc"
