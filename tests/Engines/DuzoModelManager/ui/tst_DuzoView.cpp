@@ -220,9 +220,9 @@ private slots:
             message.Params().Add().SetAsDouble(value);
             GetDuzoInterface().Notify(1, message);
         };
-        show(amount, 4242);
-        show(total, 8383);
-        QCOMPARE(total->Text(), QStringLiteral("8383"));
+        show(amount, 737);
+        show(total, 919);
+        QCOMPARE(total->Text(), QStringLiteral("919"));
         // A4 holds 1403 units of 1/120 inch: the amount opens the second sheet, the total the third.
         amount->move(8, 1600);
         total->move(8, 3200);
@@ -234,18 +234,22 @@ private slots:
         QCOMPARE(PdfPageCount(pdf), 3);
         const QStringList sheets = PdfSheets(pdf);
         QVERIFY(sheets.size() >= 3);
-        QVERIFY2(sheets[1].contains(QStringLiteral("4242")), qPrintable(sheets[1]));
+        QVERIFY2(sheets[1].contains(QStringLiteral("737")), qPrintable(sheets[1]));
         const QString& third = sheets[2];
-        QVERIFY2(third.contains(QStringLiteral("8383")), qPrintable(third));
-        QVERIFY2(!third.contains(QStringLiteral("4242")), qPrintable(third));
-        QVERIFY2(third.indexOf(QStringLiteral("Values")) < third.indexOf(QStringLiteral("8383")), qPrintable(third));
+        QVERIFY2(third.contains(QStringLiteral("919")), qPrintable(third));
+        QVERIFY2(!third.contains(QStringLiteral("737")), qPrintable(third));
+        QVERIFY2(third.indexOf(QStringLiteral("Values")) < third.indexOf(QStringLiteral("919")), qPrintable(third));
     }
 
     // A double click on a field and a right click anywhere on the page go to the host's events;
     // the right-clicked field takes the focus first.
     void fieldClicksReachTheBridge()
     {
-        formstest::FormsEngine engine;
+        // The total numbered as the page designer numbers fields.
+        const QString forms = formstest::CopyOfFixtureForms(QStringLiteral("numbered"));
+        formstest::ReplaceInFile(forms + QStringLiteral("/K1/K1-1.txt"), QStringLiteral("object Total: TFieldCtrl\n"),
+                                 QStringLiteral("object Total: TFieldCtrl\n    FieldName = 'F14'\n"));
+        formstest::FormsEngine engine(forms);
         std::vector<int> doubleClicked;
         std::vector<std::pair<int, bool>> menus; // field, whether it was current by then
         ShownForm* shown = nullptr;
@@ -261,7 +265,8 @@ private slots:
         });
         shown = &form;
         IDuzoControl* total = form.Control("Total");
-        QVERIFY(total && total->GetFieldNo() > 0);
+        QVERIFY(total);
+        QCOMPARE(total->GetFieldNo(), 14);
         QTest::mouseDClick(form.Field("Total"), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
         QCOMPARE(doubleClicked, std::vector<int>({total->GetFieldNo()}));
 

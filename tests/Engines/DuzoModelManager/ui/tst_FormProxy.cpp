@@ -125,7 +125,7 @@ private slots:
         bevel->setGeometry(50, 50, 20, 20);
         proxy.Loaded();
         SetBitmapLibrary(QString());
-        QCOMPARE(proxy.BackgroundPicture()->Picture().size(), shown ? QSize(4, 4) : QSize());
+        QCOMPARE(proxy.BackgroundPicture()->Picture().size(), shown ? QSize(4, 4) : QSize(0, 0));
         const QImage page = proxy.Page()->grab().toImage();
         QCOMPARE(page.pixelColor(2, 2) == QColor(Qt::red), shown);
         QVERIFY(page.pixelColor(6, 6) != QColor(Qt::red));
