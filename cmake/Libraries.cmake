@@ -27,6 +27,7 @@ set(VN_LIBRARY_FOLDERS
   framework/dc/ui
   # Level 4: group model and consolidation
   group
+  group/ui
   # Level 5: tables, cash flow and charts
   tables
   # Level 6: reports

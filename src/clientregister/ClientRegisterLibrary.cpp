@@ -8,5 +8,7 @@ void RegisterClientRegister()
 {
     SetSsnNormalizer([](QString& number, int flags) { return NormalizeSsn(number, flags != 0); });
     SetSsnConverter([](const QString& number, int kind) { return ConvertSsn(number, kind); });
+    SetSsnRulesInfo({[] { return SsnRules().GetKindCount(); }, [](int kind) { return SsnRules().GetFormatMask(kind); },
+                     [] { return SsnRules().AllowedCharacters; }});
     SetSsnRulesLocaleSetter([](int lcid) { SsnRules().SetLocale(lcid); });
 }

@@ -1,4 +1,4 @@
-// Precompiled headers shared by every library: the standard library and Qt Core pieces used nearly
+// Precompiled headers shared by every library: the standard library and Qt Core headers used nearly
 // everywhere.
 #pragma once
 #ifdef __cplusplus

@@ -30,11 +30,10 @@ QString WithName(const char* text, const QString& name)
 
 // The desktop entry of the default application for PDF files; Failed (with the exit code, or -1
 // when the query could not run) when the desktop could not be asked.
-TLookup QueryDefaultEntry(QString& entry, int& code)
+TLookup QueryDefaultEntry(const QString& mimeType, QString& entry, int& code)
 {
     QProcess query;
-    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"),
-                                             QStringLiteral("application/pdf")});
+    query.start(QStringLiteral("xdg-mime"), {QStringLiteral("query"), QStringLiteral("default"), mimeType});
     if (!query.waitForStarted() || !query.waitForFinished(kQueryTimeoutMs)
         || query.exitStatus() != QProcess::NormalExit) {
         query.kill();
@@ -75,17 +74,29 @@ QString EntryProgram(const QString& entry)
     return {};
 }
 
-TLookup FindReader(QString& program, int& code)
+TLookup FindProgram(const QString& mimeType, QString& program, int& code)
 {
     QString entry;
-    const TLookup lookup = QueryDefaultEntry(entry, code);
+    const TLookup lookup = QueryDefaultEntry(mimeType, entry, code);
     if (lookup != TLookup::Found)
         return lookup;
     program = EntryProgram(entry);
     return program.isEmpty() ? TLookup::None : TLookup::Found;
 }
 
+TLookup FindReader(QString& program, int& code)
+{
+    return FindProgram(QStringLiteral("application/pdf"), program, code);
+}
+
 } // namespace
+
+QString GetDefaultProgramFor(const QString& mimeType)
+{
+    QString program;
+    int code = 0;
+    return FindProgram(mimeType, program, code) == TLookup::Found ? program : QString();
+}
 
 void ShowPdfFile(const QString& fileName)
 {

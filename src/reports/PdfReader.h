@@ -11,6 +11,9 @@
 // it vanished before the reader was asked, 1106 when there is no reader, error 1105 when the
 // reader could not be started, error 1108 when the desktop could not be asked.
 void ShowPdfFile(const QString& fileName);
+// The program of the desktop's default application for files of the MIME type; empty when there
+// is none or the desktop could not be asked.
+QString GetDefaultProgramFor(const QString& mimeType);
 // The program of the default PDF reader; empty when there is none.
 QString GetDefaultPdfReader();
 bool IsPdfReaderAvailable();

@@ -19,6 +19,14 @@ public:
     virtual void SetCancelHandler(std::function<void()> handler) = 0;
 };
 
+// The wait window of a long export, with its progress bar.
+class IExportWaitWindow
+{
+public:
+    virtual ~IExportWaitWindow() = default;
+    virtual void SetPosition(int position) = 0;
+};
+
 // What a save-file dialog is opened with. The filter is written as pairs of description and
 // patterns separated by "|" ("RTF-files (*.rtf)|*.RTF|All files (*.*)|*.*").
 struct TSaveFileRequest
@@ -40,6 +48,11 @@ public:
     virtual std::unique_ptr<IPrintJobWindow> CreatePrintJobWindow(bool show) = 0;
     // A save-file dialog; true with the chosen path when the user confirmed.
     virtual bool ExecuteSaveDialog(const TSaveFileRequest& request, QString& fileName) = 0;
+    // A wait window with the caption, the text and a progress bar from 0 to the maximum, shown at
+    // once. While it lives the hourglass shows and the main window is disabled (unless a modal
+    // window is active), so no command starts in the middle of the export.
+    virtual std::unique_ptr<IExportWaitWindow> CreateExportWaitWindow(const QString& caption, const QString& text,
+                                                                     int maximum) = 0;
 };
 
 // Installs the dialogs (not owned; nullptr removes them). GetReportDialogs answers nullptr while

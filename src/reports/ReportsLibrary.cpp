@@ -1,6 +1,10 @@
 #include "reports/ReportsLibrary.h"
 
 #include "group/ReportGeneratorHook.h"
+#include "reports/ExportExcel.h"
+#include "reports/ExportRtf.h"
+#include "reports/ExportTabSeparated.h"
+#include "reports/ExportWord.h"
 #include "reports/PdfGenerator.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ReportGeneratorSetUp.h"
@@ -13,7 +17,13 @@ void RegisterReports()
             SetUpReportGenerator(root);
     });
     // The export methods in the order the user sees them; PDF comes last.
-    GetReportGeneratorManager().RegisterExportMethod(std::make_shared<TPdfGenerator>());
+    TReportGeneratorManager& manager = GetReportGeneratorManager();
+    manager.RegisterExportMethod(std::make_shared<TExportRtf>());
+    manager.RegisterExportMethod(std::make_shared<TExportWord>());
+    manager.RegisterExportMethod(std::make_shared<TExportExcel>());
+    manager.RegisterExportMethod(std::make_shared<TExportTabSeparatedFile>());
+    manager.RegisterExportMethod(std::make_shared<TExportTabSeparatedInClipboard>());
+    manager.RegisterExportMethod(std::make_shared<TPdfGenerator>());
 }
 
 void UnregisterReports()

@@ -60,8 +60,8 @@ TRMRow* BuildIncome(TResultatAvsInd& layout)
 
 void OpenWorksheet(TVnRowManager& layout)
 {
-    tabletest::TableSpec table = tabletest::StandardTable(layout.TableRowCount());
-    table.Groups[1].Inner.push_back(tabletest::ColumnSpec{tabletest::kElimId, QStringLiteral("Elim"), 1});
+    tabletest::TableShape table = tabletest::StandardTable(layout.TableRowCount());
+    table.Groups[1].Inner.push_back(tabletest::ColumnShape{tabletest::kElimId, QStringLiteral("Elim"), 1});
     QBuffer buffer;
     buffer.setData(tabletest::TableBlock(table));
     buffer.open(QIODevice::ReadOnly);
@@ -104,7 +104,7 @@ int main(int argc, char* argv[])
     std::vector<double> amounts;
     quint32 seed = 12345;
     for (int c = 0; c < companyCount; ++c) {
-        std::vector<grouptest::AccountSpec> accounts;
+        std::vector<grouptest::AccountShape> accounts;
         accounts.reserve(size_t(accountCount));
         for (int a = 0; a < accountCount; ++a) {
             const int number = 1000 + a * step;

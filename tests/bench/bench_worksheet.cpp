@@ -50,7 +50,7 @@ int main(int argc, char* argv[])
     }
     std::vector<TJuridicalPerson*> companies;
     for (int c = 0; c < companyCount; ++c) {
-        std::vector<grouptest::AccountSpec> accounts;
+        std::vector<grouptest::AccountShape> accounts;
         for (int a = 0; a < accountCount; ++a)
             accounts.push_back({1000 + (a * 7) % 2000, double(100 + (a * 13 + c) % 997)});
         companies.push_back(group.AddCompany(QStringLiteral("%1-0000").arg(100000 + c), QStringLiteral("C%1").arg(c),

@@ -327,7 +327,13 @@ private slots:
         // Kind conversion reaches the same rules: a person number is no organisation number.
         QCOMPARE(ConvertSsnKind(QStringLiteral("01019010046"), 3), QStringLiteral("010190 10046"));
         QCOMPARE(ConvertSsnKind(QStringLiteral("01019010046"), 2), QString());
+        // What number fields of form pages show of the rules in force.
+        QCOMPARE(SsnKindCount(), SsnRules().GetKindCount());
+        QCOMPARE(SsnFormatMask(1), SsnRules().GetFormatMask(1));
+        QVERIFY(!SsnFormatMask(1).isEmpty());
+        QCOMPARE(SsnAllowedCharacters(), SsnRules().AllowedCharacters);
 
+        SetSsnRulesInfo({});
         SetSsnNormalizer({});
         SetSsnConverter({});
         SetSsnRulesLocaleSetter({});

@@ -81,7 +81,7 @@ TRMRow* AddStatementRow(TRMRow* parent, TVnRowManager& layout, const QString& ca
     return row;
 }
 
-struct AccountSpec
+struct AccountShape
 {
     int32_t Number;
     double Balance;
@@ -94,7 +94,7 @@ class Companies
 public:
     explicit Companies(PlacementRoot& Root) : m_root(Root) {}
 
-    TJuridicalPerson* Add(const QString& Id, const std::vector<AccountSpec>& Accounts, const QString& Currency = "NOK")
+    TJuridicalPerson* Add(const QString& Id, const std::vector<AccountShape>& Accounts, const QString& Currency = "NOK")
     {
         auto company = std::make_unique<TJuridicalPerson>(&m_root);
         company->SetCompanyId(Id);
@@ -102,8 +102,8 @@ public:
         company->Accounts().SetRowMode(false);
         company->Accounts().SetSorted(true);
         company->Accounts().SetCurrency(Currency);
-        for (const AccountSpec& spec : Accounts)
-            company->AddAccount(MakeAccount(spec));
+        for (const AccountShape& shape : Accounts)
+            company->AddAccount(MakeAccount(shape));
         company->UseCount = 1;
         TJuridicalPerson* raw = company.get();
         if (!m_root.Parent)
@@ -114,26 +114,26 @@ public:
         return raw;
     }
 
-    std::unique_ptr<TAccountClass> MakeAccount(const AccountSpec& Spec)
+    std::unique_ptr<TAccountClass> MakeAccount(const AccountShape& shape)
     {
         auto account = std::make_unique<TAccountClass>(&m_root);
-        account->Number = Spec.Number;
-        account->Balance = Spec.Balance;
-        account->AccountClass = uint8_t(Spec.Class < 0 ? DefaultAccountClass(Spec.Number) : Spec.Class);
-        account->Name = QStringLiteral("Account %1").arg(Spec.Number);
+        account->Number = shape.Number;
+        account->Balance = shape.Balance;
+        account->AccountClass = uint8_t(shape.Class < 0 ? DefaultAccountClass(shape.Number) : shape.Class);
+        account->Name = QStringLiteral("Account %1").arg(shape.Number);
         return account;
     }
 
     // Replaces a company's accounts, announcing it as an import does.
-    void Replace(TJuridicalPerson* Company, const std::vector<AccountSpec>& Accounts)
+    void Replace(TJuridicalPerson* Company, const std::vector<AccountShape>& Accounts)
     {
         TSortedAccountList list(nullptr);
         list.SetRowMode(false);
         list.SetSorted(true);
         list.SetCompanyId(Company->CompanyId());
         list.SetCurrency(Company->GetCurrency());
-        for (const AccountSpec& spec : Accounts)
-            list.Insert(MakeAccount(spec));
+        for (const AccountShape& shape : Accounts)
+            list.Insert(MakeAccount(shape));
         Company->SetAccounts(list);
     }
 

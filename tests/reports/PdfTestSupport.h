@@ -105,6 +105,20 @@ public:
 
     std::shared_ptr<vntest::RecordingMessages> Messages = std::make_shared<vntest::RecordingMessages>();
 
+    // Makes the test program the desktop's default application for files of the MIME type too.
+    void InstallDefaultProgram(const QString& mimeType)
+    {
+        const QString entry = QStringLiteral("vantrel-test-%1.desktop").arg(qHash(mimeType));
+        WriteFile(m_root.filePath(QStringLiteral("data/applications/") + entry),
+                  "[Desktop Entry]\nType=Application\nName=Test program\nExec=" + QFile::encodeName(ReaderProgram())
+                      + " %f\nMimeType=" + mimeType.toUtf8() + ";\n");
+        QFile list(m_root.filePath(QStringLiteral("config/mimeapps.list")));
+        const bool fresh = !list.exists();
+        if (list.open(QIODevice::Append))
+            list.write((fresh ? QByteArray("[Default Applications]\n") : QByteArray()) + mimeType.toUtf8() + '='
+                       + entry.toUtf8() + '\n');
+    }
+
 private:
     void InstallReader()
     {

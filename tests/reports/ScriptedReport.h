@@ -64,6 +64,13 @@ public:
     {
         AddTextObject(text, alias, text, vkText, false, frame, width, false, alignment, x);
     }
+    // A number as the print operations place one: shown formatted, exported plain with a point.
+    void Number(const QString& display, const QString& exportText, double x, TTabAlignment alignment = tabRight,
+                const QString& alias = QStringLiteral("NM"))
+    {
+        AddTextObject(display, alias, exportText, vkNumber, display.isEmpty(), nullptr, TPrnTextObj::kTextWidth, true,
+                      alignment, x);
+    }
     void PageNo(const QString& format, double x, TTabAlignment alignment)
     {
         auto object = std::make_unique<TPrnPageNoObj>(*this, format);

@@ -37,7 +37,24 @@ public:
         return true;
     }
 
+    // Records "<caption>|<text>|<maximum>" and every position the window is set to.
+    struct WaitWindow : IExportWaitWindow
+    {
+        explicit WaitWindow(ScriptedReportDialogs& owner) : Owner(owner) {}
+        void SetPosition(int position) override { Owner.WaitPositions << position; }
+        ScriptedReportDialogs& Owner;
+    };
+
+    std::unique_ptr<IExportWaitWindow> CreateExportWaitWindow(const QString& caption, const QString& text,
+                                                              int maximum) override
+    {
+        WaitWindows << QStringLiteral("%1|%2|%3").arg(caption, text).arg(maximum);
+        return std::make_unique<WaitWindow>(*this);
+    }
+
     QStringList SaveAnswers;
+    QStringList WaitWindows;
+    QList<int> WaitPositions;
     QList<TSaveFileRequest> SaveRequests;
     QStringList WindowTexts;
     int OpenWindows = 0;

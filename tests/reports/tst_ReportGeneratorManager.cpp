@@ -257,7 +257,10 @@ private slots:
             return std::vector<TPageRendererRef>{m_printout, m_preview};
         });
         RegisterReports();
-        QCOMPARE(Manager().GetExportMethodCount(), 1);
+        QStringList registered;
+        for (int i = 0; i < Manager().GetExportMethodCount(); ++i)
+            registered << Manager().GetExportMethod(i)->GetName();
+        QCOMPARE(registered, QStringList({"RTF", "WORD", "EXCEL", "TABFILE", "TABCLIPBOARD", "PDF"}));
         QVERIFY(std::dynamic_pointer_cast<TPdfGenerator>(Manager().FindExportMethod(QStringLiteral("PDF"))));
         auto first = std::make_unique<HookedRoot>();
         const std::shared_ptr<IPrinterSettings> firstSettings = Manager().GetPrinterSettings();

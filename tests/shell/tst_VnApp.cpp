@@ -24,6 +24,11 @@
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
+#include "group/BalansAvsInd.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
+#include "tables/GridManager.h"
+#include "tables/TablesLibrary.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -137,6 +142,8 @@ private slots:
             RegisterModelView();
         RegisterDuzoModelManager();
         RegisterFrameworkDc();
+        // The group's layouts come with their worksheets, as in the program.
+        RegisterTables();
     }
     void cleanupTestCase()
     {
@@ -197,6 +204,29 @@ private slots:
         const QByteArray listing = unzip.readAllStandardOutput().toLower();
         QVERIFY(listing.contains("index.xml"));
         QVERIFY(listing.contains("0.tmp"));
+    }
+
+    void newGroupStartsFromTheK3Template()
+    {
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        QVERIFY(root);
+        TBalansAvsInd* balance = root->GetBalanceLayout();
+        TResultatAvsInd* income = root->ResultLayout();
+        QVERIFY(balance && income);
+        // "VNMALL.003": by type of cost, with the rows of K3 groups, each layout with its worksheet.
+        QVERIFY(!income->GetFunktionsIndelad());
+        QVERIFY(balance->FindRowByGuid(kBalanceK3FixedRowGuid));
+        QVERIFY(balance->FindRowByGuid(kBalanceK3AccountRowGuid));
+        QCOMPARE(balance->AretsResultatRowGUID(), kBalanceYearResultRowGuid);
+        for (TVnRowManager* layout : {static_cast<TVnRowManager*>(income), static_cast<TVnRowManager*>(balance)}) {
+            auto* grid = dynamic_cast<TGridManager*>(layout->GridManager());
+            QVERIFY(grid);
+            QCOMPARE(grid->RowCount(), layout->TableRowCount());
+        }
+        app->CloseRoot(root->RootId());
     }
 
     void fileMenuOpensSavesAndReopens()

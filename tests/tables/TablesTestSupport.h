@@ -62,19 +62,19 @@ private:
 
 // ---- table blocks, byte by byte ----
 
-struct ColumnSpec
+struct ColumnShape
 {
-    ColumnSpec(QString id = {}, QString caption = {}, int kind = 0, std::vector<double> values = {})
+    ColumnShape(QString id = {}, QString caption = {}, int kind = 0, std::vector<double> values = {})
         : Id(std::move(id)), Caption(std::move(caption)), Kind(kind), Values(std::move(values))
     {
     }
-    ColumnSpec& WithText(const QString& text, const QStringList& comments = {})
+    ColumnShape& WithText(const QString& text, const QStringList& comments = {})
     {
         Text = text;
         Comments = comments;
         return *this;
     }
-    ColumnSpec& WithPeriod(const QString& period)
+    ColumnShape& WithPeriod(const QString& period)
     {
         Period = period;
         return *this;
@@ -90,20 +90,20 @@ struct ColumnSpec
     QString Period; // "ddmmyyyy-ddmmyyyy" or empty
 };
 
-struct GroupSpec
+struct GroupShape
 {
     int Kind = 0;
-    std::vector<ColumnSpec> Inner;
+    std::vector<ColumnShape> Inner;
     bool Collapsed = false;
     QString Text;
     QString Header;
 };
 
-struct TableSpec
+struct TableShape
 {
     int Rows = 2;
-    std::vector<GroupSpec> Groups;
-    std::vector<ColumnSpec> Periods; // total columns from position 2 on
+    std::vector<GroupShape> Groups;
+    std::vector<ColumnShape> Periods; // total columns from position 2 on
     bool GroupMarker = true;
     bool CellMarkers = true;
     QString GroupTotalPeriod;
@@ -175,7 +175,7 @@ inline void WriteTail(Bytes& b, int width, const QStringList& comments)
         b.Long(line);
 }
 
-inline void WriteColumn(Bytes& b, const ColumnSpec& c, int rows, bool markers)
+inline void WriteColumn(Bytes& b, const ColumnShape& c, int rows, bool markers)
 {
     b.Short(c.Id);
     b.I32(rows);
@@ -206,33 +206,33 @@ inline void WriteSumColumn(Bytes& b, const QString& caption, int rows, const QSt
 }
 
 // The nine group columns of kinds 0 to 8, kind 8 with the special columns "101" to "103".
-inline std::vector<GroupSpec> StandardGroups()
+inline std::vector<GroupShape> StandardGroups()
 {
-    std::vector<GroupSpec> groups;
+    std::vector<GroupShape> groups;
     for (int kind = 0; kind <= 8; ++kind)
-        groups.push_back(GroupSpec{kind, {}, false, QStringLiteral("G%1").arg(kind), QStringLiteral("H%1").arg(kind)});
+        groups.push_back(GroupShape{kind, {}, false, QStringLiteral("G%1").arg(kind), QStringLiteral("H%1").arg(kind)});
     for (const char* id : {"101", "102", "103"})
-        groups[8].Inner.push_back(ColumnSpec{QString::fromLatin1(id), QStringLiteral("S") + QLatin1String(id), 8});
+        groups[8].Inner.push_back(ColumnShape{QString::fromLatin1(id), QStringLiteral("S") + QLatin1String(id), 8});
     return groups;
 }
 
-inline QByteArray TableBlock(const TableSpec& spec)
+inline QByteArray TableBlock(const TableShape& shape)
 {
     Bytes b;
     b.Data().append(QByteArray(45, '\0'));
-    b.I32(spec.Rows);
-    WriteColumn(b, ColumnSpec{{}, QStringLiteral("Sum"), 0, spec.CompanySum},
-                spec.CompanySumCells < 0 ? spec.Rows : spec.CompanySumCells, spec.CellMarkers);
+    b.I32(shape.Rows);
+    WriteColumn(b, ColumnShape{{}, QStringLiteral("Sum"), 0, shape.CompanySum},
+                shape.CompanySumCells < 0 ? shape.Rows : shape.CompanySumCells, shape.CellMarkers);
     int flat = 0;
-    for (const GroupSpec& g : spec.Groups)
+    for (const GroupShape& g : shape.Groups)
         flat += 1 + int(g.Inner.size());
     b.I32(flat);
-    b.I32(qint32(spec.Groups.size()));
-    b.I32(spec.Rows);
-    if (spec.GroupMarker)
+    b.I32(qint32(shape.Groups.size()));
+    b.I32(shape.Rows);
+    if (shape.GroupMarker)
         b.Marker();
-    for (const GroupSpec& g : spec.Groups) {
-        b.I32(spec.Rows);
+    for (const GroupShape& g : shape.Groups) {
+        b.I32(shape.Rows);
         b.U8(g.Collapsed ? 1 : 0);
         b.I32(g.Kind);
         b.Short(QStringLiteral("C%1").arg(g.Kind));
@@ -240,22 +240,22 @@ inline QByteArray TableBlock(const TableSpec& spec)
         b.Short(g.Header);
         WriteTail(b, 65, {});
         b.I32(qint32(g.Inner.size()));
-        for (ColumnSpec c : g.Inner) {
+        for (ColumnShape c : g.Inner) {
             c.Visible = !g.Collapsed;
-            WriteColumn(b, c, spec.Rows, spec.CellMarkers);
+            WriteColumn(b, c, shape.Rows, shape.CellMarkers);
         }
     }
     // The total part: two sum columns, then the reference periods.
-    b.I32(qint32(2 + spec.Periods.size()));
-    b.I32(spec.Rows);
+    b.I32(qint32(2 + shape.Periods.size()));
+    b.I32(shape.Rows);
     b.U8(1);
     b.U8(1);
-    WriteSumColumn(b, QStringLiteral("Justert"), spec.Rows, {});
+    WriteSumColumn(b, QStringLiteral("Justert"), shape.Rows, {});
     b.U8(1);
-    WriteSumColumn(b, QStringLiteral("Konsern"), spec.Rows, spec.GroupTotalPeriod);
-    for (const ColumnSpec& c : spec.Periods) {
+    WriteSumColumn(b, QStringLiteral("Konsern"), shape.Rows, shape.GroupTotalPeriod);
+    for (const ColumnShape& c : shape.Periods) {
         b.U8(0);
-        WriteColumn(b, c, spec.Rows, spec.CellMarkers);
+        WriteColumn(b, c, shape.Rows, shape.CellMarkers);
     }
     QByteArray data = b.Data();
     data[0] = 5;
@@ -265,12 +265,12 @@ inline QByteArray TableBlock(const TableSpec& spec)
     return data;
 }
 
-inline TableSpec StandardTable(int rows)
+inline TableShape StandardTable(int rows)
 {
-    TableSpec spec;
-    spec.Rows = rows;
-    spec.Groups = StandardGroups();
-    return spec;
+    TableShape shape;
+    shape.Rows = rows;
+    shape.Groups = StandardGroups();
+    return shape;
 }
 
 // ---- a group with both worksheets ----
@@ -354,9 +354,9 @@ public:
     double GetCrossCheck(int, int) override { return 0; }
 };
 
-struct RowSpec
+struct RowShape
 {
-    RowSpec(QString caption, QString intervals = {}, quint16 type = 2)
+    RowShape(QString caption, QString intervals = {}, quint16 type = 2)
         : Caption(std::move(caption)), Intervals(std::move(intervals)), Type(type)
     {
     }
@@ -378,7 +378,7 @@ public:
     }
 
     TJuridicalPerson* AddCompany(const QString& id, const QString& shortName,
-                                 const std::vector<grouptest::AccountSpec>& accounts = {})
+                                 const std::vector<grouptest::AccountShape>& accounts = {})
     {
         TJuridicalPerson* company = CompanyMaker.Add(id, accounts);
         company->SetShortName(shortName);
@@ -386,27 +386,27 @@ public:
         return company;
     }
 
-    static void AddRows(TableLayout& layout, const std::vector<RowSpec>& rows)
+    static void AddRows(TableLayout& layout, const std::vector<RowShape>& rows)
     {
-        for (const RowSpec& row : rows)
+        for (const RowShape& row : rows)
             layout.AddTextRow(row.Caption, row.Intervals, row.Type)->SetCaption(row.Caption);
     }
 
     // Reads both worksheets from the table (the same block for each, as a template gives them).
-    void Open(const TableSpec& balance, const TableSpec& income, const QString& version = QStringLiteral("2021.1"))
+    void Open(const TableShape& balance, const TableShape& income, const QString& version = QStringLiteral("2021.1"))
     {
         Balance.SetGridManager(Read(balance, version, Balance, false));
         Income.SetGridManager(Read(income, version, Income, true));
         Balance.PlaceAllCompanies();
         Income.PlaceAllCompanies();
     }
-    void Open(const TableSpec& spec) { Open(spec, spec); }
+    void Open(const TableShape& shape) { Open(shape, shape); }
 
-    static std::unique_ptr<IVnGridManager> Read(const TableSpec& spec, const QString& version, TableLayout& layout,
+    static std::unique_ptr<IVnGridManager> Read(const TableShape& shape, const QString& version, TableLayout& layout,
                                                 bool income)
     {
         QBuffer buffer;
-        buffer.setData(TableBlock(spec));
+        buffer.setData(TableBlock(shape));
         buffer.open(QIODevice::ReadOnly);
         if (income)
             return std::make_unique<TestIncomeGM>(buffer, version, &layout);

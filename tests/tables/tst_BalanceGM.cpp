@@ -16,7 +16,7 @@ struct Sheet
 {
     explicit Sheet(const std::vector<double>& amounts, bool withPreviousYear = true)
     {
-        const std::vector<RowSpec> rows = {{QStringLiteral("Eiendeler"), {}, 1},
+        const std::vector<RowShape> rows = {{QStringLiteral("Eiendeler"), {}, 1},
                                            {QStringLiteral("Kundefordringer")},
                                            {QStringLiteral("Bank")},
                                            {QStringLiteral("Lager")},
@@ -24,13 +24,13 @@ struct Sheet
                                            {QStringLiteral("Sum eiendeler"), {}, 3}};
         Group::AddRows(group.Balance, rows);
         Group::AddRows(group.Income, rows);
-        TableSpec spec = StandardTable(int(rows.size()));
-        spec.Groups[1].Inner.push_back(ColumnSpec{kElimId, QStringLiteral("Elim"), 1});
-        spec.GroupTotalPeriod = QStringLiteral("01012021-31122021");
+        TableShape shape = StandardTable(int(rows.size()));
+        shape.Groups[1].Inner.push_back(ColumnShape{kElimId, QStringLiteral("Elim"), 1});
+        shape.GroupTotalPeriod = QStringLiteral("01012021-31122021");
         if (withPreviousYear)
-            spec.Periods.push_back(
-                ColumnSpec({}, QStringLiteral("Forrige år")).WithPeriod(QStringLiteral("01012020-31122020")));
-        group.Open(spec);
+            shape.Periods.push_back(
+                ColumnShape({}, QStringLiteral("Forrige år")).WithPeriod(QStringLiteral("01012020-31122020")));
+        group.Open(shape);
         for (size_t i = 0; i < amounts.size(); ++i)
             Balance().SetGroupValue(Elim(), int(i) + 1, amounts[i]);
     }
@@ -197,9 +197,9 @@ private slots:
                                   {QStringLiteral("Årets resultat"), QStringLiteral("8800-8899")}});
         g.Balance.SetAretsResultatRow(g.Balance.TableRowAt(1));
         g.Income.SetAretsResultatRow(g.Income.TableRowAt(1));
-        TableSpec spec = StandardTable(2);
-        spec.Groups[1].Inner.push_back(ColumnSpec{kElimId, QStringLiteral("Company D"), 1, {0, 5}});
-        g.Open(spec);
+        TableShape shape = StandardTable(2);
+        shape.Groups[1].Inner.push_back(ColumnShape{kElimId, QStringLiteral("Company D"), 1, {0, 5}});
+        g.Open(shape);
         const int elim = 0;
         QCOMPARE(g.BalanceGM().GetColumn(2, elim)->Id(), kElimId);
         QTEST(g.BalanceGM().GetCrossCheck(part, column < 0 ? elim : column), "expected");

@@ -81,10 +81,10 @@ struct Example
                                        {QStringLiteral("Leverandørgjeld"), QStringLiteral("2400-2499")}});
         Group::AddRows(group.Income, {{QStringLiteral("Salg"), QStringLiteral("3000-3999")},
                                       {QStringLiteral("Varekost"), QStringLiteral("4000-4999")}});
-        spec = StandardTable(2);
-        spec.Groups[1].Inner.push_back(ColumnSpec{kElimId, QStringLiteral("Elim"), 1});
+        shape = StandardTable(2);
+        shape.Groups[1].Inner.push_back(ColumnShape{kElimId, QStringLiteral("Elim"), 1});
     }
-    void Open() { group.Open(spec); }
+    void Open() { group.Open(shape); }
     TGridManager& Balance() { return group.BalanceGM(); }
     TGridManager& Income() { return group.IncomeGM(); }
     // Visible position of the first column with that caption; -1 when none.
@@ -98,7 +98,7 @@ struct Example
     }
 
     Group group;
-    TableSpec spec;
+    TableShape shape;
 };
 
 } // namespace
@@ -283,14 +283,14 @@ private slots:
         e.group.AddCompany(QStringLiteral("B"), QStringLiteral("BBB"));
         e.group.AddCompany(QStringLiteral("C"), QStringLiteral("CCC"));
         const auto company = [](const char* id) {
-            return ColumnSpec{QString::fromLatin1(id), QString::fromLatin1(id), 2};
+            return ColumnShape{QString::fromLatin1(id), QString::fromLatin1(id), 2};
         };
-        e.spec.Groups[2].Inner = {company("C"), ColumnSpec{kElimId, QStringLiteral("Egen"), 2}, company("P"),
+        e.shape.Groups[2].Inner = {company("C"), ColumnShape{kElimId, QStringLiteral("Egen"), 2}, company("P"),
                                   company("D")};
-        e.spec.Groups[8].Inner = {ColumnSpec{QStringLiteral("103"), QStringLiteral("c"), 8},
-                                  ColumnSpec{NewGuidString(), QStringLiteral("a"), 8},
-                                  ColumnSpec{QStringLiteral("101"), QStringLiteral("z"), 8},
-                                  ColumnSpec{QStringLiteral("102"), QStringLiteral("b"), 8}};
+        e.shape.Groups[8].Inner = {ColumnShape{QStringLiteral("103"), QStringLiteral("c"), 8},
+                                  ColumnShape{NewGuidString(), QStringLiteral("a"), 8},
+                                  ColumnShape{QStringLiteral("101"), QStringLiteral("z"), 8},
+                                  ColumnShape{QStringLiteral("102"), QStringLiteral("b"), 8}};
         e.Open();
         TGridManager& gm = e.Balance();
         gm.SortGroupColumns();
@@ -309,8 +309,8 @@ private slots:
     void validateGrid()
     {
         Example e;
-        e.spec.Groups[3].Inner = {ColumnSpec{QStringLiteral("D"), QStringLiteral("old"), 3},
-                                  ColumnSpec{QStringLiteral("D"), QStringLiteral("new"), 3}};
+        e.shape.Groups[3].Inner = {ColumnShape{QStringLiteral("D"), QStringLiteral("old"), 3},
+                                  ColumnShape{QStringLiteral("D"), QStringLiteral("new"), 3}};
         e.Open();
         e.Balance().ValidateGrid(false);
         QCOMPARE(InnerCaptions(e.Balance(), 3), QStringLiteral("new"));
@@ -425,9 +425,9 @@ private slots:
     {
         Example e;
         const auto period = [](const char* caption, const char* p) {
-            return ColumnSpec({}, QString::fromLatin1(caption)).WithPeriod(QString::fromLatin1(p));
+            return ColumnShape({}, QString::fromLatin1(caption)).WithPeriod(QString::fromLatin1(p));
         };
-        e.spec.Periods = {period("20", "01012020-31122020"), period("18", "01012018-31122018"),
+        e.shape.Periods = {period("20", "01012020-31122020"), period("18", "01012018-31122018"),
                           period("19", "01012019-31122019")};
         e.Open();
         TGridManager& gm = e.Balance();
@@ -450,13 +450,13 @@ private slots:
         Example e;
         e.group.Root.YearStart = QStringLiteral("01012001");
         e.group.Root.YearEnd = QStringLiteral("31122001");
-        e.spec.Rows = 3;
-        e.spec.Groups[1].Inner = {ColumnSpec{QString(), QStringLiteral("U1"), 1},
-                                  ColumnSpec{QString(), QStringLiteral("U2"), 1, {0, 5}},
-                                  ColumnSpec{QStringLiteral("D"), QStringLiteral("DATTER"), 1}};
-        TableSpec income = e.spec;
+        e.shape.Rows = 3;
+        e.shape.Groups[1].Inner = {ColumnShape{QString(), QStringLiteral("U1"), 1},
+                                  ColumnShape{QString(), QStringLiteral("U2"), 1, {0, 5}},
+                                  ColumnShape{QStringLiteral("D"), QStringLiteral("DATTER"), 1}};
+        TableShape income = e.shape;
         income.Groups[1].Inner[1].Values = {};
-        e.group.Open(e.spec, income);
+        e.group.Open(e.shape, income);
         e.Balance().Upgrade(QStringLiteral("2000.1"));
         QCOMPARE(e.Balance().RowCount(), 2);
         QCOMPARE(e.Balance().GetColumn(3, 1)->GetPeriod(), QStringLiteral("01012001-31122001"));
@@ -468,8 +468,8 @@ private slots:
     void acquisitionSwitchedOn()
     {
         Example e;
-        e.spec.Groups[2].Inner = {ColumnSpec{QStringLiteral("D"), QStringLiteral("DATTER"), 2, {70}}};
-        e.spec.Groups[8].Inner[0].Values = {3};
+        e.shape.Groups[2].Inner = {ColumnShape{QStringLiteral("D"), QStringLiteral("DATTER"), 2, {70}}};
+        e.shape.Groups[8].Inner[0].Values = {3};
         e.Open();
         TGridManager& gm = e.Balance();
         QVERIFY(!gm.IsAcquisitionColumn(InnerColumn(gm, 2, QStringLiteral("D")), false));

@@ -37,7 +37,7 @@ struct Statements
         Root.Income = &Income;
         Root.LoadTable(grouptest::StoredTable({{"Svenska kronor", "SEK", "100", "95", "96", "1"}}));
     }
-    TJuridicalPerson* AddCompany(const QString& id, const std::vector<grouptest::AccountSpec>& accounts,
+    TJuridicalPerson* AddCompany(const QString& id, const std::vector<grouptest::AccountShape>& accounts,
                                  const QString& currency = QStringLiteral("NOK"))
     {
         TJuridicalPerson* company = Maker.Add(id, accounts, currency);
@@ -53,8 +53,8 @@ struct Statements
     static void Open(TVnRowManager& layout, const QString& version = QStringLiteral("2021.1"),
                      std::vector<double> elimination = {})
     {
-        TableSpec table = StandardTable(layout.TableRowCount());
-        table.Groups[1].Inner.push_back(ColumnSpec{kElimId, QStringLiteral("Elim"), 1, std::move(elimination)});
+        TableShape table = StandardTable(layout.TableRowCount());
+        table.Groups[1].Inner.push_back(ColumnShape{kElimId, QStringLiteral("Elim"), 1, std::move(elimination)});
         QBuffer buffer;
         buffer.setData(TableBlock(table));
         buffer.open(QIODevice::ReadOnly);

@@ -35,19 +35,19 @@ QString GroupKinds(const TGridManager& gm)
     return kinds.join(u' ');
 }
 
-TableSpec RichTable()
+TableShape RichTable()
 {
-    TableSpec spec = StandardTable(3);
-    spec.CompanySum = {1000, -250.25, 0};
-    spec.Groups[1].Inner.push_back(ColumnSpec(QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}"),
+    TableShape shape = StandardTable(3);
+    shape.CompanySum = {1000, -250.25, 0};
+    shape.Groups[1].Inner.push_back(ColumnShape(QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}"),
                                               QStringLiteral("Elim"), 1, {-100, 100, 0.5})
                                        .WithText(QStringLiteral("Eliminering"), {QStringLiteral("Intern handel")}));
-    spec.Groups[3].Collapsed = true;
-    spec.Groups[3].Inner.push_back(ColumnSpec{QStringLiteral("556677-8899"), QStringLiteral("MOR"), 3, {12}});
-    spec.GroupTotalPeriod = QStringLiteral("01012022-31122022");
-    spec.Periods.push_back(
-        ColumnSpec({}, QStringLiteral("Forrige år"), 0, {900, 1, 2}).WithPeriod(QStringLiteral("01012021-31122021")));
-    return spec;
+    shape.Groups[3].Collapsed = true;
+    shape.Groups[3].Inner.push_back(ColumnShape{QStringLiteral("556677-8899"), QStringLiteral("MOR"), 3, {12}});
+    shape.GroupTotalPeriod = QStringLiteral("01012022-31122022");
+    shape.Periods.push_back(
+        ColumnShape({}, QStringLiteral("Forrige år"), 0, {900, 1, 2}).WithPeriod(QStringLiteral("01012021-31122021")));
+    return shape;
 }
 
 } // namespace
@@ -97,9 +97,9 @@ private slots:
     // right after it.
     void cellsWithoutMarker()
     {
-        TableSpec spec = RichTable();
-        spec.CellMarkers = false;
-        auto gm = ReadTable(TableBlock(spec));
+        TableShape shape = RichTable();
+        shape.CellMarkers = false;
+        auto gm = ReadTable(TableBlock(shape));
         QCOMPARE(gm->GetValue(1, 0, 0), 1000.0);
         QCOMPARE(gm->GetValue(1, 0, 1), -250.25);
         QCOMPARE(gm->GetGroupColumn(1)->GetColumn(0)->GetCell(2)->GetValue(), 0.5);
@@ -112,10 +112,10 @@ private slots:
     // messages 356 and 355.
     void olderGroupPartIsCompleted()
     {
-        TableSpec spec = StandardTable(2);
-        spec.Groups.resize(7); // kinds 0 to 6
-        spec.GroupMarker = false;
-        auto gm = ReadTable(TableBlock(spec));
+        TableShape shape = StandardTable(2);
+        shape.Groups.resize(7); // kinds 0 to 6
+        shape.GroupMarker = false;
+        auto gm = ReadTable(TableBlock(shape));
         QCOMPARE(GroupKinds(*gm), QStringLiteral("0 8 1 2 3 7 4 5 6"));
         const TVnGroupColumn* kind0 = gm->GetGroupColumn(0);
         QCOMPARE(kind0->Text() + u'/' + kind0->GroupHeader(), QStringLiteral("m356/m355"));
@@ -135,9 +135,9 @@ private slots:
     // has a kind-7 group column keeps it as it is.
     void missingSpecialColumn()
     {
-        TableSpec spec = StandardTable(2);
-        spec.Groups[8].Inner.erase(spec.Groups[8].Inner.begin() + 1);
-        auto gm = ReadTable(TableBlock(spec));
+        TableShape shape = StandardTable(2);
+        shape.Groups[8].Inner.erase(shape.Groups[8].Inner.begin() + 1);
+        auto gm = ReadTable(TableBlock(shape));
         QCOMPARE(InnerCaptions(*gm, 8), QStringLiteral("S101 S103 m370"));
         QCOMPARE(GroupKinds(*gm), QStringLiteral("0 1 2 3 4 5 6 7 8"));
         QCOMPARE(gm->GetGroupColumn(0)->Text(), QStringLiteral("G0"));
@@ -148,10 +148,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("block");
         QTest::addColumn<QString>("reason");
-        TableSpec moreCells = StandardTable(2);
+        TableShape moreCells = StandardTable(2);
         moreCells.CompanySumCells = 3;
         QTest::newRow("more cells than rows") << TableBlock(moreCells) << QStringLiteral("holds 3 cells");
-        TableSpec sevenGroups = StandardTable(2);
+        TableShape sevenGroups = StandardTable(2);
         sevenGroups.Groups.resize(7);
         QTest::newRow("under nine group columns") << TableBlock(sevenGroups) << QStringLiteral("8 group columns");
         QByteArray hugeRows = TableBlock(StandardTable(2));

@@ -36,13 +36,13 @@ const QString kSub2Id = QStringLiteral("933333333");
 
 // The worksheet of a layout: the standard columns, an elimination column (kind 1) and a period
 // column, each with -100 and +100 in the first two rows.
-TableSpec Worksheet(int rows)
+TableShape Worksheet(int rows)
 {
-    TableSpec table = StandardTable(rows);
+    TableShape table = StandardTable(rows);
     table.Groups[1].Inner.push_back(
-        ColumnSpec{kElimId, QStringLiteral("Elim"), 1, {-100, 100}}.WithText(QStringLiteral("Eliminering"),
+        ColumnShape{kElimId, QStringLiteral("Elim"), 1, {-100, 100}}.WithText(QStringLiteral("Eliminering"),
                                                                             {QStringLiteral("Intern handel")}));
-    table.Periods.push_back(ColumnSpec{QStringLiteral("P2020"), QStringLiteral("2020"), 0, {-100, 100}}.WithPeriod(
+    table.Periods.push_back(ColumnShape{QStringLiteral("P2020"), QStringLiteral("2020"), 0, {-100, 100}}.WithPeriod(
         QStringLiteral("01012020-31122020")));
     table.GroupTotalPeriod = QStringLiteral("01012021-31122021");
     return table;

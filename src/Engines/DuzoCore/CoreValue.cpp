@@ -148,6 +148,9 @@ std::optional<CoreValue> ToDate(const CoreValue& v)
     const QString text = Decoded(v.Text);
     if (text.isEmpty())
         return CoreValue::MakeNothing();
+    // The mark a form field stores for a date the user typed that does not exist.
+    if (text == QLatin1String("0-0-0"))
+        return CoreValue::MakeEncoded(QStringLiteral("<<0-0-0>>"));
     const std::optional<QDate> date = PlainDateFromText(text);
     if (!date)
         return std::nullopt;

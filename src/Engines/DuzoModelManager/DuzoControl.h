@@ -188,3 +188,31 @@ public:
     qintptr LParam = 0;
     qintptr Result = 0;
 };
+
+// Owner command 4: where a control stands for field navigation, sent whenever its state changes.
+class TSetNavigateInfoParam : public TObject
+{
+public:
+    bool TabStop = false;
+    IDuzoControl* Control = nullptr; // for a field of an endless row: the endless control
+    quint8 Column = 0;
+    bool Disabled = false;
+    quint16 EnterOrder = 0;
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    quint16 FieldNo = 0;
+    quint16 IsDefault = 0;
+    quint16 CommandNo = 0;
+    int RowGroup = 0;
+    quint16 ParentFieldNo = 0;
+};
+
+// Command 18 of a field: where the field note opens.
+class TShowFieldNoteParam : public TObject
+{
+public:
+    QObject* Window = nullptr;
+    int X = 0;
+    int Y = 0;
+    TObject* Manager = nullptr;
+    int Mode = 0;
+};

@@ -1,5 +1,7 @@
 #include "System/Base/DateTimeValue.h"
 
+#include <utility>
+
 #include <cmath>
 
 namespace vn {
@@ -82,14 +84,37 @@ TDateTime FromQDateTime(const QDateTime& dateTime)
     return ComposeDateTime(FromQDate(dateTime.date()), time);
 }
 
+namespace {
+std::function<QDateTime()>& Clock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+} // namespace
+
+QDateTime CurrentDateTime()
+{
+    return Clock() ? Clock()() : QDateTime::currentDateTime();
+}
+
+QDate CurrentDate()
+{
+    return CurrentDateTime().date();
+}
+
+std::function<QDateTime()> SetClock(std::function<QDateTime()> clock)
+{
+    return std::exchange(Clock(), std::move(clock));
+}
+
 TDateTime NowDateTime()
 {
-    return FromQDateTime(QDateTime::currentDateTime());
+    return FromQDateTime(CurrentDateTime());
 }
 
 TDateTime TodayDate()
 {
-    return FromQDate(QDate::currentDate());
+    return FromQDate(CurrentDate());
 }
 
 } // namespace vn

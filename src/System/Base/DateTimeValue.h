@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <functional>
 
 // Date-time value of stored formats: days since 30 December 1899, the fraction the time of day.
 // A negative value counts days before that date, with the time of day still added as a positive
@@ -25,6 +26,12 @@ void DecodeTime(TDateTime value, int& hour, int& minute, int& second, int& msec)
 QDate DateOf(TDateTime value);
 TDateTime FromQDate(const QDate& date);
 TDateTime FromQDateTime(const QDateTime& dateTime);
+
+// "Now" and "today" of the program come from one clock, which tests set to a fixed moment.
+QDateTime CurrentDateTime();
+QDate CurrentDate();
+// Installs the clock (an empty function: the system clock); returns the previous one.
+std::function<QDateTime()> SetClock(std::function<QDateTime()> clock);
 
 TDateTime NowDateTime();
 TDateTime TodayDate();

@@ -179,6 +179,36 @@ void SetSsnConverter(std::function<QString(const QString& number, int kind)> con
     SsnConverter() = std::move(convert);
 }
 
+namespace {
+
+TSsnRulesInfo& SsnInfo()
+{
+    static TSsnRulesInfo info;
+    return info;
+}
+
+} // namespace
+
+void SetSsnRulesInfo(TSsnRulesInfo info)
+{
+    SsnInfo() = std::move(info);
+}
+
+int SsnKindCount()
+{
+    return SsnInfo().KindCount ? SsnInfo().KindCount() : 0;
+}
+
+QString SsnFormatMask(int kind)
+{
+    return SsnInfo().FormatMask ? SsnInfo().FormatMask(kind) : QString();
+}
+
+QString SsnAllowedCharacters()
+{
+    return SsnInfo().AllowedCharacters ? SsnInfo().AllowedCharacters() : QString();
+}
+
 const TMessageHooks& MessageHooks()
 {
     return Hooks();

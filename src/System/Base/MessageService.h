@@ -58,6 +58,19 @@ void SetSsnNormalizer(std::function<bool(QString& number, int flags)> normalize)
 // be converted or no rules are installed.
 QString ConvertSsnKind(const QString& number, int kind);
 void SetSsnConverter(std::function<QString(const QString& number, int kind)> convert);
+// What fields of personal numbers show of the client register's rules in force: the number of
+// kinds, a kind's format text and the characters a number may hold. Without installed rules: no
+// kinds, empty texts.
+struct TSsnRulesInfo
+{
+    std::function<int()> KindCount;
+    std::function<QString(int kind)> FormatMask;
+    std::function<QString()> AllowedCharacters;
+};
+void SetSsnRulesInfo(TSsnRulesInfo info);
+int SsnKindCount();
+QString SsnFormatMask(int kind);
+QString SsnAllowedCharacters();
 
 // The routines the older framework's message functions call; empty until InitMessages ran.
 struct TMessageHooks

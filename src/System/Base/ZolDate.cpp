@@ -1,4 +1,5 @@
 #include "System/Base/ZolDate.h"
+#include "System/Base/DateTimeValue.h"
 
 #include "System/Base/DateRules.h"
 #include "System/Base/ZolFormatting.h"
@@ -82,7 +83,7 @@ bool TZolDate::SetDate(int fullYear, int month, int day)
 
 void TZolDate::SetToday()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = vn::CurrentDate();
     SetDate(today.year(), today.month(), today.day());
 }
 

@@ -1,14 +1,18 @@
 #include "reports/ui/ReportUiDialogs.h"
 
 #include "System/Base/LocalizationUtils.h"
+#include "System/Base/ui/FileDialogs.h"
+#include "System/Base/ui/WaitForm.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -85,21 +89,53 @@ std::unique_ptr<IPrintJobWindow> TReportUiDialogs::CreatePrintJobWindow(bool sho
 
 bool TReportUiDialogs::ExecuteSaveDialog(const TSaveFileRequest& request, QString& fileName)
 {
-    QFileDialog dialog(nullptr, request.Title, request.InitialFolder);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QString suffix = request.DefaultExt;
-    if (suffix.startsWith(QLatin1Char('.')))
-        suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
-    const QStringList filters = ReportNameFilters(request.Filter);
-    if (!filters.isEmpty())
-        dialog.setNameFilters(filters);
-    if (!request.FileName.isEmpty())
-        dialog.selectFile(request.FileName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    // The program's own save dialog; a proposed path brings its folder along.
+    const QFileInfo proposed(request.FileName);
+    QString name = proposed.fileName();
+    QString folder = request.InitialFolder;
+    if (folder.isEmpty() && request.FileName.contains(u'/'))
+        folder = proposed.path();
+    if (!::ExecuteSaveDialog(request.Title, request.DefaultExt, request.Filter, name, folder, 0, 0))
         return false;
-    fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
+    fileName = QDir(folder).filePath(name);
     return true;
+}
+
+TExportWaitWindow::TExportWaitWindow(const QString& caption, const QString& text, int maximum)
+{
+    // A modal window keeps the say over what is enabled; otherwise nothing may start meanwhile.
+    if (!QApplication::activeModalWidget()) {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<QMainWindow*>(window) && window->isEnabled()) {
+                window->setEnabled(false);
+                m_disabled << window;
+            }
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_form = std::make_unique<TWaitForm>(nullptr, true, maximum, QPixmap(), siSpreadsheet, text, caption);
+    m_form->show();
+    SetPosition(1);
+}
+
+TExportWaitWindow::~TExportWaitWindow()
+{
+    m_form.reset();
+    QApplication::restoreOverrideCursor();
+    for (const QPointer<QWidget>& window : m_disabled) {
+        if (window)
+            window->setEnabled(true);
+    }
+}
+
+void TExportWaitWindow::SetPosition(int position)
+{
+    m_form->ProgressBar()->setValue(position);
+    m_form->repaint();
+}
+
+std::unique_ptr<IExportWaitWindow> TReportUiDialogs::CreateExportWaitWindow(const QString& caption,
+                                                                          const QString& text, int maximum)
+{
+    return std::make_unique<TExportWaitWindow>(caption, text, maximum);
 }

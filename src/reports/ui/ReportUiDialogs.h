@@ -3,6 +3,8 @@
 #include "reports/ReportDialogs.h"
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 
 class QLabel;
@@ -38,9 +40,31 @@ private:
 // ("Description (patterns)").
 QStringList ReportNameFilters(const QString& filter);
 
+class TWaitForm;
+
+// The export's wait window with the spreadsheet icon; it disables the main window and shows the
+// hourglass while it lives.
+class TExportWaitWindow : public IExportWaitWindow
+{
+public:
+    TExportWaitWindow(const QString& caption, const QString& text, int maximum);
+    ~TExportWaitWindow() override;
+    TExportWaitWindow(const TExportWaitWindow&) = delete;
+    TExportWaitWindow& operator=(const TExportWaitWindow&) = delete;
+
+    void SetPosition(int position) override;
+    TWaitForm* Form() const { return m_form.get(); }
+
+private:
+    std::unique_ptr<TWaitForm> m_form;
+    QList<QPointer<QWidget>> m_disabled;
+};
+
 class TReportUiDialogs : public IReportDialogs
 {
 public:
+    std::unique_ptr<IExportWaitWindow> CreateExportWaitWindow(const QString& caption, const QString& text,
+                                                              int maximum) override;
     std::unique_ptr<IPrintJobWindow> CreatePrintJobWindow(bool show) override;
     bool ExecuteSaveDialog(const TSaveFileRequest& request, QString& fileName) override;
 };

@@ -10,6 +10,9 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QProgressBar>
+#include "System/Base/ui/WaitForm.h"
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -62,6 +65,30 @@ private slots:
 
         const std::unique_ptr<IPrintJobWindow> hidden = GetReportDialogs()->CreatePrintJobWindow(false);
         QVERIFY(!dynamic_cast<QWidget*>(hidden.get())->isVisible());
+    }
+
+    // The export's wait window keeps the main window disabled while it lives.
+    void exportWaitWindow()
+    {
+        RegisterReportsUi();
+        QMainWindow main;
+        main.show();
+        {
+            std::unique_ptr<IExportWaitWindow> window =
+                GetReportDialogs()->CreateExportWaitWindow(QStringLiteral("Exporting to Excel"),
+                                                           QStringLiteral("Please wait. Exporting to Microsoft Excel."), 6);
+            auto* wait = dynamic_cast<TExportWaitWindow*>(window.get());
+            QVERIFY(wait && wait->Form()->isVisible());
+            QCOMPARE(wait->Form()->windowTitle(), QStringLiteral("Exporting to Excel"));
+            QCOMPARE(wait->Form()->InfoLabel()->text(), QStringLiteral("Please wait. Exporting to Microsoft Excel."));
+            QCOMPARE(wait->Form()->ProgressBar()->maximum(), 6);
+            QVERIFY(!main.isEnabled());
+            QVERIFY(QApplication::overrideCursor());
+            window->SetPosition(4);
+            QCOMPARE(wait->Form()->ProgressBar()->value(), 4);
+        }
+        QVERIFY(main.isEnabled());
+        QVERIFY(!QApplication::overrideCursor());
     }
 
     // The dialog shows the filters as the file dialog writes them, and adds the default extension.

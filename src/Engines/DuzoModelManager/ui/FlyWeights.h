@@ -3,6 +3,7 @@
 #include "Engines/DuzoModelManager/ui/FlyWeightClients.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLineEdit>

@@ -1,16 +1,24 @@
 #include "Engines/DuzoModelManager/ui/PageControlClasses.h"
 
 #include "Engines/DuzoModelManager/ui/BevelCtrl.h"
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/EndlessHeaderCtrl.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/GroupCtrl.h"
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
+#include "Engines/DuzoModelManager/ui/SpeedCtrl.h"
+#include "Engines/DuzoModelManager/ui/ToggleCtrl.h"
 
 #include <array>
 
 namespace {
 
-std::array<const vn::ClassInfo*, 3> PageControlClassList()
+std::array<const vn::ClassInfo*, 9> PageControlClassList()
 {
-    return {&TBevelCtrl::StaticClassInfo(), &TGroupCtrl::StaticClassInfo(), &TLabelCtrl::StaticClassInfo()};
+    return {&TBevelCtrl::StaticClassInfo(),      &TGroupCtrl::StaticClassInfo(),  &TLabelCtrl::StaticClassInfo(),
+            &TFieldCtrl::StaticClassInfo(),      &TToggleCtrl::StaticClassInfo(), &TButtonCtrl::StaticClassInfo(),
+            &TSpeedCtrl::StaticClassInfo(),      &TBitBtnCtrl::StaticClassInfo(),
+            &TEndlessHeaderCtrl::StaticClassInfo()};
 }
 
 } // namespace

@@ -70,13 +70,13 @@ QColor ToQColor(TColor color)
 
 void ApplyTextStyle(QFont& font, TColor& color, int style)
 {
-    const TTextStyleFont spec = TextStyleFont(style);
-    font.setFamily(spec.Name == QLatin1String("Small Fonts") ? QStringLiteral("Liberation Sans") : spec.Name);
-    font.setPixelSize(std::abs(spec.Height));
-    font.setBold(spec.Bold);
-    font.setItalic(spec.Italic);
-    font.setUnderline(spec.Underline);
-    color = spec.Color;
+    const TTextStyleFont fontStyle = TextStyleFont(style);
+    font.setFamily(fontStyle.Name == QLatin1String("Small Fonts") ? QStringLiteral("Liberation Sans") : fontStyle.Name);
+    font.setPixelSize(std::abs(fontStyle.Height));
+    font.setBold(fontStyle.Bold);
+    font.setItalic(fontStyle.Italic);
+    font.setUnderline(fontStyle.Underline);
+    color = fontStyle.Color;
 }
 
 void DrawLineTo(QPainter& painter, const QColor& color, QPoint from, QPoint to)

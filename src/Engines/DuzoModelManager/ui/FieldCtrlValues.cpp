@@ -1,0 +1,346 @@
+// The values of an edit field: the text it shows for the engine value, the text it stores back,
+// and the hint of a value that does not fit.
+
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
+
+#include "Engines/DuzoApi/DuzoMessages.h"
+#include "Engines/DuzoApi/DuzoValueTexts.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoCore/DuzoProtocol.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerUtils.h"
+#include "Engines/DuzoModelManager/VifStyleManager.h"
+#include "System/Base/DateRules.h"
+#include "System/Base/LocaleValueTexts.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolDate.h"
+#include "System/Base/ZolMessages.h"
+#include "platform/FormatSettings.h"
+
+#include <QFontMetrics>
+#include <limits>
+
+using namespace vn::duzo;
+
+namespace {
+
+// The text of an engine date ("<<2024-2-9>>") by a date rule; empty when it is no date.
+QString EngineDateText(const TBinParamObj& value, int dateRule)
+{
+    QDate date;
+    if (value.GetValueType() != vtEncoded || !TryParseDuzoDate(DecodeEncoded(value.Value.Text), date))
+        return {};
+    TZolDate zolDate;
+    if (!zolDate.SetDate(date.year(), date.month(), date.day()))
+        return {};
+    return GetDateRules().FormatDate(zolDate, dateRule);
+}
+
+bool IsUnset(const TBinParamObj& value)
+{
+    return value.GetValueType() == vtNothing || value.GetValueType() == vtUndefined;
+}
+
+} // namespace
+
+int TFieldCtrl::VisibleLength() const
+{
+    if (m_maxLength != 0)
+        return m_maxLength;
+    const int digit = QFontMetrics(font()).horizontalAdvance(u'8');
+    return digit > 0 ? m_boxSizeX / digit : 0;
+}
+
+QString TFieldCtrl::NumberText(double value, bool& overflow) const
+{
+    QString text;
+    overflow = false;
+    TDuzoModelManagerUtils::FormatFieldNumber(m_style, VisibleLength(), m_minDecimals, text, overflow,
+                                             m_link.IsEngine() ? 1 : 0, m_showDecimals, m_maxDecimals, value);
+    return text;
+}
+
+// The shown text of an engine value; shown receives the number behind it (for the hint of a
+// number that does not fit).
+QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, double& shown)
+{
+    overflow = false;
+    const int type = value.GetValueType();
+    switch (m_kind) {
+    case fkAmount:
+        if (type != vtInteger)
+            return {};
+        shown = value.DataInt32();
+        return NumberText(shown, overflow);
+    case fkNumeric:
+    case fkCurrency:
+    case fkShare:
+    case fkPercent:
+        if (type != vtDouble)
+            return {};
+        shown = value.DataDouble() * (m_kind == fkPercent ? 100 : 1);
+        return NumberText(shown, overflow);
+    case fkDate: return EngineDateText(value, m_dateRuleUsed);
+    case fkEnclCon: return m_link.Bridge->GetEnclCon(value);
+    case fkEnclNo: return m_link.Bridge->GetEnclNo(value);
+    case fkSSN:
+        return type == vtEncoded ? TDuzoModelManagerUtils::StripEncodedBrackets(value.Value.Text) : QString();
+    case fkText: {
+        QString text;
+        if (!IsUnset(value))
+            TDuzoModelManagerUtils::ValueToText(value, m_maxLength, text, m_maxDecimals);
+        return text;
+    }
+    default: {
+        const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+        m_link.Bridge->UpdateFieldDisplay(handle.get(), 0, 0, 0);
+        return {};
+    }
+    }
+}
+
+void TFieldCtrl::SetTransferColour(bool locked)
+{
+    m_colorEnabled = locked ? PageColors().NotTransferredColor : PageColors().TransferredColor;
+}
+
+QString TFieldCtrl::GetValueText()
+{
+    if (!m_link.Bridge)
+        return {};
+    if (m_identMode) {
+        QString text = IdentText(FieldName(), m_valueAddress);
+        while (text.size() < m_maxLength)
+            text += u'-';
+        return text;
+    }
+    if (!m_link.IsEngine())
+        return OlderBridgeValueText();
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    const IDuzoAddressPtr address = handle ? handle->GetAddress() : nullptr;
+    const auto reply = address ? QueryDuzoValue(*address) : nullptr;
+    if (!reply) {
+        if (m_kind == fkInstanceNo)
+            m_link.Bridge->UpdateFieldDisplay(handle.get(), 0, 0, 0);
+        return {};
+    }
+    const TBinParamObj& value = reply->Params().Item(0);
+    if (m_isTransferField)
+        SetTransferColour(value.IsLocked());
+    bool overflow = false;
+    double shown = 0;
+    return TextOfParameter(value, overflow, shown);
+}
+
+QString TFieldCtrl::OlderBridgeValueText()
+{
+    IDuzoViewBridge& bridge = *m_link.Bridge;
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    switch (m_kind) {
+    case fkDate: return bridge.GetDateText(handle.get(), m_dateRuleUsed);
+    case fkEnclCon:
+    case fkText: return bridge.GetString(handle.get());
+    case fkEnclNo: return QString::number(bridge.GetInteger(handle.get()));
+    case fkSSN: return bridge.GetDecodedText(handle.get());
+    case fkInstanceNo: bridge.UpdateFieldDisplay(handle.get(), 0, 0, 0); return {};
+    default: {
+        double value = bridge.GetDouble(handle.get());
+        if (m_kind == fkPercent)
+            value *= 100;
+        if (value == 0 && bridge.GetBoolean(AttrHandle(m_zeroDisplayAddress).get()))
+            return QStringLiteral("0");
+        bool overflow = false;
+        return NumberText(value, overflow);
+    }
+    }
+}
+
+int TFieldCtrl::RedrawValue(TObject* param)
+{
+    int fieldNo = 0;
+    const TBinParamObj* notified = nullptr;
+    if (!ReadNotification(param, fieldNo, notified))
+        return 0;
+    const TBinParamObj& value = *notified;
+    if (m_inColumn)
+        return RedrawInColumn(fieldNo, value, param) ? 1 : 0;
+    if (fieldNo == m_valueAddress) {
+        if (m_isTransferField)
+            SetTransferColour(value.IsLocked());
+        bool overflow = false;
+        double shown = 0;
+        SetTextValue(IsUnset(value) || !m_link.Bridge ? QString() : TextOfParameter(value, overflow, shown));
+        SetHint(overflow ? FloatToStr(shown) : m_designHint);
+        return 1;
+    }
+    const bool flag = IsTrueValue(value);
+    if (fieldNo != m_enabledAddress && fieldNo != m_visibleAddress && fieldNo != m_readOnlyAddress)
+        return 0;
+    UpdateState(fieldNo == m_enabledAddress ? flag : Enabled(), fieldNo == m_visibleAddress ? flag : Visible(),
+                fieldNo == m_readOnlyAddress ? flag : m_readOnly);
+    // The engine took the current field away: the focus moves on as Enter would move it.
+    if (m_active && !(Enabled() && Visible()))
+        RequestNavigation(1);
+    return 1;
+}
+
+bool TFieldCtrl::RedrawInColumn(int fieldNo, const TBinParamObj& value, TObject* param)
+{
+    IDuzoControl* endless = EndlessControlOf(this);
+    if (fieldNo == m_valueAddress || fieldNo == m_enabledAddress || fieldNo == m_readOnlyAddress ||
+        fieldNo == m_fontColorAddress) {
+        if (fieldNo == m_readOnlyAddress)
+            m_readOnly = IsTrueValue(value);
+        if (!m_columnHidden && endless) {
+            TRedrawEndlessFieldParam cell(static_cast<TRedrawParam*>(param)->Message, m_columnIndex);
+            endless->Execute(dcRedrawEndlessField, &cell);
+        }
+        return true;
+    }
+    if (fieldNo == m_visibleAddress && m_link.IsEngine()) {
+        const bool hidden = !IsTrueValue(value);
+        if (hidden != m_columnHidden) {
+            m_columnHidden = hidden;
+            if (endless)
+                endless->Execute(dcColumnVisibilityChanged, nullptr);
+        }
+        return true;
+    }
+    return endless && endless->Execute(dcRedraw, param) != 0;
+}
+
+bool TFieldCtrl::DisplayText(TStringObject& hint)
+{
+    if (!m_inColumn || !(m_kind == fkNumeric || m_kind == fkCurrency || m_kind == fkPercent || m_kind == fkShare))
+        return false;
+    double value = m_link.Bridge ? m_link.Bridge->GetDouble(AttrHandle(m_valueAddress).get()) : 0;
+    if (m_kind == fkPercent)
+        value *= 100;
+    bool overflow = false;
+    NumberText(value, overflow);
+    if (overflow) {
+        hint.Value = FloatToStr(value);
+        return true;
+    }
+    if (Hint().isEmpty())
+        return false;
+    hint.Value = Hint();
+    return true;
+}
+
+QString TFieldCtrl::GetValidChars()
+{
+    const vn::FormatSettings& settings = vn::FormatSettings::Current();
+    switch (m_kind) {
+    case fkDate: return GetDateRules().AllowedChars();
+    case fkEnclCon: return m_link.Bridge ? m_link.Bridge->GetNumericChars() : QStringLiteral("0123456789,-");
+    case fkEnclNo: return QStringLiteral("0123456789");
+    case fkSSN: return SsnAllowedCharacters();
+    case fkText: return QStringLiteral("ALL");
+    case fkInstanceNo: return {};
+    default: {
+        QString chars = QStringLiteral("0123456789") + settings.ThousandSeparator;
+        if (m_maxDecimals != 0)
+            chars += settings.DecimalSeparator;
+        if (!(m_style & FieldStyleFlag(fsPositiveOnly)))
+            chars += u'-';
+        return chars;
+    }
+    }
+}
+
+// ---- storing ----
+
+void TFieldCtrl::StoreText(const QString& previous)
+{
+    if (!m_link.Bridge)
+        return;
+    IDuzoViewBridge& bridge = *m_link.Bridge;
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    switch (m_kind) {
+    case fkDate: {
+        TZolDate date;
+        const bool empty = m_text.isEmpty();
+        const bool valid = GetDateRules().ParseDate(date, m_text) && !empty;
+        if (valid)
+            SetTextValue(GetDateRules().FormatDate(date, m_dateRuleUsed));
+        // A date the rules cannot read is stored as the engine's invalid date.
+        bridge.SetDate(handle.get(), valid ? date.AsDateTime() : std::numeric_limits<double>::quiet_NaN(), empty);
+        break;
+    }
+    case fkEnclCon: {
+        QString text = m_text;
+        while (text.endsWith(u' '))
+            text.chop(1);
+        SetTextValue(bridge.SetEncodedText(handle.get(), text));
+        break;
+    }
+    case fkEnclNo: {
+        QString text = m_text;
+        while (text.endsWith(u' '))
+            text.chop(1);
+        bridge.SetIntegerText(handle.get(), text);
+        break;
+    }
+    case fkSSN: StoreSsn(); break;
+    case fkText:
+    case fkInstanceNo: bridge.SetFieldText(handle.get(), m_text); break;
+    default: StoreNumber(previous);
+    }
+    bridge.FieldChanged(GetFieldNo());
+}
+
+void TFieldCtrl::StoreNumber(const QString& previous)
+{
+    IDuzoViewBridge& bridge = *m_link.Bridge;
+    const vn::FormatSettings& settings = vn::FormatSettings::Current();
+    const auto plain = [&settings](QString text) {
+        text.remove(u' ');
+        text.remove(QChar(0xA0));
+        text.remove(settings.ThousandSeparator);
+        text.replace(settings.DecimalSeparator, u'.');
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? value : 0.0;
+    };
+    double value = plain(m_text);
+    if (m_kind == fkPercent && m_link.IsEngine())
+        value /= 100;
+    if (value == 0 && !m_link.IsEngine() && !m_text.isEmpty() && plain(previous) == 0 && !previous.isEmpty()) {
+        const IControlDataHandlePtr zero = AttrHandle(m_zeroDisplayAddress);
+        bridge.SetBoolean(zero.get(), !bridge.GetBoolean(zero.get()));
+    }
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    bridge.SetDouble(handle.get(), value, m_text.isEmpty());
+}
+
+void TFieldCtrl::StoreSsn()
+{
+    const int kind = SSNRuleUsed();
+    QString normalised = m_text;
+    const bool valid = !m_text.isEmpty() && CheckSsn(normalised, 0) && !normalised.isEmpty();
+    const QString converted = valid ? ConvertSsnKind(normalised, kind) : QString();
+    if (!converted.isEmpty())
+        SetTextValue(converted);
+    if (valid && converted.isEmpty()) {
+        ShowMsg(TZOLMessageKind::Warning, 3507,
+                QStringLiteral("The social security number in this field should be formatted like this \"%1\".")
+                    .arg(SsnFormatMask(kind)));
+        SetTextValue(QString());
+    }
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    m_link.Bridge->SetFieldText(handle.get(), m_text);
+}
+
+void TFieldCtrl::ClearRowValue()
+{
+    if (!m_link.Bridge)
+        return;
+    const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
+    switch (m_kind) {
+    case fkDate: m_link.Bridge->SetDate(handle.get(), 0, true); break;
+    case fkSSN:
+    case fkText: m_link.Bridge->SetFieldText(handle.get(), QString()); break;
+    default: m_link.Bridge->SetDouble(handle.get(), 0, true);
+    }
+    m_link.Bridge->FieldChanged(GetFieldNo());
+}

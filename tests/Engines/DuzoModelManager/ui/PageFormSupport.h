@@ -1,0 +1,118 @@
+#pragma once
+
+// A form of the fixture forms opened in an engine bridge on one page, and an owner that hands
+// out the page's shared editors and notes what the controls tell it.
+
+#include "Engines/DuzoApi/DuzoMessages.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoModelManager.h"
+#include "Engines/DuzoModelManager/DuzoViewBridge.h"
+#include "Engines/DuzoModelManager/DuzoViewOptions.h"
+#include "Engines/DuzoModelManager/FormsTestSupport.h"
+#include "Engines/DuzoModelManager/ui/FlyWeights.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/ZolMessages.h"
+
+namespace pagetest {
+
+class Platform : public TObject, public IZOLModelManagerInitializator
+{
+public:
+    void InitModelManagerSettings(TObject*) override {}
+};
+
+struct FormPage
+{
+    FormPage(const QString& formId, int page)
+    {
+        manager = GetDuzoModelManager(unit, true);
+        model = manager->GetModel(formId, 1);
+        bridge = CreateDuzoViewBridge(model, &options);
+        bridge->SetPage(page);
+        form = formId;
+    }
+    IDuzoAddressPtr At(int node) const
+    {
+        auto binPath = TBinPathObj::CreateFromText(QStringLiteral("%1 B%2 1").arg(manager->Root()).arg(form));
+        binPath->Attr = node;
+        return NewDuzoAddressFromBinPath(*binPath, false);
+    }
+    // The stored value as its type shows it: numbers in the engine format, texts as stored.
+    QString Stored(int node) const
+    {
+        const auto reply = QueryDuzoValue(*At(node));
+        if (!reply)
+            return QStringLiteral("(none)");
+        const TBinParamObj& value = reply->Params().Item(0);
+        switch (value.GetValueType()) {
+        case vn::duzo::vtDouble: return QString::number(value.DataDouble(), 'g', 15);
+        case vn::duzo::vtInteger: return QString::number(value.DataInt32());
+        case vn::duzo::vtBoolean: return value.DataInt16() ? QStringLiteral("True") : QStringLiteral("False");
+        case vn::duzo::vtNothing: return QStringLiteral("Nothing");
+        default: return value.Value.Text;
+        }
+    }
+
+    Platform platform;
+    TZOLStorageUnit unit{&platform};
+    std::shared_ptr<TDuzoModelManager> manager;
+    std::shared_ptr<TDuzoModel> model;
+    TDuzoViewOptions options;
+    IDuzoViewBridgePtr bridge;
+    QString form;
+};
+
+// Hands out the page's editors; notes focus requests, navigation information and button commands.
+class PageOwner : public IControlOwner
+{
+public:
+    explicit PageOwner(QWidget* page) : field(page, this, 0), toggle(page, this), speed(page, this) {}
+
+    int Notify(quint8 command, TObject* param) override
+    {
+        switch (command) {
+        case ocGetFlyWeight: {
+            auto* get = static_cast<TGetFlyWeightParam*>(param);
+            get->FlyWeight = get->Kind == fwField ? static_cast<QObject*>(&field)
+                           : get->Kind == fwToggle ? static_cast<QObject*>(&toggle)
+                                                  : static_cast<QObject*>(&speed);
+            break;
+        }
+        case ocAskForFocus: focusAsked.push_back(static_cast<TAskForFocusParam*>(param)->FieldNo); break;
+        case ocSetNavigateInfo: navigateInfo.push_back(*static_cast<TSetNavigateInfoParam*>(param)); break;
+        case ocButtonCommand: buttonCommands.push_back(static_cast<TIntegerObject*>(param)->Value); break;
+        case ocNavigateField: navigations.push_back(static_cast<TNavigateParam*>(param)->Kind); break;
+        default: break;
+        }
+        return 0;
+    }
+    bool IsEnabled() override { return true; }
+
+    TFieldFlyWeight field;
+    TToggleFlyWeight toggle;
+    TSpeedFlyWeight speed;
+    std::vector<int> focusAsked;
+    std::vector<TSetNavigateInfoParam> navigateInfo;
+    std::vector<int> buttonCommands;
+    std::vector<int> navigations;
+};
+
+// Notes the messages shown.
+class NotedMessages : public IZOLMessages
+{
+public:
+    QList<int> numbers;
+    QStringList texts;
+    void ShowMsg(TZOLMessageKind, int number, const QString& text, const QString&, const QString&, bool, bool&) override
+    {
+        numbers << number;
+        texts << text;
+    }
+    TZOLAnswer AskMsg(int, const QString&, const QString&, TZOLQuestionButtons, const QString&, TZOLDefaultAnswer,
+                      bool, bool&) override
+    {
+        return TZOLAnswer::Ok;
+    }
+};
+
+} // namespace pagetest

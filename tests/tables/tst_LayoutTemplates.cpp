@@ -1,0 +1,194 @@
+#include "common/TestSupport.h"
+#include "TablesTestSupport.h"
+#include "group/CompanyListTestSupport.h"
+
+#include "System/Base/ZolGlobal.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/DefaultIntervals.h"
+#include "group/LayoutFile.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tabletest;
+
+namespace layouttemplatetest {
+
+QString TemplatePath(const QString& name)
+{
+    return QDir(vntest::BuildProgramDir()).filePath(name);
+}
+
+// The caption of the row that carries the account, or "" when no row does.
+QString RowOfAccount(const TVnRowManager& layout, qint32 accountNo)
+{
+    QString caption;
+    layout.ForEachRow([&](TRMRow* row) {
+        const auto* account = dynamic_cast<const TVnAccountRow*>(row);
+        if (account && account->AccountNo() == accountNo && row->GetParentRow())
+            caption = row->GetParentRow()->GUID();
+    });
+    return caption;
+}
+
+int CountRowsOfType(const TVnRowManager& layout, quint16 rowType)
+{
+    int count = 0;
+    layout.ForEachRow([&](TRMRow* row) { count += row->RowType() == rowType ? 1 : 0; });
+    return count;
+}
+
+// "kind:inner ids" of each group column of a worksheet.
+QStringList GroupColumns(const TVnRowManager& layout)
+{
+    QStringList columns;
+    auto* grid = dynamic_cast<TGridManager*>(layout.GridManager());
+    if (!grid)
+        return {QStringLiteral("no worksheet")};
+    for (int i = 0; i < grid->GroupGrid().GroupColumnCount(); ++i) {
+        const TVnGroupColumn* group = grid->GroupGrid().GetGroupColumn(i);
+        QStringList inner;
+        for (int c = 0; c < group->ColumnCount(); ++c)
+            inner << group->GetColumn(c)->Id();
+        columns << QStringLiteral("%1:%2").arg(group->Kind()).arg(inner.join(u','));
+    }
+    columns.sort();
+    return columns;
+}
+
+} // namespace layouttemplatetest
+
+using namespace layouttemplatetest;
+
+class TstLayoutTemplates : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir();
+        RegisterTables();
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    }
+
+    void templatesReadBackWithTheirRows_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("k3");
+        QTest::addColumn<bool>("functionDivided");
+        QTest::newRow("VNMALL.001") << QStringLiteral("VNMALL.001") << false << false;
+        QTest::newRow("VNMALL.002") << QStringLiteral("VNMALL.002") << false << true;
+        QTest::newRow("VNMALL.003") << QStringLiteral("VNMALL.003") << true << false;
+        QTest::newRow("VNMALL.004") << QStringLiteral("VNMALL.004") << true << true;
+    }
+    void templatesReadBackWithTheirRows()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, k3);
+        QFETCH(bool, functionDivided);
+        QCOMPARE(LayoutTemplateName(k3, functionDivided), name);
+        MessageTexts texts;
+        TVnRoot root;
+        ReadLayoutFile(TemplatePath(name), root, true, true, true);
+        TResultatAvsInd* income = root.ResultLayout();
+        TBalansAvsInd* balance = root.GetBalanceLayout();
+        QVERIFY(income && balance);
+        QCOMPARE(income->GetFunktionsIndelad(), functionDivided);
+        QCOMPARE(balance->GetFunktionsIndelad(), functionDivided);
+        // Function-divided statements distribute their costs onto functions.
+        QCOMPARE(CountRowsOfType(*income, 7) > 0, functionDivided);
+
+        // The fixed rows: the year-result rows of both statements and the currency-difference row.
+        QVERIFY(!income->AretsResultatRowGUID().isEmpty());
+        TRMRow* incomeResult = income->FindRowByGuid(income->AretsResultatRowGUID());
+        QVERIFY(incomeResult && incomeResult->RowTypeIndex() == kIncomeYearResultRow);
+        QCOMPARE(balance->AretsResultatRowGUID(), kBalanceYearResultRowGuid);
+        QVERIFY(balance->FindRowByGuid(kBalanceYearResultRowGuid));
+        QCOMPARE(balance->CurrencyDiffRowGuid(), kBalanceCurrencyDiffRowGuid);
+        QVERIFY(balance->FindRowByGuid(kBalanceCurrencyDiffRowGuid));
+        QCOMPARE(balance->FindRowByGuid(kBalanceK3FixedRowGuid) != nullptr, k3);
+        QCOMPARE(balance->FindRowByGuid(kBalanceK3AccountRowGuid) != nullptr, k3);
+
+        // Two sides, each closed by its sum row at level 1.
+        QCOMPARE(balance->RootChildCount(), 2);
+        for (int side = 0; side < 2; ++side) {
+            TRMRow* heading = balance->Root()->GetChild(side);
+            QCOMPARE(heading->RowType(), quint16(1));
+            TRMRow* last = heading->GetChild(heading->ChildCount() - 1);
+            QVERIFY(last && last->RowType() == 3 && last->Level() == 1);
+        }
+
+        // Every row of the default table carries its default intervals.
+        int withDefaults = 0;
+        for (TVnRowManager* layout : {static_cast<TVnRowManager*>(income), static_cast<TVnRowManager*>(balance)}) {
+            const bool isIncome = layout == income;
+            layout->ForEachRow([&](TRMRow* row) {
+                for (const bool set0 : {true, false}) {
+                    QStringList expected = isIncome ? DefaultIncomeIntervals(row->GUID(), set0)
+                                                    : DefaultBalanceIntervals(row->GUID(), set0);
+                    expected.removeAll(QString());
+                    if (row->IntervalSetCount() < 2 || row->RowType() == 4)
+                        continue;
+                    QVERIFY2(row->GetIntervalSet(set0 ? 0 : 1) == expected, qPrintable(row->Caption()));
+                    withDefaults += expected.isEmpty() ? 0 : 1;
+                }
+            });
+            const QStringList kinds{"0:", "1:", "2:", "3:", "4:", "5:", "6:", "7:", "8:101,102,103"};
+            QCOMPARE(GroupColumns(*layout), kinds);
+        }
+        QVERIFY(withDefaults > 80);
+    }
+
+    void parentLandsOnTheRowsItsIntervalsName()
+    {
+        MessageTexts texts;
+        TVnRoot root;
+        ReadLayoutFile(TemplatePath(QStringLiteral("VNMALL.001")), root, true, true, true);
+        // After closing the year: the result (800) is in equity and in the closing account 8800.
+        root.GetCompanyList()->AddGroupCompany(grouptest::MakeCompany(
+            &root, QStringLiteral("911111111"), QStringLiteral("Mor AS"),
+            {{1930, 1000}, {2000, -200}, {2050, -800}, {3010, -800}, {8800, 800}},
+            QStringLiteral("01012021-31122021")));
+        TBalansAvsInd* balance = root.GetBalanceLayout();
+        TResultatAvsInd* income = root.ResultLayout();
+        balance->PlaceAllAgain();
+        income->PlaceAllAgain();
+
+        QCOMPARE(RowOfAccount(*balance, 1930), QStringLiteral("{8A33B1A1-8A28-4D52-A30B-B5D8DDA2CFC4}"));
+        QCOMPARE(RowOfAccount(*balance, 2000), QStringLiteral("{CA26F4BB-E753-4926-988D-CE8F6CE4FA19}"));
+        QCOMPARE(RowOfAccount(*balance, 2050), QStringLiteral("{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}"));
+        QCOMPARE(RowOfAccount(*income, 3010), QStringLiteral("SUM{C76F6EFB-E59F-4CD2-B0BC-C1DF20928065}"));
+        QCOMPARE(RowOfAccount(*income, 8800), QStringLiteral("{85BBE641-E9FB-4BEC-8746-21964E0C432E}"));
+        QVERIFY(income->NotConnected().Count() == 0 && balance->NotConnected().Count() == 0);
+        QCOMPARE(balance->SideUb(0), 1000.0);
+        QCOMPARE(balance->SideUb(1), 1000.0);
+    }
+
+    void twoBuildsGiveTheSameBytes()
+    {
+        QTemporaryDir dir;
+        QProcess tool;
+        tool.start(QStringLiteral(VN_LAYOUT_TOOL),
+                   {QStringLiteral(VN_LAYOUT_SOURCE), dir.path()});
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        for (int n = 1; n <= 4; ++n) {
+            const QString name = QStringLiteral("VNMALL.00%1").arg(n);
+            QFile built(TemplatePath(name));
+            QFile again(QDir(dir.path()).filePath(name));
+            QVERIFY(built.open(QIODevice::ReadOnly) && again.open(QIODevice::ReadOnly));
+            QVERIFY2(built.readAll() == again.readAll(), qPrintable(name));
+        }
+    }
+};
+
+VN_TEST_CLASS(TstLayoutTemplates);
+
+#include "tst_LayoutTemplates.moc"
