@@ -181,13 +181,18 @@ void TVnApp::ChooseFirstContent()
     }
 }
 
-bool TVnApp::CheckSingleInstance()
+bool SingleInstanceSwitchedOff(const QStringList& parameters)
 {
-    for (const QString& parameter : m_parameters) {
+    for (const QString& parameter : parameters) {
         if (parameter.toUpper().contains(QStringLiteral("/NI")))
             return true;
     }
-    return HoldsRunningMark();
+    return false;
+}
+
+bool TVnApp::CheckSingleInstance()
+{
+    return SingleInstanceSwitchedOff(m_parameters) || HoldsRunningMark();
 }
 
 void TVnApp::ShowStartupError(const QString& text)

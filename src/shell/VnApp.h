@@ -112,6 +112,9 @@ private:
     QString m_documentFolder;
 };
 
+// A parameter contains "/NI" (any case): the single-instance rule is off.
+bool SingleInstanceSwitchedOff(const QStringList& parameters);
+
 // Hands this start's command line to the copy of the program that runs already; the exit code of
 // this start: 0 when the running copy took it, 1 when it did not answer.
 int HandOverToRunningCopy(const QStringList& parameters = ProgramParameters());

@@ -72,15 +72,6 @@ void UnregisterLibraries()
 namespace {
 constexpr int kAlreadyRunningMessage = 433;
 
-bool SwitchesSingleInstanceOff(const QStringList& parameters)
-{
-    for (const QString& parameter : parameters) {
-        if (parameter.toUpper().contains(QStringLiteral("/NI")))
-            return true;
-    }
-    return false;
-}
-
 void CloseMainWindow(TVnApp& app)
 {
     if (auto* wm = dynamic_cast<TWindowManager*>(app.WindowManager()); wm && wm->MainForm())
@@ -103,7 +94,7 @@ bool StartRefused(TVnApp& app, const QStringList& parameters)
 int RunMainBlock(const QStringList& parameters, const TVnAppFactory& createApp)
 {
     // A start with something to open hands it to the copy that runs already.
-    if (!parameters.isEmpty() && !SwitchesSingleInstanceOff(parameters)
+    if (!parameters.isEmpty() && !SingleInstanceSwitchedOff(parameters)
         && vn::InstanceChannel::RunningElsewhere(QCoreApplication::applicationName()))
         return HandOverToRunningCopy(parameters);
     // Documents store the version: it is set before any of them exists.

@@ -28,6 +28,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,9 +130,17 @@ struct RunningCopy
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         process.setProcessEnvironment(environment);
         process.start(QStringLiteral(VN_PROGRAM_FILE), QStringList{});
-        return process.waitForStarted() && QTest::qWaitFor([] {
-                   return vn::InstanceChannel::RunningElsewhere(QCoreApplication::applicationName());
-               }, 30000);
+        if (!process.waitForStarted())
+            return false;
+        // The mark file names its holder's process id first. Read, never locked: a probe that
+        // took the mark for a moment could make the starting copy believe another one runs.
+        const QByteArray pid = QByteArray::number(process.processId());
+        const QString markPath = vn::InstanceChannel::MarkPath(QCoreApplication::applicationName());
+        return QTest::qWaitFor([&] {
+            QFile mark(markPath);
+            return process.state() != QProcess::Running
+                   || (mark.open(QIODevice::ReadOnly) && mark.readLine().trimmed() == pid);
+        }, 30000) && process.state() == QProcess::Running;
     }
     ~RunningCopy()
     {
