@@ -1,42 +1,93 @@
 #include "shell/VnApp.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
+#include "System/Base/HelpSystemHtmlFolder.h"
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/TextConvert.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/storage/StorageMetaData.h"
+#include "System/Base/ui/FileDialogs.h"
+#include "framework/CommandLine.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
 #include "framework/RuntimeMenuHooks.h"
-#include "framework/SeRoot.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/LegacyDocument.h"
+#include "framework/ui/MonitorClasses.h"
+#include "framework/ui/WindowManager.h"
+#include "group/CompanyList.h"
+#include "group/JuridicalPerson.h"
 #include "group/VnDcApi.h"
+#include "group/VnGlo.h"
 #include "group/VnRoot.h"
 #include "group/VnRootSave.h"
-#include "framework/ui/WindowManager.h"
+#include "group/VnShellHooks.h"
+#include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
-#include "System/Base/MessageDialogs.h"
-#include "System/Base/ZolSettings.h"
-#include "System/Base/ui/FileDialogs.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <functional>
 
 namespace {
 const QString kApplicationCode = QStringLiteral("VN");
 const QString kCompanyKey = QStringLiteral("Tarvesk");
-// The product key is the text of message 430.
-const QString kProductKey = QStringLiteral("Vantrel");
+constexpr int kProductKeyMessage = 430;
 constexpr int kTitleMessage = 172;
+constexpr int kNoServerStateMessage = 226;
 const QString kDocumentExtension = QStringLiteral("vtr");
 const QString kDocumentFilter = QStringLiteral("Konsernfiler (*.vtr)|*.vtr");
+const QString kShowCompanyListAction = QStringLiteral("ShowCompanyListAction");
+
+// The product key names the settings of this program: the text of message 430. The message file
+// is loaded first for it, since the key is needed before the framework layers start.
+QString LoadedProductKey()
+{
+    InitMessages(kApplicationCode, 1044, false);
+    return TvGetMsgText(kProductKeyMessage);
+}
+
+const QStringList& MonitorNames()
+{
+    static const QStringList names{
+        QStringLiteral("VnTableMonitor"),         QStringLiteral("VnCompanyMonitor"),
+        QStringLiteral("VnBalansAvsIndMonitor"),  QStringLiteral("VnResultatAvsIndMonitor"),
+        QStringLiteral("VnCashFlowRMMonitor"),    QStringLiteral("VnAMMonitor"),
+        QStringLiteral("VnCashFlowTableMonitor"), QStringLiteral("VnNoteMonitor"),
+        QStringLiteral("NoNotesMonitor")};
+    return names;
+}
+
+void QueueShellAction(const QString& name)
+{
+    if (IVnShellHooks* hooks = VnShellHooks())
+        hooks->QueueAction(name);
+}
+
+// Switches the command-line reset off while it lives and restores it after.
+class TCommandLineResetOff
+{
+public:
+    explicit TCommandLineResetOff(bool& flag) : m_flag(flag), m_old(flag) { m_flag = false; }
+    ~TCommandLineResetOff() { m_flag = m_old; }
+    TCommandLineResetOff(const TCommandLineResetOff&) = delete;
+    TCommandLineResetOff& operator=(const TCommandLineResetOff&) = delete;
+
+private:
+    bool& m_flag;
+    bool m_old;
+};
 } // namespace
 
-TVnApp::TVnApp(const QStringList& parameters) : TBaseApp(kApplicationCode, kProductKey, kCompanyKey, parameters)
+TVnApp::TVnApp(const QStringList& parameters)
+    : TVnResApp(kApplicationCode, LoadedProductKey(), kCompanyKey, parameters), m_parameters(parameters)
 {
-    // Single-file documents older than release 2002.0 are not accepted.
-    SetLegacyMinimumVersion(QStringLiteral("2002"), QStringLiteral("0"));
-    // Form pages take the look chosen in the settings section "More".
-    if (TZOLSettings::IsInitialized())
-        ApplyVifStyleSettings(TZOLSettings::GetInstance());
     TVnSaveHooks hooks;
     hooks.SaveDialog = [this](const QString& title, const QString& extension, const QString& filter, QString& name,
                               QString& folder) {
@@ -49,6 +100,144 @@ TVnApp::TVnApp(const QStringList& parameters) : TBaseApp(kApplicationCode, kProd
     SetVnSaveHooks(std::move(hooks));
 }
 
+TVnApp::~TVnApp()
+{
+    Teardown();
+    SetVnSaveHooks({});
+}
+
+bool TVnApp::Initialize()
+{
+    m_autoSaveRestored = false;
+    // Documents store the version; none may exist before it is set.
+    GetGloClass().SetVersion(kVnProgramVersion);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        RunStartupSteps();
+    } catch (const std::exception& e) {
+        const auto* own = dynamic_cast<const Exception*>(&e);
+        ShowStartupError(own ? own->Message() : QString::fromLocal8Bit(e.what()));
+        GetGloClass().SetAppState(kAppStateQuit);
+    }
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void TVnApp::RunStartupSteps()
+{
+    TGloClass& glo = GetGloClass();
+    // Documents older than release 2002.0 are refused; new ones get the extension "vtr".
+    SetLegacyMinimumVersion(QStringLiteral("2002"), QStringLiteral("0"));
+    glo.SetFileExtension(kDocumentExtension);
+    const QString programFolder = vn::ProgramDir();
+    THelpSystem::SetHelpSystem(std::make_shared<THelpSystemHtmlFolder>(programFolder + QStringLiteral("/help"),
+                                                                       programFolder + QStringLiteral("/vninf.arr")));
+    // The framework chain: settings, client register, command line, window manager and main
+    // window, data API, form package and the product globals.
+    if (!TVnResApp::Initialize())
+        throw Exception(QStringLiteral("TVnApp.Create: the form package of the program folder cannot be opened"));
+    // Auto-save runs without its status message.
+    SetShowAutoSaveStatus(false);
+    SetWindowTitle();
+    if (auto* wm = WindowManager()) {
+        for (const QString& name : MonitorNames())
+            wm->RegisterMonitorName(name);
+    }
+    if (!CheckSingleInstance()) {
+        glo.SetAppState(kAppStateQuit);
+        m_secondInstance = true;
+    }
+    {
+        // The command-line values stay for the first content.
+        TCommandLineResetOff resetOff(m_commandLineReset);
+        ResetProductGlobals();
+    }
+    if (!IsQuitState())
+        ChooseFirstContent();
+    // Form pages take the look chosen in the settings section "More".
+    ApplyVifStyleSettings(TZOLSettings::GetInstance());
+    if (!IsQuitState() && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))
+        QueueShellAction(kShowCompanyListAction);
+}
+
+void TVnApp::ChooseFirstContent()
+{
+    const TGloClass& glo = GetGloClass();
+    if (!glo.DocumentFile().isEmpty()) {
+        TCommandLineResetOff resetOff(m_commandLineReset);
+        const QFileInfo file(glo.DocumentFile());
+        OpenGroupFile(file.fileName(), file.absolutePath() + u'/', glo.ClientId());
+    } else if (glo.ClientId().isEmpty()) {
+        ShowStartPage(true);
+    } else if (TZOLSettings::GetInstance().ReadBool(QStringLiteral("RoderuZodurido"), QStringLiteral("ServerState"),
+                                                    false, false)) {
+        // Filling a group from a client needs the client-register connection, which this program
+        // does not make yet: the work area stays empty.
+        ShowStartPage(false);
+    } else {
+        TvShowMsgFmtEx(QStringLiteral("I2501"), kNoServerStateMessage, {VnSaveRegister().DisplayName()},
+                       QStringLiteral("INFO_226"));
+        ShowStartPage(false);
+    }
+}
+
+bool SingleInstanceSwitchedOff(const QStringList& parameters)
+{
+    for (const QString& parameter : parameters) {
+        if (parameter.toUpper().contains(QStringLiteral("/NI")))
+            return true;
+    }
+    return false;
+}
+
+bool TVnApp::CheckSingleInstance()
+{
+    return SingleInstanceSwitchedOff(m_parameters) || HoldsRunningMark();
+}
+
+void TVnApp::ShowStartupError(const QString& text)
+{
+    QMessageBox::critical(nullptr, QApplication::applicationDisplayName(), text);
+}
+
+bool TVnApp::InitProductGlobals()
+{
+    GetVnGlo().AmModuleDefault = 1;
+    return true;
+}
+
+void TVnApp::ResetProductGlobals()
+{
+    TVn_Glo& globals = GetVnGlo();
+    globals.ClientId.clear();
+    globals.ClientText.clear();
+    globals.ParentYearEndFile.clear();
+    if (!m_commandLineReset)
+        return;
+    TGloClass& glo = GetGloClass();
+    glo.SetSeValue(QString());
+    glo.SetPeValue(QString());
+    glo.SetStValue(QString());
+}
+
+void TVnApp::SetWindowTitle()
+{
+    auto* wm = dynamic_cast<TWindowManager*>(WindowManager());
+    if (!wm || !wm->MainForm())
+        return;
+    QString title = QApplication::applicationDisplayName();
+    const qsizetype at = title.indexOf(QStringLiteral("Tarvesk "));
+    if (at >= 0)
+        title.remove(at, 8);
+    QApplication::setApplicationDisplayName(title);
+    wm->MainForm()->setWindowTitle(title + u' ' + GetGloClass().GetVersion());
+}
+
+void TVnApp::ShowStartPage(bool show)
+{
+    m_shownPage = show ? 0 : 1;
+}
+
 std::unique_ptr<TProtoRoot> TVnApp::CreateRoot()
 {
     return std::make_unique<TVnRoot>();
@@ -56,7 +245,7 @@ std::unique_ptr<TProtoRoot> TVnApp::CreateRoot()
 
 void TVnApp::NameRoot(TProtoRoot* root)
 {
-    TBaseApp::NameRoot(root);
+    TVnResApp::NameRoot(root);
     if (auto* group = dynamic_cast<TVnRoot*>(root))
         group->PrepareReports();
 }
@@ -66,31 +255,151 @@ std::unique_ptr<TProtoDcApi> TVnApp::CreateDataApi()
     return std::make_unique<TVnDcApi>();
 }
 
-TVnApp::~TVnApp()
-{
-    Teardown();
-    SetVnSaveHooks({});
-}
-
 std::unique_ptr<TProtoWindowManager> TVnApp::CreateWindowManager()
 {
-    return TWindowManager::Create(this, false, TvGetMsgText(kTitleMessage), kApplicationCode);
+    auto wm = TWindowManager::Create(this, false, TvGetMsgText(kTitleMessage), kApplicationCode);
+    return wm;
 }
 
-TProtoMonitor* TVnApp::CreateMonitor(TProtoGroup*, std::intptr_t, int)
+namespace {
+// The document types with a monitor, and whether it may stand free: the form view of other form
+// documents (1) and the yearbook note overview (29) only show docked.
+bool HasMonitor(std::uint8_t docType)
 {
-    return nullptr;
+    return docType == 1 || docType == 7 || docType == 11 || docType == 18 || (docType >= 21 && docType <= 30);
 }
 
-TProtoMonitor* TVnApp::CreateDockedMonitor(TProtoGroup*, std::intptr_t, QWidget*)
+bool MayStandFree(std::uint8_t docType)
 {
-    return nullptr;
+    return HasMonitor(docType) && docType != 1 && docType != 29;
 }
 
-void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QString&, const QString&,
+std::uint8_t DocTypeOf(TProtoGroup* document)
+{
+    auto* engine = dynamic_cast<TProtoEngine*>(document);
+    return engine ? engine->DocType() : 0;
+}
+
+TProtoMonitor* MakeMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host)
+{
+    const TMonitorClass* monitorClass = FindMonitorClass(DocTypeOf(document));
+    if (!monitorClass || !monitorClass->Create)
+        return nullptr;
+    auto* wm = TWindowManager::Current();
+    return monitorClass->Create(document, viewParameter, wm ? wm->MainForm() : nullptr, host);
+}
+} // namespace
+
+TProtoMonitor* TVnApp::CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int)
+{
+    if (!MayStandFree(DocTypeOf(document)))
+        return nullptr;
+    return MakeMonitor(document, viewParameter, nullptr);
+}
+
+TProtoMonitor* TVnApp::CreateDockedMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host)
+{
+    if (!HasMonitor(DocTypeOf(document)))
+        return nullptr;
+    return MakeMonitor(document, viewParameter, host);
+}
+
+int TVnApp::DocTypeToMonitorKind(std::uint8_t docType)
+{
+    switch (docType) {
+    case 21:
+    case 22:
+        return 21;
+    case 23:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        return docType - 1;
+    case 30:
+        return 29;
+    default:
+        return TVnResApp::DocTypeToMonitorKind(docType);
+    }
+}
+
+void TVnApp::FillDocumentMetaData(TStorageMetaData& metaData)
+{
+    TVnResApp::FillDocumentMetaData(metaData);
+    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
+    TCompanyList* companies = group ? group->FindCompanyList() : nullptr;
+    TJuridicalPerson* parent = companies ? companies->GetParentCompany() : nullptr;
+    if (!parent)
+        return;
+    metaData.SetMetaData(QStringLiteral("Name"), parent->Name());
+    metaData.SetMetaData(QStringLiteral("SSN"), parent->CompanyId());
+    metaData.SetMetaData(QStringLiteral("FinancialYear"), parent->Period);
+    if (companies->IsK3Group())
+        metaData.SetMetaData(QStringLiteral("AccSetting"), QStringLiteral("K3"));
+    for (int i = 0; i < companies->GetChildCount(); ++i) {
+        const TJuridicalPerson* child = companies->GetChildCompany(i);
+        const QString n = QString::number(i);
+        metaData.SetMetaData(QStringLiteral("SSNChild") + n, child->CompanyId());
+        metaData.SetMetaData(QStringLiteral("ImportFileChild") + n, child->SourceFile);
+        metaData.SetMetaData(QStringLiteral("FinancialYearChild") + n, child->Period);
+    }
+}
+
+bool TVnApp::AskGoToForm()
+{
+    QString formReference;
+    int instance = 0;
+    return AskGoToForm(formReference, instance);
+}
+
+bool TVnApp::AskGoToForm(QString& formReference, int& instance)
+{
+    QString answer;
+    if (!InputQuery(TvGetMsgText(260), TvGetMsgText(261), 18, answer))
+        return false;
+    formReference = answer.remove(u' ').toUpper().left(22);
+    QString instanceText;
+    if (!InputQuery(TvGetMsgText(262), TvGetMsgText(263), 12, instanceText))
+        return false;
+    // Not a whole number: the conversion error goes to the application's error display.
+    instance = StrToInt(instanceText.remove(u' '));
+    return true;
+}
+
+bool TVnApp::InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value)
+{
+    QInputDialog dialog(TWindowManager::Current() ? TWindowManager::Current()->MainForm() : nullptr);
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    if (auto* edit = dialog.findChild<QLineEdit*>())
+        edit->setMaxLength(maxLength);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
+}
+
+void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString&,
                                          const QString&)
 {
-    OpenDocument(documentFile);
+    TCommandLineResetOff resetOff(m_commandLineReset);
+    const QFileInfo file(documentFile);
+    OpenGroupFile(file.fileName(), file.absolutePath() + u'/', clientId);
+}
+
+void TVnApp::OpenGroupFile(const QString& fileName, const QString& folder, const QString&)
+{
+    if (fileName.isEmpty()) {
+        OpenWithDialog();
+        return;
+    }
+    if (!OpenDocument(folder + fileName))
+        return;
+    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
+    TCompanyList* companies = group ? group->FindCompanyList() : nullptr;
+    m_lastOpenedK3 = companies && companies->IsK3Group();
 }
 
 namespace {
@@ -140,12 +449,12 @@ void TVnApp::OpenRecentFile(int commandId)
     QString name, folder;
     GetRecentFileByCommand(commandId, name, folder);
     if (!name.isEmpty())
-        OpenDocument(folder + name);
+        OpenGroupFile(name, folder, QString());
 }
 
 void TVnApp::HandleCommand(TMessage& message)
 {
-    TSeBaseApp::HandleCommand(message);
+    TVnResApp::HandleCommand(message);
     if (message.Msg != kWmCommand)
         return;
     const int command = CommandId(message);
@@ -153,11 +462,27 @@ void TVnApp::HandleCommand(TMessage& message)
         OpenWithDialog();
     else if (command == kCommandSaveDocument || command == kCommandSaveDocumentAs)
         SaveCurrentDocument(command == kCommandSaveDocumentAs);
-    else if (command >= kCommandFirstRecentFile && command <= kCommandLastRecentFile)
-        OpenRecentFile(command);
     else
         return;
     MarkCommandHandled(message);
+}
+
+void TVnApp::PostCommandId(int command)
+{
+    TPostedRequest request;
+    request.Msg = kWmCommand;
+    request.WParam = static_cast<std::uint16_t>(command);
+    PostRequest(request);
+}
+
+int TVnApp::ExecDocumentModal(TProtoGroup* document, std::intptr_t viewParameter)
+{
+    TProtoWindowManager* wm = WindowManager();
+    return wm ? wm->ExecMonitorModal(document, viewParameter) : 0;
+}
+
+void TVnApp::NewPeriod(TProtoRoot*)
+{
 }
 
 bool TVnApp::HoldsRunningMark() const
@@ -169,4 +494,62 @@ bool TVnApp::HoldsRunningMark() const
 int HandOverToRunningCopy(const QStringList& parameters)
 {
     return vn::InstanceChannel::HandOver(HandOverLines(parameters)) ? 0 : 1;
+}
+
+// ---- operations whose work is not in this program yet ----
+// Each answers as the program does without the feature: nothing is shown, printed or handed over,
+// and nothing stops a close or an exit.
+
+TObject* TVnApp::FindFormOfPage(const QString&, int, int&, int&, int&, int&, QString&)
+{
+    return nullptr;
+}
+
+void TVnApp::ShowFormPage(const QString&, int, bool)
+{
+}
+
+void TVnApp::ShowAboutBox()
+{
+}
+
+void TVnApp::TestPrint()
+{
+}
+
+bool TVnApp::ActivePageCommand(bool)
+{
+    return false;
+}
+
+void TVnApp::TransferToYearEnd()
+{
+}
+
+void TVnApp::StartClientRegister()
+{
+}
+
+bool TVnApp::CloseDocumentQuery()
+{
+    return true;
+}
+
+bool TVnApp::ExitQuery()
+{
+    return true;
+}
+
+void TVnApp::ExportGroupTotalToText()
+{
+}
+
+bool TVnApp::CheckForUpdates()
+{
+    return false;
+}
+
+QString TVnApp::DefaultExportFileName()
+{
+    return QString();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/dc/ui/BaseApp.h"
+#include "shell/VnResApp.h"
 
 // Commands of the run-time File menu and tool bar.
 constexpr std::uint16_t kCommandOpenDocument = 5101;
@@ -8,50 +8,112 @@ constexpr std::uint16_t kCommandSaveDocument = 5102;
 constexpr std::uint16_t kCommandSaveDocumentAs = 5103;
 // The history of names typed in the document file dialogs.
 constexpr int kDocumentFileHistory = 1;
+// The program version; set before any document exists, since documents store it.
+inline const QString kVnProgramVersion = QStringLiteral("2021.1");
 
-// The group program's application object over the framework's application base: it uses the
-// forms engine through the group program's data API, gives the window manager (monitors docked,
-// resources "VN", the title of message 172), shows no monitors yet, and answers the run-time File
-// menu: open, save, save as and the recent files.
-class TVnApp : public TBaseApp
+// The group program's application object. Start-up (Initialize) runs the product's steps around
+// the framework chain inside one guard: a failing step is shown in one error dialog and leaves the
+// quit marker, and the object still comes back so the main block can end the run cleanly.
+class TVnApp : public TVnResApp
 {
 public:
     explicit TVnApp(const QStringList& parameters = ProgramParameters());
     ~TVnApp() override;
 
-    bool UsesDcEngine() override { return true; }
-    // The group program's data API.
-    std::unique_ptr<TProtoDcApi> CreateDataApi() override;
+    bool Initialize() override;
 
-    // Every document is a group document; a new one starts from the standard layout template.
+    // True when no other copy runs, or a parameter contains "/NI" (any case).
+    bool CheckSingleInstance();
+    // Start-up found another copy running.
+    bool SecondInstance() const { return m_secondInstance; }
+    bool AutoSaveRestored() const { return m_autoSaveRestored; }
+    bool LastOpenedK3() const { return m_lastOpenedK3; }
+
+    // ---- framework operations ----
+    bool UsesDcEngine() override { return true; }
+    std::unique_ptr<TProtoDcApi> CreateDataApi() override;
     std::unique_ptr<TProtoRoot> CreateRoot() override;
     void NameRoot(TProtoRoot* root) override;
-
     std::unique_ptr<TProtoWindowManager> CreateWindowManager() override;
     TProtoMonitor* CreateMonitor(TProtoGroup* document, std::intptr_t viewParameter, int kind) override;
     TProtoMonitor* CreateDockedMonitor(TProtoGroup* document, std::intptr_t viewParameter, QWidget* host) override;
-
-    // Opens the document named at start-up or by a later start's hand-over.
+    // 21 and 22 give 21, 23 to 28 give 22 to 27, 30 gives 29; others as the framework.
+    int DocTypeToMonitorKind(std::uint8_t docType) override;
+    void FillDocumentMetaData(TStorageMetaData& metaData) override;
     void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString& stValue,
                                      const QString& peValue) override;
+    bool AskGoToForm() override;
+    bool InitProductGlobals() override;
+    void HandleCommand(TMessage& message) override;
+
+    // ---- product operations ----
+    TObject* FindFormOfPage(const QString& page, int instance, int& pageKind, int& pageNumber, int& width,
+                            int& height, QString& formName) override;
+    int ExecDocumentModal(TProtoGroup* document, std::intptr_t viewParameter) override;
+    void ShowAboutBox() override;
+    void OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) override;
+    void TestPrint() override;
+    bool ActivePageCommand(bool preview) override;
+    void ShowFormPage(const QString& page, int instance, bool docked) override;
+    void TransferToYearEnd() override;
+    void StartClientRegister() override;
+    bool CloseDocumentQuery() override;
+    void NewPeriod(TProtoRoot* document) override;
+    bool ExitQuery() override;
+    void PostCommandId(int command) override;
+    void ExportGroupTotalToText() override;
+    bool CheckForUpdates() override;
+    void OpenRecentFile(int commandId) override;
+    virtual QString DefaultExportFileName();
+    virtual QString NoSRFileText() { return QStringLiteral("NoSRFileTxt"); }
+
+    // ---- operations of the shell ----
+    // Page 0 (start page) when show is true, else page 1 (work area).
+    void ShowStartPage(bool show);
+    // The main window's page: 0 start page, 1 work area, -1 before either was asked for.
+    int ShownPage() const { return m_shownPage; }
+    // Clears the open group's texts in the product globals; with the command-line reset switch on,
+    // also the "/SE", "/PE" and "/ST" values.
+    void ResetProductGlobals();
+    // The main window's caption: the application title without its first "Tarvesk ", then the
+    // program version.
+    void SetWindowTitle();
+    // The form and instance asked for by "Gå til skjema"; false when cancelled or when a command
+    // was posted in its place.
+    bool AskGoToForm(QString& formReference, int& instance);
+
     // Opens a document file as the current document and puts it first among the recent files; a
     // refusal is shown and answers false.
     bool OpenDocument(const QString& fileName);
     // Saves the current group document (TVnRoot::SaveDocument); a written file goes first among
     // the recent files. False when nothing was written.
     bool SaveCurrentDocument(bool chooseName);
-
-    void HandleCommand(TMessage& message) override;
-
     // This copy holds the program's running mark.
     bool HoldsRunningMark() const;
 
-private:
-    void OpenWithDialog();
-    void OpenRecentFile(int commandId);
+protected:
+    // The error dialog of a failed start-up step.
+    virtual void ShowStartupError(const QString& text);
+    // Asks for one line of text; false when cancelled.
+    virtual bool InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value);
+    // The first content: restored documents, the command line's document or client, or the start page.
+    void ChooseFirstContent();
 
+private:
+    void RunStartupSteps();
+    void OpenWithDialog();
+
+    QStringList m_parameters;
+    bool m_commandLineReset = true;
+    bool m_lastOpenedK3 = false;
+    bool m_autoSaveRestored = false;
+    bool m_secondInstance = false;
+    int m_shownPage = -1;
     QString m_documentFolder;
 };
+
+// A parameter contains "/NI" (any case): the single-instance rule is off.
+bool SingleInstanceSwitchedOff(const QStringList& parameters);
 
 // Hands this start's command line to the copy of the program that runs already; the exit code of
 // this start: 0 when the running copy took it, 1 when it did not answer.

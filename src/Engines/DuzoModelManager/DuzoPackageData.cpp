@@ -296,8 +296,10 @@ void TDuzoPackageData::Open(const QString& folder, const QString& appCode)
     QString path = folder;
     if (!path.isEmpty() && !path.endsWith(u'/'))
         path += u'/';
-    m_storage = OpenZipFile(path + appCode + kDuzoPackageFileSuffix);
+    // Shared: the package is only read, and a second copy of the program ("/NI") reads it too.
+    m_storage = CreateZipFile();
     try {
+        m_storage->Open(path + appCode + kDuzoPackageFileSuffix, true);
         ReadTables();
     } catch (...) {
         Close();

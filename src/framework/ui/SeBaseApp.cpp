@@ -63,7 +63,7 @@ bool TSeBaseApp::Initialize()
         return false;
     if (!IsQuitState())
         Login();
-    TZOLSettings::Init(m_companyKey, m_productKey, QString());
+    TZOLSettings::Init(m_companyKey, m_productKey, SettingsUserName());
     InitCommonSettings(m_companyKey);
     // The main window's menu came before the settings: its recent files are read now.
     AttachRecentFiles();

@@ -94,6 +94,8 @@ public:
     void SetDocumentOwnerCode(const QString& code);
 
 protected:
+    // The user whose settings the store reads; none unless the product names one.
+    virtual QString SettingsUserName() const { return QString(); }
     // The login dialog; the user-name dialog unless a layer asks otherwise.
     virtual bool AskLoginName(QString& name);
 

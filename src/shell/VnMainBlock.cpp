@@ -1,0 +1,118 @@
+#include "shell/VnMainBlock.h"
+
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoCore/DuzoCoreLibrary.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+#include "System/Base/BaseLibrary.h"
+#include "System/Base/HelpSystemHtmlFolder.h"
+#include "System/Base/TempFiles.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/storage/StorageLibrary.h"
+#include "System/Base/ui/BaseUiLibrary.h"
+#include "clientregister/ClientRegisterLibrary.h"
+#include "framework/FrameworkLibrary.h"
+#include "framework/GloClass.h"
+#include "framework/SeStartup.h"
+#include "framework/TvBasic.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
+#include "framework/ui/MonitorClasses.h"
+#include "framework/ui/SplashDlg.h"
+#include "framework/ui/WindowManager.h"
+#include "group/GroupLibrary.h"
+#include "import/ImportLibrary.h"
+#include "import/ui/ImportUiLibrary.h"
+#include "platform/InstanceChannel.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/data/ReportDataLibrary.h"
+#include "reports/data/ui/ReportDataUiLibrary.h"
+#include "reports/ui/ReportsUiLibrary.h"
+#include "tables/TablesLibrary.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QWidget>
+
+void RegisterLibraries()
+{
+    RegisterBase();
+    RegisterStorage();
+    RegisterModelView();
+    RegisterBaseUi();
+    RegisterReportData();
+    RegisterReportDataUi();
+    RegisterFramework();
+    RegisterFrameworkUi();
+    RegisterDuzoCore();
+    RegisterDuzoApi();
+    RegisterDuzoModelManager();
+    RegisterDuzoModelManagerUi();
+    RegisterFrameworkDc();
+    RegisterGroup();
+    RegisterTables();
+    RegisterReports();
+    RegisterReportsUi();
+    RegisterImport();
+    RegisterImportUi();
+    RegisterClientRegister();
+}
+
+void UnregisterLibraries()
+{
+    UnregisterMonitorClasses();
+    UnregisterReports();
+    UnregisterFrameworkDc();
+    THelpSystem::SetHelpSystem(nullptr);
+    UnregisterDuzoModelManager();
+    UnregisterDuzoApi();
+    UnregisterReportData();
+}
+
+namespace {
+constexpr int kAlreadyRunningMessage = 433;
+
+void CloseMainWindow(TVnApp& app)
+{
+    if (auto* wm = dynamic_cast<TWindowManager*>(app.WindowManager()); wm && wm->MainForm())
+        wm->MainForm()->close();
+}
+
+// A refused start: another copy runs (it gets this start's parameters, or message 433 tells the
+// user), or a start-up step failed and has shown its error.
+bool StartRefused(TVnApp& app, const QStringList& parameters)
+{
+    if (app.SecondInstance()) {
+        if (parameters.isEmpty() || HandOverToRunningCopy(parameters) != 0)
+            TvShowMsg(QStringLiteral("V2500"), kAlreadyRunningMessage);
+        return true;
+    }
+    return IsQuitState();
+}
+} // namespace
+
+int RunMainBlock(const QStringList& parameters, const TVnAppFactory& createApp)
+{
+    // A start with something to open hands it to the copy that runs already.
+    if (!parameters.isEmpty() && !SingleInstanceSwitchedOff(parameters)
+        && vn::InstanceChannel::RunningElsewhere(QCoreApplication::applicationName()))
+        return HandOverToRunningCopy(parameters);
+    // Documents store the version: it is set before any of them exists.
+    GetGloClass().SetVersion(kVnProgramVersion);
+    ShowSplash();
+    // This run's private temp folder, removed with everything in it when the program ends.
+    vn::TempSession tempSession;
+    std::unique_ptr<TVnApp> app = createApp(parameters);
+    if (!app)
+        return 1;
+    if (StartRefused(*app, parameters)) {
+        CloseMainWindow(*app);
+        // Queued, so the message loop ends as soon as it runs; without a window manager no loop runs.
+        if (app->WindowManager())
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                      Qt::QueuedConnection);
+    }
+    app->Run();
+    app.reset();
+    return 0;
+}

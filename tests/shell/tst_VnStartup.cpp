@@ -1,0 +1,476 @@
+#include "common/TestSupport.h"
+#include "common/TvMessageLog.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/storage/StorageMetaData.h"
+#include "framework/GloClass.h"
+#include "framework/RuntimeMenuHooks.h"
+#include "framework/SeStartup.h"
+#include "framework/TvBasic.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
+#include "framework/ui/MonitorClasses.h"
+#include "framework/ui/ProtoMonitor.h"
+#include "framework/ui/WindowManager.h"
+#include "group/CompanyList.h"
+#include "group/JuridicalPerson.h"
+#include "group/VnGlo.h"
+#include "group/VnRoot.h"
+#include "group/VnShellHooks.h"
+#include "platform/Exception.h"
+#include "platform/InstanceChannel.h"
+#include "shell/VnMainBlock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// The shell's queued actions.
+class QueuedActions : public IVnShellHooks
+{
+public:
+    void QueueShowForm(const QString&, int) override {}
+    void ActivePageCommand(bool) override {}
+    void PostCommandId(int) override {}
+    void QueueAction(const QString& name) override { names << name; }
+    QStringList names;
+};
+
+// Records what start-up hands to the operations other work fills.
+class StartApp : public TVnApp
+{
+public:
+    explicit StartApp(const QStringList& parameters) : TVnApp(parameters) { SetVnShellHooks(&m_queued); }
+    ~StartApp() override
+    {
+        auto* wm = dynamic_cast<TWindowManager*>(WindowManager());
+        lastMainWindowVisible = wm && wm->MainForm() && wm->MainForm()->isVisible();
+        ++destroyed;
+        SetVnShellHooks(nullptr);
+        Teardown();
+    }
+    void OpenGroupFile(const QString& name, const QString& folder, const QString& client) override
+    {
+        calls << QStringLiteral("open [%1] [%2] [%3]").arg(name, folder, client);
+    }
+    bool CloseDocumentQuery() override
+    {
+        calls << QStringLiteral("close query");
+        return true;
+    }
+    bool ExitQuery() override
+    {
+        calls << QStringLiteral("exit query");
+        return exitAllowed;
+    }
+    void ShowFormPage(const QString& page, int instance, bool docked) override
+    {
+        calls << QStringLiteral("show %1 %2 %3").arg(page).arg(instance).arg(docked);
+    }
+    bool InitProductGlobals() override
+    {
+        if (failInProductGlobals)
+            throw Exception(QStringLiteral("TVnApp.InitProductGlobals: test failure"));
+        return TVnApp::InitProductGlobals();
+    }
+    void ShowStartupError(const QString& text) override { errors << text; }
+    bool InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value) override
+    {
+        calls << QStringLiteral("ask %1|%2|%3").arg(caption, prompt).arg(maxLength);
+        if (answers.isEmpty())
+            return false;
+        value = answers.takeFirst();
+        return true;
+    }
+    const QStringList& Queued() const { return m_queued.names; }
+
+    QStringList calls, errors, answers;
+    bool exitAllowed = true;
+    static inline bool failInProductGlobals = false;
+    static inline int destroyed = 0;
+    static inline bool lastMainWindowVisible = false;
+
+private:
+    QueuedActions m_queued;
+};
+
+std::unique_ptr<StartApp> Start(const QStringList& parameters)
+{
+    return TProtoPlatForm::Create<StartApp>(parameters);
+}
+
+QWidget* MainForm(TVnApp& app)
+{
+    return static_cast<TWindowManager*>(app.WindowManager())->MainForm();
+}
+
+void SendWindowCommand(TVnApp& app, std::uint16_t command, std::intptr_t lparam = 0)
+{
+    SendMessage(dynamic_cast<IMessageWindow*>(MainForm(app)), kWmCommand, command, lparam);
+}
+
+// A copy of the program, offscreen, holding the running mark once started.
+struct RunningCopy
+{
+    QProcess process;
+    bool Start()
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VN_PROGRAM_FILE), QStringList{});
+        if (!process.waitForStarted())
+            return false;
+        // The mark file names its holder's process id first. Read, never locked: a probe that
+        // took the mark for a moment could make the starting copy believe another one runs.
+        const QByteArray pid = QByteArray::number(process.processId());
+        const QString markPath = vn::InstanceChannel::MarkPath(QCoreApplication::applicationName());
+        return QTest::qWaitFor([&] {
+            QFile mark(markPath);
+            return process.state() != QProcess::Running
+                   || (mark.open(QIODevice::ReadOnly) && mark.readLine().trimmed() == pid);
+        }, 30000) && process.state() == QProcess::Running;
+    }
+    ~RunningCopy()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+};
+
+class StubMonitor : public TProtoMonitor
+{
+public:
+    using TProtoMonitor::TProtoMonitor;
+};
+
+} // namespace
+
+class TstVnStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir();
+        RegisterFrameworkUi();
+        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
+            RegisterModelView();
+        RegisterDuzoModelManager();
+        RegisterFrameworkDc();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterMonitorClasses();
+        UnregisterFrameworkDc();
+        UnregisterDuzoModelManager();
+        FreeDuzoPackageData();
+        FreeDuzoInterface();
+    }
+    void init()
+    {
+        FreeGloClass();
+        FreeVnGlo();
+        // The quit marker lives in the process-wide globals.
+        GetGloClass().SetAppState(QString());
+    }
+
+    void firstContent_data()
+    {
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QStringList>("queued");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("page");
+        QTest::newRow("nothing named") << QStringList{"/UKari", "/PE202112"} << QStringList{} << QStringList{}
+                                       << QStringList{} << 0;
+        QTest::newRow("document and client")
+            << QStringList{"/UKari", "/PE202112", "/D%dir/g.vtr", "/C4711"}
+            << QStringList{"open [g.vtr] [%dir/] [4711]"} << QStringList{"ShowCompanyListAction"} << QStringList{}
+            << -1;
+        QTest::newRow("client without server state")
+            << QStringList{"/UKari", "/PE202112", "/C4711"} << QStringList{} << QStringList{"ShowCompanyListAction"}
+            << QStringList{"I2501 226"} << 1;
+    }
+    void firstContent()
+    {
+        QFETCH(QStringList, parameters);
+        QFETCH(QStringList, calls);
+        QFETCH(QStringList, queued);
+        QFETCH(QStringList, shown);
+        QFETCH(int, page);
+        QTemporaryDir dir;
+        for (QStringList* list : {&parameters, &calls})
+            list->replaceInStrings(QStringLiteral("%dir"), dir.path());
+        GetVnGlo().ClientId = QStringLiteral("earlier client");
+        vntest::TvMessageLog messages;
+        auto app = Start(parameters);
+        QVERIFY(app);
+        QVERIFY(!IsQuitState());
+        QVERIFY(app->errors.isEmpty());
+        TZOLSettings& settings = TZOLSettings::GetInstance();
+        QCOMPARE(settings.CompanyKey(), QStringLiteral("Tarvesk"));
+        QCOMPARE(settings.ProductKey(), TvGetMsgText(430));
+        QCOMPARE(settings.UserName(), QStringLiteral("Kari"));
+        const QStringList names = static_cast<TWindowManager*>(app->WindowManager())->MonitorNames();
+        QCOMPARE(names.mid(names.size() - 9),
+                 (QStringList{"VnTableMonitor", "VnCompanyMonitor", "VnBalansAvsIndMonitor", "VnResultatAvsIndMonitor",
+                              "VnCashFlowRMMonitor", "VnAMMonitor", "VnCashFlowTableMonitor", "VnNoteMonitor",
+                              "NoNotesMonitor"}));
+        // The group's texts are cleared; the command line's values stay for the first content.
+        QVERIFY(GetVnGlo().ClientId.isEmpty());
+        QCOMPARE(GetGloClass().PeValue(), QStringLiteral("202112"));
+        QCOMPARE(app->calls, calls);
+        QCOMPARE(app->Queued(), queued);
+        QCOMPARE(messages.entries, shown);
+        QCOMPARE(app->ShownPage(), page);
+        QVERIFY(!app->SecondInstance());
+    }
+
+    void windowTitle()
+    {
+        auto app = Start({});
+        QVERIFY(app);
+        QCOMPARE(MainForm(*app)->windowTitle(), QStringLiteral("Vantrel 2021.1"));
+        QApplication::setApplicationDisplayName(QStringLiteral("Tarvesk Tarvesk Vantrel"));
+        app->SetWindowTitle();
+        QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Tarvesk Vantrel"));
+        QCOMPARE(MainForm(*app)->windowTitle(), QStringLiteral("Tarvesk Vantrel 2021.1"));
+    }
+
+    void windowCommands()
+    {
+        auto app = Start({});
+        QVERIFY(app);
+        app->exitAllowed = false;
+        MainForm(*app)->close();
+        QVERIFY(MainForm(*app)->isVisible());
+        QCOMPARE(app->calls, QStringList{"exit query"});
+
+        app->calls.clear();
+        for (const char* file : {"/tmp/a.vtr", "/tmp/b.vtr", "/tmp/c.vtr"})
+            AddRecentFileAndSave(QString::fromLatin1(file));
+        SendWindowCommand(*app, kCommandFirstRecentFile + 4);
+        SendWindowCommand(*app, kCommandFirstRecentFile);
+        QCOMPARE(app->calls, (QStringList{"close query", "open [] [] []", "close query", "open [c.vtr] [/tmp/] []"}));
+
+        app->calls.clear();
+        TShowFormPageRecord record{QStringLiteral("B10-3"), 2};
+        SendWindowCommand(*app, kCommandShowFormPage, reinterpret_cast<std::intptr_t>(&record));
+        QCOMPARE(app->calls, QStringList{"show B10-3 2 0"});
+    }
+
+    void monitors_data()
+    {
+        QTest::addColumn<int>("docType");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("freeStanding");
+        QTest::addColumn<bool>("docked");
+        QTest::newRow("form view of other forms") << 1 << 1 << false << true;
+        QTest::newRow("data-entry form") << 7 << 1 << true << true;
+        QTest::newRow("income statement table") << 22 << 21 << true << true;
+        QTest::newRow("company list") << 23 << 22 << true << true;
+        QTest::newRow("acquisition overview") << 28 << 27 << true << true;
+        QTest::newRow("yearbook notes") << 29 << 0 << false << true;
+        QTest::newRow("note table") << 30 << 29 << true << true;
+        QTest::newRow("framework's own type") << 4 << 2 << false << false;
+    }
+    void monitors()
+    {
+        QFETCH(int, docType);
+        QFETCH(int, kind);
+        QFETCH(bool, freeStanding);
+        QFETCH(bool, docked);
+        auto app = Start({});
+        QVERIFY(app);
+        QCOMPARE(app->DocTypeToMonitorKind(std::uint8_t(docType)), kind);
+        RegisterMonitorClass(std::uint8_t(docType), {[](TProtoGroup*, std::intptr_t, QWidget* owner, QWidget* host) {
+                                 return host ? new StubMonitor(owner, nullptr, QStringLiteral("Stub"), host)
+                                             : new StubMonitor(owner, QStringLiteral("Stub"));
+                             }});
+        TProtoEngine document(1, 1);
+        document.SetDocType(std::uint8_t(docType));
+        QWidget host;
+        std::unique_ptr<TProtoMonitor> free(app->CreateMonitor(&document, 0, 1));
+        std::unique_ptr<TProtoMonitor> dock(app->CreateDockedMonitor(&document, 0, &host));
+        UnregisterMonitorClasses();
+        QCOMPARE(bool(free), freeStanding);
+        QCOMPARE(bool(dock), docked);
+    }
+
+    void documentMetaData()
+    {
+        auto app = Start({});
+        QVERIFY(app);
+        auto* root = static_cast<TVnRoot*>(app->OpenNewRoot());
+        app->SetCurrentRoot(root->RootId());
+        TCompanyList* list = root->GetCompanyList();
+        const auto company = [&](const char* id, const char* name, const char* period, const char* file) {
+            auto c = std::make_unique<TJuridicalPerson>(root);
+            c->SetCompanyId(QString::fromUtf8(id));
+            c->SetCompanyName(QString::fromUtf8(name));
+            c->Period = QString::fromLatin1(period);
+            c->SourceFile = QString::fromLatin1(file);
+            return c;
+        };
+        auto parent = company("556265-1892", "Moder AB", "01012021-31122021", "");
+        parent->K3Mode = 1;
+        list->AddGroupCompany(std::move(parent));
+        list->AddOwnedCompany(company("556000-0001", "Dotter Ett AB", "01012021-31122021", "/a/ett.vtr"), false);
+        list->AddOwnedCompany(company("556000-0002", "Dotter Två AB", "01072021-30062022", "/a/to.vtr"), false);
+        TStorageMetaData metaData;
+        app->FillDocumentMetaData(metaData);
+        QStringList keys;
+        for (const char* key : {"Name", "SSN", "FinancialYear", "AccSetting", "SSNChild0", "ImportFileChild0",
+                                "FinancialYearChild0", "SSNChild1", "ImportFileChild1", "FinancialYearChild1",
+                                "SSNChild2"})
+            keys << metaData.GetMetaData(QString::fromLatin1(key));
+        QCOMPARE(keys, (QStringList{"Moder AB", "556265-1892", "01012021-31122021", "K3", "556000-0001",
+                                    "/a/ett.vtr", "01012021-31122021", "556000-0002", "/a/to.vtr",
+                                    "01072021-30062022", ""}));
+    }
+
+    void askGoToForm_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<bool>("raises");
+        QTest::newRow("cancel at the form") << QStringList{} << false << QString() << 0 << false;
+        QTest::newRow("cancel at the instance") << QStringList{"b 10"} << false << QString() << 0 << false;
+        QTest::newRow("form and instance") << QStringList{"b 10", " 2 "} << true << "B10" << 2 << false;
+        QTest::newRow("not a number") << QStringList{"b10", "to"} << false << QString() << 0 << true;
+        QTest::newRow("empty instance") << QStringList{"b10", ""} << false << QString() << 0 << true;
+    }
+    void askGoToForm()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, result);
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(bool, raises);
+        auto app = Start({});
+        QVERIFY(app);
+        app->answers = answers;
+        QString asked;
+        int number = 0;
+        bool answered = false;
+        bool raised = false;
+        try {
+            answered = app->AskGoToForm(asked, number);
+        } catch (const EConvertError&) {
+            raised = true;
+        }
+        QCOMPARE(raised, raises);
+        QCOMPARE(answered, result);
+        if (result) {
+            QCOMPARE(asked, form);
+            QCOMPARE(number, instance);
+        }
+        QCOMPARE(app->calls.value(0), QStringLiteral("ask Gå til skjema|Skjema:|18"));
+        if (answers.size() > 0)
+            QCOMPARE(app->calls.value(1), QStringLiteral("ask Gå til skjema|Forekomst:|12"));
+    }
+
+    void failureDuringStartEndsTheRun()
+    {
+        StartApp::failInProductGlobals = true;
+        StartApp::destroyed = 0;
+        QStringList errors;
+        bool loopEndedAtOnce = true;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [&] {
+            loopEndedAtOnce = false;
+            QCoreApplication::exit(1);
+        });
+        guard.start(20000);
+        const int exitCode = RunMainBlock({}, [&](const QStringList& parameters) {
+            auto app = Start(parameters);
+            errors = app->errors;
+            return app;
+        });
+        guard.stop();
+        StartApp::failInProductGlobals = false;
+        QCOMPARE(exitCode, 0);
+        QVERIFY(loopEndedAtOnce);
+        QCOMPARE(errors, QStringList{"TVnApp.InitProductGlobals: test failure"});
+        QCOMPARE(StartApp::destroyed, 1);
+        QVERIFY(!StartApp::lastMainWindowVisible);
+        QVERIFY(IsQuitState());
+    }
+
+    void singleInstance_data()
+    {
+        QTest::addColumn<QStringList>("parameters");
+        QTest::addColumn<bool>("only");
+        QTest::newRow("no switch") << QStringList{} << false;
+        QTest::newRow("lower case") << QStringList{"/ni"} << true;
+        QTest::newRow("inside a parameter") << QStringList{"/C1", "x/NIy"} << true;
+    }
+    void singleInstance()
+    {
+        QFETCH(QStringList, parameters);
+        QFETCH(bool, only);
+        RunningCopy first;
+        QVERIFY(first.Start());
+        auto app = Start(parameters);
+        QVERIFY(app);
+        // The second copy starts as far as the first one allows: the form package is shared.
+        QVERIFY(app->errors.isEmpty());
+        QVERIFY(!app->HoldsRunningMark());
+        QCOMPARE(app->CheckSingleInstance(), only);
+        QCOMPARE(app->SecondInstance(), !only);
+        QCOMPARE(IsQuitState(), !only);
+        app.reset();
+        // The first copy keeps running.
+        QCOMPARE(first.process.state(), QProcess::Running);
+    }
+
+    void secondStartWithoutParametersIsRefused()
+    {
+        RunningCopy first;
+        QVERIFY(first.Start());
+        vntest::TvMessageLog messages;
+        StartApp::destroyed = 0;
+        const int exitCode = RunMainBlock({}, [](const QStringList& parameters) { return Start(parameters); });
+        QCOMPARE(exitCode, 0);
+        QCOMPARE(messages.entries, QStringList{"V2500 433"});
+        QCOMPARE(StartApp::destroyed, 1);
+        QCOMPARE(first.process.state(), QProcess::Running);
+    }
+
+    void staleMarkIsTakenOver()
+    {
+        {
+            RunningCopy crashed;
+            QVERIFY(crashed.Start());
+            // Killed outright (SIGKILL): its mark and socket stay behind.
+            crashed.process.kill();
+            QVERIFY(crashed.process.waitForFinished());
+        }
+        vntest::TvMessageLog messages;
+        auto app = Start({});
+        QVERIFY(app);
+        QVERIFY(app->HoldsRunningMark());
+        QVERIFY(app->CheckSingleInstance());
+        QVERIFY(!IsQuitState());
+        QVERIFY(messages.entries.isEmpty());
+    }
+};
+
+VN_TEST_CLASS(TstVnStartup);
+#include "tst_VnStartup.moc"
