@@ -59,6 +59,17 @@ struct ShownForm
         return nullptr;
     }
     IDuzoControl* Control(const char* name) const { return dynamic_cast<IDuzoControl*>(Field(name)); }
+    // The engine's notification that the value a field shows changed in an instance.
+    void NotifyValue(const TFieldCtrl& field, int instance, double value) const
+    {
+        TBinMsgArgObj message;
+        message.Path().Root = model->RootId();
+        message.Path().Form = view->FormNo();
+        message.Path().Inst = instance;
+        message.Path().Attr = field.ValueAddress();
+        message.Params().Add().SetAsDouble(value);
+        GetDuzoInterface().Notify(1, message);
+    }
     IDuzoAddressPtr At(int node) const
     {
         auto binPath = TBinPathObj::CreateFromText(QStringLiteral("%1 BK1 1").arg(manager->Root()));
@@ -159,18 +170,9 @@ private slots:
         ShownForm form;
         auto* amount = static_cast<TFieldCtrl*>(form.Field("Amount"));
         QVERIFY(amount);
-        const auto notify = [&](int instance, double value) {
-            TBinMsgArgObj message;
-            message.Path().Root = form.model->RootId();
-            message.Path().Form = form.view->FormNo();
-            message.Path().Inst = instance;
-            message.Path().Attr = amount->ValueAddress();
-            message.Params().Add().SetAsDouble(value);
-            GetDuzoInterface().Notify(1, message);
-        };
-        notify(2, 55);
+        form.NotifyValue(*amount, 2, 55);
         QCOMPARE(amount->Text(), QString());
-        notify(1, 77);
+        form.NotifyValue(*amount, 1, 77);
         QCOMPARE(amount->Text(), QStringLiteral("77"));
     }
 
@@ -211,17 +213,8 @@ private slots:
         auto* amount = static_cast<TFieldCtrl*>(form.Field("Amount"));
         auto* total = static_cast<TFieldCtrl*>(form.Field("Total"));
         QVERIFY(amount && total);
-        const auto show = [&](TFieldCtrl* field, double value) {
-            TBinMsgArgObj message;
-            message.Path().Root = form.model->RootId();
-            message.Path().Form = form.view->FormNo();
-            message.Path().Inst = 1;
-            message.Path().Attr = field->ValueAddress();
-            message.Params().Add().SetAsDouble(value);
-            GetDuzoInterface().Notify(1, message);
-        };
-        show(amount, 737);
-        show(total, 919);
+        form.NotifyValue(*amount, 1, 737);
+        form.NotifyValue(*total, 1, 919);
         QCOMPARE(total->Text(), QStringLiteral("919"));
         // A4 holds 1403 units of 1/120 inch: the amount opens the second sheet, the total the third.
         amount->move(8, 1600);
