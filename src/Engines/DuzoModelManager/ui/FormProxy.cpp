@@ -2,11 +2,14 @@
 
 #include "Engines/DuzoModelManager/CtlType.h"
 #include "Engines/DuzoModelManager/VifStyleManager.h"
+#include "Engines/DuzoModelManager/ui/BackgroundPicture.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -94,6 +97,8 @@ TFormProxy::TFormProxy(QWidget* parent)
       m_docName(QStringLiteral("<void>"))
 {
     m_page = new QWidget;
+    // Held by the proxy, not the page: the picture is no page control and is never printed.
+    m_picture = new TBackgroundPicture(this);
     m_page->setAutoFillBackground(true);
     setWidget(m_page);
     setFrameShape(QFrame::NoFrame);
@@ -149,11 +154,21 @@ vn::Reflectable* TFormProxy::AddStreamChild(std::unique_ptr<Reflectable> child)
 
 void TFormProxy::Loaded()
 {
+    // A missing library or bitmap leaves the background empty.
+    QImage background;
+    if (!m_background.isEmpty())
+        LoadLibraryBitmap(m_background, background);
+    m_picture->SetPicture(std::move(background));
     m_page->resize(DesignSize());
     // Controls read without a parent are shown only once they stand on the page.
     for (QObject* child : m_page->children())
         if (auto* control = dynamic_cast<TPageControl*>(child))
             control->setVisible(control->Visible());
+    // Double and right clicks on any control of the page, panels' children included, reach the
+    // proxy before the control's own handling.
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        if (dynamic_cast<IDuzoControl*>(widget))
+            widget->installEventFilter(this);
     UpdateCursor();
 }
 
@@ -273,9 +288,41 @@ void TFormProxy::resizeEvent(QResizeEvent* event)
 
 bool TFormProxy::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_page && event->type() == QEvent::Paint) {
+        // Over the page colour, aligned to the whole page as it scrolls with it.
+        QPainter painter(m_page);
+        m_picture->DrawBackground(painter, 0, m_backgroundAlign, m_page->height(), m_page->width(), 0);
+        return false;
+    }
+    if (HandleFieldClick(watched, event))
+        return true;
     if ((watched == viewport() || watched == m_page) && HandleMouse(event))
         return true;
     return QScrollArea::eventFilter(watched, event);
+}
+
+bool TFormProxy::HandleFieldClick(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        auto* field = qobject_cast<TFieldCtrl*>(watched);
+        return field && m_bridge && m_bridge->FieldDoubleClick(field->GetFieldNo());
+    }
+    if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    // The enabled control under the mouse takes the focus, then the bridge offers its menu.
+    const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+    IDuzoControl* control = nullptr;
+    for (QWidget* w = m_page->childAt(m_page->mapFromGlobal(global)); w && w != m_page && !control; w = w->parentWidget())
+        if (w->isEnabled())
+            control = dynamic_cast<IDuzoControl*>(w);
+    const int fieldNo = control ? control->GetFieldNo() : 0;
+    if (control && m_owner) {
+        TAskForFocusParam ask(control, fieldNo);
+        m_owner->Notify(ocAskForFocus, &ask);
+    }
+    if (m_bridge)
+        m_bridge->FieldContextMenu(fieldNo);
+    return true;
 }
 
 bool TFormProxy::HandleMouse(QEvent* event)

@@ -9,6 +9,7 @@
 #include <QScrollArea>
 
 class QPainter;
+class TBackgroundPicture;
 class QPagedPaintDevice;
 
 // One form page as the form package stores it: a scroll box that carries the page's properties
@@ -85,6 +86,9 @@ public:
     // The size of the page: the bounding box of its controls.
     QSize DesignSize() const;
 
+    // The page's background bitmap, loaded from the bitmap library after reading.
+    const TBackgroundPicture* BackgroundPicture() const { return m_picture; }
+
     IDuzoViewBridgePtr Bridge() const { return m_bridge; }
     void SetBridge(IDuzoViewBridgePtr bridge) { m_bridge = std::move(bridge); }
     IControlOwner* Owner() const { return m_owner; }
@@ -125,9 +129,11 @@ private:
     void UpdateCursor();
     void IdleLayout();
     bool HandleMouse(QEvent* event);
+    bool HandleFieldClick(QObject* watched, QEvent* event);
     void EndDrag();
 
     QWidget* m_page = nullptr;
+    TBackgroundPicture* m_picture = nullptr;
     bool m_hideFlap = false;
     QString m_caption;
     bool m_isModal = false;

@@ -59,6 +59,17 @@ struct ShownForm
         return nullptr;
     }
     IDuzoControl* Control(const char* name) const { return dynamic_cast<IDuzoControl*>(Field(name)); }
+    // The engine's notification that the value a field shows changed in an instance.
+    void NotifyValue(const TFieldCtrl& field, int instance, double value) const
+    {
+        TBinMsgArgObj message;
+        message.Path().Root = model->RootId();
+        message.Path().Form = view->FormNo();
+        message.Path().Inst = instance;
+        message.Path().Attr = field.ValueAddress();
+        message.Params().Add().SetAsDouble(value);
+        GetDuzoInterface().Notify(1, message);
+    }
     IDuzoAddressPtr At(int node) const
     {
         auto binPath = TBinPathObj::CreateFromText(QStringLiteral("%1 BK1 1").arg(manager->Root()));
@@ -74,6 +85,26 @@ struct ShownForm
     TZOLViewManager host;
     TDuzoView* view = nullptr;
 };
+
+// The number of pages pdfinfo reports and the text of each sheet as pdftotext lays it out.
+int PdfPageCount(const QString& pdf)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {pdf});
+    if (!info.waitForFinished())
+        return -1;
+    const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+QStringList PdfSheets(const QString& pdf)
+{
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!text.waitForFinished())
+        return {};
+    return QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+}
 
 } // namespace
 
@@ -139,18 +170,9 @@ private slots:
         ShownForm form;
         auto* amount = static_cast<TFieldCtrl*>(form.Field("Amount"));
         QVERIFY(amount);
-        const auto notify = [&](int instance, double value) {
-            TBinMsgArgObj message;
-            message.Path().Root = form.model->RootId();
-            message.Path().Form = form.view->FormNo();
-            message.Path().Inst = instance;
-            message.Path().Attr = amount->ValueAddress();
-            message.Params().Add().SetAsDouble(value);
-            GetDuzoInterface().Notify(1, message);
-        };
-        notify(2, 55);
+        form.NotifyValue(*amount, 2, 55);
         QCOMPARE(amount->Text(), QString());
-        notify(1, 77);
+        form.NotifyValue(*amount, 1, 77);
         QCOMPARE(amount->Text(), QStringLiteral("77"));
     }
 
@@ -172,20 +194,88 @@ private slots:
         QVERIFY(!form.view->PrintPage(true));
         SetApplicationTitleSource({});
 
-        QProcess info;
-        info.start(QStringLiteral("pdfinfo"), {pdf});
-        QVERIFY(info.waitForFinished());
-        QVERIFY(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
-        QProcess text;
-        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        QVERIFY(text.waitForFinished());
-        const QStringList sheets = QString::fromUtf8(text.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+        QCOMPARE(PdfPageCount(pdf), 2);
+        const QStringList sheets = PdfSheets(pdf);
         QVERIFY(sheets.size() >= 2);
         for (int i = 0; i < 2; ++i) {
             QVERIFY2(sheets[i].contains(QStringLiteral("Values")), qPrintable(sheets[i]));
             QVERIFY2(sheets[i].contains(QStringLiteral("Vantrel")), qPrintable(sheets[i]));
             QVERIFY2(sheets[i].contains(QStringLiteral("Footnote")), qPrintable(sheets[i]));
         }
+    }
+
+    // Each sheet break puts the control that moved on right under the header: a control two
+    // sheets down is printed on the third sheet, below the caption, not above the sheet's top.
+    void controlTwoSheetsDownPrintsOnTheThirdSheet()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        auto* amount = static_cast<TFieldCtrl*>(form.Field("Amount"));
+        auto* total = static_cast<TFieldCtrl*>(form.Field("Total"));
+        QVERIFY(amount && total);
+        form.NotifyValue(*amount, 1, 737);
+        form.NotifyValue(*total, 1, 919);
+        QCOMPARE(total->Text(), QStringLiteral("919"));
+        // A4 holds 1403 units of 1/120 inch: the amount opens the second sheet, the total the third.
+        amount->move(8, 1600);
+        total->move(8, 3200);
+        const QString pdf = vn::EnsureTempRootDir() + QStringLiteral("/three-sheets.pdf");
+        QVERIFY(form.view->BeginPrint(QString(), false, 100, pdf));
+        QVERIFY(form.view->PrintPage(true));
+        form.view->EndPrint();
+
+        QCOMPARE(PdfPageCount(pdf), 3);
+        const QStringList sheets = PdfSheets(pdf);
+        QVERIFY(sheets.size() >= 3);
+        QVERIFY2(sheets[1].contains(QStringLiteral("737")), qPrintable(sheets[1]));
+        const QString& third = sheets[2];
+        QVERIFY2(third.contains(QStringLiteral("919")), qPrintable(third));
+        QVERIFY2(!third.contains(QStringLiteral("737")), qPrintable(third));
+        QVERIFY2(third.indexOf(QStringLiteral("Values")) < third.indexOf(QStringLiteral("919")), qPrintable(third));
+    }
+
+    // A double click on a field and a right click anywhere on the page go to the host's events;
+    // the right-clicked field takes the focus first.
+    void fieldClicksReachTheBridge()
+    {
+        // The total numbered as the page designer numbers fields.
+        const QString forms = formstest::CopyOfFixtureForms(QStringLiteral("numbered"));
+        formstest::ReplaceInFile(forms + QStringLiteral("/K1/K1-1.txt"), QStringLiteral("object Total: TFieldCtrl\n"),
+                                 QStringLiteral("object Total: TFieldCtrl\n    FieldName = 'F14'\n"));
+        formstest::FormsEngine engine(forms);
+        std::vector<int> doubleClicked;
+        std::vector<std::pair<int, bool>> menus; // field, whether it was current by then
+        ShownForm* shown = nullptr;
+        ShownForm form([&](TDuzoViewOptions& o) {
+            o.OnFieldDoubleClick = [&](TDuzoModel&, int, int fieldNo, bool& handled) {
+                doubleClicked.push_back(fieldNo);
+                handled = true;
+            };
+            o.OnFieldContextMenu = [&](TDuzoModel&, int, int fieldNo) {
+                IDuzoControl* current = shown->view->CurrentControl();
+                menus.push_back({fieldNo, current && current->GetFieldNo() == fieldNo});
+            };
+        });
+        shown = &form;
+        IDuzoControl* total = form.Control("Total");
+        QVERIFY(total);
+        QCOMPARE(total->GetFieldNo(), 14);
+        QTest::mouseDClick(form.Field("Total"), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QCOMPARE(doubleClicked, std::vector<int>({total->GetFieldNo()}));
+
+        QTest::mousePress(form.Field("Total"), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+        QCOMPARE(menus.size(), size_t(1));
+        QCOMPARE(menus[0], std::make_pair(total->GetFieldNo(), true));
+        QCOMPARE(form.view->CurrentControl(), total);
+
+        // Beside the page: no field.
+        QWidget* viewport = form.view->Proxy()->viewport();
+        const QPoint empty(viewport->width() - 2, viewport->height() - 2);
+        QVERIFY(!form.view->Proxy()->Page()->geometry().contains(empty));
+        QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, empty);
+        QCOMPARE(menus.size(), size_t(2));
+        QCOMPARE(menus[1].first, 0);
+        QCOMPARE(form.view->CurrentControl(), total);
     }
 
     void queryOverviewFollowsTheCurrentField()

@@ -1,9 +1,11 @@
 #include "Engines/DuzoModelManager/CtlType.h"
+#include "Engines/DuzoModelManager/ui/BackgroundPicture.h"
 #include "Engines/DuzoModelManager/ui/BevelCtrl.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "common/TestSupport.h"
 
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -97,6 +99,36 @@ private slots:
         QCOMPARE(after->calls, 0); // the panel's field answered first
         QCOMPARE(TFormProxy::Broadcast(&proxy, dcRedraw, nullptr), 0);
         QCOMPARE(panel->calls, 1);
+    }
+
+    // The page's background comes from the bitmap library and is painted under its controls;
+    // a name the library lacks leaves it empty.
+    void backgroundComesFromTheLibrary_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("in the library") << "page1" << true;
+        QTest::newRow("missing") << "page2" << false;
+    }
+    void backgroundComesFromTheLibrary()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, shown);
+        QTemporaryDir folder;
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QVERIFY(picture.save(folder.filePath("page1.png")));
+        SetBitmapLibrary(folder.path());
+        TFormProxy proxy;
+        proxy.SetBackground(name);
+        auto* bevel = new TBevelCtrl(proxy.Page());
+        bevel->setGeometry(50, 50, 20, 20);
+        proxy.Loaded();
+        SetBitmapLibrary(QString());
+        QCOMPARE(proxy.BackgroundPicture()->Picture().size(), shown ? QSize(4, 4) : QSize(0, 0));
+        const QImage page = proxy.Page()->grab().toImage();
+        QCOMPARE(page.pixelColor(2, 2) == QColor(Qt::red), shown);
+        QVERIFY(page.pixelColor(6, 6) != QColor(Qt::red));
     }
 
     void scalingKeepsTheMultiplier()
