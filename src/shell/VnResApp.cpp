@@ -1,5 +1,8 @@
 #include "shell/VnResApp.h"
 
+#include "Engines/DuzoApi/DcHooks.h"
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "framework/CommandLine.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/WindowManager.h"
@@ -21,6 +24,12 @@ void TVnResApp::HandleCommand(TMessage& message)
         // A refused exit keeps the main window open.
         if (!ExitQuery())
             MarkCommandHandled(message);
+    } else if (command == kCommandLookUpFormInstance || command == kCommandDeleteFormInstance) {
+        // Looking an instance up has no effect of its own beyond the engine's lookup.
+        TValuePath path;
+        if (const auto* record = reinterpret_cast<const TFormInstanceRecord*>(message.LParam);
+            record && LocateFormInstance(*record, path) && command == kCommandDeleteFormInstance)
+            DcDeleteFormAtPath(path);
     } else if (command >= kCommandFirstRecentFile && command <= kCommandLastRecentFile) {
         if (CloseDocumentQuery()) {
             // A number past the list's end gives an empty name: the open dialog asks for one.
@@ -34,4 +43,13 @@ void TVnResApp::HandleCommand(TMessage& message)
             ShowFormPage(record->PageId.left(22), record->Instance, false);
         MarkCommandHandled(message);
     }
+}
+
+bool TVnResApp::LocateFormInstance(const TFormInstanceRecord& record, TValuePath& path)
+{
+    const TDuzoFormData* form = GetDuzoPackageData().FindForm(record.FormName.left(kMaxFormNameLength));
+    TProtoRoot* root = CurrentRoot();
+    if (!form || form->Kind != kDataEntryFormKind || !root)
+        return false;
+    return DcLocatePath(root->RootId(), form->FormId, record.Instance, QString(), -1, QString(), QString(), path);
 }

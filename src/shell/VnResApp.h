@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/DataApi.h"
 #include "framework/dc/ui/BaseApp.h"
 
 #include <QString>
@@ -7,6 +8,20 @@
 
 // Window command 10000: the record it carries names a form page and an instance to show.
 constexpr std::uint16_t kCommandShowFormPage = 10000;
+
+// Window commands 5285 and 5286: the record they carry names a form instance of the current
+// document to look up or to delete.
+constexpr std::uint16_t kCommandLookUpFormInstance = 5285;
+constexpr std::uint16_t kCommandDeleteFormInstance = 5286;
+// The form kind of data-entry forms; only their instances are looked up or deleted.
+constexpr std::uint16_t kDataEntryFormKind = 7;
+
+// The record of commands 5285 and 5286, owned by the sender.
+struct TFormInstanceRecord
+{
+    QString FormName; // at most 18 characters
+    int Instance = 0;
+};
 
 // The record of command 10000, owned by the sender.
 struct TShowFormPageRecord
@@ -24,7 +39,7 @@ public:
     TVnResApp(const QString& applicationCode, const QString& productKey, const QString& companyKey,
               const QStringList& parameters = ProgramParameters());
 
-    // The framework's commands first, then 5121, 9991 to 9999 and 10000.
+    // The framework's commands first, then 5121, 5285, 5286, 9991 to 9999 and 10000.
     void HandleCommand(TMessage& message) override;
 
     // ---- product operations ----
@@ -58,5 +73,9 @@ protected:
     QString SettingsUserName() const override { return m_settingsUser; }
 
 private:
+    // The value path of the record's form instance in the current document; false when the form
+    // is not a data-entry form of the package, no document is current or the instance is not there.
+    bool LocateFormInstance(const TFormInstanceRecord& record, TValuePath& path);
+
     QString m_settingsUser;
 };

@@ -1,3 +1,5 @@
+#include "FormCompiler.h"
+#include "common/DataApiDouble.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -48,6 +50,26 @@ public:
 };
 
 // Records what start-up hands to the operations other work fills.
+// The data API of the form-instance commands: a lookup finds every instance but 9; a deletion is
+// recorded with the instance of its path.
+class RecordingDataApi : public vntest::DataApiDouble
+{
+public:
+    bool LocatePath(int rootId, const QString& formId, int instance, const QString&, int, const QString&,
+                    const QString&, TValuePath& path) override
+    {
+        calls << QStringLiteral("locate %1 %2").arg(formId).arg(instance);
+        path.Words = {rootId, 1, 0, instance, 0};
+        return instance != 9;
+    }
+    bool EngineCall39(const TValuePath& path) override
+    {
+        calls << QStringLiteral("delete %1").arg(path.Instance());
+        return true;
+    }
+    static inline QStringList calls;
+};
+
 class StartApp : public TVnApp
 {
 public:
@@ -85,6 +107,12 @@ public:
         return TVnApp::InitProductGlobals();
     }
     void ShowStartupError(const QString& text) override { errors << text; }
+    std::unique_ptr<TProtoDcApi> CreateDataApi() override
+    {
+        if (recordingDataApi)
+            return std::make_unique<RecordingDataApi>();
+        return TVnApp::CreateDataApi();
+    }
     bool InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value) override
     {
         calls << QStringLiteral("ask %1|%2|%3").arg(caption, prompt).arg(maxLength);
@@ -98,6 +126,7 @@ public:
     QStringList calls, errors, answers;
     bool exitAllowed = true;
     static inline bool failInProductGlobals = false;
+    static inline bool recordingDataApi = false;
     static inline int destroyed = 0;
     static inline bool lastMainWindowVisible = false;
 
@@ -270,6 +299,47 @@ private slots:
         TShowFormPageRecord record{QStringLiteral("B10-3"), 2};
         SendWindowCommand(*app, kCommandShowFormPage, reinterpret_cast<std::intptr_t>(&record));
         QCOMPARE(app->calls, QStringList{"show B10-3 2 0"});
+    }
+
+    void formInstanceCommands_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<bool>("withDocument");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("look up") << 5285 << "k1" << 2 << true << QStringList{"locate K1 2"};
+        QTest::newRow("delete") << 5286 << "K1" << 3 << true << QStringList{"locate K1 3", "delete 3"};
+        QTest::newRow("delete a missing instance") << 5286 << "K1" << 9 << true << QStringList{"locate K1 9"};
+        QTest::newRow("not a data-entry form") << 5286 << "INFO" << 1 << true << QStringList{};
+        QTest::newRow("not in the package") << 5286 << "X99" << 1 << true << QStringList{};
+        QTest::newRow("no document") << 5286 << "K1" << 1 << false << QStringList{};
+    }
+    void formInstanceCommands()
+    {
+        QFETCH(int, command);
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(bool, withDocument);
+        QFETCH(QStringList, calls);
+        StartApp::recordingDataApi = true;
+        auto app = Start({});
+        StartApp::recordingDataApi = false;
+        QVERIFY(app);
+        // K1 is a data-entry form; INFO is a form without engine part.
+        QTemporaryDir folder;
+        CompileFormsInto(vntest::FixturesDir() + QStringLiteral("/forms"), folder.path(), QStringLiteral("VN"));
+        GetDuzoPackageData().Open(folder.path() + u'/', QStringLiteral("VN"));
+        QCOMPARE(GetDuzoPackageData().FindForm(QStringLiteral("K1"))->Kind, kDataEntryFormKind);
+        if (withDocument) {
+            TProtoRoot* root = app->OpenNewRoot();
+            QVERIFY(root && app->SetCurrentRoot(root->RootId()));
+        }
+        RecordingDataApi::calls.clear();
+        TFormInstanceRecord record{form, instance};
+        SendWindowCommand(*app, std::uint16_t(command), reinterpret_cast<std::intptr_t>(&record));
+        GetDuzoPackageData().Close();
+        QCOMPARE(RecordingDataApi::calls, calls);
     }
 
     void monitors_data()
