@@ -4,6 +4,7 @@
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "framework/CommandLine.h"
+#include "framework/ProtoRoot.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/WindowManager.h"
 
