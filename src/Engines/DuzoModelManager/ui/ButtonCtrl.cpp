@@ -283,16 +283,14 @@ void TButtonCtrl::Press()
 void TButtonCtrl::Clicked()
 {
     if (!m_active && m_link.Owner) {
-        TAskForFocusParam ask(this, GetFieldNo());
-        m_link.Owner->Notify(ocAskForFocus, &ask);
+        m_link.AskForFocus(this, GetFieldNo());
     }
     Press();
 }
 
 void TButtonCtrl::RequestNavigation(int kind)
 {
-    if (m_link.Owner)
-        QueueOwnerCommand(m_link.Owner, ocNavigateField, std::make_unique<TNavigateParam>(quint16(GetFieldNo()), kind));
+    QueueFieldNavigation(this, false, m_link.Owner, GetFieldNo(), kind);
 }
 
 // ---- keys and focus ----
@@ -348,8 +346,7 @@ void TButtonCtrl::focusInEvent(QFocusEvent* event)
 {
     QAbstractButton::focusInEvent(event);
     if (!m_active && !m_activating && m_link.Owner) {
-        TAskForFocusParam ask(this, GetFieldNo());
-        m_link.Owner->Notify(ocAskForFocus, &ask);
+        m_link.AskForFocus(this, GetFieldNo());
     }
 }
 

@@ -52,6 +52,14 @@ bool TControlLink::Answer(int address, bool current, int row) const
     return Bridge->GetBoolean(handle.get());
 }
 
+void TControlLink::AskForFocus(IDuzoControl* control, int fieldNo) const
+{
+    if (!Owner)
+        return;
+    TAskForFocusParam ask(control, fieldNo);
+    Owner->Notify(ocAskForFocus, &ask);
+}
+
 void TControlLink::SendNavigateInfo(TSetNavigateInfoParam& info) const
 {
     if (Owner)

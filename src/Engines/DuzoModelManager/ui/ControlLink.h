@@ -33,6 +33,8 @@ public:
     bool Answer(int address, bool current, int row = -1) const;
     // Sends owner command 4 when an owner is bound.
     void SendNavigateInfo(TSetNavigateInfoParam& info) const;
+    // Asks the owner, when one is bound, to make control the current field.
+    void AskForFocus(IDuzoControl* control, int fieldNo) const;
     // A copy of the form's address naming attribute attr; none without a form address.
     IDuzoAddressPtr FormAddressFor(int attr) const;
     // Tells the bridge which cell of the page is current: the field and the 1-based endless row.

@@ -457,8 +457,7 @@ void TFieldCtrl::mousePressEvent(QMouseEvent* event)
         const int buttonWidth = style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16;
         if (m_selectionListKind != skNone && m_useSelectionButton && event->position().x() >= box.right() - buttonWidth)
             m_dropDownRequest = true;
-        TAskForFocusParam ask(this, GetFieldNo());
-        m_link.Owner->Notify(ocAskForFocus, &ask);
+        m_link.AskForFocus(this, GetFieldNo());
     }
     TParentFieldCtrl::mousePressEvent(event);
 }

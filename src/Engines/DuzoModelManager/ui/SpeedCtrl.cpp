@@ -278,16 +278,14 @@ void TSpeedCtrl::Press()
 void TSpeedCtrl::Click()
 {
     if (!m_active && m_link.Owner) {
-        TAskForFocusParam ask(this, GetFieldNo());
-        m_link.Owner->Notify(ocAskForFocus, &ask);
+        m_link.AskForFocus(this, GetFieldNo());
     }
     Press();
 }
 
 void TSpeedCtrl::RequestNavigation(int kind)
 {
-    if (m_link.Owner)
-        QueueOwnerCommand(m_link.Owner, ocNavigateField, std::make_unique<TNavigateParam>(quint16(GetFieldNo()), kind));
+    QueueFieldNavigation(this, false, m_link.Owner, GetFieldNo(), kind);
 }
 
 // ---- mouse ----

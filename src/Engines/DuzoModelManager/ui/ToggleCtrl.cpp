@@ -361,8 +361,7 @@ void TToggleCtrl::Click()
         m_flyWeight = get.FlyWeight;
     }
     if (!m_active && m_link.Owner) {
-        TAskForFocusParam ask(this, GetFieldNo());
-        m_link.Owner->Notify(ocAskForFocus, &ask);
+        m_link.AskForFocus(this, GetFieldNo());
     }
     if (!m_active || m_readOnly)
         return;
