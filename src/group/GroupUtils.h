@@ -75,3 +75,16 @@ void UpdateGroupCaption();
 // layout, each when present. A step that fails is logged and the next one runs.
 void BeginGroupUpdate(IGroupRoot* root);
 void EndGroupUpdate(IGroupRoot* root);
+
+// The group-wide update bracket held for a scope: closed again however the scope ends.
+class TGroupUpdate
+{
+public:
+    explicit TGroupUpdate(IGroupRoot* root) : m_root(root) { BeginGroupUpdate(m_root); }
+    ~TGroupUpdate() { EndGroupUpdate(m_root); }
+    TGroupUpdate(const TGroupUpdate&) = delete;
+    TGroupUpdate& operator=(const TGroupUpdate&) = delete;
+
+private:
+    IGroupRoot* m_root;
+};

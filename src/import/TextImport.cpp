@@ -111,18 +111,6 @@ private:
     TVnRowManager* m_layouts[2];
 };
 
-// The company list's update count and the layouts' bracket, released however the import ends.
-class GroupUpdate
-{
-public:
-    explicit GroupUpdate(IGroupRoot* root) : m_root(root) { BeginGroupUpdate(m_root); }
-    ~GroupUpdate() { EndGroupUpdate(m_root); }
-    GroupUpdate(const GroupUpdate&) = delete;
-    GroupUpdate& operator=(const GroupUpdate&) = delete;
-
-private:
-    IGroupRoot* m_root;
-};
 
 } // namespace
 
@@ -414,7 +402,7 @@ bool TTextImport::Import()
         return false;
     TImportBusyCursor busy;
     {
-        GroupUpdate update(m_root);
+        TGroupUpdate update(m_root);
         if (ClearAccountList) {
             // Emptied as a copy, so that the company keeps its mode, currency and difference row.
             std::unique_ptr<TSortedAccountList> empty = company->CopyAccounts();

@@ -46,14 +46,11 @@ int CompanyPosition(const TCompanyPositions* positions, const QString& id)
 class GroupChange
 {
 public:
-    explicit GroupChange(IGroupRoot* root) : m_root(root) { BeginGroupUpdate(m_root); }
-    ~GroupChange() { EndGroupUpdate(m_root); }
-    GroupChange(const GroupChange&) = delete;
-    GroupChange& operator=(const GroupChange&) = delete;
+    explicit GroupChange(IGroupRoot* root) : m_update(root) {}
 
 private:
     TBusyCursor m_cursor;
-    IGroupRoot* m_root;
+    TGroupUpdate m_update;
 };
 
 } // namespace
