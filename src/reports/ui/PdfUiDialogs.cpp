@@ -1,5 +1,6 @@
 #include "reports/ui/PdfUiDialogs.h"
 
+#include "System/Base/ui/FileDialogs.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/ui/PdfSettingsForm.h"
 #include "reports/ui/ReportUiDialogs.h"
@@ -31,7 +32,7 @@ TSavePdfDialog::TSavePdfDialog(TPdfExportSettings* settings, bool showPostAction
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setDefaultSuffix(QStringLiteral("pdf"));
-    setNameFilters(ReportNameFilters(LangText(QStringLiteral("PDF file (*.pdf)|*.pdf|All files (*.*)|*.*"))));
+    setNameFilters(FileDialogNameFilters(LangText(QStringLiteral("PDF file (*.pdf)|*.pdf|All files (*.*)|*.*"))));
 
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("PdfPanel"));

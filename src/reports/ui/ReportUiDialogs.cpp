@@ -57,21 +57,6 @@ void TPrintJobDialog::closeEvent(QCloseEvent* event)
     event->ignore();
 }
 
-QStringList ReportNameFilters(const QString& filter)
-{
-    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
-    QStringList filters;
-    const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString description = parts[i];
-        description.remove(trailingPatterns);
-        QString patterns = parts[i + 1];
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << QStringLiteral("%1 (%2)").arg(description, patterns);
-    }
-    return filters;
-}
-
 std::unique_ptr<IPrintJobWindow> TReportUiDialogs::CreatePrintJobWindow(bool show)
 {
     auto dialog = std::make_unique<TPrintJobDialog>();

@@ -36,10 +36,6 @@ private:
     std::function<void()> m_cancelHandler;
 };
 
-// "Description|patterns|Description|patterns" as name filters of the file dialog
-// ("Description (patterns)").
-QStringList ReportNameFilters(const QString& filter);
-
 class TWaitForm;
 
 // The export's wait window with the spreadsheet icon; it disables the main window and shows the

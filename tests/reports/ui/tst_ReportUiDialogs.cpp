@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "System/Base/ui/FileDialogs.h"
 #include "reports/PdfGenerator.h"
 #include "reports/ScriptedReportDialogs.h"
 #include "reports/ui/PdfUiDialogs.h"
@@ -154,7 +155,7 @@ private slots:
     void nameFilters()
     {
         QFETCH(QString, filter);
-        QTEST(ReportNameFilters(filter), "expected");
+        QTEST(FileDialogNameFilters(filter), "expected");
     }
 };
 VN_TEST_CLASS(TstReportUiDialogs);

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 
@@ -154,12 +155,16 @@ bool RunFileDialog(const TFileDialogRequest& request)
 
 QStringList FileDialogNameFilters(const QString& filter)
 {
+    // A description may already name patterns in parentheses; the pattern part is what filters, so
+    // it replaces them.
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     const QStringList parts = filter.split(u'|');
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPatterns);
         const QString patterns = parts[i + 1].split(u';', Qt::SkipEmptyParts).join(u' ');
-        const QString suffix = QStringLiteral(" (") + patterns + u')';
-        filters << (parts[i].endsWith(suffix) ? parts[i] : parts[i] + suffix);
+        filters << description + QStringLiteral(" (") + patterns + u')';
     }
     return filters;
 }
