@@ -29,6 +29,7 @@
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "tables/TablesLibrary.h"
+#include "tables/ui/TablesUiLibrary.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -51,6 +52,7 @@ void RegisterLibraries()
     RegisterFrameworkDc();
     RegisterGroup();
     RegisterTables();
+    RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
     RegisterImport();
