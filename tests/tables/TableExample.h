@@ -70,8 +70,6 @@ inline void Build(TVnRoot& root)
         Company(root, kSubId, QStringLiteral("Datter AB"), QStringLiteral("Datter"),
                 {{1930, 1500}, {2081, -600}, {2440, -400}, {3010, -2000}, {5010, 1500}}, QStringLiteral("SEK")),
         false);
-    sub->Accounts().SetCurrencyDiff(5);
-    sub->Accounts().AddCurrencyDiffAccount(sub);
 
     auto balance = std::make_unique<TBalansAvsInd>(&root);
     TRMRow* assets = Add<TBalansRubrikRad>(balance->Root(), *balance, "Eiendeler");
@@ -84,6 +82,9 @@ inline void Build(TVnRoot& root)
     Add<TBalansSummaRad>(equity, *balance, "Sum egenkapital og gjeld");
     root.SetBalanceLayout(std::move(balance));
     root.SetCurrencyDiffRowGuid(kDiffGuid);
+    // The difference account goes to the row the balance sheet names for it.
+    sub->Accounts().SetCurrencyDiff(5);
+    sub->Accounts().AddCurrencyDiffAccount(sub);
     OpenWorksheet(*root.GetBalanceLayout());
 
     auto income = std::make_unique<TResultatAvsInd>(&root);

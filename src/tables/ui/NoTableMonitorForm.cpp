@@ -70,11 +70,16 @@ void TNoTableMonitorForm::NoFormCreate()
 
 void TNoTableMonitorForm::ShowDocument(TVnTableDoc* document)
 {
-    TTableMonitorForm::ShowDocument(document);
-    if (m_valorFrame && document) {
+    if (m_valorFrame && document)
         m_valorFrame->SetRoot(document->GroupRoot());
+    TTableMonitorForm::ShowDocument(document);
+}
+
+void TNoTableMonitorForm::ShowTexts()
+{
+    TTableMonitorForm::ShowTexts();
+    if (m_valorFrame)
         m_valorFrame->Update();
-    }
 }
 
 // ---- widths in the settings ----

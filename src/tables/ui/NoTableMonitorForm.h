@@ -16,6 +16,7 @@ public:
     ~TNoTableMonitorForm() override;
 
     void ShowDocument(TVnTableDoc* document) override;
+    void ShowTexts() override;
     void SavePaneSizes() override;
     void RestorePaneSizes() override;
     void SaveColumnWidths() override;

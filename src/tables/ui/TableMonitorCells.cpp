@@ -45,6 +45,8 @@ bool ReadNumber(QString text, double& value)
 
 bool IsLetterKey(const QKeyEvent* event)
 {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
     const int key = event->key();
     if ((key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Space)
         return true;

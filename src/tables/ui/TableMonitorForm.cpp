@@ -138,6 +138,10 @@ TTableMonitorForm::TTableMonitorForm(QWidget* owner, TVnTableDoc* document, TPro
 TTableMonitorForm::~TTableMonitorForm()
 {
     LeaveDocument();
+    // The tables ask this window for their cells and captions until they are gone: they go
+    // first, while the window still answers.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
 }
 
 void TTableMonitorForm::LeaveDocument()
@@ -367,16 +371,13 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
     SetGroup(document);
     if (!document)
         return;
-    setWindowTitle(document->GetCaption());
-    m_switcher->setCurrentIndex(document->TableKind() == kTableIncome ? 0 : 1);
-    m_displayFormatLabel->setText(document->GetAmountUnitText());
-    m_plusSignLabel->setText(document->GetPlusSignText());
-    m_minusSignLabel->setText(document->GetMinusSignText());
-    m_ctrlRow0Label->setText(document->GetControlRowText());
+    ShowTexts();
     static_cast<TRowListModel*>(m_rowListModel)->SetRowManager(m_rowManager);
     RebuildColumns();
     RebuildRows();
-    if (document->PaneWidthsSaved)
+    // The panes take their widths once the splitter has its size: now, or when first shown.
+    m_panesPending = document->PaneWidthsSaved && !isVisible();
+    if (document->PaneWidthsSaved && !m_panesPending)
         RestorePaneSizes();
     if (document->ColumnWidthsSaved)
         RestoreColumnWidths();
@@ -391,6 +392,17 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
             income ? QStringLiteral("ShowTableIncomeRowmanagerAction") : QStringLiteral("ShowTableBalanceRowManagerAction")));
     }
     UpdateActions();
+}
+
+void TTableMonitorForm::ShowTexts()
+{
+    setWindowTitle(m_document->GetCaption());
+    m_switcher->setCurrentIndex(m_document->TableKind() == kTableIncome ? 0 : 1);
+    // The amount unit can change while the window is open (the unit is chosen in any window).
+    m_displayFormatLabel->setText(m_document->GetAmountUnitText());
+    m_plusSignLabel->setText(m_document->GetPlusSignText());
+    m_minusSignLabel->setText(m_document->GetMinusSignText());
+    m_ctrlRow0Label->setText(m_document->GetControlRowText());
 }
 
 void TTableMonitorForm::RebuildColumns()
@@ -461,6 +473,7 @@ void TTableMonitorForm::RequestAnswer(int request)
     case kTableRequestRefresh:
         RebuildRows();
         RebuildColumns();
+        ShowTexts();
         break;
     case kTableRequestFocusedPart:
         m_document->AnswerFocusedPart = FocusedPart();
@@ -622,7 +635,8 @@ void TTableMonitorForm::ResetPanes()
     for (double share : kPaneShares)
         m_document->PaneWidths << int(std::lround(m_splitter->width() * share));
     m_document->PaneWidthsSaved = true;
-    RestorePaneSizes();
+    // Applied as they are: a restore that reads the stored widths again would undo the reset.
+    TTableMonitorForm::RestorePaneSizes();
 }
 
 void TTableMonitorForm::SaveColumnWidths()
@@ -716,6 +730,10 @@ void TTableMonitorForm::resizeEvent(QResizeEvent* event)
 void TTableMonitorForm::showEvent(QShowEvent* event)
 {
     TProtoMonitor::showEvent(event);
+    if (m_panesPending && m_document) {
+        m_panesPending = false;
+        RestorePaneSizes();
+    }
     EliminateTable()->setFocus();
     if (m_document)
         EliminateTable()->SetLeftCol(m_document->SavedLeftColumn);

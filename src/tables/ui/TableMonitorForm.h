@@ -76,6 +76,8 @@ public:
     void ResetPanes();
     void RebuildColumns();
     void RebuildRows();
+    // Caption, switcher and labels from the document.
+    virtual void ShowTexts();
 
     // ---- ITablePartHost ----
     int PartRowCount(const TTkOvcTable* table) const override;
@@ -148,5 +150,6 @@ protected:
     bool m_rebuilding = false;
     bool m_moveDown = false;
     bool m_firstKey = false;
+    bool m_panesPending = false;
     int m_editRow = -1;
 };
