@@ -6,6 +6,7 @@
 #include "group/Broadcast.h"
 #include "group/VnRowDrawing.h"
 #include "tables/PreviousYearValues.h"
+#include "tables/ReCreateLayouts.h"
 #include "tables/TableDocumentNavigator.h"
 #include "tables/VnTableDoc.h"
 
@@ -239,6 +240,38 @@ private slots:
         QCOMPARE(newGrid.GetValue(3, 2, capital), 1234.5679);
         QCOMPARE(newGrid.GetValue(3, 2, TableRow(newLayout, QStringLiteral("Bankinnskudd"))), 0.0);
         QCOMPARE(newGrid.GetValue(3, 2, TableRow(newLayout, QStringLiteral("Leverandørgjeld"))), 0.0);
+    }
+
+    // Re-creating the statements from their template keeps the reference columns and, by row
+    // GUID, their amounts; a layout not chosen is left as it was.
+    void reCreateFromTemplate()
+    {
+        tabletest::MessageTexts texts;
+        TVnRoot root;
+        Build(root);
+        ReCreateRowManagers(root, true, true, false);
+        TVnRowManager& balance = *root.BalanceLayout();
+        TGridManager& grid = *dynamic_cast<TGridManager*>(balance.GridManager());
+        QVERIFY(balance.TableRowCount() > 20);
+        QCOMPARE(TableRow(balance, QStringLiteral("Bankinnskudd")), -1);
+        QCOMPARE(grid.TotalColumnCount(), 3);
+        QCOMPARE(grid.GetColumn(3, 2)->Caption(), QStringLiteral("2021"));
+        int row = -1;
+        for (int r = 0; r < balance.TableRowCount() && row < 0; ++r) {
+            if (grid.GetCell(3, 2, r) && !grid.GetCell(3, 2, r)->IsSum() && !grid.GetCell(3, 2, r)->Locked())
+                row = r;
+        }
+        QVERIFY(row >= 0);
+        const QString guid = balance.TableRowAt(row)->GUID();
+        grid.SetTotalValue(2, row, 4321.5);
+        const int incomeRows = root.IncomeLayout()->TableRowCount();
+
+        ReCreateRowManagers(root, false, true, false);
+        TGridManager& again = *dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+        const int sameRow = root.BalanceLayout()->TableIndexOfRow(root.BalanceLayout()->FindRowByGuid(guid));
+        QVERIFY(sameRow >= 0);
+        QCOMPARE(again.GetValue(3, 2, sameRow), 4321.5);
+        QCOMPARE(root.IncomeLayout()->TableRowCount(), incomeRows);
     }
 
     void navigatorPlaces()

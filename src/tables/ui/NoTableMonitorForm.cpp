@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
+#include <QStandardItemModel>
 #include <QToolTip>
 
 namespace {
@@ -61,6 +62,19 @@ void TNoTableMonitorForm::NoFormCreate()
     m_valorFrame = new TNoValorFrame;
     m_valorFrame->setFixedWidth(140);
     m_topPanel->layout()->addWidget(m_valorFrame);
+    // Header bars in place of caption panels over the company, company-sum and total panes.
+    const std::pair<int, const char*> bars[] = {{0, "Selskap"}, {1, "Sum"}, {3, "Totalsum"}};
+    for (const auto& [part, caption] : bars) {
+        auto* model = new QStandardItemModel(0, 1, this);
+        model->setHorizontalHeaderLabels({QString::fromLatin1(caption)});
+        auto* bar = new QHeaderView(Qt::Horizontal);
+        bar->setModel(model);
+        bar->setStretchLastSection(true);
+        bar->setFixedHeight(23);
+        bar->setEnabled(false);
+        PaneLayout(part)->insertWidget(0, bar);
+    }
+    HorizontalBar(1)->hide();
     for (int i = 0; i < 4; ++i) {
         Table(i)->viewport()->installEventFilter(this);
         Table(i)->horizontalHeader()->viewport()->installEventFilter(this);
@@ -172,6 +186,18 @@ void TNoTableMonitorForm::PaintHeader(TTkOvcTable* table, QPainter* painter, con
     painter->setFont(font);
     painter->setPen(palette().color(QPalette::ButtonText));
     const QRect textRect = rect.adjusted(7, -1, -7, 1);
+    painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+                      painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+}
+
+void TNoTableMonitorForm::PaintGroupBandItem(QPainter* painter, const QRect& rect, const QString& caption)
+{
+    QStyleOptionHeader option;
+    option.initFrom(GroupHeaderPaintBox());
+    option.rect = rect.adjusted(-1, -1, rect.right() >= GroupHeaderPaintBox()->width() - 1 ? 1 : 0, 0);
+    style()->drawControl(QStyle::CE_HeaderSection, &option, painter, GroupHeaderPaintBox());
+    painter->setPen(palette().color(QPalette::ButtonText));
+    const QRect textRect = rect.adjusted(8, 1, -8, -1);
     painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
                       painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
 }

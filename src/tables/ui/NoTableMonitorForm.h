@@ -31,6 +31,7 @@ public:
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
+    void PaintGroupBandItem(QPainter* painter, const QRect& rect, const QString& caption) override;
 
 private:
     void NoFormCreate();

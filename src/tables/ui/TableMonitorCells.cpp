@@ -269,12 +269,9 @@ void TTableMonitorForm::PaintGroupHeader(QPainter* painter)
         const TVnGroupColumn* group = m_gridManager->GetUsedGroupColumn(n);
         if (rect.isEmpty() || !group)
             continue;
-        painter->setPen(palette().color(QPalette::Mid));
-        painter->drawLine(rect.topRight(), rect.bottomRight());
-        painter->setPen(palette().color(QPalette::ButtonText));
-        const QRect textRect = rect.adjusted(8, 1, -8, -1);
-        painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                          painter->fontMetrics().elidedText(group->Caption(), Qt::ElideRight, textRect.width()));
+        painter->save();
+        PaintGroupBandItem(painter, rect, group->Caption());
+        painter->restore();
         if (group->HasComments()) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(QColor(255, 0, 0));
@@ -283,6 +280,16 @@ void TTableMonitorForm::PaintGroupHeader(QPainter* painter)
             painter->setBrush(Qt::NoBrush);
         }
     }
+}
+
+void TTableMonitorForm::PaintGroupBandItem(QPainter* painter, const QRect& rect, const QString& caption)
+{
+    painter->setPen(palette().color(QPalette::Light));
+    painter->drawLine(rect.topRight(), rect.bottomRight());
+    painter->setPen(palette().color(QPalette::ButtonText));
+    const QRect textRect = rect.adjusted(2, 1, -2, -1);
+    painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine),
+                      painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
 }
 
 // ---- editing ----

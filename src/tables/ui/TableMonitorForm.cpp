@@ -163,6 +163,80 @@ void TTableMonitorForm::FormCreate()
 {
     BuildForm();
     BuildActions();
+    BuildMenus();
+}
+
+void TTableMonitorForm::BuildMenus()
+{
+    const auto clipboardAction = [this](const char* caption, bool (TTkOvcTable::*operation)()) {
+        auto* action = new QAction(QString::fromUtf8(caption), this);
+        connect(action, &QAction::triggered, this, [this, operation] {
+            if (TTkOvcTable* table = FocusedTable())
+                (table->*operation)();
+        });
+        return action;
+    };
+    m_cutAction = clipboardAction("Klipp &ut", &TTkOvcTable::CutToClipboard);
+    m_copyAction = clipboardAction("&Kopiera", &TTkOvcTable::CopyToClipboard);
+    m_pasteAction = clipboardAction("K&listra in", &TTkOvcTable::PasteFromClipboard);
+    const auto action = [this](const char* name) { return Action(QLatin1String(name)); };
+    for (int part = 0; part < 4; ++part) {
+        auto* menu = new QMenu(this);
+        m_menus[size_t(part)] = menu;
+        if (part >= TGridManager::kPartGroup)
+            menu->addAction(m_cutAction);
+        menu->addAction(m_copyAction);
+        if (part >= TGridManager::kPartGroup) {
+            menu->addAction(m_pasteAction);
+            menu->addSeparator();
+            menu->addAction(action("AddColumnAction"));
+        }
+        if (part != TGridManager::kPartCompany)
+            menu->addAction(action("EditColumnAction"));
+        if (part >= TGridManager::kPartGroup)
+            menu->addAction(action("DeleteColumnAction"));
+        if (part == TGridManager::kPartGroup) {
+            menu->addAction(action("ColumnCommentAction"));
+            menu->addSeparator();
+            menu->addAction(action("ShowSumGroupAction"));
+        }
+        if (part != TGridManager::kPartTotal)
+            menu->addAction(action("ShowSumsAction"));
+    }
+    for (int part = 0; part < 4; ++part) {
+        m_tables[size_t(part)]->OnContextMenu = [this](TTkOvcTable* table, const QPoint& position) {
+            TableContextMenu(table, position);
+        };
+    }
+}
+
+void TTableMonitorForm::TableContextMenu(TTkOvcTable* table, const QPoint& position)
+{
+    // The cell under the mouse becomes the active one (in the company sum only its row).
+    const QModelIndex index = table->indexAt(position);
+    if (index.isValid())
+        table->SetActiveCell(index.row(), table->Part() == TGridManager::kPartCompanySum ? 0 : index.column());
+    table->setFocus();
+    UpdateActions();
+    UpdateMenu(table->Part());
+    const QRect cell = table->visualRect(table->currentIndex());
+    const QPoint at = cell.isValid() ? cell.center() : position;
+    m_menus[size_t(table->Part())]->popup(table->viewport()->mapToGlobal(at));
+}
+
+void TTableMonitorForm::UpdateMenu(int part)
+{
+    TTkOvcTable* table = m_tables[size_t(part)];
+    const bool editable = part >= TGridManager::kPartGroup && MayChangeActiveCell(table);
+    m_cutAction->setEnabled(editable);
+    m_pasteAction->setEnabled(editable);
+    m_copyAction->setEnabled(true);
+    if (part == TGridManager::kPartGroup && m_gridManager) {
+        const int column = table->ActiveCol();
+        const bool groupSum = m_gridManager->IsGroupColumn(column);
+        Action(QStringLiteral("DeleteColumnAction"))
+            ->setEnabled(!groupSum && !m_gridManager->IsAcquisitionColumnAt(column, false));
+    }
 }
 
 QWidget* TTableMonitorForm::BuildPane(int index, QWidget* content)
@@ -306,9 +380,21 @@ void TTableMonitorForm::BuildForm()
             control->SetLeftCol(value);
         });
         connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollBars(); });
+        // However the table scrolls (its bar, the keys), its control row and the band follow.
+        connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, control, bar](int value) {
+            control->SetLeftCol(value);
+            const bool sync = m_synchronising;
+            m_synchronising = true;
+            bar->setValue(value);
+            m_synchronising = sync;
+            if (m_groupHeaderBox)
+                m_groupHeaderBox->update();
+        });
+        m_paneLayouts[size_t(part)] = partLayout;
         partLayout->addWidget(bar);
         BuildPane(part + 1, content);
     }
+    CompanyTotSumTable()->viewport()->installEventFilter(this);
     m_hScroll[1]->setEnabled(false);
     m_splitter->OnPaneResize = [this](TSplitterWnd*) { UpdateScrollBars(); };
 }
@@ -744,5 +830,11 @@ bool TTableMonitorForm::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::FocusIn)
         UpdateActions();
+    // The company-sum column fills its pane.
+    if (event->type() == QEvent::Resize && object == CompanyTotSumTable()->viewport()) {
+        const int width = CompanyTotSumTable()->viewport()->width();
+        CompanyTotSumTable()->setColumnWidth(0, width);
+        ControlTable(TGridManager::kPartCompanySum)->setColumnWidth(0, width);
+    }
     return TProtoMonitor::eventFilter(object, event);
 }

@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QScrollBar>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <array>
 
 class TGridManager;
@@ -65,6 +67,8 @@ public:
     QLabel* CtrlRow0Label() const { return m_ctrlRow0Label; }
     QWidget* GroupHeaderPaintBox() const { return m_groupHeaderBox; }
     QAction* Action(const QString& name) const;
+    // The context menu of a part (0 company, 1 company sum, 2 group, 3 total).
+    QMenu* PopupMenu(int part) const { return m_menus[size_t(part)]; }
 
     // The part of the focused table (4 none) and whether a cell may be edited.
     int FocusedPart() const;
@@ -96,6 +100,8 @@ protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     // The band of group captions over the group table.
     virtual void PaintGroupHeader(QPainter* painter);
+    // One group's caption in the band.
+    virtual void PaintGroupBandItem(QPainter* painter, const QRect& rect, const QString& caption);
     // The rectangle of the n-th shown group column in the band; empty when out of sight.
     QRect GroupBandRect(int n) const;
     void FormCreate();
@@ -108,6 +114,9 @@ protected:
 private:
     void BuildForm();
     void BuildActions();
+    void BuildMenus();
+    void TableContextMenu(TTkOvcTable* table, const QPoint& position);
+    void UpdateMenu(int part);
     QWidget* BuildPane(int index, QWidget* content);
     void SetupTable(TTkOvcTable* table);
     double CellValue(int part, bool control, int row, int column) const;
@@ -131,6 +140,11 @@ private:
     std::array<TTkOvcTable*, 8> m_tables{};
     std::array<TPane*, kPanes> m_panes{};
     std::array<QScrollBar*, 4> m_hScroll{};
+    std::array<QVBoxLayout*, 4> m_paneLayouts{};
+    std::array<QMenu*, 4> m_menus{};
+    QAction* m_cutAction = nullptr;
+    QAction* m_copyAction = nullptr;
+    QAction* m_pasteAction = nullptr;
     TSplitterWnd* m_splitter = nullptr;
     QListView* m_rowList = nullptr;
     QAbstractItemModel* m_rowListModel = nullptr;
@@ -144,6 +158,10 @@ private:
     QWidget* m_groupHeaderBox = nullptr;
 
 protected:
+    // The column of a part's pane: its tables, control row and scroll bar.
+    QVBoxLayout* PaneLayout(int part) const { return m_paneLayouts[size_t(part)]; }
+    QScrollBar* HorizontalBar(int part) const { return m_hScroll[size_t(part)]; }
+
     QToolBar* m_toolBar = nullptr;
     QWidget* m_topPanel = nullptr;
     bool m_synchronising = false;

@@ -7,14 +7,18 @@
 #include "framework/ui/MonitorClasses.h"
 #include "group/Broadcast.h"
 #include "group/VnShellHooks.h"
+#include "tables/TableFieldNote.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/NoValorFrame.h"
+#include "tables/ui/ReCreateRowmanagerForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <memory>
 
@@ -331,6 +335,107 @@ private slots:
         w.Open(kTableIncome);
         QCOMPARE(w.Monitor->EliminateTable()->columnWidth(1), 123);
         QCOMPARE(w.Monitor->Pane(0)->PaneSize(), pane0);
+    }
+
+    // A right click makes the cell under the mouse active and offers cut and paste only on a
+    // cell that can be changed.
+    void contextMenus()
+    {
+        Window w;
+        TTkOvcTable* group = w.Monitor->EliminateTable();
+        const int elim = w.GroupColumn(QStringLiteral("Elim"));
+        const auto rightClick = [&](int row) {
+            const QPoint at = group->visualRect(group->PartModel()->index(row, elim)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, group->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(group->viewport(), &event);
+            return w.Monitor->PopupMenu(2);
+        };
+        QMenu* menu = rightClick(w.Row("Bankinnskudd"));
+        QVERIFY(menu->isVisible());
+        QCOMPARE(group->ActiveRow(), w.Row("Bankinnskudd"));
+        QCOMPARE(group->ActiveCol(), elim);
+        const auto enabled = [](QMenu* m, int index) { return m->actions().at(index)->isEnabled(); };
+        QVERIFY(enabled(menu, 0) && enabled(menu, 1) && enabled(menu, 2)); // cut, copy, paste
+        menu->hide();
+        menu = rightClick(w.Row("Sum eiendeler"));
+        QVERIFY(!enabled(menu, 0) && enabled(menu, 1) && !enabled(menu, 2));
+        menu->hide();
+    }
+
+    // The end of a column sizing reaches the column model and the control row; a click on the
+    // header without sizing does nothing.
+    void columnSizing()
+    {
+        Window w;
+        TTkOvcTable* group = w.Monitor->EliminateTable();
+        QHeaderView* header = group->horizontalHeader();
+        int sized = 0;
+        const auto previous = group->OnDoneColSizing;
+        group->OnDoneColSizing = [&](TTkOvcTable* table, int column) {
+            ++sized;
+            previous(table, column);
+        };
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QApplication::processEvents();
+        QCOMPARE(sized, 0);
+        const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 30, 10), header->viewport()->mapToGlobal(QPointF(edge + 30, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, 10));
+        QApplication::processEvents();
+        QCOMPARE(sized, 1);
+        const int width = group->columnWidth(0);
+        QVERIFY(width > 80);
+        QCOMPARE(w.Grid->GetColumn(2, 0)->Width(), width);
+        QCOMPARE(w.Monitor->ControlTable(2)->columnWidth(0), width);
+    }
+
+    // The group's comment over the band (none when blank) and a cell's field note are the hints.
+    void hints()
+    {
+        Window w;
+        TVnGroupColumn* elimGroup = w.Grid->GetGroupColumn(1);
+        elimGroup->SetComments({QStringLiteral("  "), QString()});
+        w.Document->Request(kTableRequestRefresh);
+        const QPoint inBand(w.Monitor->EliminateTable()->columnViewportPosition(w.GroupColumn(QStringLiteral("Elim"))) + 5, 10);
+        QVERIFY(w.Monitor->GroupCommentHint(inBand).isEmpty());
+        elimGroup->SetComments({QStringLiteral("Intern handel")});
+        QCOMPARE(w.Monitor->GroupCommentHint(inBand), QStringLiteral("Intern handel"));
+
+        const int bank = w.Row("Bankinnskudd");
+        const int elim = w.GroupColumn(QStringLiteral("Elim"));
+        TTkOvcTable* group = w.Monitor->EliminateTable();
+        const QPoint cell = group->visualRect(group->PartModel()->index(bank, elim)).center();
+        QVERIFY(w.Monitor->FieldNoteHint(group, cell).isEmpty());
+        TTableFieldNote& note = w.Grid->GetCell(2, elim, bank)->FieldNote();
+        note.SetTitle(QStringLiteral("Eliminering"));
+        note.SetComment(QStringLiteral("Mellomværende"));
+        QCOMPARE(w.Monitor->FieldNoteHint(group, cell), QStringLiteral("<b>Eliminering</b><br>Mellomværende"));
+    }
+
+    // "&Skapa om" closes without a choice as cancelled, and with one only after Yes to question 407.
+    void reCreateDialog()
+    {
+        tabletest::Questions questions;
+        TReCreateRowmanagerForm form;
+        auto* button = form.findChild<QPushButton*>(QStringLiteral("ReCreateButton"));
+        QVERIFY(form.CashFlowCheckBox()->isHidden());
+        form.show();
+        button->click();
+        QCOMPARE(form.result(), int(QDialog::Rejected));
+        QVERIFY(questions.Asked.isEmpty());
+        form.show();
+        form.StatementsCheckBox()->setChecked(true);
+        questions.Answers = {kGroupAnswerNo};
+        button->click();
+        QVERIFY(form.isVisible());
+        questions.Answers = {kGroupAnswerYes};
+        button->click();
+        QCOMPARE(form.result(), int(QDialog::Accepted));
+        QCOMPARE(questions.Asked, (QStringList{"407", "407"}));
+        QVERIFY(form.Income() && form.Balance() && !form.CashFlow());
     }
 };
 
