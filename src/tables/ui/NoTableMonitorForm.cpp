@@ -171,23 +171,14 @@ void TNoTableMonitorForm::PaintCellBackground(TTkOvcTable* table, QPainter* pain
     }
 }
 
-void TNoTableMonitorForm::PaintHeader(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column)
+QRect TNoTableMonitorForm::PaintHeaderFrame(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column)
 {
     QStyleOptionHeader option;
     option.initFrom(table->horizontalHeader());
     option.rect = rect;
     option.section = column;
     style()->drawControl(QStyle::CE_HeaderSection, &option, painter, table->horizontalHeader());
-    const QString caption = PartHeader(table, column, Qt::DisplayRole).toString();
-    if (caption.isEmpty())
-        return;
-    QFont font = painter->font();
-    font.setBold(table->hasFocus() && table->ActiveCol() == column);
-    painter->setFont(font);
-    painter->setPen(palette().color(QPalette::ButtonText));
-    const QRect textRect = rect.adjusted(7, -1, -7, 1);
-    painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
-                      painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
+    return rect.adjusted(7, -1, -7, 1);
 }
 
 void TNoTableMonitorForm::PaintGroupBandItem(QPainter* painter, const QRect& rect, const QString& caption)

@@ -22,7 +22,6 @@ public:
     void SaveColumnWidths() override;
     void RestoreColumnWidths() override;
     void PaintCellBackground(TTkOvcTable* table, QPainter* painter, const QRect& rect, int row, int column) override;
-    void PaintHeader(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column) override;
 
     TNoValorFrame* ValorFrame() const { return m_valorFrame; }
     // The hint texts over the group header band and over a cell (empty: no hint).
@@ -32,6 +31,7 @@ public:
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
     void PaintGroupBandItem(QPainter* painter, const QRect& rect, const QString& caption) override;
+    QRect PaintHeaderFrame(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column) override;
 
 private:
     void NoFormCreate();

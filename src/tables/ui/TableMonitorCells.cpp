@@ -221,19 +221,25 @@ void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const Q
     painter->restore();
 }
 
-void TTableMonitorForm::PaintHeader(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column)
+QRect TTableMonitorForm::PaintHeaderFrame(TTkOvcTable*, QPainter* painter, const QRect& rect, int)
 {
     painter->fillRect(rect, palette().color(QPalette::Button));
     painter->setPen(palette().color(QPalette::Mid));
     painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    return rect.adjusted(4, -1, -4, 1);
+}
+
+void TTableMonitorForm::PaintHeader(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column)
+{
+    const QRect textRect = PaintHeaderFrame(table, painter, rect, column);
     const QString caption = PartHeader(table, column, Qt::DisplayRole).toString();
     if (caption.isEmpty())
         return;
+    // Bold over the active column of the table that has the focus.
     QFont font = painter->font();
     font.setBold(table->hasFocus() && table->ActiveCol() == column);
     painter->setFont(font);
     painter->setPen(palette().color(QPalette::ButtonText));
-    const QRect textRect = rect.adjusted(4, -1, -4, 1);
     painter->drawText(textRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
                       painter->fontMetrics().elidedText(caption, Qt::ElideRight, textRect.width()));
 }

@@ -668,6 +668,32 @@ void TTableMonitorForm::Replace(TProtoGroup* document, std::intptr_t)
     TBroadcast::Send(table->GroupRoot(), kbcCompanyListChanged);
 }
 
+void TTableMonitorForm::WndProc(TMessage& message)
+{
+    // The clipboard messages the application sends to the focused window while this window is
+    // current: the focused table's clipboard events.
+    if (message.Msg == kWmCut || message.Msg == kWmCopy || message.Msg == kWmPaste) {
+        if (TTkOvcTable* table = FocusedTable()) {
+            if (message.Msg == kWmCut)
+                table->CutToClipboard();
+            else if (message.Msg == kWmCopy)
+                table->CopyToClipboard();
+            else
+                table->PasteFromClipboard();
+        }
+        return;
+    }
+    TProtoMonitor::WndProc(message);
+    if (m_document && Group() != m_document) {
+        m_document = nullptr;
+        m_rowManager = nullptr;
+        m_gridManager = nullptr;
+        static_cast<TRowListModel*>(m_rowListModel)->SetRowManager(nullptr);
+        for (TTkOvcTable* table : m_tables)
+            table->PartModel()->Reset();
+    }
+}
+
 int TTableMonitorForm::Exec(QWidget*)
 {
     show();

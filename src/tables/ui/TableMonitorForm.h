@@ -40,6 +40,8 @@ public:
     int Exec(QWidget* ownerWindow) override;
     int MonitorClass() override { return kMonitorClass; }
     bool WantsDialogKeys() override { return false; }
+    // A document that goes away is let go of at once (nothing is kept in it any more).
+    void WndProc(TMessage& message) override;
 
     virtual void ShowDocument(TVnTableDoc* document);
     virtual void SavePaneSizes();
@@ -98,6 +100,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* object, QEvent* event) override;
+    // The frame of a header cell; answers the rectangle its caption goes into.
+    virtual QRect PaintHeaderFrame(TTkOvcTable* table, QPainter* painter, const QRect& rect, int column);
     // The band of group captions over the group table.
     virtual void PaintGroupHeader(QPainter* painter);
     // One group's caption in the band.

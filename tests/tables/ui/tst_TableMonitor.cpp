@@ -252,6 +252,11 @@ private slots:
         w.Monitor->HandleCommand(paste);
         QCOMPARE(w.Grid->GetValue(2, elim, bank), -12345.5);
 
+        TMessage cut{kWmCut, 0, 0, 0};
+        w.Monitor->WndProc(cut);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("-12345,5"));
+        QCOMPARE(w.Grid->GetValue(2, elim, bank), 0.0);
+        w.Grid->SetGroupValue(elim, bank, 3);
         TMessage clear{kWmCommand, 5238, 0, 0};
         w.Monitor->HandleCommand(clear);
         QCOMPARE(w.Grid->GetValue(2, elim, bank), 0.0);
@@ -284,6 +289,22 @@ private slots:
         QCOMPARE(events, QList<int>{kbcCompanyListChanged});
         QCOMPARE(w.Monitor->Document(), income);
         QCOMPARE(w.Monitor->windowTitle(), QStringLiteral("m213 m139"));
+    }
+
+    // A document that announces its end is let go of; the window then outlives it safely.
+    void documentGoingAway()
+    {
+        auto w = std::make_unique<Window>();
+        TRequestRecord record;
+        record.Kind = kRequestKindGroup;
+        record.Group = w->Document;
+        TMessage message{kPlatformRequestMessage, kRequestGroupChanged, reinterpret_cast<std::intptr_t>(&record), 0};
+        w->Monitor->WndProc(message);
+        QVERIFY(!w->Monitor->Document());
+        QCOMPARE(w->Monitor->EliminateTable()->PartModel()->rowCount(), 0);
+        std::unique_ptr<TNoTableMonitorForm> monitor = std::move(w->Monitor);
+        w.reset();
+        monitor.reset();
     }
 
     // The unit chosen in one window holds for both statements; a value too wide shows "#".
