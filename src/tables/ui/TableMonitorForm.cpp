@@ -314,7 +314,17 @@ void TTableMonitorForm::BuildForm()
     m_tables[2]->setObjectName(QStringLiteral("EliminateTable"));
     m_tables[3]->setObjectName(QStringLiteral("TotSumTable"));
 
-    // Pane 1: the row captions with the amount-unit and sign labels and the control-row caption.
+    BuildRowPane();
+    for (int part = 0; part < 4; ++part)
+        BuildPartPane(part);
+    CompanyTotSumTable()->viewport()->installEventFilter(this);
+    m_hScroll[1]->setEnabled(false);
+    m_splitter->OnPaneResize = [this](TSplitterWnd*) { UpdateScrollBars(); };
+}
+
+// Pane 1: the row captions with the amount-unit and sign labels and the control-row caption.
+void TTableMonitorForm::BuildRowPane()
+{
     auto* rows = new QWidget;
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
@@ -354,49 +364,48 @@ void TTableMonitorForm::BuildForm()
     rowsLayout->addWidget(m_ctrlRow1Label);
     rowsLayout->addSpacing(QScrollBar(Qt::Horizontal).sizeHint().height());
     BuildPane(0, rows);
+}
 
-    for (int part = 0; part < 4; ++part) {
-        auto* content = new QWidget;
-        auto* partLayout = new QVBoxLayout(content);
-        partLayout->setContentsMargins(0, 0, 0, 0);
-        partLayout->setSpacing(0);
-        if (part == TGridManager::kPartGroup) {
-            m_groupHeaderBox = new TGroupHeaderBox([this](QPainter* p) { PaintGroupHeader(p); });
-            m_groupHeaderBox->setObjectName(QStringLiteral("GroupHeaderPaintBox"));
-            m_groupHeaderBox->setFixedHeight(23);
-            partLayout->addWidget(m_groupHeaderBox);
-        }
-        partLayout->addWidget(m_tables[size_t(part)], 1);
-        TTkOvcTable* control = m_tables[size_t(4 + part)];
-        control->setFixedHeight(kMonitorRowHeight + 2);
-        partLayout->addWidget(control);
-        auto* bar = new QScrollBar(Qt::Horizontal);
-        m_hScroll[size_t(part)] = bar;
-        TTkOvcTable* table = m_tables[size_t(part)];
-        connect(bar, &QScrollBar::valueChanged, this, [this, table, control](int value) {
-            if (m_synchronising)
-                return;
-            table->SetLeftCol(value);
-            control->SetLeftCol(value);
-        });
-        connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollBars(); });
-        // However the table scrolls (its bar, the keys), its control row and the band follow.
-        connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, control, bar](int value) {
-            control->SetLeftCol(value);
-            const bool sync = m_synchronising;
-            m_synchronising = true;
-            bar->setValue(value);
-            m_synchronising = sync;
-            if (m_groupHeaderBox)
-                m_groupHeaderBox->update();
-        });
-        m_paneLayouts[size_t(part)] = partLayout;
-        partLayout->addWidget(bar);
-        BuildPane(part + 1, content);
+// Panes 2 to 5: a part's table, its control row and its scroll bar.
+void TTableMonitorForm::BuildPartPane(int part)
+{
+    auto* content = new QWidget;
+    auto* partLayout = new QVBoxLayout(content);
+    partLayout->setContentsMargins(0, 0, 0, 0);
+    partLayout->setSpacing(0);
+    if (part == TGridManager::kPartGroup) {
+        m_groupHeaderBox = new TGroupHeaderBox([this](QPainter* p) { PaintGroupHeader(p); });
+        m_groupHeaderBox->setObjectName(QStringLiteral("GroupHeaderPaintBox"));
+        m_groupHeaderBox->setFixedHeight(23);
+        partLayout->addWidget(m_groupHeaderBox);
     }
-    CompanyTotSumTable()->viewport()->installEventFilter(this);
-    m_hScroll[1]->setEnabled(false);
-    m_splitter->OnPaneResize = [this](TSplitterWnd*) { UpdateScrollBars(); };
+    partLayout->addWidget(m_tables[size_t(part)], 1);
+    TTkOvcTable* control = m_tables[size_t(4 + part)];
+    control->setFixedHeight(kMonitorRowHeight + 2);
+    partLayout->addWidget(control);
+    auto* bar = new QScrollBar(Qt::Horizontal);
+    m_hScroll[size_t(part)] = bar;
+    TTkOvcTable* table = m_tables[size_t(part)];
+    connect(bar, &QScrollBar::valueChanged, this, [this, table, control](int value) {
+        if (m_synchronising)
+            return;
+        table->SetLeftCol(value);
+        control->SetLeftCol(value);
+    });
+    connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollBars(); });
+    // However the table scrolls (its bar, the keys), its control row and the band follow.
+    connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, control, bar](int value) {
+        control->SetLeftCol(value);
+        const bool sync = m_synchronising;
+        m_synchronising = true;
+        bar->setValue(value);
+        m_synchronising = sync;
+        if (m_groupHeaderBox)
+            m_groupHeaderBox->update();
+    });
+    m_paneLayouts[size_t(part)] = partLayout;
+    partLayout->addWidget(bar);
+    BuildPane(part + 1, content);
 }
 
 void TTableMonitorForm::BuildActions()

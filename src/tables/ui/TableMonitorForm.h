@@ -117,6 +117,8 @@ protected:
 
 private:
     void BuildForm();
+    void BuildRowPane();
+    void BuildPartPane(int part);
     void BuildActions();
     void BuildMenus();
     void TableContextMenu(TTkOvcTable* table, const QPoint& position);
