@@ -18,8 +18,6 @@ constexpr int kMsgIncomeStatement = 139;
 constexpr int kMsgAmountsIn = 209;
 constexpr int kMsgIncomeTitle = 255;
 constexpr int kMsgBalanceTitle = 254;
-constexpr int kMsgAdjustmentsTitle = 259;
-constexpr int kMsgExportTitle = 298;
 
 QString TableTitle(quint8 tableKind)
 {
@@ -203,7 +201,7 @@ void TVnTableDoc::ExportToExcel()
     const int excel = g_printServices ? g_printServices->ExcelVersionKind() : 0;
     if (excel >= 2) {
         if (grid)
-            ExportTable(*grid, m_tableKind);
+            g_printServices->ExportTable(*grid, m_tableKind);
     } else if (excel == 1) {
         ShowGroupMessage(QStringLiteral("I0240"), 10683);
     } else {
@@ -276,34 +274,13 @@ QString TVnTableDoc::GetPrintDescription() const
 
 // ---- printing ----
 
-bool PrintTable(TGridManager& gridManager, int mode, bool ask, TTablePrintOptions& options, const QString& title,
-                int copies)
-{
-    if (!g_printServices)
-        return false;
-    if (ask && !g_printServices->ExecutePrintTableDialog(options, gridManager))
-        return false;
-    const QString pageTitle = options.ElimColumns ? GroupMessageText(kMsgAdjustmentsTitle) : title;
-    return g_printServices->OutputTable(gridManager, options, pageTitle, copies, mode == 1);
-}
-
-void ExportTable(TGridManager& gridManager, int tableKind)
-{
-    if (!g_printServices)
-        return;
-    TTablePrintOptions options(tableKind, &gridManager);
-    if (!g_printServices->ExecutePrintTableDialog(options, gridManager))
-        return;
-    const int title = options.ElimColumns ? kMsgAdjustmentsTitle : kMsgExportTitle;
-    g_printServices->ExportTableToExcel(gridManager, options, GroupMessageText(title));
-}
-
 bool PrintGroupTable(TVnTableDoc& document, bool ask, int copies, int mode)
 {
     TGridManager* grid = document.GridManager();
-    if (!grid)
+    if (!grid || !g_printServices)
         return false;
-    return PrintTable(*grid, mode, ask, document.PrintOptions(), TableTitle(document.TableKind()), copies);
+    return g_printServices->PrintTable(*grid, mode, ask, document.PrintOptions(), TableTitle(document.TableKind()),
+                                       copies);
 }
 
 bool PreviewGroupTable(TVnTableDoc& document, bool ask)

@@ -31,24 +31,22 @@ constexpr int kTableRequestReadOnly = 8;
 // The focused part a window reports: 0 company, 1 company sum, 2 group part, 3 total part, 4 none.
 constexpr int kTablePartNone = 4;
 
-// The printing and Excel export of group tables: the print dialog, the printed pages and the
-// report generator live in the reports library, which installs its object at start-up. Without
-// it nothing is printed and no Excel export is offered.
+// The printing and Excel export of group tables: the print dialog, the printed pages, the report
+// generator and the Excel export live in the reports library, which installs its object at
+// start-up. Without it nothing is printed and no Excel export is offered.
 class ITablePrintServices
 {
 public:
     virtual ~ITablePrintServices() = default;
     // The group-table print dialog; true when confirmed (the options then hold the choices).
     virtual bool ExecutePrintTableDialog(TTablePrintOptions& options, TGridManager& gridManager) = 0;
-    // One printout per copy of the group-adjustments list (options.ElimColumns, title message
-    // 259) or of the table page (page mode 0 with the title), printed (print true) or previewed;
-    // false on any error.
-    virtual bool OutputTable(TGridManager& gridManager, const TTablePrintOptions& options, const QString& title,
-                             int copies, bool print) = 0;
-    // The adjustments list or the table page (mode 1) exported to Excel when it has a row.
-    virtual void ExportTableToExcel(TGridManager& gridManager, const TTablePrintOptions& options,
-                                    const QString& title) = 0;
-    // 2 when the Excel export is available (8 or later), 1 when too old, 0 without it.
+    // Asks the print dialog first when Ask is set, then prints (Mode 1) or previews (any other
+    // mode) the table or its adjustments list Copies times. False when nothing was output.
+    virtual bool PrintTable(TGridManager& gridManager, int mode, bool ask, TTablePrintOptions& options,
+                            const QString& title, int copies) = 0;
+    // The export to Excel with options of its own for the table kind (not saved).
+    virtual void ExportTable(TGridManager& gridManager, int tableKind) = 0;
+    // 2 when the Excel export is available (Excel 8 or later), 1 when too old, 0 without it.
     virtual int ExcelVersionKind() = 0;
 };
 // Installs the services (nullptr removes them) and answers the previous ones; not owned.
@@ -124,12 +122,7 @@ private:
     std::unique_ptr<TTablePrintOptions> m_printOptions;
 };
 
-// Prints the table through the print services: asks the print dialog first when Ask is set, then
-// prints (Mode 1) or previews (any other mode) Copies times. False when nothing was output.
-bool PrintTable(TGridManager& gridManager, int mode, bool ask, TTablePrintOptions& options, const QString& title,
-                int copies);
-// The export to Excel with options of its own for the table kind (not saved).
-void ExportTable(TGridManager& gridManager, int tableKind);
+// The table of the document under the statement's title, through the print services.
 bool PrintGroupTable(TVnTableDoc& document, bool ask, int copies, int mode);
 bool PreviewGroupTable(TVnTableDoc& document, bool ask);
 

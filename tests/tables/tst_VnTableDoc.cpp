@@ -34,15 +34,13 @@ public:
         Calls << QStringLiteral("dialog");
         return Confirm;
     }
-    bool OutputTable(TGridManager&, const TTablePrintOptions&, const QString& title, int copies, bool print) override
+    bool PrintTable(TGridManager&, int mode, bool ask, TTablePrintOptions& options, const QString& title,
+                    int copies) override
     {
-        Calls << QStringLiteral("%1 %2 %3").arg(print ? "print" : "preview", title).arg(copies);
+        Calls << QStringLiteral("%1 ask %2 %3 %4 %5").arg(mode).arg(ask).arg(options.SectionName(), title).arg(copies);
         return true;
     }
-    void ExportTableToExcel(TGridManager&, const TTablePrintOptions&, const QString& title) override
-    {
-        Calls << QStringLiteral("excel ") + title;
-    }
+    void ExportTable(TGridManager&, int tableKind) override { Calls << QStringLiteral("excel %1").arg(tableKind); }
     int ExcelVersionKind() override { return Excel; }
     bool Confirm = true;
     int Excel = 2;
@@ -172,9 +170,9 @@ private slots:
         TZOLSettings::GetInstance().EraseSection(income.SectionName(), false);
     }
 
-    // Printing goes through the reports library's services: the title by statement, the
-    // adjustments list under its own title, no output when the dialog is cancelled, and the Excel
-    // export only with a recent Excel.
+    // Printing goes through the reports library's services with the statement's options and
+    // title; the print settings are saved only when confirmed; the Excel export only with a recent
+    // Excel.
     void printingAndExport()
     {
         tabletest::MessageTexts texts;
@@ -185,14 +183,19 @@ private slots:
         PrintServices services;
         QVERIFY(PrintGroupTable(*balance, false, 2, 1));
         QVERIFY(PreviewGroupTable(*TableDoc(root, kTableIncome), true));
-        balance->PrintOptions().ElimColumns = true;
-        QVERIFY(PrintGroupTable(*balance, false, 1, 1));
-        services.Confirm = false;
-        QVERIFY(!PrintGroupTable(*balance, true, 1, 1));
-        QCOMPARE(services.Calls, (QStringList{"print m254 2", "dialog", "preview m255 1", "print m259 1", "dialog"}));
+        QCOMPARE(services.Calls, (QStringList{"1 ask 0 PrintSettingsTableB m254 2", "0 ask 1 PrintSettingsTableI m255 1"}));
 
         services.Calls.clear();
+        balance->PrintOptions().EmptyRows = true;
+        services.Confirm = false;
+        QVERIFY(!balance->PrintSettings());
+        QVERIFY(!TTablePrintOptions(kTableBalance, nullptr).EmptyRows);
         services.Confirm = true;
+        QVERIFY(balance->PrintSettings());
+        QVERIFY(TTablePrintOptions(kTableBalance, nullptr).EmptyRows);
+        TZOLSettings::GetInstance().EraseSection(QStringLiteral("PrintSettingsTableB"), false);
+
+        services.Calls.clear();
         balance->ExportToExcel();
         QStringList shown;
         const auto previous = SetGroupMessageHandler([&](const TGroupMessage& m) { shown << m.Tag + u' ' + QString::number(m.Number); });
@@ -201,7 +204,7 @@ private slots:
         services.Excel = 0;
         balance->ExportToExcel();
         SetGroupMessageHandler(previous);
-        QCOMPARE(services.Calls, (QStringList{"dialog", "excel m298"}));
+        QCOMPARE(services.Calls, (QStringList{"excel 0"}));
         QCOMPARE(shown, (QStringList{"I0240 10683", "I0241 10684"}));
         QCOMPARE(GetTablePageDescription(&root, 4), balance->GetPrintDescription());
         QVERIFY(GetTablePageDescription(&root, 3).isEmpty());
