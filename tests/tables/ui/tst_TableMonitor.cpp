@@ -291,6 +291,24 @@ private slots:
         QCOMPARE(w.Monitor->windowTitle(), QStringLiteral("m213 m139"));
     }
 
+    // However the total part scrolls, its control row stays aligned with it.
+    void controlRowFollowsScrolling()
+    {
+        Window w;
+        TTkOvcTable* totals = w.Monitor->TotSumTable();
+        for (int c = 0; c < 3; ++c) {
+            totals->setColumnWidth(c, 400);
+            w.Monitor->ControlTable(3)->setColumnWidth(c, 400);
+        }
+        QApplication::processEvents();
+        QVERIFY(totals->horizontalScrollBar()->maximum() > 0);
+        w.Focus(totals, w.Row("Bankinnskudd"), 0);
+        Window::Press(Qt::Key_Right);
+        Window::Press(Qt::Key_Right);
+        QVERIFY(totals->LeftCol() > 0);
+        QCOMPARE(w.Monitor->ControlTable(3)->LeftCol(), totals->LeftCol());
+    }
+
     // A document that announces its end is let go of; the window then outlives it safely.
     void documentGoingAway()
     {
