@@ -18,6 +18,12 @@ const QString kSectionPrefix = QStringLiteral("PrintSettingsTable");
 TTablePrintOptions::TTablePrintOptions(int tableKind, TGridManager* gridManager)
     : SectionLetter(tableKind == 1 ? u'I' : u'B')
 {
+    for (int n = 0; gridManager && gridManager->GetUsedGroupColumn(n); ++n)
+        Kinds.push_back(gridManager->GetUsedGroupColumn(n)->Kind());
+    CompanyId = GroupMessageText(kMsgAllCompanies);
+    // Without the settings (a document made before the program set them up) the defaults hold.
+    if (!TZOLSettings::IsInitialized())
+        return;
     TZOLSettings& settings = TZOLSettings::GetInstance();
     const QString section = SectionName();
     const auto flag = [&](const char* key, bool fallback) {
@@ -31,10 +37,9 @@ TTablePrintOptions::TTablePrintOptions(int tableKind, TGridManager* gridManager)
     TotSumColumns = flag("TotSumColumns", true);
     Comments = flag("Comments", false);
     OptColWidth = flag("OptColWidth", false);
-    settings.ReadString(section, QStringLiteral("CompanyId"), CompanyId, false, GroupMessageText(kMsgAllCompanies));
+    const QString allCompanies = CompanyId;
+    settings.ReadString(section, QStringLiteral("CompanyId"), CompanyId, false, allCompanies);
     FieldNotes = flag("FieldNotes", true);
-    for (int n = 0; gridManager && gridManager->GetUsedGroupColumn(n); ++n)
-        Kinds.push_back(gridManager->GetUsedGroupColumn(n)->Kind());
 }
 
 QString TTablePrintOptions::SectionName() const
