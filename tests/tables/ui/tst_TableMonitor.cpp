@@ -291,6 +291,25 @@ private slots:
         QCOMPARE(w.Monitor->windowTitle(), QStringLiteral("m213 m139"));
     }
 
+    // One vertical bar scrolls the row list and the four tables together; a row chosen in one
+    // table is the active row of all.
+    void rowsScrollTogether()
+    {
+        Window w;
+        w.Monitor->resize(1000, 180);
+        QApplication::processEvents();
+        QScrollBar* bar = w.Monitor->VScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(2);
+        for (int part = 0; part < 4; ++part)
+            QCOMPARE(w.Monitor->Table(part)->TopRow(), 2);
+        QCOMPARE(w.Monitor->RowListBox()->verticalScrollBar()->value(), 2);
+        w.Monitor->CompanyTable()->SetActiveCell(4, 1);
+        for (int part = 1; part < 4; ++part)
+            QCOMPARE(w.Monitor->Table(part)->ActiveRow(), 4);
+        QCOMPARE(w.Monitor->RowListBox()->currentIndex().row(), 4);
+    }
+
     // However the total part scrolls, its control row stays aligned with it.
     void controlRowFollowsScrolling()
     {
