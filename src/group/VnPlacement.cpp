@@ -165,7 +165,7 @@ void TVnRowManager::ClearAccountIndex()
 void TVnRowManager::RebuildAccountIndex()
 {
     ClearAccountIndex();
-    ForEachRow([this](TRMRow* row) {
+    ForEachRowButCompanyRows([this](TRMRow* row) {
         if (auto* account = dynamic_cast<TVnAccountRow*>(row))
             IndexAccountRow(account);
     });
@@ -174,10 +174,39 @@ void TVnRowManager::RebuildAccountIndex()
 void TVnRowManager::DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow)
 {
     accountRow->DeleteChild(companyRow->IndexInParent());
+    DeleteEmptyAccountRow(accountRow);
+}
+
+void TVnRowManager::DeleteEmptyAccountRow(TVnAccountRow* accountRow)
+{
     if (!accountRow->HasChildren()) {
         TRMRow* parent = accountRow->GetParentRow();
         parent->DeleteChild(accountRow->IndexInParent());
     }
+}
+
+void TVnRowManager::CompanyAmountChanged(TVnAccountRow&, int)
+{
+    RowChanged();
+}
+
+quint32 TVnRowManager::PlacedCompanySlot(const QString& id, const QString& name)
+{
+    const auto it = m_placedCompanySlots.constFind(id);
+    if (it != m_placedCompanySlots.constEnd()) {
+        m_placedCompanies[it.value()].Name = name;
+        return it.value();
+    }
+    const auto slot = quint32(m_placedCompanies.size());
+    m_placedCompanies.push_back({id, name});
+    m_placedCompanySlots.insert(id, slot);
+    return slot;
+}
+
+int TVnRowManager::FindPlacedCompany(const QString& id) const
+{
+    const auto it = m_placedCompanySlots.constFind(id);
+    return it == m_placedCompanySlots.constEnd() ? -1 : int(it.value());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,10 +282,11 @@ void TVnRowManager::InPlacement(F&& work)
 }
 
 TVnRowManager::PlacingCompany TVnRowManager::PrepareCompany(const TJuridicalPerson& company, int companyIndex,
-                                                           bool prepareRates) const
+                                                           bool prepareRates)
 {
     PlacingCompany placing;
     placing.Company = &company;
+    placing.Slot = PlacedCompanySlot(company.CompanyId(), company.Name());
     placing.Index = companyIndex == -1 ? CompanyIndex(company.CompanyId()) : companyIndex;
     placing.Set = IntervalSetOf(company);
     placing.Currency = company.GetCurrency();
@@ -349,33 +379,34 @@ void TVnRowManager::PlaceFoundRows(const TRMRowFromAccountNo& found, const TAcco
         RecordNotConnected(account, company, ikMinusUB, amount);
 }
 
+namespace {
+
+// A company row's amount after a row takes the account with Kind (its amount before: Ub).
+double TakenAmount(double ub, int kind, bool merge, double amount)
+{
+    if (kind == ikNone)
+        return amount;
+    if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
+        return std::max(0.0, amount);
+    if ((kind == ikMinus || kind == ikMinusUB) && !(merge && amount >= 0))
+        return std::min(0.0, amount);
+    return ub;
+}
+
+void SetCaptionOnce(TRMRow& row, const QString& caption)
+{
+    if (!row.Caption().isSharedWith(caption))
+        row.SetCaption(caption);
+}
+
+} // namespace
+
 void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account,
                                 const PlacingCompany& company, double amount)
 {
-    const QString& companyId = company.Company->CompanyId();
     TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass);
-    TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(companyId, company.Index) : nullptr;
-    if (companyRow) {
-        accountRow->SetKinds(merge ? TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
-        // The stored amount: a concrete layout may show it with its sign reversed.
-        double ub = companyRow->TRMRow::GetUB();
-        if (kind == ikNone)
-            ub = amount;
-        else if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
-            ub = std::max(0.0, amount);
-        else if ((kind == ikMinus || kind == ikMinusUB) && !(merge && amount >= 0))
-            ub = std::min(0.0, amount);
-        companyRow->SetUB(ub);
-        if (std::fabs(companyRow->GetUB()) < kEmptyRow) {
-            const bool lastRow = accountRow->ChildCount() == 1;
-            DeleteCompanyRow(accountRow, companyRow);
-            if (lastRow)
-                return;
-        }
-        if (accountRow->ChildCount() == 1)
-            accountRow->SetCaption(account.Name);
+    if (accountRow && UpdateCompanyAmount(*accountRow, kind, merge, account, company, amount))
         return;
-    }
     const bool positiveKind = kind % 2 == 1;
     if (IsNegligible(amount) || (kind != ikNone && (positiveKind ? amount <= 0 : amount >= 0)))
         return;
@@ -388,9 +419,15 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     }
     // A row reached through both signs keeps both kinds, whichever company came first.
     accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
-    accountRow->SetCaption(account.Number == 0 ? GroupMessageText(297) : account.Name);
+    SetCaptionOnce(*accountRow, account.Number == 0 ? GroupMessageText(297) : account.Name);
+    if (accountRow->HoldsCompanyRecords()) {
+        // Shown as a company row made by CreateCompanyRow and added under the account row would be.
+        const bool visible = m_showLevelState == slsEverything && accountRow->Visible();
+        CompanyAmountChanged(*accountRow, accountRow->AddRecord(company.Slot, company.Index, account.Name, amount, visible));
+        return;
+    }
     std::unique_ptr<TVnBolagRad> companyMade = CreateCompanyRow();
-    companyMade->SetCompanyId(companyId);
+    companyMade->SetCompanyId(company.Company->CompanyId());
     companyMade->SetCompanyIndex(company.Index);
     companyMade->SetCompanyName(company.Company->Name());
     companyMade->SetCaption(account.Name);
@@ -399,6 +436,46 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     TVnBolagRad* placed = companyMade.get();
     accountRow->AddCompanyRow(std::move(companyMade));
     placed->SetUB(amount);
+}
+
+bool TVnRowManager::UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, bool merge, const TAccountClass& account,
+                                        const PlacingCompany& company, double amount)
+{
+    const auto newKinds = [&] {
+        return merge ? TIntervalKinds(accountRow.Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind);
+    };
+    if (accountRow.HoldsCompanyRecords()) {
+        const int found = accountRow.FindRecord(company.Slot, company.Index);
+        if (found < 0)
+            return false;
+        accountRow.SetKinds(newKinds());
+        TCompanyAmount& record = accountRow.m_records[size_t(found)];
+        record.Ub = TakenAmount(record.Ub, kind, merge, amount);
+        CompanyAmountChanged(accountRow, found);
+        if (std::fabs(accountRow.m_records[size_t(found)].Ub) < kEmptyRow) {
+            const bool lastRow = accountRow.ChildCount() == 1;
+            accountRow.RemoveRecord(found);
+            DeleteEmptyAccountRow(&accountRow);
+            if (lastRow)
+                return true;
+        }
+    } else {
+        TVnBolagRad* companyRow = accountRow.CompanyRowOf(company.Company->CompanyId(), company.Index);
+        if (!companyRow)
+            return false;
+        accountRow.SetKinds(newKinds());
+        // The stored amount: a concrete layout may show it with its sign reversed.
+        companyRow->SetUB(TakenAmount(companyRow->TRMRow::GetUB(), kind, merge, amount));
+        if (std::fabs(companyRow->GetUB()) < kEmptyRow) {
+            const bool lastRow = accountRow.ChildCount() == 1;
+            DeleteCompanyRow(&accountRow, companyRow);
+            if (lastRow)
+                return true;
+        }
+    }
+    if (accountRow.ChildCount() == 1)
+        SetCaptionOnce(accountRow, account.Name);
+    return true;
 }
 
 void TVnRowManager::RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind,
@@ -494,6 +571,9 @@ void TVnRowManager::ClearPlacement()
             m_posNeg->Clear();
         FlushNotConnected();
         m_notConnected->Clear();
+        // No record names a placed company any more.
+        m_placedCompanies.clear();
+        m_placedCompanySlots.clear();
     });
 }
 
@@ -504,7 +584,15 @@ void TVnRowManager::RemoveCompany(const QString& companyId, bool keepWarnings)
         // an account row keeps its company rows in index order: once one row of the company is
         // found, the others are a binary search away instead of a look at every company row.
         int companyIndex = -1;
+        const int slot = FindPlacedCompany(companyId);
         for (TVnAccountRow* account : PlacedAccountRows()) {
+            if (account->HoldsCompanyRecords()) {
+                if (slot >= 0)
+                    account->RemoveRecordsOf(quint32(slot), companyIndex);
+                if (!account->HasChildren())
+                    account->GetParentRow()->DeleteChild(account->IndexInParent());
+                continue;
+            }
             for (int i = 0; companyIndex < 0 && i < account->ChildCount(); ++i) {
                 if (account->CompanyRow(i)->CompanyId() == companyId)
                     companyIndex = account->CompanyRow(i)->CompanyIndex();
