@@ -103,15 +103,22 @@ TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey
     return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
 }
 
-TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
+TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
+                                             bool* first) const
 {
     const AccountKey key{parent, number, set};
     AccountCacheSlot* ways = AccountCacheSet(key);
     for (int i = 0; ways && i < 2; ++i) {
         const AccountCacheSlot& slot = ways[i];
-        if (slot.Row && slot.Key == key && (accountClass < 0 || slot.Row->AccountClass() == accountClass))
+        if (slot.Row && slot.Key == key && (accountClass < 0 || slot.Row->AccountClass() == accountClass)) {
+            // A slot holds the first row of its key.
+            if (first)
+                *first = true;
             return slot.Row;
+        }
     }
+    if (first)
+        *first = false;
     const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return nullptr;
@@ -125,8 +132,11 @@ TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number
         }
     }
     for (TVnAccountRow* row : it->second) {
-        if (accountClass < 0 || row->AccountClass() == accountClass)
+        if (accountClass < 0 || row->AccountClass() == accountClass) {
+            if (first)
+                *first = row == it->second.front();
             return row;
+        }
     }
     return nullptr;
 }
@@ -393,9 +403,11 @@ double TakenAmount(double ub, int kind, bool merge, double amount)
     return ub;
 }
 
+// Sets the caption unless the row has that text already (most accounts of a group are named
+// alike, and the copy costs more than the look).
 void SetCaptionOnce(TRMRow& row, const QString& caption)
 {
-    if (!row.Caption().isSharedWith(caption))
+    if (row.Caption() != caption)
         row.SetCaption(caption);
 }
 
@@ -404,13 +416,16 @@ void SetCaptionOnce(TRMRow& row, const QString& caption)
 void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account,
                                 const PlacingCompany& company, double amount)
 {
-    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass);
+    bool first = false;
+    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass, &first);
     if (accountRow && UpdateCompanyAmount(*accountRow, kind, merge, account, company, amount))
         return;
     const bool positiveKind = kind % 2 == 1;
     if (IsNegligible(amount) || (kind != ikNone && (positiveKind ? amount <= 0 : amount >= 0)))
         return;
-    accountRow = FindAccountRow(row, account.Number, company.Set, -1);
+    // The first account row of the key, whatever its class (mostly the one just found).
+    if (!accountRow || !first)
+        accountRow = FindAccountRow(row, account.Number, company.Set, -1);
     if (!accountRow) {
         std::unique_ptr<TVnAccountRow> made = CreateAccountRow(account.Number, account.AccountClass);
         made->m_intervalSet = company.Set;
@@ -423,8 +438,12 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     if (accountRow->HoldsCompanyRecords()) {
         // Shown as a company row made by CreateCompanyRow and added under the account row would be.
         const bool visible = m_showLevelState == slsEverything && accountRow->Visible();
-        CompanyAmountChanged(*accountRow, accountRow->AddRecord(company.Slot, company.Index, account.Name, amount, visible));
-        return;
+        const int added = accountRow->AddRecord(company.Slot, company.Index, account.Name, amount, visible);
+        if (added >= 0) {
+            CompanyAmountChanged(*accountRow, added);
+            return;
+        }
+        // What does not fit a record is placed as a row (the records then become rows).
     }
     std::unique_ptr<TVnBolagRad> companyMade = CreateCompanyRow();
     companyMade->SetCompanyId(company.Company->CompanyId());

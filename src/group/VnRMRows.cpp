@@ -335,8 +335,8 @@ void TVnAccountRow::SetCompactChildrenVisible(bool value)
     TVnRowManager* layout = VnLayout();
     int changed = 0;
     for (TCompanyAmount& record : m_records) {
-        changed += record.Visible != value ? 1 : 0;
-        record.Visible = value;
+        changed += bool(record.Visible) != value ? 1 : 0;
+        record.Visible = value ? 1 : 0;
     }
     CountChildrenInLayout(0, value ? changed : -changed);
     // Each row would have reported its own change.
@@ -384,14 +384,24 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
     // when it equals one of the last few kept.
     quint32 captionIndex = quint32(m_captions.size());
     for (size_t i = m_captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
-        if (m_captions[i - 1].isSharedWith(caption) || m_captions[i - 1] == caption) {
+        if (m_captions[i - 1] == caption) {
             captionIndex = quint32(i - 1);
             break;
         }
     }
+    if (company > TCompanyAmount::kMaxCompany || captionIndex > TCompanyAmount::kMaxCaption)
+        return -1;
     if (captionIndex == m_captions.size())
         m_captions.push_back(caption);
-    const TCompanyAmount record{ub, companyIndex, company, captionIndex, visible};
+    TCompanyAmount record;
+    record.Ub = ub;
+    record.CompanyIndex = companyIndex;
+    record.Company = quint16(company);
+    record.Caption = quint16(captionIndex);
+    record.Visible = visible ? 1 : 0;
+    // Grown by half, not doubled: a placement leaves most account rows as they grew.
+    if (m_records.size() == m_records.capacity())
+        m_records.reserve(m_records.size() + m_records.size() / 2 + 2);
     // After every record of a lower or equal index, as a sorted insert of rows would place it.
     size_t place = m_records.size();
     if (m_records.empty() || m_records.back().CompanyIndex <= companyIndex) {
@@ -429,13 +439,24 @@ void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
             return;
         companyIndex = first->CompanyIndex;
     }
-    const size_t before = m_records.size();
-    const int visible = CompactVisibleCount();
-    std::erase_if(m_records, [&](const TCompanyAmount& r) { return r.Company == company && r.CompanyIndex == companyIndex; });
-    const int removed = int(before - m_records.size());
+    // Only the records of that index can go: they stand together in index order.
+    const auto byIndex = [](const TCompanyAmount& r, int index) { return r.CompanyIndex < index; };
+    const auto from = std::lower_bound(m_records.begin(), m_records.end(), companyIndex, byIndex);
+    auto to = from;
+    while (to != m_records.end() && to->CompanyIndex == companyIndex)
+        ++to;
+    int removed = 0;
+    int visible = 0;
+    for (auto it = from; it != to; ++it) {
+        if (it->Company == company) {
+            ++removed;
+            visible += it->Visible ? 1 : 0;
+        }
+    }
     if (removed > 0) {
+        m_records.erase(std::remove_if(from, to, [company](const TCompanyAmount& r) { return r.Company == company; }), to);
         SyncCompactCount();
-        CountChildrenInLayout(-removed, CompactVisibleCount() - visible);
+        CountChildrenInLayout(-removed, -visible);
         // Each row would have reported its own removal.
         if (TVnRowManager* layout = VnLayout()) {
             for (int i = 0; i < removed; ++i)

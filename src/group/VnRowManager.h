@@ -175,12 +175,15 @@ class TVnRootRow : public TRMRootRow
 // them only when a caller reaches one as a row (a large group has a few hundred thousand).
 struct TCompanyAmount
 {
+    static constexpr quint32 kMaxCompany = 0xFFFF;
+    static constexpr quint32 kMaxCaption = 0x7FFF;
     double Ub = 0;            // stored closing amount
     qint32 CompanyIndex = 0;
-    quint32 Company = 0;      // the layout's placed company (id and name)
-    quint32 Caption = 0;      // of the account row's captions
-    bool Visible = false;
+    quint16 Company = 0;      // the layout's placed company (id and name)
+    quint16 Caption : 15 = 0; // of the account row's captions
+    quint16 Visible : 1 = 0;
 };
+static_assert(sizeof(TCompanyAmount) == 16);
 
 // One company account placed on a row; its children are the company rows.
 class TVnAccountRow : public TVnRMRow
@@ -243,7 +246,8 @@ private:
     friend class TVnRowManager;
     // Records: the one of that placed company and index, or -1.
     int FindRecord(quint32 company, int companyIndex) const;
-    // Answers the new record's place.
+    // Answers the new record's place; -1 (nothing added) when the company or the caption does
+    // not fit a record (more than kMaxCompany companies, kMaxCaption captions).
     int AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible);
     void RemoveRecord(int index);
     // Removes the records of the placed company with CompanyIndex; an index of -1 becomes the
@@ -558,7 +562,10 @@ private:
     PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates);
     void PlaceOne(const TAccountClass& account, const PlacingCompany& company);
     TRMRow* RowByGuid(const QString& guid);
-    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
+    // The first account row of the key with that class (any class: -1); First tells whether it
+    // is the first of the key whatever the class.
+    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
+                                  bool* first = nullptr) const;
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
     void ClearAccountIndex();
