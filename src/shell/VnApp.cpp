@@ -27,6 +27,9 @@
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "group/GroupUtils.h"
+#include "shell/VnMainForm.h"
+#include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -181,6 +184,11 @@ void TVnApp::ChooseFirstContent()
     }
 }
 
+TVnApp* CurrentVnApp()
+{
+    return dynamic_cast<TVnApp*>(TProtoPlatForm::Application());
+}
+
 bool SingleInstanceSwitchedOff(const QStringList& parameters)
 {
     for (const QString& parameter : parameters) {
@@ -236,6 +244,101 @@ void TVnApp::SetWindowTitle()
 void TVnApp::ShowStartPage(bool show)
 {
     m_shownPage = show ? 0 : 1;
+    if (TVnMainForm* form = MainForm()) {
+        form->ShowPage(show);
+        if (!show)
+            form->RefreshNavigationLayout();
+    }
+}
+
+IMainWindowHost* TVnApp::CreateMainWindow()
+{
+    auto* form = new TVnMainForm(VnResourceDataModule());
+    form->ApplyNavigationSettings();
+    return form;
+}
+
+TVnMainForm* TVnApp::MainForm() const
+{
+    auto* wm = dynamic_cast<TWindowManager*>(WindowManager());
+    return wm ? qobject_cast<TVnMainForm*>(wm->MainForm()) : nullptr;
+}
+
+void TVnApp::CloseAllDocuments(bool showStartPage)
+{
+    if (TProtoWindowManager* wm = WindowManager())
+        wm->CloseAllMonitors();
+    CloseAllRoots();
+    ResetProductGlobals();
+    UpdateGroupCaption();
+    SetPeriodNotice(GetGroupPeriodText());
+    ShowStartPage(showStartPage);
+}
+
+void TVnApp::SetPeriodNotice(const QString& text)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetPeriodNotice(text);
+}
+
+void TVnApp::UpdateActiveDocumentStatus(TProtoGroup* document)
+{
+    if (TVnMainForm* form = MainForm())
+        form->UpdateActiveDocumentStatus(document);
+}
+
+void TVnApp::RefreshNavigationLayout()
+{
+    if (TVnMainForm* form = MainForm())
+        form->RefreshNavigationLayout();
+}
+
+bool TVnApp::NavPanelVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->NavPanelVisible();
+}
+
+void TVnApp::SetNavPanelVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetNavPanelVisible(visible);
+}
+
+bool TVnApp::WorkflowVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->WorkflowVisible();
+}
+
+void TVnApp::SetWorkflowVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetWorkflowVisible(visible);
+}
+
+bool TVnApp::AcqVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->AcqVisible();
+}
+
+void TVnApp::SetAcqVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetAcqVisible(visible);
+}
+
+bool TVnApp::AcqHelpVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->AcqHelpVisible();
+}
+
+void TVnApp::SetAcqHelpVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetAcqHelpVisible(visible);
 }
 
 std::unique_ptr<TProtoRoot> TVnApp::CreateRoot()

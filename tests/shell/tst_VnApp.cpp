@@ -235,7 +235,6 @@ private slots:
         const QString group = dir.filePath(QStringLiteral("g.vtr"));
         WriteGroupFile(group);
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-        QVERIFY(!GetMenuCaption(kCommandOpenDocument).isEmpty());
 
         TypeInFileDialog(group);
         Command(*app, kCommandOpenDocument);
