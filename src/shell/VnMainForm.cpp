@@ -5,6 +5,7 @@
 #include "framework/ui/LegacyMRUFileList.h"
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
+#include "framework/ui/WindowPlacement.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
@@ -181,13 +182,17 @@ TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMain
         size = ReadInitAppInteger(QStringLiteral("ToolBarSize"), defaultSize, false);
     SetToolBarSize(size);
     ApplyCreationRules();
+    if (TZOLSettings::IsInitialized())
+        ApplyWindowPlacement(*this);
 }
 
 TVnMainForm::~TVnMainForm()
 {
     try {
-        if (TZOLSettings::IsInitialized())
+        if (TZOLSettings::IsInitialized()) {
             WriteInitAppInteger(QStringLiteral("ToolBarSize"), m_toolBarSize, false);
+            SaveWindowPlacement(*this);
+        }
     } catch (const std::exception&) {
         // Settings never stop the program; the size is then not kept.
     }
@@ -496,11 +501,6 @@ void TVnMainForm::showEvent(QShowEvent* event)
     if (QMenu* debug = Menu(QStringLiteral("&Debug")))
         debug->menuAction()->setVisible(true);
     m_reportHeaderPanel->hide();
-}
-
-void TVnMainForm::closeEvent(QCloseEvent* event)
-{
-    QMainWindow::closeEvent(event);
 }
 
 bool TVnMainForm::event(QEvent* event)
