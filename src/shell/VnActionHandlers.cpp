@@ -74,8 +74,8 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
 
 void RegisterShell()
 {
-    TVnResourceDataModule& module = VnResourceDataModule();
-    WireShellActionHandlers(module);
+    // The module wires the shell's handlers as it is made.
+    VnResourceDataModule();
     SetVnShellHooks(&g_shellHooks);
 }
 
@@ -84,4 +84,5 @@ void UnregisterShell()
     if (VnShellHooks() == &g_shellHooks)
         SetVnShellHooks(nullptr);
     FreeVnResourceDataModule();
+    FreeMRUFileList();
 }

@@ -9,6 +9,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/ui/FileDialogs.h"
+#include "System/Base/ui/MRUFileList.h"
 #include "framework/CommandLine.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
@@ -253,6 +254,11 @@ void TVnApp::ShowStartPage(bool show)
 
 IMainWindowHost* TVnApp::CreateMainWindow()
 {
+    // The recent-file actions read the process-wide list of recent files.
+    if (!MRUFileListExists())
+        InitMRUFileList();
+    else
+        GetMRUFileList().LoadFromSettings();
     auto* form = new TVnMainForm(VnResourceDataModule());
     form->ApplyNavigationSettings();
     return form;

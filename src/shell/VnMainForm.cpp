@@ -176,7 +176,7 @@ TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMain
     m_recentFiles = new legacy::TMRUFileList(this);
     m_recentFiles->LoadRecentFiles();
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int defaultSize = screen && screen->geometry().width() >= 1024 ? 1 : 0;
+    const int defaultSize = DefaultToolBarSize(screen ? screen->geometry().width() : 0);
     int size = defaultSize;
     if (TZOLSettings::IsInitialized())
         size = ReadInitAppInteger(QStringLiteral("ToolBarSize"), defaultSize, false);

@@ -113,6 +113,8 @@ public:
     // 0 small (16-pixel images, height 25), 1 large (24-pixel images, height 33); other values
     // leave the bar as it is and are only kept.
     int ToolBarSize() const { return m_toolBarSize; }
+    // Without a stored size: large from a screen 1024 pixels wide.
+    static int DefaultToolBarSize(int screenWidth) { return screenWidth >= 1024 ? 1 : 0; }
     void SetToolBarSize(int size);
     QToolBar* MainToolBar() const { return m_toolBar; }
     QMenu* Menu(const QString& caption) const;
@@ -158,9 +160,7 @@ private:
     void HandleWindowCommand(TMessage& message);
     bool eventFilter(QObject* watched, QEvent* event) override;
     static int ReadSetting(const QString& section, const QString& name, int defaultValue);
-    static bool ReadFlag(const QString& section, const QString& name, bool defaultValue);
     static void WriteSetting(const QString& section, const QString& name, int value);
-    static void WriteFlag(const QString& section, const QString& name, bool value);
 
     TVnResourceDataModule& m_module;
     legacy::TMRUFileList* m_recentFiles = nullptr;

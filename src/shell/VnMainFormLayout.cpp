@@ -8,8 +8,8 @@
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
 #include "group/GroupRoot.h"
+#include "group/VnSettings.h"
 #include "shell/VnResourceDataModule.h"
-#include "group/VnGlo.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -19,9 +19,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-class TVnActionLinks;
-// The links of the linked-action tabs come with the action links of the product globals; until
-// they exist no action has links.
 namespace {
 
 constexpr int kFieldHelpHeight = 150;
@@ -39,21 +36,10 @@ int TVnMainForm::ReadSetting(const QString& section, const QString& name, int de
                            : defaultValue;
 }
 
-bool TVnMainForm::ReadFlag(const QString& section, const QString& name, bool defaultValue)
-{
-    return SettingsReady() ? TZOLSettings::GetInstance().ReadBool(section, name, false, defaultValue) : defaultValue;
-}
-
 void TVnMainForm::WriteSetting(const QString& section, const QString& name, int value)
 {
     if (SettingsReady())
         TZOLSettings::GetInstance().WriteInteger(section, name, false, value);
-}
-
-void TVnMainForm::WriteFlag(const QString& section, const QString& name, bool value)
-{
-    if (SettingsReady())
-        TZOLSettings::GetInstance().WriteBool(section, name, false, value);
 }
 
 // ---- navigation boxes ----
@@ -63,7 +49,8 @@ void TVnMainForm::SetWorkflowVisible(bool visible)
     if (visible == m_workflowOn)
         return;
     m_workflowOn = visible;
-    WriteFlag(QStringLiteral("More"), QStringLiteral("ShowWorkflow"), visible);
+    if (SettingsReady())
+        SetShowWorkflow(visible);
     RefreshNavigationLayout();
 }
 
@@ -72,7 +59,8 @@ void TVnMainForm::SetAcqVisible(bool visible)
     if (visible == m_acqOn)
         return;
     m_acqOn = visible;
-    WriteFlag(QStringLiteral("More"), QStringLiteral("ShowAcqusitionModule"), visible);
+    if (SettingsReady())
+        SetShowAcqusitionModule(visible);
     RefreshNavigationLayout();
 }
 
@@ -81,7 +69,8 @@ void TVnMainForm::SetAcqHelpVisible(bool visible)
     if (visible == m_acqHelpOn)
         return;
     m_acqHelpOn = visible;
-    WriteFlag(QStringLiteral("More"), QStringLiteral("ShowFieldHelp"), visible);
+    if (SettingsReady())
+        SetShowFieldHelp(visible);
     RefreshNavigationLayout();
 }
 
@@ -90,19 +79,20 @@ void TVnMainForm::SetNavPanelVisible(bool visible)
     if (visible == m_navPanelOn)
         return;
     m_navPanelOn = visible;
-    WriteFlag(QStringLiteral("Application"), QStringLiteral("UseNavigator"), visible);
-    const TProtoPlatForm* app = TProtoPlatForm::Application();
-    if (app && app->CurrentRoot())
-        m_module.QueueAction(QStringLiteral("ShowOrHideOutlookBarAction"));
+    // Writing the setting queues the navigation bar's show-or-hide action (the module's hook).
+    if (SettingsReady())
+        SetUseNavigator(visible);
     RefreshNavigationLayout();
 }
 
 void TVnMainForm::ApplyNavigationSettings()
 {
-    m_navPanelOn = ReadFlag(QStringLiteral("Application"), QStringLiteral("UseNavigator"), true);
-    m_workflowOn = ReadFlag(QStringLiteral("More"), QStringLiteral("ShowWorkflow"), true);
-    m_acqOn = ReadFlag(QStringLiteral("More"), QStringLiteral("ShowAcqusitionModule"), true);
-    m_acqHelpOn = ReadFlag(QStringLiteral("More"), QStringLiteral("ShowFieldHelp"), true);
+    if (SettingsReady()) {
+        m_navPanelOn = GetUseNavigator();
+        m_workflowOn = GetShowWorkflow();
+        m_acqOn = GetShowAcqusitionModule();
+        m_acqHelpOn = GetShowFieldHelp();
+    }
     RefreshNavigationLayout();
 }
 

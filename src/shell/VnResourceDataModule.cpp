@@ -7,6 +7,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/VnGlo.h"
+#include "group/VnSettings.h"
 #include "shell/VnActionHandlers.h"
 #include "shell/VnActionTable.h"
 #include "shell/VnApp.h"
@@ -104,6 +105,7 @@ TVnResourceDataModule::TVnResourceDataModule(QObject* parent) : QObject(parent)
     setObjectName(QStringLiteral("VnResourceDataModule"));
     CreateActions();
     HideAtCreation();
+    WireShellActionHandlers(*this);
     ModalMonitorRunning = [] {
         TWindowManager* wm = TWindowManager::Current();
         return wm && wm->RunningModalMonitor();
@@ -117,11 +119,17 @@ TVnResourceDataModule::TVnResourceDataModule(QObject* parent) : QObject(parent)
     };
     if (qApp)
         qApp->installEventFilter(this);
+    SetUseNavigatorChangedHook([this] {
+        const TProtoPlatForm* app = TProtoPlatForm::Application();
+        if (app && app->CurrentRoot())
+            QueueAction(QStringLiteral("ShowOrHideOutlookBarAction"));
+    });
 }
 
 TVnResourceDataModule::~TVnResourceDataModule()
 {
     m_applicationEvents.OnIdle = nullptr;
+    SetUseNavigatorChangedHook(nullptr);
     m_pending.clear();
 }
 

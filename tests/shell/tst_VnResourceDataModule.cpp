@@ -98,7 +98,8 @@ private slots:
         QTest::newRow("K3 switch hidden") << "HandleK3Action" << "&Vantrol"
                                           << QString::fromUtf8("Byt befintligt uppdrag till vantrolredovisning enligt K3...")
                                           << none << -1 << "" << 0 << false;
-        QTest::newRow("recent file 5") << "MRUAction5" << "MRU" << "MRUAction5" << none << -1 << "" << 5 << true;
+        // Shown only for an entry of the recent files, of which there are none.
+        QTest::newRow("recent file 5") << "MRUAction5" << "MRU" << "MRUAction5" << none << -1 << "" << 5 << false;
         QTest::newRow("file list") << "FileListAction" << "Arkiv" << QString::fromUtf8("Öppna via förteckningen. . .")
                                    << none << 1 << "" << 1 << true;
         QTest::newRow("close") << "CloseAction" << "Arkiv" << QString::fromUtf8("S&täng / Nollställ")
