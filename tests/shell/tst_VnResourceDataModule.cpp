@@ -6,11 +6,14 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "framework/GloClass.h"
+#include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
 #include "framework/dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/WindowManager.h"
 #include "group/GroupUtils.h"
+#include "import/ui/ImportCompanies.h"
+#include "shell/VnActionHandlers.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -350,6 +353,43 @@ private slots:
         QCOMPARE(copy.text(), made->text());
         copy.ShowForm(9);
         QCOMPARE(shows, QList<int>{9});
+    }
+
+    void importCommandsAndTheirShell()
+    {
+        StatusCountingApp app;
+        QVERIFY(app.Initialize());
+        TVnResourceDataModule& module = VnResourceDataModule();
+        TVnAction* text = module.Action(QStringLiteral("ImportTextAction"));
+        TVnAction* sie = module.Action(QStringLiteral("ImportSIEAction"));
+        text->Update();
+        sie->Update();
+        QVERIFY(!text->isEnabled());
+        QVERIFY(sie->isEnabled());
+
+        TProtoRoot* root = app.OpenNewRoot();
+        app.SetCurrentRoot(root->RootId());
+        app.ShowStartPage(false);
+        text->Update();
+        QVERIFY(text->isEnabled());
+        const TImportCompaniesShell shell = ImportCompaniesShell(module);
+        shell.RefreshPeriodNotice();
+        QCOMPARE(app.MainForm()->findChild<QLabel*>(QStringLiteral("PeriodNotice"))->text(), GetGroupPeriodText());
+        QStringList ran;
+        module.SetExecuteHandler(QStringLiteral("ShowCompanyListActionExecute"), [&ran](TVnAction& s) { ran << s.Name(); });
+        shell.QueueShowCompanyList();
+        QCOMPARE(module.PendingCount(), 1);
+        QVERIFY(IdlePass(module));
+        QCOMPARE(ran, QStringList{"ShowCompanyListAction"});
+        // Switching the navigation panel with a document queues the navigation bar's action.
+        app.MainForm()->SetNavPanelVisible(false);
+        QCOMPARE(module.PendingCount(), 1);
+        app.MainForm()->SetNavPanelVisible(true);
+        QCOMPARE(module.PendingCount(), 2);
+
+        shell.CloseAllAndShowStartPage();
+        QVERIFY(!app.CurrentRoot());
+        QCOMPARE(app.MainForm()->PageIndex(), 0);
     }
 
     void copyKeyGoesToModalTwinInModalMonitor()
