@@ -6,6 +6,7 @@
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
 #include "framework/ui/WindowPlacement.h"
+#include "framework/ui/WmMainForm.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
@@ -523,14 +524,7 @@ void TVnMainForm::WndProc(TMessage& message)
         HandleWindowCommand(message);
     } else if (message.Msg == kPlatformRequestMessage) {
         // The framework's idle request goes to every other window until one answers.
-        for (IMessageWindow* window : IMessageWindow::Windows()) {
-            if (window == this)
-                continue;
-            if (const std::intptr_t answer = SendMessage(window, message.Msg, message.WParam, message.LParam)) {
-                message.Result = answer;
-                return;
-            }
-        }
+        OfferRequestToOtherWindows(this, message);
     }
 }
 
@@ -570,13 +564,7 @@ QWidget* TVnMainForm::DockHost()
 
 TProtoMonitor* TVnMainForm::ActiveView()
 {
-    const QObjectList& children = m_dockPanel->children();
-    for (auto it = children.crbegin(); it != children.crend(); ++it) {
-        auto* monitor = qobject_cast<TProtoMonitor*>(*it);
-        if (monitor && !monitor->Closed())
-            return monitor;
-    }
-    return nullptr;
+    return LastOpenMonitor(*m_dockPanel);
 }
 
 legacy::TMRUFileList* TVnMainForm::RecentFiles()

@@ -1,19 +1,12 @@
-#include "common/TestSupport.h"
-#include "Engines/DuzoApi/DuzoInterface.h"
-#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
-#include "Engines/DuzoModelManager/DuzoPackageData.h"
-#include "System/Base/MessageService.h"
+#include "ShellTesting.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
-#include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/ui/MRUFileList.h"
 #include "clientregister/BureauFlags.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
 #include "framework/QovDocument.h"
 #include "framework/SeRoot.h"
-#include "framework/dc/FrameworkDcLibrary.h"
-#include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/ProtoMonitor.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
@@ -127,30 +120,9 @@ class TstVnMainForm : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
-    }
-    void cleanupTestCase()
-    {
-        FreeVnResourceDataModule();
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-    }
-    void init()
-    {
-        FreeGloClass();
-        FreeVnResourceDataModule();
-    }
+    void initTestCase() { vntest::InitShellTestCase(); }
+    void cleanupTestCase() { vntest::CleanupShellTestCase(); }
+    void init() { vntest::InitShellTestCaseRun(); }
 
     // First in the class: no size is stored yet.
     void toolBarSize()

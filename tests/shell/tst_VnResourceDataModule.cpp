@@ -1,15 +1,8 @@
 #include "common/DialogTesting.h"
-#include "common/TestSupport.h"
-#include "Engines/DuzoApi/DuzoInterface.h"
-#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
-#include "Engines/DuzoModelManager/DuzoPackageData.h"
-#include "System/Base/MessageService.h"
-#include "System/Base/modelview/ModelViewLibrary.h"
+#include "ShellTesting.h"
 #include "framework/GloClass.h"
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
-#include "framework/dc/FrameworkDcLibrary.h"
-#include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/WindowManager.h"
 #include "group/GroupUtils.h"
 #include "import/ui/ImportCompanies.h"
@@ -53,31 +46,9 @@ class TstVnResourceDataModule : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
-    }
-    void cleanupTestCase()
-    {
-        FreeVnResourceDataModule();
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-    }
-    void init()
-    {
-        FreeGloClass();
-        // Each case attaches its own handlers to a fresh module.
-        FreeVnResourceDataModule();
-    }
+    void initTestCase() { vntest::InitShellTestCase(); }
+    void cleanupTestCase() { vntest::CleanupShellTestCase(); }
+    void init() { vntest::InitShellTestCaseRun(); }
 
     void actionTable_data()
     {
