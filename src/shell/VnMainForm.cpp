@@ -260,6 +260,8 @@ QWidget* TVnMainForm::BuildNavPanel(QWidget* parent)
     auto* panel = new QWidget(parent);
     panel->setObjectName(QStringLiteral("NavPanel"));
     panel->setFixedWidth(kNavPanelWidth);
+    // The default heights are thirds of the panel, known only once it is laid out.
+    panel->installEventFilter(this);
     QVBoxLayout* column = NewColumn(panel);
     m_workflowBox = NewNavBox(QStringLiteral("WorkflowGroupBox"), QStringLiteral("Arbeidsgang"), panel,
                               [this] { SetWorkflowVisible(false); });

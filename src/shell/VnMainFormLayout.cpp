@@ -101,7 +101,10 @@ int TVnMainForm::StoredTreeHeight() const
     const int third = m_navPanel->height() / 3;
     if (!m_workflowOn && m_acqOn)
         return third;
-    return ReadSetting(QStringLiteral("MainForm"), QStringLiteral("TreeHight"), third);
+    // The settings keep the first default they answered with: the third is put in here, not
+    // handed to them, since the panel's height changes.
+    const int stored = ReadSetting(QStringLiteral("MainForm"), QStringLiteral("TreeHight"), -1);
+    return stored < 0 ? third : stored;
 }
 
 namespace {
@@ -178,6 +181,8 @@ bool TVnMainForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_statusBar && event->type() == QEvent::Resize)
         StatusBarResize();
+    else if (watched == m_navPanel && event->type() == QEvent::Resize)
+        RefreshNavigationLayout();
     return QMainWindow::eventFilter(watched, event);
 }
 

@@ -252,6 +252,13 @@ private slots:
         auto* helpSplitter = form->findChild<QWidget*>(QStringLiteral("AcqHelpSplitter"));
         QVERIFY(form->NavPanelVisible());
         QVERIFY(!panel->isHidden() && !splitter->isHidden());
+        // Nothing stored: the acquisition box takes a third of the panel, whatever its height.
+        for (int height : {700, 500}) {
+            form->resize(1000, height);
+            for (int pass = 0; pass < 4; ++pass)
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(acq->height(), panel->height() / 3);
+        }
         QVERIFY(!acqSplitter->isHidden() && !helpSplitter->isHidden());
 
         // Without the workflow the acquisition box fills the panel and its splitter goes.
