@@ -2,6 +2,7 @@
 
 #include "System/Base/ZolSettings.h"
 #include "framework/PlatForm.h"
+#include "framework/ProtoRoot.h"
 #include "framework/ui/LegacyMRUFileList.h"
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"

@@ -6,6 +6,7 @@
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/storage/StorageEntry.h"
 #include "framework/GloClass.h"
 #include "framework/dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"

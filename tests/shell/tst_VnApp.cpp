@@ -1,3 +1,4 @@
+#include "ShellTesting.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -132,26 +133,13 @@ class TstVnApp : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        // The copy under test runs as the program does, so a start of the program meets it.
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        // The application starts the forms engine with the program folder's forms.
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
+        // The copy under test runs as the program does ("vantrel"), so a start of the program
+        // meets it.
+        vntest::InitShellTestCase();
         // The group's layouts come with their worksheets, as in the program.
         RegisterTables();
     }
-    void cleanupTestCase()
-    {
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-    }
+    void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init() { FreeGloClass(); }
 
     void documentOpensSavesAndReopens()
