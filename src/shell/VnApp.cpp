@@ -533,7 +533,11 @@ bool RememberWhenDone(const QString& path, const std::function<bool()>& step)
 bool TVnApp::OpenDocument(const QString& fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    return RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; });
+    if (!RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; }))
+        return false;
+    // An open document is shown in the work area.
+    ShowStartPage(false);
+    return true;
 }
 
 bool TVnApp::SaveCurrentDocument(bool chooseName)

@@ -25,6 +25,7 @@
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
+#include "shell/VnMainForm.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
@@ -224,9 +225,11 @@ private slots:
         WriteGroupFile(group);
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
 
+        QCOMPARE(app->MainForm()->PageIndex(), 0);
         TypeInFileDialog(group);
         Command(*app, kCommandOpenDocument);
         QCOMPARE(CurrentFile(*app), group);
+        QCOMPARE(app->MainForm()->PageIndex(), 1);
 
         // The initial name's extension before another one: the other one goes.
         TypeInFileDialog(dir.filePath(QStringLiteral("Kopi.vtr.xls")));
