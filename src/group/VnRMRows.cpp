@@ -404,7 +404,9 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
         m_records.reserve(m_records.size() + m_records.size() / 2 + 2);
     // After every record of a lower or equal index, as a sorted insert of rows would place it.
     size_t place = m_records.size();
-    if (m_records.empty() || m_records.back().CompanyIndex <= companyIndex) {
+    // The bound kept in the row answers for the company being placed without a look at the last
+    // record, which has mostly left the cache since that company's turn.
+    if (companyIndex >= m_maxCompanyIndex || m_records.empty() || m_records.back().CompanyIndex <= companyIndex) {
         m_records.push_back(record);
     } else {
         auto it = std::upper_bound(m_records.begin(), m_records.end(), companyIndex,
