@@ -120,7 +120,7 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     virtual bool CanDrag() const { return true; }
     virtual bool IsRootRow() const { return false; }
 
-    // Children held in compact form (see CompactChildren) become rows when one is asked for.
+    // Children held in compact form (see MakeCompactChildrenReal) become rows when one is asked for.
     TRMRow* GetChild(int index) const
     {
         if (m_compactCount > 0)
