@@ -456,7 +456,8 @@ void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
         }
     }
     if (removed > 0) {
-        m_records.erase(std::remove_if(from, to, [company](const TCompanyAmount& r) { return r.Company == company; }), to);
+        const auto ofCompany = [company](const TCompanyAmount& r) { return r.Company == company; };
+        m_records.erase(std::remove_if(from, to, ofCompany), to);
         SyncCompactCount();
         CountChildrenInLayout(-removed, -visible);
         // Each row would have reported its own removal.
@@ -535,8 +536,10 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
         if (moved != m_records.end())
             moved->CompanyIndex = newIndex;
         m_maxCompanyIndex = std::max(m_maxCompanyIndex, newIndex);
-        std::stable_sort(m_records.begin(), m_records.end(),
-                         [](const TCompanyAmount& a, const TCompanyAmount& b) { return a.CompanyIndex < b.CompanyIndex; });
+        const auto byIndex = [](const TCompanyAmount& a, const TCompanyAmount& b) {
+            return a.CompanyIndex < b.CompanyIndex;
+        };
+        std::stable_sort(m_records.begin(), m_records.end(), byIndex);
         return;
     }
     TVnBolagRad* moved = FindCompanyRow(oldIndex);

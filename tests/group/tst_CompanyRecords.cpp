@@ -81,7 +81,9 @@ private slots:
         QTest::newRow("balance changes sign") << RecordsStep([](RecordsGroup& g) {
             g.List.Replace(g.Parent, {{1930, 500}, {1940, 20}, {2440, 300}});
         });
-        QTest::newRow("balance drops to nothing") << RecordsStep([](RecordsGroup& g) { g.List.Replace(g.Sub, {{1930, 0}}); });
+        QTest::newRow("balance drops to nothing") << RecordsStep([](RecordsGroup& g) {
+            g.List.Replace(g.Sub, {{1930, 0}});
+        });
         // The row of the old side finds the company's amount there and drops it to nothing.
         QTest::newRow("one account placed again") << RecordsStep([](RecordsGroup& g) {
             TAccountClass* account = g.Sub->FindAccountByNumber(2440);
