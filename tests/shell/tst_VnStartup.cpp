@@ -82,9 +82,10 @@ public:
         SetVnShellHooks(nullptr);
         Teardown();
     }
-    void OpenGroupFile(const QString& name, const QString& folder, const QString& client) override
+    TProtoRoot* OpenGroupFile(const QString& name, const QString& folder, const QString& client) override
     {
         calls << QStringLiteral("open [%1] [%2] [%3]").arg(name, folder, client);
+        return nullptr;
     }
     bool CloseDocumentQuery() override
     {
