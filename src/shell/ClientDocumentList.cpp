@@ -5,6 +5,7 @@
 #include "platform/FormatSettings.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFileInfo>
 
 namespace {
@@ -35,7 +36,8 @@ TClientDocumentEntries ListLocalClientDocuments(const QString& folder, const QSt
 {
     TClientDocumentEntries entries;
     const QDir dir(folder);
-    const QString periodText = QString::number(period);
+    // A filter of 0 or less is no filter: negative ones compare as 0, or they would hide every file.
+    const QString periodText = QString::number(std::max(period, 0));
     // Without QDir::CaseSensitive the pattern matches the extension in any letter case.
     const QFileInfoList files = dir.entryInfoList({u'*' + extension}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& file : files) {

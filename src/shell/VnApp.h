@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/VnCommandHandlers.h"
 #include "shell/VnResApp.h"
 
 // Commands of the run-time File menu and tool bar.
@@ -105,6 +106,14 @@ public:
     // The notice of the main window's dock box: the group's period text.
     void SetPeriodNotice(const QString& text);
     const QString& PeriodNotice() const { return m_periodNotice; }
+    // The visibility of a box of the navigation panel; setting it stores its setting and lays the
+    // panel out again.
+    bool NavBoxVisible(TVnNavBox box) const;
+    void SetNavBoxVisible(TVnNavBox box, bool visible);
+    // Lays the navigation panel out again for the current document and workflow.
+    virtual void RefreshNavigationLayout();
+    // A plain question with OK and Cancel; the dialog result (1 OK).
+    virtual int AskOkCancel(const QString& text);
     // This copy holds the program's running mark.
     bool HoldsRunningMark() const;
 

@@ -32,10 +32,11 @@ public:
     virtual void RefreshAcquisitionOverview(TVnRoot& /*root*/) {}
     virtual bool AcquisitionInUse(TVnRoot& /*root*/) { return false; }
 
-    // ---- group tables ----
-    // Shows the group table of the document type (21 balance sheet, 22 income statement, 27 cash
-    // flow, 30 note table); false when the program has no such table yet.
-    virtual bool ShowGroupTable(TVnRoot& /*root*/, int /*docType*/) { return false; }
+    // ---- group views the group library does not hold ----
+    // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26
+    // cash-flow layout, 27 cash-flow table, 29 yearbook notes, 30 note table); false when the
+    // program has no such view yet.
+    virtual bool ShowGroupView(TVnRoot& /*root*/, int /*docType*/) { return false; }
 };
 
 // Installs the services (nullptr: the answers above) and answers the installed ones.
