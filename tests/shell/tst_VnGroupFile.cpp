@@ -1,3 +1,4 @@
+#include "GroupFileTestSupport.h"
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -35,105 +36,7 @@
 
 namespace {
 
-constexpr int kYes = 6;
-constexpr int kNo = 7;
-constexpr int kCancel = 2;
-
-// The numbered messages as "tag number parameters" and questions as "?number", each question
-// answered with the next of `answers` (No when none is left).
-struct GroupFileMessages
-{
-    QStringList entries;
-    QList<int> answers;
-
-    GroupFileMessages()
-    {
-        TTvMessageHooks hooks;
-        hooks.ShowByTag = [this](const QString& tag, int number, const QStringList& parameters, bool&, bool,
-                                 const QString&, int) {
-            entries << QStringLiteral("%1 %2 %3").arg(tag).arg(number).arg(parameters.join(u'|')).trimmed();
-        };
-        hooks.Ask = [this](int number, const QStringList&, int, bool&, bool, int, const QString&, int) {
-            entries << QStringLiteral("?%1").arg(number);
-            return answers.isEmpty() ? kNo : answers.takeFirst();
-        };
-        SetTvMessageHooks(hooks);
-    }
-    ~GroupFileMessages() { SetTvMessageHooks({}); }
-    GroupFileMessages(const GroupFileMessages&) = delete;
-    GroupFileMessages& operator=(const GroupFileMessages&) = delete;
-};
-
-class ActionQueue : public IVnShellHooks
-{
-public:
-    void QueueShowForm(const QString&, int) override {}
-    void ActivePageCommand(bool) override {}
-    void PostCommandId(int) override {}
-    void QueueAction(const QString& name) override { names << name; }
-    QStringList names;
-};
-
-// The acquisition module and the client register as a group file's opening reaches them.
-class ServicesDouble : public IVnGroupServices
-{
-public:
-    void RefreshK3(TVnRoot& root) override
-    {
-        calls << QStringLiteral("k3");
-        IVnGroupServices::RefreshK3(root);
-    }
-    void SynchronizeAcquisition(TVnRoot&) override { calls << QStringLiteral("sync"); }
-    void ConnectRegister(int kind) override { calls << QStringLiteral("connect %1").arg(kind); }
-    QStringList calls;
-};
-
-class GroupFileApp : public TVnApp
-{
-public:
-    GroupFileApp() : TVnApp(QStringList{})
-    {
-        SetVnShellHooks(&queue);
-        SetVnGroupServices(&services);
-    }
-    ~GroupFileApp() override
-    {
-        Teardown();
-        SetVnGroupServices(nullptr);
-        SetVnShellHooks(nullptr);
-    }
-    bool AskGroupFileName(QString& name, QString& folder) override
-    {
-        dialogFolders << folder;
-        if (dialogName.isEmpty())
-            return false;
-        name = dialogName;
-        return true;
-    }
-    TVnRoot* Group() const { return dynamic_cast<TVnRoot*>(CurrentRoot()); }
-
-    ActionQueue queue;
-    ServicesDouble services;
-    QStringList dialogFolders;
-    QString dialogName;
-};
-
-// A group file with a parent company, written by the program.
-void WriteGroup(const QString& path, bool k3)
-{
-    auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-    auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-    QVERIFY(root);
-    auto parent = std::make_unique<TJuridicalPerson>(root);
-    parent->SetCompanyId(QStringLiteral("556000-0001"));
-    parent->SetCompanyName(QStringLiteral("Mor AB"));
-    parent->Period = QStringLiteral("01012021-31122021");
-    TJuridicalPerson* added = root->GetCompanyList()->AddCompany(std::move(parent), true, false);
-    QVERIFY(added);
-    added->K3Mode = k3 ? 1 : 0;
-    QCOMPARE(root->IsK3Group(), k3);
-    QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-}
+using namespace shelltest;
 
 // A document container whose metadata carry the organisation number, the financial year and,
 // when given, the accounting setting.
