@@ -75,12 +75,15 @@ TVnApp::TVnApp(const QStringList& parameters)
     hooks.DefaultFileName = [this] { return DefaultExportFileName(); };
     hooks.Saved = [](const QString& path) { AddRecentFileAndSave(path); };
     SetVnSaveHooks(std::move(hooks));
+    // Group documents offer the application every change first; it has no use for them.
+    TVnRoot::ApplicationChangeHandler = [](int, void*) {};
 }
 
 TVnApp::~TVnApp()
 {
     Teardown();
     SetVnSaveHooks({});
+    TVnRoot::ApplicationChangeHandler = nullptr;
 }
 
 bool TVnApp::Initialize()

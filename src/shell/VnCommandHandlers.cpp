@@ -4,6 +4,7 @@
 #include "framework/ProtoWindowManager.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/TvBasic.h"
+#include "framework/ui/WindowManager.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/ResultatAvsInd.h"
@@ -143,6 +144,13 @@ void CloseActionExecute(TVnApp& app)
 void SaveActionExecute(TVnApp& app, bool saveAs)
 {
     app.SaveCurrentRoot(saveAs, false);
+}
+
+void ExitActionExecute(TVnApp& app)
+{
+    auto* wm = dynamic_cast<TWindowManager*>(app.WindowManager());
+    if (wm && wm->MainForm())
+        wm->MainForm()->close();
 }
 
 void MRUActionExecute(TVnApp& app, int tag)

@@ -44,6 +44,8 @@ void OpenActionExecute(TVnApp& app);
 void CloseActionExecute(TVnApp& app);
 // SaveAction and SaveAsAction.
 void SaveActionExecute(TVnApp& app, bool saveAs);
+// Closes the main window; its close request asks the application whether the program may end.
+void ExitActionExecute(TVnApp& app);
 // The recent-file action with that Tag (1 to 9).
 void MRUActionExecute(TVnApp& app, int tag);
 // Enabled exactly while a document is current (also the shared EnableOnDataPresent).

@@ -164,15 +164,17 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("k.vtr"));
         WriteGroup(path, k3);
         QList<int> events;
-        TVnRoot::ApplicationChangeHandler = [&events](int event, void*) { events << event; };
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         QVERIFY(created);
         GroupFileApp& app = *created;
+        QVERIFY(TVnRoot::ApplicationChangeHandler);
+        TVnRoot::ApplicationChangeHandler = [&events](int event, void*) { events << event; };
         app.OpenNewRoot();
         QVERIFY(app.OpenGroupFile(QStringLiteral("k.vtr"), dir.path(), QString()));
         QCOMPARE(app.Count(), 1);
         QCOMPARE(app.services.calls, calls);
         QVERIFY(events.contains(17));
+        TVnRoot::ApplicationChangeHandler = nullptr;
         QCOMPARE(app.LastOpenedK3(), k3);
         QCOMPARE(app.ShownPage(), 1);
     }

@@ -1,0 +1,159 @@
+#include "GroupFileTestSupport.h"
+#include "common/DialogTesting.h"
+#include "common/TestSupport.h"
+#include "import/ImportTestSupport.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "framework/GloClass.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
+#include "framework/ui/WindowManager.h"
+#include "group/AccountClass.h"
+#include "group/GroupLibrary.h"
+#include "group/SortedAccountList.h"
+#include "group/VnGlo.h"
+#include "group/VnSettings.h"
+#include "import/ui/ImportCompanies.h"
+#include "import/ui/ImportSieForm.h"
+#include "shell/VnCommandHandlers.h"
+#include "tables/TablesLibrary.h"
+
+#include <QFileDialog>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace shelltest;
+
+// The companies of the open group, each with its accounts and balances.
+QStringList GroupCompanies(TVnApp& app)
+{
+    QStringList lines;
+    auto* root = dynamic_cast<TVnRoot*>(app.CurrentRoot());
+    TCompanyList* companies = root ? root->FindCompanyList() : nullptr;
+    if (!companies || !companies->GetParentCompany())
+        return lines;
+    QList<const TJuridicalPerson*> all{companies->GetParentCompany()};
+    for (int i = 0; i < companies->GetChildCount(); ++i)
+        all << companies->GetChildCompany(i);
+    for (const TJuridicalPerson* company : all) {
+        QStringList accounts;
+        const TSortedAccountList& list = company->Accounts();
+        for (int i = 0; i < list.Count(); ++i)
+            accounts << QStringLiteral("%1=%2").arg(list.Items(i)->Number).arg(list.Items(i)->Balance, 0, 'f', 2);
+        lines << QStringLiteral("%1 %2 %3: %4")
+                     .arg(company->CompanyId(), company->Name(), company->Relation, accounts.join(u' '));
+    }
+    return lines;
+}
+
+// Imports the first row of the import dialog as long as it has one.
+void ImportEveryRow(TImportSIEForm& form)
+{
+    while (form.ImportStringGrid()->rowCount() > 0 && form.ImportStringGrid()->item(0, 4)) {
+        form.ImportStringGrid()->selectRow(form.ImportStringGrid()->rowCount() - 1);
+        form.ImportButtonClick();
+    }
+    form.reject();
+}
+
+} // namespace
+
+class TstVnGroupWork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir();
+        RegisterFrameworkUi();
+        InitMessages(QStringLiteral("VN"), 1044, false);
+        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
+            RegisterModelView();
+        RegisterDuzoModelManager();
+        RegisterFrameworkDc();
+        RegisterGroup();
+        RegisterTables();
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    }
+    void cleanupTestCase()
+    {
+        UnregisterFrameworkDc();
+        UnregisterDuzoModelManager();
+        FreeDuzoPackageData();
+        FreeDuzoInterface();
+    }
+    void init()
+    {
+        FreeGloClass();
+        FreeVnGlo();
+    }
+
+    // Two SIE files become a group, which is saved, closed, opened again from the recent files
+    // with the same companies, accounts and balances; a change then keeps the program open when
+    // the user cancels the exit.
+    void importSaveCloseReopen()
+    {
+        importtest::ImportRecorder recorder;
+        QTemporaryDir sie, target;
+        for (const QString& name : {QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")})
+            QVERIFY(QFile::copy(importtest::SieFixturesDir() + u'/' + name, sie.filePath(name)));
+        GroupFileMessages messages;
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(app);
+        SetSieImportFolder(sie.path() + u'/');
+
+        TImportCompaniesShell shell;
+        shell.RefreshPeriodNotice = [&app] { app->SetPeriodNotice(QStringLiteral("period")); };
+        shell.QueueShowCompanyList = [] { QueueShellAction(kShowCompanyListAction); };
+        shell.CloseAllAndShowStartPage = [&app] { app->CloseAllDocuments(true); };
+        vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
+        QVERIFY(ImportCompanies(kImportSieFiles, shell));
+        const QStringList imported = GroupCompanies(*app);
+        QCOMPARE(imported.size(), 2);
+        QVERIFY2(imported.at(0).contains(QString::fromUtf8("Övningsbolaget AB MS")), qPrintable(imported.at(0)));
+        QVERIFY2(imported.at(1).contains(QString::fromUtf8("Exempelföretag 44 DS")), qPrintable(imported.at(1)));
+        QVERIFY(app->IsAnyModified());
+
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        SaveActionExecute(*app, false);
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!app->IsAnyModified());
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), file});
+        QVERIFY(unzip.waitForFinished());
+        QCOMPARE(unzip.exitCode(), 0);
+        QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
+
+        CloseActionExecute(*app);
+        QVERIFY(!app->CurrentRoot());
+        QCOMPARE(app->ShownPage(), 0);
+
+        MRUActionExecute(*app, 1);
+        QVERIFY(app->Group());
+        QCOMPARE(app->Group()->SaveName(), QStringLiteral("Konsern.vtr"));
+        QCOMPARE(GroupCompanies(*app), imported);
+        QVERIFY(messages.entries.isEmpty());
+
+        app->Group()->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Ny mor AB"));
+        app->Group()->SetModified(true);
+        messages.answers = {kCancel};
+        ExitActionExecute(*app);
+        QCOMPARE(messages.entries, QStringList{"?29"});
+        QVERIFY(static_cast<TWindowManager*>(app->WindowManager())->MainForm()->isVisible());
+        QVERIFY(app->Group());
+        QVERIFY(app->IsAnyModified());
+    }
+};
+
+VN_TEST_CLASS(TstVnGroupWork);
+#include "tst_VnGroupWork.moc"
