@@ -1,6 +1,20 @@
 #pragma once
 
+#include "common/TestSupport.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
 #include "framework/DefaultStorageManager.h"
+#include "framework/GloClass.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
+#include "group/GroupLibrary.h"
+#include "group/VnGlo.h"
+#include "tables/TablesLibrary.h"
 #include "framework/TvBasic.h"
 #include "group/CompanyList.h"
 #include "group/JuridicalPerson.h"
@@ -129,6 +143,62 @@ inline void WriteGroup(const QString& path, bool k3)
     added->K3Mode = k3 ? 1 : 0;
     QCOMPARE(root->IsK3Group(), k3);
     QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+}
+
+// What a test of group files registers once: the program folder's messages and forms, the group's
+// file entries and the layouts' worksheets.
+inline void RegisterGroupFileLibraries()
+{
+    vntest::UseBuildProgramDir();
+    RegisterFrameworkUi();
+    InitMessages(QStringLiteral("VN"), 1044, false);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+    if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
+        RegisterModelView();
+    RegisterDuzoModelManager();
+    RegisterFrameworkDc();
+    RegisterGroup();
+    RegisterTables();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+}
+
+inline void UnregisterGroupFileLibraries()
+{
+    UnregisterFrameworkDc();
+    UnregisterDuzoModelManager();
+    FreeDuzoPackageData();
+    FreeDuzoInterface();
+}
+
+inline void ResetGroupFileGlobals()
+{
+    FreeGloClass();
+    FreeVnGlo();
+}
+
+// The files of the settings section "Last files2" as the settings store holds them now.
+inline QStringList RecentFiles()
+{
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    TZOLSettings& settings = TZOLSettings::GetInstance();
+    QStringList names, files;
+    settings.ReadSection(QStringLiteral("Last files2"), names, false);
+    for (const QString& name : names) {
+        QString file;
+        settings.ReadString(QStringLiteral("Last files2"), name, file, false);
+        files << file;
+    }
+    return files;
+}
+
+// Opens the group file of the folder and marks it changed.
+inline TProtoRoot* OpenChangedGroup(GroupFileApp& app, const QString& folder, const QString& name)
+{
+    TProtoRoot* root = app.OpenGroupFile(name, folder, QString());
+    if (root)
+        root->SetModified(true);
+    return root;
 }
 
 } // namespace shelltest

@@ -87,33 +87,15 @@ class TstVnCommandHandlers : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
-        RegisterGroup();
-        RegisterTables();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        RegisterGroupFileLibraries();
         RegisterPlainMonitors();
     }
     void cleanupTestCase()
     {
         UnregisterMonitorClasses();
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
+        UnregisterGroupFileLibraries();
     }
-    void init()
-    {
-        FreeGloClass();
-        FreeVnGlo();
-    }
+    void init() { ResetGroupFileGlobals(); }
 
     // Cut and copy serve form views and the tables and layouts, not the company list; paste also
     // needs text on the clipboard. Outside the tables the command goes to the form view.

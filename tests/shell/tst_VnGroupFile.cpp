@@ -51,19 +51,6 @@ void WriteMetaDataFile(const QString& path, const QString& ssn, const QString& y
     SaveStorage({}, metaData, path, nullptr, nullptr);
 }
 
-QStringList RecentFiles()
-{
-    TZOLSettings& settings = TZOLSettings::GetInstance();
-    QStringList names, files;
-    settings.ReadSection(QStringLiteral("Last files2"), names, false);
-    for (const QString& name : names) {
-        QString file;
-        settings.ReadString(QStringLiteral("Last files2"), name, file, false);
-        files << file;
-    }
-    return files;
-}
-
 } // namespace
 
 class TstVnGroupFile : public QObject
@@ -72,31 +59,15 @@ class TstVnGroupFile : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
-        // Group files hold the group's entries; group roots carry their layouts' worksheets.
-        RegisterGroup();
-        RegisterTables();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        RegisterGroupFileLibraries();
     }
     void cleanupTestCase()
     {
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
+        UnregisterGroupFileLibraries();
     }
     void init()
     {
-        FreeGloClass();
-        FreeVnGlo();
+        ResetGroupFileGlobals();
         TVnRoot::ApplicationChangeHandler = nullptr;
         SetVnCheckOutSource({});
     }
@@ -297,9 +268,8 @@ private slots:
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         QVERIFY(created);
         GroupFileApp& app = *created;
-        TProtoRoot* root = app.OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString());
+        TProtoRoot* root = OpenChangedGroup(app, dir.path(), QStringLiteral("g.vtr"));
         QVERIFY(root);
-        root->SetModified(true);
         messages.answers = {kCancel};
         QWidget* main = static_cast<TWindowManager*>(app.WindowManager())->MainForm();
         main->close();
@@ -333,9 +303,8 @@ private slots:
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         QVERIFY(created);
         GroupFileApp& app = *created;
-        TProtoRoot* first = app.OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString());
+        TProtoRoot* first = OpenChangedGroup(app, dir.path(), QStringLiteral("g.vtr"));
         QVERIFY(first);
-        first->SetModified(true);
         app.services.calls.clear();
         app.ParseCommandLine({QStringLiteral("/D") + dir.filePath(document), QStringLiteral("/PE202112")});
         QCOMPARE(messages.entries, asked);
@@ -355,9 +324,7 @@ private slots:
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         QVERIFY(created);
         GroupFileApp& app = *created;
-        TProtoRoot* root = app.OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString());
-        QVERIFY(root);
-        root->SetModified(true);
+        QVERIFY(OpenChangedGroup(app, dir.path(), QStringLiteral("g.vtr")));
         messages.answers = {kNo};
         auto* wm = static_cast<TWindowManager*>(app.WindowManager());
         SendMessage(dynamic_cast<IMessageWindow*>(wm->MainForm()), kWmCommand, 9995, 0);

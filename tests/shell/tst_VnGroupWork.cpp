@@ -71,31 +71,13 @@ class TstVnGroupWork : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
-        RegisterGroup();
-        RegisterTables();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        RegisterGroupFileLibraries();
     }
     void cleanupTestCase()
     {
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
+        UnregisterGroupFileLibraries();
     }
-    void init()
-    {
-        FreeGloClass();
-        FreeVnGlo();
-    }
+    void init() { ResetGroupFileGlobals(); }
 
     // Two SIE files become a group, which is saved, closed, opened again from the recent files
     // with the same companies, accounts and balances; a change then keeps the program open when

@@ -1,4 +1,5 @@
 #include "FormCompiler.h"
+#include "GroupFileTestSupport.h"
 #include "common/DataApiDouble.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
@@ -37,17 +38,6 @@
 #include <QTimer>
 
 namespace {
-
-// The shell's queued actions.
-class QueuedActions : public IVnShellHooks
-{
-public:
-    void QueueShowForm(const QString&, int) override {}
-    void ActivePageCommand(bool) override {}
-    void PostCommandId(int) override {}
-    void QueueAction(const QString& name) override { names << name; }
-    QStringList names;
-};
 
 // Records what start-up hands to the operations other work fills.
 // The data API of the form-instance commands: a lookup finds every instance but 9; a deletion is
@@ -132,7 +122,7 @@ public:
     static inline bool lastMainWindowVisible = false;
 
 private:
-    QueuedActions m_queued;
+    shelltest::ActionQueue m_queued;
 };
 
 std::unique_ptr<StartApp> Start(const QStringList& parameters)
