@@ -77,6 +77,11 @@ public:
     }
     void SynchronizeAcquisition(TVnRoot&) override { calls << QStringLiteral("sync"); }
     void ConnectRegister(int kind) override { calls << QStringLiteral("connect %1").arg(kind); }
+    bool ImportClient(TVnRoot&, const QString& clientId) override
+    {
+        calls << QStringLiteral("client %1").arg(clientId);
+        return true;
+    }
     void SetWorkflowKind(TVnRoot&, int kind) override { calls << QStringLiteral("workflow %1").arg(kind); }
     void RefreshAcquisitionOverview(TVnRoot&) override { calls << QStringLiteral("overview"); }
     bool AcquisitionInUse(TVnRoot&) override { return acquisitionInUse; }

@@ -14,6 +14,7 @@
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
 #include "group/GroupLibrary.h"
+#include "group/CompanyListHooks.h"
 #include "group/GroupMessages.h"
 #include "group/SortedAccountList.h"
 #include "group/AccountClass.h"
@@ -242,6 +243,52 @@ private slots:
         app->CloseAllDocuments(true);
         QVERIFY(!DocumentPresentUpdate(*app).Enabled);
         QCOMPARE(app->ShownPage(), 0);
+    }
+
+    // New: the company list of a new group asks for the first company; cancelling it closes the
+    // group again. Open, save and close work on the current group file.
+    void fileCommands()
+    {
+        QTemporaryDir dir;
+        WriteGroup(dir.filePath(QStringLiteral("g.vtr")), false);
+        GroupFileMessages messages;
+        auto app = StartHandlerApp();
+        SetSaveFolder(dir.path() + u'/');
+        bool accept = false;
+        const TShowCompanyDataDialogHook previous =
+            SetShowCompanyDataDialogHook([&accept](TJuridicalPerson& company, IGroupRoot*) {
+                company.SetCompanyId(QStringLiteral("556000-0009"));
+                company.SetCompanyName(QStringLiteral("Ny AB"));
+                return accept;
+            });
+        NewActionExecute(*app);
+        QVERIFY(!app->CurrentRoot());
+        QCOMPARE(app->ShownPage(), 0);
+        accept = true;
+        NewActionExecute(*app);
+        SetShowCompanyDataDialogHook(previous);
+        QVERIFY(app->Group());
+        QCOMPARE(app->Group()->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Ny AB"));
+        QCOMPARE(app->WindowManager()->ActiveDocType(), 23);
+        QCOMPARE(app->ShownPage(), 1);
+
+        // The new group's changes: No, and the file dialog opens the file.
+        app->dialogName = QStringLiteral("g.vtr");
+        OpenActionExecute(*app);
+        QCOMPARE(messages.entries, QStringList{"?29"});
+        QCOMPARE(app->Group()->SaveName(), QStringLiteral("g.vtr"));
+        QCOMPARE(app->ShownPage(), 1);
+        QCOMPARE(app->dialogFolders.size(), 1);
+
+        app->Group()->SetModified(true);
+        SaveActionExecute(*app, false);
+        QVERIFY(!app->IsAnyModified());
+        CloseActionExecute(*app);
+        QCOMPARE(messages.entries.size(), 1);
+        QVERIFY(!app->CurrentRoot());
+        QCOMPARE(app->ShownPage(), 0);
+        MRUActionExecute(*app, 1);
+        QCOMPARE(app->Group()->SaveName(), QStringLiteral("g.vtr"));
     }
 
     // A layout not ready for its table (accounts not connected, the user goes to the layout):

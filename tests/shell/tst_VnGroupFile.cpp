@@ -315,6 +315,37 @@ private slots:
             QCOMPARE(app.CurrentRoot(), first);
     }
 
+    // A later start names a client: the open group of that client is filled again; another
+    // client replaces the open group, after the close question, with a new one filled from it.
+    void commandLineClient()
+    {
+        QTemporaryDir dir;
+        WriteGroup(dir.filePath(QStringLiteral("g.vtr")), false);
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        GroupFileApp& app = *created;
+        TProtoRoot* first = OpenChangedGroup(app, dir.path(), QStringLiteral("g.vtr"));
+        QVERIFY(first);
+        GetVnGlo().ClientId = QStringLiteral("K1");
+        app.services.calls.clear();
+        app.queue.names.clear();
+        app.ParseCommandLine({QStringLiteral("/CK1"), QStringLiteral("/ST5")});
+        QCOMPARE(app.services.calls, (QStringList{"connect 1", "client K1"}));
+        QCOMPARE(app.CurrentRoot(), first);
+        QCOMPARE(GetGloClass().StValue(), QStringLiteral("5"));
+        QVERIFY(messages.entries.isEmpty());
+
+        app.services.calls.clear();
+        app.ParseCommandLine({QStringLiteral("/CK2")});
+        QCOMPARE(messages.entries, QStringList{"?29"});
+        QCOMPARE(app.services.calls, (QStringList{"connect 1", "client K2"}));
+        // A new, empty group in place of the open one.
+        QVERIFY(app.Group() && !app.Group()->FindCompanyList()->HasParentCompany());
+        QVERIFY(app.Group()->IsBureauDocument());
+        QCOMPARE(app.queue.names, QStringList{kShowCompanyListAction});
+    }
+
     // Window command 9995 with fewer recent files: the close question, then the open dialog.
     void recentFileBeyondTheList()
     {
