@@ -412,6 +412,53 @@ private slots:
         QCOMPARE(first.Modified, QFileInfo(first.Path).lastModified().date().toString(QStringLiteral("dd.MM.yyyy")));
     }
 
+    // The default file name of exports and of a new group's save: the settings pick its parts;
+    // characters a file name cannot hold are left out.
+    void defaultExportFileName_data()
+    {
+        QTest::addColumn<bool>("longNames");
+        QTest::addColumn<bool>("composed");
+        QTest::addColumn<int>("composition");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("short names") << false << true << 3 << "KONS1220";
+        QTest::newRow("client and period") << true << true << 0 << "K77 01012021-31122021";
+        QTest::newRow("name and period") << true << true << 1 << "Mor ABNorge 01012021-31122021";
+        QTest::newRow("number and period") << true << true << 2 << "556000-0001 01012021-31122021";
+        QTest::newRow("client, name, period") << true << true << 3 << "K77 Mor ABNorge 01012021-31122021";
+        QTest::newRow("number, name, period") << true << true << 4 << "556000-0001 Mor ABNorge 01012021-31122021";
+        QTest::newRow("other composition") << true << true << 5 << "";
+        QTest::newRow("not composed") << true << false << 3 << "";
+    }
+    void defaultExportFileName()
+    {
+        QFETCH(bool, longNames);
+        QFETCH(bool, composed);
+        QFETCH(int, composition);
+        QFETCH(QString, name);
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        GroupFileApp& app = *created;
+        SetLongFileName(longNames);
+        SetCompositionFilename(composed);
+        SetComposition(composition);
+        auto* root = dynamic_cast<TVnRoot*>(app.OpenNewRoot());
+        app.ActivateRoot(root->RootId());
+        QCOMPARE(app.DefaultExportFileName(), QString());
+        auto parent = std::make_unique<TJuridicalPerson>(root);
+        parent->SetCompanyId(QStringLiteral("556000-0001"));
+        parent->SetCompanyName(QStringLiteral("Mor AB/Norge"));
+        parent->SetShortName(QStringLiteral("KONS|ERN"));
+        parent->ClientNumber = QStringLiteral("K77");
+        parent->Period = QStringLiteral("01012020-31122020");
+        QVERIFY(root->GetCompanyList()->AddCompany(std::move(parent), true, false));
+        root->GetCompanyList()->SetYearStart(QStringLiteral("01012021"));
+        root->GetCompanyList()->SetYearEnd(QStringLiteral("31122021"));
+        QCOMPARE(app.DefaultExportFileName(), name);
+        SetLongFileName(true);
+        SetCompositionFilename(true);
+        SetComposition(3);
+    }
+
     void k3File_data()
     {
         QTest::addColumn<QString>("setting");
