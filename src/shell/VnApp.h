@@ -1,7 +1,8 @@
 #pragma once
 
-#include "shell/VnCommandHandlers.h"
 #include "shell/VnResApp.h"
+
+class TVnMainForm;
 
 // Commands of the run-time File menu and tool bar.
 constexpr std::uint16_t kCommandOpenDocument = 5101;
@@ -53,6 +54,8 @@ public:
     bool AskGoToForm() override;
     bool InitProductGlobals() override;
     void HandleCommand(TMessage& message) override;
+    // The program's main window (TVnMainForm), with the data module's menus and tool bar.
+    IMainWindowHost* CreateMainWindow() override;
 
     // ---- product operations ----
     TObject* FindFormOfPage(const QString& page, int instance, int& pageKind, int& pageNumber, int& width,
@@ -82,6 +85,24 @@ public:
     void ShowStartPage(bool show);
     // The main window's page: 0 start page, 1 work area, -1 before either was asked for.
     int ShownPage() const { return m_shownPage; }
+    // The main window; nullptr while there is none.
+    TVnMainForm* MainForm() const;
+    // Closes every monitor and document, clears the group's texts and shows the start page (or the
+    // work area).
+    void CloseAllDocuments(bool showStartPage);
+    // The notice beside the dock box's tabs (the group's period).
+    void SetPeriodNotice(const QString& text);
+    // Called after each idle pass that ends with an empty queue.
+    virtual void UpdateActiveDocumentStatus(TProtoGroup* document);
+    void RefreshNavigationLayout();
+    bool NavPanelVisible() const;
+    void SetNavPanelVisible(bool visible);
+    bool WorkflowVisible() const;
+    void SetWorkflowVisible(bool visible);
+    bool AcqVisible() const;
+    void SetAcqVisible(bool visible);
+    bool AcqHelpVisible() const;
+    void SetAcqHelpVisible(bool visible);
     // Clears the open group's texts in the product globals; with the command-line reset switch on,
     // also the "/SE", "/PE" and "/ST" values.
     void ResetProductGlobals();
@@ -98,20 +119,8 @@ public:
     // Saves the current group document (TVnRoot::SaveDocument); a written file goes first among
     // the recent files. False when nothing was written or no document is current.
     bool SaveCurrentRoot(bool saveAs, bool k3);
-    // Every monitor and root closed, the product globals reset, caption and period notice
-    // refreshed, then the start page (true) or the work area.
-    void CloseAllDocuments(bool showStartPage);
     // An open document is modified.
     bool IsAnyModified() const;
-    // The notice of the main window's dock box: the group's period text.
-    void SetPeriodNotice(const QString& text);
-    const QString& PeriodNotice() const { return m_periodNotice; }
-    // The visibility of a box of the navigation panel; setting it stores its setting and lays the
-    // panel out again.
-    bool NavBoxVisible(TVnNavBox box) const;
-    void SetNavBoxVisible(TVnNavBox box, bool visible);
-    // Lays the navigation panel out again for the current document and workflow.
-    virtual void RefreshNavigationLayout();
     // A plain question with OK and Cancel; the dialog result (1 OK).
     virtual int AskOkCancel(const QString& text);
     // This copy holds the program's running mark.
@@ -154,8 +163,10 @@ private:
     bool m_autoSaveRestored = false;
     bool m_secondInstance = false;
     int m_shownPage = -1;
-    QString m_periodNotice;
 };
+
+// The process-wide application object when it is the group program's; nullptr otherwise.
+TVnApp* CurrentVnApp();
 
 // A parameter contains "/NI" (any case): the single-instance rule is off.
 bool SingleInstanceSwitchedOff(const QStringList& parameters);

@@ -238,15 +238,44 @@ bool AcquisitionBoxUsable(TVnNavBox box)
 }
 } // namespace
 
+bool NavBoxVisible(TVnApp& app, TVnNavBox box)
+{
+    switch (box) {
+    case TVnNavBox::AcquisitionOverview:
+        return app.AcqVisible();
+    case TVnNavBox::FieldHelp:
+        return app.AcqHelpVisible();
+    case TVnNavBox::NavigationPanel:
+        return app.NavPanelVisible();
+    case TVnNavBox::Workflow:
+        return app.WorkflowVisible();
+    }
+    return false;
+}
+
 void ToggleNavBoxExecute(TVnApp& app, TVnNavBox box)
 {
-    app.SetNavBoxVisible(box, !app.NavBoxVisible(box));
+    const bool visible = !NavBoxVisible(app, box);
+    switch (box) {
+    case TVnNavBox::AcquisitionOverview:
+        app.SetAcqVisible(visible);
+        break;
+    case TVnNavBox::FieldHelp:
+        app.SetAcqHelpVisible(visible);
+        break;
+    case TVnNavBox::NavigationPanel:
+        app.SetNavPanelVisible(visible);
+        break;
+    case TVnNavBox::Workflow:
+        app.SetWorkflowVisible(visible);
+        break;
+    }
 }
 
 TVnActionState ToggleNavBoxUpdate(TVnApp& app, TVnNavBox box)
 {
     TVnActionState state = EnabledWhen(AcquisitionBoxUsable(box));
-    state.Checked = state.Enabled && app.NavBoxVisible(box);
+    state.Checked = state.Enabled && NavBoxVisible(app, box);
     return state;
 }
 

@@ -3,6 +3,7 @@
 #include <QString>
 
 class TVnApp;
+class TVnResourceDataModule;
 
 // What an Update handler decides for its action.
 struct TVnActionState
@@ -73,6 +74,7 @@ void BrowseActionExecute(TVnApp& app, bool forward);
 TVnActionState BrowseActionUpdate(TVnApp& app, bool forward);
 
 // ---- view menu ----
+bool NavBoxVisible(TVnApp& app, TVnNavBox box);
 void ToggleNavBoxExecute(TVnApp& app, TVnNavBox box);
 TVnActionState ToggleNavBoxUpdate(TVnApp& app, TVnNavBox box);
 
@@ -91,3 +93,6 @@ void ShowNotesActionExecute(TVnApp& app);
 // Hidden always; enabled while a document is current.
 TVnActionState ShowNotesActionUpdate(TVnApp& app);
 void ValidationActionExecute(TVnApp& app);
+
+// Attaches the handlers above to the data module's actions by their handler names.
+void WireGroupCommandHandlers(TVnResourceDataModule& module);

@@ -9,6 +9,7 @@
 #include "framework/ProtoWindowManager.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/TvBasic.h"
+#include "framework/ui/WindowManager.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/GroupUtils.h"
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMessageBox>
 
 namespace {
 constexpr int kQuesSaveChanges = 29;
@@ -197,22 +199,6 @@ bool TVnApp::SaveCurrentRoot(bool saveAs, bool k3)
     return group && group->SaveDocument(saveAs, k3);
 }
 
-void TVnApp::CloseAllDocuments(bool showStartPage)
-{
-    if (TProtoWindowManager* wm = WindowManager())
-        wm->CloseAllMonitors();
-    CloseAllRoots();
-    ResetProductGlobals();
-    UpdateGroupCaption();
-    SetPeriodNotice(GetGroupPeriodText());
-    ShowStartPage(showStartPage);
-}
-
-void TVnApp::SetPeriodNotice(const QString& text)
-{
-    m_periodNotice = text;
-}
-
 void TVnApp::OpenRecentFile(int commandId)
 {
     QString name, folder;
@@ -304,4 +290,12 @@ QString TVnApp::DefaultExportFileName()
     default:
         return QString();
     }
+}
+
+int TVnApp::AskOkCancel(const QString& text)
+{
+    auto* wm = TWindowManager::Current();
+    const auto answer = QMessageBox::question(wm ? wm->MainForm() : nullptr, QApplication::applicationDisplayName(),
+                                              text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel);
+    return answer == QMessageBox::Ok ? 1 : 2;
 }

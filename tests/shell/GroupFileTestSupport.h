@@ -1,17 +1,11 @@
 #pragma once
 
+#include "ShellTesting.h"
 #include "common/TestSupport.h"
-#include "Engines/DuzoApi/DuzoInterface.h"
-#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
-#include "Engines/DuzoModelManager/DuzoPackageData.h"
-#include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
-#include "System/Base/modelview/ModelViewLibrary.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
-#include "framework/dc/FrameworkDcLibrary.h"
-#include "framework/ui/FrameworkUiLibrary.h"
 #include "group/GroupLibrary.h"
 #include "group/VnGlo.h"
 #include "tables/TablesLibrary.h"
@@ -118,7 +112,6 @@ public:
     }
     TVnRoot* Group() const { return dynamic_cast<TVnRoot*>(CurrentRoot()); }
     void PostCommandId(int command) override { posted << command; }
-    void RefreshNavigationLayout() override { ++layouts; }
     void ShowFormPage(const QString& page, int instance, bool docked) override
     {
         shownPages << QStringLiteral("%1 %2 %3").arg(page).arg(instance).arg(docked);
@@ -130,7 +123,6 @@ public:
     QString dialogName;
     QList<int> posted;
     QStringList shownPages;
-    int layouts = 0;
 };
 
 // A group file with a parent company, written by the program.
@@ -150,18 +142,11 @@ inline void WriteGroup(const QString& path, bool k3)
     QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
 }
 
-// What a test of group files registers once: the program folder's messages and forms, the group's
-// file entries and the layouts' worksheets.
+// What a test of group files registers once: the shell's test set-up, the group's file entries
+// and the layouts' worksheets.
 inline void RegisterGroupFileLibraries()
 {
-    vntest::UseBuildProgramDir();
-    RegisterFrameworkUi();
-    InitMessages(QStringLiteral("VN"), 1044, false);
-    QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-    if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-        RegisterModelView();
-    RegisterDuzoModelManager();
-    RegisterFrameworkDc();
+    vntest::InitShellTestCase();
     RegisterGroup();
     RegisterTables();
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
@@ -170,15 +155,13 @@ inline void RegisterGroupFileLibraries()
 
 inline void UnregisterGroupFileLibraries()
 {
-    UnregisterFrameworkDc();
-    UnregisterDuzoModelManager();
-    FreeDuzoPackageData();
-    FreeDuzoInterface();
+    vntest::CleanupShellTestCase();
 }
 
+// Fresh globals and a fresh data module (with the shell's handlers) for each case.
 inline void ResetGroupFileGlobals()
 {
-    FreeGloClass();
+    vntest::InitShellTestCaseRun();
     FreeVnGlo();
 }
 

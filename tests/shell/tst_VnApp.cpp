@@ -1,4 +1,5 @@
 #include "GroupFileTestSupport.h"
+#include "ShellTesting.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -25,6 +26,7 @@
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
+#include "shell/VnMainForm.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
@@ -120,10 +122,13 @@ class TstVnApp : public QObject
 private slots:
     void initTestCase()
     {
-        // The copy under test runs as the program does, so a start of the program meets it.
-        shelltest::RegisterGroupFileLibraries();
+        // The copy under test runs as the program does ("vantrel"), so a start of the program
+        // meets it.
+        vntest::InitShellTestCase();
+        // The group's layouts come with their worksheets, as in the program.
+        RegisterTables();
     }
-    void cleanupTestCase() { shelltest::UnregisterGroupFileLibraries(); }
+    void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init() { FreeGloClass(); }
 
     void documentOpensSavesAndReopens()
@@ -207,11 +212,12 @@ private slots:
         const QString group = dir.filePath(QStringLiteral("g.vtr"));
         WriteGroupFile(group);
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-        QVERIFY(!GetMenuCaption(kCommandOpenDocument).isEmpty());
 
+        QCOMPARE(app->MainForm()->PageIndex(), 0);
         TypeInFileDialog(group);
         Command(*app, kCommandOpenDocument);
         QCOMPARE(CurrentFile(*app), group);
+        QCOMPARE(app->MainForm()->PageIndex(), 1);
 
         // The initial name's extension before another one: the other one goes.
         TypeInFileDialog(dir.filePath(QStringLiteral("Kopi.vtr.xls")));

@@ -21,6 +21,7 @@
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
 
 #include <QClipboard>
@@ -137,6 +138,20 @@ private slots:
         ClipboardActionExecute(*app, TVnClipboardCommand::Cut);
         ClipboardActionExecute(*app, TVnClipboardCommand::Paste);
         QCOMPARE(app->posted, (table ? QList<int>{} : QList<int>{5243, 5244, 5245}));
+
+        // The same through the actions: Ctrl+C of the main list runs when copy serves the view; the
+        // modal twin of Cut keeps its own state and runs in every view.
+        app->posted.clear();
+        TVnResourceDataModule& module = VnResourceDataModule();
+        QCOMPARE(module.Action(QStringLiteral("CopyAction"))->Execute(), enabled);
+        QVERIFY(module.ModalAction(QStringLiteral("CutModalAction"))->Execute());
+        QCOMPARE(module.Action(QStringLiteral("CutAction"))->isEnabled(), enabled);
+        QList<int> posted;
+        if (!table && enabled)
+            posted << 5243;
+        if (!table)
+            posted << 5244;
+        QCOMPARE(app->posted, posted);
     }
 
     // In a table the focused control takes the clipboard command itself.
@@ -187,6 +202,10 @@ private slots:
         SetShowAcqusitionModule(true);
         SetUseNavigator(true);
         auto app = StartHandlerApp();
+        TVnAction* toggleAcq = VnResourceDataModule().Action(QStringLiteral("ToggleAcqAction"));
+        toggleAcq->Update();
+        QVERIFY(!toggleAcq->isEnabled());
+        QVERIFY(!toggleAcq->isChecked());
         for (TVnNavBox box : {TVnNavBox::AcquisitionOverview, TVnNavBox::FieldHelp}) {
             const TVnActionState state = ToggleNavBoxUpdate(*app, box);
             QVERIFY(!state.Enabled);
@@ -203,11 +222,9 @@ private slots:
         QVERIFY(!ToggleNavBoxUpdate(*app, TVnNavBox::AcquisitionOverview).Checked);
 
         QVERIFY(ToggleNavBoxUpdate(*app, TVnNavBox::NavigationPanel).Checked);
-        const int layouts = app->layouts;
         ToggleNavBoxExecute(*app, TVnNavBox::NavigationPanel);
         QVERIFY(!GetUseNavigator());
         QVERIFY(!ToggleNavBoxUpdate(*app, TVnNavBox::NavigationPanel).Checked);
-        QCOMPARE(app->layouts, layouts + 1);
         ToggleNavBoxExecute(*app, TVnNavBox::NavigationPanel);
         QVERIFY(GetUseNavigator());
     }
@@ -235,7 +252,6 @@ private slots:
         ShowCashflowActionExecute(*app);
         QCOMPARE(app->services.calls, (QStringList{"workflow 1", "overview", "workflow 1", "workflow 1", "workflow 1",
                                                    "view 26", "workflow 2"}));
-        QCOMPARE(app->layouts, 5);
         ValidationActionExecute(*app);
         QCOMPARE(app->shownPages, QStringList{"FELKONTROLL-1 1 0"});
         QVERIFY(!ShowNotesActionUpdate(*app).Visible);
@@ -331,7 +347,7 @@ private slots:
             parent->SetAccounts(accounts);
             root->GetCompanyList()->AddCompany(std::move(parent), true, false);
         }
-        ShowTableIncomeRowmanagerActionExecute(*app);
+        QVERIFY(VnResourceDataModule().Action(QStringLiteral("ShowTableIncomeRowmanagerAction"))->Execute());
         SetGroupQuestionHandler(previous);
         QCOMPARE(asked, unconnected ? QStringList{"74"} : QStringList{});
         QCOMPARE(app->queue.names, queued);

@@ -19,6 +19,7 @@
 #include "import/ui/ImportCompanies.h"
 #include "import/ui/ImportSieForm.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
 
 #include <QFileDialog>
@@ -79,9 +80,9 @@ private slots:
     }
     void init() { ResetGroupFileGlobals(); }
 
-    // Two SIE files become a group, which is saved, closed, opened again from the recent files
-    // with the same companies, accounts and balances; a change then keeps the program open when
-    // the user cancels the exit.
+    // Through the program's actions: two SIE files become a group, which is saved, closed, opened
+    // again from the recent files with the same companies, accounts and balances; a change then
+    // keeps the program open when the user cancels the exit.
     void importSaveCloseReopen()
     {
         importtest::ImportRecorder recorder;
@@ -89,25 +90,37 @@ private slots:
         for (const QString& name : {QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")})
             QVERIFY(QFile::copy(importtest::SieFixturesDir() + u'/' + name, sie.filePath(name)));
         GroupFileMessages messages;
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
         QVERIFY(app);
         SetSieImportFolder(sie.path() + u'/');
+        TVnResourceDataModule& module = VnResourceDataModule();
+        const auto run = [&module](const char* name) { return module.Action(QLatin1String(name))->Execute(); };
+        const auto group = [&app] { return dynamic_cast<TVnRoot*>(app->CurrentRoot()); };
+        QVERIFY(!module.Action(QStringLiteral("SaveAction"))->isEnabled());
+        const auto runQueue = [&module] {
+            for (bool done = false; !done;) {
+                done = true;
+                module.ApplicationEventsIdle(done);
+            }
+        };
+        runQueue();
 
-        TImportCompaniesShell shell;
-        shell.RefreshPeriodNotice = [&app] { app->SetPeriodNotice(QStringLiteral("period")); };
-        shell.QueueShowCompanyList = [] { QueueShellAction(kShowCompanyListAction); };
-        shell.CloseAllAndShowStartPage = [&app] { app->CloseAllDocuments(true); };
         vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
-        QVERIFY(ImportCompanies(kImportSieFiles, shell));
+        QVERIFY(run("ImportSIEAction"));
         const QStringList imported = GroupCompanies(*app);
         QCOMPARE(imported.size(), 2);
         QVERIFY2(imported.at(0).contains(QString::fromUtf8("Övningsbolaget AB MS")), qPrintable(imported.at(0)));
         QVERIFY2(imported.at(1).contains(QString::fromUtf8("Exempelföretag 44 DS")), qPrintable(imported.at(1)));
         QVERIFY(app->IsAnyModified());
+        // The import queued the company list, which the idle pass shows.
+        QCOMPARE(app->ShownPage(), 0);
+        QCOMPARE(module.PendingCount(), 1);
+        runQueue();
+        QCOMPARE(app->ShownPage(), 1);
 
         const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
         vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        SaveActionExecute(*app, false);
+        QVERIFY(run("SaveAction"));
         QVERIFY(QFile::exists(file));
         QVERIFY(!app->IsAnyModified());
         QProcess unzip;
@@ -116,23 +129,28 @@ private slots:
         QCOMPARE(unzip.exitCode(), 0);
         QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
 
-        CloseActionExecute(*app);
+        QVERIFY(run("CloseAction"));
         QVERIFY(!app->CurrentRoot());
         QCOMPARE(app->ShownPage(), 0);
+        module.Action(QStringLiteral("CloseAction"))->Update();
+        QVERIFY(!module.Action(QStringLiteral("CloseAction"))->isEnabled());
 
-        MRUActionExecute(*app, 1);
-        QVERIFY(app->Group());
-        QCOMPARE(app->Group()->SaveName(), QStringLiteral("Konsern.vtr"));
+        TVnAction* recent = module.Action(QStringLiteral("MRUAction1"));
+        recent->Update();
+        QVERIFY(recent->isVisible());
+        QVERIFY(recent->Execute());
+        QVERIFY(group());
+        QCOMPARE(group()->SaveName(), QStringLiteral("Konsern.vtr"));
         QCOMPARE(GroupCompanies(*app), imported);
         QVERIFY(messages.entries.isEmpty());
 
-        app->Group()->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Ny mor AB"));
-        app->Group()->SetModified(true);
+        group()->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Ny mor AB"));
+        group()->SetModified(true);
         messages.answers = {kCancel};
-        ExitActionExecute(*app);
+        QVERIFY(run("ExitAction"));
         QCOMPARE(messages.entries, QStringList{"?29"});
         QVERIFY(static_cast<TWindowManager*>(app->WindowManager())->MainForm()->isVisible());
-        QVERIFY(app->Group());
+        QVERIFY(group());
         QVERIFY(app->IsAnyModified());
     }
 };
