@@ -155,7 +155,10 @@ void ExitActionExecute(TVnApp& app)
 
 void MRUActionExecute(TVnApp& app, int tag)
 {
-    app.OpenRecentFile(kCommandFirstRecentFile - 1 + tag);
+    // Opening closes the open group without asking: unsaved changes get their question first, as
+    // on the other ways to a recent file.
+    if (app.CloseDocumentQuery())
+        app.OpenRecentFile(kCommandFirstRecentFile - 1 + tag);
 }
 
 TVnActionState DocumentPresentUpdate(TVnApp& app)

@@ -305,6 +305,17 @@ private slots:
         QCOMPARE(app->ShownPage(), 0);
         MRUActionExecute(*app, 1);
         QCOMPARE(app->Group()->SaveName(), QStringLiteral("g.vtr"));
+
+        // A recent file while the open group has changes: the close question first; Cancel keeps
+        // the group as it is.
+        TProtoRoot* open = app->CurrentRoot();
+        open->SetModified(true);
+        messages.entries.clear();
+        messages.answers = {kCancel};
+        MRUActionExecute(*app, 1);
+        QCOMPARE(messages.entries, QStringList{"?29"});
+        QCOMPARE(app->CurrentRoot(), open);
+        QVERIFY(open->GetModified());
     }
 
     // A layout not ready for its table (accounts not connected, the user goes to the layout):
