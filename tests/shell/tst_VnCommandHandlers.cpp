@@ -21,6 +21,7 @@
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
 
@@ -152,6 +153,19 @@ private slots:
         if (!table)
             posted << 5244;
         QCOMPARE(app->posted, posted);
+    }
+
+    // Ctrl+C in the main window while a form view is active: the copy command goes to the view.
+    void copyKeyInAFormView()
+    {
+        auto app = StartHandlerApp();
+        ActiveDocument active(*app, 7);
+        QWidget* main = app->MainForm();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(app->posted, QList<int>{kFormCommandCopy});
     }
 
     // In a table the focused control takes the clipboard command itself.
