@@ -28,6 +28,7 @@
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -58,10 +59,12 @@ void RegisterLibraries()
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();
+    RegisterShell();
 }
 
 void UnregisterLibraries()
 {
+    UnregisterShell();
     UnregisterMonitorClasses();
     UnregisterReports();
     UnregisterFrameworkDc();
