@@ -44,8 +44,8 @@ void ReCreateRowManagers(TVnRoot& root, bool income, bool balance, bool cashFlow
     const bool k3 = companies && companies->IsK3Group();
     auto incomeValues = Collect(root.IncomeLayout(), income);
     auto balanceValues = Collect(root.BalanceLayout(), balance);
-    ReadLayoutFile(QDir(vn::ProgramDir()).filePath(LayoutTemplateName(k3, functionDivided)), root, balance, false,
-                   income);
+    // The template is read for every layout; only the chosen ones keep their reference values.
+    ReadLayoutFile(QDir(vn::ProgramDir()).filePath(LayoutTemplateName(k3, functionDivided)), root, true, true, true);
     if (root.ResultLayout())
         root.ResultLayout()->SetFunktionsIndelad(functionDivided);
     TbcLayoutsRebuiltRec rebuilt{income, balance, cashFlow};

@@ -246,7 +246,8 @@ private slots:
     }
 
     // Re-creating the statements from their template keeps the reference columns and, by row
-    // GUID, their amounts; a layout not chosen is left as it was.
+    // GUID, their amounts; the template is read for every layout, but a layout not chosen keeps
+    // no reference values.
     void reCreateFromTemplate()
     {
         tabletest::MessageTexts texts;
@@ -267,14 +268,15 @@ private slots:
         QVERIFY(row >= 0);
         const QString guid = balance.TableRowAt(row)->GUID();
         grid.SetTotalValue(2, row, 4321.5);
-        const int incomeRows = root.IncomeLayout()->TableRowCount();
+        TGridManager& incomeGrid = *dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager());
+        QCOMPARE(incomeGrid.TotalColumnCount(), 3);
 
         ReCreateRowManagers(root, false, true, false);
         TGridManager& again = *dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
         const int sameRow = root.BalanceLayout()->TableIndexOfRow(root.BalanceLayout()->FindRowByGuid(guid));
         QVERIFY(sameRow >= 0);
         QCOMPARE(again.GetValue(3, 2, sameRow), 4321.5);
-        QCOMPARE(root.IncomeLayout()->TableRowCount(), incomeRows);
+        QCOMPARE(dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager())->TotalColumnCount(), 2);
     }
 
     void navigatorPlaces()

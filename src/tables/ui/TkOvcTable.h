@@ -152,6 +152,15 @@ public:
     bool PasteFromClipboard();
     // Starts editing the active cell (when it may be edited).
     void EditActiveCell();
+
+public slots:
+    // The edit commands of the application reach the focused grid through these, as they reach an
+    // edit control through its own.
+    void cut() { CutToClipboard(); }
+    void copy() { CopyToClipboard(); }
+    void paste() { PasteFromClipboard(); }
+
+public:
     bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
     // Ends an edit in progress, keeping the value typed.
     void FinishEdit();
