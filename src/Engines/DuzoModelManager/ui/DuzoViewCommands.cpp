@@ -148,6 +148,7 @@ void TDuzoViewCommands::SetEndlessHeader(int field, const QString& text)
     if (IDuzoControl* control = m_view.Navigator().GetControl(field & 0xFFFF)) {
         TSetEndlessHeaderParam param;
         param.Text = text;
+        param.Position = field;
         control->Execute(dcSetEndlessHeader, &param);
     }
 }

@@ -73,6 +73,9 @@ public:
 
     // Message 0x3006: paint into another surface (the printer, an endless cell) in a mode.
     virtual void PaintInto(QPainter& painter, int mode);
+    // How much taller than on the screen the control printed itself (rows or lines beyond the
+    // visible ones); the page printout moves the controls below down by it.
+    virtual int PrintGrowth() { return 0; }
     // Message 0x3005: the endless row the next PaintInto shows.
     virtual void SetPaintRow(int row);
 

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoModelManager/ui/BevelCtrl.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/EndlessCtrl.h"
 #include "Engines/DuzoModelManager/ui/EndlessHeaderCtrl.h"
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
@@ -14,12 +15,13 @@
 
 namespace {
 
-std::array<const vn::ClassInfo*, 10> PageControlClassList()
+std::array<const vn::ClassInfo*, 12> PageControlClassList()
 {
     return {&TBevelCtrl::StaticClassInfo(),      &TGroupCtrl::StaticClassInfo(),  &TLabelCtrl::StaticClassInfo(),
             &TFieldCtrl::StaticClassInfo(),      &TToggleCtrl::StaticClassInfo(), &TButtonCtrl::StaticClassInfo(),
             &TSpeedCtrl::StaticClassInfo(),      &TBitBtnCtrl::StaticClassInfo(),
-            &TEndlessHeaderCtrl::StaticClassInfo(), &TFormProxy::StaticClassInfo()};
+            &TEndlessHeaderCtrl::StaticClassInfo(), &TFormProxy::StaticClassInfo(),
+            &TEndlessCtrl::StaticClassInfo(),    &TColumnCtrl::StaticClassInfo()};
 }
 
 } // namespace

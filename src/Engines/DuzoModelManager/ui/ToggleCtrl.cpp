@@ -512,3 +512,21 @@ void TToggleCtrl::PaintInto(QPainter& painter, int mode)
     }
     painter.restore();
 }
+
+void TToggleCtrl::PaintCell(QPainter& painter, const QRect& rect, int row)
+{
+    // The mark of the row in the engine row the table switched to, centred in the cell.
+    const bool checked = row > 0 && m_link.Bridge && m_link.Bridge->GetBoolean(m_link.Handle(m_valueAddress, EndlessRow()).get());
+    QRect mark(QPoint(0, 0), m_markSize);
+    mark.moveCenter(rect.center());
+    const bool disabled = row > 0 && !CellEnabled();
+    DrawMark(painter, mark, checked, disabled, 0);
+}
+
+void TToggleCtrl::ClearRowValue()
+{
+    if (!m_link.Bridge)
+        return;
+    m_link.Bridge->SetBoolean(m_link.Handle(m_valueAddress, EndlessRow()).get(), false);
+    m_link.Bridge->FieldChanged(GetFieldNo());
+}

@@ -13,6 +13,8 @@
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/ZolMessages.h"
 
+#include <functional>
+
 namespace pagetest {
 
 class Platform : public TObject, public IZOLModelManagerInitializator
@@ -96,6 +98,15 @@ public:
     std::vector<int> buttonCommands;
     std::vector<int> navigations;
 };
+
+// A notification of the engine: the changed attribute and its new value.
+inline std::unique_ptr<TBinMsgArgObj> Notification(int attr, const std::function<void(TBinParamObj&)>& set)
+{
+    auto message = std::make_unique<TBinMsgArgObj>();
+    message->Path().Attr = attr;
+    set(message->Params().Add());
+    return message;
+}
 
 // Notes the messages shown.
 class NotedMessages : public IZOLMessages
