@@ -5,14 +5,10 @@
 
 #include <QPainter>
 
-namespace {
-
-bool StoredWhenColored(const vn::Reflectable& object)
+bool TBevelCtrl::StoredWhenColored(const vn::Reflectable& object)
 {
     return static_cast<const TBevelCtrl&>(object).Style() == bvlColored;
 }
-
-} // namespace
 
 const vn::ClassInfo& TBevelCtrl::StaticClassInfo()
 {

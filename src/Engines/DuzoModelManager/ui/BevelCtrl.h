@@ -29,6 +29,8 @@ public:
 
     void Assign(const TBevelCtrl& source);
     QStringList GetProperties() const;
+    // The colour and dots of a bevel are stored only for the coloured style.
+    static bool StoredWhenColored(const vn::Reflectable& object);
 
 protected:
     void PaintControl(QPainter& painter) override;

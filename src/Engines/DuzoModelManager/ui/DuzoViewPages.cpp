@@ -112,6 +112,7 @@ void TDuzoView::LoadPage(const QString& key)
     m_proxy->SetBridge(m_bridge);
     m_proxy->Execute(dcInit, &init);
     InitPageControls(m_proxy->Page(), init);
+    m_proxy->LayoutPanels();
     UpdateTitle();
     MoveFlyWeightsTo(m_proxy->Page());
 }

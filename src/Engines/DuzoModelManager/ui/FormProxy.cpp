@@ -6,6 +6,7 @@
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
+#include "Engines/DuzoModelManager/ui/PanelCtrl.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 
 #include <QMouseEvent>
@@ -159,11 +160,13 @@ void TFormProxy::Loaded()
     if (!m_background.isEmpty())
         LoadLibraryBitmap(m_background, background);
     m_picture->SetPicture(std::move(background));
-    m_page->resize(DesignSize());
     // Controls read without a parent are shown only once they stand on the page.
     for (QObject* child : m_page->children())
         if (auto* control = dynamic_cast<TPageControl*>(child))
             control->setVisible(control->Visible());
+    DockPanels();
+    LayoutContainer();
+    m_page->resize(DesignSize());
     // Double and right clicks on any control of the page, panels' children included, reach the
     // proxy before the control's own handling.
     for (QWidget* widget : m_page->findChildren<QWidget*>())
@@ -200,6 +203,8 @@ void TFormProxy::ScaleBy(int numerator, int denominator)
         else if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * numerator / denominator);
         widget->setFont(font);
+        if (auto* panel = qobject_cast<TPanelCtrl*>(widget))
+            panel->SetScale(numerator, denominator);
     }
     m_scaleNumerator = numerator;
     verticalScrollBar()->setSingleStep(scale(kScrollIncrement));
@@ -257,11 +262,7 @@ void TFormProxy::IdleLayout()
     if (!m_layoutPending)
         return;
     m_layoutPending = false;
-    for (QObject* child : m_page->children())
-        if (PageControlTag(child) == ckPanel)
-            Broadcast(child, dcUpdateState2, nullptr);
-    m_page->resize(DesignSize());
-    UpdateCursor();
+    LayoutPanels();
 }
 
 bool TFormProxy::CanDrag() const
@@ -277,7 +278,7 @@ void TFormProxy::UpdateCursor()
     m_page->setCursor(shape);
     for (QObject* child : m_page->children())
         if (PageControlTag(child) == ckPanel)
-            static_cast<QWidget*>(child)->setCursor(shape);
+            SetCursorDeep(static_cast<QWidget*>(child), shape);
 }
 
 void TFormProxy::resizeEvent(QResizeEvent* event)

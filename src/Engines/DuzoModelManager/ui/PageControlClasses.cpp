@@ -8,6 +8,7 @@
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/GroupCtrl.h"
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
+#include "Engines/DuzoModelManager/ui/PanelCtrl.h"
 #include "Engines/DuzoModelManager/ui/SpeedCtrl.h"
 #include "Engines/DuzoModelManager/ui/ToggleCtrl.h"
 
@@ -15,13 +16,14 @@
 
 namespace {
 
-std::array<const vn::ClassInfo*, 12> PageControlClassList()
+std::array<const vn::ClassInfo*, 14> PageControlClassList()
 {
     return {&TBevelCtrl::StaticClassInfo(),      &TGroupCtrl::StaticClassInfo(),  &TLabelCtrl::StaticClassInfo(),
             &TFieldCtrl::StaticClassInfo(),      &TToggleCtrl::StaticClassInfo(), &TButtonCtrl::StaticClassInfo(),
             &TSpeedCtrl::StaticClassInfo(),      &TBitBtnCtrl::StaticClassInfo(),
             &TEndlessHeaderCtrl::StaticClassInfo(), &TFormProxy::StaticClassInfo(),
-            &TEndlessCtrl::StaticClassInfo(),    &TColumnCtrl::StaticClassInfo()};
+            &TEndlessCtrl::StaticClassInfo(),    &TColumnCtrl::StaticClassInfo(),
+            &TPanelCtrl::StaticClassInfo(),      &TSpinCtrl::StaticClassInfo()};
 }
 
 } // namespace

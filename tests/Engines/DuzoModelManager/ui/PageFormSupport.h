@@ -108,6 +108,18 @@ inline std::unique_ptr<TBinMsgArgObj> Notification(int attr, const std::function
     return message;
 }
 
+// Binds every control of a page to its owner and bridge, parents before their children, as the
+// view does after reading a page.
+inline void InitControls(QObject* parent, TInitControlParam& init)
+{
+    for (QObject* child : parent->children()) {
+        if (auto* control = dynamic_cast<IDuzoControl*>(child))
+            control->Execute(dcInit, &init);
+        if (child->isWidgetType())
+            InitControls(child, init);
+    }
+}
+
 // Notes the messages shown.
 class NotedMessages : public IZOLMessages
 {

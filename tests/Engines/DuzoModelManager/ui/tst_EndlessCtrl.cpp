@@ -54,15 +54,7 @@ int DarkRows(const QImage& image, const QRect& rect)
     return rows;
 }
 
-void InitControls(QObject* parent, TInitControlParam& init)
-{
-    for (QObject* child : parent->children()) {
-        if (auto* control = dynamic_cast<IDuzoControl*>(child))
-            control->Execute(dcInit, &init);
-        if (child->isWidgetType())
-            InitControls(child, init);
-    }
-}
+using pagetest::InitControls;
 
 // Page 2 of form K1 read from the compiled package: the rows table with a text and an amount
 // column, and a field below it.
