@@ -182,3 +182,19 @@ void PaintControlOutline(QPainter& painter, const QRect& rect, const QString& fi
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, fieldName);
     painter.restore();
 }
+
+bool ReadSruProperty(const char* className, const QString& name, const vn::StreamValue& value, TSRUCtrl& sru)
+{
+    if (name.compare(u"SRUData", Qt::CaseInsensitive) != 0)
+        return false;
+    if (value.Type != vn::ValueType::Binary)
+        throw vn::EReadError(QStringLiteral("Error reading %1.SRUData: Invalid property value").arg(QLatin1String(className)));
+    ReadSruBlock(sru, value.Bytes);
+    return true;
+}
+
+void WriteSruProperty(std::vector<vn::StreamProperty>& out, const TSRUCtrl& sru)
+{
+    if (sru.SruNo > 0)
+        out.push_back({QStringLiteral("SRUData"), vn::StreamValue::BinaryData(WriteSruBlock(sru))});
+}

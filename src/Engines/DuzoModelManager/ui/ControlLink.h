@@ -2,6 +2,8 @@
 
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/DuzoViewBridge.h"
+#include "Engines/DuzoModelManager/PageControlData.h"
+#include "platform/ComponentStream.h"
 
 #include <QFont>
 
@@ -67,3 +69,8 @@ int EndlessSerialNumber(IDuzoControl* endless);
 void SetNavigateBounds(TSetNavigateInfoParam& info, const QWidget* control, QRect bounds);
 // The field's name and value address as the ident mode shows them: "F7/7".
 QString IdentText(const QString& fieldName, int valueAddress);
+
+// The SRU block a control stores as its "SRUData" property: read when the name is that one (false
+// for other names), written when the block has a number.
+bool ReadSruProperty(const char* className, const QString& name, const vn::StreamValue& value, TSRUCtrl& sru);
+void WriteSruProperty(std::vector<vn::StreamProperty>& out, const TSRUCtrl& sru);

@@ -54,6 +54,8 @@ void TDuzoView::ShowPage(int page)
     m_bridge->SetPage(page);
     m_queryPanel->setVisible(IsQueryDocument() && !m_options->IsModal);
     LoadPage(m_bridge->GetPageKey());
+    if (m_options->ShowExtraInfo)
+        m_proxy->AddExtraInfo();
     if (m_options->SingleBorder)
         m_proxy->setFrameShape(QFrame::Box);
     if (!m_options->PrintOnly)

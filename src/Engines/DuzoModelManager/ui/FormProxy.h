@@ -114,6 +114,9 @@ public:
     // header of every sheet and a footer with the application title and footerText on each.
     bool PrintControls(QPainter& painter, int margin, bool plain, const QString& footerText);
 
+    // Puts a label with the SRU code beside every visible control that has one.
+    void AddExtraInfo();
+
     // The page is larger than the visible area: the hand cursor, and dragging scrolls it.
     bool CanDrag() const;
     bool Dragging() const { return m_dragging; }

@@ -1,8 +1,13 @@
-// The panels of a page docked at its top or left: held in one container and laid out in order.
+// The panels of a page docked at its top or left, held in one container and laid out in order;
+// the SRU labels beside the controls.
 
 #include "Engines/DuzoModelManager/CtlType.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
+#include "Engines/DuzoModelManager/ui/EnumCtrl.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
+#include "Engines/DuzoModelManager/ui/MemoCtrl.h"
 #include "Engines/DuzoModelManager/ui/PanelCtrl.h"
+#include "Engines/DuzoModelManager/ui/ToggleCtrl.h"
 
 #include <algorithm>
 
@@ -98,4 +103,32 @@ void TFormProxy::LayoutPanels()
     LayoutContainer();
     m_page->resize(DesignSize());
     UpdateCursor();
+}
+
+void TFormProxy::AddExtraInfo()
+{
+    const QList<QWidget*> controls = m_page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* control : controls) {
+        if (!control->isVisibleTo(m_page))
+            continue;
+        const int tag = PageControlTag(control);
+        QString text;
+        int left = control->x();
+        if (auto* field = qobject_cast<TFieldCtrl*>(control); field && tag >= 9 && tag <= 17) {
+            text = field->SRUCode();
+            if (field->Alignment() == taLeftCaption)
+                left += field->CaptionWidth();
+        } else if (auto* memo = qobject_cast<TMemoCtrl*>(control)) {
+            text = memo->SRU().SruNo > 0 ? QString::number(memo->SRU().SruNo) : QString();
+        } else if (auto* toggle = qobject_cast<TToggleCtrl*>(control)) {
+            text = toggle->SRUCode();
+            if (toggle->Alignment() != 0)
+                left += toggle->width();
+        }
+        if (text.isEmpty())
+            continue;
+        auto* label = new TCtlExtraInfo(m_page, false, text, control->y(), left);
+        label->show();
+        label->raise();
+    }
 }

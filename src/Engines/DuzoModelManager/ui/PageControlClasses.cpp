@@ -7,7 +7,9 @@
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/GroupCtrl.h"
+#include "Engines/DuzoModelManager/ui/EnumCtrl.h"
 #include "Engines/DuzoModelManager/ui/LabelCtrl.h"
+#include "Engines/DuzoModelManager/ui/MemoCtrl.h"
 #include "Engines/DuzoModelManager/ui/PanelCtrl.h"
 #include "Engines/DuzoModelManager/ui/SpeedCtrl.h"
 #include "Engines/DuzoModelManager/ui/ToggleCtrl.h"
@@ -16,14 +18,16 @@
 
 namespace {
 
-std::array<const vn::ClassInfo*, 14> PageControlClassList()
+std::array<const vn::ClassInfo*, 17> PageControlClassList()
 {
     return {&TBevelCtrl::StaticClassInfo(),      &TGroupCtrl::StaticClassInfo(),  &TLabelCtrl::StaticClassInfo(),
             &TFieldCtrl::StaticClassInfo(),      &TToggleCtrl::StaticClassInfo(), &TButtonCtrl::StaticClassInfo(),
             &TSpeedCtrl::StaticClassInfo(),      &TBitBtnCtrl::StaticClassInfo(),
             &TEndlessHeaderCtrl::StaticClassInfo(), &TFormProxy::StaticClassInfo(),
             &TEndlessCtrl::StaticClassInfo(),    &TColumnCtrl::StaticClassInfo(),
-            &TPanelCtrl::StaticClassInfo(),      &TSpinCtrl::StaticClassInfo()};
+            &TPanelCtrl::StaticClassInfo(),      &TSpinCtrl::StaticClassInfo(),
+            &TMemoCtrl::StaticClassInfo(),       &TEnumCtrl::StaticClassInfo(),
+            &TCtlExtraInfo::StaticClassInfo()};
 }
 
 } // namespace

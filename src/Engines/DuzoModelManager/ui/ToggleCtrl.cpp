@@ -163,18 +163,12 @@ void TToggleCtrl::SetComponentName(const QString& name)
 
 void TToggleCtrl::WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const
 {
-    if (m_sru.SruNo > 0)
-        out.push_back({QStringLiteral("SRUData"), vn::StreamValue::BinaryData(WriteSruBlock(m_sru))});
+    WriteSruProperty(out, m_sru);
 }
 
 bool TToggleCtrl::ReadDefinedProperty(const QString& name, const vn::StreamValue& value)
 {
-    if (name.compare(u"SRUData", Qt::CaseInsensitive) != 0)
-        return false;
-    if (value.Type != vn::ValueType::Binary)
-        throw vn::EReadError(QStringLiteral("Error reading TToggleCtrl.SRUData: Invalid property value"));
-    ReadSruBlock(m_sru, value.Bytes);
-    return true;
+    return ReadSruProperty("TToggleCtrl", name, value, m_sru);
 }
 
 void TToggleCtrl::Loaded()

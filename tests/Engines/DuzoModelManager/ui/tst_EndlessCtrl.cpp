@@ -41,19 +41,6 @@ public:
     IDuzoControl* current = nullptr;
 };
 
-// How many pixel rows of the rectangle hold a dark pixel.
-int DarkRows(const QImage& image, const QRect& rect)
-{
-    int rows = 0;
-    for (int y = rect.top(); y <= rect.bottom() && y < image.height(); ++y)
-        for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x)
-            if (qGray(image.pixel(x, y)) < 100) {
-                ++rows;
-                break;
-            }
-    return rows;
-}
-
 using pagetest::InitControls;
 
 // Page 2 of form K1 read from the compiled package: the rows table with a text and an amount
@@ -320,15 +307,11 @@ private slots:
         }
         QCOMPARE(table.height(), screenHeight + 7 * table.RowHeight());
         // The field below prints 7 rows lower than it stands on the screen, below the longer table.
-        QFont captionFont;
-        TColor colour = clBlack;
-        ApplyTextStyle(captionFont, colour, tsHeader1);
-        const int header = 2 * (captionFont.pixelSize() > 0 ? captionFont.pixelSize()
-                                                             : qRound(captionFont.pointSizeF() * 120 / 72.0));
+        const int header = pagetest::PrintHeaderHeight();
         const int pushed = after->y() + 7 * table.RowHeight();
         QVERIFY(pushed > table.y() + table.height());
-        QVERIFY(DarkRows(sheet, QRect(after->x(), pushed + header, after->width(), after->height())) > 0);
-        QCOMPARE(DarkRows(sheet, QRect(after->x(), table.y() + table.height() + header + 2, after->width(),
+        QVERIFY(pagetest::DarkRows(sheet, QRect(after->x(), pushed + header, after->width(), after->height())) > 0);
+        QCOMPARE(pagetest::DarkRows(sheet, QRect(after->x(), table.y() + table.height() + header + 2, after->width(),
                                        pushed - table.y() - table.height() - 4)),
                  0);
     }
