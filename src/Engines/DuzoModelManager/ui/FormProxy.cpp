@@ -9,6 +9,7 @@
 #include "Engines/DuzoModelManager/ui/PanelCtrl.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -118,6 +119,17 @@ TFormProxy::TFormProxy(QWidget* parent)
 TFormProxy::~TFormProxy()
 {
     EndDrag();
+}
+
+void TFormProxy::ThemeChanged()
+{
+    const TVifBaseColorMap& map = TVifStyleManager::GetInstance().GetColorMap();
+    QPalette palette = m_page->palette();
+    palette.setColor(QPalette::Window, ToQColor(m_vifColor == vcModernWithPanels ? map.PanelPageColor : map.PageColor));
+    m_page->setPalette(palette);
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        widget->update();
+    m_page->update();
 }
 
 void TFormProxy::SetVIFColor(int v)
@@ -295,6 +307,12 @@ bool TFormProxy::eventFilter(QObject* watched, QEvent* event)
         m_picture->DrawBackground(painter, 0, m_backgroundAlign, m_page->height(), m_page->width(), 0);
         return false;
     }
+    if (watched == m_page && event->type() == QEvent::ChildAdded) {
+        // A control placed on the page after reading hears the clicks as those read with it.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType() && dynamic_cast<IDuzoControl*>(child))
+            child->installEventFilter(this);
+    }
     if (HandleFieldClick(watched, event))
         return true;
     if ((watched == viewport() || watched == m_page) && HandleMouse(event))
@@ -309,6 +327,9 @@ bool TFormProxy::HandleFieldClick(QObject* watched, QEvent* event)
         return field && m_bridge && m_bridge->FieldDoubleClick(field->GetFieldNo());
     }
     if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    // A table knows the cell under the mouse and offers that cell's menu itself.
+    if (PageControlTag(watched) == ckEndlessTable)
         return false;
     // The enabled control under the mouse takes the focus, then the bridge offers its menu.
     const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();

@@ -114,6 +114,9 @@ public:
     // header of every sheet and a footer with the application title and footerText on each.
     bool PrintControls(QPainter& painter, int margin, bool plain, const QString& footerText);
 
+    // The desktop's look changed: the page takes its colour from the colour map again and every
+    // control repaints.
+    void ThemeChanged();
     // Puts a label with the SRU code beside every visible control that has one.
     void AddExtraInfo();
 
