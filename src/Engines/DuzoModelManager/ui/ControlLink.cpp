@@ -66,6 +66,22 @@ void TControlLink::SendNavigateInfo(TSetNavigateInfoParam& info) const
         Owner->Notify(ocSetNavigateInfo, &info);
 }
 
+void TControlLink::SendControlInfo(IDuzoControl* control, QWidget* widget, bool tabStop, quint32 enterOrder,
+                                   bool disabled) const
+{
+    if (!Owner)
+        return;
+    TSetNavigateInfoParam info;
+    info.FieldNo = quint16(control->GetFieldNo());
+    info.TabStop = tabStop;
+    info.EnterOrder = quint16(enterOrder);
+    info.Disabled = disabled;
+    info.Control = control;
+    info.ParentFieldNo = EnclosingPanelFieldNo(widget);
+    SetNavigateBounds(info, widget, widget->geometry());
+    Owner->Notify(ocSetNavigateInfo, &info);
+}
+
 quint16 EnclosingPanelFieldNo(const QWidget* control)
 {
     for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {

@@ -35,6 +35,9 @@ public:
     bool Answer(int address, bool current, int row = -1) const;
     // Sends owner command 4 when an owner is bound.
     void SendNavigateInfo(TSetNavigateInfoParam& info) const;
+    // Sends owner command 4 for a control that stands on the page or a panel by itself: its field,
+    // its bounds on the page and the panel around it.
+    void SendControlInfo(IDuzoControl* control, QWidget* widget, bool tabStop, quint32 enterOrder, bool disabled) const;
     // Asks the owner, when one is bound, to make control the current field.
     void AskForFocus(IDuzoControl* control, int fieldNo) const;
     // A copy of the form's address naming attribute attr; none without a form address.

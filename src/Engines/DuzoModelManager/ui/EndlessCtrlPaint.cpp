@@ -131,32 +131,20 @@ void TEndlessCtrl::paintEvent(QPaintEvent* event)
 
 void TEndlessCtrl::PaintInto(QPainter& painter, int mode)
 {
-    if (mode != pmPrint && mode != pmCell) {
-        painter.save();
-        painter.setPen(Qt::black);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(0, 0, -1, -1));
-        for (TColumnCtrl* column : m_columns) {
-            if (column->Hidden())
-                continue;
-            if (TEndlessHeaderCtrl* header = column->Header()) {
-                painter.save();
-                painter.translate(header->pos());
-                header->PaintInto(painter, mode);
-                painter.restore();
-            }
-            if (TParentFieldCtrl* cell = column->Cell()) {
-                painter.save();
-                // A cell of a column draws itself from its column's place on.
-                painter.translate(ColumnSpacing() / 2, 0);
-                cell->PaintInto(painter, mode);
-                painter.restore();
-            }
-        }
-        painter.restore();
+    if (mode == pmPrint || mode == pmCell) {
+        PrintRows(painter, mode);
         return;
     }
-    PrintRows(painter, mode);
+    FrameControl(painter, rect());
+    for (TColumnCtrl* column : m_columns) {
+        if (column->Hidden())
+            continue;
+        if (TEndlessHeaderCtrl* header = column->Header())
+            PaintControlAt(painter, *header, header->pos(), mode);
+        // A cell of a column draws itself from its column's place on.
+        if (TParentFieldCtrl* cell = column->Cell())
+            PaintControlAt(painter, *cell, QPoint(ColumnSpacing() / 2, 0), mode);
+    }
 }
 
 void TEndlessCtrl::PrintRows(QPainter& painter, int mode)
@@ -164,20 +152,10 @@ void TEndlessCtrl::PrintRows(QPainter& painter, int mode)
     const int count = RowCount();
     if (count > m_visualRowCount)
         resize(width(), height() + VisibleDiff());
-    painter.save();
-    painter.setPen(Qt::black);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    for (TColumnCtrl* column : m_columns) {
-        if (column->Hidden())
-            continue;
-        if (TEndlessHeaderCtrl* header = column->Header(); header && mode == pmPrint) {
-            painter.save();
-            painter.translate(header->pos());
-            header->PaintInto(painter, mode);
-            painter.restore();
-        }
-    }
+    FrameControl(painter, rect());
+    for (TColumnCtrl* column : m_columns)
+        if (TEndlessHeaderCtrl* header = column->Header(); header && !column->Hidden() && mode == pmPrint)
+            PaintControlAt(painter, *header, header->pos(), mode);
     const int saved = m_engineRow;
     for (int row = 0; row < count; ++row) {
         m_engineRow = row;
@@ -187,17 +165,13 @@ void TEndlessCtrl::PrintRows(QPainter& painter, int mode)
             TParentFieldCtrl* cell = column->Cell();
             if (column->Hidden() || !cell)
                 continue;
-            painter.save();
-            painter.translate(ColumnSpacing() / 2, m_rowHeight * row);
             cell->SetPaintRow(row + 1);
-            cell->PaintInto(painter, pmPrint);
-            painter.restore();
+            PaintControlAt(painter, *cell, QPoint(ColumnSpacing() / 2, m_rowHeight * row), pmPrint);
         }
     }
     m_engineRow = saved;
     if (!m_link.IsEngine() && m_link.Bridge)
         m_link.Bridge->SetCurrentRow(RowHandle(m_currentRowAddress).get(), qint16(m_currentRow - 1));
-    painter.restore();
 }
 
 // ---- mouse ----

@@ -135,15 +135,7 @@ void TEnumCtrl::UpdateState()
     const bool visible = m_link.Answer(m_visibleAddress, Visible());
     SetEnabled(enabled);
     SetVisible(visible);
-    TSetNavigateInfoParam info;
-    info.FieldNo = quint16(GetFieldNo());
-    info.TabStop = m_tabStop;
-    info.EnterOrder = quint16(m_enterOrder);
-    info.Disabled = !(enabled && visible);
-    info.Control = this;
-    info.ParentFieldNo = EnclosingPanelFieldNo(this);
-    SetNavigateBounds(info, this, geometry());
-    m_link.SendNavigateInfo(info);
+    m_link.SendControlInfo(this, this, m_tabStop, m_enterOrder, !(enabled && visible));
     update();
 }
 

@@ -244,15 +244,7 @@ void TMemoCtrl::UpdateState()
     SetEnabled(enabled);
     SetVisible(visible);
     ApplyColors(enabled);
-    TSetNavigateInfoParam info;
-    info.FieldNo = quint16(GetFieldNo());
-    info.TabStop = m_tabStop;
-    info.EnterOrder = quint16(m_enterOrder);
-    info.Disabled = !(enabled && visible);
-    info.Control = this;
-    info.ParentFieldNo = EnclosingPanelFieldNo(this);
-    SetNavigateBounds(info, this, geometry());
-    m_link.SendNavigateInfo(info);
+    m_link.SendControlInfo(this, this, m_tabStop, m_enterOrder, !(enabled && visible));
 }
 
 int TMemoCtrl::Redraw(TObject* param)
@@ -430,7 +422,6 @@ void TMemoCtrl::PrintLines(QPainter& painter)
     painter.setBackgroundMode(Qt::TransparentMode);
     for (int i = 0; i < lines.size(); ++i)
         painter.drawText(QPoint(2, 2 + i * step + metrics.ascent()), lines[i]);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect().adjusted(0, 0, -1, -1));
     painter.restore();
+    FrameControl(painter, rect());
 }

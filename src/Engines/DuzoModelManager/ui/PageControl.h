@@ -115,3 +115,7 @@ int CompareControlPosition(const QWidget& a, const QWidget& b);
 // The page printout's mapping: logical units of windowExtent onto viewportExtent device pixels,
 // starting at viewportOrigin.
 void SetPrintMapping(QPainter& painter, QSize windowExtent, QSize viewportExtent, QPoint viewportOrigin);
+// Paints a control into the painter in a mode with the origin moved by offset.
+void PaintControlAt(QPainter& painter, TPageControl& control, QPoint offset, int mode);
+// A one-pixel black frame just inside rect, as the page printout outlines a control.
+void FrameControl(QPainter& painter, const QRect& rect);

@@ -31,16 +31,9 @@ const vn::ClassInfo& TPanelCtrl::StaticClassInfo()
         c.Add(MakeProperty("Caption", PropKind::String, &T::Caption, &T::SetCaption));
         c.Add(MakeProperty("TabOrder", PropKind::Integer, &T::TabOrder, &T::SetTabOrder)).WithDefault(-1);
         c.Add(MakeProperty("ParentFont", PropKind::Boolean, &T::ParentFont, &T::SetParentFont)).WithDefault(1);
-        c.Add(MakeProperty("Shape", PropKind::Integer, &T::Shape, &T::SetShape)).WithDefault(0);
         // A new panel is invisible; the stored default is the lowered bevel, so a stream without a
         // style gives an invisible panel.
-        c.Add(MakeProperty("Style", PropKind::Enumeration, &T::Style, &T::SetStyle))
-            .WithNames({"bvlRaised", "bvlLowered", "bvlLoweredBlack", "bvlLowered3D", "bvlColored", "bvlInvisible"})
-            .WithDefault(bvlLowered);
-        c.Add(MakeProperty("BevelColor", PropKind::Enumeration, &T::BevelColor, &T::SetBevelColor))
-            .WithNames({"bcColor1", "bcColor2", "bcColor3"})
-            .WithStored(StoredWhenColored);
-        c.Add(MakeProperty("UseDots", PropKind::Boolean, &T::UseDots, &T::SetUseDots)).WithStored(StoredWhenColored);
+        AddBevelProperties(c);
         c.Add(MakeProperty("TabStop", PropKind::Boolean, &T::TabStop, &T::SetTabStop)).WithDefault(1);
         c.Add(MakeProperty("LongIdent", PropKind::String, &T::LongIdent, &T::SetLongIdent));
         c.Add(MakeProperty("Template", PropKind::String, &T::Template, &T::SetTemplate));
@@ -108,15 +101,7 @@ void TPanelCtrl::UpdateState()
     const bool visible = m_link.Answer(m_visibleAddress, Visible());
     SetEnabled(enabled);
     SetVisible(visible);
-    if (m_link.Owner) {
-        TSetNavigateInfoParam info;
-        info.FieldNo = quint16(GetFieldNo());
-        info.ParentFieldNo = EnclosingPanelFieldNo(this);
-        info.Disabled = !(enabled && visible);
-        info.Control = this;
-        SetNavigateBounds(info, this, geometry());
-        m_link.SendNavigateInfo(info);
-    }
+    m_link.SendControlInfo(this, this, false, 0, !(enabled && visible));
     update();
 }
 
@@ -154,15 +139,9 @@ void TPanelCtrl::PaintInto(QPainter& painter, int mode)
 {
     if (!Visible())
         return;
-    for (QObject* child : children()) {
-        auto* control = dynamic_cast<TPageControl*>(child);
-        if (!control || !control->isVisibleTo(this))
-            continue;
-        painter.save();
-        painter.translate(control->pos());
-        control->PaintInto(painter, mode);
-        painter.restore();
-    }
+    for (QObject* child : children())
+        if (auto* control = dynamic_cast<TPageControl*>(child); control && control->isVisibleTo(this))
+            PaintControlAt(painter, *control, control->pos(), mode);
 }
 
 void TPanelCtrl::dragEnterEvent(QDragEnterEvent* event)
@@ -273,15 +252,7 @@ void TSpinCtrl::UpdateState()
 {
     SetEnabled(true);
     SetVisible(true);
-    TSetNavigateInfoParam info;
-    info.FieldNo = quint16(GetFieldNo());
-    info.TabStop = m_tabStop;
-    info.EnterOrder = quint16(m_enterOrder);
-    info.Disabled = !(Enabled() && Visible());
-    info.Control = this;
-    info.ParentFieldNo = EnclosingPanelFieldNo(this);
-    SetNavigateBounds(info, this, geometry());
-    m_link.SendNavigateInfo(info);
+    m_link.SendControlInfo(this, this, m_tabStop, m_enterOrder, !(Enabled() && Visible()));
 }
 
 int TSpinCtrl::Execute(quint8 command, TObject* param)
