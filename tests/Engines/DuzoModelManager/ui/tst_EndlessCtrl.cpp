@@ -92,6 +92,38 @@ struct RowsPage
     TEndlessCtrl* table = nullptr;
 };
 
+// The older bridge: rows by count, notes what it is asked.
+class OlderRowsBridge : public TRecordingBridge
+{
+public:
+    int rows = 3;
+    int added = 0;
+    std::vector<bool> deletedWithHandle;
+    QStringList cleared;
+    bool IsEngineBridge() override { return false; }
+    int GetRowCount(const IControlDataHandle*) override { return rows; }
+    bool AddEndlessRow(IControlDataHandle*) override
+    {
+        ++added;
+        ++rows;
+        return true;
+    }
+    bool DeleteEndlessRow(const IControlDataHandle* handle, int) override
+    {
+        deletedWithHandle.push_back(handle != nullptr);
+        --rows;
+        return true;
+    }
+    void SetFieldText(const IControlDataHandle* handle, const QString&) override
+    {
+        cleared << QStringLiteral("text %1").arg(handle->GetFieldNo());
+    }
+    void SetDouble(const IControlDataHandle* handle, double, bool) override
+    {
+        cleared << QStringLiteral("number %1").arg(handle->GetFieldNo());
+    }
+};
+
 } // namespace
 
 class TstEndlessCtrl : public QObject
@@ -285,6 +317,62 @@ private slots:
         QCOMPARE(page.Text(2), QStringLiteral("second"));
         QCOMPARE(page.Text(1), QString());
         QCOMPARE(page.Text(3), QString());
+    }
+
+    // The older bridge adds a row below the last whatever it holds, and empties every column of
+    // the current row before it deletes the row.
+    void olderBridgeRows()
+    {
+        RowsPage page(0, 1, false);
+        auto bridge = std::make_shared<OlderRowsBridge>();
+        TInitControlParam init(&page.owner, bridge, 1);
+        pagetest::InitControls(page.proxy.Page(), init);
+        page.Activate(0, 3);
+        page.Activate(0, 4);
+        QCOMPARE(bridge->added, 1);
+        QCOMPARE(page.table->CurrentRow(), 4);
+        page.Navigate(nkDeleteRow);
+        QCOMPARE(bridge->cleared, QStringList({"text 55", "number 57"}));
+        QCOMPARE(bridge->deletedWithHandle, std::vector<bool>{false});
+        QCOMPARE(page.table->CurrentRow(), 3);
+    }
+
+    void clickGoesToTheCell_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("goes");
+        QTest::newRow("an existing row") << 2 << true;
+        QTest::newRow("the row below the last") << 4 << true;
+        QTest::newRow("two rows below the last") << 5 << false;
+    }
+    void clickGoesToTheCell()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, goes);
+        RowsPage page(3);
+        page.table->show();
+        const QPoint point = page.table->CellRect(1, row).center();
+        QTest::mouseClick(page.table, Qt::LeftButton, Qt::NoModifier, point);
+        QCOMPARE(!page.owner.focusAsked.empty(), goes);
+        if (goes) {
+            QCOMPARE(CellPosRow(page.owner.focusAsked.back()), row);
+            QCOMPARE(page.owner.focusAsked.back() & 0xFFFF, 57);
+        }
+    }
+
+    void modernBar()
+    {
+        TVifStyleManager::GetInstance().SetStyle(1);
+        TEndlessCtrl table;
+        TVifStyleManager::GetInstance().SetStyle(0);
+        QVERIFY(table.ScrollBar().IsModern());
+        QCOMPARE(table.ScrollBar().BarWidth(), 16);
+        const QImage pattern = TModernScrollBar::TrackPattern();
+        QCOMPARE(pattern.size(), QSize(4, 4));
+        QCOMPARE(pattern.pixelColor(0, 0), QColor(Qt::white));
+        QCOMPARE(pattern.pixelColor(1, 0), QColor(128, 128, 128));
+        QCOMPARE(pattern.pixelColor(1, 1), QColor(Qt::white));
+        QCOMPARE(pattern.pixelColor(3, 2), QColor(128, 128, 128));
     }
 
     void printingShowsEveryRowAndPushesTheRestDown()

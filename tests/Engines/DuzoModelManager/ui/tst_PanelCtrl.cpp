@@ -249,6 +249,10 @@ private slots:
         QCOMPARE(owner.navigations, kind ? std::vector<int>{kind} : std::vector<int>{});
         spin.Execute(dcDeactivateControl, nullptr);
         QVERIFY(!spin.TabStop());
+        // Inactive, a press on an arrow only asks for the focus.
+        owner.focusAsked.clear();
+        QTest::mouseClick(&spin, Qt::LeftButton, Qt::NoModifier, QPoint(5, 3));
+        QCOMPARE(owner.focusAsked, std::vector<int>{9});
     }
 
     void spinLosesARemovedAssociate()
