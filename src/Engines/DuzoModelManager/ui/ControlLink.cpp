@@ -82,6 +82,15 @@ void TControlLink::SendControlInfo(IDuzoControl* control, QWidget* widget, bool 
     Owner->Notify(ocSetNavigateInfo, &info);
 }
 
+void NotifyOwnerOfEvent(IControlOwner* owner, const QWidget* widget, const QEvent* event)
+{
+    if (!owner || !widget->isVisible())
+        return;
+    TNotifyMessageParam message;
+    message.Msg = quint32(event->type());
+    NotifyOwnerMessage(owner, message);
+}
+
 quint16 EnclosingPanelFieldNo(const QWidget* control)
 {
     for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {

@@ -62,6 +62,9 @@ QFont ScaledStyleFont(int textStyle, int scale);
 void PaintControlOutline(QPainter& painter, const QRect& rect, const QString& fieldName, const QFont& font,
                          const QColor& color, Qt::PenStyle style);
 
+// Hands an event of a visible control's window to its owner as a window message, before the
+// control handles it.
+void NotifyOwnerOfEvent(IControlOwner* owner, const QWidget* widget, const QEvent* event);
 // The field number of the nearest panel control around the widget, 0 when none.
 quint16 EnclosingPanelFieldNo(const QWidget* control);
 // The endless control a control of an endless column answers to (the column's parent), or null.

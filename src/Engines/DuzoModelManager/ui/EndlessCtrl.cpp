@@ -58,6 +58,8 @@ TEndlessCtrl::TEndlessCtrl(QWidget* parent) : TPageControl(parent), m_serial(++g
     setProperty("RowGroup", m_serial);
     m_bar = std::make_unique<TEndlessScrollBar>(this, TVifStyleManager::GetInstance().Style().UsesModernControls(),
                                                 [this] { update(); });
+    // The bar's events reach the view first, as those of every window of the page.
+    m_bar->Widget()->installEventFilter(this);
     resize(100, 100);
 }
 
@@ -208,6 +210,13 @@ void TEndlessCtrl::SetScale(int percent)
     setFont(ScaledStyleFont(m_textStyle, percent));
     m_bar->SetBarWidth(style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16);
     Layout();
+}
+
+bool TEndlessCtrl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_bar->Widget())
+        NotifyOwnerOfEvent(m_link.Owner, m_bar->Widget(), event);
+    return TPageControl::eventFilter(watched, event);
 }
 
 int TEndlessCtrl::VisibleDiff()

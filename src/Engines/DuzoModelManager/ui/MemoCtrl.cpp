@@ -338,6 +338,8 @@ int TMemoCtrl::Execute(quint8 command, TObject* param)
 
 bool TMemoCtrl::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_edit)
+        NotifyOwnerOfEvent(m_link.Owner, m_edit, event);
     switch (event->type()) {
     case QEvent::KeyPress: return watched == m_edit && HandleKey(static_cast<QKeyEvent*>(event));
     case QEvent::MouseButtonPress: return HandleMouse(static_cast<QMouseEvent*>(event));

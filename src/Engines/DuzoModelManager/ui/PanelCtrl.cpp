@@ -144,6 +144,12 @@ void TPanelCtrl::PaintInto(QPainter& painter, int mode)
             PaintControlAt(painter, *control, control->pos(), mode);
 }
 
+bool TPanelCtrl::event(QEvent* event)
+{
+    NotifyOwnerOfEvent(m_link.Owner, this, event);
+    return TBevelCtrl::event(event);
+}
+
 void TPanelCtrl::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasText())

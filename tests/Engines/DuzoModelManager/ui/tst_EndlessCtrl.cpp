@@ -27,6 +27,8 @@ public:
     using PageOwner::PageOwner;
     int Notify(quint8 command, TObject* param) override
     {
+        if (command == ocNotifyMessage)
+            ++barMessages;
         const int answer = PageOwner::Notify(command, param);
         auto* ask = command == ocAskForFocus ? static_cast<TAskForFocusParam*>(param) : nullptr;
         if (ask && ask->Control) {
@@ -39,6 +41,7 @@ public:
         return answer;
     }
     IDuzoControl* current = nullptr;
+    int barMessages = 0;
 };
 
 using pagetest::InitControls;
@@ -182,12 +185,17 @@ private slots:
     {
         RowsPage page(3);
         TEndlessCtrl& table = *page.table;
-        table.show();
+        page.proxy.show();
         QImage image(table.size(), QImage::Format_RGB32);
         image.fill(Qt::white);
         table.render(&image);
         QVERIFY(!table.ScrollBar().Widget()->isEnabled());
         QCOMPARE(table.ScrollBar().Maximum(), 0);
+        // What happens to the bar is told to the view first.
+        page.owner.barMessages = 0;
+        QWidget* bar = table.ScrollBar().Widget();
+        bar->resize(bar->width(), bar->height() + 1);
+        QVERIFY(page.owner.barMessages > 0);
         // Lines 4 and 5 are drawn as empty cells in the row colour.
         const QRect fifth = table.CellRect(0, 5);
         QCOMPARE(image.pixelColor(fifth.center()), ToQColor(PageColors().RowColor));
