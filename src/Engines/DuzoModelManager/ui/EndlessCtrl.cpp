@@ -363,7 +363,8 @@ int TEndlessCtrl::Activate(TObject* param)
             if (m_maxRow > 0 && row > m_maxRow) {
                 ShowMsg(TZOLMessageKind::Error, 3503, QStringLiteral("This is last row for form-print."));
             } else if (m_link.Bridge) {
-                bool add = !m_link.IsEngine();
+                // Below a row that holds nothing no row is added; a table without rows gets its first.
+                bool add = !m_link.IsEngine() || count == 0;
                 for (TColumnCtrl* c : m_columns)
                     if (!add && !c->Hidden() && !c->IsCellEmpty())
                         add = true;

@@ -209,17 +209,20 @@ private slots:
 
     void activatingBelowTheRows_data()
     {
+        QTest::addColumn<int>("startRows");
         QTest::addColumn<int>("maxRow");
         QTest::addColumn<QString>("lastText");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("currentRow");
         QTest::addColumn<int>("message");
-        QTest::newRow("below an empty row: no row added") << 0 << "" << 3 << 3 << 0;
-        QTest::newRow("below a filled row: one added") << 0 << "x" << 4 << 4 << 0;
-        QTest::newRow("beyond MaxRow") << 3 << "x" << 3 << 3 << 3503;
+        QTest::newRow("below an empty row: no row added") << 3 << 0 << "" << 3 << 3 << 0;
+        QTest::newRow("below a filled row: one added") << 3 << 0 << "x" << 4 << 4 << 0;
+        QTest::newRow("beyond MaxRow") << 3 << 3 << "x" << 3 << 3 << 3503;
+        QTest::newRow("no rows: the first added") << 0 << 0 << "" << 1 << 1 << 0;
     }
     void activatingBelowTheRows()
     {
+        QFETCH(int, startRows);
         QFETCH(int, maxRow);
         QFETCH(QString, lastText);
         QFETCH(int, rows);
@@ -227,12 +230,13 @@ private slots:
         QFETCH(int, message);
         auto messages = std::make_shared<pagetest::NotedMessages>();
         SetMessageHandler(messages);
-        RowsPage page(3);
+        RowsPage page(startRows);
         page.table->SetMaxRow(maxRow);
         if (!lastText.isEmpty())
-            QVERIFY(SetDuzoValueText(*page.Cell(0, 3), lastText));
-        page.Activate(0, 3);
-        page.Activate(0, 4);
+            QVERIFY(SetDuzoValueText(*page.Cell(0, startRows), lastText));
+        if (startRows > 0)
+            page.Activate(0, startRows);
+        page.Activate(0, startRows + 1);
         QCOMPARE(page.RowCount(), rows);
         QCOMPARE(page.table->CurrentRow(), currentRow);
         QCOMPARE(messages->numbers, message ? QList<int>{message} : QList<int>{});
