@@ -133,13 +133,8 @@ int TEndlessCtrl::Border() const
     return PageFlatLook() ? 2 : 4;
 }
 
-void TEndlessCtrl::Layout()
+void TEndlessCtrl::MeasureRows()
 {
-    if (IsLoading())
-        return;
-    const int border = Border();
-    m_columnSpacing = 4;
-    const int spacing = ColumnSpacing();
     m_headerHeight = 0;
     m_rowHeight = 0;
     for (TColumnCtrl* column : m_columns) {
@@ -149,23 +144,22 @@ void TEndlessCtrl::Layout()
         column->Header()->FitHeightToText();
         m_headerHeight = qMax(m_headerHeight, column->Header()->height());
     }
-    if (m_scale == 100)
-        m_unscaledHeight = height();
-    const int barWidth = m_bar->BarWidth();
+}
+
+int TEndlessCtrl::PlaceColumns(int border)
+{
+    const int spacing = ColumnSpacing();
+    int last = -1;
+    for (TColumnCtrl* column : m_columns)
+        if (!column->Hidden())
+            last = column->Index();
     int x = border / 2;
-    const int last = [this] {
-        int index = -1;
-        for (TColumnCtrl* column : m_columns)
-            if (!column->Hidden())
-                index = column->Index();
-        return index;
-    }();
     bool first = true;
     for (TColumnCtrl* column : m_columns) {
         TEndlessHeaderCtrl* header = column->Header();
         TParentFieldCtrl* cell = column->Cell();
         if (column->Hidden()) {
-            column->setGeometry(0, 0, column->width(), column->height());
+            column->move(0, 0);
             if (cell)
                 cell->move(0, 0);
             if (header)
@@ -184,14 +178,27 @@ void TEndlessCtrl::Layout()
         if (header) {
             int headerWidth = columnWidth + (PageFlatLook() ? 0 : 1);
             if (column->Index() == last)
-                headerWidth += barWidth + 1;
+                headerWidth += m_bar->BarWidth() + 1;
             header->setGeometry(x - 1, border / 2 - 1, headerWidth, header->height());
             header->setProperty("FirstColumn", first);
         }
         first = false;
         x += columnWidth;
     }
-    const int newWidth = x + barWidth + border / 2;
+    return x;
+}
+
+void TEndlessCtrl::Layout()
+{
+    if (IsLoading())
+        return;
+    const int border = Border();
+    m_columnSpacing = 4;
+    MeasureRows();
+    if (m_scale == 100)
+        m_unscaledHeight = height();
+    const int barWidth = m_bar->BarWidth();
+    const int newWidth = PlaceColumns(border) + barWidth + border / 2;
     if (m_scale != 100)
         m_visualRowCount = qMax(1, (m_unscaledHeight * m_scale / 100 - m_headerHeight - m_rowSpacing - border)
                                        / qMax(1, m_rowHeight + m_rowSpacing));
@@ -483,6 +490,25 @@ void TEndlessCtrl::SetColumnVisible(TObject* param)
     Layout();
 }
 
+void TEndlessCtrl::GotoPosition(int position)
+{
+    if (m_active) {
+        GotoCell(ColumnOfField(position), CellPosRow(position));
+    } else {
+        SetCurrentRow(CellPosRow(position));
+        update();
+    }
+}
+
+void TEndlessCtrl::ResetRows()
+{
+    m_bar->SetPosition(0);
+    m_bar->SetMaximum(0);
+    m_currentColumn = 0;
+    m_currentRow = 1;
+    update();
+}
+
 void TEndlessCtrl::ForEachCell(quint8 command, TObject* param)
 {
     for (TColumnCtrl* column : m_columns)
@@ -502,33 +528,16 @@ int TEndlessCtrl::Execute(quint8 command, TObject* param)
     case dcScrollRowsToEnd: UpdateScrollRange(); update(); return 0;
     case dcRowAdded: RowAdded(); return 0;
     case dcRowDeleted: RowDeleted(); return 0;
-    case dcGotoCell: {
-        const int position = static_cast<TIntegerObject*>(param)->Value;
-        if (m_active) {
-            GotoCell(ColumnOfField(position), CellPosRow(position));
-        } else {
-            SetCurrentRow(CellPosRow(position));
-            update();
-        }
-        return 0;
-    }
+    case dcGotoCell: GotoPosition(static_cast<TIntegerObject*>(param)->Value); return 0;
     case dcGetVisualRowCount: static_cast<TIntegerObject*>(param)->Value = m_visualRowCount; return 0;
     case dcRedraw: return Redraw(param);
     case dcRefreshValue: UpdateScrollRange(); update(); return 0;
     case dcRedrawEndlessField: RedrawCell(param); return 0;
-    case dcResetRows:
-        m_bar->SetPosition(0);
-        m_bar->SetMaximum(0);
-        m_currentColumn = 0;
-        m_currentRow = 1;
+    case dcResetRows: ResetRows(); return 0;
+    case dcScrollToRow:
+        m_bar->SetPosition(qMax(0, qMin(CellPosRow(static_cast<TIntegerObject*>(param)->Value), RowCount()) - 1));
         update();
         return 0;
-    case dcScrollToRow: {
-        const int row = CellPosRow(static_cast<TIntegerObject*>(param)->Value);
-        m_bar->SetPosition(qMax(0, qMin(row, RowCount()) - 1));
-        update();
-        return 0;
-    }
     case dcSetFieldVisible: SetColumnVisible(param); return 0;
     // Without a cell position every column looks at its state again.
     case dcSetFieldEnabled: ForEachCell(dcUpdateState2, nullptr); update(); return 0;

@@ -189,6 +189,11 @@ private:
     bool IsRowVisible(int row) const;
     void UpdateScrollRange();
     void GotoCell(int column, int row);
+    void GotoPosition(int position);
+    void ResetRows();
+    void MeasureRows();
+    // Places columns, cells and headers from the left; answers the right edge of the last column.
+    int PlaceColumns(int border);
     int Init(TObject* param);
     int Activate(TObject* param);
     void Deactivate();
