@@ -129,6 +129,14 @@ void TColumnCtrl::PaintCell(QPainter& painter, const QRect& rect, int row)
         m_cell->PaintCell(painter, rect, row);
 }
 
+void TColumnCtrl::ScaleCell(int percent)
+{
+    if (auto* field = qobject_cast<TFieldCtrl*>(m_cell))
+        field->SetScale(percent);
+    else if (auto* toggle = qobject_cast<TToggleCtrl*>(m_cell))
+        toggle->SetScale(percent);
+}
+
 void TColumnCtrl::ClickToggle()
 {
     if (auto* toggle = qobject_cast<TToggleCtrl*>(m_cell))

@@ -213,8 +213,20 @@ void TEndlessCtrl::Layout()
 
 void TEndlessCtrl::SetScale(int percent)
 {
+    if (percent <= 0 || percent == m_scale)
+        return;
+    const int previous = m_scale;
     m_scale = percent;
     setFont(ScaledStyleFont(m_textStyle, percent));
+    // The columns and cells scale with the table; the rows shown follow from the scaled height.
+    for (TColumnCtrl* column : m_columns) {
+        column->resize(column->width() * percent / previous, column->height());
+        if (TParentFieldCtrl* cell = column->Cell()) {
+            cell->resize(cell->width() * percent / previous, cell->height());
+            cell->setFont(ScaledStyleFont(cell->TextStyle(), percent));
+            column->ScaleCell(percent);
+        }
+    }
     m_bar->SetBarWidth(style() ? style()->pixelMetric(QStyle::PM_ScrollBarExtent) : 16);
     Layout();
 }

@@ -42,6 +42,8 @@ public:
     // Paints the cell's value for a row (-1: an empty cell) into rect, in the table's coordinates.
     void PaintCell(QPainter& painter, const QRect& rect, int row);
     void ClickToggle();
+    // The cell control measures itself at a scale in percent.
+    void ScaleCell(int percent);
     void Assign(const TColumnCtrl& source);
 
     // Takes the cell and header from the children read; the header moves onto the table.

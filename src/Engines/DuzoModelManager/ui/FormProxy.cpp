@@ -4,6 +4,7 @@
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "Engines/DuzoModelManager/ui/BackgroundPicture.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/EndlessCtrl.h"
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
 #include "Engines/DuzoModelManager/ui/PanelCtrl.h"
@@ -217,6 +218,8 @@ void TFormProxy::ScaleBy(int numerator, int denominator)
         widget->setFont(font);
         if (auto* panel = qobject_cast<TPanelCtrl*>(widget))
             panel->SetScale(numerator, denominator);
+        else if (auto* table = qobject_cast<TEndlessCtrl*>(widget))
+            table->SetScale(scale(100));
     }
     m_scaleNumerator = numerator;
     verticalScrollBar()->setSingleStep(scale(kScrollIncrement));

@@ -387,6 +387,22 @@ private slots:
         QCOMPARE(pattern.pixelColor(3, 2), QColor(128, 128, 128));
     }
 
+    // Scaled with its page, the table widens its columns and shows the rows that fit its
+    // scaled height.
+    void scaledTable()
+    {
+        RowsPage page(3);
+        TEndlessCtrl& table = *page.table;
+        const int unscaled = table.height();
+        const int textColumn = table.Columns()[0]->width();
+        page.proxy.ScaleBy(150, 100);
+        QCOMPARE(table.Columns()[0]->width(), textColumn * 150 / 100);
+        QVERIFY(table.RowHeight() > 0);
+        QCOMPARE(table.VisualRowCount(), (unscaled * 150 / 100 - table.HeaderHeight() - 4 - 4) / (table.RowHeight() + 4));
+        QCOMPARE(table.height(), (table.RowHeight() + 4) * table.VisualRowCount() + table.HeaderHeight() + 4 + 4);
+        QCOMPARE(table.ColumnSpacing(), 4 * 150 / 100);
+    }
+
     void printingShowsEveryRowAndPushesTheRestDown()
     {
         RowsPage page(12);
