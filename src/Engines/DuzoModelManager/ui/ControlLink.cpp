@@ -10,6 +10,7 @@
 #include "Engines/DuzoModelManager/DuzoCommandQueues.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVariant>
 #include <QWidget>

@@ -5,6 +5,7 @@
 #include "Engines/DuzoModelManager/ui/EndlessHeaderCtrl.h"
 #include "Engines/DuzoModelManager/ui/ParentFieldCtrl.h"
 #include "System/Base/SimpleObjects.h"
+#include "System/Base/ZolMessages.h"
 
 #include <QRegularExpression>
 #include <QStyle>
