@@ -9,6 +9,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/ui/FileDialogs.h"
+#include "System/Base/ui/MRUFileList.h"
 #include "framework/CommandLine.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
@@ -27,6 +28,9 @@
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "group/GroupUtils.h"
+#include "shell/VnMainForm.h"
+#include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -181,6 +185,11 @@ void TVnApp::ChooseFirstContent()
     }
 }
 
+TVnApp* CurrentVnApp()
+{
+    return dynamic_cast<TVnApp*>(TProtoPlatForm::Application());
+}
+
 bool SingleInstanceSwitchedOff(const QStringList& parameters)
 {
     for (const QString& parameter : parameters) {
@@ -236,6 +245,106 @@ void TVnApp::SetWindowTitle()
 void TVnApp::ShowStartPage(bool show)
 {
     m_shownPage = show ? 0 : 1;
+    if (TVnMainForm* form = MainForm()) {
+        form->ShowPage(show);
+        if (!show)
+            form->RefreshNavigationLayout();
+    }
+}
+
+IMainWindowHost* TVnApp::CreateMainWindow()
+{
+    // The recent-file actions read the process-wide list of recent files.
+    if (!MRUFileListExists())
+        InitMRUFileList();
+    else
+        GetMRUFileList().LoadFromSettings();
+    auto* form = new TVnMainForm(VnResourceDataModule());
+    form->ApplyNavigationSettings();
+    return form;
+}
+
+TVnMainForm* TVnApp::MainForm() const
+{
+    auto* wm = dynamic_cast<TWindowManager*>(WindowManager());
+    return wm ? qobject_cast<TVnMainForm*>(wm->MainForm()) : nullptr;
+}
+
+void TVnApp::CloseAllDocuments(bool showStartPage)
+{
+    if (TProtoWindowManager* wm = WindowManager())
+        wm->CloseAllMonitors();
+    CloseAllRoots();
+    ResetProductGlobals();
+    UpdateGroupCaption();
+    SetPeriodNotice(GetGroupPeriodText());
+    ShowStartPage(showStartPage);
+}
+
+void TVnApp::SetPeriodNotice(const QString& text)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetPeriodNotice(text);
+}
+
+void TVnApp::UpdateActiveDocumentStatus(TProtoGroup* document)
+{
+    if (TVnMainForm* form = MainForm())
+        form->UpdateActiveDocumentStatus(document);
+}
+
+void TVnApp::RefreshNavigationLayout()
+{
+    if (TVnMainForm* form = MainForm())
+        form->RefreshNavigationLayout();
+}
+
+bool TVnApp::NavPanelVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->NavPanelVisible();
+}
+
+void TVnApp::SetNavPanelVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetNavPanelVisible(visible);
+}
+
+bool TVnApp::WorkflowVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->WorkflowVisible();
+}
+
+void TVnApp::SetWorkflowVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetWorkflowVisible(visible);
+}
+
+bool TVnApp::AcqVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->AcqVisible();
+}
+
+void TVnApp::SetAcqVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetAcqVisible(visible);
+}
+
+bool TVnApp::AcqHelpVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->AcqHelpVisible();
+}
+
+void TVnApp::SetAcqHelpVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetAcqHelpVisible(visible);
 }
 
 std::unique_ptr<TProtoRoot> TVnApp::CreateRoot()
@@ -424,7 +533,11 @@ bool RememberWhenDone(const QString& path, const std::function<bool()>& step)
 bool TVnApp::OpenDocument(const QString& fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    return RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; });
+    if (!RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; }))
+        return false;
+    // An open document is shown in the work area.
+    ShowStartPage(false);
+    return true;
 }
 
 bool TVnApp::SaveCurrentDocument(bool chooseName)

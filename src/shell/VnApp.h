@@ -2,6 +2,8 @@
 
 #include "shell/VnResApp.h"
 
+class TVnMainForm;
+
 // Commands of the run-time File menu and tool bar.
 constexpr std::uint16_t kCommandOpenDocument = 5101;
 constexpr std::uint16_t kCommandSaveDocument = 5102;
@@ -45,6 +47,8 @@ public:
     bool AskGoToForm() override;
     bool InitProductGlobals() override;
     void HandleCommand(TMessage& message) override;
+    // The program's main window (TVnMainForm), with the data module's menus and tool bar.
+    IMainWindowHost* CreateMainWindow() override;
 
     // ---- product operations ----
     TObject* FindFormOfPage(const QString& page, int instance, int& pageKind, int& pageNumber, int& width,
@@ -72,6 +76,24 @@ public:
     void ShowStartPage(bool show);
     // The main window's page: 0 start page, 1 work area, -1 before either was asked for.
     int ShownPage() const { return m_shownPage; }
+    // The main window; nullptr while there is none.
+    TVnMainForm* MainForm() const;
+    // Closes every monitor and document, clears the group's texts and shows the start page (or the
+    // work area).
+    void CloseAllDocuments(bool showStartPage);
+    // The notice beside the dock box's tabs (the group's period).
+    void SetPeriodNotice(const QString& text);
+    // Called after each idle pass that ends with an empty queue.
+    virtual void UpdateActiveDocumentStatus(TProtoGroup* document);
+    void RefreshNavigationLayout();
+    bool NavPanelVisible() const;
+    void SetNavPanelVisible(bool visible);
+    bool WorkflowVisible() const;
+    void SetWorkflowVisible(bool visible);
+    bool AcqVisible() const;
+    void SetAcqVisible(bool visible);
+    bool AcqHelpVisible() const;
+    void SetAcqHelpVisible(bool visible);
     // Clears the open group's texts in the product globals; with the command-line reset switch on,
     // also the "/SE", "/PE" and "/ST" values.
     void ResetProductGlobals();
@@ -111,6 +133,9 @@ private:
     int m_shownPage = -1;
     QString m_documentFolder;
 };
+
+// The process-wide application object when it is the group program's; nullptr otherwise.
+TVnApp* CurrentVnApp();
 
 // A parameter contains "/NI" (any case): the single-instance rule is off.
 bool SingleInstanceSwitchedOff(const QStringList& parameters);

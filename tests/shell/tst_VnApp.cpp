@@ -1,3 +1,4 @@
+#include "ShellTesting.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -24,6 +25,7 @@
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
+#include "shell/VnMainForm.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
@@ -132,26 +134,13 @@ class TstVnApp : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        // The copy under test runs as the program does, so a start of the program meets it.
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        // The application starts the forms engine with the program folder's forms.
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
+        // The copy under test runs as the program does ("vantrel"), so a start of the program
+        // meets it.
+        vntest::InitShellTestCase();
         // The group's layouts come with their worksheets, as in the program.
         RegisterTables();
     }
-    void cleanupTestCase()
-    {
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-    }
+    void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init() { FreeGloClass(); }
 
     void documentOpensSavesAndReopens()
@@ -235,11 +224,12 @@ private slots:
         const QString group = dir.filePath(QStringLiteral("g.vtr"));
         WriteGroupFile(group);
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-        QVERIFY(!GetMenuCaption(kCommandOpenDocument).isEmpty());
 
+        QCOMPARE(app->MainForm()->PageIndex(), 0);
         TypeInFileDialog(group);
         Command(*app, kCommandOpenDocument);
         QCOMPARE(CurrentFile(*app), group);
+        QCOMPARE(app->MainForm()->PageIndex(), 1);
 
         // The initial name's extension before another one: the other one goes.
         TypeInFileDialog(dir.filePath(QStringLiteral("Kopi.vtr.xls")));
