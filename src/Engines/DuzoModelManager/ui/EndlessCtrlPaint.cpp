@@ -123,6 +123,10 @@ void TEndlessCtrl::paintEvent(QPaintEvent* event)
     const int position = m_bar->Position();
     for (int line = first; line < first + rows && line <= m_visualRowCount; ++line)
         PaintRow(painter, position + line);
+    // The cell controls go back over the current row, where the shared editor stands.
+    for (TColumnCtrl* column : m_columns)
+        if (!column->Hidden())
+            PlaceCell(*column, m_currentRow);
     PaintGridLines(painter);
     PaintFrame(painter);
 }
