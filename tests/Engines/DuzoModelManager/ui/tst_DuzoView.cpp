@@ -393,6 +393,39 @@ private slots:
         QCOMPARE(CellPosRow(table->GetFieldNo()), 3);
     }
 
+    // Enter moves cell by cell and on to the next row; Down below a filled last row adds one.
+    void keysInTheViewMoveThroughTheRows()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        form.view->ShowPage(2);
+        auto* table = form.view->Proxy()->Page()->findChild<TEndlessCtrl*>();
+        QVERIFY(SetDuzoInteger(*form.At(table->RowCountAddress()), 2));
+        QCoreApplication::processEvents();
+        const auto cell = [](int field, int row) {
+            TDuzoCellPos position = 0;
+            SetCellPosField(position, field);
+            SetCellPosRow(position, row);
+            return position;
+        };
+        QVERIFY(form.view->ActivateField(table, cell(55, 1)));
+        TNavigateEndlessParam enter(55, nkEnter);
+        table->Execute(dcNavigateEndless, &enter);
+        QCOMPARE(table->GetFieldNo(), cell(57, 1));
+        table->Execute(dcNavigateEndless, &enter);
+        QCOMPARE(table->GetFieldNo(), cell(55, 2));
+        TNavigateEndlessParam down(55, nkDown);
+        table->Execute(dcNavigateEndless, &down);
+        QCOMPARE(table->CurrentRow(), 2); // the last row is empty
+        IDuzoAddressPtr last = form.At(55);
+        last->GetBinPath().Row = 1;
+        QVERIFY(SetDuzoValueText(*last, QStringLiteral("filled")));
+        table->Execute(dcNavigateEndless, &down);
+        QCOMPARE(GetDuzoInteger(*form.At(table->RowCountAddress())), 3);
+        QCOMPARE(form.view->CurrentControl(), static_cast<IDuzoControl*>(table));
+        QCOMPARE(table->GetFieldNo(), cell(55, 3));
+    }
+
     void comboEditorIsTheFourthSharedEditor()
     {
         formstest::FormsEngine engine;
