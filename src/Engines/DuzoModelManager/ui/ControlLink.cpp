@@ -92,6 +92,18 @@ void NotifyOwnerOfEvent(IControlOwner* owner, const QWidget* widget, const QEven
     NotifyOwnerMessage(owner, message);
 }
 
+bool TControlLink::ApplyControlState(TPageControl& widget, IDuzoControl* control, int enabledAddress,
+                                     int visibleAddress, bool tabStop, quint32 enterOrder) const
+{
+    const bool enabled = Answer(enabledAddress, widget.Enabled());
+    const bool visible = Answer(visibleAddress, widget.Visible());
+    widget.SetEnabled(enabled);
+    widget.SetVisible(visible);
+    SendControlInfo(control, &widget, tabStop, enterOrder, !(enabled && visible));
+    widget.update();
+    return enabled;
+}
+
 quint16 EnclosingPanelFieldNo(const QWidget* control)
 {
     for (const QWidget* w = control ? control->parentWidget() : nullptr; w; w = w->parentWidget()) {

@@ -9,6 +9,7 @@
 
 class QPainter;
 class QWidget;
+class TPageControl;
 class TVifBaseColorMap;
 
 // The colour map and flat look of the visual style in force.
@@ -38,6 +39,10 @@ public:
     // Sends owner command 4 for a control that stands on the page or a panel by itself: its field,
     // its bounds on the page and the panel around it.
     void SendControlInfo(IDuzoControl* control, QWidget* widget, bool tabStop, quint32 enterOrder, bool disabled) const;
+    // Such a control takes the engine's enabled and visible answers and reports itself; answers
+    // whether it is enabled.
+    bool ApplyControlState(TPageControl& widget, IDuzoControl* control, int enabledAddress, int visibleAddress,
+                           bool tabStop, quint32 enterOrder) const;
     // Asks the owner, when one is bound, to make control the current field.
     void AskForFocus(IDuzoControl* control, int fieldNo) const;
     // A copy of the form's address naming attribute attr; none without a form address.

@@ -131,12 +131,7 @@ void TEnumCtrl::Assign(const TEnumCtrl& source)
 
 void TEnumCtrl::UpdateState()
 {
-    const bool enabled = m_link.Answer(m_enabledAddress, Enabled());
-    const bool visible = m_link.Answer(m_visibleAddress, Visible());
-    SetEnabled(enabled);
-    SetVisible(visible);
-    m_link.SendControlInfo(this, this, m_tabStop, m_enterOrder, !(enabled && visible));
-    update();
+    m_link.ApplyControlState(*this, this, m_enabledAddress, m_visibleAddress, m_tabStop, m_enterOrder);
 }
 
 int TEnumCtrl::Execute(quint8 command, TObject* param)

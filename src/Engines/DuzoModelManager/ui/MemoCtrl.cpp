@@ -239,12 +239,7 @@ void TMemoCtrl::PaintControl(QPainter& painter)
 
 void TMemoCtrl::UpdateState()
 {
-    const bool enabled = m_link.Answer(m_enabledAddress, Enabled());
-    const bool visible = m_link.Answer(m_visibleAddress, Visible());
-    SetEnabled(enabled);
-    SetVisible(visible);
-    ApplyColors(enabled);
-    m_link.SendControlInfo(this, this, m_tabStop, m_enterOrder, !(enabled && visible));
+    ApplyColors(m_link.ApplyControlState(*this, this, m_enabledAddress, m_visibleAddress, m_tabStop, m_enterOrder));
 }
 
 int TMemoCtrl::Redraw(TObject* param)

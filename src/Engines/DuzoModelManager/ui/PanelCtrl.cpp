@@ -97,12 +97,7 @@ void TPanelCtrl::Assign(const TPanelCtrl& source)
 
 void TPanelCtrl::UpdateState()
 {
-    const bool enabled = m_link.Answer(m_enabledAddress, Enabled());
-    const bool visible = m_link.Answer(m_visibleAddress, Visible());
-    SetEnabled(enabled);
-    SetVisible(visible);
-    m_link.SendControlInfo(this, this, false, 0, !(enabled && visible));
-    update();
+    m_link.ApplyControlState(*this, this, m_enabledAddress, m_visibleAddress, false, 0);
 }
 
 int TPanelCtrl::Redraw(TObject* param)
