@@ -133,7 +133,7 @@ public:
     void ClearTotalColumns();
     void ClearPeriodResultRow();
     // Every group amount flows again into the group total.
-    void RefreshGroupCells();
+    void RefreshGroupCells() override;
     void SetStandardColumnWidths();
     void WriteState(QStringList& lines) const;
     static QString NewGuidString();
