@@ -37,7 +37,7 @@ std::unique_ptr<TJuridicalPerson> SampleCompany(IGroupRoot* root)
     c->ConsolidatedFileTime = "2022-02-15 12:30:00";
     c->ConsolidatedStamp = 123456;
     c->ConsolidatedPeriod = "01012021-31122021";
-    c->NotesXml = "<Notes/>";
+    c->Notes().AddNote()->SetId("Note 1");
     c->SourceKind = kSourceYearEnd;
     c->SetAcquisitionDate("2019-06-30");
     TSortedAccountList accounts(root);
@@ -93,7 +93,8 @@ private slots:
         QVERIFY(!read.FindAccountByNumber(99));
         QCOMPARE(read.SpecialRows().YearResultIntervalsText(), QStringLiteral("2099,8999"));
         QCOMPARE(read.SourceKind, uint8_t(kSourceYearEnd));
-        QCOMPARE(read.NotesXml, QStringLiteral("<Notes/>"));
+        QCOMPARE(read.NoteCount(), 1);
+        QVERIFY(read.FindNote(QStringLiteral("Note 1")));
         QCOMPARE(read.UseCount, 0);
         QCOMPARE(CompanyBytes(read), stored);
     }
