@@ -6,6 +6,8 @@
 #include "group/Ownership.h"
 #include "System/Base/DateRules.h"
 
+#include "group/ConsolidatedDataXml.h"
+
 #include <QTest>
 
 using namespace grouptest;
@@ -67,7 +69,12 @@ class TstCompanies : public QObject
     Q_OBJECT
 private slots:
     // Dates are read and written by the shipped date rules.
-    void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
+    // The notes are read by element classes registered at start-up.
+    void initTestCase()
+    {
+        GetDateRules().Load(1044, vntest::BuildProgramDir());
+        RegisterConsolidatedDataXmlClasses();
+    }
 
     void companyRecordRoundTripsByteForByte()
     {
