@@ -4,6 +4,7 @@
 #include "platform/Currency.h"
 
 #include <QBuffer>
+#include <algorithm>
 
 using namespace vn;
 

@@ -13,6 +13,7 @@
 #include "group/SortedAccountList.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnFileUtils.h"
+#include "group/VnSettings.h"
 #include "platform/Currency.h"
 #include "platform/Log.h"
 
@@ -361,6 +362,13 @@ void UpdateChangedCompanies(TCompanyList& companies, bool force, bool includeChi
         }
         UpdateCompanyFromFile(*company);
     }
+}
+
+void CheckCompanyFileUpdates(IGroupRoot& root)
+{
+    TCompanyList* list = root.CompanyList();
+    if (list && GetCheckFileUpdatesOnStartup())
+        UpdateChangedCompanies(*list, false, true, true);
 }
 
 void CopyAccountSettings(const TSortedAccountList& oldAccounts, TSortedAccountList& newAccounts, bool copyListSettings)

@@ -80,6 +80,12 @@ bool ReadConsolidatedEntry(const TJuridicalPerson& company);
 // user is asked once, before the first changed company, through the group question hook.
 void UpdateChangedCompanies(TCompanyList& companies, bool force, bool includeChildren, bool includeParent);
 
+// What follows the opening of a group file: while the setting "More"/"CheckFileUpdatesOnStartup"
+// is on, the parent and the companies it owns are updated from their changed files after one
+// question (UpdateChangedCompanies without Force). The errors of a file that cannot be used reach
+// the caller, which shows them.
+void CheckCompanyFileUpdates(IGroupRoot& root);
+
 // The new list takes the old one's currency, sorted flag and translation difference (when
 // CopyListSettings), and each of its accounts whose id the old list has takes that rate kind.
 void CopyAccountSettings(const TSortedAccountList& oldAccounts, TSortedAccountList& newAccounts,

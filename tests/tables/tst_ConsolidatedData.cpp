@@ -263,7 +263,8 @@ private slots:
         QCOMPARE(questions.Asked, QStringList{"text"});
         QVERIFY(Accounts(*sub).contains(QStringLiteral("{B-BANK}=850 kind 1 class 2")));
 
-        UpdateChangedCompanies(*second.GetCompanyList(), false, true, true);
+        // As after opening the group, the setting being on by default.
+        CheckCompanyFileUpdates(second);
         QCOMPARE(questions.Asked.size(), 2);
         QVERIFY(questions.Parameters.last().startsWith(QStringLiteral("Noen selskapsfiler i Harvedål er endret")));
         QVERIFY(Accounts(*sub).contains(QStringLiteral("{B-BANK}=870 kind 1 class 2")));
@@ -272,7 +273,8 @@ private slots:
         QCOMPARE(questions.Asked.size(), 2);
     }
 
-    // The change check answers false for a file not newer than the recorded time, whatever changed.
+    // The change check answers false for a newer file with the same figures, and for a file not
+    // newer than the recorded time whatever changed.
     void fileNotNewerCountsAsUnchanged()
     {
         MessageTexts texts;
@@ -285,6 +287,10 @@ private slots:
         BuildGroup(second, kOtherParentId);
         TJuridicalPerson* sub = AddOwned(second, QStringLiteral("977777777"), file);
         QVERIFY(UpdateCompanyFromFile(*sub));
+        // Saved again with the same figures: the entry's bytes and stamp are the same.
+        Save(first, file);
+        SetFileTime(file, 10);
+        QVERIFY(!ReadConsolidatedEntry(*sub));
         InnerColumn(Grid(first.BalanceLayout()), 1, kElimId)->GetCell(1)->SetValue(70);
         Save(first, file);
         SetFileTime(file, -3600);
