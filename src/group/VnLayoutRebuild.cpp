@@ -4,6 +4,7 @@
 
 #include "group/BalansAvsInd.h"
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "group/LayoutBackup.h"
 #include "group/ResultatAvsInd.h"
 
@@ -60,20 +61,6 @@ void RebuildLayout(TVnRowManager& layout, const TConsolidatedDataRowXml& source,
     // The worksheet follows the layout row by row, so no table row is left without its row.
 }
 
-// Runs Work inside the layout's update bracket, closed also when it raises.
-template <class F>
-void InUpdate(TVnRowManager& layout, F&& work)
-{
-    layout.BeginUpdate();
-    try {
-        work();
-    } catch (...) {
-        layout.EndUpdate();
-        throw;
-    }
-    layout.EndUpdate();
-}
-
 } // namespace
 
 void TVnConsolidatedDataXml::RebuildLayouts(IGroupRoot* root)
@@ -85,20 +72,20 @@ void TVnConsolidatedDataXml::RebuildLayouts(IGroupRoot* root)
     std::unique_ptr<TBackupManager> incomeBackup = income ? std::make_unique<TBackupManager>(*root, *income) : nullptr;
     std::unique_ptr<TBackupManager> balanceBackup =
         balance ? std::make_unique<TBackupManager>(*root, *balance) : nullptr;
-    if (income) {
-        InUpdate(*income, [&] {
+    {
+        // Each layout recalculates once, when its rows are all there.
+        const TGroupUpdate update(root);
+        if (income) {
             RebuildLayout<TResultatRubrikRad, TResultatSummaRad, TResultatSaldoRad>(*income, *GetIncomeStatement(),
                                                                                    kConsolidatedIncomeResultGuid);
-        });
-    }
-    if (balance) {
-        InUpdate(*balance, [&] {
+        }
+        if (balance) {
             const QString diffGuid = balance->CurrencyDiffRowGuid();
             RebuildLayout<TBalansRubrikRad, TBalansSummaRad, TBalansSaldoRad>(*balance, *GetBalanceSheet(),
                                                                             kConsolidatedBalanceResultGuid);
             TRMRow* diffRow = RowOfGuid(*balance, diffGuid);
             balance->SetCurrencyDiffRow(diffRow ? diffRow : RowOfGuid(*balance, kTranslationReserveGuid));
-        });
+        }
     }
     if (incomeBackup)
         incomeBackup->Restore();

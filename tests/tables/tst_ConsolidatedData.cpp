@@ -159,6 +159,34 @@ TJuridicalPerson* AddOwned(TVnRoot& root, const QString& id, const QString& file
     return company;
 }
 
+// A group saved to a file and a second group in which it is company "977777777", not yet read.
+struct TwoGroups
+{
+    explicit TwoGroups(const QString& fileName, bool idTaken = false)
+    {
+        file = dir.filePath(fileName);
+        BuildGroup(first, kParentId);
+        Save(first, file);
+        BuildGroup(second, kOtherParentId);
+        if (idTaken)
+            AddOwned(second, kParentId, QString());
+        sub = AddOwned(second, QStringLiteral("977777777"), file);
+    }
+    // Saves the first group with another elimination of the bank row.
+    void ChangeAndSave(double elimination)
+    {
+        InnerColumn(Grid(first.BalanceLayout()), 1, kElimId)->GetCell(1)->SetValue(elimination);
+        Save(first, file);
+    }
+
+    MessageTexts texts;
+    QTemporaryDir dir;
+    QString file;
+    TVnRoot first;
+    TVnRoot second;
+    TJuridicalPerson* sub = nullptr;
+};
+
 class TstConsolidatedData : public QObject
 {
     Q_OBJECT
@@ -231,17 +259,9 @@ private slots:
     // group's total; a later save with another elimination is found and offered once.
     void savedGroupIsASubGroupCompanyOfAnother()
     {
-        MessageTexts texts;
         Questions questions;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("konsern.vtr"));
-        TVnRoot first;
-        BuildGroup(first, kParentId);
-        Save(first, file);
-
-        TVnRoot second;
-        BuildGroup(second, kOtherParentId);
-        TJuridicalPerson* sub = AddOwned(second, QStringLiteral("977777777"), file);
+        TwoGroups groups(QStringLiteral("konsern.vtr"));
+        TJuridicalPerson* sub = groups.sub;
         QVERIFY(UpdateCompanyFromFile(*sub));
         QCOMPARE(sub->CompanyId(), kParentId);
         QCOMPARE(sub->Name(), QStringLiteral("Mor AS"));
@@ -249,27 +269,26 @@ private slots:
         QCOMPARE(sub->ConsolidatedPeriod, kPeriod);
         QCOMPARE(Accounts(*sub), (QStringList{"{I-SALES}=-900 kind 0 class 2", "{I-COST}=-100 kind 0 class 2",
                                               "{B-BANK}=850 kind 1 class 2", "{B-EQUITY}=-800 kind 1 class 2"}));
-        QVERIFY(GroupTotals(first).contains(QStringLiteral("{B-BANK}=850")));
-        QCOMPARE(sub->ConsolidatedFileTime, FileDateTimeText(file));
+        QVERIFY(GroupTotals(groups.first).contains(QStringLiteral("{B-BANK}=850")));
+        QCOMPARE(sub->ConsolidatedFileTime, FileDateTimeText(groups.file));
         QVERIFY(questions.Asked.isEmpty());
         QVERIFY(!ReadConsolidatedEntry(*sub));
 
-        InnerColumn(Grid(first.BalanceLayout()), 1, kElimId)->GetCell(1)->SetValue(70);
-        Save(first, file);
-        SetFileTime(file, 10);
+        groups.ChangeAndSave(70);
+        SetFileTime(groups.file, 10);
         QVERIFY(ReadConsolidatedEntry(*sub));
         questions.Answers = {kGroupAnswerNo};
-        UpdateChangedCompanies(*second.GetCompanyList(), false, true, true);
+        UpdateChangedCompanies(*groups.second.GetCompanyList(), false, true, true);
         QCOMPARE(questions.Asked, QStringList{"text"});
         QVERIFY(Accounts(*sub).contains(QStringLiteral("{B-BANK}=850 kind 1 class 2")));
 
         // As after opening the group, the setting being on by default.
-        CheckCompanyFileUpdates(second);
+        CheckCompanyFileUpdates(groups.second);
         QCOMPARE(questions.Asked.size(), 2);
         QVERIFY(questions.Parameters.last().startsWith(QStringLiteral("Noen selskapsfiler i Harvedål er endret")));
         QVERIFY(Accounts(*sub).contains(QStringLiteral("{B-BANK}=870 kind 1 class 2")));
         // Nothing changed since: no question.
-        UpdateChangedCompanies(*second.GetCompanyList(), false, true, true);
+        UpdateChangedCompanies(*groups.second.GetCompanyList(), false, true, true);
         QCOMPARE(questions.Asked.size(), 2);
     }
 
@@ -277,25 +296,17 @@ private slots:
     // newer than the recorded time whatever changed.
     void fileNotNewerCountsAsUnchanged()
     {
-        MessageTexts texts;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("a.vtr"));
-        TVnRoot first;
-        BuildGroup(first, kParentId);
-        Save(first, file);
-        TVnRoot second;
-        BuildGroup(second, kOtherParentId);
-        TJuridicalPerson* sub = AddOwned(second, QStringLiteral("977777777"), file);
+        TwoGroups groups(QStringLiteral("a.vtr"));
+        TJuridicalPerson* sub = groups.sub;
         QVERIFY(UpdateCompanyFromFile(*sub));
         // Saved again with the same figures: the entry's bytes and stamp are the same.
-        Save(first, file);
-        SetFileTime(file, 10);
+        Save(groups.first, groups.file);
+        SetFileTime(groups.file, 10);
         QVERIFY(!ReadConsolidatedEntry(*sub));
-        InnerColumn(Grid(first.BalanceLayout()), 1, kElimId)->GetCell(1)->SetValue(70);
-        Save(first, file);
-        SetFileTime(file, -3600);
+        groups.ChangeAndSave(70);
+        SetFileTime(groups.file, -3600);
         QVERIFY(!ReadConsolidatedEntry(*sub));
-        sub->ConsolidatedFile = dir.filePath(QStringLiteral("missing.vtr"));
+        sub->ConsolidatedFile = groups.dir.filePath(QStringLiteral("missing.vtr"));
         QVERIFY(!ReadConsolidatedEntry(*sub));
     }
 
@@ -303,16 +314,8 @@ private slots:
     // otherwise nothing of the company changes.
     void companyIdOfAnotherCompanyIsRefused()
     {
-        MessageTexts texts;
-        QTemporaryDir dir;
-        const QString file = dir.filePath(QStringLiteral("a.vtr"));
-        TVnRoot first;
-        BuildGroup(first, kParentId);
-        Save(first, file);
-        TVnRoot second;
-        BuildGroup(second, kOtherParentId);
-        AddOwned(second, kParentId, QString());
-        TJuridicalPerson* sub = AddOwned(second, QStringLiteral("977777777"), file);
+        TwoGroups groups(QStringLiteral("a.vtr"), true);
+        TJuridicalPerson* sub = groups.sub;
         sub->Notes().AddNote()->SetId(QStringLiteral("kept"));
         const QStringList accounts = Accounts(*sub);
         const QString error = vntest::RaisedText([&] { UpdateCompanyFromFile(*sub); });
