@@ -7,10 +7,14 @@
 #include "group/NoConsolidatedDataVantrolXml.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnConsolidatedDataXml.h"
+#include "group/VnFileUtils.h"
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QFile>
 #include <QLocale>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace grouptest;
@@ -241,6 +245,23 @@ private slots:
         Read(document, text);
         QCOMPARE(document.OrgNo(), QStringLiteral("1"));
         QCOMPARE(document.Crc(), ConsolidatedStampOf(text));
+    }
+
+    void fileTimeTexts()
+    {
+        const LocaleScope scope(QStringLiteral("C"), 1044);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.bks"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2021, 3, 4), QTime(5, 6, 7)), QFileDevice::FileModificationTime));
+        file.close();
+        QCOMPARE(FileDateTimeText(path), QStringLiteral("2021-03-04 05:06:07"));
+        QCOMPARE(FileDateText(path), QStringLiteral("04.03.2021"));
+        QCOMPARE(FileTimeText(path), QStringLiteral("05:06:07"));
+        QCOMPARE(FileDateTimeText(dir.filePath(QStringLiteral("missing.bks"))), QString());
+        QCOMPARE(FileDateTimeText(QString()), QString());
+        QCOMPARE(RemoveInvalidFileNameChars(QStringLiteral("a<b>:c\"d/e\\f|g.vtr")), QStringLiteral("abcdefg.vtr"));
     }
 
     void companyNotesAreReplacedWithEvent31()
