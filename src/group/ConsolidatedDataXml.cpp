@@ -218,6 +218,15 @@ QString TConsolidatedDataFinancialYearXml::GetAttributesText() const
         .arg(DateTimeToXmlText(m_startDate, DateTimeType::Date), DateTimeToXmlText(m_endDate, DateTimeType::Date));
 }
 
+void TConsolidatedDataFinancialYearXml::SetAttribute(const QString& name, const QString& value)
+{
+    const bool date = name.compare(u"StartDate", Qt::CaseInsensitive) == 0
+                      || name.compare(u"EndDate", Qt::CaseInsensitive) == 0;
+    if (date && !QDate::fromString(value.trimmed().left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(value));
+    TConsolidatedDataXmlObject::SetAttribute(name, value);
+}
+
 QString TConsolidatedDataFinancialYearXml::StartText() const
 {
     return DdMmYyyy(m_startDate);

@@ -89,6 +89,8 @@ class TConsolidatedDataFinancialYearXml : public TConsolidatedDataXmlObject
     QString DefaultTagName() const override { return QStringLiteral("FinancialYear"); }
     bool CanContain(const TXmlObject&) const override { return false; }
     QString GetAttributesText() const override;
+    // A date that does not read is a damaged document (EConvertError), not a year of 1899.
+    void SetAttribute(const QString& name, const QString& value) override;
 
     TDateTime StartDate() const { return m_startDate; }
     void SetStartDate(TDateTime value) { m_startDate = value; }

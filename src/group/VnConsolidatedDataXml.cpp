@@ -209,14 +209,13 @@ const vn::ClassInfo& TVnConsolidatedDataXml::StaticClassInfo()
 
 void TVnConsolidatedDataXml::LoadFromStream(QIODevice& stream)
 {
-    const qint64 start = stream.pos();
     // An empty entry (a group without parent company) holds no document.
-    if (stream.size() - start > 0) {
+    if (stream.bytesAvailable() > 0)
         TConsolidatedDataXml::LoadFromStream(stream);
-    } else {
+    else
         Clear();
-    }
-    stream.seek(start);
+    // The stamp covers the whole stream, as the read entry's does.
+    stream.seek(0);
     m_crc = ConsolidatedStampOf(stream);
 }
 

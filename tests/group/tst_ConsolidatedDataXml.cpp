@@ -204,6 +204,12 @@ private slots:
         QCOMPARE(document.GetIncomeStatement()->Id(), QStringLiteral("IncomeStatement"));
         QCOMPARE(document.GetChild(document.GetChildCount() - 1), document.GetIncomeStatement());
 
+        QCOMPARE(vntest::RaisedText([&] {
+                     Read(document, "<ConsolidatedData><FinancialYear StartDate=\"2021-13-01\" EndDate=\"2021-12-31\"/>"
+                                    "</ConsolidatedData>");
+                 }),
+                 QStringLiteral("'2021-13-01' is not a valid date"));
+
         TConsolidatedDataXml wrong;
         QVERIFY(vntest::RaisedText([&] { Read(wrong, "<ConsolidatedData><Row><Note/></Row></ConsolidatedData>"); })
                     .contains(QStringLiteral("TConsolidatedDataRowXml cannot contain a TConsolidatedDataNoteXml")));
