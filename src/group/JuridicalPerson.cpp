@@ -4,7 +4,9 @@
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/GroupUtils.h"
+#include "platform/Text8.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -18,6 +20,16 @@ bool ShareText(double percent, QString& text)
         return false;
     text = QString::number(qint64(RoundToInteger(percent)));
     return true;
+}
+
+// The notes as the record stores them: the document's written bytes, whose characters outside
+// Windows-1252 are character references already, so the text survives the 8-bit record.
+QString NotesText(TConsolidatedDataXml& notes)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    notes.SaveToStream(bytes);
+    return vn::FromText8(bytes.data());
 }
 
 // The notes of a company record: a consolidated-data document as text (empty for none). A text
@@ -300,7 +312,7 @@ void TJuridicalPerson::SaveToStream(TGroupWriter& w) const
     w.WriteString(ConsolidatedFileTime);
     w.WriteInt32(ConsolidatedStamp);
     w.WriteString(ConsolidatedPeriod);
-    w.WriteString(m_notes->AsString());
+    w.WriteString(NotesText(*m_notes));
     m_accounts->SaveToStream(w);
     m_specialRows->SaveToStream(w);
     w.WriteByte(SourceKind);

@@ -40,6 +40,7 @@ std::unique_ptr<TJuridicalPerson> SampleCompany(IGroupRoot* root)
     c->ConsolidatedStamp = 123456;
     c->ConsolidatedPeriod = "01012021-31122021";
     c->Notes().AddNote()->SetId("Note 1");
+    c->Notes().GetNote(0)->SetName(QStringLiteral("Varige driftsmidler \u20AC \u0151"));
     c->SourceKind = kSourceYearEnd;
     c->SetAcquisitionDate("2019-06-30");
     TSortedAccountList accounts(root);
@@ -102,6 +103,8 @@ private slots:
         QCOMPARE(read.SourceKind, uint8_t(kSourceYearEnd));
         QCOMPARE(read.NoteCount(), 1);
         QVERIFY(read.FindNote(QStringLiteral("Note 1")));
+        // A character outside the 8-bit code page survives as a reference.
+        QCOMPARE(read.GetNote(0)->Name(), QStringLiteral("Varige driftsmidler \u20AC \u0151"));
         QCOMPARE(read.UseCount, 0);
         QCOMPARE(CompanyBytes(read), stored);
     }
