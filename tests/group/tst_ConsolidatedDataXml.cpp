@@ -215,6 +215,43 @@ private slots:
                     .contains(QStringLiteral("TConsolidatedDataRowXml cannot contain a TConsolidatedDataNoteXml")));
     }
 
+    // A group note links the parent's note and, per owned company, that company's note.
+    void groupNoteLinksCompanyNotes()
+    {
+        TestRoot root;
+        TJuridicalPerson company(&root);
+        company.SetCompanyId(QStringLiteral("922222222"));
+        TConsolidatedDataXml parentNotes;
+        TConsolidatedDataNoteXml* parentNote = parentNotes.AddNote();
+        parentNote->SetId(QStringLiteral("P7"));
+        parentNote->SetNoteId(QStringLiteral("VDM"));
+        parentNote->SetNoteNumber(7);
+        parentNote->SetDuplicate(true);
+        company.Notes().AddNote()->SetId(QStringLiteral("D3"));
+
+        TConsolidatedDataXml groupNotes;
+        auto* note = groupNotes.NewChild<TConsolidatedDataVantrolNoteXml>();
+        note->LinkCompanyNote(parentNote);
+        note->AddDaughterNote(&company, company.FindNote(QStringLiteral("D3")), false);
+        QCOMPARE(note->FindDaughterNote(&company)->Note(), company.FindNote(QStringLiteral("D3")));
+        QCOMPARE(Written(groupNotes),
+                 QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n"
+                                "<ConsolidatedData>\r\n"
+                                "  <VantrolNote Duplicate=\"True\" Id=\"P7\" NoteId=\"VDM\" NoteNumber=\"7\">\r\n"
+                                "    <ConsolidatedDataVantrolDaughterNote CompanyId=\"922222222\" Id=\"D3\" "
+                                "ManuallyMatched=\"False\" NoteId=\"D3\" />\r\n"
+                                "  </VantrolNote>\r\n"
+                                "</ConsolidatedData>\r\n"));
+        TConsolidatedDataXml copy;
+        copy.Assign(groupNotes);
+        auto* copied = dynamic_cast<TConsolidatedDataVantrolNoteXml*>(copy.GetNote(0));
+        QCOMPARE(copied->CompanyNote(), parentNote);
+        QCOMPARE(copied->FindDaughterNote(&company)->CompanyId(), QStringLiteral("922222222"));
+        note->ClearDaughterNotes();
+        QCOMPARE(note->DaughterNoteCount(), 0);
+        QVERIFY(!note->FindDaughterNote(&company));
+    }
+
     void groupFieldKeepsItsFieldNote()
     {
         TConsolidatedDataXml document;
