@@ -191,17 +191,7 @@ class TstConsolidatedData : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterGroupEntries();
-        RegisterConsolidatedDataXmlClasses();
-        RegisterNoConsolidatedDataVantrolXmlClasses();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
+    void initTestCase() { SetUpGroupFiles(); }
     void cleanupTestCase() { TZOLSettings::FreeInstance(); }
 
     // Each Row carries the group total and then the reference value; a row with both 0 none.

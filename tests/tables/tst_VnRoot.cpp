@@ -281,16 +281,7 @@ class TstVnRoot : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterGroupEntries();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        // The save folder is a setting.
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
+    void initTestCase() { SetUpGroupFiles(); }
     void cleanupTestCase() { TZOLSettings::FreeInstance(); }
 
     void constructionMakesCompanyListFirstAndNoLayouts()
