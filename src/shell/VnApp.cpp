@@ -1,4 +1,6 @@
 #include "shell/VnApp.h"
+#include "shell/VnCommandHandlers.h"
+#include "shell/VnGroupServices.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -9,6 +11,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/ui/FileDialogs.h"
+#include "System/Base/ui/MRUFileList.h"
 #include "framework/CommandLine.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
@@ -27,6 +30,9 @@
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "group/GroupUtils.h"
+#include "shell/VnMainForm.h"
+#include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -41,9 +47,6 @@ const QString kCompanyKey = QStringLiteral("Tarvesk");
 constexpr int kProductKeyMessage = 430;
 constexpr int kTitleMessage = 172;
 constexpr int kNoServerStateMessage = 226;
-const QString kDocumentExtension = QStringLiteral("vtr");
-const QString kDocumentFilter = QStringLiteral("Konsernfiler (*.vtr)|*.vtr");
-const QString kShowCompanyListAction = QStringLiteral("ShowCompanyListAction");
 
 // The product key names the settings of this program: the text of message 430. The message file
 // is loaded first for it, since the key is needed before the framework layers start.
@@ -64,46 +67,28 @@ const QStringList& MonitorNames()
     return names;
 }
 
-void QueueShellAction(const QString& name)
-{
-    if (IVnShellHooks* hooks = VnShellHooks())
-        hooks->QueueAction(name);
-}
-
-// Switches the command-line reset off while it lives and restores it after.
-class TCommandLineResetOff
-{
-public:
-    explicit TCommandLineResetOff(bool& flag) : m_flag(flag), m_old(flag) { m_flag = false; }
-    ~TCommandLineResetOff() { m_flag = m_old; }
-    TCommandLineResetOff(const TCommandLineResetOff&) = delete;
-    TCommandLineResetOff& operator=(const TCommandLineResetOff&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 } // namespace
 
 TVnApp::TVnApp(const QStringList& parameters)
     : TVnResApp(kApplicationCode, LoadedProductKey(), kCompanyKey, parameters), m_parameters(parameters)
 {
     TVnSaveHooks hooks;
-    hooks.SaveDialog = [this](const QString& title, const QString& extension, const QString& filter, QString& name,
+    hooks.SaveDialog = [](const QString& title, const QString& extension, const QString& filter, QString& name,
                               QString& folder) {
-        if (!ExecuteSaveDialog(title, extension, filter, name, folder, kDocumentFileHistory, 0))
-            return false;
-        m_documentFolder = folder;
-        return true;
+        return ExecuteSaveDialog(title, extension, filter, name, folder, kDocumentFileHistory, 0);
     };
+    hooks.DefaultFileName = [this] { return DefaultExportFileName(); };
     hooks.Saved = [](const QString& path) { AddRecentFileAndSave(path); };
     SetVnSaveHooks(std::move(hooks));
+    // Group documents offer the application every change first; it has no use for them.
+    TVnRoot::ApplicationChangeHandler = [](int, void*) {};
 }
 
 TVnApp::~TVnApp()
 {
     Teardown();
     SetVnSaveHooks({});
+    TVnRoot::ApplicationChangeHandler = nullptr;
 }
 
 bool TVnApp::Initialize()
@@ -181,6 +166,11 @@ void TVnApp::ChooseFirstContent()
     }
 }
 
+TVnApp* CurrentVnApp()
+{
+    return dynamic_cast<TVnApp*>(TProtoPlatForm::Application());
+}
+
 bool SingleInstanceSwitchedOff(const QStringList& parameters)
 {
     for (const QString& parameter : parameters) {
@@ -236,6 +226,106 @@ void TVnApp::SetWindowTitle()
 void TVnApp::ShowStartPage(bool show)
 {
     m_shownPage = show ? 0 : 1;
+    if (TVnMainForm* form = MainForm()) {
+        form->ShowPage(show);
+        if (!show)
+            form->RefreshNavigationLayout();
+    }
+}
+
+IMainWindowHost* TVnApp::CreateMainWindow()
+{
+    // The recent-file actions read the process-wide list of recent files.
+    if (!MRUFileListExists())
+        InitMRUFileList();
+    else
+        GetMRUFileList().LoadFromSettings();
+    auto* form = new TVnMainForm(VnResourceDataModule());
+    form->ApplyNavigationSettings();
+    return form;
+}
+
+TVnMainForm* TVnApp::MainForm() const
+{
+    auto* wm = dynamic_cast<TWindowManager*>(WindowManager());
+    return wm ? qobject_cast<TVnMainForm*>(wm->MainForm()) : nullptr;
+}
+
+void TVnApp::CloseAllDocuments(bool showStartPage)
+{
+    if (TProtoWindowManager* wm = WindowManager())
+        wm->CloseAllMonitors();
+    CloseAllRoots();
+    ResetProductGlobals();
+    UpdateGroupCaption();
+    SetPeriodNotice(GetGroupPeriodText());
+    ShowStartPage(showStartPage);
+}
+
+void TVnApp::SetPeriodNotice(const QString& text)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetPeriodNotice(text);
+}
+
+void TVnApp::UpdateActiveDocumentStatus(TProtoGroup* document)
+{
+    if (TVnMainForm* form = MainForm())
+        form->UpdateActiveDocumentStatus(document);
+}
+
+void TVnApp::RefreshNavigationLayout()
+{
+    if (TVnMainForm* form = MainForm())
+        form->RefreshNavigationLayout();
+}
+
+bool TVnApp::NavPanelVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->NavPanelVisible();
+}
+
+void TVnApp::SetNavPanelVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetNavPanelVisible(visible);
+}
+
+bool TVnApp::WorkflowVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->WorkflowVisible();
+}
+
+void TVnApp::SetWorkflowVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetWorkflowVisible(visible);
+}
+
+bool TVnApp::AcqVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->AcqVisible();
+}
+
+void TVnApp::SetAcqVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetAcqVisible(visible);
+}
+
+bool TVnApp::AcqHelpVisible() const
+{
+    const TVnMainForm* form = MainForm();
+    return form && form->AcqHelpVisible();
+}
+
+void TVnApp::SetAcqHelpVisible(bool visible)
+{
+    if (TVnMainForm* form = MainForm())
+        form->SetAcqHelpVisible(visible);
 }
 
 std::unique_ptr<TProtoRoot> TVnApp::CreateRoot()
@@ -381,27 +471,6 @@ bool TVnApp::InputQuery(const QString& caption, const QString& prompt, int maxLe
     return true;
 }
 
-void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString&,
-                                         const QString&)
-{
-    TCommandLineResetOff resetOff(m_commandLineReset);
-    const QFileInfo file(documentFile);
-    OpenGroupFile(file.fileName(), file.absolutePath() + u'/', clientId);
-}
-
-void TVnApp::OpenGroupFile(const QString& fileName, const QString& folder, const QString&)
-{
-    if (fileName.isEmpty()) {
-        OpenWithDialog();
-        return;
-    }
-    if (!OpenDocument(folder + fileName))
-        return;
-    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
-    TCompanyList* companies = group ? group->FindCompanyList() : nullptr;
-    m_lastOpenedK3 = companies && companies->IsK3Group();
-}
-
 namespace {
 
 // Runs an open or a save of the file; a refusal is shown. A file opened or saved goes first among
@@ -424,32 +493,11 @@ bool RememberWhenDone(const QString& path, const std::function<bool()>& step)
 bool TVnApp::OpenDocument(const QString& fileName)
 {
     const QString path = QFileInfo(fileName).absoluteFilePath();
-    return RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; });
-}
-
-bool TVnApp::SaveCurrentDocument(bool chooseName)
-{
-    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
-    return group && group->SaveDocument(chooseName, false);
-}
-
-void TVnApp::OpenWithDialog()
-{
-    QString name;
-    QString folder = m_documentFolder.isEmpty() ? GetGloClass().GetStartFolder() : m_documentFolder;
-    if (!ExecuteOpenDialog(QString::fromUtf8("Åpne"), kDocumentExtension, kDocumentFilter, name, folder,
-                           kDocumentFileHistory, 0))
-        return;
-    m_documentFolder = folder;
-    OpenDocument(folder + name);
-}
-
-void TVnApp::OpenRecentFile(int commandId)
-{
-    QString name, folder;
-    GetRecentFileByCommand(commandId, name, folder);
-    if (!name.isEmpty())
-        OpenGroupFile(name, folder, QString());
+    if (!RememberWhenDone(path, [&] { return LoadDocumentFile(path, true) != nullptr; }))
+        return false;
+    // An open document is shown in the work area.
+    ShowStartPage(false);
+    return true;
 }
 
 void TVnApp::HandleCommand(TMessage& message)
@@ -458,12 +506,13 @@ void TVnApp::HandleCommand(TMessage& message)
     if (message.Msg != kWmCommand)
         return;
     const int command = CommandId(message);
-    if (command == kCommandOpenDocument)
-        OpenWithDialog();
-    else if (command == kCommandSaveDocument || command == kCommandSaveDocumentAs)
-        SaveCurrentDocument(command == kCommandSaveDocumentAs);
-    else
+    if (command == kCommandOpenDocument) {
+        OpenActionExecute(*this);
+    } else if (command == kCommandSaveDocument || command == kCommandSaveDocumentAs) {
+        SaveCurrentRoot(command == kCommandSaveDocumentAs, false);
+    } else {
         return;
+    }
     MarkCommandHandled(message);
 }
 
@@ -530,16 +579,6 @@ void TVnApp::StartClientRegister()
 {
 }
 
-bool TVnApp::CloseDocumentQuery()
-{
-    return true;
-}
-
-bool TVnApp::ExitQuery()
-{
-    return true;
-}
-
 void TVnApp::ExportGroupTotalToText()
 {
 }
@@ -549,7 +588,3 @@ bool TVnApp::CheckForUpdates()
     return false;
 }
 
-QString TVnApp::DefaultExportFileName()
-{
-    return QString();
-}

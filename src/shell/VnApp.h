@@ -2,6 +2,8 @@
 
 #include "shell/VnResApp.h"
 
+class TVnMainForm;
+
 // Commands of the run-time File menu and tool bar.
 constexpr std::uint16_t kCommandOpenDocument = 5101;
 constexpr std::uint16_t kCommandSaveDocument = 5102;
@@ -10,6 +12,10 @@ constexpr std::uint16_t kCommandSaveDocumentAs = 5103;
 constexpr int kDocumentFileHistory = 1;
 // The program version; set before any document exists, since documents store it.
 inline const QString kVnProgramVersion = QStringLiteral("2021.1");
+// The extension of group files.
+inline const QString kDocumentExtension = QStringLiteral("vtr");
+
+class TVnRoot;
 
 // The group program's application object. Start-up (Initialize) runs the product's steps around
 // the framework chain inside one guard: a failing step is shown in one error dialog and leaves the
@@ -40,18 +46,25 @@ public:
     // 21 and 22 give 21, 23 to 28 give 22 to 27, 30 gives 29; others as the framework.
     int DocTypeToMonitorKind(std::uint8_t docType) override;
     void FillDocumentMetaData(TStorageMetaData& metaData) override;
+    // A running program receives a document or a client to open from a later start.
     void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString& stValue,
                                      const QString& peValue) override;
+    void OpenClientFromCommandLine(const QString& clientId, const QString& peValue, const QString& newFileName,
+                                   const QString& stValue) override;
     bool AskGoToForm() override;
     bool InitProductGlobals() override;
     void HandleCommand(TMessage& message) override;
+    // The program's main window (TVnMainForm), with the data module's menus and tool bar.
+    IMainWindowHost* CreateMainWindow() override;
 
     // ---- product operations ----
     TObject* FindFormOfPage(const QString& page, int instance, int& pageKind, int& pageNumber, int& width,
                             int& height, QString& formName) override;
     int ExecDocumentModal(TProtoGroup* document, std::intptr_t viewParameter) override;
     void ShowAboutBox() override;
-    void OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) override;
+    // Closes everything and opens the group file (the open dialog when the name is empty); the
+    // opened root, or nullptr when cancelled, refused or failed.
+    TProtoRoot* OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) override;
     void TestPrint() override;
     bool ActivePageCommand(bool preview) override;
     void ShowFormPage(const QString& page, int instance, bool docked) override;
@@ -72,6 +85,24 @@ public:
     void ShowStartPage(bool show);
     // The main window's page: 0 start page, 1 work area, -1 before either was asked for.
     int ShownPage() const { return m_shownPage; }
+    // The main window; nullptr while there is none.
+    TVnMainForm* MainForm() const;
+    // Closes every monitor and document, clears the group's texts and shows the start page (or the
+    // work area).
+    void CloseAllDocuments(bool showStartPage);
+    // The notice beside the dock box's tabs (the group's period).
+    void SetPeriodNotice(const QString& text);
+    // Called after each idle pass that ends with an empty queue.
+    virtual void UpdateActiveDocumentStatus(TProtoGroup* document);
+    void RefreshNavigationLayout();
+    bool NavPanelVisible() const;
+    void SetNavPanelVisible(bool visible);
+    bool WorkflowVisible() const;
+    void SetWorkflowVisible(bool visible);
+    bool AcqVisible() const;
+    void SetAcqVisible(bool visible);
+    bool AcqHelpVisible() const;
+    void SetAcqHelpVisible(bool visible);
     // Clears the open group's texts in the product globals; with the command-line reset switch on,
     // also the "/SE", "/PE" and "/ST" values.
     void ResetProductGlobals();
@@ -86,8 +117,12 @@ public:
     // refusal is shown and answers false.
     bool OpenDocument(const QString& fileName);
     // Saves the current group document (TVnRoot::SaveDocument); a written file goes first among
-    // the recent files. False when nothing was written.
-    bool SaveCurrentDocument(bool chooseName);
+    // the recent files. False when nothing was written or no document is current.
+    bool SaveCurrentRoot(bool saveAs, bool k3);
+    // An open document is modified.
+    bool IsAnyModified() const;
+    // A plain question with OK and Cancel; the dialog result (1 OK).
+    virtual int AskOkCancel(const QString& text);
     // This copy holds the program's running mark.
     bool HoldsRunningMark() const;
 
@@ -98,10 +133,29 @@ protected:
     virtual bool InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value);
     // The first content: restored documents, the command line's document or client, or the start page.
     void ChooseFirstContent();
+    // The open dialog for a group file; false when cancelled.
+    virtual bool AskGroupFileName(QString& name, QString& folder);
+    // The client register's connection kind: 0 none (the program has no connection of its own yet).
+    virtual int RegisterKind() const;
+
+    // Switches the command-line reset off while it lives and restores it after.
+    class TCommandLineResetOff
+    {
+    public:
+        explicit TCommandLineResetOff(bool& flag);
+        ~TCommandLineResetOff();
+        TCommandLineResetOff(const TCommandLineResetOff&) = delete;
+        TCommandLineResetOff& operator=(const TCommandLineResetOff&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_old;
+    };
 
 private:
     void RunStartupSteps();
-    void OpenWithDialog();
+    TVnRoot* LoadGroupFile(const QString& folder, const QString& name, const QString& clientId);
+    TProtoRoot* EndOpenRefused();
 
     QStringList m_parameters;
     bool m_commandLineReset = true;
@@ -109,8 +163,10 @@ private:
     bool m_autoSaveRestored = false;
     bool m_secondInstance = false;
     int m_shownPage = -1;
-    QString m_documentFolder;
 };
+
+// The process-wide application object when it is the group program's; nullptr otherwise.
+TVnApp* CurrentVnApp();
 
 // A parameter contains "/NI" (any case): the single-instance rule is off.
 bool SingleInstanceSwitchedOff(const QStringList& parameters);

@@ -28,6 +28,7 @@
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
 
 #include <QCoreApplication>
@@ -56,10 +57,12 @@ void RegisterLibraries()
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();
+    RegisterShell();
 }
 
 void UnregisterLibraries()
 {
+    UnregisterShell();
     UnregisterMonitorClasses();
     UnregisterReports();
     UnregisterFrameworkDc();

@@ -1,3 +1,5 @@
+#include "GroupFileTestSupport.h"
+#include "ShellTesting.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -24,6 +26,7 @@
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnApp.h"
+#include "shell/VnMainForm.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
@@ -41,6 +44,8 @@
 #include <QTimer>
 
 namespace {
+
+using shelltest::RecentFiles;
 
 // Records what the command lines handed over ask to open.
 class RecordingVnApp : public TVnApp
@@ -91,21 +96,6 @@ void WriteGroupFile(const QString& path)
     QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
 }
 
-// The files of the settings section "Last files2" as the settings store holds them now.
-QStringList StoredRecentFiles()
-{
-    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    TZOLSettings& settings = TZOLSettings::GetInstance();
-    QStringList names, files;
-    settings.ReadSection(QStringLiteral("Last files2"), names, false);
-    for (const QString& name : names) {
-        QString file;
-        settings.ReadString(QStringLiteral("Last files2"), name, file, false);
-        files << file;
-    }
-    return files;
-}
-
 // Answers the next file dialog with the typed path.
 void TypeInFileDialog(const QString& path)
 {
@@ -132,26 +122,13 @@ class TstVnApp : public QObject
 private slots:
     void initTestCase()
     {
-        vntest::UseBuildProgramDir();
-        RegisterFrameworkUi();
-        InitMessages(QStringLiteral("VN"), 1044, false);
-        // The copy under test runs as the program does, so a start of the program meets it.
-        QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
-        // The application starts the forms engine with the program folder's forms.
-        if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
-            RegisterModelView();
-        RegisterDuzoModelManager();
-        RegisterFrameworkDc();
+        // The copy under test runs as the program does ("vantrel"), so a start of the program
+        // meets it.
+        vntest::InitShellTestCase();
         // The group's layouts come with their worksheets, as in the program.
         RegisterTables();
     }
-    void cleanupTestCase()
-    {
-        UnregisterFrameworkDc();
-        UnregisterDuzoModelManager();
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-    }
+    void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init() { FreeGloClass(); }
 
     void documentOpensSavesAndReopens()
@@ -235,11 +212,12 @@ private slots:
         const QString group = dir.filePath(QStringLiteral("g.vtr"));
         WriteGroupFile(group);
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-        QVERIFY(!GetMenuCaption(kCommandOpenDocument).isEmpty());
 
+        QCOMPARE(app->MainForm()->PageIndex(), 0);
         TypeInFileDialog(group);
         Command(*app, kCommandOpenDocument);
         QCOMPARE(CurrentFile(*app), group);
+        QCOMPARE(app->MainForm()->PageIndex(), 1);
 
         // The initial name's extension before another one: the other one goes.
         TypeInFileDialog(dir.filePath(QStringLiteral("Kopi.vtr.xls")));
@@ -247,12 +225,12 @@ private slots:
         const QString copy = dir.filePath(QStringLiteral("Kopi.vtr"));
         QCOMPARE(CurrentFile(*app), copy);
         QVERIFY(QFile::exists(copy));
-        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+        QCOMPARE(RecentFiles(), (QStringList{copy, group}));
 
         app->CloseRoot(app->CurrentRoot()->RootId());
         Command(*app, kCommandFirstRecentFile);
         QCOMPARE(CurrentFile(*app), copy);
-        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+        QCOMPARE(RecentFiles(), (QStringList{copy, group}));
     }
 
     void commandLineDocumentBecomesRecent()
@@ -267,10 +245,10 @@ private slots:
         program.start(QStringLiteral(VN_PROGRAM_FILE), {QStringLiteral("g.vtr")});
         QVERIFY(program.waitForStarted());
         const bool stored = QTest::qWaitFor([&] {
-            return StoredRecentFiles() == QStringList{dir.filePath(QStringLiteral("g.vtr"))}
+            return RecentFiles() == QStringList{dir.filePath(QStringLiteral("g.vtr"))}
                    || program.state() == QProcess::NotRunning;
         }, 30000);
-        const QStringList files = StoredRecentFiles();
+        const QStringList files = RecentFiles();
         program.kill();
         program.waitForFinished();
         QVERIFY(stored);

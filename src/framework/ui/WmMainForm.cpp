@@ -234,15 +234,20 @@ QWidget* TWmMainForm::DockHost()
     return m_hostingPanel;
 }
 
-TProtoMonitor* TWmMainForm::ActiveView()
+TProtoMonitor* LastOpenMonitor(const QWidget& panel)
 {
-    const QObjectList& children = m_hostingPanel->children();
+    const QObjectList& children = panel.children();
     for (auto it = children.crbegin(); it != children.crend(); ++it) {
         auto* monitor = qobject_cast<TProtoMonitor*>(*it);
         if (monitor && !monitor->Closed())
             return monitor;
     }
     return nullptr;
+}
+
+TProtoMonitor* TWmMainForm::ActiveView()
+{
+    return LastOpenMonitor(*m_hostingPanel);
 }
 
 void TWmMainForm::SetStatusText(const QString& text)
@@ -351,10 +356,10 @@ void TWmMainForm::HandleWindowCommand(TMessage& message)
     message.Msg = 0;
 }
 
-void TWmMainForm::OfferRequest(TMessage& message)
+void OfferRequestToOtherWindows(IMessageWindow* self, TMessage& message)
 {
     for (IMessageWindow* window : IMessageWindow::Windows()) {
-        if (window == this)
+        if (window == self)
             continue;
         const std::intptr_t answer = SendMessage(window, message.Msg, message.WParam, message.LParam);
         if (answer != 0) {
@@ -362,6 +367,11 @@ void TWmMainForm::OfferRequest(TMessage& message)
             return;
         }
     }
+}
+
+void TWmMainForm::OfferRequest(TMessage& message)
+{
+    OfferRequestToOtherWindows(this, message);
 }
 
 void TWmMainForm::DockToolbar(QWidget* toolbar)

@@ -21,6 +21,12 @@ constexpr std::uint32_t kMessageDockToolbar = 5287;
 constexpr std::uint32_t kMessageRefreshMenuImages = 5288;
 constexpr std::uint32_t kMessageDockToolFrame = 5290;
 
+// The last monitor in a host panel that is not closed; nullptr when there is none.
+TProtoMonitor* LastOpenMonitor(const QWidget& panel);
+// Offers a request to every message window but `self` until one answers non-zero; the answer goes
+// into the message's result.
+void OfferRequestToOtherWindows(IMessageWindow* self, TMessage& message);
+
 // The framework's main window: a tool-bar panel, a panel for a tool frame, the look-out bar of
 // command buttons, the header with the active view's caption, the host panel of the docked
 // monitors and the status bar. It hands every message to the application's command chain first.

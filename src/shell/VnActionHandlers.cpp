@@ -1,0 +1,90 @@
+#include "shell/VnActionHandlers.h"
+
+#include "System/Base/ui/MRUFileList.h"
+#include "framework/RuntimeMenuHooks.h"
+#include "group/GroupUtils.h"
+#include "group/VnShellHooks.h"
+#include "import/ui/ImportCompanies.h"
+#include "shell/VnApp.h"
+#include "shell/VnCommandHandlers.h"
+#include "shell/VnResourceDataModule.h"
+
+namespace {
+
+// What the group model asks of the shell, answered through the data module and the application.
+class TVnShellHooksOfModule : public IVnShellHooks
+{
+public:
+    void QueueShowForm(const QString& pageName, int instance) override
+    {
+        VnResourceDataModule().QueueShowForm(pageName, instance);
+    }
+    void ActivePageCommand(bool flag) override
+    {
+        if (TVnApp* app = CurrentVnApp())
+            app->ActivePageCommand(flag);
+    }
+    void PostCommandId(int command) override
+    {
+        if (TVnApp* app = CurrentVnApp())
+            app->PostCommandId(command);
+    }
+    void QueueAction(const QString& actionName) override { VnResourceDataModule().QueueAction(actionName); }
+};
+
+TVnShellHooksOfModule g_shellHooks;
+
+void MRUActionUpdate(TVnAction& sender)
+{
+    if (MRUFileListExists())
+        GetMRUFileList().UpdateAction(&sender);
+    else
+        sender.setVisible(false);
+}
+
+} // namespace
+
+TImportCompaniesShell ImportCompaniesShell(TVnResourceDataModule& module)
+{
+    TImportCompaniesShell shell;
+    shell.RefreshPeriodNotice = [] {
+        UpdateGroupCaption();
+        if (TVnApp* app = CurrentVnApp())
+            app->SetPeriodNotice(GetGroupPeriodText());
+    };
+    shell.QueueShowCompanyList = [&module] { module.QueueAction(QStringLiteral("ShowCompanyListAction")); };
+    shell.CloseAllAndShowStartPage = [] {
+        if (TVnApp* app = CurrentVnApp())
+            app->CloseAllDocuments(true);
+    };
+    return shell;
+}
+
+void WireShellActionHandlers(TVnResourceDataModule& module)
+{
+    module.SetUpdateHandler(QStringLiteral("MRUActionUpdate"), MRUActionUpdate);
+    module.SetExecuteHandler(QStringLiteral("ImportSIEActionExecute"),
+                             [&module](TVnAction&) { ImportCompanies(1, ImportCompaniesShell(module)); });
+    module.SetUpdateHandler(QStringLiteral("ImportSIEActionUpdate"), [](TVnAction& sender) { sender.setEnabled(true); });
+    module.SetExecuteHandler(QStringLiteral("ImportTextActionExecute"),
+                             [&module](TVnAction&) { ImportTextActionExecute(ImportCompaniesShell(module)); });
+    module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
+                            [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
+    module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    WireGroupCommandHandlers(module);
+}
+
+void RegisterShell()
+{
+    // The module wires the shell's handlers as it is made.
+    VnResourceDataModule();
+    SetVnShellHooks(&g_shellHooks);
+}
+
+void UnregisterShell()
+{
+    if (VnShellHooks() == &g_shellHooks)
+        SetVnShellHooks(nullptr);
+    FreeVnResourceDataModule();
+    FreeMRUFileList();
+}

@@ -1,0 +1,607 @@
+#include "shell/VnMainForm.h"
+
+#include "System/Base/ZolSettings.h"
+#include "framework/PlatForm.h"
+#include "framework/ProtoRoot.h"
+#include "framework/ui/LegacyMRUFileList.h"
+#include "framework/ui/ProtoMonitor.h"
+#include "framework/ui/WindowManager.h"
+#include "framework/ui/WindowPlacement.h"
+#include "framework/ui/WmMainForm.h"
+#include "shell/VnResourceDataModule.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStatusTipEvent>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kNavPanelWidth = 215;
+constexpr int kSizerThickness = 16;
+constexpr int kBoxHeight = 150;
+constexpr int kStatusBarHeight = 19;
+constexpr int kReportHeaderHeight = 25;
+
+QVBoxLayout* NewColumn(QWidget* parent)
+{
+    auto* layout = new QVBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+QHBoxLayout* NewRow(QWidget* parent)
+{
+    auto* layout = new QHBoxLayout(parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    return layout;
+}
+
+// The menu items: an action name, "-" a separator; a leading "!" keeps the item hidden in this
+// menu only, and "#98 " gives the item a tag.
+const QStringList kArkivHead{"NewAction", "!HandleK3Action", "OpenAction", "BureauFileListAction", "FileListAction",
+                             "CloseAction", "-", "SaveAction", "SaveAsAction", "-", "NewYearAction", "-"};
+const QStringList kImportItems{"ImportSIEAction", "ImportHarvelinWithNotesAction", "!",
+                               "ImportTextAction", "ImportSubGroupAction", "-",
+                               "UpdateGroupCompanyAction", "-", "ExportGroupTotalToTextAction"};
+const QStringList kArkivPrint{"-", "PreviewAction", "PSExportAction", "PrintDlgAction"};
+const QStringList kSendItems{"PostProjectFileAction", "PostPDFAction", "PDFAction"};
+const QStringList kArkivTail{"-",          "MRUAction1", "MRUAction2", "MRUAction3", "MRUAction4",
+                             "MRUAction5", "MRUAction6", "MRUAction7", "MRUAction8", "MRUAction9",
+                             "-",          "ExitAction"};
+const QStringList kRedigeraItems{"CutAction",       "CopyAction",           "PasteAction",
+                                 "-",               "EditFieldAction",      "OpenFieldAction",
+                                 "RestoreCalculationAction", "ResetFormAction", "-",
+                                 "FieldNoteAction", "ShowAllFieldNotesAction", "-",
+                                 "ReportSettingsAction", "-",               "PrevPageAction",
+                                 "NextPageAction",  "-",                    "BrowseBackAction",
+                                 "BrowseForwardAction", "!"};
+const QStringList kVantrolItems{"ShowBasicInfoAction",
+                                "ShowCompanyListAction",
+                                "-",
+                                "ShowIncomeRowmanagerAction",
+                                "ShowBalanceRowmanagerAction",
+                                "ShowCashflowAction",
+                                "ReCreateRowManagerAction",
+                                "-",
+                                "ShowTableIncomeRowmanagerAction",
+                                "ShowTableBalanceRowManagerAction",
+                                "ShowTableCashFlowAction",
+                                "!#98 CompanyGroupTreeCashFlowAction",
+                                "!-",
+                                "ModuleCreateAction",
+                                "ModuleDestroyAction",
+                                "!-",
+                                "ValidationAction",
+                                "ShowNotesAction",
+                                "RemoveCompanyNotesAction"};
+const QStringList kBilagorItems{"WelcomeTkFormAction",       "EquityTkFormAction",
+                                "!NonRestrictedEquityTkFormAction", "SummaryClaimsTkFormAction",
+                                "SummarySaleTkFormAction",   "ShowSumVardeTkFormAction",
+                                "#99 CompanyGroupTreeAction"};
+const QStringList kVisaItems{"ToggleNavPanelAction", "-", "ToggleWorkflowAction", "ToggleAcqAction",
+                             "ToggleAcqHelpAction"};
+const QStringList kExplorerItems{"ExploreSaveFolderAction", "ExploreHarvelinFilesFolderAction",
+                                 "ExploreSieFilesFolderAction", "ExploreRootFolderOfFirstFixedDiskAction", "-",
+                                 "ExploreProgramFolderAction"};
+const QStringList kVerktygTail{"StartHarvelinAction", "!StartBasCodeRightAction", "-", "CalculatorAction", "-",
+                               "toolsChangePasswordAction", "ValidateGridAction", "ShowSettingsAction"};
+const QStringList kHjalpItems{"NoHjelpNyheterAction", "NoHjelpArbeidsgangAction"};
+const QStringList kDebugItems{"DebugFillAllFieldsAction", "DebugShowFieldNumbersAction", "-",
+                              "DebugJumpToPageAction", "DebugTestForestPrintoutAction",
+                              "DebugShowDebugWindowAction", "DebugStartDcDebugAction", "DebugStopDcDebugAction", "-",
+                              "ShutOffIsBureauConnectedAction", "ShutOffIsBureauUsedAction", "-",
+                              "DebugSaveTemplateAction", "DebugAcqDebugPrintAction",
+                              "SetDefaultAccountIntervalAction"};
+const QStringList kToolBarItems{"BrowseBackAction", "BrowseForwardAction", "-", "ToggleNavPanelAction", "-",
+                                "NewAction", "OpenAction", "CloseAction", "SaveAction", "-", "PrintAction",
+                                "PreviewAction", "-", "CutAction", "CopyAction", "PasteAction", "-",
+                                "ShowBasicInfoAction", "-", "ShowTableIncomeRowmanagerAction",
+                                "ShowTableBalanceRowManagerAction", "ShowTableCashFlowAction", "!-",
+                                "!ShowNotesAction", "!ValidationAction", "-", "ModuleCreateAction",
+                                "ModuleDestroyAction", "PrevPageAction", "NextPageAction", "-",
+                                "StartHarvelinAction", "CalculatorAction", "ChangeStatusBureauAction", "!-",
+                                "!HelpF1Action"};
+
+} // namespace
+
+// ---- TVnSizer ----
+
+TVnSizer::TVnSizer(Qt::Orientation orientation, QWidget* parent) : QFrame(parent), m_orientation(orientation)
+{
+    if (orientation == Qt::Vertical) {
+        setFixedWidth(kSizerThickness);
+        setCursor(Qt::SizeHorCursor);
+    } else {
+        setFixedHeight(kSizerThickness);
+        setCursor(Qt::SizeVerCursor);
+    }
+}
+
+void TVnSizer::mousePressEvent(QMouseEvent* event)
+{
+    if (!m_target)
+        return;
+    const QPoint at = event->globalPosition().toPoint();
+    m_pressAt = m_orientation == Qt::Vertical ? at.x() : at.y();
+    m_startSize = m_orientation == Qt::Vertical ? m_target->width() : m_target->height();
+}
+
+void TVnSizer::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pressAt < 0 || !m_target)
+        return;
+    const QPoint at = event->globalPosition().toPoint();
+    // The panel lies before a vertical bar (dragging right widens it); a box lies after a
+    // horizontal bar (dragging down makes it lower).
+    const int size = m_orientation == Qt::Vertical ? m_startSize + (at.x() - m_pressAt)
+                                                   : m_startSize - (at.y() - m_pressAt);
+    if (m_orientation == Qt::Vertical)
+        m_target->setFixedWidth(std::max(0, size));
+    else
+        m_target->setFixedHeight(std::max(0, size));
+}
+
+void TVnSizer::mouseReleaseEvent(QMouseEvent*)
+{
+    if (m_pressAt < 0)
+        return;
+    m_pressAt = -1;
+    if (OnMoved)
+        OnMoved();
+}
+
+// ---- TVnMainForm ----
+
+TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMainWindow(parent), m_module(module)
+{
+    setObjectName(QStringLiteral("VnMainForm"));
+    FormViewOf = [](QWidget*, QString&, QTabBar*&) { return false; };
+    ConnectionKind = [] { return 0; };
+    BuildPages();
+    m_notebook->setCurrentIndex(0);
+    // The menu bar takes the system font.
+    BuildMenus();
+    BuildToolBar();
+    m_recentFiles = new legacy::TMRUFileList(this);
+    m_recentFiles->LoadRecentFiles();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const int defaultSize = DefaultToolBarSize(screen ? screen->geometry().width() : 0);
+    int size = defaultSize;
+    if (TZOLSettings::IsInitialized())
+        size = ReadInitAppInteger(QStringLiteral("ToolBarSize"), defaultSize, false);
+    SetToolBarSize(size);
+    ApplyCreationRules();
+    if (TZOLSettings::IsInitialized())
+        ApplyWindowPlacement(*this);
+}
+
+TVnMainForm::~TVnMainForm()
+{
+    try {
+        if (TZOLSettings::IsInitialized()) {
+            WriteInitAppInteger(QStringLiteral("ToolBarSize"), m_toolBarSize, false);
+            SaveWindowPlacement(*this);
+        }
+    } catch (const std::exception&) {
+        // Settings never stop the program; the size is then not kept.
+    }
+}
+
+void TVnMainForm::BuildPages()
+{
+    auto* central = new QWidget(this);
+    QVBoxLayout* column = NewColumn(central);
+    m_notebook = new QStackedWidget(central);
+    m_notebook->setObjectName(QStringLiteral("Notebook"));
+    auto* startPage = new QWidget(m_notebook);
+    startPage->setObjectName(QStringLiteral("StartPage"));
+    m_startPagePanel = new QWidget(startPage);
+    m_startPagePanel->setObjectName(QStringLiteral("StartPagePanel"));
+    NewColumn(startPage)->addWidget(m_startPagePanel);
+    auto* mainPage = new QWidget(m_notebook);
+    mainPage->setObjectName(QStringLiteral("MainPage"));
+    QHBoxLayout* row = NewRow(mainPage);
+    m_navPanel = BuildNavPanel(mainPage);
+    m_splitter = new TVnSizer(Qt::Vertical, mainPage);
+    m_splitter->setObjectName(QStringLiteral("Splitter"));
+    m_splitter->SetTarget(m_navPanel);
+    m_splitter->OnMoved = [this] { SplitterMoved(); };
+    row->addWidget(m_navPanel);
+    row->addWidget(m_splitter);
+    row->addWidget(BuildDockBox(mainPage), 1);
+    m_notebook->addWidget(startPage);
+    m_notebook->addWidget(mainPage);
+    connect(m_notebook, &QStackedWidget::currentChanged, this, [this](int index) {
+        // The work area's sizes are read each time it comes up.
+        if (index != 1)
+            return;
+        m_navPanel->setFixedWidth(ReadSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), 175));
+        RefreshNavigationLayout();
+    });
+    column->addWidget(m_notebook, 1);
+    BuildStatusBar(central);
+    column->addWidget(m_statusBar);
+    setCentralWidget(central);
+}
+
+QGroupBox* TVnMainForm::NewNavBox(const QString& name, const QString& caption, QWidget* parent,
+                                  const std::function<void()>& close)
+{
+    auto* box = new QGroupBox(caption, parent);
+    box->setObjectName(name);
+    QVBoxLayout* column = NewColumn(box);
+    auto* top = new QHBoxLayout;
+    top->addStretch(1);
+    auto* closeButton = new QToolButton(box);
+    closeButton->setObjectName(name + QStringLiteral("CloseButton"));
+    closeButton->setAutoRaise(true);
+    closeButton->setText(QStringLiteral("x"));
+    connect(closeButton, &QToolButton::clicked, this, close);
+    top->addWidget(closeButton);
+    column->addLayout(top);
+    column->addStretch(1);
+    return box;
+}
+
+QWidget* TVnMainForm::BuildNavPanel(QWidget* parent)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("NavPanel"));
+    panel->setFixedWidth(kNavPanelWidth);
+    // The default heights are thirds of the panel, known only once it is laid out.
+    panel->installEventFilter(this);
+    QVBoxLayout* column = NewColumn(panel);
+    m_workflowBox = NewNavBox(QStringLiteral("WorkflowGroupBox"), QStringLiteral("Arbeidsgang"), panel,
+                              [this] { SetWorkflowVisible(false); });
+    m_acqSplitter = new TVnSizer(Qt::Horizontal, panel);
+    m_acqSplitter->setObjectName(QStringLiteral("AcqSplitter"));
+    m_acqBox = NewNavBox(QStringLiteral("AcqGroupBox"), QStringLiteral("Oversikt"), panel,
+                         [this] { SetAcqVisible(false); });
+    m_acqHelpSplitter = new TVnSizer(Qt::Horizontal, panel);
+    m_acqHelpSplitter->setObjectName(QStringLiteral("AcqHelpSplitter"));
+    m_acqHelpSplitter->hide();
+    m_acqHelpBox = NewNavBox(QStringLiteral("AcqHelpGroupBox"), QStringLiteral("Felthjelp"), panel,
+                             [this] { SetAcqHelpVisible(false); });
+    m_acqSplitter->SetTarget(m_acqBox);
+    m_acqHelpSplitter->SetTarget(m_acqHelpBox);
+    m_acqSplitter->OnMoved = [this] { AcqSplitterMoved(); };
+    m_acqHelpSplitter->OnMoved = [this] { AcqSplitterMoved(); };
+    for (QWidget* widget : {static_cast<QWidget*>(m_workflowBox), static_cast<QWidget*>(m_acqSplitter),
+                            static_cast<QWidget*>(m_acqBox), static_cast<QWidget*>(m_acqHelpSplitter),
+                            static_cast<QWidget*>(m_acqHelpBox)})
+        column->addWidget(widget);
+    return panel;
+}
+
+QWidget* TVnMainForm::BuildDockBox(QWidget* parent)
+{
+    m_dockBox = new QFrame(parent);
+    m_dockBox->setObjectName(QStringLiteral("DockBox"));
+    m_dockBox->setFrameShape(QFrame::StyledPanel);
+    QVBoxLayout* column = NewColumn(m_dockBox);
+    auto* header = new QWidget(m_dockBox);
+    QHBoxLayout* headerRow = NewRow(header);
+    m_dockCaption = new QLabel(QStringLiteral("Header"), header);
+    m_dockCaption->setObjectName(QStringLiteral("DockBoxCaption"));
+    m_periodNotice = new QLabel(header);
+    m_periodNotice->setObjectName(QStringLiteral("PeriodNotice"));
+    m_tabs = new QTabBar(header);
+    m_tabs->setObjectName(QStringLiteral("DockTabs"));
+    m_tabs->setExpanding(false);
+    connect(m_tabs, &QTabBar::currentChanged, this, [this](int index) { DockTabChange(index); });
+    m_dockCloseButton = new QToolButton(header);
+    m_dockCloseButton->setObjectName(QStringLiteral("DockBoxCloseButton"));
+    m_dockCloseButton->setAutoRaise(true);
+    m_dockCloseButton->setText(QStringLiteral("x"));
+    m_dockCloseButton->hide();
+    connect(m_dockCloseButton, &QToolButton::clicked, this, [this] { DockBoxButtonClick(); });
+    headerRow->addWidget(m_dockCaption);
+    headerRow->addSpacing(8);
+    headerRow->addWidget(m_tabs, 1);
+    headerRow->addWidget(m_periodNotice);
+    headerRow->addWidget(m_dockCloseButton);
+    column->addWidget(header);
+
+    m_reportHeaderPanel = new QFrame(m_dockBox);
+    m_reportHeaderPanel->setObjectName(QStringLiteral("ReportHeaderPanel"));
+    m_reportHeaderPanel->setFixedHeight(kReportHeaderHeight);
+    QHBoxLayout* reportRow = NewRow(m_reportHeaderPanel);
+    m_exportButton = new QToolButton(m_reportHeaderPanel);
+    m_exportButton->setObjectName(QStringLiteral("ExportSpeedButton"));
+    m_exportButton->setText(QStringLiteral("&Eksportere"));
+    connect(m_exportButton, &QToolButton::clicked, this,
+            [this] { m_module.QueueAction(QStringLiteral("PSExportAction")); });
+    m_settingsButton = new QToolButton(m_reportHeaderPanel);
+    m_settingsButton->setObjectName(QStringLiteral("SettingsSpeedButton"));
+    m_settingsButton->setText(QStringLiteral("I&nnstillninger"));
+    connect(m_settingsButton, &QToolButton::clicked, this,
+            [this] { m_module.QueueAction(QStringLiteral("ReportSettingsAction")); });
+    auto* bevel = new QFrame(m_reportHeaderPanel);
+    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setFrameShape(QFrame::VLine);
+    m_settingsEdit = new QLineEdit(m_reportHeaderPanel);
+    m_settingsEdit->setObjectName(QStringLiteral("SettingsEdit"));
+    m_settingsEdit->setReadOnly(true);
+    reportRow->addWidget(m_exportButton);
+    reportRow->addWidget(m_settingsButton);
+    reportRow->addWidget(bevel);
+    reportRow->addWidget(m_settingsEdit, 1);
+    m_reportHeaderPanel->hide();
+    column->addWidget(m_reportHeaderPanel);
+
+    m_dockPanel = new QWidget(m_dockBox);
+    m_dockPanel->setObjectName(QStringLiteral("DockPanel"));
+    column->addWidget(m_dockPanel, 1);
+    return m_dockBox;
+}
+
+void TVnMainForm::BuildStatusBar(QWidget* parent)
+{
+    m_statusBar = new QWidget(parent);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar"));
+    m_statusBar->setFixedHeight(kStatusBarHeight);
+    m_statusBar->installEventFilter(this);
+    m_statusPanel0 = new QLabel(m_statusBar);
+    m_statusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+}
+
+// ---- menus and tool bar ----
+
+QAction* TVnMainForm::HiddenItem(QWidget* container, const QString& name, const QString& caption)
+{
+    // Hidden in this menu or bar only: the action itself keeps its state for every other place.
+    auto* item = new QAction(caption, container);
+    item->setObjectName(name + QStringLiteral("Item"));
+    item->setVisible(false);
+    container->addAction(item);
+    return item;
+}
+
+void TVnMainForm::FillMenu(QMenu* menu, const QStringList& items)
+{
+    for (QString item : items) {
+        const bool hidden = item.startsWith(u'!');
+        if (hidden)
+            item.remove(0, 1);
+        int tag = 0;
+        if (item.startsWith(u'#')) {
+            tag = item.mid(1, item.indexOf(u' ') - 1).toInt();
+            item = item.mid(item.indexOf(u' ') + 1);
+        }
+        QAction* added = nullptr;
+        if (item == QLatin1String("-")) {
+            added = menu->addSeparator();
+            added->setVisible(!hidden);
+        } else if (item.isEmpty()) {
+            added = HiddenItem(menu, QStringLiteral("Empty"), QString());
+        } else if (TVnAction* action = m_module.Action(item)) {
+            if (hidden) {
+                added = HiddenItem(menu, item, action->text());
+            } else {
+                menu->addAction(action);
+                added = action;
+            }
+        }
+        if (tag && added)
+            m_taggedItems.insert(tag, added);
+    }
+}
+
+QMenu* TVnMainForm::AddMenu(const QString& caption, const QStringList& items)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(caption);
+    FillMenu(menu, items);
+    m_menus << menu;
+    return menu;
+}
+
+void TVnMainForm::BuildMenus()
+{
+    QMenu* arkiv = AddMenu(QStringLiteral("&Arkiv"), kArkivHead);
+    QMenu* import = arkiv->addMenu(QStringLiteral("&Import/Uppdatering/Export"));
+    import->setObjectName(import->title());
+    FillMenu(import, kImportItems);
+    FillMenu(arkiv, kArkivPrint);
+    QMenu* send = arkiv->addMenu(QStringLiteral("S&kicka till"));
+    send->setObjectName(send->title());
+    FillMenu(send, kSendItems);
+    FillMenu(arkiv, kArkivTail);
+    AddMenu(QStringLiteral("&Redigera"), kRedigeraItems);
+    AddMenu(QStringLiteral("&Vantrol"), kVantrolItems);
+    AddMenu(QStringLiteral("&Bilagor"), kBilagorItems);
+    // Stored hidden; the creation rules show it.
+    AddMenu(QString::fromUtf8("V&isa"), kVisaItems)->menuAction()->setVisible(false);
+    QMenu* tools = AddMenu(QStringLiteral("&Verktyg"), {});
+    QMenu* explorer = tools->addMenu(TVnResourceDataModule::ImageIcon(36), QString::fromUtf8("Öpp&na Utforskaren"));
+    explorer->setObjectName(explorer->title());
+    FillMenu(explorer, kExplorerItems);
+    QMenu* client = tools->addMenu(QStringLiteral("T&ormelund Klient"));
+    client->setObjectName(client->title());
+    FillMenu(client, {QStringLiteral("StartKlientAction")});
+    FillMenu(tools, kVerktygTail);
+    AddMenu(QString::fromUtf8("&Hjälp"), kHjalpItems);
+    AddMenu(QStringLiteral("&Debug"), kDebugItems)->menuAction()->setVisible(false);
+}
+
+void TVnMainForm::BuildToolBar()
+{
+    m_toolBar = new QToolBar(QStringLiteral("MainToolBar"), this);
+    m_toolBar->setObjectName(QStringLiteral("MainToolBar"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+    for (QString item : kToolBarItems) {
+        const bool hidden = item.startsWith(u'!');
+        if (hidden)
+            item.remove(0, 1);
+        if (item == QLatin1String("-"))
+            m_toolBar->addSeparator()->setVisible(!hidden);
+        else if (TVnAction* action = m_module.Action(item); action && hidden)
+            HiddenItem(m_toolBar, item, action->text());
+        else if (action)
+            m_toolBar->addAction(action);
+    }
+}
+
+void TVnMainForm::ApplyCreationRules()
+{
+    // "V&isa" comes back; "T&ormelund Klient" goes; the hidden items and separators were never
+    // shown (see the item lists).
+    if (QMenu* view = Menu(QString::fromUtf8("V&isa")))
+        view->menuAction()->setVisible(true);
+    if (QMenu* client = findChild<QMenu*>(QStringLiteral("T&ormelund Klient")))
+        client->menuAction()->setVisible(false);
+}
+
+QMenu* TVnMainForm::Menu(const QString& caption) const
+{
+    for (QMenu* menu : m_menus) {
+        if (menu->title() == caption)
+            return menu;
+    }
+    return nullptr;
+}
+
+QAction* TVnMainForm::MenuItemOfTag(int tag) const
+{
+    return m_taggedItems.value(tag);
+}
+
+void TVnMainForm::SetToolBarSize(int size)
+{
+    m_toolBarSize = size;
+    if (size != 0 && size != 1)
+        return;
+    const int image = size == 0 ? 16 : 24;
+    const QSize button = size == 0 ? QSize(22, 23) : QSize(30, 31);
+    m_toolBar->setIconSize(QSize(image, image));
+    m_toolBar->setFixedHeight(size == 0 ? 25 : 33);
+    for (QAction* action : m_toolBar->actions()) {
+        if (QWidget* widget = m_toolBar->widgetForAction(action); widget && !action->isSeparator())
+            widget->setFixedSize(button);
+    }
+}
+
+// ---- window events ----
+
+void TVnMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (QMenu* debug = Menu(QStringLiteral("&Debug")))
+        debug->menuAction()->setVisible(true);
+    m_reportHeaderPanel->hide();
+}
+
+bool TVnMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
+        return true;
+    }
+    return QMainWindow::event(event);
+}
+
+void TVnMainForm::WndProc(TMessage& message)
+{
+    TWindowManager* wm = TWindowManager::Current();
+    TProtoPlatForm* application = wm ? wm->Application() : nullptr;
+    const bool closeCommand = message.Msg == kWmCommand && CommandId(message) == kCommandCloseRequested;
+    if (application && !closeCommand)
+        application->HandleCommand(message);
+    if (message.Msg == kWmCommand) {
+        HandleWindowCommand(message);
+    } else if (message.Msg == kPlatformRequestMessage) {
+        // The framework's idle request goes to every other window until one answers.
+        OfferRequestToOtherWindows(this, message);
+    }
+}
+
+void TVnMainForm::HandleWindowCommand(TMessage& message)
+{
+    if (CommandId(message) == kCommandCloseRequested) {
+        close();
+        message.Msg = 0;
+        return;
+    }
+    // Commands that did not come from the tool bar also reach the running modal monitor.
+    TWindowManager* wm = TWindowManager::Current();
+    if (TProtoMonitor* modal = wm ? wm->RunningModalMonitor() : nullptr)
+        modal->WndProc(message);
+}
+
+// ---- host interface ----
+
+int TVnMainForm::DockBorder() const
+{
+    QTabBar* selector = nullptr;
+    QString formId;
+    TProtoMonitor* view = const_cast<TVnMainForm*>(this)->ActiveView();
+    return view && FormViewOf(view, formId, selector) ? 0 : 4;
+}
+
+void TVnMainForm::UpdateHeader()
+{
+    const int border = DockBorder();
+    m_dockPanel->setContentsMargins(border, border, border, border);
+}
+
+QWidget* TVnMainForm::DockHost()
+{
+    return m_dockPanel;
+}
+
+TProtoMonitor* TVnMainForm::ActiveView()
+{
+    return LastOpenMonitor(*m_dockPanel);
+}
+
+legacy::TMRUFileList* TVnMainForm::RecentFiles()
+{
+    return m_recentFiles;
+}
+
+// ---- pages ----
+
+int TVnMainForm::PageIndex() const
+{
+    return m_notebook->currentIndex();
+}
+
+void TVnMainForm::ShowPage(bool startPage)
+{
+    if (startPage) {
+        m_notebook->setCurrentIndex(0);
+        return;
+    }
+    if (m_notebook->currentIndex() == 0) {
+        m_notebook->setCurrentIndex(1);
+        UpdateHeader();
+    }
+    NavigationMonitors();
+}
+
+void TVnMainForm::NavigationMonitors()
+{
+    // The acquisition overview and the field help are monitors of documents this program does
+    // not have yet: their boxes stay empty.
+}
+
+void TVnMainForm::SetPeriodNotice(const QString& text)
+{
+    m_periodNotice->setText(text);
+}

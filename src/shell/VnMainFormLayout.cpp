@@ -1,0 +1,369 @@
+// The main window's navigation layout, status bar, report header and tab row.
+#include "shell/VnMainForm.h"
+
+#include "System/Base/ZolSettings.h"
+#include "clientregister/BureauFlags.h"
+#include "framework/PlatForm.h"
+#include "framework/ProtoRoot.h"
+#include "framework/ui/ProtoMonitor.h"
+#include "framework/ui/WindowManager.h"
+#include "group/GroupRoot.h"
+#include "group/VnSettings.h"
+#include "shell/VnResourceDataModule.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFieldHelpHeight = 150;
+
+bool SettingsReady()
+{
+    return TZOLSettings::IsInitialized();
+}
+
+} // namespace
+
+int TVnMainForm::ReadSetting(const QString& section, const QString& name, int defaultValue)
+{
+    return SettingsReady() ? TZOLSettings::GetInstance().ReadInteger(section, name, false, defaultValue)
+                           : defaultValue;
+}
+
+void TVnMainForm::WriteSetting(const QString& section, const QString& name, int value)
+{
+    if (SettingsReady())
+        TZOLSettings::GetInstance().WriteInteger(section, name, false, value);
+}
+
+// ---- navigation boxes ----
+
+void TVnMainForm::SetWorkflowVisible(bool visible)
+{
+    if (visible == m_workflowOn)
+        return;
+    m_workflowOn = visible;
+    if (SettingsReady())
+        SetShowWorkflow(visible);
+    RefreshNavigationLayout();
+}
+
+void TVnMainForm::SetAcqVisible(bool visible)
+{
+    if (visible == m_acqOn)
+        return;
+    m_acqOn = visible;
+    if (SettingsReady())
+        SetShowAcqusitionModule(visible);
+    RefreshNavigationLayout();
+}
+
+void TVnMainForm::SetAcqHelpVisible(bool visible)
+{
+    if (visible == m_acqHelpOn)
+        return;
+    m_acqHelpOn = visible;
+    if (SettingsReady())
+        SetShowFieldHelp(visible);
+    RefreshNavigationLayout();
+}
+
+void TVnMainForm::SetNavPanelVisible(bool visible)
+{
+    if (visible == m_navPanelOn)
+        return;
+    m_navPanelOn = visible;
+    // Writing the setting queues the navigation bar's show-or-hide action (the module's hook).
+    if (SettingsReady())
+        SetUseNavigator(visible);
+    RefreshNavigationLayout();
+}
+
+void TVnMainForm::ApplyNavigationSettings()
+{
+    if (SettingsReady()) {
+        m_navPanelOn = GetUseNavigator();
+        m_workflowOn = GetShowWorkflow();
+        m_acqOn = GetShowAcqusitionModule();
+        m_acqHelpOn = GetShowFieldHelp();
+    }
+    RefreshNavigationLayout();
+}
+
+int TVnMainForm::StoredTreeHeight() const
+{
+    const int third = m_navPanel->height() / 3;
+    if (!m_workflowOn && m_acqOn)
+        return third;
+    // The settings keep the first default they answered with: the third is put in here, not
+    // handed to them, since the panel's height changes.
+    const int stored = ReadSetting(QStringLiteral("MainForm"), QStringLiteral("TreeHight"), -1);
+    return stored < 0 ? third : stored;
+}
+
+namespace {
+
+// A box that takes the panel's free height, or one of a fixed height.
+void FillPanel(QWidget& box, QVBoxLayout& layout)
+{
+    box.setMinimumHeight(0);
+    box.setMaximumHeight(QWIDGETSIZE_MAX);
+    layout.setStretchFactor(&box, 1);
+}
+
+void FixHeight(QWidget& box, QVBoxLayout& layout, int height)
+{
+    box.setFixedHeight(height);
+    layout.setStretchFactor(&box, 0);
+}
+
+} // namespace
+
+void TVnMainForm::RefreshNavigationLayout()
+{
+    auto* layout = static_cast<QVBoxLayout*>(m_navPanel->layout());
+    const bool shown = m_navPanelOn && (m_workflowOn || m_acqOn || m_acqHelpOn);
+    m_navPanel->setVisible(shown);
+    m_splitter->setVisible(shown);
+    if (!shown)
+        return;
+    m_workflowBox->setVisible(m_workflowOn);
+    m_acqBox->setVisible(m_acqOn);
+    m_acqHelpBox->setVisible(m_acqHelpOn);
+    // The boxes stand in a column in a fixed order, so each splitter stays above its box.
+    if (m_workflowOn) {
+        FillPanel(*m_workflowBox, *layout);
+        FixHeight(*m_acqBox, *layout, StoredTreeHeight());
+        m_acqSplitter->setVisible(m_acqOn);
+        FixHeight(*m_acqHelpBox, *layout, kFieldHelpHeight);
+        m_acqHelpSplitter->setVisible(m_acqHelpOn);
+    } else if (m_acqOn) {
+        FillPanel(*m_acqBox, *layout);
+        m_acqSplitter->hide();
+        FixHeight(*m_acqHelpBox, *layout, kFieldHelpHeight);
+        m_acqHelpSplitter->setVisible(m_acqHelpOn);
+    } else {
+        m_acqSplitter->hide();
+        FillPanel(*m_acqHelpBox, *layout);
+        m_acqHelpSplitter->hide();
+    }
+}
+
+void TVnMainForm::SplitterMoved()
+{
+    if (m_navPanel->width() > 5)
+        WriteSetting(QStringLiteral("MainForm"), QStringLiteral("OutlookWidth"), m_navPanel->width());
+}
+
+void TVnMainForm::AcqSplitterMoved()
+{
+    const bool fills = !m_workflowOn && m_acqOn;
+    if (!fills && m_acqBox->height() > 5)
+        WriteSetting(QStringLiteral("MainForm"), QStringLiteral("TreeHight"), m_acqBox->height());
+}
+
+// ---- status bar ----
+
+QLabel* TVnMainForm::StatusPanel(int index) const
+{
+    if (index == 0)
+        return m_statusPanel0;
+    return index > 0 && index <= m_statusPanels.size() ? m_statusPanels[index - 1] : nullptr;
+}
+
+bool TVnMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_statusBar && event->type() == QEvent::Resize)
+        StatusBarResize();
+    else if (watched == m_navPanel && event->type() == QEvent::Resize)
+        RefreshNavigationLayout();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TVnMainForm::StatusBarResize()
+{
+    // Panel 0 takes what the other panels leave, never less than nothing.
+    int others = 0;
+    for (const QLabel* panel : std::as_const(m_statusPanels))
+        others += panel->width();
+    const int height = m_statusBar->height();
+    m_statusPanel0->setGeometry(0, 0, std::max(0, m_statusBar->width() - others), height);
+    int x = m_statusPanel0->width();
+    for (QLabel* panel : std::as_const(m_statusPanels)) {
+        panel->move(x, 0);
+        panel->resize(panel->width(), height);
+        x += panel->width();
+    }
+}
+
+void TVnMainForm::SetStatusText(const QString& text)
+{
+    m_statusText = text;
+    m_statusPanel0->setText(text);
+}
+
+void TVnMainForm::SetStatusPanelText(int index, const QString& text)
+{
+    if (QLabel* panel = StatusPanel(index + 1))
+        panel->setText(text);
+}
+
+void TVnMainForm::SetStatusPanels(const QString& text, const QList<int>& widths)
+{
+    const qsizetype wanted = !widths.isEmpty() && widths.first() != 0 ? widths.size() : 0;
+    while (m_statusPanels.size() > wanted)
+        delete m_statusPanels.takeLast();
+    if (m_statusPanels.size() < wanted) {
+        for (qsizetype j = 0; j < wanted; ++j) {
+            if (j >= m_statusPanels.size()) {
+                auto* panel = new QLabel(m_statusBar);
+                panel->setObjectName(QStringLiteral("StatusPanel%1").arg(j + 1));
+                panel->setFrameShape(QFrame::Panel);
+                panel->setFrameShadow(QFrame::Sunken);
+                panel->show();
+                m_statusPanels << panel;
+            }
+            m_statusPanels[j]->resize(widths[j], m_statusBar->height());
+        }
+    }
+    StatusBarResize();
+    SetStatusText(text);
+}
+
+QString TVnMainForm::ShownHint(const QString& hint)
+{
+    if (!hint.contains(QStringLiteral("\\Bureau document repository\\")))
+        return hint;
+    const QString marker = QStringLiteral("Vantrel\\");
+    const qsizetype at = hint.indexOf(marker);
+    return at < 0 ? hint : hint.mid(at + marker.size());
+}
+
+void TVnMainForm::DisplayHint(const QString& hint)
+{
+    m_statusPanel0->setText(hint.isEmpty() ? m_statusText : ShownHint(hint));
+}
+
+void TVnMainForm::UpdateStatusPanel1(TProtoGroup* document)
+{
+    const TProtoPlatForm* app = TProtoPlatForm::Application();
+    const bool current = app && app->CurrentRoot();
+    IGroupRoot* group = nullptr;
+    try {
+        group = GetVnRoot(false);
+    } catch (const std::exception&) {
+        group = nullptr;
+    }
+    QString text;
+    if (group) {
+        if (group->IsBureauDocument())
+            text = QString::fromUtf8("Lagret i Tolmå");
+        else if (IsBureauConnected())
+            text = QStringLiteral("Lokal fil");
+        else
+            return;
+    } else if (current || document) {
+        // A document that is no group keeps what the panel shows.
+        return;
+    } else if (IsBureauConnected()) {
+        text = QString::fromUtf8("Koblet til Tolmå");
+    } else {
+        const int kind = ConnectionKind ? ConnectionKind() : 0;
+        text = kind == 1 ? QStringLiteral("Nettverk") : kind == 2 ? QStringLiteral("Lokalt") : QString();
+    }
+    SetStatusPanelText(0, text);
+}
+
+void TVnMainForm::UpdateActiveDocumentStatus(TProtoGroup* document)
+{
+    m_dockCloseButton->setVisible(document != nullptr);
+    if (m_notebook->currentIndex() == 1) {
+        TProtoMonitor* view = ActiveView();
+        const QString caption = view ? view->windowTitle() : QString();
+        m_dockCaption->setText(caption);
+        UpdateReportHeader(document);
+        UpdateTabs();
+    } else {
+        m_dockCaption->clear();
+    }
+    UpdateStatusPanel1(document);
+}
+
+void TVnMainForm::UpdateReportHeader(TProtoGroup*)
+{
+    // Group report documents come with the group's report pages; until then no document is one.
+    m_reportHeaderPanel->hide();
+    m_settingsEdit->clear();
+    m_settingsButton->setEnabled(false);
+}
+
+// ---- tab row ----
+
+void TVnMainForm::RebuildTabs(const QList<TTabData>& tabs, int selected)
+{
+    ++m_tabLock;
+    while (m_tabs->count() > 0)
+        m_tabs->removeTab(0);
+    m_tabList = tabs;
+    for (const TTabData& tab : tabs)
+        m_tabs->addTab(tab.Caption);
+    m_tabs->setCurrentIndex(selected);
+    --m_tabLock;
+}
+
+void TVnMainForm::UpdateTabs()
+{
+    TProtoMonitor* view = ActiveView();
+    QString formId;
+    QTabBar* selector = nullptr;
+    if (view && FormViewOf(view, formId, selector)) {
+        if (formId != m_tabFormId) {
+            m_tabFormId = formId;
+            QList<TTabData> tabs;
+            if (selector && selector->isVisibleTo(view)) {
+                QPointer<QTabBar> target = selector;
+                for (int i = 0; i < selector->count(); ++i) {
+                    TTabData tab;
+                    tab.Caption = selector->tabText(i);
+                    tab.Page = i;
+                    tab.Handler = [target, i] {
+                        if (target)
+                            target->setCurrentIndex(i);
+                    };
+                    tabs << tab;
+                }
+            }
+            RebuildTabs(tabs, -1);
+        }
+        ++m_tabLock;
+        m_tabs->setCurrentIndex(selector && selector->isVisibleTo(view) ? selector->currentIndex() : -1);
+        --m_tabLock;
+        return;
+    }
+    m_tabFormId.clear();
+    if (!m_tabList.isEmpty())
+        RebuildTabs({}, -1);
+}
+
+void TVnMainForm::DockTabChange(int index)
+{
+    if (m_tabLock > 0 || index < 0 || index >= m_tabList.size())
+        return;
+    if (m_tabList[index].Handler)
+        m_tabList[index].Handler();
+}
+
+void TVnMainForm::DockBoxButtonClick()
+{
+    TWindowManager* wm = TWindowManager::Current();
+    TProtoMonitor* view = ActiveView();
+    if (wm && view && view->Group())
+        wm->CloseMonitorsOfGroup(view->Group());
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "common/TestSupport.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/storage/StorageEntry.h"
+#include "framework/GloClass.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
+#include "shell/VnResourceDataModule.h"
+
+#include <QCoreApplication>
+
+namespace vntest {
+
+// What a test class of the main window and its actions needs before its first case: the
+// program folder's data, the message file and the forms engine's registrations.
+inline void InitShellTestCase()
+{
+    UseBuildProgramDir();
+    RegisterFrameworkUi();
+    InitMessages(QStringLiteral("VN"), 1044, false);
+    QCoreApplication::setApplicationName(QStringLiteral("vantrel"));
+    if (!FindFactoryInfo(QStringLiteral("ZOLStorageUnit")))
+        RegisterModelView();
+    RegisterDuzoModelManager();
+    RegisterFrameworkDc();
+}
+
+inline void CleanupShellTestCase()
+{
+    FreeVnResourceDataModule();
+    UnregisterFrameworkDc();
+    UnregisterDuzoModelManager();
+    FreeDuzoPackageData();
+    FreeDuzoInterface();
+}
+
+// Each case starts with fresh globals and a fresh data module, so it attaches its own handlers.
+inline void InitShellTestCaseRun()
+{
+    FreeGloClass();
+    FreeVnResourceDataModule();
+}
+
+} // namespace vntest
