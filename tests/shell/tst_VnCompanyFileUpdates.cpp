@@ -64,6 +64,31 @@ void WriteGroups(const QString& folder, bool idTaken)
     QVERIFY(TDefaultStorageManager::SaveDocument(group, folder + QStringLiteral("g.vtr")));
 }
 
+// The two files opened by the application, the questions answered from a list.
+struct OpenedGroup
+{
+    OpenedGroup(bool idTaken, QList<int> answers, bool checkOn = true)
+    {
+        WriteGroups(dir.path() + u'/', idTaken);
+        questions.answers = std::move(answers);
+        app = TProtoPlatForm::Create<GroupFileApp>();
+        TZOLSettings::GetInstance().WriteBool(QStringLiteral("More"), QStringLiteral("CheckFileUpdatesOnStartup"), false,
+                                              checkOn);
+        root = app ? app->OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString()) : nullptr;
+    }
+    ~OpenedGroup()
+    {
+        TZOLSettings::GetInstance().WriteBool(QStringLiteral("More"), QStringLiteral("CheckFileUpdatesOnStartup"), false,
+                                              true);
+    }
+
+    QTemporaryDir dir;
+    GroupFileMessages messages;
+    GroupQuestions questions;
+    std::unique_ptr<GroupFileApp> app;
+    TProtoRoot* root = nullptr;
+};
+
 // Opening a group file ends with the offer to update the companies whose files changed.
 class TstVnCompanyFileUpdates : public QObject
 {
@@ -76,58 +101,38 @@ private slots:
     // Yes to the offer: the company takes the file's identity and its rows as accounts.
     void changedCompanyFileIsOfferedOnce()
     {
-        QTemporaryDir dir;
-        WriteGroups(dir.path() + u'/', false);
-        GroupFileMessages messages;
-        GroupQuestions questions;
-        questions.answers = {kGroupAnswerYes};
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        QVERIFY(app);
-        QVERIFY(app->OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString()));
-        QCOMPARE(questions.texts.size(), 1);
-        QVERIFY(questions.texts[0].startsWith(QStringLiteral("Noen selskapsfiler i Harvedål er endret")));
-        TJuridicalPerson* updated = app->Group()->GetCompanyList()->FindCompany(kSubGroupId);
+        OpenedGroup opened(false, {kGroupAnswerYes});
+        QVERIFY(opened.root);
+        QCOMPARE(opened.questions.texts.size(), 1);
+        QVERIFY(opened.questions.texts[0].startsWith(QStringLiteral("Noen selskapsfiler i Harvedål er endret")));
+        TJuridicalPerson* updated = opened.app->Group()->GetCompanyList()->FindCompany(kSubGroupId);
         QVERIFY(updated);
         // The new group's layouts come from the standard template: one account per value row.
         QVERIFY(updated->Accounts().Count() > 0);
         QVERIFY(updated->Accounts().RowMode());
-        QVERIFY(!app->Group()->GetCompanyList()->FindCompany(QStringLiteral("977777777")));
-        QVERIFY(messages.entries.isEmpty());
+        QVERIFY(!opened.app->Group()->GetCompanyList()->FindCompany(QStringLiteral("977777777")));
+        QVERIFY(opened.messages.entries.isEmpty());
     }
 
     // With the setting off nothing is asked.
     void settingOffAsksNothing()
     {
-        QTemporaryDir dir;
-        WriteGroups(dir.path() + u'/', false);
-        GroupQuestions questions;
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        QVERIFY(app);
-        TZOLSettings::GetInstance().WriteBool(QStringLiteral("More"), QStringLiteral("CheckFileUpdatesOnStartup"), false,
-                                              false);
-        QVERIFY(!GetCheckFileUpdatesOnStartup());
-        QVERIFY(app->OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString()));
-        TZOLSettings::GetInstance().WriteBool(QStringLiteral("More"), QStringLiteral("CheckFileUpdatesOnStartup"), false,
-                                              true);
-        QVERIFY(questions.texts.isEmpty());
+        OpenedGroup opened(false, {kGroupAnswerYes}, false);
+        QVERIFY(opened.root);
+        QVERIFY(opened.questions.texts.isEmpty());
+        QVERIFY(opened.app->Group()->GetCompanyList()->FindCompany(QStringLiteral("977777777")));
     }
 
     // A file that cannot be taken is reported with message 125; the group stays open, unchanged.
     void unusableCompanyFileLeavesTheGroupOpen()
     {
-        QTemporaryDir dir;
-        WriteGroups(dir.path() + u'/', true);
-        GroupFileMessages messages;
-        GroupQuestions questions;
-        questions.answers = {kGroupAnswerYes};
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        QVERIFY(app);
-        QVERIFY(app->OpenGroupFile(QStringLiteral("g.vtr"), dir.path(), QString()));
-        QCOMPARE(app->Count(), 1);
-        QCOMPARE(messages.entries,
+        OpenedGroup opened(true, {kGroupAnswerYes});
+        QVERIFY(opened.root);
+        QCOMPARE(opened.app->Count(), 1);
+        QCOMPARE(opened.messages.entries,
                  QStringList{"F2503 125 sub.vtr har organisasjonsnummer 911111111, som et annet selskap i konsernet "
                              "allerede har."});
-        QVERIFY(app->Group()->GetCompanyList()->FindCompany(QStringLiteral("977777777")));
+        QVERIFY(opened.app->Group()->GetCompanyList()->FindCompany(QStringLiteral("977777777")));
     }
 };
 
