@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/FieldNote.h"
 #include "group/AccountClass.h"
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
@@ -28,6 +29,17 @@ enum TAccountingRMSetting : int { armKostnadsslag = 0, armFunktionsind = 1 };
 // Layout classes: the account class a layout takes.
 constexpr quint8 kLayoutIncome = 0;
 constexpr quint8 kLayoutBalance = 1;
+
+// One worksheet cell kept across a rebuild of the layout: value and adjustment (kept only when
+// neither flag is set), the cell's sum and locked flags, and its field note (null when it had none).
+struct TVnCellBackup
+{
+    double Value = 0;
+    double Adjustment = 0;
+    bool Sum = false;
+    bool Locked = false;
+    std::unique_ptr<TFieldNote> Note;
+};
 
 // What a group layout needs of the worksheet (group table) it owns. The worksheet lives in a
 // higher layer and implements this; the layout forwards row changes and brackets to it and, while
@@ -75,6 +87,21 @@ public:
     virtual void NegateGroupPart() {}
     // Every group amount flows again into the group totals (before a table document is handed out).
     virtual void RefreshGroupCells() {}
+
+    // The cells of a table row's group part (every group column and its inner columns, in
+    // order) and of its total part, taken before the layout is rebuilt; the notes leave the cells.
+    virtual void TakeRowCells(int /*tableIndex*/, std::vector<TVnCellBackup>& /*groupPart*/,
+                              std::vector<TVnCellBackup>& /*totalPart*/)
+    {
+    }
+    // Writes taken cells back to the row, column by column: values (so that sums follow) where no
+    // flag was set, and the notes. Cells past the row's columns are dropped.
+    virtual void RestoreRowCells(int /*tableIndex*/, std::vector<TVnCellBackup>& /*groupPart*/,
+                                 std::vector<TVnCellBackup>& /*totalPart*/)
+    {
+    }
+    // Every cell of the group columns and of the total part becomes 0.
+    virtual void ClearGroupAndTotalParts() {}
 };
 
 // The worksheet of a layout is made by the tables library, which installs the factory at

@@ -126,6 +126,9 @@ public:
     void MoveTableRow(int fromRow, int toRow) override { MoveRow(fromRow, toRow); }
     bool HasTotalAmounts(int row) const override { return !PeriodColumnsEmptyAtRow(row); }
     void DebugDump(QStringList& lines) const override { WriteState(lines); }
+    void TakeRowCells(int row, std::vector<TVnCellBackup>& groupPart, std::vector<TVnCellBackup>& totalPart) override;
+    void RestoreRowCells(int row, std::vector<TVnCellBackup>& groupPart, std::vector<TVnCellBackup>& totalPart) override;
+    void ClearGroupAndTotalParts() override;
 
     // ---- other operations ----
     void ClearGroupColumns();
