@@ -12,6 +12,7 @@
 #include "tables/GridManager.h"
 #include "tables/TableFieldNote.h"
 #include "tables/TablePrintOptions.h"
+#include "tables/VnTableDoc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,16 +41,6 @@ QString SeparatedAmount(double value, int decimals)
     return TFormatFloat(szAlways, decimals, decimals, dsDefault, false, QString(), stoDefault).Format(true, value);
 }
 
-// "Beløp i" and the unit of the income statement's value scale, as the worksheet window shows it.
-QString AmountUnitText(TGridManager& gridManager)
-{
-    TGridManager* income = gridManager.GetIncomeManager();
-    TVnRowManager* layout = income ? income->RowManager() : gridManager.RowManager();
-    const int scale = layout ? layout->ValueScale() : vsNothing;
-    const int unit = scale == vsThousend ? 210 : scale == vsMillion ? 211 : 212;
-    return GroupMessageText(209) + u' ' + GroupMessageText(unit);
-}
-
 constexpr TBorderSet kSidesAndBottom = BorderSetOf(bsLeft) | BorderSetOf(bsRight) | BorderSetOf(bsBottom);
 } // namespace
 
@@ -71,7 +62,10 @@ void TPrintGridManager::PrintPageHeader(int page)
     TVnPrnPageBase::PrintPageHeader(page);
     PrintGroupReportHeader(*this, m_title, GroupRoot());
     NewRow(rs1, 0);
-    PrintText(AmountUnitText(m_gridManager), kPlainFont, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 0);
+    // The income statement's unit, which the balance sheet's page shows too.
+    TGridManager* income = m_gridManager.GetIncomeManager();
+    const TVnRowManager* layout = income ? income->RowManager() : m_gridManager.RowManager();
+    PrintText(GetAmountUnitText(layout), kPlainFont, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 0);
     NewRow(rs1, 0);
 }
 
