@@ -27,6 +27,7 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
@@ -51,6 +52,7 @@ void RegisterLibraries()
     RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
     RegisterGroup();
+    RegisterGroupUi();
     RegisterTables();
     RegisterReports();
     RegisterReportsUi();

@@ -1,0 +1,34 @@
+#include "group/GroupPrinting.h"
+
+namespace {
+TGroupPrinters& Printers()
+{
+    static TGroupPrinters printers;
+    return printers;
+}
+} // namespace
+
+TGroupPrinters SetGroupPrinters(TGroupPrinters printers)
+{
+    TGroupPrinters previous = std::move(Printers());
+    Printers() = std::move(printers);
+    return previous;
+}
+
+void PrintCurrencyTable(const TCurrencyTranslationForm& table, int copies, bool preview)
+{
+    if (Printers().CurrencyTable)
+        Printers().CurrencyTable(table, copies, preview);
+}
+
+void PrintCompanyList(TCompanyList& list, int mode, int copies)
+{
+    if (Printers().CompanyList)
+        Printers().CompanyList(list, mode, copies);
+}
+
+void PrintLayoutPages(TVnRowManager& layout, int mode, int count)
+{
+    if (Printers().LayoutPages)
+        Printers().LayoutPages(layout, mode, count);
+}
