@@ -431,8 +431,12 @@ void TNoCompanyListMonitorForm::UpdateTicked()
         try {
             if (UpdateCompanyFromFile(*company))
                 updated.insert(company);
-        } catch (const Exception& e) {
-            ShowGroupMessage(kUpdateFailedTag, 0, e.Message());
+        } catch (const std::exception& e) {
+            // The reader's own texts name the file; others get its name in front.
+            const QString name = QFileInfo(company->ConsolidatedFile).fileName();
+            const auto* own = dynamic_cast<const Exception*>(&e);
+            const QString text = own ? own->Message() : QString::fromUtf8(e.what());
+            ShowGroupMessage(kUpdateFailedTag, 0, text.contains(name) ? text : name + QStringLiteral(": ") + text);
         }
     }
     m_updating = false;
