@@ -28,6 +28,7 @@
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
 #include "group/ui/GroupUiLibrary.h"
+#include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
@@ -58,6 +59,7 @@ void RegisterLibraries()
     RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
+    RegisterReportsGroup();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();
