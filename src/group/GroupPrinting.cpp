@@ -1,5 +1,7 @@
 #include "group/GroupPrinting.h"
 
+#include "group/VnAvsIndDoc.h"
+
 namespace {
 TGroupPrinters& Printers()
 {
@@ -31,4 +33,19 @@ void PrintLayoutPages(TVnRowManager& layout, int mode, int count)
 {
     if (Printers().LayoutPages)
         Printers().LayoutPages(layout, mode, count);
+}
+
+void PrintRowLayout(TVnAvsIndDoc& document, int mode, int count)
+{
+    PrintLayoutPages(document.Layout(), mode, count);
+}
+
+void PreviewRowLayout(TVnAvsIndDoc& document)
+{
+    PrintRowLayout(document, 0, 1);
+}
+
+void PreviewCompanyList(TCompanyList& list)
+{
+    PrintCompanyList(list, 0, 1);
 }

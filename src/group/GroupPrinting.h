@@ -4,6 +4,7 @@
 
 class TCompanyList;
 class TCurrencyTranslationForm;
+class TVnAvsIndDoc;
 class TVnRowManager;
 
 // The printouts of the currency table, the company list and a statement layout are report pages,
@@ -24,3 +25,10 @@ void PrintCurrencyTable(const TCurrencyTranslationForm& table, int copies, bool 
 void PrintCompanyList(TCompanyList& list, int mode, int copies);
 // The layout page of a statement layout, count times.
 void PrintLayoutPages(TVnRowManager& layout, int mode, int count);
+
+// The layout of a layout document, titled with message 138: count times, printed (mode 1) or
+// previewed. The print action passes mode 1 and count 1.
+void PrintRowLayout(TVnAvsIndDoc& document, int mode, int count);
+void PreviewRowLayout(TVnAvsIndDoc& document);
+// The company list in the preview, once (the menu command).
+void PreviewCompanyList(TCompanyList& list);

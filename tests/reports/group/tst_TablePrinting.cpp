@@ -1,4 +1,5 @@
 #include "GroupPagesExample.h"
+#include "PaperPrinter.h"
 #include "common/TestSupport.h"
 #include "reports/ui/FilePrinterCatalog.h"
 #include "System/Base/DateRules.h"
@@ -17,28 +18,6 @@
 #include <QTest>
 
 using namespace grouppages;
-
-namespace {
-
-// A print-to-file printer with the printout renderer, for one test.
-struct PaperPrinter
-{
-    PaperPrinter()
-    {
-        printers.Catalog->Printers = {FilePrinter(QStringLiteral("Office"))};
-        printers.Catalog->Default = QStringLiteral("Office");
-        GetReportGeneratorManager().RegisterRenderer(std::make_shared<TPrintoutGenerator>());
-    }
-    // The text of the printed document, or why there is none.
-    QString Text() const
-    {
-        const QString file = printers.Catalog->OutputFile(QStringLiteral("Office"), 1);
-        return QFile::exists(file) ? PdfText(file) : QStringLiteral("no file: ") + printers.Messages->shown.join('\n');
-    }
-    FilePrinterFixture printers;
-};
-
-} // namespace
 
 // The worksheet printed through PrintTable on a print-to-file printer, read back as text.
 class TstTablePrinting : public QObject
