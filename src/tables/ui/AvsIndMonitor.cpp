@@ -9,9 +9,9 @@
 #include "group/VnRowDrawing.h"
 #include "group/VnShellHooks.h"
 #include "tables/AvsIndDocumentNavigator.h"
+#include "tables/ui/LayoutRowList.h"
 #include "tables/ui/NoValorFrame.h"
 
-#include <QAbstractListModel>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -19,11 +19,9 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
-#include <QPainter>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -40,69 +38,6 @@ const QString kTextKey = QStringLiteral("Text");
 const QString kCompanyKey = QStringLiteral("Company");
 const QString kAmountKey = QStringLiteral("UB");
 constexpr int kLayoutColumnWidth = 100;
-} // namespace
-
-// The visible rows of a layout, one item each; the layout draws them.
-class TLayoutRowListModel : public QAbstractListModel
-{
-public:
-    using QAbstractListModel::QAbstractListModel;
-    void SetLayout(TVnRowManager* layout)
-    {
-        beginResetModel();
-        m_layout = layout;
-        endResetModel();
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    TVnRowManager* Layout() const { return m_layout; }
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() || !m_layout ? 0 : m_layout->VisibleRowCount();
-    }
-    QVariant data(const QModelIndex&, int role) const override
-    {
-        if (role == Qt::SizeHintRole)
-            return QSize(0, kLayoutItemHeight);
-        return {};
-    }
-
-private:
-    TVnRowManager* m_layout = nullptr;
-};
-
-namespace {
-class TLayoutRowDelegate : public QStyledItemDelegate
-{
-public:
-    TLayoutRowDelegate(TLayoutRowListModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        TVnRowManager* layout = m_model->Layout();
-        if (!layout)
-            return;
-        int state = 0;
-        if (option.state & QStyle::State_Selected)
-            state |= kRowStateSelected;
-        if (option.state & QStyle::State_HasFocus)
-            state |= kRowStateFocused;
-        if (option.state & QStyle::State_MouseOver)
-            state |= kRowStateHot;
-        painter->save();
-        layout->DrawRow(index.row(), option.rect.translated(2, 1), state, painter);
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
-    {
-        return QSize(option.rect.width(), kLayoutItemHeight);
-    }
-
-private:
-    TLayoutRowListModel* m_model;
-};
 } // namespace
 
 std::function<void(TVnAvsIndDoc& document)> TvnAvsIndMonitor::ConnectRowsDialog;
@@ -168,9 +103,9 @@ void TvnAvsIndMonitor::BuildForm()
     });
 
     m_list = new QListView(this);
-    m_model = new TLayoutRowListModel(m_list);
+    m_model = new TLayoutRowListModel(TLayoutRowListModel::VisibleRows, m_list);
     m_list->setModel(m_model);
-    m_list->setItemDelegate(new TLayoutRowDelegate(m_model, m_list));
+    m_list->setItemDelegate(new TLayoutRowDelegate(m_model, kLayoutItemHeight, m_list));
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -284,7 +219,7 @@ void TvnAvsIndMonitor::SetUp(TVnAvsIndDoc* document)
     m_document = document;
     m_layout = document ? &document->Layout() : nullptr;
     SetGroup(document);
-    m_model->SetLayout(m_layout);
+    m_model->SetRowManager(m_layout);
     m_statements->setCurrentIndex(m_balance ? kBalanceItem : kIncomeItem);
     if (!document)
         return;

@@ -1,8 +1,18 @@
 #pragma once
 
-// A print-to-file printer with the printout renderer, for one test, and what it printed as text.
+// A print-to-file printer with the printout renderer, for one test, and what it printed as text;
+// the set-up of the tests that print group pages.
 
+#include "System/Base/DateRules.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "common/TestSupport.h"
+#include "group/GroupPrinting.h"
 #include "reports/PrintoutGenerator.h"
+#include "reports/group/ReportsGroupLibrary.h"
+#include "tables/TablesLibrary.h"
+#include "tables/VnTableDoc.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ui/FilePrinterCatalog.h"
 
@@ -33,3 +43,25 @@ struct PaperPrinter
     }
     FilePrinterFixture printers;
 };
+
+// The program folder, Norwegian dates and messages, the settings, and the printers of the group
+// pages installed; TearDownGroupPrinting undoes it.
+inline void SetUpGroupPrinting()
+{
+    vntest::UseBuildProgramDir();
+    GetDateRules().Load(1044, vntest::BuildProgramDir());
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    LoadMessageFile(1044);
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    RegisterTables();
+    RegisterReportsGroup();
+}
+
+inline void TearDownGroupPrinting()
+{
+    SetGroupPrinters({});
+    SetTablePrintServices(nullptr);
+    UnloadMessageFile();
+    TZOLSettings::FreeInstance();
+}

@@ -64,24 +64,8 @@ class TstGroupListPrints : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        GetDateRules().Load(1044, vntest::BuildProgramDir());
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        LoadMessageFile(1044);
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        RegisterTables();
-        RegisterReportsGroup();
-    }
-    void cleanupTestCase()
-    {
-        SetGroupPrinters({});
-        SetTablePrintServices(nullptr);
-        UnloadMessageFile();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpGroupPrinting(); }
+    void cleanupTestCase() { TearDownGroupPrinting(); }
 
     void currencyTable()
     {

@@ -25,22 +25,8 @@ class TstTablePrinting : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        GetDateRules().Load(1044, vntest::BuildProgramDir());
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        LoadMessageFile(1044);
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        RegisterTables();
-        RegisterReportsGroup();
-    }
-    void cleanupTestCase()
-    {
-        SetTablePrintServices(nullptr);
-        UnloadMessageFile();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpGroupPrinting(); }
+    void cleanupTestCase() { TearDownGroupPrinting(); }
 
     // The worksheet window's print command: the income statement's table document printed with
     // its stored options through the print services this library installs.

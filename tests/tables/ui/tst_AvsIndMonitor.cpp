@@ -1,3 +1,4 @@
+#include "ShellHooksDouble.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 
@@ -23,17 +24,7 @@ using namespace tableexample;
 
 namespace avsindtest {
 
-class LayoutShell : public IVnShellHooks
-{
-public:
-    LayoutShell() { SetVnShellHooks(this); }
-    ~LayoutShell() override { SetVnShellHooks(nullptr); }
-    void QueueShowForm(const QString&, int) override {}
-    void ActivePageCommand(bool) override {}
-    void PostCommandId(int) override {}
-    void QueueAction(const QString& name) override { Queued << name; }
-    QStringList Queued;
-};
+using LayoutShell = QueuedShellHooks;
 
 // The change events the group sends.
 struct GroupEvents
