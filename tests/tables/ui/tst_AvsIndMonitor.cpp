@@ -1,4 +1,4 @@
-#include "ShellHooksDouble.h"
+#include "TablesUiTesting.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 
@@ -91,19 +91,8 @@ class TstAvsIndMonitor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterTablesUi();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
-    void cleanupTestCase()
-    {
-        UnregisterMonitorClasses();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpTablesUi(); }
+    void cleanupTestCase() { TearDownTablesUi(); }
 
     // The window of each document type, with its caption, kind and statement.
     void opensForBothLayouts_data()

@@ -1,4 +1,4 @@
-#include "ShellHooksDouble.h"
+#include "TablesUiTesting.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 
@@ -96,19 +96,8 @@ class TstTableMonitor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterTablesUi();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
-    void cleanupTestCase()
-    {
-        UnregisterMonitorClasses();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpTablesUi(); }
+    void cleanupTestCase() { TearDownTablesUi(); }
     void cleanup() { TZOLSettings::GetInstance().EraseSection(QStringLiteral("Tablå"), false); }
 
     // Both table types open this window, of monitor kind 21, with the document's texts.
