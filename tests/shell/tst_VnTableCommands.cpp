@@ -8,6 +8,7 @@
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
+#include "group/GroupPrinting.h"
 #include "group/VnAvsIndDoc.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/AvsIndMonitor.h"
@@ -129,6 +130,21 @@ private slots:
         auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(wm->ActiveMonitor());
         QVERIFY(list);
         QCOMPARE(list->ListView()->topLevelItemCount(), 2);
+
+        // F6 prints the active view, Ctrl+F2 previews it.
+        QStringList printed;
+        TGroupPrinters printers;
+        printers.CompanyList = [&](TCompanyList&, int mode, int copies) { printed << QStringLiteral("list %1 %2").arg(mode).arg(copies); };
+        printers.LayoutPages = [&](TVnRowManager& layout, int mode, int count) {
+            printed << QStringLiteral("%1 %2 %3").arg(&layout == root->BalanceLayout() ? "balance" : "income").arg(mode).arg(count);
+        };
+        const TGroupPrinters previous = SetGroupPrinters(printers);
+        QVERIFY(module.Action(QStringLiteral("PrintAction"))->Execute());
+        QVERIFY(module.Action(QStringLiteral("ShowBalanceRowmanagerAction"))->Execute());
+        QVERIFY(module.Action(QStringLiteral("PreviewAction"))->Execute());
+        QVERIFY(module.Action(QStringLiteral("ShowCompanyListAction"))->Execute());
+        SetGroupPrinters(previous);
+        QCOMPARE(printed, (QStringList{u"list 1 1"_qs, u"balance 0 1"_qs}));
 
         // Yes to closing the group (saved, so nothing is asked about its changes): the sub-group
         // file becomes the group document.
