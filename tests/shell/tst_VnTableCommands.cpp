@@ -130,6 +130,19 @@ private slots:
         auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(wm->ActiveMonitor());
         QVERIFY(list);
         QCOMPARE(list->ListView()->topLevelItemCount(), 2);
+        // Delete in the list removes the company, though the main window edits forms on that key.
+        root->GetCompanyList()->AddOwnedCompany(
+            tableexample::Company(*root, QStringLiteral("977777777"), QStringLiteral("Tredje AS"), QStringLiteral("T"),
+                                  {}, QStringLiteral("NOK")),
+            false);
+        QCOMPARE(list->ListView()->topLevelItemCount(), 3);
+        wm->MainForm()->show();
+        QApplication::setActiveWindow(wm->MainForm());
+        list->ListView()->setFocus();
+        list->SelectPosition(2);
+        QTest::keyClick(list->ListView(), Qt::Key_Delete);
+        QCOMPARE(questions.Asked.last(), QStringLiteral("49"));
+        QCOMPARE(list->ListView()->topLevelItemCount(), 2);
 
         // F6 prints the active view, Ctrl+F2 previews it.
         QStringList printed;
@@ -152,7 +165,7 @@ private slots:
         list->SelectPosition(1);
         QVERIFY(list->Action(QStringLiteral("OpenAction"))->isEnabled());
         list->Action(QStringLiteral("OpenAction"))->trigger();
-        QCOMPARE(questions.Asked.first(), QStringLiteral("text"));
+        QCOMPARE(questions.Asked.last(), QStringLiteral("text"));
         QVERIFY(app->Group());
         QCOMPARE(app->Group()->SaveName(), QStringLiteral("under.vtr"));
         QCOMPARE(app->Group()->GetCompanyList()->GetParentCompany()->Name(), QStringLiteral("Mor AB"));
