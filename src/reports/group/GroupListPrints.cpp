@@ -5,6 +5,7 @@
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRowManager.h"

@@ -6,7 +6,6 @@
 #include "group/RowManager.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRowManager.h"
-#include "group/VnRowDrawing.h"
 #include "group/VnShellHooks.h"
 #include "tables/AvsIndDocumentNavigator.h"
 #include "tables/ui/LayoutRowList.h"
