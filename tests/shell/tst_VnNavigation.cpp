@@ -227,9 +227,12 @@ private slots:
             sendTo->hide();
 
             // The company list link runs its command: the work area shows the list.
+            run.wm->CloseAllMonitors();
             run.app->ShowStartPage(true);
+            QVERIFY(!run.wm->ActiveMonitor());
             Click(bar, companies.center());
             QCOMPARE(run.app->ShownPage(), 1);
+            QCOMPARE(run.Module().ActiveDocument(), run.app->Group()->GetCompanyList());
 
             bar->SetGroupExpanded(0, false);
             run.form->close();
@@ -274,7 +277,7 @@ private slots:
         GroupFileMessages messages;
         tabletest::MessageTexts texts;
         NavigationRun run;
-        run.OpenExampleGroup();
+        TVnRoot* root = run.OpenExampleGroup();
         QVERIFY(run.Run("ShowTableBalanceRowManagerAction"));
         run.RunQueue();
         QCOMPARE(run.TabCaptions(),
@@ -300,10 +303,21 @@ private slots:
         run.app->UpdateActiveDocumentStatus(run.Module().ActiveDocument());
         QCOMPARE(run.TabCaptions().size(), 2);
 
-        // Choosing the layout's tab queues its command and keeps the tabs.
+        // Choosing the layout's tab shows the layout on the next idle pass; the tabs stay.
         run.form->DockTabs()->setCurrentIndex(0);
         QCOMPARE(run.Module().PendingCount(), 1);
-        QCOMPARE(run.TabCaptions().size(), 2);
+        QCOMPARE(run.ShownTable(), root->FindTableDoc(kTableBalance));
+        run.RunQueue();
+        QCOMPARE(run.Module().ActiveDocument(), root->GetBalanceLayoutDoc());
+        QCOMPARE(run.TabCaptions(),
+                 (QStringList{"Linjeinndeling balanse", QString::fromUtf8("Vantreltablå balanse")}));
+        QCOMPARE(run.form->DockTabs()->currentIndex(), 0);
+
+        // The company list has no linked view.
+        QVERIFY(run.Run("ShowCompanyListAction"));
+        run.RunQueue();
+        QCOMPARE(run.Module().ActiveDocument(), root->GetCompanyList());
+        QVERIFY(run.TabCaptions().isEmpty());
     }
 
     // Back and forward between the two worksheets; a closed group leaves nothing to go back to.
