@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -189,8 +190,15 @@ TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMain
     ConnectionKind = [] { return 0; };
     BuildPages();
     m_notebook->setCurrentIndex(0);
-    m_outlookForm = new TVnOutlookForm(module, m_workflowBox);
-    HostInNavBox(*m_workflowBox, m_outlookForm);
+    // With every group open the links may need more height than the box has: it scrolls.
+    auto* workflowScroll = new QScrollArea(m_workflowBox);
+    workflowScroll->setObjectName(QStringLiteral("WorkflowScroll"));
+    workflowScroll->setFrameShape(QFrame::NoFrame);
+    workflowScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    workflowScroll->setWidgetResizable(true);
+    m_outlookForm = new TVnOutlookForm(module);
+    workflowScroll->setWidget(m_outlookForm);
+    HostInNavBox(*m_workflowBox, workflowScroll);
     // The menu bar takes the system font.
     BuildMenus();
     BuildToolBar();

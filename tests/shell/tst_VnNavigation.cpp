@@ -161,7 +161,7 @@ private slots:
             run.RunQueue();
             TVnOutlookForm* bar = run.form->OutlookForm();
             QVERIFY(bar->isVisible());
-            QCOMPARE(bar->parentWidget()->objectName(), QStringLiteral("WorkflowGroupBox"));
+            QVERIFY(run.form->findChild<QWidget*>(QStringLiteral("WorkflowGroupBox"))->isAncestorOf(bar));
             QCOMPARE(bar->GroupCount(), 3);
             QCOMPARE((QStringList{bar->GroupCaption(0), bar->GroupCaption(1), bar->GroupCaption(2)}),
                      (QStringList{"Forberedelse", QString::fromUtf8("Vantreltablå"), "Ferdigstillelse"}));
