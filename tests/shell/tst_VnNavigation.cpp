@@ -4,6 +4,7 @@
 #include "tables/TableExample.h"
 
 #include "framework/SeRoot.h"
+#include "group/VnAvsIndDoc.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/WindowManager.h"
 #include "shell/InfoMonitor.h"
