@@ -138,6 +138,11 @@ class TBalansAvsInd : public TVnRowManager
     int MovePosNegEntry(int visibleIndex, const QString& itemText);
     // Offers a company row's amounts to the positive/negative list.
     void RecordPosNeg(TBalansBolagRad& row);
+    // An entry of the positive/negative list for a company's amounts (shown: U closing, I
+    // opening) under an account row.
+    void RecordPosNeg(TVnAccountRow* account, const QString& companyId, const QString& caption, double u, double i);
+    bool CompanyAmountsReversed(const TVnAccountRow& account) const override;
+    void CompanyAmountChanged(TVnAccountRow& account, int record) override;
     // K3 groups: the fixed pseudo-account 22 on its fixed row, in both interval sets.
     void ConnectK3FixedAccount();
 

@@ -137,6 +137,7 @@ class TResultatAvsInd : public TVnRowManager
     int MoveRow(int targetIndex, int sourceIndex, int position) override;
     std::unique_ptr<TVnAccountRow> CreateAccountRow(qint32 accountNo, quint8 accountClass) override;
     std::unique_ptr<TVnBolagRad> CreateCompanyRow() override;
+    bool CompanyAmountsReversed(const TVnAccountRow& account) const override;
     // Tables stored before "2014.2" held the group part with the other sign: it is reversed.
     std::unique_ptr<IVnGridManager> CreateGridManager(QIODevice& stream, const QString& version) override;
     void Recalculate(bool notify) override;

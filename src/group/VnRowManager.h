@@ -4,6 +4,7 @@
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 #include <functional>
@@ -170,6 +171,20 @@ class TVnRootRow : public TRMRootRow
     void DeleteChild(int index) override;
 };
 
+// The company rows of a placed account as placement makes them: one record each, rows made of
+// them only when a caller reaches one as a row (a large group has a few hundred thousand).
+struct TCompanyAmount
+{
+    static constexpr quint32 kMaxCompany = 0xFFFF;
+    static constexpr quint32 kMaxCaption = 0x7FFF;
+    double Ub = 0;            // stored closing amount
+    qint32 CompanyIndex = 0;
+    quint16 Company = 0;      // the layout's placed company (id and name)
+    quint16 Caption : 15 = 0; // of the account row's captions
+    quint16 Visible : 1 = 0;
+};
+static_assert(sizeof(TCompanyAmount) == 16);
+
 // One company account placed on a row; its children are the company rows.
 class TVnAccountRow : public TVnRMRow
 {
@@ -212,13 +227,36 @@ class TVnAccountRow : public TVnRMRow
     TVnBolagRad* CompanyRowOf(const QString& companyId, int companyIndex) const;
     // Recomputes UB as the sum of the company rows' UB.
     double SumCompanyRows();
-    // Calls F(row, its GetUB) for every company row in order. Company rows of one class under
-    // one account row show their amounts with one sign, so it is asked once, not of every row.
+    // Calls F(company index, company id, its GetUB) for every company row in order. Company rows
+    // of one class under one account row show their amounts with one sign, so it is asked once,
+    // not of every row.
     template <class F>
     void ForEachCompanyUB(F f) const;
+    // Whether the company rows are held as records (placement's own form) rather than rows.
+    bool HoldsCompanyRecords() const { return !HasRealChildren(); }
+    const std::vector<TCompanyAmount>& CompanyRecords() const { return m_records; }
+    const QString& RecordCaption(int record) const { return m_captions[m_records[size_t(record)].Caption]; }
+
+protected:
+    void MakeCompactChildrenReal() override;
+    void SetCompactChildrenVisible(bool value) override;
+    int CompactVisibleCount() const override;
 
 private:
     friend class TVnRowManager;
+    // Records: the one of that placed company and index, or -1.
+    int FindRecord(quint32 company, int companyIndex) const;
+    // Answers the new record's place; -1 (nothing added) when the company or the caption does
+    // not fit a record (more than kMaxCompany companies, kMaxCaption captions).
+    int AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible);
+    void RemoveRecord(int index);
+    // Removes the records of the placed company with CompanyIndex; an index of -1 becomes the
+    // index of the company's first record.
+    void RemoveRecordsOf(quint32 company, int& companyIndex);
+    void SyncCompactCount() { SetCompactChildCount(int(m_records.size())); }
+
+    std::vector<TCompanyAmount> m_records;
+    std::vector<QString> m_captions;
     qint32 m_accountNo = 0;
     quint8 m_accountClass = 0;
     TIntervalKinds m_kinds = 0;
@@ -264,27 +302,11 @@ class TVnBolagRad : public TVnRMRow
 
 private:
     friend class TVnRowManager;
+    friend class TVnAccountRow;
     QString m_companyId;
     qint32 m_companyIndex = 0;
     QString m_companyName;
 };
-
-template <class F>
-void TVnAccountRow::ForEachCompanyUB(F f) const
-{
-    const std::type_info* type = nullptr;
-    bool reversed = false;
-    for (int i = 0; i < ChildCount(); ++i) {
-        const TVnBolagRad* row = CompanyRow(i);
-        const std::type_info& rowType = typeid(*row);
-        if (!type || rowType != *type) {
-            type = &rowType;
-            reversed = row->ShowsReversed();
-        }
-        const double stored = row->TRMRow::GetUB();
-        f(*row, reversed ? -stored : stored);
-    }
-}
 
 // Settings that change how amounts are shown, kept and set together.
 struct TVnLayoutSettings
@@ -397,6 +419,14 @@ class TVnRowManager : public TRowManager
     // An amount too small to make a row; the same threshold whatever scale is shown.
     static bool IsNegligible(double amount);
 
+    // Company records of account rows (TCompanyAmount): the company they name, whether a row of
+    // the layout's company-row class under that account row would show its amounts reversed
+    // (ShowsReversed), and the change of a record's amount, as the row's Changed would report it.
+    const QString& PlacedCompanyId(quint32 company) const { return m_placedCompanies[company].Id; }
+    const QString& PlacedCompanyName(quint32 company) const { return m_placedCompanies[company].Name; }
+    virtual bool CompanyAmountsReversed(const TVnAccountRow&) const { return false; }
+    virtual void CompanyAmountChanged(TVnAccountRow& account, int record);
+
     // The group table.
     TVnRMRow* TableRowAt(int index);
     int TableIndexOfRow(const TRMRow* row) const;
@@ -417,6 +447,8 @@ class TVnRowManager : public TRowManager
     void SetSettings(const TVnLayoutSettings& settings);
     void ExportSaldoRows(TAvsIndSaldoRowInfoList& list, const QString& companyId);
     void ForEachRow(const std::function<void(TRMRow*)>& action) const;
+    // The same without the company rows (which Action would make rows of, see TCompanyAmount).
+    void ForEachRowButCompanyRows(const std::function<void(TRMRow*)>& action) const;
     int RowAcceptsAccounts(int index) const;
     int MoveRowUp(int index);
     int MoveRowDown(int index);
@@ -498,10 +530,22 @@ private:
     };
     static constexpr size_t kAccountCacheSlots = 4096;
 
+    // A company named by company records: its id and the name its rows show.
+    struct PlacedCompany
+    {
+        QString Id;
+        QString Name;
+    };
+    // The placed company of that id, made when new; its name becomes Name.
+    quint32 PlacedCompanySlot(const QString& id, const QString& name);
+    // The placed company of that id, or -1.
+    int FindPlacedCompany(const QString& id) const;
+
     // A company as its accounts are placed: what every account of it needs, worked out once.
     struct PlacingCompany
     {
         const TJuridicalPerson* Company = nullptr;
+        quint32 Slot = 0;
         int Index = -1;
         quint8 Set = 1;
         QString Currency;
@@ -515,16 +559,24 @@ private:
     template <class F>
     void InPlacement(F&& work);
     void FlushNotConnected();
-    PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates) const;
+    PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates);
     void PlaceOne(const TAccountClass& account, const PlacingCompany& company);
     TRMRow* RowByGuid(const QString& guid);
-    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
+    // The first account row of the key with that class (any class: -1); First tells whether it
+    // is the first of the key whatever the class.
+    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
+                                  bool* first = nullptr) const;
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
     void ClearAccountIndex();
     AccountCacheSlot* AccountCacheSet(const AccountKey& key) const;
     void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
                      double amount);
+    // The first step of TakeAccount: the company's row (or record) under the account row takes
+    // the amount; false when the company has none there.
+    bool UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, bool merge, const TAccountClass& account,
+                             const PlacingCompany& company, double amount);
+    void DeleteEmptyAccountRow(TVnAccountRow* accountRow);
     void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
     void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const PlacingCompany& company,
                         double amount);
@@ -552,6 +604,8 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    std::vector<PlacedCompany> m_placedCompanies;
+    QHash<QString, quint32> m_placedCompanySlots;
     std::vector<AccountCacheSlot> m_accountCache;
     // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
     TCompanyRowPool* m_companyRowPool;
@@ -570,6 +624,30 @@ private:
     bool m_recalculating = false;
     bool m_closingUpdate = false;
 };
+
+template <class F>
+void TVnAccountRow::ForEachCompanyUB(F f) const
+{
+    if (!m_records.empty()) {
+        const TVnRowManager* layout = VnLayout();
+        const bool reversed = layout && layout->CompanyAmountsReversed(*this);
+        for (const TCompanyAmount& record : m_records)
+            f(int(record.CompanyIndex), layout->PlacedCompanyId(record.Company), reversed ? -record.Ub : record.Ub);
+        return;
+    }
+    const std::type_info* type = nullptr;
+    bool reversed = false;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TVnBolagRad* row = CompanyRow(i);
+        const std::type_info& rowType = typeid(*row);
+        if (!type || rowType != *type) {
+            type = &rowType;
+            reversed = row->ShowsReversed();
+        }
+        const double stored = row->TRMRow::GetUB();
+        f(int(row->CompanyIndex()), row->CompanyId(), reversed ? -stored : stored);
+    }
+}
 
 // Registers the group layout classes for component streams.
 void RegisterVnRowManagerClasses();

@@ -6,6 +6,7 @@
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportCompanies.h"
 #include "shell/VnApp.h"
+#include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
 namespace {
@@ -70,6 +71,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    WireGroupCommandHandlers(module);
 }
 
 void RegisterShell()

@@ -33,6 +33,10 @@ void TVnAction::SetHint(const QString& hint)
 
 void TVnAction::SetOnExecute(THandler handler)
 {
+    // An action disabled only for want of a handler takes its stored state (enabled) back; an
+    // Update handler that sets only other states (the recent files' visibility) relies on it.
+    if (!m_onExecute && handler)
+        setEnabled(true);
     m_onExecute = std::move(handler);
     Update();
 }

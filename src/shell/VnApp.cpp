@@ -1,4 +1,6 @@
 #include "shell/VnApp.h"
+#include "shell/VnCommandHandlers.h"
+#include "shell/VnGroupServices.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -45,9 +47,6 @@ const QString kCompanyKey = QStringLiteral("Tarvesk");
 constexpr int kProductKeyMessage = 430;
 constexpr int kTitleMessage = 172;
 constexpr int kNoServerStateMessage = 226;
-const QString kDocumentExtension = QStringLiteral("vtr");
-const QString kDocumentFilter = QStringLiteral("Konsernfiler (*.vtr)|*.vtr");
-const QString kShowCompanyListAction = QStringLiteral("ShowCompanyListAction");
 
 // The product key names the settings of this program: the text of message 430. The message file
 // is loaded first for it, since the key is needed before the framework layers start.
@@ -68,46 +67,28 @@ const QStringList& MonitorNames()
     return names;
 }
 
-void QueueShellAction(const QString& name)
-{
-    if (IVnShellHooks* hooks = VnShellHooks())
-        hooks->QueueAction(name);
-}
-
-// Switches the command-line reset off while it lives and restores it after.
-class TCommandLineResetOff
-{
-public:
-    explicit TCommandLineResetOff(bool& flag) : m_flag(flag), m_old(flag) { m_flag = false; }
-    ~TCommandLineResetOff() { m_flag = m_old; }
-    TCommandLineResetOff(const TCommandLineResetOff&) = delete;
-    TCommandLineResetOff& operator=(const TCommandLineResetOff&) = delete;
-
-private:
-    bool& m_flag;
-    bool m_old;
-};
 } // namespace
 
 TVnApp::TVnApp(const QStringList& parameters)
     : TVnResApp(kApplicationCode, LoadedProductKey(), kCompanyKey, parameters), m_parameters(parameters)
 {
     TVnSaveHooks hooks;
-    hooks.SaveDialog = [this](const QString& title, const QString& extension, const QString& filter, QString& name,
+    hooks.SaveDialog = [](const QString& title, const QString& extension, const QString& filter, QString& name,
                               QString& folder) {
-        if (!ExecuteSaveDialog(title, extension, filter, name, folder, kDocumentFileHistory, 0))
-            return false;
-        m_documentFolder = folder;
-        return true;
+        return ExecuteSaveDialog(title, extension, filter, name, folder, kDocumentFileHistory, 0);
     };
+    hooks.DefaultFileName = [this] { return DefaultExportFileName(); };
     hooks.Saved = [](const QString& path) { AddRecentFileAndSave(path); };
     SetVnSaveHooks(std::move(hooks));
+    // Group documents offer the application every change first; it has no use for them.
+    TVnRoot::ApplicationChangeHandler = [](int, void*) {};
 }
 
 TVnApp::~TVnApp()
 {
     Teardown();
     SetVnSaveHooks({});
+    TVnRoot::ApplicationChangeHandler = nullptr;
 }
 
 bool TVnApp::Initialize()
@@ -490,27 +471,6 @@ bool TVnApp::InputQuery(const QString& caption, const QString& prompt, int maxLe
     return true;
 }
 
-void TVnApp::OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString&,
-                                         const QString&)
-{
-    TCommandLineResetOff resetOff(m_commandLineReset);
-    const QFileInfo file(documentFile);
-    OpenGroupFile(file.fileName(), file.absolutePath() + u'/', clientId);
-}
-
-void TVnApp::OpenGroupFile(const QString& fileName, const QString& folder, const QString&)
-{
-    if (fileName.isEmpty()) {
-        OpenWithDialog();
-        return;
-    }
-    if (!OpenDocument(folder + fileName))
-        return;
-    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
-    TCompanyList* companies = group ? group->FindCompanyList() : nullptr;
-    m_lastOpenedK3 = companies && companies->IsK3Group();
-}
-
 namespace {
 
 // Runs an open or a save of the file; a refusal is shown. A file opened or saved goes first among
@@ -540,43 +500,19 @@ bool TVnApp::OpenDocument(const QString& fileName)
     return true;
 }
 
-bool TVnApp::SaveCurrentDocument(bool chooseName)
-{
-    auto* group = dynamic_cast<TVnRoot*>(CurrentRoot());
-    return group && group->SaveDocument(chooseName, false);
-}
-
-void TVnApp::OpenWithDialog()
-{
-    QString name;
-    QString folder = m_documentFolder.isEmpty() ? GetGloClass().GetStartFolder() : m_documentFolder;
-    if (!ExecuteOpenDialog(QString::fromUtf8("Åpne"), kDocumentExtension, kDocumentFilter, name, folder,
-                           kDocumentFileHistory, 0))
-        return;
-    m_documentFolder = folder;
-    OpenDocument(folder + name);
-}
-
-void TVnApp::OpenRecentFile(int commandId)
-{
-    QString name, folder;
-    GetRecentFileByCommand(commandId, name, folder);
-    if (!name.isEmpty())
-        OpenGroupFile(name, folder, QString());
-}
-
 void TVnApp::HandleCommand(TMessage& message)
 {
     TVnResApp::HandleCommand(message);
     if (message.Msg != kWmCommand)
         return;
     const int command = CommandId(message);
-    if (command == kCommandOpenDocument)
-        OpenWithDialog();
-    else if (command == kCommandSaveDocument || command == kCommandSaveDocumentAs)
-        SaveCurrentDocument(command == kCommandSaveDocumentAs);
-    else
+    if (command == kCommandOpenDocument) {
+        OpenActionExecute(*this);
+    } else if (command == kCommandSaveDocument || command == kCommandSaveDocumentAs) {
+        SaveCurrentRoot(command == kCommandSaveDocumentAs, false);
+    } else {
         return;
+    }
     MarkCommandHandled(message);
 }
 
@@ -643,16 +579,6 @@ void TVnApp::StartClientRegister()
 {
 }
 
-bool TVnApp::CloseDocumentQuery()
-{
-    return true;
-}
-
-bool TVnApp::ExitQuery()
-{
-    return true;
-}
-
 void TVnApp::ExportGroupTotalToText()
 {
 }
@@ -662,7 +588,3 @@ bool TVnApp::CheckForUpdates()
     return false;
 }
 
-QString TVnApp::DefaultExportFileName()
-{
-    return QString();
-}

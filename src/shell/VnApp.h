@@ -12,6 +12,10 @@ constexpr std::uint16_t kCommandSaveDocumentAs = 5103;
 constexpr int kDocumentFileHistory = 1;
 // The program version; set before any document exists, since documents store it.
 inline const QString kVnProgramVersion = QStringLiteral("2021.1");
+// The extension of group files.
+inline const QString kDocumentExtension = QStringLiteral("vtr");
+
+class TVnRoot;
 
 // The group program's application object. Start-up (Initialize) runs the product's steps around
 // the framework chain inside one guard: a failing step is shown in one error dialog and leaves the
@@ -42,8 +46,11 @@ public:
     // 21 and 22 give 21, 23 to 28 give 22 to 27, 30 gives 29; others as the framework.
     int DocTypeToMonitorKind(std::uint8_t docType) override;
     void FillDocumentMetaData(TStorageMetaData& metaData) override;
+    // A running program receives a document or a client to open from a later start.
     void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId, const QString& stValue,
                                      const QString& peValue) override;
+    void OpenClientFromCommandLine(const QString& clientId, const QString& peValue, const QString& newFileName,
+                                   const QString& stValue) override;
     bool AskGoToForm() override;
     bool InitProductGlobals() override;
     void HandleCommand(TMessage& message) override;
@@ -55,7 +62,9 @@ public:
                             int& height, QString& formName) override;
     int ExecDocumentModal(TProtoGroup* document, std::intptr_t viewParameter) override;
     void ShowAboutBox() override;
-    void OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) override;
+    // Closes everything and opens the group file (the open dialog when the name is empty); the
+    // opened root, or nullptr when cancelled, refused or failed.
+    TProtoRoot* OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) override;
     void TestPrint() override;
     bool ActivePageCommand(bool preview) override;
     void ShowFormPage(const QString& page, int instance, bool docked) override;
@@ -108,8 +117,12 @@ public:
     // refusal is shown and answers false.
     bool OpenDocument(const QString& fileName);
     // Saves the current group document (TVnRoot::SaveDocument); a written file goes first among
-    // the recent files. False when nothing was written.
-    bool SaveCurrentDocument(bool chooseName);
+    // the recent files. False when nothing was written or no document is current.
+    bool SaveCurrentRoot(bool saveAs, bool k3);
+    // An open document is modified.
+    bool IsAnyModified() const;
+    // A plain question with OK and Cancel; the dialog result (1 OK).
+    virtual int AskOkCancel(const QString& text);
     // This copy holds the program's running mark.
     bool HoldsRunningMark() const;
 
@@ -120,10 +133,29 @@ protected:
     virtual bool InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value);
     // The first content: restored documents, the command line's document or client, or the start page.
     void ChooseFirstContent();
+    // The open dialog for a group file; false when cancelled.
+    virtual bool AskGroupFileName(QString& name, QString& folder);
+    // The client register's connection kind: 0 none (the program has no connection of its own yet).
+    virtual int RegisterKind() const;
+
+    // Switches the command-line reset off while it lives and restores it after.
+    class TCommandLineResetOff
+    {
+    public:
+        explicit TCommandLineResetOff(bool& flag);
+        ~TCommandLineResetOff();
+        TCommandLineResetOff(const TCommandLineResetOff&) = delete;
+        TCommandLineResetOff& operator=(const TCommandLineResetOff&) = delete;
+
+    private:
+        bool& m_flag;
+        bool m_old;
+    };
 
 private:
     void RunStartupSteps();
-    void OpenWithDialog();
+    TVnRoot* LoadGroupFile(const QString& folder, const QString& name, const QString& clientId);
+    TProtoRoot* EndOpenRefused();
 
     QStringList m_parameters;
     bool m_commandLineReset = true;
@@ -131,7 +163,6 @@ private:
     bool m_autoSaveRestored = false;
     bool m_secondInstance = false;
     int m_shownPage = -1;
-    QString m_documentFolder;
 };
 
 // The process-wide application object when it is the group program's; nullptr otherwise.

@@ -51,7 +51,7 @@ public:
     virtual void ShowAboutBox() = 0;
     // True when the product shows the form itself; no interception here.
     virtual bool InterceptShowForm(const QString& /*formName*/, int /*instance*/) { return false; }
-    virtual void OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) = 0;
+    virtual TProtoRoot* OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) = 0;
     virtual void TestPrint() = 0;
     // True when the command was handled.
     virtual bool ActivePageCommand(bool preview) = 0;

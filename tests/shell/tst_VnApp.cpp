@@ -1,3 +1,4 @@
+#include "GroupFileTestSupport.h"
 #include "ShellTesting.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
@@ -43,6 +44,8 @@
 #include <QTimer>
 
 namespace {
+
+using shelltest::RecentFiles;
 
 // Records what the command lines handed over ask to open.
 class RecordingVnApp : public TVnApp
@@ -91,21 +94,6 @@ void WriteGroupFile(const QString& path)
     auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
     root->NewQovDocument(2, QStringLiteral("Resultat"));
     QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-}
-
-// The files of the settings section "Last files2" as the settings store holds them now.
-QStringList StoredRecentFiles()
-{
-    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    TZOLSettings& settings = TZOLSettings::GetInstance();
-    QStringList names, files;
-    settings.ReadSection(QStringLiteral("Last files2"), names, false);
-    for (const QString& name : names) {
-        QString file;
-        settings.ReadString(QStringLiteral("Last files2"), name, file, false);
-        files << file;
-    }
-    return files;
 }
 
 // Answers the next file dialog with the typed path.
@@ -237,12 +225,12 @@ private slots:
         const QString copy = dir.filePath(QStringLiteral("Kopi.vtr"));
         QCOMPARE(CurrentFile(*app), copy);
         QVERIFY(QFile::exists(copy));
-        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+        QCOMPARE(RecentFiles(), (QStringList{copy, group}));
 
         app->CloseRoot(app->CurrentRoot()->RootId());
         Command(*app, kCommandFirstRecentFile);
         QCOMPARE(CurrentFile(*app), copy);
-        QCOMPARE(StoredRecentFiles(), (QStringList{copy, group}));
+        QCOMPARE(RecentFiles(), (QStringList{copy, group}));
     }
 
     void commandLineDocumentBecomesRecent()
@@ -257,10 +245,10 @@ private slots:
         program.start(QStringLiteral(VN_PROGRAM_FILE), {QStringLiteral("g.vtr")});
         QVERIFY(program.waitForStarted());
         const bool stored = QTest::qWaitFor([&] {
-            return StoredRecentFiles() == QStringList{dir.filePath(QStringLiteral("g.vtr"))}
+            return RecentFiles() == QStringList{dir.filePath(QStringLiteral("g.vtr"))}
                    || program.state() == QProcess::NotRunning;
         }, 30000);
-        const QStringList files = StoredRecentFiles();
+        const QStringList files = RecentFiles();
         program.kill();
         program.waitForFinished();
         QVERIFY(stored);

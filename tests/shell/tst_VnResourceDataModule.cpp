@@ -175,6 +175,8 @@ private slots:
         TVnAction* save = module.Action(QStringLiteral("SaveAction"));
         TVnAction* saveAs = module.Action(QStringLiteral("SaveAsAction"));
         // No Execute handler: disabled, whatever the Update says.
+        module.SetExecuteHandler(QStringLiteral("SaveActionExecute"), nullptr);
+        module.SetUpdateHandler(QStringLiteral("SaveAsActionUpdate"), nullptr);
         module.SetUpdateHandler(QStringLiteral("SaveActionUpdate"), [](TVnAction& a) { a.setEnabled(true); });
         QVERIFY(!save->isEnabled());
         QVERIFY(!save->Execute());
@@ -370,6 +372,8 @@ private slots:
         TVnResourceDataModule& module = VnResourceDataModule();
         QStringList ran;
         module.SetExecuteHandler(QStringLiteral("CopyActionExecute"), [&ran](TVnAction& s) { ran << s.Name(); });
+        // Copy serves the active view's kind; here every kind.
+        module.SetUpdateHandler(QStringLiteral("CopyActionUpdate"), [](TVnAction& s) { s.setEnabled(true); });
         bool modalMonitor = true;
         module.ModalMonitorRunning = [&modalMonitor] { return modalMonitor; };
         vntest::WhenModal<QDialog>([&](QDialog& dialog) {

@@ -1,4 +1,5 @@
 #include "FormCompiler.h"
+#include "GroupFileTestSupport.h"
 #include "common/DataApiDouble.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
@@ -38,17 +39,6 @@
 
 namespace {
 
-// The shell's queued actions.
-class QueuedActions : public IVnShellHooks
-{
-public:
-    void QueueShowForm(const QString&, int) override {}
-    void ActivePageCommand(bool) override {}
-    void PostCommandId(int) override {}
-    void QueueAction(const QString& name) override { names << name; }
-    QStringList names;
-};
-
 // Records what start-up hands to the operations other work fills.
 // The data API of the form-instance commands: a lookup finds every instance but 9; a deletion is
 // recorded with the instance of its path.
@@ -82,9 +72,10 @@ public:
         SetVnShellHooks(nullptr);
         Teardown();
     }
-    void OpenGroupFile(const QString& name, const QString& folder, const QString& client) override
+    TProtoRoot* OpenGroupFile(const QString& name, const QString& folder, const QString& client) override
     {
         calls << QStringLiteral("open [%1] [%2] [%3]").arg(name, folder, client);
+        return nullptr;
     }
     bool CloseDocumentQuery() override
     {
@@ -131,7 +122,7 @@ public:
     static inline bool lastMainWindowVisible = false;
 
 private:
-    QueuedActions m_queued;
+    shelltest::ActionQueue m_queued;
 };
 
 std::unique_ptr<StartApp> Start(const QStringList& parameters)

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QString>
+
+class TVnRoot;
+
+// What the shell's group commands ask of the client register and of the group's acquisition
+// module. Neither talks to the shell yet, so the answers here are those of a program without them:
+// no bureau server, no client to fill a group from, no acquisition module and no group tables to
+// show. The libraries that bring them install an object of their own at start-up.
+class IVnGroupServices
+{
+public:
+    virtual ~IVnGroupServices() = default;
+
+    // ---- client register ----
+    // Connects the register with the kind asked for (1 server).
+    virtual void ConnectRegister(int /*kind*/) {}
+    // The bureau server answers whether the path lies in its document repository.
+    virtual bool InBureauRepository(const QString& /*path*/) { return false; }
+    // Fills the group's parent company from the register's client; false when nothing was filled.
+    virtual bool ImportClient(TVnRoot& /*root*/, const QString& /*clientId*/) { return false; }
+    virtual void NotifyDocumentOpened(const QString& /*clientId*/, const QString& /*path*/) {}
+
+    // ---- acquisition module ----
+    // A K3 group just opened: its balance layout's rows are rebuilt and the company list's K3 state
+    // refreshed. The default does what the layouts can do by themselves.
+    virtual void RefreshK3(TVnRoot& root);
+    virtual void SynchronizeAcquisition(TVnRoot& /*root*/) {}
+    // 1 group statements, 2 cash flow.
+    virtual void SetWorkflowKind(TVnRoot& /*root*/, int /*kind*/) {}
+    virtual void RefreshAcquisitionOverview(TVnRoot& /*root*/) {}
+    virtual bool AcquisitionInUse(TVnRoot& /*root*/) { return false; }
+
+    // ---- group views the group library does not hold ----
+    // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26
+    // cash-flow layout, 27 cash-flow table, 29 yearbook notes, 30 note table); false when the
+    // program has no such view yet.
+    virtual bool ShowGroupView(TVnRoot& /*root*/, int /*docType*/) { return false; }
+};
+
+// Installs the services (nullptr: the answers above) and answers the installed ones.
+void SetVnGroupServices(IVnGroupServices* services);
+IVnGroupServices& VnGroupServices();
+
+// The action the shell shows a group document with once it is opened.
+inline const QString kShowCompanyListAction = QStringLiteral("ShowCompanyListAction");
+// Queues an action of the action module by name, run when the program is idle; dropped while the
+// shell has installed no hooks.
+void QueueShellAction(const QString& name);

@@ -1,0 +1,159 @@
+#include "GroupFileTestSupport.h"
+#include "common/DialogTesting.h"
+#include "common/TestSupport.h"
+#include "import/ImportTestSupport.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "framework/GloClass.h"
+#include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/ui/FrameworkUiLibrary.h"
+#include "framework/ui/WindowManager.h"
+#include "group/AccountClass.h"
+#include "group/GroupLibrary.h"
+#include "group/SortedAccountList.h"
+#include "group/VnGlo.h"
+#include "group/VnSettings.h"
+#include "import/ui/ImportCompanies.h"
+#include "import/ui/ImportSieForm.h"
+#include "shell/VnCommandHandlers.h"
+#include "shell/VnResourceDataModule.h"
+#include "tables/TablesLibrary.h"
+
+#include <QFileDialog>
+#include <QProcess>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using namespace shelltest;
+
+// The companies of the open group, each with its accounts and balances.
+QStringList GroupCompanies(TVnApp& app)
+{
+    QStringList lines;
+    auto* root = dynamic_cast<TVnRoot*>(app.CurrentRoot());
+    TCompanyList* companies = root ? root->FindCompanyList() : nullptr;
+    if (!companies || !companies->GetParentCompany())
+        return lines;
+    QList<const TJuridicalPerson*> all{companies->GetParentCompany()};
+    for (int i = 0; i < companies->GetChildCount(); ++i)
+        all << companies->GetChildCompany(i);
+    for (const TJuridicalPerson* company : all) {
+        QStringList accounts;
+        const TSortedAccountList& list = company->Accounts();
+        for (int i = 0; i < list.Count(); ++i)
+            accounts << QStringLiteral("%1=%2").arg(list.Items(i)->Number).arg(list.Items(i)->Balance, 0, 'f', 2);
+        lines << QStringLiteral("%1 %2 %3: %4")
+                     .arg(company->CompanyId(), company->Name(), company->Relation, accounts.join(u' '));
+    }
+    return lines;
+}
+
+// Imports the first row of the import dialog as long as it has one.
+void ImportEveryRow(TImportSIEForm& form)
+{
+    while (form.ImportStringGrid()->rowCount() > 0 && form.ImportStringGrid()->item(0, 4)) {
+        form.ImportStringGrid()->selectRow(form.ImportStringGrid()->rowCount() - 1);
+        form.ImportButtonClick();
+    }
+    form.reject();
+}
+
+} // namespace
+
+class TstVnGroupWork : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterGroupFileLibraries();
+    }
+    void init() { ResetGroupFileGlobals(); }
+
+    // Through the program's actions: two SIE files become a group, which is saved, closed, opened
+    // again from the recent files with the same companies, accounts and balances; a change then
+    // keeps the program open when the user cancels the exit.
+    void importSaveCloseReopen()
+    {
+        importtest::ImportRecorder recorder;
+        QTemporaryDir sie, target;
+        for (const QString& name : {QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")})
+            QVERIFY(QFile::copy(importtest::SieFixturesDir() + u'/' + name, sie.filePath(name)));
+        GroupFileMessages messages;
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        QVERIFY(app);
+        SetSieImportFolder(sie.path() + u'/');
+        TVnResourceDataModule& module = VnResourceDataModule();
+        const auto run = [&module](const char* name) { return module.Action(QLatin1String(name))->Execute(); };
+        const auto group = [&app] { return dynamic_cast<TVnRoot*>(app->CurrentRoot()); };
+        QVERIFY(!module.Action(QStringLiteral("SaveAction"))->isEnabled());
+        const auto runQueue = [&module] {
+            for (bool done = false; !done;) {
+                done = true;
+                module.ApplicationEventsIdle(done);
+            }
+        };
+        runQueue();
+
+        vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
+        QVERIFY(run("ImportSIEAction"));
+        const QStringList imported = GroupCompanies(*app);
+        QCOMPARE(imported.size(), 2);
+        QVERIFY2(imported.at(0).contains(QString::fromUtf8("Övningsbolaget AB MS")), qPrintable(imported.at(0)));
+        QVERIFY2(imported.at(1).contains(QString::fromUtf8("Exempelföretag 44 DS")), qPrintable(imported.at(1)));
+        QVERIFY(app->IsAnyModified());
+        // The import queued the company list, which the idle pass shows.
+        QCOMPARE(app->ShownPage(), 0);
+        QCOMPARE(module.PendingCount(), 1);
+        runQueue();
+        QCOMPARE(app->ShownPage(), 1);
+
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(run("SaveAction"));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!app->IsAnyModified());
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), file});
+        QVERIFY(unzip.waitForFinished());
+        QCOMPARE(unzip.exitCode(), 0);
+        QVERIFY(unzip.readAllStandardOutput().toLower().contains("index.xml"));
+
+        QVERIFY(run("CloseAction"));
+        QVERIFY(!app->CurrentRoot());
+        QCOMPARE(app->ShownPage(), 0);
+        module.Action(QStringLiteral("CloseAction"))->Update();
+        QVERIFY(!module.Action(QStringLiteral("CloseAction"))->isEnabled());
+
+        TVnAction* recent = module.Action(QStringLiteral("MRUAction1"));
+        recent->Update();
+        QVERIFY(recent->isVisible());
+        QVERIFY(recent->Execute());
+        QVERIFY(group());
+        QCOMPARE(group()->SaveName(), QStringLiteral("Konsern.vtr"));
+        QCOMPARE(GroupCompanies(*app), imported);
+        QVERIFY(messages.entries.isEmpty());
+
+        group()->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Ny mor AB"));
+        group()->SetModified(true);
+        messages.answers = {kCancel};
+        QVERIFY(run("ExitAction"));
+        QCOMPARE(messages.entries, QStringList{"?29"});
+        QVERIFY(static_cast<TWindowManager*>(app->WindowManager())->MainForm()->isVisible());
+        QVERIFY(group());
+        QVERIFY(app->IsAnyModified());
+    }
+};
+
+VN_TEST_CLASS(TstVnGroupWork);
+#include "tst_VnGroupWork.moc"
