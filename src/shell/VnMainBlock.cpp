@@ -16,6 +16,7 @@
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/SplashDlg.h"
@@ -50,6 +51,7 @@ void RegisterLibraries()
     RegisterDuzoModelManager();
     RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
+    RegisterFrameworkDcUi();
     RegisterGroup();
     RegisterTables();
     RegisterReports();
@@ -65,6 +67,7 @@ void UnregisterLibraries()
     UnregisterShell();
     UnregisterMonitorClasses();
     UnregisterReports();
+    UnregisterFrameworkDcUi();
     UnregisterFrameworkDc();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoModelManager();
