@@ -6,6 +6,7 @@
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportCompanies.h"
 #include "shell/VnApp.h"
+#include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -71,6 +72,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
 }
 

@@ -549,15 +549,6 @@ int HandOverToRunningCopy(const QStringList& parameters)
 // Each answers as the program does without the feature: nothing is shown, printed or handed over,
 // and nothing stops a close or an exit.
 
-TObject* TVnApp::FindFormOfPage(const QString&, int, int&, int&, int&, int&, QString&)
-{
-    return nullptr;
-}
-
-void TVnApp::ShowFormPage(const QString&, int, bool)
-{
-}
-
 void TVnApp::ShowAboutBox()
 {
 }

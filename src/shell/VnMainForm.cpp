@@ -542,6 +542,8 @@ void TVnMainForm::HandleWindowCommand(TMessage& message)
     TWindowManager* wm = TWindowManager::Current();
     if (TProtoMonitor* modal = wm ? wm->RunningModalMonitor() : nullptr)
         modal->WndProc(message);
+    else if (TProtoMonitor* view = ActiveView())
+        view->WndProc(message);
 }
 
 // ---- host interface ----
