@@ -27,6 +27,7 @@ class TBalansRubrikRad : public TBalansRad
 {
     VN_REFLECTABLE
     explicit TBalansRubrikRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     bool CanDelete() const override { return Level() > 0; }
     void Calculate(double& ub, double& cell, double& rounded) override;
@@ -37,6 +38,7 @@ class TBalansSaldoRad : public TBalansRad
 {
     VN_REFLECTABLE
     explicit TBalansSaldoRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void Calculate(double& ub, double& cell, double& rounded) override;
     void ApplyRoundingAdjustment(TRMRow* sideRow, double amount) override;
@@ -54,6 +56,7 @@ class TBalansSummaRad : public TBalansRad
 {
     VN_REFLECTABLE
     explicit TBalansSummaRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     bool CanDelete() const override { return Level() > 1; }
     void Calculate(double& ub, double& cell, double& rounded) override;

@@ -39,6 +39,7 @@ class TResultatRubrikRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatRubrikRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void Calculate(double& ub, double& cell, double& rounded) override;
     void CollectCompanyAmounts(TAvsIndSaldoRowInfoList& list, const QString& companyId) override;
@@ -52,6 +53,7 @@ class TResultatSaldoRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatSaldoRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void Calculate(double& ub, double& cell, double& rounded) override;
     TVnBolagRad* FindCompanyRow(int companyIndex) const override;
@@ -67,6 +69,7 @@ class TResultatSummaRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatSummaRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void FillExportRecord(TVnExportRecord& info, int& counter, bool scaled) override;
     bool IsSelectable() const override { return true; }
@@ -93,6 +96,7 @@ class TResultatFordelningRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatFordelningRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions AllowedAddModes() const override { return 0; }
 };
 

@@ -143,6 +143,47 @@ TVnAvsIndDoc* TVnRoot::GetBalanceLayoutDoc()
     return doc;
 }
 
+TVnRoot::TTableDocFactory TVnRoot::TableDocFactory;
+
+TProtoEngine* TVnRoot::FindTableDoc(quint8 tableKind) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        auto* doc = dynamic_cast<TProtoEngine*>(At(i));
+        if (doc && doc->DocType() == (tableKind == 1 ? 22 : 21))
+            return doc;
+    }
+    return nullptr;
+}
+
+TProtoEngine* TVnRoot::GetTableDoc(quint8 tableKind)
+{
+    TVnRowManager* layout = tableKind == 1 ? IncomeLayout() : BalanceLayout();
+    if (!layout)
+        return nullptr;
+    TProtoEngine* doc = FindTableDoc(tableKind);
+    if (!doc) {
+        if (!TableDocFactory)
+            return nullptr;
+        doc = TableDocFactory(*this, tableKind);
+        if (!doc)
+            return nullptr;
+        AddChild(doc);
+    }
+    if (IVnGridManager* grid = layout->GridManager())
+        grid->RefreshGroupCells();
+    return doc;
+}
+
+TProtoEngine* TVnRoot::GetResultTableDoc()
+{
+    return GetTableDoc(1);
+}
+
+TProtoEngine* TVnRoot::GetBalanceTableDoc()
+{
+    return GetTableDoc(0);
+}
+
 // ---- application information ----
 
 void TVnRoot::ReadAppInfo(QIODevice& stream, bool headerRead)

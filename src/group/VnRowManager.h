@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/FieldNote.h"
 #include "group/AccountClass.h"
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
@@ -28,6 +29,17 @@ enum TAccountingRMSetting : int { armKostnadsslag = 0, armFunktionsind = 1 };
 // Layout classes: the account class a layout takes.
 constexpr quint8 kLayoutIncome = 0;
 constexpr quint8 kLayoutBalance = 1;
+
+// One worksheet cell kept across a rebuild of the layout: value and adjustment (kept only when
+// neither flag is set), the cell's sum and locked flags, and its field note (null when it had none).
+struct TVnCellBackup
+{
+    double Value = 0;
+    double Adjustment = 0;
+    bool Sum = false;
+    bool Locked = false;
+    std::unique_ptr<TFieldNote> Note;
+};
 
 // What a group layout needs of the worksheet (group table) it owns. The worksheet lives in a
 // higher layer and implements this; the layout forwards row changes and brackets to it and, while
@@ -73,6 +85,23 @@ public:
     // Reverses the sign of every amount of the group part (tables of older files held the income
     // statement's group amounts the other way round).
     virtual void NegateGroupPart() {}
+    // Every group amount flows again into the group totals (before a table document is handed out).
+    virtual void RefreshGroupCells() {}
+
+    // The cells of a table row's group part (every group column and its inner columns, in
+    // order) and of its total part, taken before the layout is rebuilt; the notes leave the cells.
+    virtual void TakeRowCells(int /*tableIndex*/, std::vector<TVnCellBackup>& /*groupPart*/,
+                              std::vector<TVnCellBackup>& /*totalPart*/)
+    {
+    }
+    // Writes taken cells back to the row, column by column: values (so that sums follow) where no
+    // flag was set, and the notes. Cells past the row's columns are dropped.
+    virtual void RestoreRowCells(int /*tableIndex*/, std::vector<TVnCellBackup>& /*groupPart*/,
+                                 std::vector<TVnCellBackup>& /*totalPart*/)
+    {
+    }
+    // Every cell of the group columns and of the total part becomes 0.
+    virtual void ClearGroupAndTotalParts() {}
 };
 
 // The worksheet of a layout is made by the tables library, which installs the factory at
@@ -145,6 +174,14 @@ class TVnRMRow : public TRMRow
     bool ReadOldProperty(const QString& name, const vn::StreamValue& value) override;
     void SetAccountIntervals(int setIndex, QStringList& texts) override;
 
+    // Screen drawing of the row into a layout list or a worksheet's row list (state: the
+    // kRowState flags of VnRowDrawing.h). The background starts at x 0; the caption ends at the
+    // layout's caption column unless the row is drawn into a worksheet.
+    void DrawBackground(QRect& rect, QPainter* canvas, int state) const;
+    void DrawCaption(const QRect& rect, QPainter* canvas, int state, const QString& defaultText) const;
+    // Grows the list height by the lines the wrapped caption takes.
+    void AdjustRowHeight(int& height) override;
+
     // Hides all children when the first is shown, else shows them all; false without children.
     bool ToggleAllChildren();
     // The first company row of that company index among the account rows directly below.
@@ -216,6 +253,7 @@ class TVnAccountRow : public TVnRMRow
     TVnBolagRad* FindCompanyRow(int companyIndex) const override;
     void RenumberCompany(int oldIndex, int newIndex) override;
     bool IsPlacementRow() const override { return true; }
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow*) const override { return 0; }
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
@@ -282,6 +320,7 @@ class TVnBolagRad : public TVnRMRow
     void SetCompanyName(const QString& value) { m_companyName = value; }
 
     bool IsPlacementRow() const override { return true; }
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     bool CanDrag() const override { return false; }
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
@@ -429,6 +468,15 @@ class TVnRowManager : public TRowManager
 
     // The group table.
     TVnRMRow* TableRowAt(int index);
+    // Draws the caption of table row Index as a row label of the worksheet, over the whole width.
+    void DrawTableRow(int index, const QRect& rect, int state, QPainter* canvas);
+    bool DrawingTableRow() const { return m_drawingTableRow; }
+    // The x positions of the list columns of a layout window: the caption column's right edge,
+    // the company-value column's right edge and a third edge (0 in the layout windows).
+    int CaptionRight() const { return m_captionRight; }
+    int CompanyValueRight() const { return m_companyValueRight; }
+    int ThirdColumnRight() const { return m_thirdColumnRight; }
+    void SetColumnEdges(int captionRight, int companyValueRight, int thirdColumnRight);
     int TableIndexOfRow(const TRMRow* row) const;
     void ResetTableCursor() { m_cursorRow = nullptr; m_cursorIndex = -1; }
 
@@ -476,6 +524,8 @@ class TVnRowManager : public TRowManager
     double Unscaled(double amount) const;
     // An amount of the value scale rounded to the layout's decimals.
     double RoundedToDecimals(double amount) const { return RoundAmount(m_withDecimals, ValueScale(), amount); }
+    // The amount text of a row on screen: scaled, with the layout's decimals.
+    QString ScreenAmountText(double amount) const;
 
 protected:
     void SetRecalculating(bool value) { m_recalculating = value; }
@@ -622,6 +672,10 @@ private:
     bool m_subscribed = false;
     bool m_translationFailed = false;
     bool m_recalculating = false;
+    bool m_drawingTableRow = false;
+    int m_captionRight = 0;
+    int m_companyValueRight = 0;
+    int m_thirdColumnRight = 0;
     bool m_closingUpdate = false;
 };
 

@@ -31,6 +31,7 @@
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
+#include "tables/ui/TablesUiLibrary.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -54,6 +55,7 @@ void RegisterLibraries()
     RegisterFrameworkDcUi();
     RegisterGroup();
     RegisterTables();
+    RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
     RegisterImport();

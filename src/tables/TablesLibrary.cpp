@@ -2,6 +2,7 @@
 
 #include "tables/BalanceGM.h"
 #include "tables/IncomeGM.h"
+#include "tables/VnTableDoc.h"
 
 void RegisterTables()
 {
@@ -11,4 +12,5 @@ void RegisterTables()
                 return std::make_unique<TBalanceGM>(stream, version, &layout);
             return std::make_unique<TIncomeGM>(stream, version, &layout);
         });
+    RegisterTableDocumentFactory();
 }
