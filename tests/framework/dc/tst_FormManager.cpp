@@ -84,8 +84,8 @@ struct Environment
         QCoreApplication::processEvents();
         return monitor;
     }
-    // A request record for the shown instance (other: instance 2).
-    TRequestRecord Record(std::uint8_t kind = kDocTypeDcForm, bool otherInstance = false)
+    // A request record for the shown instance (other: instance 2) whose path is target.
+    TRequestRecord Record(TValuePath& target, std::uint8_t kind = kDocTypeDcForm, bool otherInstance = false)
     {
         target = form->ValuePath();
         if (otherInstance)
@@ -103,7 +103,6 @@ struct Environment
     TDcRoot* root = nullptr;
     TDuzoForm* form = nullptr;
     TValuePath amount;
-    TValuePath target;
     QWidget host;
 };
 
@@ -141,7 +140,6 @@ private slots:
 
     void showsTheFormDocked()
     {
-        try { delete m_env->Docked(2); } catch (const Exception& e) { qWarning() << e.Message(); }
         std::unique_ptr<TFormManager> monitor(m_env->Docked(2));
         TDuzoView* view = monitor->CurrentView();
         QVERIFY(view);
@@ -202,7 +200,8 @@ private slots:
         std::unique_ptr<TFormManager> monitor(m_env->Docked());
         monitor->setWindowTitle(QString());
         monitor->Bridge()->SetActivePage(pageActive);
-        TRequestRecord record = m_env->Record(std::uint8_t(kind), otherInstance);
+        TValuePath path;
+        TRequestRecord record = m_env->Record(path, std::uint8_t(kind), otherInstance);
         if (rootId != 0)
             record.RootId = rootId;
         QString newCaption = QStringLiteral("Ny");
@@ -225,7 +224,8 @@ private slots:
     {
         std::unique_ptr<TFormManager> monitor(m_env->Docked());
         TFieldCommandState state{true, true, true, true};
-        TRequestRecord record = m_env->Record();
+        TValuePath path;
+        TRequestRecord record = m_env->Record(path);
         record.Reference = &state;
         Request(*monitor, 409, record);
         QVERIFY(!state.PF4 && !state.PF5 && !state.PF8 && !state.CtrlI);
@@ -238,7 +238,8 @@ private slots:
         IDuzoControl* amount = AmountControl(*monitor);
         QVERIFY(amount);
         QRect rectangle(1, 2, 3, 4);
-        TRequestRecord record = m_env->Record();
+        TValuePath path;
+        TRequestRecord record = m_env->Record(path);
         record.Reference = &rectangle;
         record.Argument = 9999;
         QCOMPARE(Request(*monitor, 5174, record), std::intptr_t(1));
@@ -251,14 +252,16 @@ private slots:
     void knownAndUnknownCodes()
     {
         std::unique_ptr<TFormManager> monitor(m_env->Docked());
-        TRequestRecord record = m_env->Record();
+        TValuePath path;
+        TRequestRecord record = m_env->Record(path);
         record.Argument = AmountControl(*monitor)->GetFieldNo();
         DcSetFloat(m_env->amount, 250);
         Request(*monitor, 5139, record);
         Request(*monitor, 5140, record);
         QVERIFY(m_env->dialogs.shown.isEmpty());
         // Not aimed at this form: no message either.
-        const TRequestRecord elsewhere = m_env->Record(kDocTypeDcForm, true);
+        TValuePath otherPath;
+        const TRequestRecord elsewhere = m_env->Record(otherPath, kDocTypeDcForm, true);
         Request(*monitor, 5144, elsewhere);
         QVERIFY(m_env->dialogs.shown.isEmpty());
         Request(*monitor, 5144, record);
@@ -271,7 +274,8 @@ private slots:
     {
         std::unique_ptr<TFormManager> monitor(m_env->Docked());
         TDuzoView* view = monitor->CurrentView();
-        const TRequestRecord elsewhere = m_env->Record(kDocTypeDcForm, true);
+        TValuePath otherPath;
+        const TRequestRecord elsewhere = m_env->Record(otherPath, kDocTypeDcForm, true);
         Request(*monitor, 5226, elsewhere);
         QCOMPARE(view->PageNo(), 2);
         Request(*monitor, 5227, elsewhere);

@@ -123,7 +123,11 @@ void TFormManager::CarryOutTargetCode(std::uint16_t code, const TRequestRecord& 
     case 5163:
     case 5164:
     case 5165:
-    case 5167: break;
+    case 5167:
+    // Answered below for the active page; not a code to complain about here.
+    case 5166:
+    case 5172:
+    case 5174: break;
     default:
         if (IMessageDialogs* dialogs = GetMessageDialogs())
             dialogs->ShowPlainMessage(QStringLiteral("Command %1 not implemented in TFormManager.WMevBroadCast").arg(code));
