@@ -169,24 +169,23 @@ public:
         QCOMPARE(view->PageNo(), 1);
         QVERIFY(DcHasActiveFormView());
 
-        QWidget* main = app->MainForm();
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        VnResourceDataModule().UpdateActions();
-        QTest::keyClick(main, Qt::Key_F12);
-        QTRY_COMPARE(view->PageNo(), 2);
-        VnResourceDataModule().UpdateActions();
-        QTest::keyClick(main, Qt::Key_F11);
-        QTRY_COMPARE(view->PageNo(), 1);
-
+        // An amount typed on page 1 reaches the engine when F12 leaves the page; F11 comes back.
         IDuzoControl* field = Control(*view, "Amount");
         QVERIFY(field);
         QVERIFY(view->ActivateField(field, field->GetFieldNo()));
         QWidget* editor = qobject_cast<QWidget*>(view->FlyWeight(0));
         QVERIFY(editor);
         QTest::keyClicks(editor, QStringLiteral("1234"));
-        QTest::keyClick(editor, Qt::Key_Return);
+        QWidget* main = app->MainForm();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F12);
+        QTRY_COMPARE(view->PageNo(), 2);
         QCOMPARE(DcGetFloat(amount), 1234.0);
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F11);
+        QTRY_COMPARE(view->PageNo(), 1);
 
         int shownPage = 0;
         bool modal = false;

@@ -39,6 +39,12 @@ const char* ClipboardSlot(std::uint16_t command)
 void TFormManager::WndProc(TMessage& message)
 {
     TProtoMonitor::WndProc(message);
+    // The shown form said that it goes away (the monitor let go of it as its group): it is no
+    // longer there to release or to ask.
+    if (m_shownForm && Group() != m_shownForm) {
+        m_shownForm = nullptr;
+        m_shownPath.Words[0] = -1;
+    }
     if (message.Msg == kPlatformRequestMessage)
         BroadCast(message);
     else if (message.Msg == kWmCommand)
