@@ -7,6 +7,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
+#include "Engines/DuzoModelManager/ui/PageFormSupport.h"
 #include "System/Base/ZolGlobal.h"
 #include "framework/QovDocument.h"
 #include "framework/dc/ui/FormManager.h"
@@ -77,14 +78,6 @@ TFormManager* ActiveFormManager()
 {
     TWindowManager* wm = TWindowManager::Current();
     return wm ? dynamic_cast<TFormManager*>(wm->ActiveMonitor()) : nullptr;
-}
-
-IDuzoControl* Control(TDuzoView& view, const char* name)
-{
-    for (QWidget* widget : view.Proxy()->Page()->findChildren<QWidget*>())
-        if (widget->objectName().endsWith(QLatin1String(name)))
-            return dynamic_cast<IDuzoControl*>(widget);
-    return nullptr;
 }
 
 // Runs act on the data-entry monitor as soon as it runs as a dialog.
@@ -170,7 +163,7 @@ public:
         QVERIFY(DcHasActiveFormView());
 
         // An amount typed on page 1 reaches the engine when F12 leaves the page; F11 comes back.
-        IDuzoControl* field = Control(*view, "Amount");
+        IDuzoControl* field = pagetest::ControlNamed(*view, "Amount");
         QVERIFY(field);
         QVERIFY(view->ActivateField(field, field->GetFieldNo()));
         QWidget* editor = qobject_cast<QWidget*>(view->FlyWeight(0));

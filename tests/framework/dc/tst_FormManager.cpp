@@ -7,6 +7,7 @@
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/PageControlClasses.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
+#include "Engines/DuzoModelManager/ui/PageFormSupport.h"
 #include "common/RecordingDialogs.h"
 #include "framework/dc/DuzoForm.h"
 #include "framework/dc/ui/FormManager.h"
@@ -113,10 +114,7 @@ std::intptr_t Request(TFormManager& monitor, std::uint16_t code, const TRequestR
 
 IDuzoControl* AmountControl(TFormManager& monitor)
 {
-    for (QWidget* widget : monitor.CurrentView()->Proxy()->Page()->findChildren<QWidget*>())
-        if (widget->objectName().endsWith(QLatin1String("Amount")))
-            return dynamic_cast<IDuzoControl*>(widget);
-    return nullptr;
+    return pagetest::ControlNamed(*monitor.CurrentView(), "Amount");
 }
 
 } // namespace

@@ -306,6 +306,15 @@ void TFormManager::ExecDone(int result, bool)
         m_viewManager->CloseActiveView(result);
 }
 
+void TFormManager::focusInEvent(QFocusEvent* event)
+{
+    TProtoMonitor::focusInEvent(event);
+    if (m_destroying)
+        return;
+    if (TDuzoView* view = CurrentView())
+        view->setFocus();
+}
+
 void TFormManager::closeEvent(QCloseEvent* event)
 {
     // The window's Close item cancels a modal run and leaves the ending to it.
