@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DcBinApi.h"
 #include "Engines/DuzoApi/DcHooks.h"
+#include "Engines/DuzoModelManager/DuzoViewBridge.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "Engines/DuzoModelManager/ui/DuzoViewCommands.h"
