@@ -28,6 +28,8 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
+#include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
@@ -54,10 +56,12 @@ void RegisterLibraries()
     RegisterFrameworkDc();
     RegisterFrameworkDcUi();
     RegisterGroup();
+    RegisterGroupUi();
     RegisterTables();
     RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
+    RegisterReportsGroup();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();
