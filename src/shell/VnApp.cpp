@@ -1,6 +1,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnGroupServices.h"
+#include "shell/VnFormPages.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -241,6 +242,7 @@ IMainWindowHost* TVnApp::CreateMainWindow()
     else
         GetMRUFileList().LoadFromSettings();
     auto* form = new TVnMainForm(VnResourceDataModule());
+    form->FormViewOf = FormViewOfMonitor;
     form->ApplyNavigationSettings();
     return form;
 }

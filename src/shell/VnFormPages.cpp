@@ -4,6 +4,7 @@
 
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "framework/dc/DuzoForm.h"
@@ -107,6 +108,17 @@ void TkFormActionShowForm(TTkFormAction& action, int instance)
     TVnApp* app = CurrentVnApp();
     if (app && instance != 0)
         app->ShowFormPage(PageIdWithDefaultSuffix(action.FormID()), action.Instance(), false);
+}
+
+bool FormViewOfMonitor(QWidget* monitor, QString& formId, QTabBar*& selector)
+{
+    auto* formManager = qobject_cast<TFormManager*>(monitor);
+    TDuzoView* view = formManager ? formManager->CurrentView() : nullptr;
+    if (!view || !view->Model())
+        return false;
+    formId = view->Model()->FormId();
+    selector = view->TabPageSelector();
+    return true;
 }
 
 void WireFormPageHandlers(TVnResourceDataModule& module)

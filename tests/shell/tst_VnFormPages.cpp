@@ -161,6 +161,10 @@ public:
         QVERIFY(view);
         QCOMPARE(view->PageNo(), 1);
         QVERIFY(DcHasActiveFormView());
+        // The main window's tab row lists the form's pages in place of the view's own.
+        app->MainForm()->UpdateActiveDocumentStatus(monitor->Group());
+        QCOMPARE(app->MainForm()->Tabs().size(), view->TabPageSelector()->count());
+        QCOMPARE(view->TabPageSelector()->height(), 0);
 
         // An amount typed on page 1 reaches the engine when F12 leaves the page; F11 comes back.
         IDuzoControl* field = pagetest::ControlNamed(*view, "Amount");
