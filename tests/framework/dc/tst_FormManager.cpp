@@ -2,11 +2,10 @@
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/DuzoControl.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "Engines/DuzoModelManager/ui/DuzoViewCommands.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
-#include "Engines/DuzoModelManager/ui/PageControlClasses.h"
-#include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 #include "Engines/DuzoModelManager/ui/PageFormSupport.h"
 #include "common/RecordingDialogs.h"
 #include "framework/dc/DuzoForm.h"
@@ -123,12 +122,7 @@ class TstFormManager : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        InstallQtVifDisplay();
-        RegisterPageControlClasses();
-        InstallDuzoViewFactory();
-    }
+    void initTestCase() { RegisterDuzoModelManagerUi(); }
     void init() { m_env = std::make_unique<Environment>(); }
     void cleanup()
     {
