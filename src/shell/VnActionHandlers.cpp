@@ -9,6 +9,7 @@
 #include "shell/InfoMonitor.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnApp.h"
+#include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -88,6 +89,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
         TProtoRoot* current = CurrentVnApp() ? CurrentVnApp()->CurrentRoot() : nullptr;
         ShowProgramSettings(dynamic_cast<TVnRoot*>(current), TPropertyForm::kGeneralPage);
     });
+    WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
 }
 
