@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -46,6 +47,7 @@ public:
         return mode == 0 || acceptModes;
     }
     int StoredConnectionMode() override { return 0; }
+    void SetAcquisitionModule(TVnRoot&, bool on) override { calls << QStringLiteral("module %1").arg(on); }
     void StoreConnectionMode(int mode) override { calls << QStringLiteral("store %1").arg(mode); }
     bool bureauUsed = false;
     bool acceptModes = false;
@@ -283,6 +285,39 @@ private slots:
         run.services.acceptModes = true;
         run.RunSettings([](TPropertyForm& form) { form.accept(); });
         QCOMPARE(run.services.calls.last(), QStringLiteral("store 1"));
+    }
+
+    // With a group open, the module box asks before it changes the group's module, the client
+    // mode cannot change, and Escape in the currency form cancels the whole dialog unasked.
+    void questionsWithAGroup()
+    {
+        GroupFileMessages messages;
+        SettingsRun run;
+        run.OpenExampleGroup();
+        SetAmModuleUseDefault(false);
+        messages.answers = {kYes, kYes, kYes, kNo};
+        run.RunSettings([&](TPropertyForm& form) {
+            form.UseAmModuleCheckBox->click();
+            form.UseAmModuleCheckBox->click();
+            form.UseAmModuleCheckBox->click();
+            QCOMPARE(messages.entries, (QStringList{"?180", "?181", "?180", "?180"}));
+            QCOMPARE(run.services.calls, (QStringList{"module 1", "module 0"}));
+            QVERIFY(form.UseAmModuleCheckBox->isChecked());
+
+            messages.entries.clear();
+            form.ConnectKlientCheckBox->click();
+            QCOMPARE(messages.entries, QStringList{"I2440 240"});
+            QVERIFY(!form.ConnectKlientCheckBox->isChecked());
+            QVERIFY(!form.ClientNetRadioButton->isEnabled());
+
+            messages.entries.clear();
+            form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
+            QTest::keyClick(form.CurrencyForm()->ClosingRateEdit, Qt::Key_Escape);
+            QVERIFY(!form.isVisible());
+            QCOMPARE(form.result(), int(QDialog::Rejected));
+            QCOMPARE(messages.entries, QStringList{});
+        });
+        QVERIFY(!GetAmModuleUseDefault());
     }
 
     void foldersPage()
