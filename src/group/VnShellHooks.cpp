@@ -14,7 +14,7 @@ IVnShellHooks* VnShellHooks()
     return g_hooks;
 }
 
-bool ShowSettingsDialog(IGroupRoot* root, int page)
+bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency)
 {
-    return g_hooks && g_hooks->ShowSettingsDialog(root, page);
+    return g_hooks && g_hooks->ShowSettingsDialog(root, page, currency);
 }

@@ -29,8 +29,9 @@ public:
     // The main window's indicator that the page shown is hidden.
     virtual void SetHiddenPageIndicator(bool /*hidden*/) {}
     // The program settings dialog for the group document (nullptr: none) on the page of that
-    // index; false when the shell has no such dialog.
-    virtual bool ShowSettingsDialog(IGroupRoot* /*root*/, int /*page*/) { return false; }
+    // index, with the currency (when given) chosen on the currency page; false when the shell has
+    // no such dialog.
+    virtual bool ShowSettingsDialog(IGroupRoot* /*root*/, int /*page*/, const QString& /*currency*/) { return false; }
 };
 
 // Installs the shell's hooks (nullptr removes them) and answers the installed ones.
@@ -40,4 +41,4 @@ IVnShellHooks* VnShellHooks();
 // The settings page that holds the group's currency table.
 inline constexpr int kSettingsCurrencyPage = 2;
 // The program settings dialog through the installed hooks; false while none are installed.
-bool ShowSettingsDialog(IGroupRoot* root, int page);
+bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency = QString());

@@ -34,9 +34,9 @@ public:
             app->PostCommandId(command);
     }
     void QueueAction(const QString& actionName) override { VnResourceDataModule().QueueAction(actionName); }
-    bool ShowSettingsDialog(IGroupRoot* root, int page) override
+    bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency) override
     {
-        ShowProgramSettings(dynamic_cast<TVnRoot*>(root), page);
+        ShowProgramSettings(dynamic_cast<TVnRoot*>(root), page, currency);
         return true;
     }
 };

@@ -161,17 +161,25 @@ private slots:
         QCOMPARE(root->CurrencyTable()->RateText(0, kRateClosing), QStringLiteral("90"));
         QCOMPARE(SubsidiaryBank(*root), 1350.0);
 
-        // A currency given by a caller (the company data dialog) in any case.
+        // A currency given by a caller (the company data dialog) in any case; without one the
+        // currency page would start on USD.
+        QVERIFY(root->CurrencyTable()->AddCurrency(QStringLiteral("US dollar"), QStringLiteral("USD"), 100));
+        root->CurrencyTable()->CommitTable();
+        vntest::WhenModal<TPropertyForm>([](TPropertyForm& form) {
+            QCOMPARE(form.CurrencyForm()->InAbbreviationList->currentText().left(3), QStringLiteral("USD"));
+        });
+        QVERIFY(!ShowProgramSettings(root, TPropertyForm::kCurrencyPage));
         vntest::WhenModal<TPropertyForm>([](TPropertyForm& form) {
             QCOMPARE(form.PropertyPageControl->currentIndex(), TPropertyForm::kCurrencyPage);
             QCOMPARE(form.CurrencyForm()->InAbbreviationList->currentText().left(3), QStringLiteral("SEK"));
         });
         QVERIFY(!ShowProgramSettings(root, TPropertyForm::kCurrencyPage, QStringLiteral("sek")));
-        // The group model's way in lands on the same page.
+        // The lower libraries' way in lands on the same page.
         vntest::WhenModal<TPropertyForm>([](TPropertyForm& form) {
             QCOMPARE(form.PropertyPageControl->currentIndex(), TPropertyForm::kCurrencyPage);
+            QCOMPARE(form.CurrencyForm()->InAbbreviationList->currentText().left(3), QStringLiteral("SEK"));
         });
-        QVERIFY(ShowSettingsDialog(root, kSettingsCurrencyPage));
+        QVERIFY(ShowSettingsDialog(root, kSettingsCurrencyPage, QStringLiteral("SEK")));
 
         const QString path = dir.filePath(QStringLiteral("rates.vtr"));
         QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
