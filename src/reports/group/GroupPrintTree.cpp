@@ -12,15 +12,15 @@ namespace {
 
 TGroupPrintTreePrinters g_printers;
 
-constexpr int kMsgCompanyPrintouts = 381;
-constexpr int kMsgCompanyList = 380;
-constexpr int kMsgCompanyBasicInfo = 382;
-constexpr int kMsgAllCompanies = 383;
-constexpr int kMsgCompanyAccounts = 384;
-constexpr int kMsgLayouts = 386;
-constexpr int kMsgGroupTables = 387;
-constexpr int kMsgIncomeStatement = 275;
-constexpr int kMsgBalanceSheet = 278;
+constexpr int kTreeMsgCompanyPrintouts = 381;
+constexpr int kTreeMsgCompanyList = 380;
+constexpr int kTreeMsgCompanyBasicInfo = 382;
+constexpr int kTreeMsgAllCompanies = 383;
+constexpr int kTreeMsgCompanyAccounts = 384;
+constexpr int kTreeMsgLayouts = 386;
+constexpr int kTreeMsgGroupTables = 387;
+constexpr int kTreeMsgIncomeStatement = 275;
+constexpr int kTreeMsgBalanceSheet = 278;
 
 // 1 prints, 0 previews, as the group printouts take it.
 int PrintMode(bool preview)
@@ -94,7 +94,7 @@ void TBaseSelectCompaniesPrintTreeNode::UpdateSettingsText()
     TCompanyList* list = CompaniesOf(Root);
     const int all = int(CompaniesToPrint(Root).size());
     if (Companies.isEmpty() || Companies.size() >= all) {
-        SettingsText = GroupMessageText(kMsgAllCompanies);
+        SettingsText = GroupMessageText(kTreeMsgAllCompanies);
         return;
     }
     QStringList names;
@@ -246,15 +246,15 @@ std::unique_ptr<TVnPrintTreeRoot> BuildGroupPrintTree(TVnRoot* root)
     tree->AddGroupManager(std::make_unique<TExternalDocPrintTreeGroupManager>());
     if (!root)
         return tree;
-    TPrintNode* companies = AddFolder(tree.get(), kMsgCompanyPrintouts, root);
-    AddNode(companies, std::make_unique<TCompanyListPrintTree>(GroupMessageText(kMsgCompanyList), root));
-    AddNode(companies, std::make_unique<TCompanyBasicInfoPrintTree>(GroupMessageText(kMsgCompanyBasicInfo), root));
-    AddNode(companies, std::make_unique<TCompanyAccountPrintTree>(GroupMessageText(kMsgCompanyAccounts), root));
-    TPrintNode* layouts = AddFolder(tree.get(), kMsgLayouts, root);
-    AddNode(layouts, std::make_unique<TIncomePrintTree>(GroupMessageText(kMsgIncomeStatement), root));
-    AddNode(layouts, std::make_unique<TBalancePrintTree>(GroupMessageText(kMsgBalanceSheet), root));
-    TPrintNode* tables = AddFolder(tree.get(), kMsgGroupTables, root);
-    AddNode(tables, std::make_unique<TIncomeTablePrintTree>(GroupMessageText(kMsgIncomeStatement), root));
-    AddNode(tables, std::make_unique<TBalanceTablePrintTree>(GroupMessageText(kMsgBalanceSheet), root));
+    TPrintNode* companies = AddFolder(tree.get(), kTreeMsgCompanyPrintouts, root);
+    AddNode(companies, std::make_unique<TCompanyListPrintTree>(GroupMessageText(kTreeMsgCompanyList), root));
+    AddNode(companies, std::make_unique<TCompanyBasicInfoPrintTree>(GroupMessageText(kTreeMsgCompanyBasicInfo), root));
+    AddNode(companies, std::make_unique<TCompanyAccountPrintTree>(GroupMessageText(kTreeMsgCompanyAccounts), root));
+    TPrintNode* layouts = AddFolder(tree.get(), kTreeMsgLayouts, root);
+    AddNode(layouts, std::make_unique<TIncomePrintTree>(GroupMessageText(kTreeMsgIncomeStatement), root));
+    AddNode(layouts, std::make_unique<TBalancePrintTree>(GroupMessageText(kTreeMsgBalanceSheet), root));
+    TPrintNode* tables = AddFolder(tree.get(), kTreeMsgGroupTables, root);
+    AddNode(tables, std::make_unique<TIncomeTablePrintTree>(GroupMessageText(kTreeMsgIncomeStatement), root));
+    AddNode(tables, std::make_unique<TBalanceTablePrintTree>(GroupMessageText(kTreeMsgBalanceSheet), root));
     return tree;
 }

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr int kMsgNothingToPrint = 10692;
+constexpr int kTreeMsgNothingToPrint = 10692;
 
 // Runs a user command of a dialog; an error of a printout is shown, and the dialog stays.
 template <class TCommand>
@@ -56,7 +56,7 @@ std::unique_ptr<TVnPrintTreeRoot> PrintableTree(TVnRoot* root)
     PruneEmptyFolders(tree.get());
     if (tree->Count() > 0)
         return tree;
-    ShowGroupMessage(QStringLiteral("I6247"), kMsgNothingToPrint);
+    ShowGroupMessage(QStringLiteral("I6247"), kTreeMsgNothingToPrint);
     return nullptr;
 }
 

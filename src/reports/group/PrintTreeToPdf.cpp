@@ -120,6 +120,9 @@ void PrintTreeToPdf(TPrintTreeRoot& tree, std::unique_ptr<TPdfExportSettings>& s
     if (!settings)
         return;
     THourglass hourglass;
+    // The passes are chosen by the managers, which the run would otherwise only add itself.
+    if (tree.GroupManagers().Count() == 0)
+        tree.AddDefaultGroupManagers();
     const bool printerPass = tree.HasPrinterDriverSelection();
     const bool exportPass = tree.HasExportSelection();
     // A tree printed again from the same dialog afterwards prints to paper again.

@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-using namespace tableexample;
+
 
 namespace {
 
@@ -85,7 +85,7 @@ private slots:
     void shapeAndCaptions()
     {
         TVnRoot root;
-        Build(root);
+        tableexample::Build(root);
         std::unique_ptr<TVnPrintTreeRoot> tree = BuildGroupPrintTree(&root);
         QCOMPARE(Captions(*tree), QStringList({"m381", "m386", "m387"}));
         QCOMPARE(Captions(*tree->Child(0)), QStringList({"m380", "m382", "m384"}));
@@ -115,12 +115,12 @@ private slots:
     void printsEveryChosenItem()
     {
         TVnRoot root;
-        Build(root);
+        tableexample::Build(root);
         PrintLog log;
         std::unique_ptr<TVnPrintTreeRoot> tree = BuildGroupPrintTree(&root);
         SetAllCopies(tree.get(), 2);
         SelectNode(*tree, 2)->Copies = 1;
-        SelectNode(*tree, 2)->Companies = QStringList({kSubId, QStringLiteral("gone")});
+        SelectNode(*tree, 2)->Companies = QStringList({tableexample::kSubId, QStringLiteral("gone")});
         tree->Run(true, false);
         QCOMPARE(log.Calls, QStringList({"list 0 2", "company 911111111 2 0 1", "company 556000-0001 2 0 1",
                                          "company 556000-0001 0 1 1", "layout 0 0 2", "layout 1 0 2",
@@ -150,7 +150,7 @@ private slots:
     void companyChoice()
     {
         TVnRoot root;
-        Build(root);
+        tableexample::Build(root);
         std::unique_ptr<TVnPrintTreeRoot> tree = BuildGroupPrintTree(&root);
         int changes = 0;
         tree->SetOnChange([&changes] { ++changes; });
@@ -171,7 +171,7 @@ private slots:
             form.accept();
         });
         QVERIFY(basic->EditSettings());
-        QCOMPARE(basic->Companies, QStringList({kSubId}));
+        QCOMPARE(basic->Companies, QStringList({tableexample::kSubId}));
         QCOMPARE(basic->SettingsText, QStringLiteral("Datter AB"));
         QCOMPARE(accounts->SettingsText, QStringLiteral("m383"));
         QCOMPARE(changes, 0);
@@ -185,7 +185,7 @@ private slots:
             form.accept();
         });
         QVERIFY(basic->EditSettings());
-        QCOMPARE(basic->Companies, QStringList({kParentId, kSubId}));
+        QCOMPARE(basic->Companies, QStringList({tableexample::kParentId, tableexample::kSubId}));
         QCOMPARE(basic->SettingsText, QStringLiteral("m383"));
         QCOMPARE(accounts->Companies, basic->Companies);
         QCOMPARE(changes, 1);

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QTest>
 
-using namespace tableexample;
+
 
 namespace {
 
@@ -172,7 +172,7 @@ private slots:
     void buttonsFollowTheTicksAndOneSizeServesBoth()
     {
         TVnRoot root;
-        Build(root);
+        tableexample::Build(root);
         vntest::WhenModal<TPrintDlgForm>([](TPrintDlgForm& form) {
             QCOMPARE(form.windowTitle(), QStringLiteral("Val av utskrifter"));
             QCOMPARE(form.size(), QSize(686, 421));
