@@ -7,6 +7,7 @@
 #include "import/ui/ImportCompanies.h"
 #include "shell/VnApp.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
 namespace {
@@ -72,6 +73,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
     WireGroupCommandHandlers(module);
+    WirePrintHandlers(module);
 }
 
 void RegisterShell()

@@ -75,6 +75,11 @@ TGroupPrintTreePrinters SetGroupPrintTreePrinters(TGroupPrintTreePrinters printe
     return printers;
 }
 
+const TGroupPrintTreePrinters& GroupPrintTreePrinters()
+{
+    return g_printers;
+}
+
 // ---- base nodes ----
 
 TBasePrintTreeNode::TBasePrintTreeNode(const QString& caption, TVnRoot* root, int copies, bool isFolder)

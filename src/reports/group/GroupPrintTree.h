@@ -127,6 +127,8 @@ struct TGroupPrintTreePrinters
 };
 // Installs the printers and answers the previous ones.
 TGroupPrintTreePrinters SetGroupPrintTreePrinters(TGroupPrintTreePrinters printers);
+// The installed printers, for the print commands of the open windows.
+const TGroupPrintTreePrinters& GroupPrintTreePrinters();
 
 // The parent company followed by the companies it owns, in order; none without a parent.
 std::vector<TJuridicalPerson*> CompaniesToPrint(TVnRoot* root);
