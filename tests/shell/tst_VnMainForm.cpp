@@ -196,7 +196,6 @@ private slots:
         QVERIFY(import);
         QCOMPARE(VisibleItems(import->actions()),
                  (QStringList{QString::fromUtf8("Importera från &SIE..."),
-                              QString::fromUtf8("Importera från &Harvelin (saldon + noter)..."),
                               QString::fromUtf8("Importera från &textfil..."), "Importera &undervantrol...", "-",
                               QString::fromUtf8("U&ppdatera vantrolföretag..."), "-",
                               "&Exportera vantroltotal till textfil..."}));

@@ -1,3 +1,4 @@
+#include "ActiveDocumentSupport.h"
 #include "GroupFileTestSupport.h"
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
@@ -9,43 +10,20 @@
 #include "framework/ui/WindowManager.h"
 #include "group/CompanyList.h"
 #include "group/VnRoot.h"
+#include "group/VnSettings.h"
+#include "import/ImportTestSupport.h"
 #include "import/ui/ImportSieForm.h"
 #include "reports/group/GroupPrintTree.h"
 #include "reports/group/PrintTreeToPdf.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 using namespace shelltest;
-
-class PrintMonitor : public TProtoMonitor
-{
-public:
-    PrintMonitor(TProtoGroup* document, QWidget* owner, QWidget* host)
-        : TProtoMonitor(owner, nullptr, QStringLiteral("Plain"), host)
-    {
-        SetGroup(document);
-    }
-    void Replace(TProtoGroup* document, std::intptr_t) override { SetGroup(document); }
-    int MonitorClass() override
-    {
-        auto* engine = dynamic_cast<TProtoEngine*>(Group());
-        return engine ? TProtoPlatForm::Application()->DocTypeToMonitorKind(engine->DocType()) : 0;
-    }
-};
-
-void RegisterPrintMonitors()
-{
-    for (int type : {7, 11, 18, 21, 22, 23, 24, 25, 26, 27}) {
-        RegisterMonitorClass(std::uint8_t(type),
-                             {[](TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host) {
-                                 return new PrintMonitor(document, owner, host);
-                             }});
-    }
-}
 
 // A form page of that name.
 class NamedForm : public TProtoForm
@@ -70,27 +48,6 @@ public:
     }
     QStringList pageCommands;
 };
-
-// The document, in a root of its own, as the active document while it lives.
-struct ActivePrintDocument
-{
-    ActivePrintDocument(TVnApp& app, TProtoEngine* document) : app(app)
-    {
-        root = app.OpenNewRoot();
-        root->AddChild(document);
-        app.WindowManager()->ShowDocument(document, 0);
-    }
-    ~ActivePrintDocument() { app.CloseRoot(root->RootId()); }
-    TVnApp& app;
-    TProtoRoot* root = nullptr;
-};
-
-TProtoEngine* DocumentOfType(int type)
-{
-    auto* document = new TProtoEngine(1, 1);
-    document->SetDocType(std::uint8_t(type));
-    return document;
-}
 
 // Records the company list and layout printouts.
 class PrinterLog
@@ -120,7 +77,7 @@ private slots:
     void initTestCase()
     {
         RegisterGroupFileLibraries();
-        RegisterPrintMonitors();
+        RegisterPlainMonitors({7, 11, 18, 21, 22, 23, 24, 25, 26, 27});
     }
     void cleanupTestCase()
     {
@@ -151,7 +108,7 @@ private slots:
         auto app = TProtoPlatForm::Create<PrintApp>();
         QVERIFY(!PrintActionUpdate(*app).Enabled);
         QVERIFY(!PreviewActionUpdate(*app).Enabled);
-        ActivePrintDocument active(*app, DocumentOfType(type));
+        ActiveDocument active(*app, type);
         QCOMPARE(PrintActionUpdate(*app).Enabled, print);
         QCOMPARE(PreviewActionUpdate(*app).Enabled, preview);
         QVERIFY(!PreviewActionUpdate(*app).Checked);
@@ -166,11 +123,11 @@ private slots:
     {
         auto app = TProtoPlatForm::Create<PrintApp>();
         {
-            ActivePrintDocument active(*app, new NamedForm("WELCOME"));
+            ActiveDocument active(*app, new NamedForm("WELCOME"));
             QVERIFY(PrintActionUpdate(*app).Enabled);
             QVERIFY(!PreviewActionUpdate(*app).Enabled);
         }
-        ActivePrintDocument active(*app, new NamedForm("EQUITY"));
+        ActiveDocument active(*app, new NamedForm("EQUITY"));
         QVERIFY(PreviewActionUpdate(*app).Enabled);
         PrintActionExecute(*app);
         PreviewActionExecute(*app);
@@ -218,17 +175,23 @@ private slots:
         QVERIFY(!harvelin->isVisible());
     }
 
-    // Year-end files imported with no document open: the group made for them is closed again when
-    // the dialog is cancelled, and the start page shows.
+    // An import with no document open: the group made for it is closed again when the dialog is
+    // cancelled, and the start page shows.
     void cancelledImportClosesTheEmptyGroup()
     {
+        importtest::ImportRecorder recorder;
+        QTemporaryDir sie;
+        QVERIFY(QFile::copy(importtest::SieFixturesDir() + QStringLiteral("/Sie1.se"), sie.filePath("Sie1.se")));
         auto app = TProtoPlatForm::Create<PrintApp>();
+        SetSieImportFolder(sie.path() + u'/');
         QVERIFY(!app->CurrentRoot());
-        vntest::WhenModal<TImportSIEForm>([&app](TImportSIEForm& form) {
-            QVERIFY(app->CurrentRoot());
+        bool shown = false;
+        vntest::WhenModal<TImportSIEForm>([&shown](TImportSIEForm& form) {
+            shown = TProtoPlatForm::Application()->CurrentRoot() != nullptr;
             form.reject();
         });
-        VnResourceDataModule().Action(QStringLiteral("ImportHarvelinWithNotesAction"))->Execute();
+        VnResourceDataModule().Action(QStringLiteral("ImportSIEAction"))->Execute();
+        QVERIFY(shown);
         QVERIFY(!app->CurrentRoot());
         QCOMPARE(app->ShownPage(), 0);
     }

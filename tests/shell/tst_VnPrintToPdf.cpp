@@ -56,6 +56,13 @@ private slots:
         TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
         TVnResourceDataModule& module = VnResourceDataModule();
         const auto run = [&module](const char* name) { return module.Action(QLatin1String(name))->Execute(); };
+        const auto runQueue = [&module] {
+            for (bool done = false; !done;) {
+                done = true;
+                module.ApplicationEventsIdle(done);
+            }
+        };
+        runQueue();
 
         vntest::WhenModal<TImportSIEForm>([](TImportSIEForm& form) {
             while (form.ImportStringGrid()->rowCount() > 0 && form.ImportStringGrid()->item(0, 4)) {
@@ -65,14 +72,20 @@ private slots:
             form.reject();
         });
         QVERIFY(run("ImportSIEAction"));
+        runQueue();
+        auto* imported = dynamic_cast<TVnRoot*>(app->CurrentRoot());
+        QVERIFY2(imported, qPrintable((messages.entries + recorder.Messages).join(u'\n')));
+        QCOMPARE(imported->FindCompanyList()->GetChildCount(), 1);
         const QString file = target.filePath(QStringLiteral("Koncern.vtr"));
         vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
         QVERIFY(run("SaveAction"));
+        runQueue();
         QVERIFY(run("CloseAction"));
         QVERIFY(!app->CurrentRoot());
         QVERIFY(app->OpenGroupFile(QStringLiteral("Koncern.vtr"), target.path(), QString()));
         auto* root = dynamic_cast<TVnRoot*>(app->CurrentRoot());
         QVERIFY(root);
+        runQueue();
         QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QString::fromUtf8("Övningsbolaget AB"));
 
         const QString pdf = target.filePath(QStringLiteral("Koncern-utskrift.pdf"));
