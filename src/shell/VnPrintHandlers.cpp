@@ -176,18 +176,14 @@ void PostProjectFileActionExecute(TVnApp& app)
     if (!root || AskGroupQuestion(kMsgSendGroupFile) != kGroupAnswerYes)
         return;
     const QString recipient = GetParentEMail(root);
-    VnResourceDataModule().Action(QStringLiteral("SaveAction"))->Execute();
-    root = GetVnGroupRoot();
-    if (!root)
+    // A file that could not be saved, or a document the user kept open, is not sent.
+    if (!app.SaveCurrentRoot(false, false))
         return;
     const QString path = root->DocumentFileName();
-    VnResourceDataModule().Action(QStringLiteral("CloseAction"))->Execute();
-    if (path.isEmpty() || !QFileInfo::exists(path))
+    CloseActionExecute(app);
+    if (app.CurrentRoot() || path.isEmpty() || !QFileInfo::exists(path))
         return;
-    TSendFileByEmail send = SetSendFileByEmail(nullptr);
-    SetSendFileByEmail(send);
-    if (send)
-        send(recipient, path, QString(), QString());
+    SendFileByEmail(recipient, path, QString(), QString());
     const QFileInfo file(path);
     app.OpenGroupFile(file.fileName(), file.absolutePath(), QString());
 }

@@ -9,6 +9,9 @@
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
 #include "group/CompanyList.h"
+#include "group/CompanyListTestSupport.h"
+#include "group/GroupMessages.h"
+#include "group/JuridicalPerson.h"
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "import/ImportTestSupport.h"
@@ -173,6 +176,38 @@ private slots:
         TVnAction* harvelin = module.Action(QStringLiteral("ImportHarvelinWithNotesAction"));
         harvelin->Update();
         QVERIFY(!harvelin->isVisible());
+    }
+
+    // Sending the group file: it is saved and closed before the mail is composed and opened again
+    // afterwards; No to the question leaves it as it is.
+    void sendTheGroupFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("send.vtr"));
+        WriteGroup(path, false);
+        auto app = TProtoPlatForm::Create<PrintApp>();
+        QVERIFY(app->OpenGroupFile(QStringLiteral("send.vtr"), dir.path(), QString()));
+        app->Group()->FindCompanyList()->GetParentCompany()->EMail = QStringLiteral("mor@example.se");
+        QStringList sent;
+        const TSendFileByEmail previous = SetSendFileByEmail(
+            [&sent, &app](const QString& recipient, const QString& file, const QString&, const QString&) {
+                sent << QStringLiteral("%1 %2 %3").arg(recipient, QFileInfo(file).fileName()).arg(app->CurrentRoot() != nullptr);
+                return false;
+            });
+        grouptest::QuestionScript questions(kGroupAnswerNo);
+        PostProjectFileActionExecute(*app);
+        QVERIFY(sent.isEmpty());
+        QVERIFY(app->CurrentRoot());
+
+        QCOMPARE(questions.Asked, QStringList({"399 "}));
+        questions.DefaultAnswer = kGroupAnswerYes;
+        PostProjectFileActionExecute(*app);
+        SetSendFileByEmail(previous);
+        QCOMPARE(sent, QStringList({"mor@example.se send.vtr 0"}));
+        QVERIFY(app->Group());
+        QCOMPARE(QFileInfo(app->Group()->DocumentFileName()).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+        // The e-mail address was saved with the file before it was sent.
+        QCOMPARE(app->Group()->FindCompanyList()->GetParentCompany()->EMail, QStringLiteral("mor@example.se"));
     }
 
     // An import with no document open: the group made for it is closed again when the dialog is

@@ -95,10 +95,8 @@ void RunExportPass(TPrintTreeRoot& tree, std::unique_ptr<TPdfDocument> document,
 
 void MailFile(const QString& fileName, bool removeFile)
 {
-    if (!g_sendFileByEmail)
-        return;
     const QString recipient = GetParentEMail(GetVnGroupRoot());
-    if (g_sendFileByEmail(recipient, fileName, QString(), QStringLiteral("$$$")) && removeFile)
+    if (SendFileByEmail(recipient, fileName, QString(), QStringLiteral("$$$")) && removeFile)
         QFile::remove(fileName);
 }
 
@@ -113,6 +111,11 @@ TSendFileByEmail SetSendFileByEmail(TSendFileByEmail send)
 bool HasSendFileByEmail()
 {
     return bool(g_sendFileByEmail);
+}
+
+bool SendFileByEmail(const QString& recipient, const QString& fileName, const QString& subject, const QString& body)
+{
+    return g_sendFileByEmail && g_sendFileByEmail(recipient, fileName, subject, body);
 }
 
 void PrintTreeToPdf(TPrintTreeRoot& tree, std::unique_ptr<TPdfExportSettings>& settings)

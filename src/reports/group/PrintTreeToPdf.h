@@ -13,6 +13,8 @@ using TSendFileByEmail =
     std::function<bool(const QString& recipient, const QString& fileName, const QString& subject, const QString& body)>;
 TSendFileByEmail SetSendFileByEmail(TSendFileByEmail send);
 bool HasSendFileByEmail();
+// The installed sender's answer; false without one.
+bool SendFileByEmail(const QString& recipient, const QString& fileName, const QString& subject, const QString& body);
 
 // Writes the chosen items of the tree into the one PDF file the settings name: the pages of the
 // printer driver first, then those of the PDF export method, which continues the same file. It
