@@ -5,7 +5,9 @@
 #include "group/GroupUtils.h"
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportCompanies.h"
+#include "shell/InfoMonitor.h"
 #include "shell/VnApp.h"
+#include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
@@ -67,11 +69,16 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetExecuteHandler(QStringLiteral("ImportSIEActionExecute"),
                              [&module](TVnAction&) { ImportCompanies(1, ImportCompaniesShell(module)); });
     module.SetUpdateHandler(QStringLiteral("ImportSIEActionUpdate"), [](TVnAction& sender) { sender.setEnabled(true); });
+    // Year-end files with notes are never brought in here: the command stays hidden wherever it
+    // is listed.
+    module.SetUpdateHandler(QStringLiteral("ImportHarvelinWithNotesActionUpdate"),
+                            [](TVnAction& sender) { sender.setVisible(false); });
     module.SetExecuteHandler(QStringLiteral("ImportTextActionExecute"),
                              [&module](TVnAction&) { ImportTextActionExecute(ImportCompaniesShell(module)); });
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);
 }
@@ -81,6 +88,7 @@ void RegisterShell()
     // The module wires the shell's handlers as it is made.
     VnResourceDataModule();
     SetVnShellHooks(&g_shellHooks);
+    RegisterInfoMonitor();
 }
 
 void UnregisterShell()

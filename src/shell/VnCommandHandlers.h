@@ -83,6 +83,8 @@ TVnActionState ToggleNavBoxUpdate(TVnApp& app, TVnNavBox box);
 void ShowCompanyListActionExecute(TVnApp& app, bool& refreshAfterCompanyList);
 void ShowIncomeRowmanagerActionExecute(TVnApp& app);
 void ShowBalanceRowmanagerActionExecute(TVnApp& app);
+// A sub-group file chosen in the company list: opened as the group document once the open one may close.
+void OpenSubGroupFile(TVnApp& app, const QString& fileName);
 void ShowCashflowActionExecute(TVnApp& app);
 // The table when its layout is ready for it; else the layout's action is queued.
 void ShowTableIncomeRowmanagerActionExecute(TVnApp& app);

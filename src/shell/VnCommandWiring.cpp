@@ -3,6 +3,7 @@
 
 #include "shell/VnApp.h"
 #include "shell/VnResourceDataModule.h"
+#include "tables/ui/NoCompanyListMonitorForm.h"
 
 #include <utility>
 
@@ -142,6 +143,10 @@ void WireGroupViews(TVnResourceDataModule& module)
                                  ReCreateRowManagerActionExecute(app, module.RefreshAfterCompanyList);
                              }));
     SetStateHandler(module, QStringLiteral("ReCreateRowManagerActionUpdate"), QString(), ReCreateRowManagerActionUpdate);
+    TNoCompanyListMonitorForm::OpenGroupFile = [](const QString& fileName) {
+        if (auto* app = dynamic_cast<TVnApp*>(TProtoPlatForm::Application()))
+            OpenSubGroupFile(*app, fileName);
+    };
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/SplashDlg.h"
@@ -27,6 +28,7 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
@@ -52,7 +54,9 @@ void RegisterLibraries()
     RegisterDuzoModelManager();
     RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
+    RegisterFrameworkDcUi();
     RegisterGroup();
+    RegisterGroupUi();
     RegisterTables();
     RegisterTablesUi();
     RegisterReports();
@@ -69,6 +73,7 @@ void UnregisterLibraries()
     UnregisterShell();
     UnregisterMonitorClasses();
     UnregisterReports();
+    UnregisterFrameworkDcUi();
     UnregisterFrameworkDc();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoModelManager();

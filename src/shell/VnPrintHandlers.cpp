@@ -6,12 +6,12 @@
 #include "framework/ui/MonitorClasses.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
+#include "group/GroupPrinting.h"
 #include "group/GroupUtils.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "import/ui/ImportCompanies.h"
 #include "reports/PdfExportSettings.h"
-#include "reports/group/GroupPrintTree.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeToPdf.h"
 #include "shell/VnActionHandlers.h"
@@ -57,7 +57,6 @@ TVnActionState PrintStateWhen(bool enabled)
 void PrintActive(TVnApp& app, bool preview)
 {
     TProtoGroup* document = ActiveDocumentOf(app);
-    const TGroupPrintTreePrinters& printers = GroupPrintTreePrinters();
     switch (ActivePrintType(app)) {
     case kPrintTypeForm:
     case kPrintTypeDataEntryForm:
@@ -73,13 +72,13 @@ void PrintActive(TVnApp& app, bool preview)
             preview ? (void)PreviewGroupTable(*table, true) : (void)PrintGroupTable(*table, true, 1, 1);
         break;
     case kPrintTypeCompanyList:
-        if (auto* list = dynamic_cast<TCompanyList*>(document); list && printers.CompanyList)
-            printers.CompanyList(*list, preview ? 0 : 1, 1);
+        if (auto* list = dynamic_cast<TCompanyList*>(document))
+            PrintCompanyList(*list, preview ? 0 : 1, 1);
         break;
     case kPrintTypeBalanceLayout:
     case kPrintTypeIncomeLayout:
-        if (auto* layout = dynamic_cast<TVnAvsIndDoc*>(document); layout && printers.RowLayout)
-            printers.RowLayout(*layout, preview ? 0 : 1, 1);
+        if (auto* layout = dynamic_cast<TVnAvsIndDoc*>(document))
+            PrintRowLayout(*layout, preview ? 0 : 1, 1);
         break;
     default:
         // The cash-flow views and the note views print through windows of their own, which the

@@ -16,7 +16,7 @@
 #include "group/VnSettings.h"
 #include "import/ImportTestSupport.h"
 #include "import/ui/ImportSieForm.h"
-#include "reports/group/GroupPrintTree.h"
+#include "group/GroupPrinting.h"
 #include "reports/group/PrintTreeToPdf.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
@@ -58,17 +58,17 @@ class PrinterLog
 public:
     PrinterLog()
     {
-        TGroupPrintTreePrinters printers;
+        TGroupPrinters printers;
         printers.CompanyList = [this](TCompanyList&, int mode, int copies) {
             calls << QStringLiteral("list %1 %2").arg(mode).arg(copies);
         };
-        m_previous = SetGroupPrintTreePrinters(printers);
+        m_previous = SetGroupPrinters(printers);
     }
-    ~PrinterLog() { SetGroupPrintTreePrinters(m_previous); }
+    ~PrinterLog() { SetGroupPrinters(m_previous); }
     QStringList calls;
 
 private:
-    TGroupPrintTreePrinters m_previous;
+    TGroupPrinters m_previous;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "reports/group/GroupPrintTree.h"
 
 #include "group/GroupMessages.h"
+#include "group/GroupPrinting.h"
 #include "group/CompanyList.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnAvsIndDoc.h"
@@ -73,11 +74,6 @@ TGroupPrintTreePrinters SetGroupPrintTreePrinters(TGroupPrintTreePrinters printe
 {
     std::swap(g_printers, printers);
     return printers;
-}
-
-const TGroupPrintTreePrinters& GroupPrintTreePrinters()
-{
-    return g_printers;
 }
 
 // ---- base nodes ----
@@ -186,8 +182,8 @@ TCompanyListPrintTree::TCompanyListPrintTree(const QString& caption, TVnRoot* ro
 void TCompanyListPrintTree::Print(bool preview)
 {
     TCompanyList* list = CompaniesOf(Root);
-    if (Copies > 0 && list && g_printers.CompanyList)
-        g_printers.CompanyList(*list, PrintMode(preview), Copies);
+    if (Copies > 0 && list)
+        PrintCompanyList(*list, PrintMode(preview), Copies);
 }
 
 TCompanyBasicInfoPrintTree::TCompanyBasicInfoPrintTree(const QString& caption, TVnRoot* root)
@@ -219,11 +215,11 @@ TLayoutPrintTree::TLayoutPrintTree(const QString& caption, TVnRoot* root, quint8
 
 void TLayoutPrintTree::Print(bool preview)
 {
-    if (Copies <= 0 || !Root || !g_printers.RowLayout)
+    if (Copies <= 0 || !Root)
         return;
     TVnAvsIndDoc* doc = m_kind == 0 ? Root->GetResultLayoutDoc() : Root->GetBalanceLayoutDoc();
     if (doc)
-        g_printers.RowLayout(*doc, PrintMode(preview), Copies);
+        PrintRowLayout(*doc, PrintMode(preview), Copies);
 }
 
 TIncomePrintTree::TIncomePrintTree(const QString& caption, TVnRoot* root) : TLayoutPrintTree(caption, root, 0) {}

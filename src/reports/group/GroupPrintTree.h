@@ -6,9 +6,7 @@
 #include <functional>
 #include <vector>
 
-class TCompanyList;
 class TJuridicalPerson;
-class TVnAvsIndDoc;
 class TVnRoot;
 class TVnTableDoc;
 
@@ -116,19 +114,14 @@ public:
     TBalanceTablePrintTree(const QString& caption, TVnRoot* root);
 };
 
-// Printouts whose pages belong to libraries that are not part of the program yet, or that lie
-// above the report library (the company data of the import library). Each library installs its
-// printer at start-up; a printer not installed prints nothing. Mode 1 prints, mode 0 previews.
+// The company data (basic data and accounts) print through the import library, which lies above
+// this one and installs its printer at start-up; without it they print nothing.
 struct TGroupPrintTreePrinters
 {
-    std::function<void(TCompanyList& list, int mode, int copies)> CompanyList;
-    std::function<void(TVnAvsIndDoc& layout, int mode, int count)> RowLayout;
     std::function<void(TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview)> CompanyData;
 };
 // Installs the printers and answers the previous ones.
 TGroupPrintTreePrinters SetGroupPrintTreePrinters(TGroupPrintTreePrinters printers);
-// The installed printers, for the print commands of the open windows.
-const TGroupPrintTreePrinters& GroupPrintTreePrinters();
 
 // The parent company followed by the companies it owns, in order; none without a parent.
 std::vector<TJuridicalPerson*> CompaniesToPrint(TVnRoot* root);

@@ -1,7 +1,10 @@
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "group/GroupTestSupport.h"
+#include "group/GroupPrinting.h"
 #include "group/VnAvsIndDoc.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRowManager.h"
 #include "reports/group/ChooseCompaniesForm.h"
 #include "reports/group/GroupPrintTree.h"
 #include "tables/TableExample.h"
@@ -24,11 +27,16 @@ public:
     PrintLog()
     {
         m_previousTables = SetTablePrintServices(this);
-        TGroupPrintTreePrinters printers;
-        printers.CompanyList = [this](TCompanyList&, int mode, int copies) { Calls << QStringLiteral("list %1 %2").arg(mode).arg(copies); };
-        printers.RowLayout = [this](TVnAvsIndDoc& doc, int mode, int count) {
-            Calls << QStringLiteral("layout %1 %2 %3").arg(doc.Kind()).arg(mode).arg(count);
+        TGroupPrinters groupPrinters;
+        groupPrinters.CompanyList = [this](TCompanyList&, int mode, int copies) {
+            Calls << QStringLiteral("list %1 %2").arg(mode).arg(copies);
         };
+        groupPrinters.LayoutPages = [this](TVnRowManager& layout, int mode, int count) {
+            const bool income = dynamic_cast<TResultatAvsInd*>(&layout) != nullptr;
+            Calls << QStringLiteral("layout %1 %2 %3").arg(income ? "income" : "balance").arg(mode).arg(count);
+        };
+        m_previousGroupPrinters = SetGroupPrinters(groupPrinters);
+        TGroupPrintTreePrinters printers;
         printers.CompanyData = [this](TJuridicalPerson& company, int basic, int accounts, bool preview) {
             Calls << QStringLiteral("company %1 %2 %3 %4").arg(company.CompanyId()).arg(basic).arg(accounts).arg(preview);
         };
@@ -37,6 +45,7 @@ public:
     ~PrintLog() override
     {
         SetTablePrintServices(m_previousTables);
+        SetGroupPrinters(m_previousGroupPrinters);
         SetGroupPrintTreePrinters(m_previousPrinters);
     }
     bool ExecutePrintTableDialog(TTablePrintOptions&, TGridManager&) override { return true; }
@@ -51,6 +60,7 @@ public:
 
 private:
     ITablePrintServices* m_previousTables;
+    TGroupPrinters m_previousGroupPrinters;
     TGroupPrintTreePrinters m_previousPrinters;
 };
 
@@ -123,7 +133,7 @@ private slots:
         SelectNode(*tree, 2)->Companies = QStringList({tableexample::kSubId, QStringLiteral("gone")});
         tree->Run(true, false);
         QCOMPARE(log.Calls, QStringList({"list 0 2", "company 911111111 2 0 1", "company 556000-0001 2 0 1",
-                                         "company 556000-0001 0 1 1", "layout 0 0 2", "layout 1 0 2",
+                                         "company 556000-0001 0 1 1", "layout income 0 2", "layout balance 0 2",
                                          "table m255 0 0 2",
                                          "table m254 0 0 2"}));
     }
