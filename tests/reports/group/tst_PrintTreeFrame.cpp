@@ -1,7 +1,11 @@
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "group/GroupTestSupport.h"
+#include "System/Base/ZolSettings.h"
+#include "reports/PrinterSettings.h"
+#include "reports/ReportGeneratorManager.h"
 #include "reports/group/GroupPrintTree.h"
+#include "reports/ui/FilePrinterCatalog.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeFrame.h"
 #include "tables/TableExample.h"
@@ -201,6 +205,24 @@ private slots:
             form.CloseButton->click();
         });
         ExecutePdfContentDialog(&root, true);
+    }
+
+    // "S&krivare...": the printer chosen becomes the report generator's printer and is stored.
+    void printerChoiceIsStored()
+    {
+        FilePrinterFixture printers;
+        printers.Catalog->Printers = {FilePrinter(QStringLiteral("Office")), FilePrinter(QStringLiteral("Archive"))};
+        printers.Catalog->Default = QStringLiteral("Office");
+        TReportGeneratorManager& manager = GetReportGeneratorManager();
+        manager.SetPrinterSettings(std::make_shared<TPrinterSettings>(manager));
+        QVERIFY(!StorePrinterChoice(QStringLiteral("Missing")));
+        QVERIFY(StorePrinterChoice(QStringLiteral("Archive")));
+        QCOMPARE(manager.GetPrinterDeviceName(), QStringLiteral("Archive"));
+        TZOLSettings& store = TZOLSettings::GetInstance();
+        QString device;
+        store.ReadString(QStringLiteral("PrinterPrefs"), QStringLiteral("Device"), device, false);
+        QCOMPARE(device, QStringLiteral("Archive"));
+        QVERIFY(!store.ReadBool(QStringLiteral("PrinterPrefs"), QStringLiteral("UseWinDefault"), false, true));
     }
 
     void nothingToPrint()
