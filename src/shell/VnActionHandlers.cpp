@@ -11,6 +11,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
 namespace {
@@ -91,6 +92,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     });
     WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
+    WirePrintHandlers(module);
 }
 
 void RegisterShell()
