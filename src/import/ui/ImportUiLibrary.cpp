@@ -2,7 +2,9 @@
 
 #include "System/Base/ui/InputDlg.h"
 #include "System/Base/ui/ScreenCursor.h"
+#include "group/CompanyListHooks.h"
 #include "import/ImportPrompts.h"
+#include "import/ui/ShowCompanyDataForm.h"
 
 void RegisterImportUi()
 {
@@ -14,4 +16,8 @@ void RegisterImportUi()
     prompts.ShowBusy = [] { PushScreenCursor(Qt::WaitCursor); };
     prompts.RestoreBusy = [] { PopScreenCursor(); };
     SetImportPrompts(std::move(prompts));
+    // The company list opens the company data dialog for a new company, "Vis..." and after an
+    // import whose accounts do not balance.
+    SetShowCompanyDataDialogHook(
+        [](TJuridicalPerson& company, IGroupRoot* root) { return RunCompanyDataDialog(company, root); });
 }
