@@ -9,9 +9,9 @@ class TAvsIndDocumentNavigator : public TVnBaseDocumentNavigator
 {
 public:
     using TVnBaseDocumentNavigator::TVnBaseDocumentNavigator;
-    bool IsSamePlace(TZOLNavigatorItem* other) override
+    bool IsSameAs(TVnBaseDocumentNavigator* other) override
     {
-        return dynamic_cast<TAvsIndDocumentNavigator*>(other) && TVnBaseDocumentNavigator::IsSamePlace(other);
+        return dynamic_cast<TAvsIndDocumentNavigator*>(other) && TVnBaseDocumentNavigator::IsSameAs(other);
     }
 };
 
