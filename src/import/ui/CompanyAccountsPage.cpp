@@ -12,6 +12,7 @@
 #include "import/ui/AccountSaldoModel.h"
 #include "import/ui/ShowCompanyDataForm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>

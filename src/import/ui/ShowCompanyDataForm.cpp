@@ -2,7 +2,6 @@
 #include "import/ui/CompanyDataMessages.h"
 
 #include "System/Base/HelpSystem.h"
-#include "System/Base/ZolDate.h"
 #include "System/Base/ui/ScreenCursor.h"
 #include "framework/TvBasic.h"
 #include "group/CompanyList.h"
@@ -58,6 +57,12 @@ QLineEdit* NewEdit(QWidget* parent, const char* name, int maxLength = 0)
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     return edit;
+}
+
+// An acquisition date as stored ("yyyy-mm-dd") or as the user types it by the date rules.
+bool IsValidDateText(const QString& text)
+{
+    return ParseGroupDate(text).isValid();
 }
 
 // The text of an edit without control characters and blanks at either end.
@@ -442,7 +447,7 @@ void TShowCompanyDataForm::OKButtonClick()
     if (current.isValid() && current.column() >= TAccountSaldoModel::kRateColumn)
         AccountSaldoTkOvcTable->setCurrentIndex(current.sibling(current.row(), current.column() - 1));
     const QString date = Trimmed(AcquisitionDateEdit);
-    if (!date.isEmpty() && !TZolDate::IsValidText(date))
+    if (!date.isEmpty() && !IsValidDateText(date))
         return;
     if (!IsCompanyIdUnique())
         return;
@@ -626,11 +631,11 @@ bool TShowCompanyDataForm::ShareEditExit()
 void TShowCompanyDataForm::AcquisitionDateEditExit()
 {
     const QString date = Trimmed(AcquisitionDateEdit);
-    if (!date.isEmpty() && !TZolDate::IsValidText(date))
+    if (!date.isEmpty() && !IsValidDateText(date))
         AcquisitionDateEdit->clear();
     const TCompanyList* list = Companies();
     const bool k3Group = list && list->IsK3Group();
-    const bool validDate = TZolDate::IsValidText(Trimmed(AcquisitionDateEdit));
+    const bool validDate = IsValidDateText(Trimmed(AcquisitionDateEdit));
     // Whether the company follows K3 is decided when it joins the group.
     K3Checkbox->setEnabled(m_newCompany && (!list || !list->HasParentCompany() || (validDate && k3Group)));
 }
@@ -737,10 +742,9 @@ bool RunCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root)
         if (form.exec() != QDialog::Accepted)
             return false;
         form.FinishSaving();
-        if (form.CompanyTypeCode() == kParentCode || AcceptK3Acquisitions(list, company)) {
-            TvHideStatusMsg();
+        TvHideStatusMsg();
+        if (form.CompanyTypeCode() == kParentCode || AcceptK3Acquisitions(list, company))
             return true;
-        }
     }
 }
 

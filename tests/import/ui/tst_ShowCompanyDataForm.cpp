@@ -152,6 +152,31 @@ private slots:
         QCOMPARE(dialog.Form.JPIDEdit->text(), messages.isEmpty() ? typed : kSwedishId);
     }
 
+    // An acquisition date stored as "yyyy-mm-dd" or typed by the date rules is kept and saved;
+    // one that is no date is cleared on leaving the edit.
+    void acquisitionDate_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("stored") << u"2021-05-01"_qs << u"2021-05-01"_qs;
+        QTest::newRow("typed") << u"01052021"_qs << u"01052021"_qs;
+        QTest::newRow("no date") << u"31022021"_qs << QString();
+    }
+    void acquisitionDate()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Svensk);
+        dialog.Form.AcquisitionDateEdit->setText(typed);
+        dialog.Form.AcquisitionDateEditExit();
+        QCOMPARE(dialog.Form.AcquisitionDateEdit->text(), kept);
+        dialog.Form.OKButtonClick();
+        QCOMPARE(dialog.Form.result(), int(QDialog::Accepted));
+        dialog.Form.FinishSaving();
+        QCOMPARE(group.Svensk->GetAcquisitionDate(), kept);
+    }
+
     void aYearBecomesItsCalendarYear()
     {
         ExampleGroup group;
