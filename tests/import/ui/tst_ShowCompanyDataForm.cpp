@@ -1,6 +1,7 @@
 #include "CompanyDataTestSupport.h"
 
 #include "common/DialogTesting.h"
+#include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
 #include "import/ui/ImportUiLibrary.h"
 
@@ -43,6 +44,28 @@ QString WriteYearEndFile(const QString& path, TVnRoot& root)
                             {{QStringLiteral("ConsolidatedData"), xml.toLatin1()}});
     return path;
 }
+
+// The K3 acquisition check of the company list: refuses the first time, then accepts.
+class K3CheckDouble : public IGroupK3Handler
+{
+public:
+    K3CheckDouble() { SetGroupK3Handler(this); }
+    ~K3CheckDouble() override { SetGroupK3Handler(nullptr); }
+    QString AskAcquisitionDate(const QString&, const QString&) override { return {}; }
+    bool RequireAcquisitionDate(const QString&, QString&) override { return false; }
+    bool CheckK3Dates(TCompanyList&, TJuridicalPerson* edited, bool interactive) override
+    {
+        Checked << (edited ? edited->City : QString()) + (interactive ? QString() : u" silent"_qs);
+        return Checked.size() > 1;
+    }
+    bool CheckGroupK3Dates(TCompanyList&, bool) override { return true; }
+    bool SwitchGroupToK3(TCompanyList&, const QString&) override { return true; }
+    bool CheckWizardK3Dates(const std::vector<TK3DateEntry>&, bool) override { return true; }
+    void ApplyK3ToCompany(IGroupRoot&, TJuridicalPerson&) override {}
+    void SynchronizeAcquisition(IGroupRoot&) override {}
+
+    QStringList Checked;
+};
 
 // Types into an edit as the user does, so that the dialog sees the change.
 void Type(QLineEdit* edit, const QString& text)
@@ -90,6 +113,42 @@ private slots:
         QCOMPARE(saved, city == u"Bergen");
         QCOMPARE(group.Svensk->City, city);
         QCOMPARE(group.Asked(), asked);
+    }
+
+    // In a K3 group a saved subsidiary whose acquisition the check refuses gets the dialog again;
+    // its special rows go into the working copy before each showing and out before saving.
+    void k3GroupShowsTheDialogUntilTheAcquisitionPasses()
+    {
+        ExampleGroup group;
+        group.Parent->K3Mode = 1;
+        RegisterImportUi();
+        K3CheckDouble k3;
+        QStringList special;
+        TCompanyDataServices services;
+        services.PutSpecialRows = [&special](TJuridicalPerson& company, TSortedAccountList&) {
+            special << u"put "_qs + company.Name();
+        };
+        services.TakeSpecialRows = [&special](TJuridicalPerson&, TSortedAccountList&) { special << u"take"_qs; };
+        services.UpdateSpecialRows = [&special](TJuridicalPerson&) { special << u"update"_qs; };
+        const TCompanyDataServices previous = SetCompanyDataServices(services);
+        int shown = 0;
+        std::function<void(TShowCompanyDataForm&)> save = [&shown, &save](TShowCompanyDataForm& form) {
+            ++shown;
+            if (shown == 1) {
+                Type(form.CityEdit, u"Malmo"_qs);
+                vntest::WhenModal<TShowCompanyDataForm>(save);
+            }
+            form.OKButton->click();
+        };
+        vntest::WhenModal<TShowCompanyDataForm>(save);
+        const bool saved = ShowCompanyDataDialog(*group.Svensk, &group.Root);
+        SetCompanyDataServices(previous);
+        SetShowCompanyDataDialogHook({});
+        QVERIFY(saved);
+        QCOMPARE(shown, 2);
+        QCOMPARE(k3.Checked, (QStringList{u"Malmo"_qs, u"Malmo"_qs}));
+        QCOMPARE(special, (QStringList{u"put Svensk AB"_qs, u"take"_qs, u"update"_qs, u"put Svensk AB"_qs, u"take"_qs,
+                                       u"update"_qs}));
     }
 
     // Saving without name, id or year shows message 69 and puts the focus on the first of them
