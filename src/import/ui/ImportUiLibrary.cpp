@@ -5,6 +5,7 @@
 #include "group/CompanyListHooks.h"
 #include "import/ImportPrompts.h"
 #include "import/ui/ShowCompanyDataForm.h"
+#include "reports/group/GroupPrintTree.h"
 
 void RegisterImportUi()
 {
@@ -20,4 +21,10 @@ void RegisterImportUi()
     // import whose accounts do not balance.
     SetShowCompanyDataDialogHook(
         [](TJuridicalPerson& company, IGroupRoot* root) { return RunCompanyDataDialog(company, root); });
+    // The print tree's basic-data and accounts entries print through a hidden dialog.
+    TGroupPrintTreePrinters printers = GroupPrintTreePrinters();
+    printers.CompanyData = [](TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview) {
+        PrintCompanyData(company, basicCopies, accountCopies, preview);
+    };
+    SetGroupPrintTreePrinters(std::move(printers));
 }

@@ -4,6 +4,7 @@
 #include "group/CompanyListHooks.h"
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "import/ui/ImportUiLibrary.h"
+#include "reports/group/GroupPrintTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -209,6 +210,25 @@ private slots:
         QVERIFY2(HasLine(text, Spaced(u"^\\s*Leverandørgjeld\\s+-1 000,00\\s+BK\\s+-950,00\\s*$"_qs)), qPrintable(text));
         QVERIFY2(HasLine(text, u"^\\s*Omregningsdifferanse\\s+5,00\\s*$"_qs), qPrintable(text));
         QVERIFY2(HasLine(text, u"^\\s*Checksumma\\s+0,00\\s+0,00\\s*$"_qs), qPrintable(text));
+    }
+
+    // The print tree's accounts entry prints the chosen companies' accounts through the dialog.
+    void printTreeEntryPrintsTheAccounts()
+    {
+        PaperPrinter paper;
+        ExampleGroup group;
+        RegisterImportUi();
+        TCompanyAccountPrintTree node(u"Kontoplaner"_qs, &group.Root);
+        node.Copies = 1;
+        node.Companies = QStringList{kSwedishId};
+        node.Print(false);
+        SetShowCompanyDataDialogHook({});
+        SetGroupPrintTreePrinters({});
+        const QString text = paper.LayoutText();
+        // Only the chosen company.
+        QCOMPARE(text.count(u"Kontoplan for firma"_qs), 1);
+        QVERIFY2(text.contains(kSwedishId), qPrintable(text));
+        QVERIFY2(HasLine(text, Spaced(u"^\\s*Salgsinntekt\\s+-2 000,00\\s+GK\\s+-1 920,00\\s*$"_qs)), qPrintable(text));
     }
 
     // A company in the group's own currency prints no rates, leaves out rows without balance
