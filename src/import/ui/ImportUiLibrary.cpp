@@ -22,7 +22,7 @@ void RegisterImportUi()
     SetShowCompanyDataDialogHook(
         [](TJuridicalPerson& company, IGroupRoot* root) { return RunCompanyDataDialog(company, root); });
     // The print tree's basic-data and accounts entries print through a hidden dialog.
-    TGroupPrintTreePrinters printers = GroupPrintTreePrinters();
+    TGroupPrintTreePrinters printers = SetGroupPrintTreePrinters({});
     printers.CompanyData = [](TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview) {
         PrintCompanyData(company, basicCopies, accountCopies, preview);
     };
