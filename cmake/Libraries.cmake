@@ -30,6 +30,7 @@ set(VN_LIBRARY_FOLDERS
   group/ui
   # Level 5: tables, cash flow and charts
   tables
+  tables/ui
   # Level 6: reports
   reports
   reports/ui

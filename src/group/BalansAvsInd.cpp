@@ -256,15 +256,28 @@ TBalansBolagRad::TBalansBolagRad(TRowManager* owner) : TVnBolagRad(owner)
     SetRowType(kStatementCompany);
 }
 
-bool TBalansBolagRad::Reversed() const
+namespace {
+
+// Whether company rows under Account show their amounts reversed.
+bool BalanceReversedUnder(const TRMRow* account, const TVnRowManager* layout)
 {
-    const TRMRow* parent = GetParentRow();
-    const TRMRow* grandparent = parent ? parent->GetParentRow() : nullptr;
+    const TRMRow* grandparent = account ? account->GetParentRow() : nullptr;
     if (!grandparent)
         return false;
-    const TVnRowManager* layout = VnLayout();
     return layout && layout->ChangeSign() && grandparent->RowTypeIndex() >= brtKS
            && grandparent->RowTypeIndex() <= brtEK;
+}
+
+} // namespace
+
+bool TBalansBolagRad::Reversed() const
+{
+    return BalanceReversedUnder(GetParentRow(), VnLayout());
+}
+
+bool TBalansAvsInd::CompanyAmountsReversed(const TVnAccountRow& account) const
+{
+    return BalanceReversedUnder(&account, this);
 }
 
 double TBalansBolagRad::GetIB() const
@@ -602,20 +615,35 @@ void TBalansAvsInd::ConnectK3FixedAccount()
 
 void TBalansAvsInd::RecordPosNeg(TBalansBolagRad& row)
 {
+    RecordPosNeg(dynamic_cast<TVnAccountRow*>(row.GetParentRow()), row.CompanyId(), row.Caption(), row.GetUB(),
+                 row.GetIB());
+}
+
+void TBalansAvsInd::CompanyAmountChanged(TVnAccountRow& account, int record)
+{
+    TVnRowManager::CompanyAmountChanged(account, record);
+    if (IsLoading())
+        return;
+    // As the company row's Changed: its shown amounts (IB 0).
+    const TCompanyAmount& amount = account.CompanyRecords()[size_t(record)];
+    const double ub = CompanyAmountsReversed(account) ? -amount.Ub : amount.Ub;
+    RecordPosNeg(&account, PlacedCompanyId(amount.Company), account.RecordCaption(record), ub, 0.0);
+}
+
+void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, const QString& companyId, const QString& caption, double u,
+                                 double i)
+{
     TVnRMPosNegList* list = PosNeg();
-    auto* account = dynamic_cast<TVnAccountRow*>(row.GetParentRow());
     const TRMRow* grandparent = account ? account->GetParentRow() : nullptr;
     if (!list || !grandparent || grandparent->RowTypeIndex() >= brtEK)
         return;
     const int flags = account->Kinds();
-    const double u = row.GetUB();
-    const double i = row.GetIB();
     const bool assetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
     const auto offer = [&](bool positive, bool closing, double amount) {
         TVnRMPosNeg entry = TVnRMPosNeg::Make(account->AccountNo(), positive, closing);
         entry.IntervalSet = account->IntervalSet();
-        entry.CompanyId = row.CompanyId();
-        entry.Text = row.Caption();
+        entry.CompanyId = companyId;
+        entry.Text = caption;
         list->UpdatePosNeg(entry, assetSide, amount);
     };
     if ((flags & 1) || (u < 0 && (flags & (4 | 16))) || (u > 0 && (flags & (2 | 8))))
@@ -638,7 +666,7 @@ void TBalansAvsInd::RowsForPosNegEntry(std::vector<TRMRow*>& list, const QString
     if (!entry)
         return;
     const bool positive = entry->Kind % 2 == 1;
-    ForEachRow([&](TRMRow* row) {
+    ForEachRowButCompanyRows([&](TRMRow* row) {
         if (auto* text = dynamic_cast<TBalansSaldoRad*>(row); text && text->AcceptsPosNeg(positive) != 0)
             list.push_back(row);
     });

@@ -27,6 +27,7 @@ class TBalansRubrikRad : public TBalansRad
 {
     VN_REFLECTABLE
     explicit TBalansRubrikRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     bool CanDelete() const override { return Level() > 0; }
     void Calculate(double& ub, double& cell, double& rounded) override;
@@ -37,6 +38,7 @@ class TBalansSaldoRad : public TBalansRad
 {
     VN_REFLECTABLE
     explicit TBalansSaldoRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void Calculate(double& ub, double& cell, double& rounded) override;
     void ApplyRoundingAdjustment(TRMRow* sideRow, double amount) override;
@@ -54,6 +56,7 @@ class TBalansSummaRad : public TBalansRad
 {
     VN_REFLECTABLE
     explicit TBalansSummaRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     bool CanDelete() const override { return Level() > 1; }
     void Calculate(double& ub, double& cell, double& rounded) override;
@@ -138,6 +141,11 @@ class TBalansAvsInd : public TVnRowManager
     int MovePosNegEntry(int visibleIndex, const QString& itemText);
     // Offers a company row's amounts to the positive/negative list.
     void RecordPosNeg(TBalansBolagRad& row);
+    // An entry of the positive/negative list for a company's amounts (shown: U closing, I
+    // opening) under an account row.
+    void RecordPosNeg(TVnAccountRow* account, const QString& companyId, const QString& caption, double u, double i);
+    bool CompanyAmountsReversed(const TVnAccountRow& account) const override;
+    void CompanyAmountChanged(TVnAccountRow& account, int record) override;
     // K3 groups: the fixed pseudo-account 22 on its fixed row, in both interval sets.
     void ConnectK3FixedAccount();
 

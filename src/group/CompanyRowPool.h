@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <vector>
 
-// Storage for the company rows of one group layout. A large group has a few hundred thousand
-// company rows, made anew by every placement; taking them one by one from the heap was a large
-// part of the time and memory of a placement. The pool hands out fixed-size blocks cut from large
-// slabs and takes them back for the next placement.
+// Storage for the company rows of one group layout. Placement keeps a company's amount as a
+// record in its account row, and a company row is made of it when a caller reaches it as a row
+// (a view showing every company row makes a few hundred thousand of a large group); taking them
+// one by one from the heap costs much time and memory. The pool hands out fixed-size blocks cut
+// from large slabs and takes them back for the rows made next.
 //
 // The layout lets go of its pool when it is freed; since the rows go only after that, the pool
 // frees itself once its last block has come back.

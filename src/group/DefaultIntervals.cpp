@@ -134,7 +134,7 @@ std::vector<TSavedIntervals> AffectedRows(TVnRowManager& layout, bool income)
     std::vector<TSavedIntervals> rows;
     // Every row of the layout, hidden ones too: a hidden row keeping an old interval would
     // block the default of another row.
-    layout.ForEachRow([&](TRMRow* row) {
+    layout.ForEachRowButCompanyRows([&](TRMRow* row) {
         const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
         if (!vnRow || vnRow->IsPlacementRow() || row->IntervalSetCount() < 2)
             return;

@@ -2,8 +2,10 @@
 
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
+#include "group/ConsolidatedDataXml.h"
 #include "group/GroupMessages.h"
 #include "group/IntervalInfoList.h"
+#include "group/NoConsolidatedDataVantrolXml.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnArchiveEntries.h"
@@ -15,6 +17,8 @@ void RegisterGroup()
     RegisterBalansAvsIndClasses();
     RegisterResultatAvsIndClasses();
     RegisterGroupEntries();
+    RegisterConsolidatedDataXmlClasses();
+    RegisterNoConsolidatedDataVantrolXmlClasses();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         // The few texts that are not in the message file are shown as they are, in the dialog

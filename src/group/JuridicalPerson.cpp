@@ -4,7 +4,9 @@
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/GroupUtils.h"
+#include "platform/Text8.h"
 
+#include <QBuffer>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -20,6 +22,29 @@ bool ShareText(double percent, QString& text)
     return true;
 }
 
+// The notes as the record stores them: the document's written bytes, whose characters outside
+// Windows-1252 are character references already, so the text survives the 8-bit record.
+QString NotesText(TConsolidatedDataXml& notes)
+{
+    QBuffer bytes;
+    bytes.open(QIODevice::WriteOnly);
+    notes.SaveToStream(bytes);
+    return vn::FromText8(bytes.data());
+}
+
+// The notes of a company record: a consolidated-data document as text (empty for none). A text
+// that does not read is a damaged record.
+void ReadNotesText(TGroupReader& reader, const QString& text, TConsolidatedDataXml& notes)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    try {
+        notes.LoadFromString(text);
+    } catch (const Exception& e) {
+        reader.Fail(QStringLiteral("the notes do not read: %1").arg(e.Message()));
+    }
+}
+
 } // namespace
 
 TJuridicalPerson::TJuridicalPerson(IGroupRoot* root) : m_root(root)
@@ -28,6 +53,7 @@ TJuridicalPerson::TJuridicalPerson(IGroupRoot* root) : m_root(root)
     m_accounts->SetSorted(false);
     m_forms = std::make_unique<TDcForms>(this);
     m_specialRows = std::make_unique<TSpecialRowHandling>(root, this);
+    m_notes = std::make_unique<TConsolidatedDataXml>();
 }
 
 TJuridicalPerson::~TJuridicalPerson() = default;
@@ -75,7 +101,28 @@ void TJuridicalPerson::Assign(const TPerson& other)
     ConsolidatedFile = o->ConsolidatedFile;
     ConsolidatedFileTime = o->ConsolidatedFileTime;
     ConsolidatedStamp = o->ConsolidatedStamp;
-    NotesXml = o->NotesXml;
+    m_notes->Clear();
+    m_notes->Assign(*o->m_notes);
+}
+
+void TJuridicalPerson::ReplaceNotes(const TConsolidatedDataXml& notes)
+{
+    m_notes->Clear();
+    for (int i = 0; i < notes.NoteCount(); ++i) {
+        const TConsolidatedDataNoteXml* note = notes.GetNote(i);
+        m_notes->NewChildOfClass(note->ClassType())->Assign(*note);
+    }
+    TBroadcast::Send(m_root, kbcCompanyNotesReplaced);
+}
+
+std::vector<TConsolidatedDataNoteXml*> TJuridicalPerson::NotesWithNoteId(const QString& noteId) const
+{
+    std::vector<TConsolidatedDataNoteXml*> notes;
+    for (int i = 0; i < m_notes->NoteCount(); ++i) {
+        if (m_notes->GetNote(i)->NoteId() == noteId)
+            notes.push_back(m_notes->GetNote(i));
+    }
+    return notes;
 }
 
 void TJuridicalPerson::SetCompanyId(const QString& id)
@@ -265,7 +312,7 @@ void TJuridicalPerson::SaveToStream(TGroupWriter& w) const
     w.WriteString(ConsolidatedFileTime);
     w.WriteInt32(ConsolidatedStamp);
     w.WriteString(ConsolidatedPeriod);
-    w.WriteString(NotesXml);
+    w.WriteString(NotesText(*m_notes));
     m_accounts->SaveToStream(w);
     m_specialRows->SaveToStream(w);
     w.WriteByte(SourceKind);
@@ -311,8 +358,9 @@ void TJuridicalPerson::LoadFromStream(TGroupReader& r, const QString& version)
         ConsolidatedFileTime = r.ReadString();
         ConsolidatedStamp = r.ReadInt32();
         ConsolidatedPeriod = r.ReadString();
+        m_notes->Clear();
         if (VersionAtLeast(version, "2015.1"))
-            NotesXml = r.ReadString();
+            ReadNotesText(r, r.ReadString(), *m_notes);
     }
     m_accounts->LoadFromStream(r);
     m_accounts->SetCompanyId(m_companyId);

@@ -3,6 +3,7 @@
 #include "group/DcForms.h"
 #include "group/SortedAccountList.h"
 #include "group/EquityRowHandling.h"
+#include "group/ConsolidatedDataXml.h"
 
 #include <QIODevice>
 #include <QString>
@@ -68,6 +69,16 @@ public:
     QString GetAcquisitionDate() { return m_forms->GetAcquisitionDate(); }
     void SetAcquisitionDate(const QString& text) { m_forms->SetAcquisitionDate(text); }
 
+    // The company's consolidated notes: the Note elements of its consolidated data.
+    TConsolidatedDataXml& Notes() const { return *m_notes; }
+    // Clears the notes, adds a copy of every note of `notes`, then announces it (event 31).
+    void ReplaceNotes(const TConsolidatedDataXml& notes);
+    TConsolidatedDataNoteXml* FindNote(const QString& id) const { return m_notes->FindNote(id); }
+    // The notes whose NoteId equals `noteId`, in order.
+    std::vector<TConsolidatedDataNoteXml*> NotesWithNoteId(const QString& noteId) const;
+    int NoteCount() const { return m_notes->NoteCount(); }
+    TConsolidatedDataNoteXml* GetNote(int index) const { return m_notes->GetNote(index); }
+
     const QStringList& MemoLines() const { return m_memoLines; }
     void SetMemoLines(const QStringList& lines) { m_memoLines = lines; }
 
@@ -100,8 +111,6 @@ public:
     uint8_t K3Pending = 0;
     QString ConsolidatedFile, ConsolidatedFileTime, ConsolidatedPeriod;
     int32_t ConsolidatedStamp = 0;
-    // The consolidated notes as stored (one XML text).
-    QString NotesXml;
     int32_t UseCount = 0;
 
 private:
@@ -115,4 +124,5 @@ private:
     std::unique_ptr<TSortedAccountList> m_accounts;
     std::unique_ptr<TDcForms> m_forms;
     std::unique_ptr<TSpecialRowHandling> m_specialRows;
+    std::unique_ptr<TConsolidatedDataXml> m_notes;
 };

@@ -403,15 +403,27 @@ TResultatBolagRad::TResultatBolagRad(TRowManager* owner) : TVnBolagRad(owner)
     SetRowType(kStatementCompany);
 }
 
-bool TResultatBolagRad::Reversed() const
+namespace {
+
+bool IncomeReversedUnder(const TRMRow* parent, const TVnRowManager* layout)
 {
-    const TVnRowManager* layout = VnLayout();
     if (!layout || !layout->ChangeSign())
         return false;
     // Company rows hang under the layout's own account rows (no cast on this path, which every
     // company row of every calculation takes).
-    const TRMRow* parent = GetParentRow();
     return !(parent && parent->RowType() == kStatementAccount && static_cast<const TVnAccountRow*>(parent)->AccountNo() == 0);
+}
+
+} // namespace
+
+bool TResultatBolagRad::Reversed() const
+{
+    return IncomeReversedUnder(GetParentRow(), VnLayout());
+}
+
+bool TResultatAvsInd::CompanyAmountsReversed(const TVnAccountRow& account) const
+{
+    return IncomeReversedUnder(&account, this);
 }
 
 double TResultatBolagRad::GetIB() const
@@ -566,7 +578,7 @@ void TResultatAvsInd::BuildGrid()
     std::vector<int> l;
     std::vector<int> l2;
     int counter = 0;
-    ForEachRow([&](TRMRow* row) {
+    ForEachRowButCompanyRows([&](TRMRow* row) {
         auto* statementRow = dynamic_cast<TResultatRad*>(row);
         if (!statementRow)
             return;

@@ -39,6 +39,7 @@ class TResultatRubrikRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatRubrikRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void Calculate(double& ub, double& cell, double& rounded) override;
     void CollectCompanyAmounts(TAvsIndSaldoRowInfoList& list, const QString& companyId) override;
@@ -52,6 +53,7 @@ class TResultatSaldoRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatSaldoRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void Calculate(double& ub, double& cell, double& rounded) override;
     TVnBolagRad* FindCompanyRow(int companyIndex) const override;
@@ -67,6 +69,7 @@ class TResultatSummaRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatSummaRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow* row) const override;
     void FillExportRecord(TVnExportRecord& info, int& counter, bool scaled) override;
     bool IsSelectable() const override { return true; }
@@ -93,6 +96,7 @@ class TResultatFordelningRad : public TResultatRad
 {
     VN_REFLECTABLE
     explicit TResultatFordelningRad(TRowManager* owner = nullptr);
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions AllowedAddModes() const override { return 0; }
 };
 
@@ -137,6 +141,7 @@ class TResultatAvsInd : public TVnRowManager
     int MoveRow(int targetIndex, int sourceIndex, int position) override;
     std::unique_ptr<TVnAccountRow> CreateAccountRow(qint32 accountNo, quint8 accountClass) override;
     std::unique_ptr<TVnBolagRad> CreateCompanyRow() override;
+    bool CompanyAmountsReversed(const TVnAccountRow& account) const override;
     // Tables stored before "2014.2" held the group part with the other sign: it is reversed.
     std::unique_ptr<IVnGridManager> CreateGridManager(QIODevice& stream, const QString& version) override;
     void Recalculate(bool notify) override;

@@ -120,12 +120,19 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     virtual bool CanDrag() const { return true; }
     virtual bool IsRootRow() const { return false; }
 
+    // Children held in compact form (see MakeCompactChildrenReal) become rows when one is asked for.
     TRMRow* GetChild(int index) const
     {
+        if (m_compactCount > 0)
+            MakeChildrenReal();
         return index >= 0 && index < ChildCount() ? m_children[size_t(index)].get() : nullptr;
     }
-    int ChildCount() const { return int(m_children.size()); }
-    bool HasChildren() const { return !m_children.empty(); }
+    int ChildCount() const { return m_compactCount > 0 ? m_compactCount : int(m_children.size()); }
+    bool HasChildren() const { return m_compactCount > 0 || !m_children.empty(); }
+    // Children held in compact form, not as rows (0 when they are rows).
+    int CompactChildCount() const { return m_compactCount; }
+    // The next row after this row's subtree in depth-first order.
+    TRMRow* NextRowAfterChildren() const;
     TRMRow* GetParentRow() const { return m_parent; }
     bool HasParent() const { return m_parent != nullptr; }
     TRowManager* GetRowManager() const { return m_layout; }
@@ -180,6 +187,30 @@ protected:
     // Frees every child at once; false (nothing done) when a child does not fit the rule above.
     bool FreeLeafChildren();
 
+    // Children in compact form: a row class whose children are many alike leaf rows (the company
+    // rows of a placed account) may keep them as plain records and make rows of them only when a
+    // caller reaches one as a row (GetChild, NextRow and what uses them). The class says how many
+    // it holds (SetCompactChildCount), counts them in and out of the layout itself
+    // (CountChildrenInLayout), and implements these. Its real children are then none.
+    virtual void MakeCompactChildrenReal() {}
+    // Shows or hides every compact child, as SetVisible of each would.
+    virtual void SetCompactChildrenVisible(bool) {}
+    // The compact children that are shown.
+    virtual int CompactVisibleCount() const { return 0; }
+    void SetCompactChildCount(int count) { m_compactCount = count; }
+    bool HasRealChildren() const { return !m_children.empty(); }
+    // Adds Rows rows, Visible of them shown, to the layout's counts (negative: takes them out)
+    // when this row is in the layout's tree.
+    void CountChildrenInLayout(int rows, int visible);
+    // Takes a row made of a compact child as the last child, already counted in the layout.
+    void AdoptMadeChild(std::unique_ptr<TRMRow> row);
+    // The stored amounts, set without reporting a change.
+    void InitAmounts(double ib, double ub)
+    {
+        m_ib = ib;
+        m_ub = ub;
+    }
+
     // Subclasses with more interval sets resize this in their constructor.
     TRMIntervalSets m_intervalSets{1};
 
@@ -223,6 +254,9 @@ private:
     quint8 m_levelWidth = 10;
     bool m_visible = true;
     qint32 m_level = 0;
+    qint32 m_compactCount = 0;
+
+    void MakeChildrenReal() const;
 };
 
 // The hidden root row of a layout.

@@ -133,12 +133,23 @@ void TRowManager::MoveRowTo(TRMRow* target, TRMRow* source, int mode)
     source->MoveTo(target, mode);
 }
 
+// The walks below pass over children held in compact form by their counts, so that finding a
+// row makes rows of no more compact children than the ones it has to go through.
 TRMRow* TRowManager::GetVisibleRow(int index) const
 {
     int count = -1;
-    for (TRMRow* row = m_root.get(); row; row = row->NextRow()) {
+    for (TRMRow* row = m_root.get(); row;) {
         if (row->Visible() && ++count == index)
             return row;
+        if (row->CompactChildCount() > 0) {
+            const int shown = row->CompactVisibleCount();
+            if (count + shown < index) {
+                count += shown;
+                row = row->NextRowAfterChildren();
+                continue;
+            }
+        }
+        row = row->NextRow();
     }
     return nullptr;
 }
@@ -151,11 +162,18 @@ TRMRow* TRowManager::NextRow(const TRMRow* row) const
 int TRowManager::IndexOfRow(const TRMRow* row) const
 {
     int count = -1;
-    for (TRMRow* r = m_root.get(); r; r = r->NextRow()) {
+    for (TRMRow* r = m_root.get(); r;) {
         if (r->Visible())
             ++count;
         if (r == row)
             return r->Visible() ? count : -1;
+        // A compact child is no row anyone can hold.
+        if (r->CompactChildCount() > 0) {
+            count += r->CompactVisibleCount();
+            r = r->NextRowAfterChildren();
+        } else {
+            r = r->NextRow();
+        }
     }
     return -1;
 }
@@ -163,9 +181,15 @@ int TRowManager::IndexOfRow(const TRMRow* row) const
 int TRowManager::CountRows(bool visibleOnly) const
 {
     int count = 0;
-    for (TRMRow* r = m_root.get(); r; r = r->NextRow()) {
+    for (TRMRow* r = m_root.get(); r;) {
         if (!visibleOnly || r->Visible())
             ++count;
+        if (r->CompactChildCount() > 0) {
+            count += visibleOnly ? r->CompactVisibleCount() : r->CompactChildCount();
+            r = r->NextRowAfterChildren();
+        } else {
+            r = r->NextRow();
+        }
     }
     return count;
 }

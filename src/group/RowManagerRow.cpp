@@ -97,6 +97,8 @@ void TRMRow::SetVisible(bool value)
         m_layout->m_visibleCount += value ? 1 : -1;
     m_visible = value;
     if (!value) {
+        if (m_compactCount > 0)
+            SetCompactChildrenVisible(false);
         for (const auto& child : m_children)
             child->SetVisible(false);
     }
@@ -135,8 +137,32 @@ void TRMRow::SetAccountIntervals(int setIndex, QStringList& texts)
     m_intervalSets[size_t(setIndex)] = texts;
 }
 
+void TRMRow::MakeChildrenReal() const
+{
+    const_cast<TRMRow*>(this)->MakeCompactChildrenReal();
+}
+
+void TRMRow::CountChildrenInLayout(int rows, int visible)
+{
+    if (!m_layout || m_layout->IsDestroying() || !IsInTree())
+        return;
+    m_layout->m_rowCount += rows;
+    m_layout->m_visibleCount += visible;
+}
+
+void TRMRow::AdoptMadeChild(std::unique_ptr<TRMRow> row)
+{
+    row->m_layout = m_layout;
+    row->m_parent = this;
+    row->m_level = m_level + 1;
+    row->SetParentGuidText(GUID());
+    m_children.push_back(std::move(row));
+}
+
 TRMRow* TRMRow::InsertChildAt(std::unique_ptr<TRMRow> row, int index)
 {
+    if (m_compactCount > 0)
+        MakeChildrenReal();
     TRMRow* raw = row.get();
     const ChildCompare compare = Compare();
     if (compare && (m_children.empty() || compare(m_children.back().get(), raw) <= 0)) {
@@ -199,6 +225,8 @@ TRMRow* TRMRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
 
 TRMRow* TRMRow::AppendLeafChild(std::unique_ptr<TRMRow> row, bool inOrder)
 {
+    if (m_compactCount > 0)
+        MakeChildrenReal();
     row->m_layout = m_layout;
     TRMRow* raw = row.get();
     if (inOrder) {
@@ -252,6 +280,8 @@ void TRMRow::DeleteChild(int index)
 {
     if (index < 0 || index >= ChildCount())
         return;
+    if (m_compactCount > 0)
+        MakeChildrenReal();
     // The child leaves the list before it is freed, so a notification sent while it is being
     // freed finds a consistent tree; it keeps its parent link to count itself out of the layout.
     std::unique_ptr<TRMRow> child = std::move(m_children[size_t(index)]);
@@ -307,7 +337,12 @@ void TRMRow::DeleteSelf()
 TRMRow* TRMRow::NextRow() const
 {
     if (HasChildren())
-        return m_children.front().get();
+        return GetChild(0);
+    return NextRowAfterChildren();
+}
+
+TRMRow* TRMRow::NextRowAfterChildren() const
+{
     for (const TRMRow* row = this; row->m_parent; row = row->m_parent) {
         const int index = row->IndexInParent();
         if (index + 1 < row->m_parent->ChildCount())
@@ -325,7 +360,7 @@ TRMRow* TRMRow::PrevRow() const
         return m_parent;
     TRMRow* row = m_parent->GetChild(index - 1);
     while (row->HasChildren())
-        row = row->m_children.back().get();
+        row = row->GetChild(row->ChildCount() - 1);
     return row;
 }
 
@@ -385,6 +420,8 @@ void TRMRow::ShowChildren()
 {
     if (m_layout)
         m_layout->BeginUpdate();
+    if (m_compactCount > 0)
+        SetCompactChildrenVisible(true);
     for (const auto& child : m_children)
         child->SetVisible(true);
     if (m_layout)
@@ -395,6 +432,8 @@ void TRMRow::HideChildren()
 {
     if (m_layout)
         m_layout->BeginUpdate();
+    if (m_compactCount > 0)
+        SetCompactChildrenVisible(false);
     for (const auto& child : m_children)
         child->SetVisible(false);
     if (m_layout)

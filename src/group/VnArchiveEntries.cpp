@@ -1,13 +1,13 @@
 #include "group/VnArchiveEntries.h"
 
 #include "System/Base/modelview/ZolStorageUnit.h"
-#include "System/Base/storage/Crc32.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupStream.h"
 #include "group/ResultatAvsInd.h"
+#include "group/VnConsolidatedDataXml.h"
 #include "group/VnRoot.h"
 
 #include <QBuffer>
@@ -103,9 +103,8 @@ TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
             else
                 s.write(root.KeptPayload(QLatin1String(kGroupEntryTypes[kCashFlow])));
         };
-    // Written empty until the group's consolidated data are written here, as for a group
-    // without a parent company.
-    case kConsolidatedData: return [](TVnRoot&, QIODevice&) {};
+    // Regenerated from the group on every save; empty for a group without parent company.
+    case kConsolidatedData: return [](TVnRoot& root, QIODevice& s) { WriteGroupConsolidatedData(&root, s); };
     default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
     }
 }
@@ -209,7 +208,7 @@ void TConsolidatedReadEntry::ReadStream(std::unique_ptr<QIODevice>& stream, int 
     if (!stream)
         return;
     stream->seek(0);
-    m_crc = ~Crc32OfStream(*stream, 0xFFFFFFFFu);
+    m_crc = ConsolidatedStampOf(*stream);
 }
 
 void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)

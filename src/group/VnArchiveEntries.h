@@ -48,7 +48,7 @@ private:
 };
 
 // The ConsolidatedData entry: the group regenerates it on every save, so reading keeps only the
-// CRC-32 of the data file (company files use it to tell whether figures changed).
+// stamp of the data file (ConsolidatedStampOf), by which company files tell whether figures changed.
 class TConsolidatedReadEntry : public TStorageReadEntry
 {
 public:

@@ -103,15 +103,22 @@ TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey
     return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
 }
 
-TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const
+TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
+                                             bool* first) const
 {
     const AccountKey key{parent, number, set};
     AccountCacheSlot* ways = AccountCacheSet(key);
     for (int i = 0; ways && i < 2; ++i) {
         const AccountCacheSlot& slot = ways[i];
-        if (slot.Row && slot.Key == key && (accountClass < 0 || slot.Row->AccountClass() == accountClass))
+        if (slot.Row && slot.Key == key && (accountClass < 0 || slot.Row->AccountClass() == accountClass)) {
+            // A slot holds the first row of its key.
+            if (first)
+                *first = true;
             return slot.Row;
+        }
     }
+    if (first)
+        *first = false;
     const auto it = m_accountIndex.find(key);
     if (it == m_accountIndex.end())
         return nullptr;
@@ -125,8 +132,11 @@ TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number
         }
     }
     for (TVnAccountRow* row : it->second) {
-        if (accountClass < 0 || row->AccountClass() == accountClass)
+        if (accountClass < 0 || row->AccountClass() == accountClass) {
+            if (first)
+                *first = row == it->second.front();
             return row;
+        }
     }
     return nullptr;
 }
@@ -165,7 +175,7 @@ void TVnRowManager::ClearAccountIndex()
 void TVnRowManager::RebuildAccountIndex()
 {
     ClearAccountIndex();
-    ForEachRow([this](TRMRow* row) {
+    ForEachRowButCompanyRows([this](TRMRow* row) {
         if (auto* account = dynamic_cast<TVnAccountRow*>(row))
             IndexAccountRow(account);
     });
@@ -174,10 +184,39 @@ void TVnRowManager::RebuildAccountIndex()
 void TVnRowManager::DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow)
 {
     accountRow->DeleteChild(companyRow->IndexInParent());
+    DeleteEmptyAccountRow(accountRow);
+}
+
+void TVnRowManager::DeleteEmptyAccountRow(TVnAccountRow* accountRow)
+{
     if (!accountRow->HasChildren()) {
         TRMRow* parent = accountRow->GetParentRow();
         parent->DeleteChild(accountRow->IndexInParent());
     }
+}
+
+void TVnRowManager::CompanyAmountChanged(TVnAccountRow&, int)
+{
+    RowChanged();
+}
+
+quint32 TVnRowManager::PlacedCompanySlot(const QString& id, const QString& name)
+{
+    const auto it = m_placedCompanySlots.constFind(id);
+    if (it != m_placedCompanySlots.constEnd()) {
+        m_placedCompanies[it.value()].Name = name;
+        return it.value();
+    }
+    const auto slot = quint32(m_placedCompanies.size());
+    m_placedCompanies.push_back({id, name});
+    m_placedCompanySlots.insert(id, slot);
+    return slot;
+}
+
+int TVnRowManager::FindPlacedCompany(const QString& id) const
+{
+    const auto it = m_placedCompanySlots.constFind(id);
+    return it == m_placedCompanySlots.constEnd() ? -1 : int(it.value());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -253,10 +292,11 @@ void TVnRowManager::InPlacement(F&& work)
 }
 
 TVnRowManager::PlacingCompany TVnRowManager::PrepareCompany(const TJuridicalPerson& company, int companyIndex,
-                                                           bool prepareRates) const
+                                                           bool prepareRates)
 {
     PlacingCompany placing;
     placing.Company = &company;
+    placing.Slot = PlacedCompanySlot(company.CompanyId(), company.Name());
     placing.Index = companyIndex == -1 ? CompanyIndex(company.CompanyId()) : companyIndex;
     placing.Set = IntervalSetOf(company);
     placing.Currency = company.GetCurrency();
@@ -349,37 +389,43 @@ void TVnRowManager::PlaceFoundRows(const TRMRowFromAccountNo& found, const TAcco
         RecordNotConnected(account, company, ikMinusUB, amount);
 }
 
+namespace {
+
+// A company row's amount after a row takes the account with Kind (its amount before: Ub).
+double TakenAmount(double ub, int kind, bool merge, double amount)
+{
+    if (kind == ikNone)
+        return amount;
+    if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
+        return std::max(0.0, amount);
+    if ((kind == ikMinus || kind == ikMinusUB) && !(merge && amount >= 0))
+        return std::min(0.0, amount);
+    return ub;
+}
+
+// Sets the caption unless the row has that text already (most accounts of a group are named
+// alike, and the copy costs more than the look).
+void SetCaptionOnce(TRMRow& row, const QString& caption)
+{
+    if (row.Caption() != caption)
+        row.SetCaption(caption);
+}
+
+} // namespace
+
 void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account,
                                 const PlacingCompany& company, double amount)
 {
-    const QString& companyId = company.Company->CompanyId();
-    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass);
-    TVnBolagRad* companyRow = accountRow ? accountRow->CompanyRowOf(companyId, company.Index) : nullptr;
-    if (companyRow) {
-        accountRow->SetKinds(merge ? TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
-        // The stored amount: a concrete layout may show it with its sign reversed.
-        double ub = companyRow->TRMRow::GetUB();
-        if (kind == ikNone)
-            ub = amount;
-        else if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
-            ub = std::max(0.0, amount);
-        else if ((kind == ikMinus || kind == ikMinusUB) && !(merge && amount >= 0))
-            ub = std::min(0.0, amount);
-        companyRow->SetUB(ub);
-        if (std::fabs(companyRow->GetUB()) < kEmptyRow) {
-            const bool lastRow = accountRow->ChildCount() == 1;
-            DeleteCompanyRow(accountRow, companyRow);
-            if (lastRow)
-                return;
-        }
-        if (accountRow->ChildCount() == 1)
-            accountRow->SetCaption(account.Name);
+    bool first = false;
+    TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass, &first);
+    if (accountRow && UpdateCompanyAmount(*accountRow, kind, merge, account, company, amount))
         return;
-    }
     const bool positiveKind = kind % 2 == 1;
     if (IsNegligible(amount) || (kind != ikNone && (positiveKind ? amount <= 0 : amount >= 0)))
         return;
-    accountRow = FindAccountRow(row, account.Number, company.Set, -1);
+    // The first account row of the key, whatever its class (mostly the one just found).
+    if (!accountRow || !first)
+        accountRow = FindAccountRow(row, account.Number, company.Set, -1);
     if (!accountRow) {
         std::unique_ptr<TVnAccountRow> made = CreateAccountRow(account.Number, account.AccountClass);
         made->m_intervalSet = company.Set;
@@ -388,9 +434,19 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     }
     // A row reached through both signs keeps both kinds, whichever company came first.
     accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
-    accountRow->SetCaption(account.Number == 0 ? GroupMessageText(297) : account.Name);
+    SetCaptionOnce(*accountRow, account.Number == 0 ? GroupMessageText(297) : account.Name);
+    if (accountRow->HoldsCompanyRecords()) {
+        // Shown as a company row made by CreateCompanyRow and added under the account row would be.
+        const bool visible = m_showLevelState == slsEverything && accountRow->Visible();
+        const int added = accountRow->AddRecord(company.Slot, company.Index, account.Name, amount, visible);
+        if (added >= 0) {
+            CompanyAmountChanged(*accountRow, added);
+            return;
+        }
+        // What does not fit a record is placed as a row (the records then become rows).
+    }
     std::unique_ptr<TVnBolagRad> companyMade = CreateCompanyRow();
-    companyMade->SetCompanyId(companyId);
+    companyMade->SetCompanyId(company.Company->CompanyId());
     companyMade->SetCompanyIndex(company.Index);
     companyMade->SetCompanyName(company.Company->Name());
     companyMade->SetCaption(account.Name);
@@ -399,6 +455,46 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     TVnBolagRad* placed = companyMade.get();
     accountRow->AddCompanyRow(std::move(companyMade));
     placed->SetUB(amount);
+}
+
+bool TVnRowManager::UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, bool merge, const TAccountClass& account,
+                                        const PlacingCompany& company, double amount)
+{
+    const auto newKinds = [&] {
+        return merge ? TIntervalKinds(accountRow.Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind);
+    };
+    if (accountRow.HoldsCompanyRecords()) {
+        const int found = accountRow.FindRecord(company.Slot, company.Index);
+        if (found < 0)
+            return false;
+        accountRow.SetKinds(newKinds());
+        TCompanyAmount& record = accountRow.m_records[size_t(found)];
+        record.Ub = TakenAmount(record.Ub, kind, merge, amount);
+        CompanyAmountChanged(accountRow, found);
+        if (std::fabs(accountRow.m_records[size_t(found)].Ub) < kEmptyRow) {
+            const bool lastRow = accountRow.ChildCount() == 1;
+            accountRow.RemoveRecord(found);
+            DeleteEmptyAccountRow(&accountRow);
+            if (lastRow)
+                return true;
+        }
+    } else {
+        TVnBolagRad* companyRow = accountRow.CompanyRowOf(company.Company->CompanyId(), company.Index);
+        if (!companyRow)
+            return false;
+        accountRow.SetKinds(newKinds());
+        // The stored amount: a concrete layout may show it with its sign reversed.
+        companyRow->SetUB(TakenAmount(companyRow->TRMRow::GetUB(), kind, merge, amount));
+        if (std::fabs(companyRow->GetUB()) < kEmptyRow) {
+            const bool lastRow = accountRow.ChildCount() == 1;
+            DeleteCompanyRow(&accountRow, companyRow);
+            if (lastRow)
+                return true;
+        }
+    }
+    if (accountRow.ChildCount() == 1)
+        SetCaptionOnce(accountRow, account.Name);
+    return true;
 }
 
 void TVnRowManager::RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind,
@@ -494,6 +590,9 @@ void TVnRowManager::ClearPlacement()
             m_posNeg->Clear();
         FlushNotConnected();
         m_notConnected->Clear();
+        // No record names a placed company any more.
+        m_placedCompanies.clear();
+        m_placedCompanySlots.clear();
     });
 }
 
@@ -504,7 +603,15 @@ void TVnRowManager::RemoveCompany(const QString& companyId, bool keepWarnings)
         // an account row keeps its company rows in index order: once one row of the company is
         // found, the others are a binary search away instead of a look at every company row.
         int companyIndex = -1;
+        const int slot = FindPlacedCompany(companyId);
         for (TVnAccountRow* account : PlacedAccountRows()) {
+            if (account->HoldsCompanyRecords()) {
+                if (slot >= 0)
+                    account->RemoveRecordsOf(quint32(slot), companyIndex);
+                if (!account->HasChildren())
+                    account->GetParentRow()->DeleteChild(account->IndexInParent());
+                continue;
+            }
             for (int i = 0; companyIndex < 0 && i < account->ChildCount(); ++i) {
                 if (account->CompanyRow(i)->CompanyId() == companyId)
                     companyIndex = account->CompanyRow(i)->CompanyIndex();

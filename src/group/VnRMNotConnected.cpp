@@ -1,7 +1,9 @@
 #include "group/VnRMNotConnected.h"
 
+#include <QHash>
 #include <algorithm>
 #include <bit>
+#include <tuple>
 
 #include <cmath>
 
@@ -165,48 +167,103 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
         JoinComplementary(entry);
 }
 
+namespace {
+
+// For each add, a number that orders like its company id (case-sensitive), so that sorting the
+// adds of a whole group compares numbers and not texts. The adds of one company come together
+// and share the id's text, so most take the number of the add before them.
+std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingAdd>& adds)
+{
+    std::vector<int> ranks(adds.size());
+    QHash<QString, int> numbers;
+    std::vector<QString> ids;
+    const QString* last = nullptr;
+    int lastNumber = -1;
+    for (size_t i = 0; i < adds.size(); ++i) {
+        const QString& id = adds[i].Entry.CompanyId;
+        if (!last || last->constData() != id.constData() || last->size() != id.size()) {
+            const auto it = numbers.constFind(id);
+            if (it != numbers.constEnd()) {
+                lastNumber = it.value();
+            } else {
+                lastNumber = int(ids.size());
+                numbers.insert(id, lastNumber);
+                ids.push_back(id);
+            }
+            last = &id;
+        }
+        ranks[i] = lastNumber;
+    }
+    std::vector<int> byText(ids.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        byText[i] = int(i);
+    std::sort(byText.begin(), byText.end(), [&](int a, int b) {
+        return QString::compare(ids[size_t(a)], ids[size_t(b)], Qt::CaseSensitive) < 0;
+    });
+    std::vector<int> rankOf(ids.size());
+    for (size_t r = 0; r < byText.size(); ++r)
+        rankOf[size_t(byText[r])] = int(r);
+    for (int& rank : ranks)
+        rank = rankOf[size_t(rank)];
+    return ranks;
+}
+
+} // namespace
+
 void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
 {
     // An add can meet an earlier entry only of its own company account; with none in the list and
     // no two adds of one company account, each add is the single kept kind or nothing.
-    auto byAccount = [](const TPendingAdd* a, const TPendingAdd* b) {
-        if (a->Entry.AccountNo != b->Entry.AccountNo)
-            return a->Entry.AccountNo < b->Entry.AccountNo;
-        return a->Entry.CompanyId < b->Entry.CompanyId;
-    };
-    std::vector<const TPendingAdd*> order;
-    order.reserve(adds.size());
     bool independent = m_items.empty();
-    for (const TPendingAdd& add : adds) {
+    for (const TPendingAdd& add : adds)
         independent = independent && add.Kinds != 0 && (add.Kinds & (add.Kinds - 1)) == 0;
-        order.push_back(&add);
-    }
+    std::vector<int> ranks;
     if (independent) {
-        std::sort(order.begin(), order.end(), byAccount);
-        for (size_t i = 1; i < order.size() && independent; ++i)
-            independent = order[i - 1]->Entry.AccountNo != order[i]->Entry.AccountNo
-                           || order[i - 1]->Entry.CompanyId != order[i]->Entry.CompanyId;
+        ranks = CompanyRanks(adds);
+        // By account number and company: no two alike.
+        std::vector<quint64> accounts(adds.size());
+        for (size_t i = 0; i < adds.size(); ++i)
+            accounts[i] = quint64(quint32(adds[i].Entry.AccountNo) ^ 0x80000000u) << 32 | quint32(ranks[i]);
+        std::sort(accounts.begin(), accounts.end());
+        independent = std::adjacent_find(accounts.begin(), accounts.end()) == accounts.end();
     }
     if (!independent) {
         for (const TPendingAdd& add : adds)
             Add(add.Entry, add.Kinds, add.IB, add.UB);
         return;
     }
-    std::vector<TVnRMNotConnected> kept;
+    // The list's order (interval set, account number, company id, kind) as numbers.
+    struct Kept
+    {
+        quint8 Set;
+        qint32 AccountNo;
+        int Company;
+        quint8 Kind;
+        size_t Add;
+        bool operator<(const Kept& o) const
+        {
+            return std::tie(Set, AccountNo, Company, Kind) < std::tie(o.Set, o.AccountNo, o.Company, o.Kind);
+        }
+    };
+    std::vector<Kept> kept;
     kept.reserve(adds.size());
-    for (const TPendingAdd& add : adds) {
+    for (size_t i = 0; i < adds.size(); ++i) {
+        const TPendingAdd& add = adds[i];
         if (!Accepts(add.Entry) || (std::fabs(add.IB) <= kNoAmount && std::fabs(add.UB) <= kNoAmount))
             continue;
-        TVnRMNotConnected entry = add.Entry;
+        const auto kind = quint8(std::countr_zero(unsigned(add.Kinds)));
+        if (HasKindSign(kind, add.IB, add.UB))
+            kept.push_back({add.Entry.IntervalSet, add.Entry.AccountNo, ranks[i], kind, i});
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const Kept& k : kept) {
+        TPendingAdd& add = adds[k.Add];
+        TVnRMNotConnected entry = std::move(add.Entry);
         entry.IB = add.IB;
         entry.UB = add.UB;
-        entry.Kind = quint8(std::countr_zero(unsigned(add.Kinds)));
-        if (HasKindSign(entry.Kind, entry.IB, entry.UB))
-            kept.push_back(std::move(entry));
-    }
-    std::sort(kept.begin(), kept.end(), Less());
-    for (TVnRMNotConnected& entry : kept)
+        entry.Kind = k.Kind;
         m_items.insert(m_items.end(), std::move(entry));
+    }
     if (!kept.empty())
         Changed();
 }

@@ -188,8 +188,8 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
     info.IsResultRow = layout && layout->LayoutClass() == kLayoutIncome;
     for (int i = 0; i < ChildCount(); ++i) {
         if (const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i))) {
-            accountRow->ForEachCompanyUB([&](const TVnBolagRad& companyRow, double ub) {
-                if (companyRow.CompanyId() == companyId)
+            accountRow->ForEachCompanyUB([&](int, const QString& id, double ub) {
+                if (id == companyId)
                     info.Amount += ub;
             });
         }
@@ -314,13 +314,164 @@ TVnAccountRow::~TVnAccountRow()
             layout->AccountRowRemoved(this);
     }
     // The company rows are counted out of the layout together, not each on its own way out.
+    if (!m_records.empty()) {
+        CountChildrenInLayout(-int(m_records.size()), -CompactVisibleCount());
+        m_records.clear();
+        SyncCompactCount();
+    }
     FreeLeafChildren();
+}
+
+int TVnAccountRow::CompactVisibleCount() const
+{
+    int count = 0;
+    for (const TCompanyAmount& record : m_records)
+        count += record.Visible ? 1 : 0;
+    return count;
+}
+
+void TVnAccountRow::SetCompactChildrenVisible(bool value)
+{
+    TVnRowManager* layout = VnLayout();
+    int changed = 0;
+    for (TCompanyAmount& record : m_records) {
+        changed += bool(record.Visible) != value ? 1 : 0;
+        record.Visible = value ? 1 : 0;
+    }
+    CountChildrenInLayout(0, value ? changed : -changed);
+    // Each row would have reported its own change.
+    for (size_t i = 0; layout && i < m_records.size(); ++i)
+        layout->NotifyChanged();
+}
+
+void TVnAccountRow::MakeCompactChildrenReal()
+{
+    TVnRowManager* layout = VnLayout();
+    std::vector<TCompanyAmount> records;
+    records.swap(m_records);
+    SyncCompactCount();
+    for (const TCompanyAmount& record : records) {
+        std::unique_ptr<TVnBolagRad> row = layout->CreateCompanyRow();
+        row->InitVisible(record.Visible);
+        row->m_companyId = layout->PlacedCompanyId(record.Company);
+        row->m_companyIndex = record.CompanyIndex;
+        row->m_companyName = layout->PlacedCompanyName(record.Company);
+        row->SetCaption(m_captions[record.Caption]);
+        row->InitAmounts(0, record.Ub);
+        AdoptMadeChild(std::move(row));
+    }
+    m_captions.clear();
+}
+
+int TVnAccountRow::FindRecord(quint32 company, int companyIndex) const
+{
+    // Sorted by company index; a company's records carry its index. The bound kept in the row
+    // answers for the company being placed, whose index is above all, without a look at them.
+    if (m_records.empty() || companyIndex > m_maxCompanyIndex || m_records.back().CompanyIndex < companyIndex)
+        return -1;
+    auto it = std::lower_bound(m_records.begin(), m_records.end(), companyIndex,
+                               [](const TCompanyAmount& r, int index) { return r.CompanyIndex < index; });
+    for (; it != m_records.end() && it->CompanyIndex == companyIndex; ++it) {
+        if (it->Company == company)
+            return int(it - m_records.begin());
+    }
+    return -1;
+}
+
+int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible)
+{
+    // Companies of a group mostly name an account alike: a caption is kept once per account row
+    // when it equals one of the last few kept.
+    quint32 captionIndex = quint32(m_captions.size());
+    for (size_t i = m_captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
+        if (m_captions[i - 1] == caption) {
+            captionIndex = quint32(i - 1);
+            break;
+        }
+    }
+    if (company > TCompanyAmount::kMaxCompany || captionIndex > TCompanyAmount::kMaxCaption)
+        return -1;
+    if (captionIndex == m_captions.size())
+        m_captions.push_back(caption);
+    TCompanyAmount record;
+    record.Ub = ub;
+    record.CompanyIndex = companyIndex;
+    record.Company = quint16(company);
+    record.Caption = quint16(captionIndex);
+    record.Visible = visible ? 1 : 0;
+    // Grown by half, not doubled: a placement leaves most account rows as they grew.
+    if (m_records.size() == m_records.capacity())
+        m_records.reserve(m_records.size() + m_records.size() / 2 + 2);
+    // After every record of a lower or equal index, as a sorted insert of rows would place it.
+    size_t place = m_records.size();
+    // The bound kept in the row answers for the company being placed without a look at the last
+    // record, which has mostly left the cache since that company's turn.
+    if (companyIndex >= m_maxCompanyIndex || m_records.empty() || m_records.back().CompanyIndex <= companyIndex) {
+        m_records.push_back(record);
+    } else {
+        auto it = std::upper_bound(m_records.begin(), m_records.end(), companyIndex,
+                                   [](int index, const TCompanyAmount& r) { return index < r.CompanyIndex; });
+        place = size_t(it - m_records.begin());
+        m_records.insert(it, record);
+    }
+    m_maxCompanyIndex = std::max(m_maxCompanyIndex, companyIndex);
+    SyncCompactCount();
+    CountChildrenInLayout(1, visible ? 1 : 0);
+    if (TVnRowManager* layout = VnLayout())
+        layout->NotifyChanged();
+    return int(place);
+}
+
+void TVnAccountRow::RemoveRecord(int index)
+{
+    const bool visible = m_records[size_t(index)].Visible;
+    m_records.erase(m_records.begin() + index);
+    SyncCompactCount();
+    CountChildrenInLayout(-1, visible ? -1 : 0);
+    if (TVnRowManager* layout = VnLayout())
+        layout->NotifyChanged();
+}
+
+void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
+{
+    if (companyIndex < 0) {
+        const auto first = std::find_if(m_records.begin(), m_records.end(),
+                                        [company](const TCompanyAmount& r) { return r.Company == company; });
+        if (first == m_records.end())
+            return;
+        companyIndex = first->CompanyIndex;
+    }
+    // Only the records of that index can go: they stand together in index order.
+    const auto byIndex = [](const TCompanyAmount& r, int index) { return r.CompanyIndex < index; };
+    const auto from = std::lower_bound(m_records.begin(), m_records.end(), companyIndex, byIndex);
+    auto to = from;
+    while (to != m_records.end() && to->CompanyIndex == companyIndex)
+        ++to;
+    int removed = 0;
+    int visible = 0;
+    for (auto it = from; it != to; ++it) {
+        if (it->Company == company) {
+            ++removed;
+            visible += it->Visible ? 1 : 0;
+        }
+    }
+    if (removed > 0) {
+        const auto ofCompany = [company](const TCompanyAmount& r) { return r.Company == company; };
+        m_records.erase(std::remove_if(from, to, ofCompany), to);
+        SyncCompactCount();
+        CountChildrenInLayout(-removed, -visible);
+        // Each row would have reported its own removal.
+        if (TVnRowManager* layout = VnLayout()) {
+            for (int i = 0; i < removed; ++i)
+                layout->NotifyChanged();
+        }
+    }
 }
 
 double TVnAccountRow::SumCompanyRows()
 {
     double sum = 0;
-    ForEachCompanyUB([&](const TVnBolagRad&, double ub) { sum += ub; });
+    ForEachCompanyUB([&](int, const QString&, double ub) { sum += ub; });
     // The account row's own amount follows from its company rows; setting it is no change.
     SetUB(sum);
     return sum;
@@ -369,6 +520,28 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
 
 void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
 {
+    if (!m_records.empty()) {
+        // As for rows below: the first record of OldIndex takes NewIndex, the others between move.
+        auto moved = std::find_if(m_records.begin(), m_records.end(),
+                                  [oldIndex](const TCompanyAmount& r) { return r.CompanyIndex == oldIndex; });
+        for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+            if (it == moved)
+                continue;
+            const int index = it->CompanyIndex;
+            if (oldIndex < newIndex && index > oldIndex && index <= newIndex)
+                it->CompanyIndex = index - 1;
+            else if (oldIndex > newIndex && index >= newIndex && index < oldIndex)
+                it->CompanyIndex = index + 1;
+        }
+        if (moved != m_records.end())
+            moved->CompanyIndex = newIndex;
+        m_maxCompanyIndex = std::max(m_maxCompanyIndex, newIndex);
+        const auto byIndex = [](const TCompanyAmount& a, const TCompanyAmount& b) {
+            return a.CompanyIndex < b.CompanyIndex;
+        };
+        std::stable_sort(m_records.begin(), m_records.end(), byIndex);
+        return;
+    }
     TVnBolagRad* moved = FindCompanyRow(oldIndex);
     for (int i = 0; i < ChildCount(); ++i) {
         auto* row = dynamic_cast<TVnBolagRad*>(GetChild(i));
@@ -388,6 +561,13 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
 
 bool TVnAccountRow::ToggleChildren()
 {
+    if (!m_records.empty()) {
+        if (m_records.front().Visible)
+            HideChildren();
+        else
+            ShowChildren();
+        return true;
+    }
     return ToggleAllChildren();
 }
 

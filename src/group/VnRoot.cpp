@@ -166,6 +166,13 @@ TProtoEngine* TVnRoot::FindDocOfType(std::uint8_t docType) const
     return nullptr;
 }
 
+TVnRoot::TTableDocFactory TVnRoot::TableDocFactory;
+
+TProtoEngine* TVnRoot::FindTableDoc(quint8 tableKind) const
+{
+    return FindDocOfType(tableKind == 1 ? 22 : 21);
+}
+
 TProtoEngine* TVnRoot::GetCashFlowLayoutDoc()
 {
     if (TProtoEngine* doc = FindDocOfType(kDocTypeCashFlowLayout))
@@ -186,6 +193,35 @@ TProtoEngine* TVnRoot::GetCashFlowTableDoc()
     TProtoEngine* doc = m_cashFlowLayout->CreateDocument(kDocTypeCashFlowTable, *this);
     AddChild(doc);
     return doc;
+}
+
+TProtoEngine* TVnRoot::GetTableDoc(quint8 tableKind)
+{
+    TVnRowManager* layout = tableKind == 1 ? IncomeLayout() : BalanceLayout();
+    if (!layout)
+        return nullptr;
+    TProtoEngine* doc = FindTableDoc(tableKind);
+    if (!doc) {
+        if (!TableDocFactory)
+            return nullptr;
+        doc = TableDocFactory(*this, tableKind);
+        if (!doc)
+            return nullptr;
+        AddChild(doc);
+    }
+    if (IVnGridManager* grid = layout->GridManager())
+        grid->RefreshGroupCells();
+    return doc;
+}
+
+TProtoEngine* TVnRoot::GetResultTableDoc()
+{
+    return GetTableDoc(1);
+}
+
+TProtoEngine* TVnRoot::GetBalanceTableDoc()
+{
+    return GetTableDoc(0);
 }
 
 // ---- application information ----

@@ -57,6 +57,14 @@ public:
     TProtoEngine* FindDocOfType(std::uint8_t docType) const;
     TProtoEngine* GetCashFlowLayoutDoc();
     TProtoEngine* GetCashFlowTableDoc();
+    // The group-table documents (types 21 and 22, kind 0 balance sheet, 1 income statement):
+    // Get recalculates the group part of the table before it hands the document out.
+    TProtoEngine* FindTableDoc(quint8 tableKind) const;
+    TProtoEngine* GetResultTableDoc();
+    TProtoEngine* GetBalanceTableDoc();
+    // The tables library makes the table documents; it installs this at start-up.
+    using TTableDocFactory = std::function<TProtoEngine*(TVnRoot& root, quint8 tableKind)>;
+    static TTableDocFactory TableDocFactory;
 
     // The storage version of the file being read ("FileVersion"); empty for a new document.
     const QString& StoredVersion() const { return m_storedVersion; }
@@ -120,6 +128,7 @@ public:
 
 private:
     void OnApplicationEvent(int event, void* data);
+    TProtoEngine* GetTableDoc(quint8 tableKind);
     int SaveLocation(bool saveAs, bool k3) const;
     bool PrepareBureauFolder(bool& toBureau, bool& askName);
     bool ChooseSaveTarget(bool saveAs, bool k3, bool& askName);

@@ -38,13 +38,16 @@ void WalkLayoutRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
     }
 }
 
-// Every row below `row`, placement rows included, depth-first.
-void WalkAllRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
+// Every row below `row`, placement rows included (company rows unless WithoutCompanyRows),
+// depth-first.
+void WalkAllRows(TRMRow* row, const std::function<void(TRMRow*)>& action, bool withoutCompanyRows = false)
 {
+    if (withoutCompanyRows && dynamic_cast<const TVnAccountRow*>(row))
+        return;
     for (int i = 0; i < row->ChildCount(); ++i) {
         TRMRow* child = row->GetChild(i);
         action(child);
-        WalkAllRows(child, action);
+        WalkAllRows(child, action, withoutCompanyRows);
     }
 }
 
@@ -66,7 +69,8 @@ std::vector<TVnAccountRow*> AccountRows(TRMRow* root)
 // The next layout row after `row` in depth-first order, skipping account and company rows.
 TRMRow* NextLayoutRow(const TRMRow* row)
 {
-    for (int i = 0; i < row->ChildCount(); ++i) {
+    // Below a placement row there are only placement rows.
+    for (int i = 0; !IsPlacement(row) && i < row->ChildCount(); ++i) {
         if (!IsPlacement(row->GetChild(i)))
             return row->GetChild(i);
     }
@@ -388,7 +392,8 @@ void TVnRowManager::ExportSaldoRows(TAvsIndSaldoRowInfoList& list, const QString
 {
     const TVnLayoutSettings saved = GetSettings();
     SetSettings({saved.RoundKontoNo, vsNothing, false, true});
-    ForEachRow([&](TRMRow* row) {
+    // Company rows collect nothing.
+    ForEachRowButCompanyRows([&](TRMRow* row) {
         if (auto* vnRow = dynamic_cast<TVnRMRow*>(row))
             vnRow->CollectCompanyAmounts(list, companyId);
     });
@@ -456,6 +461,11 @@ void TVnRowManager::ApplyShowLevels()
 void TVnRowManager::ForEachRow(const std::function<void(TRMRow*)>& action) const
 {
     WalkAllRows(Root(), action);
+}
+
+void TVnRowManager::ForEachRowButCompanyRows(const std::function<void(TRMRow*)>& action) const
+{
+    WalkAllRows(Root(), action, true);
 }
 
 std::vector<TVnAccountRow*> TVnRowManager::PlacedAccountRows() const
@@ -635,8 +645,8 @@ void ForEachCompanyRow(TVnRMRow* row, F f)
 double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
 {
     double sum = 0;
-    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company, double ub) {
-        if (company.CompanyIndex() == companyIndex)
+    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, const QString&, double ub) {
+        if (index == companyIndex)
             sum += ub;
     });
     return Scaled(sum);
@@ -647,9 +657,9 @@ void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
     std::fill(values.begin(), values.end(), 0.0);
     // The same sums in the same order as GetCompanyValue, for every company in one pass.
     const int count = int(values.size());
-    ForEachCompanyRow(TableRowAt(tableRow), [&](const TVnBolagRad& company, double ub) {
-        if (company.CompanyIndex() >= 0 && company.CompanyIndex() < count)
-            values[size_t(company.CompanyIndex())] += ub;
+    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, const QString&, double ub) {
+        if (index >= 0 && index < count)
+            values[size_t(index)] += ub;
     });
     for (double& value : values)
         value = Scaled(value);
@@ -748,11 +758,18 @@ void TVnRowManager::OnBroadcast(int event, void* data)
         break;
     case kbcCompanyNameChanged:
         if (const auto* rec = static_cast<const TbcCompanyNameChangedRec*>(data)) {
-            ForEachRow([rec](TRMRow* row) {
-                auto* company = dynamic_cast<TVnBolagRad*>(row);
-                if (company && company->CompanyId() == rec->CompanyId)
-                    company->SetCompanyName(rec->Name);
-            });
+            // Records name the company through its placed entry; rows made of them carry the name.
+            if (const int slot = FindPlacedCompany(rec->CompanyId); slot >= 0)
+                m_placedCompanies[size_t(slot)].Name = rec->Name;
+            for (TVnAccountRow* account : PlacedAccountRows()) {
+                if (account->HoldsCompanyRecords())
+                    continue;
+                for (int i = 0; i < account->ChildCount(); ++i) {
+                    TVnBolagRad* company = account->CompanyRow(i);
+                    if (company->CompanyId() == rec->CompanyId)
+                        company->SetCompanyName(rec->Name);
+                }
+            }
         }
         break;
     case kbcCompanyAdded:
@@ -765,7 +782,8 @@ void TVnRowManager::OnBroadcast(int event, void* data)
     case kbcCompanyMoved:
         if (const auto* rec = static_cast<const TbcMovedCompanyRec*>(data)) {
             BeginUpdate();
-            ForEachRow([rec](TRMRow* row) {
+            // Only account rows renumber (company rows have no children to renumber).
+            ForEachRowButCompanyRows([rec](TRMRow* row) {
                 if (auto* vnRow = dynamic_cast<TVnRMRow*>(row))
                     vnRow->RenumberCompany(rec->OldPosition, rec->NewPosition);
             });

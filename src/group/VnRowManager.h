@@ -1,9 +1,11 @@
 #pragma once
 
+#include "System/Base/FieldNote.h"
 #include "group/AccountClass.h"
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
 
+#include <QHash>
 #include <QIODevice>
 #include <QStringList>
 #include <functional>
@@ -27,6 +29,17 @@ enum TAccountingRMSetting : int { armKostnadsslag = 0, armFunktionsind = 1 };
 // Layout classes: the account class a layout takes.
 constexpr quint8 kLayoutIncome = 0;
 constexpr quint8 kLayoutBalance = 1;
+
+// One worksheet cell kept across a rebuild of the layout: value and adjustment (kept only when
+// neither flag is set), the cell's sum and locked flags, and its field note (null when it had none).
+struct TVnCellBackup
+{
+    double Value = 0;
+    double Adjustment = 0;
+    bool Sum = false;
+    bool Locked = false;
+    std::unique_ptr<TFieldNote> Note;
+};
 
 // What a group layout needs of the worksheet (group table) it owns. The worksheet lives in a
 // higher layer and implements this; the layout forwards row changes and brackets to it and, while
@@ -72,6 +85,23 @@ public:
     // Reverses the sign of every amount of the group part (tables of older files held the income
     // statement's group amounts the other way round).
     virtual void NegateGroupPart() {}
+    // Every group amount flows again into the group totals (before a table document is handed out).
+    virtual void RefreshGroupCells() {}
+
+    // The cells of a table row's group part (every group column and its inner columns, in
+    // order) and of its total part, taken before the layout is rebuilt; the notes leave the cells.
+    virtual void TakeRowCells(int /*tableIndex*/, std::vector<TVnCellBackup>& /*groupPart*/,
+                              std::vector<TVnCellBackup>& /*totalPart*/)
+    {
+    }
+    // Writes taken cells back to the row, column by column: values (so that sums follow) where no
+    // flag was set, and the notes. Cells past the row's columns are dropped.
+    virtual void RestoreRowCells(int /*tableIndex*/, std::vector<TVnCellBackup>& /*groupPart*/,
+                                 std::vector<TVnCellBackup>& /*totalPart*/)
+    {
+    }
+    // Every cell of the group columns and of the total part becomes 0.
+    virtual void ClearGroupAndTotalParts() {}
 };
 
 // The worksheet of a layout is made by the tables library, which installs the factory at
@@ -144,6 +174,14 @@ class TVnRMRow : public TRMRow
     bool ReadOldProperty(const QString& name, const vn::StreamValue& value) override;
     void SetAccountIntervals(int setIndex, QStringList& texts) override;
 
+    // Screen drawing of the row into a layout list or a worksheet's row list (state: the
+    // kRowState flags of VnRowDrawing.h). The background starts at x 0; the caption ends at the
+    // layout's caption column unless the row is drawn into a worksheet.
+    void DrawBackground(QRect& rect, QPainter* canvas, int state) const;
+    void DrawCaption(const QRect& rect, QPainter* canvas, int state, const QString& defaultText) const;
+    // Grows the list height by the lines the wrapped caption takes.
+    void AdjustRowHeight(int& height) override;
+
     // Hides all children when the first is shown, else shows them all; false without children.
     bool ToggleAllChildren();
     // The first company row of that company index among the account rows directly below.
@@ -169,6 +207,20 @@ class TVnRootRow : public TRMRootRow
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
     void DeleteChild(int index) override;
 };
+
+// The company rows of a placed account as placement makes them: one record each, rows made of
+// them only when a caller reaches one as a row (a large group has a few hundred thousand).
+struct TCompanyAmount
+{
+    static constexpr quint32 kMaxCompany = 0xFFFF;
+    static constexpr quint32 kMaxCaption = 0x7FFF;
+    double Ub = 0;            // stored closing amount
+    qint32 CompanyIndex = 0;
+    quint16 Company = 0;      // the layout's placed company (id and name)
+    quint16 Caption : 15 = 0; // of the account row's captions
+    quint16 Visible : 1 = 0;
+};
+static_assert(sizeof(TCompanyAmount) == 16);
 
 // One company account placed on a row; its children are the company rows.
 class TVnAccountRow : public TVnRMRow
@@ -201,6 +253,7 @@ class TVnAccountRow : public TVnRMRow
     TVnBolagRad* FindCompanyRow(int companyIndex) const override;
     void RenumberCompany(int oldIndex, int newIndex) override;
     bool IsPlacementRow() const override { return true; }
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMPositions MoveTargets(const TRMRow*) const override { return 0; }
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
@@ -212,13 +265,36 @@ class TVnAccountRow : public TVnRMRow
     TVnBolagRad* CompanyRowOf(const QString& companyId, int companyIndex) const;
     // Recomputes UB as the sum of the company rows' UB.
     double SumCompanyRows();
-    // Calls F(row, its GetUB) for every company row in order. Company rows of one class under
-    // one account row show their amounts with one sign, so it is asked once, not of every row.
+    // Calls F(company index, company id, its GetUB) for every company row in order. Company rows
+    // of one class under one account row show their amounts with one sign, so it is asked once,
+    // not of every row.
     template <class F>
     void ForEachCompanyUB(F f) const;
+    // Whether the company rows are held as records (placement's own form) rather than rows.
+    bool HoldsCompanyRecords() const { return !HasRealChildren(); }
+    const std::vector<TCompanyAmount>& CompanyRecords() const { return m_records; }
+    const QString& RecordCaption(int record) const { return m_captions[m_records[size_t(record)].Caption]; }
+
+protected:
+    void MakeCompactChildrenReal() override;
+    void SetCompactChildrenVisible(bool value) override;
+    int CompactVisibleCount() const override;
 
 private:
     friend class TVnRowManager;
+    // Records: the one of that placed company and index, or -1.
+    int FindRecord(quint32 company, int companyIndex) const;
+    // Answers the new record's place; -1 (nothing added) when the company or the caption does
+    // not fit a record (more than kMaxCompany companies, kMaxCaption captions).
+    int AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible);
+    void RemoveRecord(int index);
+    // Removes the records of the placed company with CompanyIndex; an index of -1 becomes the
+    // index of the company's first record.
+    void RemoveRecordsOf(quint32 company, int& companyIndex);
+    void SyncCompactCount() { SetCompactChildCount(int(m_records.size())); }
+
+    std::vector<TCompanyAmount> m_records;
+    std::vector<QString> m_captions;
     qint32 m_accountNo = 0;
     quint8 m_accountClass = 0;
     TIntervalKinds m_kinds = 0;
@@ -244,6 +320,7 @@ class TVnBolagRad : public TVnRMRow
     void SetCompanyName(const QString& value) { m_companyName = value; }
 
     bool IsPlacementRow() const override { return true; }
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     bool CanDrag() const override { return false; }
     TRMPositions AllowedAddModes() const override { return 0; }
     bool CanDelete() const override { return false; }
@@ -264,27 +341,11 @@ class TVnBolagRad : public TVnRMRow
 
 private:
     friend class TVnRowManager;
+    friend class TVnAccountRow;
     QString m_companyId;
     qint32 m_companyIndex = 0;
     QString m_companyName;
 };
-
-template <class F>
-void TVnAccountRow::ForEachCompanyUB(F f) const
-{
-    const std::type_info* type = nullptr;
-    bool reversed = false;
-    for (int i = 0; i < ChildCount(); ++i) {
-        const TVnBolagRad* row = CompanyRow(i);
-        const std::type_info& rowType = typeid(*row);
-        if (!type || rowType != *type) {
-            type = &rowType;
-            reversed = row->ShowsReversed();
-        }
-        const double stored = row->TRMRow::GetUB();
-        f(*row, reversed ? -stored : stored);
-    }
-}
 
 // Settings that change how amounts are shown, kept and set together.
 struct TVnLayoutSettings
@@ -397,8 +458,25 @@ class TVnRowManager : public TRowManager
     // An amount too small to make a row; the same threshold whatever scale is shown.
     static bool IsNegligible(double amount);
 
+    // Company records of account rows (TCompanyAmount): the company they name, whether a row of
+    // the layout's company-row class under that account row would show its amounts reversed
+    // (ShowsReversed), and the change of a record's amount, as the row's Changed would report it.
+    const QString& PlacedCompanyId(quint32 company) const { return m_placedCompanies[company].Id; }
+    const QString& PlacedCompanyName(quint32 company) const { return m_placedCompanies[company].Name; }
+    virtual bool CompanyAmountsReversed(const TVnAccountRow&) const { return false; }
+    virtual void CompanyAmountChanged(TVnAccountRow& account, int record);
+
     // The group table.
     TVnRMRow* TableRowAt(int index);
+    // Draws the caption of table row Index as a row label of the worksheet, over the whole width.
+    void DrawTableRow(int index, const QRect& rect, int state, QPainter* canvas);
+    bool DrawingTableRow() const { return m_drawingTableRow; }
+    // The x positions of the list columns of a layout window: the caption column's right edge,
+    // the company-value column's right edge and a third edge (0 in the layout windows).
+    int CaptionRight() const { return m_captionRight; }
+    int CompanyValueRight() const { return m_companyValueRight; }
+    int ThirdColumnRight() const { return m_thirdColumnRight; }
+    void SetColumnEdges(int captionRight, int companyValueRight, int thirdColumnRight);
     int TableIndexOfRow(const TRMRow* row) const;
     void ResetTableCursor() { m_cursorRow = nullptr; m_cursorIndex = -1; }
 
@@ -417,6 +495,8 @@ class TVnRowManager : public TRowManager
     void SetSettings(const TVnLayoutSettings& settings);
     void ExportSaldoRows(TAvsIndSaldoRowInfoList& list, const QString& companyId);
     void ForEachRow(const std::function<void(TRMRow*)>& action) const;
+    // The same without the company rows (which Action would make rows of, see TCompanyAmount).
+    void ForEachRowButCompanyRows(const std::function<void(TRMRow*)>& action) const;
     int RowAcceptsAccounts(int index) const;
     int MoveRowUp(int index);
     int MoveRowDown(int index);
@@ -444,6 +524,8 @@ class TVnRowManager : public TRowManager
     double Unscaled(double amount) const;
     // An amount of the value scale rounded to the layout's decimals.
     double RoundedToDecimals(double amount) const { return RoundAmount(m_withDecimals, ValueScale(), amount); }
+    // The amount text of a row on screen: scaled, with the layout's decimals.
+    QString ScreenAmountText(double amount) const;
 
 protected:
     void SetRecalculating(bool value) { m_recalculating = value; }
@@ -498,10 +580,22 @@ private:
     };
     static constexpr size_t kAccountCacheSlots = 4096;
 
+    // A company named by company records: its id and the name its rows show.
+    struct PlacedCompany
+    {
+        QString Id;
+        QString Name;
+    };
+    // The placed company of that id, made when new; its name becomes Name.
+    quint32 PlacedCompanySlot(const QString& id, const QString& name);
+    // The placed company of that id, or -1.
+    int FindPlacedCompany(const QString& id) const;
+
     // A company as its accounts are placed: what every account of it needs, worked out once.
     struct PlacingCompany
     {
         const TJuridicalPerson* Company = nullptr;
+        quint32 Slot = 0;
         int Index = -1;
         quint8 Set = 1;
         QString Currency;
@@ -515,16 +609,24 @@ private:
     template <class F>
     void InPlacement(F&& work);
     void FlushNotConnected();
-    PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates) const;
+    PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates);
     void PlaceOne(const TAccountClass& account, const PlacingCompany& company);
     TRMRow* RowByGuid(const QString& guid);
-    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass) const;
+    // The first account row of the key with that class (any class: -1); First tells whether it
+    // is the first of the key whatever the class.
+    TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
+                                  bool* first = nullptr) const;
     void IndexAccountRow(TVnAccountRow* row);
     void RebuildAccountIndex();
     void ClearAccountIndex();
     AccountCacheSlot* AccountCacheSet(const AccountKey& key) const;
     void TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
                      double amount);
+    // The first step of TakeAccount: the company's row (or record) under the account row takes
+    // the amount; false when the company has none there.
+    bool UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, bool merge, const TAccountClass& account,
+                             const PlacingCompany& company, double amount);
+    void DeleteEmptyAccountRow(TVnAccountRow* accountRow);
     void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
     void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const PlacingCompany& company,
                         double amount);
@@ -552,6 +654,8 @@ private:
     std::unique_ptr<TVnRMNotConnectedList> m_notConnected;
     std::unique_ptr<TVnRMPosNegList> m_posNeg;
     AccountIndex m_accountIndex;
+    std::vector<PlacedCompany> m_placedCompanies;
+    QHash<QString, quint32> m_placedCompanySlots;
     std::vector<AccountCacheSlot> m_accountCache;
     // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
     TCompanyRowPool* m_companyRowPool;
@@ -568,8 +672,36 @@ private:
     bool m_subscribed = false;
     bool m_translationFailed = false;
     bool m_recalculating = false;
+    bool m_drawingTableRow = false;
+    int m_captionRight = 0;
+    int m_companyValueRight = 0;
+    int m_thirdColumnRight = 0;
     bool m_closingUpdate = false;
 };
+
+template <class F>
+void TVnAccountRow::ForEachCompanyUB(F f) const
+{
+    if (!m_records.empty()) {
+        const TVnRowManager* layout = VnLayout();
+        const bool reversed = layout && layout->CompanyAmountsReversed(*this);
+        for (const TCompanyAmount& record : m_records)
+            f(int(record.CompanyIndex), layout->PlacedCompanyId(record.Company), reversed ? -record.Ub : record.Ub);
+        return;
+    }
+    const std::type_info* type = nullptr;
+    bool reversed = false;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const TVnBolagRad* row = CompanyRow(i);
+        const std::type_info& rowType = typeid(*row);
+        if (!type || rowType != *type) {
+            type = &rowType;
+            reversed = row->ShowsReversed();
+        }
+        const double stored = row->TRMRow::GetUB();
+        f(int(row->CompanyIndex()), row->CompanyId(), reversed ? -stored : stored);
+    }
+}
 
 // Registers the group layout classes for component streams.
 void RegisterVnRowManagerClasses();

@@ -14,6 +14,8 @@
 #include "platform/Messages.h"
 #include "shell/VnApp.h"
 #include "shell/VnGroupServices.h"
+#include "tables/ReCreateLayouts.h"
+#include "tables/ui/ReCreateRowmanagerForm.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -68,9 +70,14 @@ template <class Layout>
 void ShowTableOfLayout(TVnApp& app, Layout* layout, int tableType, const QString& layoutAction)
 {
     int page = 0;
-    if (layout && layout->CheckBeforeTable(page))
-        ShowGroupView(app, nullptr, tableType, kWorkflowGroupStatements);
-    else {
+    if (layout && layout->CheckBeforeTable(page)) {
+        // The group root hands out the table's document once its group part is recalculated.
+        TVnRoot* root = GetVnGroupRoot();
+        TProtoEngine* table = !root ? nullptr
+                              : tableType == kDocTypeResultTable ? root->GetResultTableDoc()
+                                                                 : root->GetBalanceTableDoc();
+        ShowGroupView(app, table, tableType, kWorkflowGroupStatements);
+    } else {
         QueueShellAction(layoutAction);
         if (TVnRoot* root = GetVnGroupRoot())
             VnGroupServices().SetWorkflowKind(*root, kWorkflowGroupStatements);
@@ -324,6 +331,28 @@ void ShowTableBalanceRowManagerActionExecute(TVnApp& app)
     if (root)
         ShowTableOfLayout(app, root->GetBalanceLayout(), kDocTypeBalanceTable,
                           QStringLiteral("ShowBalanceRowmanagerAction"));
+}
+
+void ReCreateRowManagerActionExecute(TVnApp& app, bool& refreshAfterCompanyList)
+{
+    TVnRoot* root = GetVnGroupRoot();
+    auto* wm = dynamic_cast<TWindowManager*>(app.WindowManager());
+    bool income = false, balance = false, cashFlow = false;
+    if (!root || !ExecuteReCreateRowmanagerDialog(wm ? wm->MainForm() : nullptr, income, balance, cashFlow))
+        return;
+    if (wm)
+        wm->CloseAllMonitors();
+    ReCreateRowManagers(*root, income, balance, cashFlow);
+    refreshAfterCompanyList = true;
+    QueueShellAction(kShowCompanyListAction);
+}
+
+TVnActionState ReCreateRowManagerActionUpdate(TVnApp&)
+{
+    // Hidden since creation; nothing shows it again.
+    TVnActionState state = EnabledWhen(GetVnGroupRoot() != nullptr);
+    state.Visible = false;
+    return state;
 }
 
 void ShowTableNotesActionExecute(TVnApp& app)

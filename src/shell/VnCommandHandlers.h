@@ -87,6 +87,11 @@ void ShowCashflowActionExecute(TVnApp& app);
 // The table when its layout is ready for it; else the layout's action is queued.
 void ShowTableIncomeRowmanagerActionExecute(TVnApp& app);
 void ShowTableBalanceRowManagerActionExecute(TVnApp& app);
+// The re-create dialog; when confirmed the windows close, the chosen layouts are made again from
+// their template with their reference values, and the company list is queued.
+void ReCreateRowManagerActionExecute(TVnApp& app, bool& refreshAfterCompanyList);
+// Hidden always; enabled while a group document is current.
+TVnActionState ReCreateRowManagerActionUpdate(TVnApp& app);
 void ShowTableNotesActionExecute(TVnApp& app);
 void ShowTableCashFlowActionExecute(TVnApp& app);
 void ShowNotesActionExecute(TVnApp& app);

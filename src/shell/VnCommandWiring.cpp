@@ -137,6 +137,11 @@ void WireGroupViews(TVnResourceDataModule& module)
     for (const auto& [name, execute] : views)
         module.SetExecuteHandler(QLatin1String(name), OnApp([execute = execute](TVnApp& app, TVnAction&) { execute(app); }));
     SetStateHandler(module, QStringLiteral("ShowNotesActionUpdate"), QString(), ShowNotesActionUpdate);
+    module.SetExecuteHandler(QStringLiteral("ReCreateRowManagerActionExecute"),
+                             OnApp([&module](TVnApp& app, TVnAction&) {
+                                 ReCreateRowManagerActionExecute(app, module.RefreshAfterCompanyList);
+                             }));
+    SetStateHandler(module, QStringLiteral("ReCreateRowManagerActionUpdate"), QString(), ReCreateRowManagerActionUpdate);
 }
 
 } // namespace

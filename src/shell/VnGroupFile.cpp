@@ -14,6 +14,7 @@
 #include "group/CompanyList.h"
 #include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
+#include "group/VnConsolidatedDataXml.h"
 #include "group/VnGlo.h"
 #include "group/VnRoot.h"
 #include "group/VnRootSave.h"
@@ -145,6 +146,14 @@ TVnRoot* TVnApp::LoadGroupFile(const QString& folder, const QString& name, const
     if (root->IsBureauDocument())
         services.NotifyDocumentOpened(clientId, file.absoluteFilePath());
     m_lastOpenedK3 = companies && companies->IsK3Group();
+    // Companies whose files changed since their last update are offered once (while the setting
+    // is on). A file that cannot be used is reported; the group opened stays open, or one damaged
+    // company file would keep the user out of the group.
+    try {
+        CheckCompanyFileUpdates(*root);
+    } catch (const std::exception& e) {
+        TvShowMsgFmt(QStringLiteral("F2503"), kMsgOpenFailed, {ExceptionText(e)});
+    }
     return root;
 }
 

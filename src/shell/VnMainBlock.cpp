@@ -30,6 +30,7 @@
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
+#include "tables/ui/TablesUiLibrary.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -52,6 +53,7 @@ void RegisterLibraries()
     RegisterFrameworkDc();
     RegisterGroup();
     RegisterTables();
+    RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
     RegisterImport();

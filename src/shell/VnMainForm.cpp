@@ -538,10 +538,14 @@ void TVnMainForm::HandleWindowCommand(TMessage& message)
         message.Msg = 0;
         return;
     }
-    // Commands that did not come from the tool bar also reach the running modal monitor.
+    // Commands that did not come from the tool bar also reach the running modal monitor; without
+    // one, the docked view takes them as under the framework's main window (the worksheet's edit
+    // and clear commands, the form view's commands).
     TWindowManager* wm = TWindowManager::Current();
     if (TProtoMonitor* modal = wm ? wm->RunningModalMonitor() : nullptr)
         modal->WndProc(message);
+    else if (TProtoMonitor* view = ActiveView(); view && message.Msg == kWmCommand)
+        view->WndProc(message);
 }
 
 // ---- host interface ----

@@ -126,6 +126,9 @@ public:
     void MoveTableRow(int fromRow, int toRow) override { MoveRow(fromRow, toRow); }
     bool HasTotalAmounts(int row) const override { return !PeriodColumnsEmptyAtRow(row); }
     void DebugDump(QStringList& lines) const override { WriteState(lines); }
+    void TakeRowCells(int row, std::vector<TVnCellBackup>& groupPart, std::vector<TVnCellBackup>& totalPart) override;
+    void RestoreRowCells(int row, std::vector<TVnCellBackup>& groupPart, std::vector<TVnCellBackup>& totalPart) override;
+    void ClearGroupAndTotalParts() override;
 
     // ---- other operations ----
     void ClearGroupColumns();
@@ -133,7 +136,7 @@ public:
     void ClearTotalColumns();
     void ClearPeriodResultRow();
     // Every group amount flows again into the group total.
-    void RefreshGroupCells();
+    void RefreshGroupCells() override;
     void SetStandardColumnWidths();
     void WriteState(QStringList& lines) const;
     static QString NewGuidString();

@@ -4,6 +4,7 @@
 #include "tables/IncomeGM.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "group/VnRoot.h"
+#include "tables/VnTableDoc.h"
 
 void RegisterTables()
 {
@@ -17,4 +18,5 @@ void RegisterTables()
     SetCashFlowLayoutFactory([](TVnRoot* root) -> std::unique_ptr<IVnCashFlowLayout> {
         return std::make_unique<TVnCashflowRowManager>(root);
     });
+    RegisterTableDocumentFactory();
 }

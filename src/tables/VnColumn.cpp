@@ -537,6 +537,28 @@ void TVnColumn::LoadFromStream(TGroupReader& reader, const QString& version)
         m_cells[size_t(i)].LoadFromStream(reader);
 }
 
+void TVnColumn::WriteHeader(TGroupWriter& writer) const
+{
+    writer.WriteShortString(m_id);
+    WriteTexts(writer);
+    WriteTail(writer, m_reserved, m_width, m_comments);
+    m_periodStart.WriteToStream(writer.Stream());
+    m_periodEnd.WriteToStream(writer.Stream());
+}
+
+void TVnColumn::ReadHeader(TGroupReader& reader)
+{
+    m_id = reader.ReadShortString();
+    ReadTexts(reader);
+    m_reserved = reader.ReadByte();
+    m_width = reader.ReadInt32();
+    m_comments = ReadStrings(reader);
+    if (reader.BytesLeft() < 8)
+        reader.Fail(QStringLiteral("the stream ended early"));
+    m_periodStart.ReadFromStream(reader.Stream());
+    m_periodEnd.ReadFromStream(reader.Stream());
+}
+
 // ---------------------------------------------------------------------------------------------
 // TVnSumColumn
 

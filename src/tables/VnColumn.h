@@ -148,6 +148,10 @@ public:
     bool Visible() const { return m_visible; }
     virtual void SaveToStream(TGroupWriter& writer) const;
     virtual void LoadFromStream(TGroupReader& reader, const QString& version);
+    // The column's header record: id, texts, width, comments and period, without cells. It keeps
+    // a reference-period column while its layout is made again.
+    void WriteHeader(TGroupWriter& writer) const;
+    void ReadHeader(TGroupReader& reader);
     // Starts feeding SumColumn (nothing when the column already feeds one).
     void AddToSum(TVnSumColumn* sumColumn);
     // Sets every cell to 0 (so all sums drop the column's amounts), unregisters the column from

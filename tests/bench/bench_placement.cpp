@@ -216,9 +216,12 @@ int main(int argc, char* argv[])
 
     int accountRows = 0;
     int companyRows = 0;
-    layout.ForEachRow([&](TRMRow* row) {
-        accountRows += dynamic_cast<TVnAccountRow*>(row) ? 1 : 0;
-        companyRows += dynamic_cast<TVnBolagRad*>(row) ? 1 : 0;
+    // Counted without making rows of the company records (a walk through every row would).
+    layout.ForEachRowButCompanyRows([&](TRMRow* row) {
+        if (dynamic_cast<TVnAccountRow*>(row)) {
+            ++accountRows;
+            companyRows += row->ChildCount();
+        }
     });
 
     timer.restart();

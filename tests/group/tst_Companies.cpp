@@ -6,6 +6,8 @@
 #include "group/Ownership.h"
 #include "System/Base/DateRules.h"
 
+#include "group/ConsolidatedDataXml.h"
+
 #include <QTest>
 
 using namespace grouptest;
@@ -37,7 +39,8 @@ std::unique_ptr<TJuridicalPerson> SampleCompany(IGroupRoot* root)
     c->ConsolidatedFileTime = "2022-02-15 12:30:00";
     c->ConsolidatedStamp = 123456;
     c->ConsolidatedPeriod = "01012021-31122021";
-    c->NotesXml = "<Notes/>";
+    c->Notes().AddNote()->SetId("Note 1");
+    c->Notes().GetNote(0)->SetName(QStringLiteral("Varige driftsmidler \u20AC \u0151"));
     c->SourceKind = kSourceYearEnd;
     c->SetAcquisitionDate("2019-06-30");
     TSortedAccountList accounts(root);
@@ -67,7 +70,12 @@ class TstCompanies : public QObject
     Q_OBJECT
 private slots:
     // Dates are read and written by the shipped date rules.
-    void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
+    // The notes are read by element classes registered at start-up.
+    void initTestCase()
+    {
+        GetDateRules().Load(1044, vntest::BuildProgramDir());
+        RegisterConsolidatedDataXmlClasses();
+    }
 
     void companyRecordRoundTripsByteForByte()
     {
@@ -93,7 +101,10 @@ private slots:
         QVERIFY(!read.FindAccountByNumber(99));
         QCOMPARE(read.SpecialRows().YearResultIntervalsText(), QStringLiteral("2099,8999"));
         QCOMPARE(read.SourceKind, uint8_t(kSourceYearEnd));
-        QCOMPARE(read.NotesXml, QStringLiteral("<Notes/>"));
+        QCOMPARE(read.NoteCount(), 1);
+        QVERIFY(read.FindNote(QStringLiteral("Note 1")));
+        // A character outside the 8-bit code page survives as a reference.
+        QCOMPARE(read.GetNote(0)->Name(), QStringLiteral("Varige driftsmidler \u20AC \u0151"));
         QCOMPARE(read.UseCount, 0);
         QCOMPARE(CompanyBytes(read), stored);
     }

@@ -340,11 +340,10 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("queued");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("ready") << false << kNo << QStringList{} << QStringList{"view 22", "workflow 1"};
+        QTest::newRow("ready") << false << kNo << QStringList{} << QStringList{"workflow 1"};
         QTest::newRow("not connected, go to the layout")
             << true << kGroupAnswerYes << QStringList{"ShowIncomeRowmanagerAction"} << QStringList{"workflow 1"};
-        QTest::newRow("not connected, show the table")
-            << true << kNo << QStringList{} << QStringList{"view 22", "workflow 1"};
+        QTest::newRow("not connected, show the table") << true << kNo << QStringList{} << QStringList{"workflow 1"};
     }
     void tableWaitsForItsLayout()
     {
@@ -377,6 +376,9 @@ private slots:
         QCOMPARE(asked, unconnected ? QStringList{"74"} : QStringList{});
         QCOMPARE(app->queue.names, queued);
         QCOMPARE(app->services.calls, calls);
+        // The table shown is the group root's own table document.
+        if (queued.isEmpty())
+            QCOMPARE(app->WindowManager()->ActiveDocType(), 22);
     }
 };
 

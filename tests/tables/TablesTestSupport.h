@@ -4,7 +4,13 @@
 // the worksheet's own writer), a statement layout whose BuildGrid sets a simple sum structure,
 // and a group with both worksheets open.
 
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "common/TestSupport.h"
+#include "group/ConsolidatedDataXml.h"
 #include "group/GroupMessages.h"
+#include "group/NoConsolidatedDataVantrolXml.h"
+#include "group/VnArchiveEntries.h"
 #include "group/PlacementTestSupport.h"
 #include "group/VnRowManager.h"
 #include "tables/BalanceGM.h"
@@ -21,6 +27,21 @@ namespace tabletest {
 
 // The GUID of the eliminations row of the test layouts.
 inline const QString kElimId = QStringLiteral("{0B5C6E2A-1111-4222-8333-944455556666}");
+
+// What saving and reading group files needs: the program folder, the worksheets, the group-file
+// entries with the consolidated-data classes, the application code and version, and the settings
+// (the save folder is one of them). cleanupTestCase frees the settings again.
+inline void SetUpGroupFiles()
+{
+    vntest::UseBuildProgramDir();
+    RegisterTables();
+    RegisterGroupEntries();
+    RegisterConsolidatedDataXmlClasses();
+    RegisterNoConsolidatedDataVantrolXmlClasses();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+}
 
 // Message texts as "m<number>", so a test sees which message a caption came from.
 class MessageTexts

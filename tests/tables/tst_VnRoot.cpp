@@ -281,16 +281,7 @@ class TstVnRoot : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterGroupEntries();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        // The save folder is a setting.
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
+    void initTestCase() { SetUpGroupFiles(); }
     void cleanupTestCase() { TZOLSettings::FreeInstance(); }
 
     void constructionMakesCompanyListFirstAndNoLayouts()
@@ -335,7 +326,8 @@ private slots:
             QVERIFY2(before.Payloads[i] == after.Payloads[i], qPrintable(before.Types[i]));
         QCOMPARE(before.Descriptions, QStringList(10, QString()));
         QCOMPARE(before.Streams, QList<int>(10, 1));
-        QVERIFY(before.Payloads[8].isEmpty());
+        // The group's own consolidated data, made again from the figures on every save.
+        QVERIFY(before.Payloads[8].startsWith("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\r\n<ConsolidatedData "));
 
         // The group entries come after the framework's, in their order.
         reopened.UnlockDocumentFile();

@@ -56,6 +56,13 @@ enum TDuzoControlCommand : quint8 {
     dcColumnVisibilityChanged = 34,
 };
 
+// Navigation kinds of TNavigateParam and TNavigateEndlessParam.
+enum TNavigateKind : int {
+    nkEnter = 1, nkBack = 2, nkUp = 3, nkDown = 4, nkLeft = 5, nkRight = 6, nkTab = 7, nkShiftTab = 8,
+    nkScrollUp = 9, nkScrollDown = 10, nkScrollLeft = 11, nkScrollRight = 12, nkPageUp = 13, nkPageDown = 14,
+    nkHome = 15, nkEnd = 16, nkInsertRow = 17, nkDeleteRow = 18,
+};
+
 // Commands of IControlOwner::Notify.
 enum TControlOwnerCommand : quint8 {
     ocGetFlyWeight = 0,
@@ -112,6 +119,7 @@ class TSetEndlessHeaderParam : public TObject
 public:
     QString First; // always empty
     QString Text;
+    int Position = 0; // the cell position of the column
 };
 
 class TSetFieldVisibleParam : public TObject

@@ -55,7 +55,7 @@ private slots:
             vn::ReadComponentBinary(GetDuzoPackageData().GetDFMStream(QStringLiteral("K1-2"))->data());
         const vn::StreamObject& rows = page2.Children.at(0);
         QCOMPARE(IntegerProperty(rows, QStringLiteral("RowCountAddress")), NodeNumber(k1, QStringLiteral("sid2 Rows RowCount")));
-        QCOMPARE(IntegerProperty(rows.Children.at(0), QStringLiteral("ValueAddress")), 55);
+        QCOMPARE(IntegerProperty(rows.Children.at(0).Children.at(0), QStringLiteral("ValueAddress")), 55);
         // The declared CurrField of page 2 keeps its number.
         QCOMPARE(IntegerProperty(page2, QStringLiteral("CurrentField")), 51);
     }

@@ -14,6 +14,21 @@ bool StoredWhenColored(const vn::Reflectable& object)
 
 } // namespace
 
+void TBevelCtrl::AddBevelProperties(vn::ClassInfo& c)
+{
+    using T = TBevelCtrl;
+    using vn::MakeProperty;
+    using vn::PropKind;
+    c.Add(MakeProperty("Shape", PropKind::Integer, &T::Shape, &T::SetShape)).WithDefault(0);
+    c.Add(MakeProperty("Style", PropKind::Enumeration, &T::Style, &T::SetStyle))
+        .WithNames({"bvlRaised", "bvlLowered", "bvlLoweredBlack", "bvlLowered3D", "bvlColored", "bvlInvisible"})
+        .WithDefault(bvlLowered);
+    c.Add(MakeProperty("BevelColor", PropKind::Enumeration, &T::BevelColor, &T::SetBevelColor))
+        .WithNames({"bcColor1", "bcColor2", "bcColor3"})
+        .WithStored(StoredWhenColored);
+    c.Add(MakeProperty("UseDots", PropKind::Boolean, &T::UseDots, &T::SetUseDots)).WithStored(StoredWhenColored);
+}
+
 const vn::ClassInfo& TBevelCtrl::StaticClassInfo()
 {
     static const vn::ClassInfo info = [] {
@@ -26,14 +41,7 @@ const vn::ClassInfo& TBevelCtrl::StaticClassInfo()
         c.Add(MakeProperty("Align", PropKind::Enumeration, &T::Align, &T::SetAlign))
             .WithNames({"alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom"})
             .WithDefault(0);
-        c.Add(MakeProperty("Shape", PropKind::Integer, &T::Shape, &T::SetShape)).WithDefault(0);
-        c.Add(MakeProperty("Style", PropKind::Enumeration, &T::Style, &T::SetStyle))
-            .WithNames({"bvlRaised", "bvlLowered", "bvlLoweredBlack", "bvlLowered3D", "bvlColored", "bvlInvisible"})
-            .WithDefault(bvlLowered);
-        c.Add(MakeProperty("BevelColor", PropKind::Enumeration, &T::BevelColor, &T::SetBevelColor))
-            .WithNames({"bcColor1", "bcColor2", "bcColor3"})
-            .WithStored(StoredWhenColored);
-        c.Add(MakeProperty("UseDots", PropKind::Boolean, &T::UseDots, &T::SetUseDots)).WithStored(StoredWhenColored);
+        AddBevelProperties(c);
         return c;
     }();
     return info;

@@ -29,6 +29,9 @@ public:
 
     void Assign(const TBevelCtrl& source);
     QStringList GetProperties() const;
+    // The published bevel properties: Shape, Style (stored default lowered), BevelColor and
+    // UseDots (stored only for the coloured style); shared with the panels.
+    static void AddBevelProperties(vn::ClassInfo& info);
 
 protected:
     void PaintControl(QPainter& painter) override;

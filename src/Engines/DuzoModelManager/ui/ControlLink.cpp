@@ -10,6 +10,7 @@
 #include "Engines/DuzoModelManager/DuzoCommandQueues.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 
+#include <QEvent>
 #include <QPainter>
 #include <QVariant>
 #include <QWidget>
@@ -64,6 +65,43 @@ void TControlLink::SendNavigateInfo(TSetNavigateInfoParam& info) const
 {
     if (Owner)
         Owner->Notify(ocSetNavigateInfo, &info);
+}
+
+void TControlLink::SendControlInfo(IDuzoControl* control, QWidget* widget, bool tabStop, quint32 enterOrder,
+                                   bool disabled) const
+{
+    if (!Owner)
+        return;
+    TSetNavigateInfoParam info;
+    info.FieldNo = quint16(control->GetFieldNo());
+    info.TabStop = tabStop;
+    info.EnterOrder = quint16(enterOrder);
+    info.Disabled = disabled;
+    info.Control = control;
+    info.ParentFieldNo = EnclosingPanelFieldNo(widget);
+    SetNavigateBounds(info, widget, widget->geometry());
+    Owner->Notify(ocSetNavigateInfo, &info);
+}
+
+void NotifyOwnerOfEvent(IControlOwner* owner, const QWidget* widget, const QEvent* event)
+{
+    if (!owner || !widget->isVisible())
+        return;
+    TNotifyMessageParam message;
+    message.Msg = quint32(event->type());
+    NotifyOwnerMessage(owner, message);
+}
+
+bool TControlLink::ApplyControlState(TPageControl& widget, IDuzoControl* control, int enabledAddress,
+                                     int visibleAddress, bool tabStop, quint32 enterOrder) const
+{
+    const bool enabled = Answer(enabledAddress, widget.Enabled());
+    const bool visible = Answer(visibleAddress, widget.Visible());
+    widget.SetEnabled(enabled);
+    widget.SetVisible(visible);
+    SendControlInfo(control, &widget, tabStop, enterOrder, !(enabled && visible));
+    widget.update();
+    return enabled;
 }
 
 quint16 EnclosingPanelFieldNo(const QWidget* control)
@@ -181,4 +219,20 @@ void PaintControlOutline(QPainter& painter, const QRect& rect, const QString& fi
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, fieldName);
     painter.restore();
+}
+
+bool ReadSruProperty(const char* className, const QString& name, const vn::StreamValue& value, TSRUCtrl& sru)
+{
+    if (name.compare(u"SRUData", Qt::CaseInsensitive) != 0)
+        return false;
+    if (value.Type != vn::ValueType::Binary)
+        throw vn::EReadError(QStringLiteral("Error reading %1.SRUData: Invalid property value").arg(QLatin1String(className)));
+    ReadSruBlock(sru, value.Bytes);
+    return true;
+}
+
+void WriteSruProperty(std::vector<vn::StreamProperty>& out, const TSRUCtrl& sru)
+{
+    if (sru.SruNo > 0)
+        out.push_back({QStringLiteral("SRUData"), vn::StreamValue::BinaryData(WriteSruBlock(sru))});
 }

@@ -2,11 +2,14 @@
 
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/DuzoViewBridge.h"
+#include "Engines/DuzoModelManager/PageControlData.h"
+#include "platform/ComponentStream.h"
 
 #include <QFont>
 
 class QPainter;
 class QWidget;
+class TPageControl;
 class TVifBaseColorMap;
 
 // The colour map and flat look of the visual style in force.
@@ -33,6 +36,13 @@ public:
     bool Answer(int address, bool current, int row = -1) const;
     // Sends owner command 4 when an owner is bound.
     void SendNavigateInfo(TSetNavigateInfoParam& info) const;
+    // Sends owner command 4 for a control that stands on the page or a panel by itself: its field,
+    // its bounds on the page and the panel around it.
+    void SendControlInfo(IDuzoControl* control, QWidget* widget, bool tabStop, quint32 enterOrder, bool disabled) const;
+    // Such a control takes the engine's enabled and visible answers and reports itself; answers
+    // whether it is enabled.
+    bool ApplyControlState(TPageControl& widget, IDuzoControl* control, int enabledAddress, int visibleAddress,
+                           bool tabStop, quint32 enterOrder) const;
     // Asks the owner, when one is bound, to make control the current field.
     void AskForFocus(IDuzoControl* control, int fieldNo) const;
     // A copy of the form's address naming attribute attr; none without a form address.
@@ -57,6 +67,9 @@ QFont ScaledStyleFont(int textStyle, int scale);
 void PaintControlOutline(QPainter& painter, const QRect& rect, const QString& fieldName, const QFont& font,
                          const QColor& color, Qt::PenStyle style);
 
+// Hands an event of a visible control's window to its owner as a window message, before the
+// control handles it.
+void NotifyOwnerOfEvent(IControlOwner* owner, const QWidget* widget, const QEvent* event);
 // The field number of the nearest panel control around the widget, 0 when none.
 quint16 EnclosingPanelFieldNo(const QWidget* control);
 // The endless control a control of an endless column answers to (the column's parent), or null.
@@ -67,3 +80,8 @@ int EndlessSerialNumber(IDuzoControl* endless);
 void SetNavigateBounds(TSetNavigateInfoParam& info, const QWidget* control, QRect bounds);
 // The field's name and value address as the ident mode shows them: "F7/7".
 QString IdentText(const QString& fieldName, int valueAddress);
+
+// The SRU block a control stores as its "SRUData" property: read when the name is that one (false
+// for other names), written when the block has a number.
+bool ReadSruProperty(const char* className, const QString& name, const vn::StreamValue& value, TSRUCtrl& sru);
+void WriteSruProperty(std::vector<vn::StreamProperty>& out, const TSRUCtrl& sru);

@@ -1,5 +1,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 
+#include "Engines/DuzoModelManager/VifStyleManager.h"
+
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoModelManager/CtlType.h"
 #include "Engines/DuzoModelManager/DuzoCommandQueues.h"
@@ -18,6 +20,7 @@
 #include <QPrinter>
 #include <QGridLayout>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -184,6 +187,7 @@ void TDuzoView::Activate()
         m_fieldEditor = std::make_unique<TFieldFlyWeight>(this, this, m_options->ControlStyle);
         m_toggleEditor = std::make_unique<TToggleFlyWeight>(this, this);
         m_speedEditor = std::make_unique<TSpeedFlyWeight>(this, this);
+        m_comboEditor = std::make_unique<TComboFlyWeight>(this, this, m_options->ControlStyle);
     }
     GetDuzoInterface().Observers().Add(m_engineObserver.get());
     ShowPage(qMax(m_options->StartPage, 1));
@@ -313,6 +317,7 @@ QObject* TDuzoView::FlyWeight(int kind) const
     case fwField: return m_fieldEditor.get();
     case fwToggle: return m_toggleEditor.get();
     case fwSpeed: return m_speedEditor.get();
+    case fwCombo: return m_comboEditor ? m_comboEditor->GetComboBox() : nullptr;
     default: return nullptr;
     }
 }
@@ -325,12 +330,15 @@ void TDuzoView::ReleaseFlyWeights()
         m_toggleEditor->Release();
     if (m_speedEditor)
         m_speedEditor->Release();
+    if (m_comboEditor)
+        m_comboEditor->Release();
 }
 
 void TDuzoView::MoveFlyWeightsTo(QWidget* page)
 {
+    QWidget* combo = m_comboEditor ? m_comboEditor->GetComboBox() : nullptr;
     for (QWidget* editor : {static_cast<QWidget*>(m_fieldEditor.get()), static_cast<QWidget*>(m_toggleEditor.get()),
-                            static_cast<QWidget*>(m_speedEditor.get())})
+                            static_cast<QWidget*>(m_speedEditor.get()), combo})
         if (editor) {
             const bool visible = editor->isVisible();
             editor->setParent(page);
@@ -365,6 +373,18 @@ void TDuzoView::focusInEvent(QFocusEvent* event)
 void TDuzoView::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::StyleChange && type != QEvent::PaletteChange && type != QEvent::ThemeChange)
+        return;
+    // A change of the desktop's look arrives as a burst of events: the page styles are renewed once.
+    if (m_themeChangePending)
+        return;
+    m_themeChangePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_themeChangePending = false;
+        TVifStyleManager::GetInstance().ReapplyStyle();
+        if (m_proxy)
+            m_proxy->ThemeChanged();
         update();
+    });
 }

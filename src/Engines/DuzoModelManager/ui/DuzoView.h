@@ -16,6 +16,7 @@ class QToolButton;
 class TDuzoModel;
 class TDuzoViewCommands;
 class TDuzoViewFeCommands;
+class TComboFlyWeight;
 class TFieldFlyWeight;
 class TFormProxy;
 class TNavigator;
@@ -128,6 +129,8 @@ private:
     std::unique_ptr<TFieldFlyWeight> m_fieldEditor;
     std::unique_ptr<TToggleFlyWeight> m_toggleEditor;
     std::unique_ptr<TSpeedFlyWeight> m_speedEditor;
+    std::unique_ptr<TComboFlyWeight> m_comboEditor;
+    bool m_themeChangePending = false;
     std::vector<bool> m_pageHasTab;
     IDuzoControl* m_currentControl = nullptr;
     bool m_inActivate = false;

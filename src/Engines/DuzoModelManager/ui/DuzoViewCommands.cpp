@@ -20,6 +20,7 @@
 #include <QDialogButtonBox>
 #include <QKeyEvent>
 #include <QScreen>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -148,6 +149,7 @@ void TDuzoViewCommands::SetEndlessHeader(int field, const QString& text)
     if (IDuzoControl* control = m_view.Navigator().GetControl(field & 0xFFFF)) {
         TSetEndlessHeaderParam param;
         param.Text = text;
+        param.Position = field;
         control->Execute(dcSetEndlessHeader, &param);
     }
 }
@@ -281,12 +283,35 @@ void TDuzoViewModalForm::showEvent(QShowEvent* event)
         return;
     const bool buttons = view->Proxy() && view->Proxy()->ModalPanelButtons() != TFormProxy::mpbNone;
     Buttons->setVisible(buttons);
-    QSize size = view->FitSize(2, buttons ? Buttons->sizeHint().height() : 0);
-    if (const QScreen* shown = screen()) {
-        const QRect area = shown->availableGeometry();
-        size = size.boundedTo(QSize(area.width(), area.height() - 60));
+    const QSize client = view->FitSize(2, buttons ? Buttons->sizeHint().height() : 0);
+    const QScreen* shown = screen();
+    if (!shown) {
+        resize(client);
+        return;
     }
-    resize(size);
+    const QSize frame = frameGeometry().size() - geometry().size();
+    bool scrolls = false;
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    resize(FitFormSize(client, frame, shown->availableGeometry(), bar, scrolls) - frame);
+    // A page that fits does not scroll at all.
+    const Qt::ScrollBarPolicy policy = scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    if (TFormProxy* proxy = view->Proxy()) {
+        proxy->setHorizontalScrollBarPolicy(policy);
+        proxy->setVerticalScrollBarPolicy(policy);
+    }
+}
+
+QSize FitFormSize(QSize client, QSize frame, const QRect& workArea, int scrollBarWidth, bool& scrolls)
+{
+    const QSize wanted = client + frame;
+    const QSize room(workArea.width(), workArea.height() - 60);
+    scrolls = wanted.width() > room.width() || wanted.height() > room.height();
+    if (!scrolls)
+        return wanted;
+    QSize size = wanted.boundedTo(room);
+    if (wanted.height() > room.height())
+        size.setWidth(qMin(size.width() + scrollBarWidth, workArea.width()));
+    return size;
 }
 
 bool TDuzoViewModalForm::focusNextPrevChild(bool)

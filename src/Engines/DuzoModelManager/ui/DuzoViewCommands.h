@@ -110,5 +110,10 @@ protected:
     void reject() override;
 };
 
+// The size a window takes to show a page whole: the page's client size plus the frame, bounded by
+// the work area (its height less 60 pixels). A cut height makes room for a vertical scroll bar;
+// scrolls tells whether the page must scroll.
+QSize FitFormSize(QSize client, QSize frame, const QRect& workArea, int scrollBarWidth, bool& scrolls);
+
 // Installs the form view as the view of the forms-engine models.
 void InstallDuzoViewFactory();

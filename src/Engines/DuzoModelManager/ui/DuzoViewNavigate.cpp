@@ -17,12 +17,6 @@ int CellField(int cell)
     return cell & 0xFFFF;
 }
 
-// Navigation kinds of TNavigateParam.
-enum : int {
-    nkEnter = 1, nkBack = 2, nkUp = 3, nkDown = 4, nkLeft = 5, nkRight = 6, nkTab = 7, nkShiftTab = 8,
-    nkScrollUp = 9, nkScrollDown = 10, nkScrollLeft = 11, nkScrollRight = 12, nkPageUp = 13, nkPageDown = 14,
-    nkHome = 15, nkEnd = 16,
-};
 
 } // namespace
 

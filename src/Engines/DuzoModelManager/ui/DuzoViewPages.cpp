@@ -54,6 +54,8 @@ void TDuzoView::ShowPage(int page)
     m_bridge->SetPage(page);
     m_queryPanel->setVisible(IsQueryDocument() && !m_options->IsModal);
     LoadPage(m_bridge->GetPageKey());
+    if (m_options->ShowExtraInfo)
+        m_proxy->AddExtraInfo();
     if (m_options->SingleBorder)
         m_proxy->setFrameShape(QFrame::Box);
     if (!m_options->PrintOnly)
@@ -112,6 +114,7 @@ void TDuzoView::LoadPage(const QString& key)
     m_proxy->SetBridge(m_bridge);
     m_proxy->Execute(dcInit, &init);
     InitPageControls(m_proxy->Page(), init);
+    m_proxy->LayoutPanels();
     UpdateTitle();
     MoveFlyWeightsTo(m_proxy->Page());
 }

@@ -169,6 +169,9 @@ public:
     // --- TParentFieldCtrl ---
     void CalcFieldSize() override;
     void SetInColumn(bool inColumn) override;
+    void PaintCell(QPainter& painter, const QRect& rect, int row) override { DrawValue(painter, rect, row); }
+    bool CellEnabled() override { return m_link.Answer(m_enabledAddress, Enabled(), EndlessRow()); }
+    bool CellTabStop() const override { return m_tabStop; }
     void SetColumn(int index) { m_columnIndex = index; }
     void SetColumnHidden(bool hidden) { m_columnHidden = hidden; }
     bool ColumnHidden() const { return m_columnHidden; }

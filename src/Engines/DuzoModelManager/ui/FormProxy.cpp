@@ -4,10 +4,13 @@
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "Engines/DuzoModelManager/ui/BackgroundPicture.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/EndlessCtrl.h"
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
+#include "Engines/DuzoModelManager/ui/PanelCtrl.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 
+#include <QChildEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -119,6 +122,17 @@ TFormProxy::~TFormProxy()
     EndDrag();
 }
 
+void TFormProxy::ThemeChanged()
+{
+    const TVifBaseColorMap& map = TVifStyleManager::GetInstance().GetColorMap();
+    QPalette palette = m_page->palette();
+    palette.setColor(QPalette::Window, ToQColor(m_vifColor == vcModernWithPanels ? map.PanelPageColor : map.PageColor));
+    m_page->setPalette(palette);
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        widget->update();
+    m_page->update();
+}
+
 void TFormProxy::SetVIFColor(int v)
 {
     if (!ModernStyle())
@@ -159,11 +173,13 @@ void TFormProxy::Loaded()
     if (!m_background.isEmpty())
         LoadLibraryBitmap(m_background, background);
     m_picture->SetPicture(std::move(background));
-    m_page->resize(DesignSize());
     // Controls read without a parent are shown only once they stand on the page.
     for (QObject* child : m_page->children())
         if (auto* control = dynamic_cast<TPageControl*>(child))
             control->setVisible(control->Visible());
+    DockPanels();
+    LayoutContainer();
+    m_page->resize(DesignSize());
     // Double and right clicks on any control of the page, panels' children included, reach the
     // proxy before the control's own handling.
     for (QWidget* widget : m_page->findChildren<QWidget*>())
@@ -200,6 +216,10 @@ void TFormProxy::ScaleBy(int numerator, int denominator)
         else if (font.pointSizeF() > 0)
             font.setPointSizeF(font.pointSizeF() * numerator / denominator);
         widget->setFont(font);
+        if (auto* panel = qobject_cast<TPanelCtrl*>(widget))
+            panel->SetScale(numerator, denominator);
+        else if (auto* table = qobject_cast<TEndlessCtrl*>(widget))
+            table->SetScale(scale(100));
     }
     m_scaleNumerator = numerator;
     verticalScrollBar()->setSingleStep(scale(kScrollIncrement));
@@ -257,11 +277,7 @@ void TFormProxy::IdleLayout()
     if (!m_layoutPending)
         return;
     m_layoutPending = false;
-    for (QObject* child : m_page->children())
-        if (PageControlTag(child) == ckPanel)
-            Broadcast(child, dcUpdateState2, nullptr);
-    m_page->resize(DesignSize());
-    UpdateCursor();
+    LayoutPanels();
 }
 
 bool TFormProxy::CanDrag() const
@@ -277,7 +293,7 @@ void TFormProxy::UpdateCursor()
     m_page->setCursor(shape);
     for (QObject* child : m_page->children())
         if (PageControlTag(child) == ckPanel)
-            static_cast<QWidget*>(child)->setCursor(shape);
+            SetCursorDeep(static_cast<QWidget*>(child), shape);
 }
 
 void TFormProxy::resizeEvent(QResizeEvent* event)
@@ -294,6 +310,12 @@ bool TFormProxy::eventFilter(QObject* watched, QEvent* event)
         m_picture->DrawBackground(painter, 0, m_backgroundAlign, m_page->height(), m_page->width(), 0);
         return false;
     }
+    if (watched == m_page && event->type() == QEvent::ChildAdded) {
+        // A control placed on the page after reading hears the clicks as those read with it.
+        QObject* child = static_cast<QChildEvent*>(event)->child();
+        if (child->isWidgetType() && dynamic_cast<IDuzoControl*>(child))
+            child->installEventFilter(this);
+    }
     if (HandleFieldClick(watched, event))
         return true;
     if ((watched == viewport() || watched == m_page) && HandleMouse(event))
@@ -308,6 +330,9 @@ bool TFormProxy::HandleFieldClick(QObject* watched, QEvent* event)
         return field && m_bridge && m_bridge->FieldDoubleClick(field->GetFieldNo());
     }
     if (event->type() != QEvent::MouseButtonPress || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return false;
+    // A table knows the cell under the mouse and offers that cell's menu itself.
+    if (PageControlTag(watched) == ckEndlessTable)
         return false;
     // The enabled control under the mouse takes the focus, then the bridge offers its menu.
     const QPoint global = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();

@@ -10,6 +10,7 @@
 
 class QPainter;
 class TBackgroundPicture;
+class TPanelCtrl;
 class QPagedPaintDevice;
 
 // One form page as the form package stores it: a scroll box that carries the page's properties
@@ -101,11 +102,23 @@ public:
     // Owner command 8: the panels are laid out again in idle time.
     void SetLayoutPending();
     bool LayoutPending() const { return m_layoutPending; }
+    // Lays the docked panels out again: arranged in their order, each panel on the page told to
+    // look at its state, the container sized to them.
+    void LayoutPanels();
+    // The panel created after reading to hold the panels docked at the top or the left; null when
+    // the page has none.
+    TPanelCtrl* PanelContainer() const { return m_panelContainer; }
 
     // Prints the page for the draft printout on the painter's device, which is already begun:
     // 120 logical units per inch, the left margin in tenths of a millimetre, the caption as the
     // header of every sheet and a footer with the application title and footerText on each.
     bool PrintControls(QPainter& painter, int margin, bool plain, const QString& footerText);
+
+    // The desktop's look changed: the page takes its colour from the colour map again and every
+    // control repaints.
+    void ThemeChanged();
+    // Puts a label with the SRU code beside every visible control that has one.
+    void AddExtraInfo();
 
     // The page is larger than the visible area: the hand cursor, and dragging scrolls it.
     bool CanDrag() const;
@@ -128,6 +141,10 @@ protected:
 private:
     void UpdateCursor();
     void IdleLayout();
+    // Panels (FormProxyPanels.cpp).
+    void DockPanels();
+    void ArrangePanels(QWidget* control, int x, int y);
+    void LayoutContainer();
     bool HandleMouse(QEvent* event);
     bool HandleFieldClick(QObject* watched, QEvent* event);
     void EndDrag();
@@ -164,6 +181,7 @@ private:
     IDuzoViewBridgePtr m_bridge;
     IControlOwner* m_owner = nullptr;
     bool m_layoutPending = false;
+    TPanelCtrl* m_panelContainer = nullptr;
     bool m_dragging = false;
     QPoint m_lastPoint;
 };

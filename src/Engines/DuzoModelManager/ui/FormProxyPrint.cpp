@@ -113,8 +113,12 @@ bool TFormProxy::PrintControls(QPainter& painter, int margin, bool plain, const 
         }
         sheet.At(control->x(), control->y() + header - moved);
         const int tag = PageControlTag(control);
-        if (auto* page = dynamic_cast<TPageControl*>(control))
+        if (auto* page = dynamic_cast<TPageControl*>(control)) {
             page->PaintInto(painter, IsFieldFamily(tag) && !plain ? TPageControl::pmCell : TPageControl::pmPrint);
+            // A table that printed all its rows and a memo all its lines push the rest down.
+            if (tag == ckEndlessTable || tag == ckMemo)
+                moved -= qMax(0, page->PrintGrowth());
+        }
         last = control;
     }
     const int bottom = last ? last->y() + header - moved + last->height() + 16 : header + 16;

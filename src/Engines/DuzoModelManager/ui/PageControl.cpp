@@ -124,3 +124,20 @@ void SetPrintMapping(QPainter& painter, QSize windowExtent, QSize viewportExtent
     painter.setWindow(QRect(painter.window().topLeft(), windowExtent));
     painter.setViewport(QRect(viewportOrigin, viewportExtent));
 }
+
+void PaintControlAt(QPainter& painter, TPageControl& control, QPoint offset, int mode)
+{
+    painter.save();
+    painter.translate(offset);
+    control.PaintInto(painter, mode);
+    painter.restore();
+}
+
+void FrameControl(QPainter& painter, const QRect& rect)
+{
+    painter.save();
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
+}

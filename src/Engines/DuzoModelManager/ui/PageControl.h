@@ -73,6 +73,9 @@ public:
 
     // Message 0x3006: paint into another surface (the printer, an endless cell) in a mode.
     virtual void PaintInto(QPainter& painter, int mode);
+    // How much taller than on the screen the control printed itself (rows or lines beyond the
+    // visible ones); the page printout moves the controls below down by it.
+    virtual int PrintGrowth() { return 0; }
     // Message 0x3005: the endless row the next PaintInto shows.
     virtual void SetPaintRow(int row);
 
@@ -112,3 +115,7 @@ int CompareControlPosition(const QWidget& a, const QWidget& b);
 // The page printout's mapping: logical units of windowExtent onto viewportExtent device pixels,
 // starting at viewportOrigin.
 void SetPrintMapping(QPainter& painter, QSize windowExtent, QSize viewportExtent, QPoint viewportOrigin);
+// Paints a control into the painter in a mode with the origin moved by offset.
+void PaintControlAt(QPainter& painter, TPageControl& control, QPoint offset, int mode);
+// A one-pixel black frame just inside rect, as the page printout outlines a control.
+void FrameControl(QPainter& painter, const QRect& rect);

@@ -24,6 +24,11 @@ public:
     // Whether the control stands in an endless column.
     virtual void SetInColumn(bool inColumn) = 0;
     virtual bool GetInColumn() const = 0;
+    // An endless table's cell: paints the value of a row (1-based; -1 an empty line) into rect.
+    virtual void PaintCell(QPainter& painter, const QRect& rect, int row) = 0;
+    // An endless table's cell: whether the engine enables it in the table's engine row.
+    virtual bool CellEnabled() = 0;
+    virtual bool CellTabStop() const = 0;
 
 private:
     void ApplyFont();

@@ -163,18 +163,12 @@ void TToggleCtrl::SetComponentName(const QString& name)
 
 void TToggleCtrl::WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const
 {
-    if (m_sru.SruNo > 0)
-        out.push_back({QStringLiteral("SRUData"), vn::StreamValue::BinaryData(WriteSruBlock(m_sru))});
+    WriteSruProperty(out, m_sru);
 }
 
 bool TToggleCtrl::ReadDefinedProperty(const QString& name, const vn::StreamValue& value)
 {
-    if (name.compare(u"SRUData", Qt::CaseInsensitive) != 0)
-        return false;
-    if (value.Type != vn::ValueType::Binary)
-        throw vn::EReadError(QStringLiteral("Error reading TToggleCtrl.SRUData: Invalid property value"));
-    ReadSruBlock(m_sru, value.Bytes);
-    return true;
+    return ReadSruProperty("TToggleCtrl", name, value, m_sru);
 }
 
 void TToggleCtrl::Loaded()
@@ -511,4 +505,22 @@ void TToggleCtrl::PaintInto(QPainter& painter, int mode)
         painter.drawText(client, align | Qt::AlignVCenter | Qt::TextSingleLine, m_caption);
     }
     painter.restore();
+}
+
+void TToggleCtrl::PaintCell(QPainter& painter, const QRect& rect, int row)
+{
+    // The mark of the row in the engine row the table switched to, centred in the cell.
+    const bool checked = row > 0 && m_link.Bridge && m_link.Bridge->GetBoolean(m_link.Handle(m_valueAddress, EndlessRow()).get());
+    QRect mark(QPoint(0, 0), m_markSize);
+    mark.moveCenter(rect.center());
+    const bool disabled = row > 0 && !CellEnabled();
+    DrawMark(painter, mark, checked, disabled, 0);
+}
+
+void TToggleCtrl::ClearRowValue()
+{
+    if (!m_link.Bridge)
+        return;
+    m_link.Bridge->SetBoolean(m_link.Handle(m_valueAddress, EndlessRow()).get(), false);
+    m_link.Bridge->FieldChanged(GetFieldNo());
 }

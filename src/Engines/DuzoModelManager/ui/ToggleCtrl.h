@@ -98,7 +98,13 @@ public:
 
     void CalcFieldSize() override;
     void SetInColumn(bool inColumn) override { m_inColumn = inColumn; }
+    void PaintCell(QPainter& painter, const QRect& rect, int row) override;
+    bool CellEnabled() override { return m_link.Answer(m_enabledAddress, Enabled(), EndlessRow()); }
+    bool CellTabStop() const override { return m_tabStop; }
+    // Clears the value of the table's engine row.
+    void ClearRowValue();
     void SetColumn(int index) { m_columnIndex = index; }
+    void SetColumnHidden(bool hidden) { m_columnHidden = hidden; }
     void PaintInto(QPainter& painter, int mode) override;
     void SetPaintRow(int row) override { m_paintRow = row; }
     void SetScale(int percent);

@@ -10,8 +10,12 @@
 #include "Engines/DuzoModelManager/DuzoViewOptions.h"
 #include "Engines/DuzoModelManager/FormsTestSupport.h"
 #include "Engines/DuzoModelManager/ui/FlyWeights.h"
+#include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/ZolMessages.h"
+
+#include <QImage>
+#include <functional>
 
 namespace pagetest {
 
@@ -96,6 +100,50 @@ public:
     std::vector<int> buttonCommands;
     std::vector<int> navigations;
 };
+
+// A notification of the engine: the changed attribute and its new value.
+inline std::unique_ptr<TBinMsgArgObj> Notification(int attr, const std::function<void(TBinParamObj&)>& set)
+{
+    auto message = std::make_unique<TBinMsgArgObj>();
+    message->Path().Attr = attr;
+    set(message->Params().Add());
+    return message;
+}
+
+// Binds every control of a page to its owner and bridge, parents before their children, as the
+// view does after reading a page.
+inline void InitControls(QObject* parent, TInitControlParam& init)
+{
+    for (QObject* child : parent->children()) {
+        if (auto* control = dynamic_cast<IDuzoControl*>(child))
+            control->Execute(dcInit, &init);
+        if (child->isWidgetType())
+            InitControls(child, init);
+    }
+}
+
+// How many pixel rows of the rectangle hold a dark pixel.
+inline int DarkRows(const QImage& image, const QRect& rect)
+{
+    int rows = 0;
+    for (int y = rect.top(); y <= rect.bottom() && y < image.height(); ++y)
+        for (int x = rect.left(); x <= rect.right() && x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// The height of the caption above a printed page, in printing units (120 to the inch): twice
+// the height of the caption's text style.
+inline int PrintHeaderHeight()
+{
+    QFont font;
+    TColor colour = clBlack;
+    ApplyTextStyle(font, colour, tsHeader1);
+    return 2 * (font.pixelSize() > 0 ? font.pixelSize() : qRound(font.pointSizeF() * 120 / 72.0));
+}
 
 // Notes the messages shown.
 class NotedMessages : public IZOLMessages

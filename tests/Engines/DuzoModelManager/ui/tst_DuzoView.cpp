@@ -3,10 +3,13 @@
 #include "Engines/DuzoModelManager/Navigator.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "Engines/DuzoModelManager/ui/DuzoViewCommands.h"
+#include "Engines/DuzoModelManager/ui/EndlessCtrl.h"
+#include "Engines/DuzoModelManager/ui/FlyWeights.h"
 #include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/PageControlClasses.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
+#include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "PageFormSupport.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ui/ZolViewManager.h"
@@ -366,6 +369,116 @@ private slots:
             dialog.Buttons->button(QDialogButtonBox::Cancel)->click();
         QFETCH(QString, stored);
         QCOMPARE(k1.Stored(node), stored);
+    }
+
+    // The rows page: the engine's new row count reaches the table through its cells, and a cell
+    // the table asks for becomes the current control of the view.
+    void rowsPageFollowsTheEngine()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        form.view->ShowPage(2);
+        auto* table = form.view->Proxy()->Page()->findChild<TEndlessCtrl*>();
+        QVERIFY(table);
+        QVERIFY(SetDuzoInteger(*form.At(table->RowCountAddress()), 7));
+        QCoreApplication::processEvents();
+        QCOMPARE(table->ScrollBar().Maximum(), 2);
+        TDuzoCellPos cell = 0;
+        SetCellPosField(cell, 57);
+        SetCellPosRow(cell, 3);
+        QVERIFY(form.view->ActivateField(table, cell));
+        QCOMPARE(form.view->CurrentControl(), static_cast<IDuzoControl*>(table));
+        QCOMPARE(table->CurrentRow(), 3);
+        QCOMPARE(table->CurrentColumn(), 1);
+        QCOMPARE(CellPosRow(table->GetFieldNo()), 3);
+    }
+
+    // Enter moves cell by cell and on to the next row; Down below a filled last row adds one.
+    void keysInTheViewMoveThroughTheRows()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        form.view->ShowPage(2);
+        auto* table = form.view->Proxy()->Page()->findChild<TEndlessCtrl*>();
+        QVERIFY(SetDuzoInteger(*form.At(table->RowCountAddress()), 2));
+        QCoreApplication::processEvents();
+        const auto cell = [](int field, int row) {
+            TDuzoCellPos position = 0;
+            SetCellPosField(position, field);
+            SetCellPosRow(position, row);
+            return position;
+        };
+        QVERIFY(form.view->ActivateField(table, cell(55, 1)));
+        TNavigateEndlessParam enter(55, nkEnter);
+        table->Execute(dcNavigateEndless, &enter);
+        QCOMPARE(table->GetFieldNo(), cell(57, 1));
+        table->Execute(dcNavigateEndless, &enter);
+        QCOMPARE(table->GetFieldNo(), cell(55, 2));
+        TNavigateEndlessParam down(55, nkDown);
+        table->Execute(dcNavigateEndless, &down);
+        QCOMPARE(table->CurrentRow(), 2); // the last row is empty
+        IDuzoAddressPtr last = form.At(55);
+        last->GetBinPath().Row = 1;
+        QVERIFY(SetDuzoValueText(*last, QStringLiteral("filled")));
+        table->Execute(dcNavigateEndless, &down);
+        QCOMPARE(GetDuzoInteger(*form.At(table->RowCountAddress())), 3);
+        QCOMPARE(form.view->CurrentControl(), static_cast<IDuzoControl*>(table));
+        QCOMPARE(table->GetFieldNo(), cell(55, 3));
+    }
+
+    void comboEditorIsTheFourthSharedEditor()
+    {
+        formstest::FormsEngine engine;
+        ShownForm form;
+        TGetFlyWeightParam get(fwCombo);
+        form.view->Notify(ocGetFlyWeight, &get);
+        auto* combo = dynamic_cast<TComboFlyWeightBox*>(get.FlyWeight);
+        QVERIFY(combo);
+        QCOMPARE(combo->parentWidget(), form.view->Proxy()->Page());
+        form.view->ShowPage(2);
+        QCOMPARE(combo->parentWidget(), form.view->Proxy()->Page());
+    }
+
+    void themeChangeRecoloursThePage()
+    {
+        formstest::FormsEngine engine;
+        TVifStyleManager::GetInstance().SetStyle(2);
+        ShownForm form;
+        const QColor shownBefore = form.view->Proxy()->Page()->palette().color(QPalette::Window);
+        const QPalette before = QApplication::palette();
+        QPalette changed = before;
+        changed.setColor(QPalette::Button, QColor(10, 120, 30));
+        changed.setColor(QPalette::Window, QColor(10, 120, 30));
+        QApplication::setPalette(changed);
+        QTRY_VERIFY(form.view->Proxy()->Page()->palette().color(QPalette::Window) != shownBefore);
+        const QColor shown = form.view->Proxy()->Page()->palette().color(QPalette::Window);
+        const QColor expected = ToQColor(TVifStyleManager::GetInstance().GetColorMap().PageColor);
+        QApplication::setPalette(before);
+        // The styles of the tests that follow are those of the usual palette.
+        TVifStyleManager::GetInstance().ReapplyStyle();
+        QCOMPARE(shown, expected);
+        QVERIFY(shown != shownBefore);
+    }
+
+    void fitFormSize_data()
+    {
+        QTest::addColumn<QSize>("client");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("scrolls");
+        // Work area 1000 x 760, so 700 high with the margin; frame 8 x 30; scroll bar 16.
+        QTest::newRow("fits: the exact size") << QSize(500, 400) << QSize(508, 430) << false;
+        QTest::newRow("too high: cut, a bar wider") << QSize(500, 900) << QSize(524, 700) << true;
+        QTest::newRow("too wide: cut") << QSize(1200, 400) << QSize(1000, 430) << true;
+        QTest::newRow("both: the work area") << QSize(1200, 900) << QSize(1000, 700) << true;
+    }
+    void fitFormSize()
+    {
+        QFETCH(QSize, client);
+        QFETCH(QSize, size);
+        QFETCH(bool, scrolls);
+        bool scrolled = !scrolls;
+        QCOMPARE(FitFormSize(client, QSize(8, 30), QRect(0, 0, 1000, 760), 16, scrolled), size);
+        QCOMPARE(scrolled, scrolls);
     }
 
     void modalHostLetsTabAndArrowsReachThePage()

@@ -63,14 +63,7 @@ QByteArray WrittenControlData(const TFieldCtrl& field)
     return "(none)";
 }
 
-// A notification of the engine: the changed attribute and its new value.
-std::unique_ptr<TBinMsgArgObj> Notification(int attr, const std::function<void(TBinParamObj&)>& set)
-{
-    auto message = std::make_unique<TBinMsgArgObj>();
-    message->Path().Attr = attr;
-    set(message->Params().Add());
-    return message;
-}
+using pagetest::Notification;
 
 } // namespace
 

@@ -1,0 +1,37 @@
+#include "group/VnDocumentNavigator.h"
+
+#include "framework/PlatForm.h"
+#include "group/VnShellHooks.h"
+
+TVnBaseDocumentNavigator::TVnBaseDocumentNavigator(int rootId, QString actionName)
+    : m_rootId(rootId), m_actionName(std::move(actionName))
+{
+}
+
+bool TVnBaseDocumentNavigator::IsValid()
+{
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    return app && app->HasRoot(m_rootId);
+}
+
+bool TVnBaseDocumentNavigator::IsSamePlace(TZOLNavigatorItem* other)
+{
+    auto* navigator = dynamic_cast<TVnBaseDocumentNavigator*>(other);
+    return navigator && navigator->m_rootId == m_rootId;
+}
+
+void TVnBaseDocumentNavigator::Navigate()
+{
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    if (!app || !app->SetCurrentRoot(m_rootId))
+        return;
+    if (IVnShellHooks* hooks = VnShellHooks())
+        hooks->QueueAction(m_actionName);
+}
+
+void AddToNavigationHistory(std::unique_ptr<TZOLNavigatorItem> item)
+{
+    TProtoPlatForm* app = TProtoPlatForm::Application();
+    if (app && app->NavigatorList())
+        app->NavigatorList()->Add(std::move(item));
+}

@@ -1,0 +1,875 @@
+// The worksheet window: its panes and tables, showing a document, the requests of the document,
+// the commands and actions, and scrolling. Cells, editing and the clipboard are in
+// TableMonitorCells.cpp.
+#include "tables/ui/TableMonitorForm.h"
+
+#include "System/Base/ui/SplitterWnd.h"
+#include "framework/PlatForm.h"
+#include "group/Broadcast.h"
+#include "group/VnRowDrawing.h"
+#include "group/VnRowManager.h"
+#include "group/VnShellHooks.h"
+#include "tables/GridManager.h"
+#include "tables/TableDocumentNavigator.h"
+#include "tables/VnTableDoc.h"
+
+#include <QAbstractListModel>
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+constexpr int kMonitorRowHeight = 17;
+constexpr int kCommandEditField = 5222;
+constexpr int kCommandClear = 5238;
+constexpr int kCommandCopy = 5243;
+constexpr int kCommandCut = 5244;
+constexpr int kCommandPaste = 5245;
+constexpr double kPaneShares[TTableMonitorForm::kPanes] = {0.2, 0.19, 0.1, 0.3, 0.21};
+
+// The row captions: one item per table row, painted by the layout.
+class TRowListModel : public QAbstractListModel
+{
+public:
+    explicit TRowListModel(QObject* parent) : QAbstractListModel(parent) {}
+    void SetRowManager(TVnRowManager* rowManager)
+    {
+        beginResetModel();
+        m_rowManager = rowManager;
+        endResetModel();
+    }
+    void Reset()
+    {
+        beginResetModel();
+        endResetModel();
+    }
+    TVnRowManager* RowManager() const { return m_rowManager; }
+    int rowCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() || !m_rowManager ? 0 : m_rowManager->TableRowCount();
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !m_rowManager)
+            return {};
+        TVnRMRow* row = m_rowManager->TableRowAt(index.row());
+        return row ? row->Caption() : QString();
+    }
+
+private:
+    TVnRowManager* m_rowManager = nullptr;
+};
+
+class TRowListDelegate : public QStyledItemDelegate
+{
+public:
+    TRowListDelegate(TRowListModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        TVnRowManager* rowManager = m_model->RowManager();
+        if (!rowManager)
+            return;
+        int state = 0;
+        if (option.state & QStyle::State_Selected)
+            state |= kRowStateSelected;
+        if (option.state & QStyle::State_HasFocus)
+            state |= kRowStateFocused;
+        if (option.state & QStyle::State_MouseOver)
+            state |= kRowStateHot;
+        painter->save();
+        painter->setClipRect(option.rect);
+        rowManager->DrawTableRow(index.row(), option.rect.translated(2, 0), state, painter);
+        painter->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, kMonitorRowHeight}; }
+
+private:
+    TRowListModel* m_model;
+};
+
+// The band of group captions over the group table.
+class TGroupHeaderBox : public QWidget
+{
+public:
+    explicit TGroupHeaderBox(std::function<void(QPainter*)> paint) : m_paint(std::move(paint))
+    {
+        setMouseTracking(true);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        m_paint(&painter);
+    }
+
+private:
+    std::function<void(QPainter*)> m_paint;
+};
+
+struct ActionSpec
+{
+    const char* Name;
+    const char* Caption;
+    QKeySequence Shortcut;
+    void (TVnTableDoc::*Execute)();
+};
+} // namespace
+
+TTableMonitorForm::TTableMonitorForm(QWidget* owner, TVnTableDoc* document)
+    : TProtoMonitor(owner, QStringLiteral("VnTableMonitor"))
+{
+    FormCreate();
+    ShowDocument(document);
+}
+
+TTableMonitorForm::TTableMonitorForm(QWidget* owner, TVnTableDoc* document, TProtoMonitor* parentMonitor,
+                                     QWidget* host)
+    : TProtoMonitor(owner, parentMonitor, QStringLiteral("VnTableMonitor"), host)
+{
+    FormCreate();
+    ShowDocument(document);
+}
+
+TTableMonitorForm::~TTableMonitorForm()
+{
+    LeaveDocument();
+    // The tables ask this window for their cells and captions until they are gone: they go
+    // first, while the window still answers.
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        delete child;
+}
+
+void TTableMonitorForm::LeaveDocument()
+{
+    if (!m_document)
+        return;
+    for (TTkOvcTable* t : m_tables)
+        t->FinishEdit();
+    StoreViewState();
+    SavePaneSizes();
+    SaveColumnWidths();
+    m_document = nullptr;
+    m_rowManager = nullptr;
+    m_gridManager = nullptr;
+    SetGroup(nullptr);
+}
+
+void TTableMonitorForm::FormCreate()
+{
+    BuildForm();
+    BuildActions();
+    BuildMenus();
+}
+
+void TTableMonitorForm::BuildMenus()
+{
+    const auto clipboardAction = [this](const char* caption, bool (TTkOvcTable::*operation)()) {
+        auto* action = new QAction(QString::fromUtf8(caption), this);
+        connect(action, &QAction::triggered, this, [this, operation] {
+            if (TTkOvcTable* table = FocusedTable())
+                (table->*operation)();
+        });
+        return action;
+    };
+    m_cutAction = clipboardAction("Klipp &ut", &TTkOvcTable::CutToClipboard);
+    m_copyAction = clipboardAction("&Kopiera", &TTkOvcTable::CopyToClipboard);
+    m_pasteAction = clipboardAction("K&listra in", &TTkOvcTable::PasteFromClipboard);
+    const auto action = [this](const char* name) { return Action(QLatin1String(name)); };
+    for (int part = 0; part < 4; ++part) {
+        auto* menu = new QMenu(this);
+        m_menus[size_t(part)] = menu;
+        if (part >= TGridManager::kPartGroup)
+            menu->addAction(m_cutAction);
+        menu->addAction(m_copyAction);
+        if (part >= TGridManager::kPartGroup) {
+            menu->addAction(m_pasteAction);
+            menu->addSeparator();
+            menu->addAction(action("AddColumnAction"));
+        }
+        if (part != TGridManager::kPartCompany)
+            menu->addAction(action("EditColumnAction"));
+        if (part >= TGridManager::kPartGroup)
+            menu->addAction(action("DeleteColumnAction"));
+        if (part == TGridManager::kPartGroup) {
+            menu->addAction(action("ColumnCommentAction"));
+            menu->addSeparator();
+            menu->addAction(action("ShowSumGroupAction"));
+        }
+        if (part != TGridManager::kPartTotal)
+            menu->addAction(action("ShowSumsAction"));
+    }
+    for (int part = 0; part < 4; ++part) {
+        m_tables[size_t(part)]->OnContextMenu = [this](TTkOvcTable* table, const QPoint& position) {
+            TableContextMenu(table, position);
+        };
+    }
+}
+
+void TTableMonitorForm::TableContextMenu(TTkOvcTable* table, const QPoint& position)
+{
+    // The cell under the mouse becomes the active one (in the company sum only its row).
+    const QModelIndex index = table->indexAt(position);
+    if (index.isValid())
+        table->SetActiveCell(index.row(), table->Part() == TGridManager::kPartCompanySum ? 0 : index.column());
+    table->setFocus();
+    UpdateActions();
+    UpdateMenu(table->Part());
+    const QRect cell = table->visualRect(table->currentIndex());
+    const QPoint at = cell.isValid() ? cell.center() : position;
+    m_menus[size_t(table->Part())]->popup(table->viewport()->mapToGlobal(at));
+}
+
+void TTableMonitorForm::UpdateMenu(int part)
+{
+    TTkOvcTable* table = m_tables[size_t(part)];
+    const bool editable = part >= TGridManager::kPartGroup && MayChangeActiveCell(table);
+    m_cutAction->setEnabled(editable);
+    m_pasteAction->setEnabled(editable);
+    m_copyAction->setEnabled(true);
+    if (part == TGridManager::kPartGroup && m_gridManager) {
+        const int column = table->ActiveCol();
+        const bool groupSum = m_gridManager->IsGroupColumn(column);
+        Action(QStringLiteral("DeleteColumnAction"))
+            ->setEnabled(!groupSum && !m_gridManager->IsAcquisitionColumnAt(column, false));
+    }
+}
+
+QWidget* TTableMonitorForm::BuildPane(int index, QWidget* content)
+{
+    auto* pane = new TPane;
+    pane->setWidgetResizable(true);
+    pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    pane->setFrameShape(QFrame::StyledPanel);
+    pane->setWidget(content);
+    pane->SetSplitterWnd(m_splitter);
+    if (index == 1 || index == 2)
+        pane->SetMinPaneSize(30);
+    m_panes[size_t(index)] = pane;
+    return pane;
+}
+
+void TTableMonitorForm::SetupTable(TTkOvcTable* table)
+{
+    table->OnActiveCellChanged = [this](TTkOvcTable* t, int row, int) { CompanyTableActiveCellChanged(t, row); };
+    table->OnKeyDown = [this](TTkOvcTable* t, QKeyEvent* e) { return TableKeyDown(t, e); };
+    table->OnDoneEdit = [this](TTkOvcTable* t) { DoneEdit(t); };
+    table->OnClipboardCopy = [this](TTkOvcTable* t) { ClipboardCopy(t); };
+    if (table->Part() >= TGridManager::kPartGroup) {
+        table->OnClipboardCut = [this](TTkOvcTable* t) { ClipboardCut(t); };
+        table->OnClipboardPaste = [this](TTkOvcTable* t) { ClipboardPaste(t); };
+    }
+    table->OnDoneColSizing = [this](TTkOvcTable* t, int column) {
+        const int width = t->columnWidth(column);
+        ControlTable(t->Part())->setColumnWidth(column, width);
+        if (t->Part() == TGridManager::kPartCompany || t->Part() == TGridManager::kPartGroup) {
+            if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr)
+                model->SetWidth(width);
+        }
+        UpdateScrollBars();
+    };
+    table->installEventFilter(this);
+}
+
+void TTableMonitorForm::BuildForm()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_topPanel = new QWidget;
+    auto* top = new QHBoxLayout(m_topPanel);
+    top->setContentsMargins(0, 0, 0, 0);
+    m_switcher = new QComboBox;
+    m_switcher->setObjectName(QStringLiteral("SwitchMonitorComboBox"));
+    m_switcher->addItems({QStringLiteral("Vantroltablå resultaträkning"), QStringLiteral("Vantroltablå balansräkning"),
+                          QStringLiteral("Vantroltablå kassaflöde")});
+    m_switcher->setFixedWidth(140);
+    connect(m_switcher, &QComboBox::activated, this, &TTableMonitorForm::SwitcherChanged);
+    m_toolBar = new QToolBar;
+    m_toolBar->addWidget(m_switcher);
+    top->addWidget(m_toolBar, 1);
+    layout->addWidget(m_topPanel);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_splitter = new TSplitterWnd;
+    body->addWidget(m_splitter, 1);
+    m_vScroll = new QScrollBar(Qt::Vertical);
+    m_vScroll->setObjectName(QStringLiteral("VScrollBar"));
+    connect(m_vScroll, &QScrollBar::valueChanged, this, &TTableMonitorForm::ScrollBarChanged);
+    body->addWidget(m_vScroll);
+    layout->addLayout(body, 1);
+
+    for (int i = 0; i < 8; ++i) {
+        m_tables[size_t(i)] = new TTkOvcTable(this, i % 4, i >= 4);
+        SetupTable(m_tables[size_t(i)]);
+    }
+    m_tables[0]->setObjectName(QStringLiteral("CompanyTable"));
+    m_tables[1]->setObjectName(QStringLiteral("CompanyTotSumTable"));
+    m_tables[2]->setObjectName(QStringLiteral("EliminateTable"));
+    m_tables[3]->setObjectName(QStringLiteral("TotSumTable"));
+
+    BuildRowPane();
+    for (int part = 0; part < 4; ++part)
+        BuildPartPane(part);
+    CompanyTotSumTable()->viewport()->installEventFilter(this);
+    m_hScroll[1]->setEnabled(false);
+    m_splitter->OnPaneResize = [this](TSplitterWnd*) { UpdateScrollBars(); };
+}
+
+// Pane 1: the row captions with the amount-unit and sign labels and the control-row caption.
+void TTableMonitorForm::BuildRowPane()
+{
+    auto* rows = new QWidget;
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    m_displayFormatLabel = new QLabel;
+    m_plusSignLabel = new QLabel;
+    m_minusSignLabel = new QLabel;
+    auto* labels = new QWidget;
+    labels->setFixedHeight(23);
+    auto* labelsLayout = new QHBoxLayout(labels);
+    labelsLayout->setContentsMargins(2, 0, 2, 0);
+    labelsLayout->addWidget(m_displayFormatLabel, 1);
+    labelsLayout->addWidget(m_plusSignLabel);
+    labelsLayout->addWidget(m_minusSignLabel);
+    rowsLayout->addWidget(labels);
+    m_rowList = new QListView;
+    m_rowList->setObjectName(QStringLiteral("RowListBox"));
+    auto* rowModel = new TRowListModel(m_rowList);
+    m_rowListModel = rowModel;
+    m_rowList->setModel(rowModel);
+    m_rowList->setItemDelegate(new TRowListDelegate(rowModel, m_rowList));
+    m_rowList->setUniformItemSizes(true);
+    m_rowList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_rowList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    m_rowList->setFrameShape(QFrame::NoFrame);
+    connect(m_rowList, &QListView::clicked, this, [this](const QModelIndex& index) {
+        for (int i = 0; i < 4; ++i)
+            m_tables[size_t(i)]->SetActiveCell(index.row(), qMax(0, m_tables[size_t(i)]->ActiveCol()));
+    });
+    rowsLayout->addWidget(m_rowList, 1);
+    m_ctrlRow0Label = new QLabel(QStringLiteral("Ej bokfört resultat:"));
+    m_ctrlRow0Label->setFixedHeight(kMonitorRowHeight + 2);
+    m_ctrlRow1Label = new QLabel(QStringLiteral("Resultat BR-RR:"));
+    m_ctrlRow1Label->hide();
+    rowsLayout->addWidget(m_ctrlRow0Label);
+    rowsLayout->addWidget(m_ctrlRow1Label);
+    rowsLayout->addSpacing(QScrollBar(Qt::Horizontal).sizeHint().height());
+    BuildPane(0, rows);
+}
+
+// Panes 2 to 5: a part's table, its control row and its scroll bar.
+void TTableMonitorForm::BuildPartPane(int part)
+{
+    auto* content = new QWidget;
+    auto* partLayout = new QVBoxLayout(content);
+    partLayout->setContentsMargins(0, 0, 0, 0);
+    partLayout->setSpacing(0);
+    if (part == TGridManager::kPartGroup) {
+        m_groupHeaderBox = new TGroupHeaderBox([this](QPainter* p) { PaintGroupHeader(p); });
+        m_groupHeaderBox->setObjectName(QStringLiteral("GroupHeaderPaintBox"));
+        m_groupHeaderBox->setFixedHeight(23);
+        partLayout->addWidget(m_groupHeaderBox);
+    }
+    partLayout->addWidget(m_tables[size_t(part)], 1);
+    TTkOvcTable* control = m_tables[size_t(4 + part)];
+    control->setFixedHeight(kMonitorRowHeight + 2);
+    partLayout->addWidget(control);
+    auto* bar = new QScrollBar(Qt::Horizontal);
+    m_hScroll[size_t(part)] = bar;
+    TTkOvcTable* table = m_tables[size_t(part)];
+    connect(bar, &QScrollBar::valueChanged, this, [this, table, control](int value) {
+        if (m_synchronising)
+            return;
+        table->SetLeftCol(value);
+        control->SetLeftCol(value);
+    });
+    connect(table->horizontalScrollBar(), &QScrollBar::rangeChanged, this, [this] { UpdateScrollBars(); });
+    // However the table scrolls (its bar, the keys), its control row and the band follow.
+    connect(table->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this, control, bar](int value) {
+        control->SetLeftCol(value);
+        const bool sync = m_synchronising;
+        m_synchronising = true;
+        bar->setValue(value);
+        m_synchronising = sync;
+        if (m_groupHeaderBox)
+            m_groupHeaderBox->update();
+    });
+    m_paneLayouts[size_t(part)] = partLayout;
+    partLayout->addWidget(bar);
+    BuildPane(part + 1, content);
+}
+
+void TTableMonitorForm::BuildActions()
+{
+    static const ActionSpec specs[] = {
+        {"AddColumnAction", "&Lägg till ny just./elim. kolumn...", QKeySequence(Qt::CTRL | Qt::Key_Insert),
+         &TVnTableDoc::NewColumn},
+        {"EditColumnAction", "Ä&ndra just./elim. kolumn...", QKeySequence(Qt::CTRL | Qt::Key_Return),
+         &TVnTableDoc::EditColumn},
+        {"DeleteColumnAction", "&Ta bort just./elim. kolumn", QKeySequence(Qt::CTRL | Qt::Key_Delete),
+         &TVnTableDoc::DeleteColumn},
+        {"ColumnCommentAction", "&Skriv kolumnkommentar...", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F2),
+         &TVnTableDoc::EditComment},
+        {"ShowSumsAction", "Visa &delsummor...", QKeySequence(Qt::CTRL | Qt::Key_F7), &TVnTableDoc::ShowSums},
+        {"ShowSumGroupAction", "&Visa summa per kolumngrupp", QKeySequence(Qt::CTRL | Qt::Key_G),
+         &TVnTableDoc::ToggleGroupSum},
+        {"ResetColumnAction", "Återställ k&olumner", QKeySequence(Qt::CTRL | Qt::Key_F5), &TVnTableDoc::ResetColumns},
+        {"ExportExcelAction", "&Exportera till Excel...", QKeySequence(Qt::CTRL | Qt::Key_F12),
+         &TVnTableDoc::ExportToExcel},
+    };
+    for (const ActionSpec& spec : specs) {
+        auto* action = new QAction(QString::fromUtf8(spec.Caption), this);
+        action->setObjectName(QLatin1String(spec.Name));
+        action->setShortcut(spec.Shortcut);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        const auto execute = spec.Execute;
+        connect(action, &QAction::triggered, this, [this, execute, action] {
+            if (!m_document)
+                return;
+            (m_document->*execute)();
+            if (action->objectName() == QLatin1String("ResetColumnAction"))
+                EliminateTable()->setFocus();
+        });
+        addAction(action);
+        m_toolBar->addAction(action);
+    }
+    Action(QStringLiteral("ShowSumGroupAction"))->setCheckable(true);
+    // The column dialogs and the sub-sums window are not part of this program yet: their
+    // actions keep their shortcuts but stay disabled.
+    for (const char* name : {"AddColumnAction", "EditColumnAction", "ColumnCommentAction", "ShowSumsAction"})
+        Action(QLatin1String(name))->setEnabled(false);
+}
+
+QAction* TTableMonitorForm::Action(const QString& name) const
+{
+    return findChild<QAction*>(name);
+}
+
+// ---- showing a document ----
+
+void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
+{
+    if (m_switcher->count() > 2)
+        m_switcher->removeItem(2);
+    m_document = document;
+    m_rowManager = document ? document->RowManager() : nullptr;
+    m_gridManager = document ? document->GridManager() : nullptr;
+    SetGroup(document);
+    if (!document)
+        return;
+    ShowTexts();
+    static_cast<TRowListModel*>(m_rowListModel)->SetRowManager(m_rowManager);
+    RebuildColumns();
+    RebuildRows();
+    // The panes take their widths once the splitter has its size: now, or when first shown.
+    m_panesPending = document->PaneWidthsSaved && !isVisible();
+    if (document->PaneWidthsSaved && !m_panesPending)
+        RestorePaneSizes();
+    if (document->ColumnWidthsSaved)
+        RestoreColumnWidths();
+    EliminateTable()->SetActiveCell(0, document->SavedActiveColumn);
+    CompanyTableActiveCellChanged(EliminateTable(), qMax(0, document->SavedActiveRow - 1));
+    UpdateScrollBars();
+    m_ctrlRow1Label->hide();
+    if (TProtoPlatForm* app = TProtoPlatForm::Application(); app && document->GroupRoot()) {
+        const bool income = document->TableKind() == kTableIncome;
+        AddToNavigationHistory(std::make_unique<TTableDocumentNavigator>(
+            document->GroupRoot()->RootId(), document->TableKind(),
+            income ? QStringLiteral("ShowTableIncomeRowmanagerAction") : QStringLiteral("ShowTableBalanceRowManagerAction")));
+    }
+    UpdateActions();
+}
+
+void TTableMonitorForm::ShowTexts()
+{
+    setWindowTitle(m_document->GetCaption());
+    m_switcher->setCurrentIndex(m_document->TableKind() == kTableIncome ? 0 : 1);
+    // The amount unit can change while the window is open (the unit is chosen in any window).
+    m_displayFormatLabel->setText(m_document->GetAmountUnitText());
+    m_plusSignLabel->setText(m_document->GetPlusSignText());
+    m_minusSignLabel->setText(m_document->GetMinusSignText());
+    m_ctrlRow0Label->setText(m_document->GetControlRowText());
+}
+
+void TTableMonitorForm::RebuildColumns()
+{
+    const bool rebuilding = m_rebuilding;
+    m_rebuilding = true;
+    const int activeColumn = EliminateTable()->ActiveCol();
+    const int activeRow = EliminateTable()->ActiveRow();
+    for (TTkOvcTable* table : m_tables)
+        table->PartModel()->Reset();
+    for (int part = 0; part < 4 && m_gridManager; ++part) {
+        TTkOvcTable* table = m_tables[size_t(part)];
+        for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
+            const TVnColumn* column = m_gridManager->GetColumn(part, c);
+            const int width = column && part != TGridManager::kPartCompanySum ? column->Width() : 80;
+            table->setColumnWidth(c, width);
+            ControlTable(part)->setColumnWidth(c, width);
+        }
+    }
+    CompanyTotSumTable()->setColumnWidth(0, CompanyTotSumTable()->viewport()->width());
+    ControlTable(1)->setColumnWidth(0, CompanyTotSumTable()->viewport()->width());
+    if (activeRow >= 0)
+        EliminateTable()->SetActiveCell(activeRow, qMax(0, activeColumn));
+    m_rebuilding = rebuilding;
+    m_groupHeaderBox->update();
+    UpdateScrollBars();
+}
+
+void TTableMonitorForm::RebuildRows()
+{
+    const int item = m_rowList->currentIndex().row();
+    const int top = m_vScroll->value();
+    static_cast<TRowListModel*>(m_rowListModel)->Reset();
+    const int count = m_rowManager ? m_rowManager->TableRowCount() : 0;
+    if (item >= 0 && item < count) {
+        m_rowList->setCurrentIndex(m_rowListModel->index(item, 0));
+        ScrollBarChanged(qMin(top, count - 1));
+    }
+    UpdateScrollBars();
+}
+
+// ---- requests of the document ----
+
+void TTableMonitorForm::Notify(TProtoGroup* sender, int event, std::intptr_t data)
+{
+    TProtoMonitor::Notify(sender, event, data);
+    if (!m_document || sender != m_document)
+        return;
+    const bool enabled = m_document->NotificationsEnabled;
+    m_document->NotificationsEnabled = false;
+    try {
+        RequestAnswer(event);
+    } catch (...) {
+        m_document->NotificationsEnabled = enabled;
+        throw;
+    }
+    m_document->NotificationsEnabled = enabled;
+}
+
+void TTableMonitorForm::RequestAnswer(int request)
+{
+    TTkOvcTable* focused = FocusedTable();
+    const bool hasColumns = focused && focused->PartModel()->columnCount() > 0;
+    switch (request) {
+    case kTableRequestActiveColumn:
+        m_document->AnswerActiveColumn = hasColumns ? focused->ActiveCol() : -1;
+        break;
+    case kTableRequestRefresh:
+        RebuildRows();
+        RebuildColumns();
+        ShowTexts();
+        break;
+    case kTableRequestFocusedPart:
+        m_document->AnswerFocusedPart = FocusedPart();
+        break;
+    case kTableRequestResetPanes:
+        ResetPanes();
+        break;
+    case kTableRequestActiveRow:
+        // Rows are counted from 1 (row 0 is the header row).
+        m_document->AnswerActiveRow = hasColumns ? focused->ActiveRow() + 1 : -1;
+        break;
+    case kTableRequestReadOnly:
+        m_document->AnswerReadOnly =
+            !focused || !IsCellEditable(focused->Part(), focused->ActiveRow(), focused->ActiveCol());
+        break;
+    default:
+        break;
+    }
+}
+
+TTkOvcTable* TTableMonitorForm::FocusedTable() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    for (int i = 0; i < 4; ++i) {
+        TTkOvcTable* table = m_tables[size_t(i)];
+        if (focus && (focus == table || table->isAncestorOf(focus)))
+            return table;
+    }
+    return nullptr;
+}
+
+int TTableMonitorForm::FocusedPart() const
+{
+    TTkOvcTable* table = FocusedTable();
+    return table ? table->Part() : kTablePartNone;
+}
+
+// ---- commands ----
+
+void TTableMonitorForm::HandleCommand(TMessage& message)
+{
+    TProtoMonitor::HandleCommand(message);
+    if (message.Msg != kWmCommand)
+        return;
+    TTkOvcTable* focused = FocusedTable();
+    switch (int(message.WParam & 0xFFFF)) {
+    case kCommandEditField:
+        if (focused)
+            focused->EditActiveCell();
+        break;
+    case kCommandClear:
+        ClearActiveCell();
+        break;
+    case kCommandCopy:
+        if (focused)
+            focused->CopyToClipboard();
+        break;
+    case kCommandCut:
+        if (focused)
+            focused->CutToClipboard();
+        break;
+    case kCommandPaste:
+        if (focused)
+            focused->PasteFromClipboard();
+        break;
+    default:
+        break;
+    }
+}
+
+void TTableMonitorForm::SwitcherChanged(int index)
+{
+    if (!m_document)
+        return;
+    const int shown = m_document->TableKind() == kTableIncome ? 0 : 1;
+    if (index == shown || index < 0 || index > 1)
+        return;
+    if (IVnShellHooks* hooks = VnShellHooks())
+        hooks->QueueAction(index == 0 ? QStringLiteral("ShowTableIncomeRowmanagerAction")
+                                      : QStringLiteral("ShowTableBalanceRowManagerAction"));
+}
+
+void TTableMonitorForm::StoreViewState()
+{
+    TTkOvcTable* group = EliminateTable();
+    m_document->SavedActiveColumn = qMax(0, group->ActiveCol());
+    m_document->SavedLeftColumn = group->LeftCol();
+    m_document->SavedActiveRow = qMax(0, group->ActiveRow()) + 1;
+}
+
+void TTableMonitorForm::Replace(TProtoGroup* document, std::intptr_t)
+{
+    auto* table = dynamic_cast<TVnTableDoc*>(document);
+    if (!table || table == m_document)
+        return;
+    for (TTkOvcTable* t : m_tables)
+        t->FinishEdit();
+    if (m_document) {
+        StoreViewState();
+        SavePaneSizes();
+        SaveColumnWidths();
+    }
+    ShowDocument(table);
+    show();
+    EliminateTable()->setFocus();
+    TBroadcast::Send(table->GroupRoot(), kbcCompanyListChanged);
+}
+
+void TTableMonitorForm::WndProc(TMessage& message)
+{
+    // The clipboard messages the application sends to the focused window while this window is
+    // current: the focused table's clipboard events.
+    if (message.Msg == kWmCut || message.Msg == kWmCopy || message.Msg == kWmPaste) {
+        if (TTkOvcTable* table = FocusedTable()) {
+            if (message.Msg == kWmCut)
+                table->CutToClipboard();
+            else if (message.Msg == kWmCopy)
+                table->CopyToClipboard();
+            else
+                table->PasteFromClipboard();
+        }
+        return;
+    }
+    TProtoMonitor::WndProc(message);
+    if (m_document && Group() != m_document) {
+        m_document = nullptr;
+        m_rowManager = nullptr;
+        m_gridManager = nullptr;
+        static_cast<TRowListModel*>(m_rowListModel)->SetRowManager(nullptr);
+        for (TTkOvcTable* table : m_tables)
+            table->PartModel()->Reset();
+    }
+}
+
+int TTableMonitorForm::Exec(QWidget*)
+{
+    show();
+    return 0;
+}
+
+void TTableMonitorForm::UpdateActions()
+{
+    const int part = FocusedPart();
+    TTkOvcTable* group = EliminateTable();
+    const int column = group->ActiveCol();
+    const bool groupSum = m_gridManager && part == TGridManager::kPartGroup && m_gridManager->IsGroupColumn(column);
+    if (QAction* remove = Action(QStringLiteral("DeleteColumnAction"))) {
+        if (part == TGridManager::kPartGroup)
+            remove->setEnabled(groupSum || (m_gridManager && !m_gridManager->IsAcquisitionColumnAt(column, false)));
+        else if (part == TGridManager::kPartTotal)
+            remove->setEnabled(TotSumTable()->ActiveCol() > 1);
+        else if (part != kTablePartNone)
+            remove->setEnabled(false);
+    }
+    if (QAction* sum = Action(QStringLiteral("ShowSumGroupAction"))) {
+        sum->setChecked(groupSum);
+        sum->setEnabled(sum->isChecked() || (m_gridManager && part == TGridManager::kPartGroup &&
+                                             m_gridManager->IsEditableGroupColumn(column)));
+    }
+}
+
+// ---- panes and widths ----
+
+void TTableMonitorForm::SavePaneSizes()
+{
+    m_document->PaneWidths.clear();
+    for (TPane* pane : m_panes)
+        m_document->PaneWidths << pane->PaneSize();
+    m_document->PaneWidthsSaved = true;
+}
+
+void TTableMonitorForm::RestorePaneSizes()
+{
+    const QList<int>& widths = m_document->PaneWidths;
+    for (int i = 0; i < kPanes && i < widths.size(); ++i)
+        m_panes[size_t(i)]->SetPaneSize(m_splitter->width());
+    for (int i = 0; i < kPanes && i < widths.size(); ++i)
+        m_panes[size_t(i)]->SetPaneSize(widths[i]);
+    m_splitter->ArrangePanes();
+}
+
+void TTableMonitorForm::ResetPanes()
+{
+    m_document->PaneWidths.clear();
+    for (double share : kPaneShares)
+        m_document->PaneWidths << int(std::lround(m_splitter->width() * share));
+    m_document->PaneWidthsSaved = true;
+    // Applied as they are: a restore that reads the stored widths again would undo the reset.
+    TTableMonitorForm::RestorePaneSizes();
+}
+
+void TTableMonitorForm::SaveColumnWidths()
+{
+    m_document->CompanyColumnWidths.clear();
+    for (int c = 0; c < CompanyTable()->PartModel()->columnCount(); ++c)
+        m_document->CompanyColumnWidths << CompanyTable()->columnWidth(c);
+    m_document->TotalColumnWidths.clear();
+    for (int c = 0; c < TotSumTable()->PartModel()->columnCount(); ++c)
+        m_document->TotalColumnWidths << TotSumTable()->columnWidth(c);
+    m_document->ColumnWidthsSaved = true;
+}
+
+void TTableMonitorForm::RestoreColumnWidths()
+{
+    const auto apply = [this](int part, const QList<int>& widths) {
+        for (int c = 0; c < m_tables[size_t(part)]->PartModel()->columnCount(); ++c) {
+            const int width = c < widths.size() ? widths[c] : 80;
+            m_tables[size_t(part)]->setColumnWidth(c, width);
+            ControlTable(part)->setColumnWidth(c, width);
+        }
+    };
+    apply(TGridManager::kPartCompany, m_document->CompanyColumnWidths);
+    apply(TGridManager::kPartTotal, m_document->TotalColumnWidths);
+}
+
+// ---- rows kept together and scrolling ----
+
+void TTableMonitorForm::CompanyTableActiveCellChanged(TTkOvcTable* table, int row)
+{
+    if (m_synchronising || table->IsControl())
+        return;
+    m_synchronising = true;
+    try {
+        const int top = table->TopRow();
+        for (int i = 0; i < 4; ++i) {
+            TTkOvcTable* other = m_tables[size_t(i)];
+            if (other != table && other->PartModel()->columnCount() > 0)
+                other->SetActiveCell(row, qMax(0, other->ActiveCol()));
+            other->SetTopRow(top);
+        }
+        m_rowList->setCurrentIndex(m_rowListModel->index(row, 0));
+        m_rowList->verticalScrollBar()->setValue(top);
+        m_vScroll->setValue(top);
+    } catch (...) {
+        m_synchronising = false;
+        throw;
+    }
+    m_synchronising = false;
+    UpdateActions();
+}
+
+void TTableMonitorForm::ScrollBarChanged(int position)
+{
+    if (m_synchronising)
+        return;
+    m_rowList->verticalScrollBar()->setValue(position);
+    for (int i = 0; i < 4; ++i)
+        m_tables[size_t(i)]->SetTopRow(position);
+}
+
+void TTableMonitorForm::UpdateScrollBars()
+{
+    if (m_rebuilding)
+        return;
+    const int rows = m_rowManager ? m_rowManager->TableRowCount() : 0;
+    const int visible = qMax(1, TotSumTable()->viewport()->height() / kMonitorRowHeight);
+    const int maximum = qMax(rows - 1 - visible, 0);
+    m_vScroll->setMaximum(maximum);
+    m_vScroll->setPageStep(visible);
+    m_vScroll->setEnabled(maximum > 0);
+    for (int i = 0; i < 4; ++i) {
+        m_tables[size_t(i)]->SetLastTopRow(qMax(rows - visible, 0));
+        QScrollBar* bar = m_hScroll[size_t(i)];
+        const int columns = qMax(0, m_tables[size_t(i)]->ScrollColumnCount());
+        const bool sync = m_synchronising;
+        m_synchronising = true;
+        bar->setMaximum(columns);
+        bar->setValue(m_tables[size_t(i)]->LeftCol());
+        m_synchronising = sync;
+        bar->setEnabled(i != 1 && columns > 0);
+    }
+}
+
+void TTableMonitorForm::resizeEvent(QResizeEvent* event)
+{
+    TProtoMonitor::resizeEvent(event);
+    UpdateScrollBars();
+}
+
+void TTableMonitorForm::showEvent(QShowEvent* event)
+{
+    TProtoMonitor::showEvent(event);
+    if (m_panesPending && m_document) {
+        m_panesPending = false;
+        RestorePaneSizes();
+    }
+    EliminateTable()->setFocus();
+    if (m_document)
+        EliminateTable()->SetLeftCol(m_document->SavedLeftColumn);
+    UpdateScrollBars();
+}
+
+bool TTableMonitorForm::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn)
+        UpdateActions();
+    // The company-sum column fills its pane.
+    if (event->type() == QEvent::Resize && object == CompanyTotSumTable()->viewport()) {
+        const int width = CompanyTotSumTable()->viewport()->width();
+        CompanyTotSumTable()->setColumnWidth(0, width);
+        ControlTable(TGridManager::kPartCompanySum)->setColumnWidth(0, width);
+    }
+    return TProtoMonitor::eventFilter(object, event);
+}

@@ -1,0 +1,173 @@
+#include "common/TestSupport.h"
+#include "group/GroupLibrary.h"
+#include "PlacementTestSupport.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace grouptest;
+
+// Placement keeps a company's amount of an account as a record in the account row and makes a
+// company row of it only when a caller reaches it as a row. The same changes must leave the same
+// layout whether its company rows were looked at (made rows) between the changes or not.
+
+namespace {
+
+const QString kRecordsParent = QStringLiteral("556677-8899");
+const QString kRecordsSub = QStringLiteral("112233-4455");
+const QString kRecordsThird = QStringLiteral("777777-7777");
+
+// Every row below the layout rows, with all that a company row shows; makes rows of records.
+QString Dump(TVnRowManager& layout)
+{
+    QStringList lines;
+    layout.ForEachRow([&](TRMRow* row) {
+        if (auto* account = dynamic_cast<TVnAccountRow*>(row)) {
+            lines << QStringLiteral("%1 %2 k%3 %4 v%5").arg(account->GetParentRow()->GUID()).arg(account->AccountNo())
+                         .arg(account->Kinds()).arg(account->Caption()).arg(account->Visible());
+        } else if (auto* company = dynamic_cast<TVnBolagRad*>(row)) {
+            lines << QStringLiteral("  %1/%2 %3 %4 =%5 v%6").arg(company->CompanyId()).arg(company->CompanyIndex())
+                         .arg(company->CompanyName(), company->Caption()).arg(company->GetUB()).arg(company->Visible());
+        }
+    });
+    return lines.join('\n');
+}
+
+// The counts a layout keeps as rows come and go, against a count of its rows.
+QString Counts(TVnRowManager& layout)
+{
+    return QStringLiteral("%1/%2 counted %3/%4")
+        .arg(layout.VisibleRowCount())
+        .arg(layout.TotalRowCount())
+        .arg(layout.CountRows(true))
+        .arg(layout.CountRows(false));
+}
+
+struct RecordsGroup
+{
+    PlacementRoot Root;
+    Companies List{Root};
+    TJuridicalPerson* Parent = nullptr;
+    TJuridicalPerson* Sub = nullptr;
+    TestLayout Layout{&Root, kLayoutBalance};
+    TRMRow* RowA = nullptr;
+    TRMRow* RowB = nullptr;
+
+    RecordsGroup()
+    {
+        Parent = List.Add(kRecordsParent, {{1930, 500}, {1940, -20}, {2440, -300}});
+        Sub = List.Add(kRecordsSub, {{1930, 70}, {1940, 15}, {2440, 40}});
+        List.Add(kRecordsThird, {{1930, 3}, {2440, -8}});
+        RowA = Layout.AddTextRow(QStringLiteral("{A}"), "1900-1999,+U2440");
+        RowB = Layout.AddTextRow(QStringLiteral("{B}"), "-U2440");
+        Layout.PlaceAllCompanies();
+    }
+};
+
+using RecordsStep = std::function<void(RecordsGroup&)>;
+
+} // namespace
+
+class TstCompanyRecords : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterGroup(); }
+
+    void sameLayoutWithOrWithoutRows_data()
+    {
+        QTest::addColumn<RecordsStep>("step");
+        QTest::newRow("balance changes sign") << RecordsStep([](RecordsGroup& g) {
+            g.List.Replace(g.Parent, {{1930, 500}, {1940, 20}, {2440, 300}});
+        });
+        QTest::newRow("balance drops to nothing") << RecordsStep([](RecordsGroup& g) {
+            g.List.Replace(g.Sub, {{1930, 0}});
+        });
+        // The row of the old side finds the company's amount there and drops it to nothing.
+        QTest::newRow("one account placed again") << RecordsStep([](RecordsGroup& g) {
+            TAccountClass* account = g.Sub->FindAccountByNumber(2440);
+            account->Balance = -40;
+            g.Layout.PlaceAccount(account, g.Sub, -1);
+        });
+        QTest::newRow("company renamed") << RecordsStep([](RecordsGroup& g) {
+            TbcCompanyNameChangedRec rename{kRecordsSub, "Renamed"};
+            g.Root.Hub.Notify(kbcCompanyNameChanged, &rename);
+        });
+        QTest::newRow("companies moved") << RecordsStep([](RecordsGroup& g) {
+            std::swap(g.Root.Owned[0], g.Root.Owned[1]);
+            TbcMovedCompanyRec moved{1, 2};
+            g.Root.Hub.Notify(kbcCompanyMoved, &moved);
+            g.List.Replace(g.Sub, {{1930, 9}, {2440, -1}});
+        });
+        QTest::newRow("company id changed") << RecordsStep([](RecordsGroup& g) { g.Sub->SetCompanyId("999999-0000"); });
+        QTest::newRow("fewer and more levels") << RecordsStep([](RecordsGroup& g) {
+            g.Layout.ShowFewerLevels();
+            g.List.Replace(g.Sub, {{1930, 71}});
+            g.Layout.ShowFewerLevels();
+            g.Layout.ShowMoreLevels();
+        });
+        QTest::newRow("account rows toggled") << RecordsStep([](RecordsGroup& g) {
+            g.Layout.SetShowLevelState(slsNothing);
+            g.Layout.SetShowLevelState(slsEverything);
+            g.RowA->GetChild(0)->ToggleChildren();
+        });
+        QTest::newRow("intervals changed") << RecordsStep([](RecordsGroup& g) {
+            TestLayout::SetIntervals(g.RowA, "1930,+U2440");
+            TestLayout::SetIntervals(g.RowB, "1940,-U2440");
+        });
+        QTest::newRow("placement cleared") << RecordsStep([](RecordsGroup& g) { g.Layout.ClearPlacement(); });
+    }
+
+    // The step runs on one group whose company rows were all made rows before it, and on one
+    // whose records stayed records; both end alike, and their counts agree all the way.
+    void sameLayoutWithOrWithoutRows()
+    {
+        QFETCH(RecordsStep, step);
+        RecordsGroup looked;
+        RecordsGroup unseen;
+        QCOMPARE(Counts(unseen.Layout), Counts(looked.Layout));
+        Dump(looked.Layout);
+        step(looked);
+        step(unseen);
+        const QString counts = Counts(unseen.Layout);
+        QCOMPARE(counts, Counts(looked.Layout));
+        QCOMPARE(Dump(unseen.Layout), Dump(looked.Layout));
+        QCOMPARE(Counts(unseen.Layout), counts);
+    }
+
+    // The worksheet's company values come from records and rows alike.
+    void companyValuesFromRecords()
+    {
+        RecordsGroup g;
+        std::vector<double> values(3);
+        g.Layout.GetCompanyValues(0, values);
+        QCOMPARE(values, (std::vector<double>{480, 125, 3}));
+        QCOMPARE(g.Layout.GetCompanyValue(1, 0), -300.0);
+        QCOMPARE(g.RowA->GetChild(0)->ChildCount(), 2); // 1940 of the parent and the subsidiary, made rows
+        g.Layout.GetCompanyValues(0, values);
+        QCOMPARE(values, (std::vector<double>{480, 125, 3}));
+    }
+
+    // A visible row is found by its index, and a row's index, without making rows of the records
+    // passed on the way; the records of the row asked for become rows.
+    void visibleRowFoundPastRecords()
+    {
+        RecordsGroup g;
+        auto* first = static_cast<TVnAccountRow*>(g.RowA->GetChild(0));
+        auto* last = static_cast<TVnAccountRow*>(g.RowB->GetChild(0));
+        const int index = g.Layout.IndexOfRow(last);
+        QVERIFY(index > 0);
+        QCOMPARE(g.Layout.GetVisibleRow(index), last);
+        QCOMPARE(first->CompactChildCount(), first->ChildCount());
+        TRMRow* company = g.Layout.GetVisibleRow(index + 1);
+        QVERIFY(dynamic_cast<TVnBolagRad*>(company));
+        QCOMPARE(company->GetParentRow(), last);
+        QCOMPARE(first->CompactChildCount(), first->ChildCount());
+        QCOMPARE(last->CompactChildCount(), 0);
+        QCOMPARE(g.Layout.IndexOfRow(company), index + 1);
+    }
+};
+
+VN_TEST_CLASS(TstCompanyRecords);
+#include "tst_CompanyRecords.moc"
