@@ -27,6 +27,8 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
+#include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
@@ -52,10 +54,12 @@ void RegisterLibraries()
     RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
     RegisterGroup();
+    RegisterGroupUi();
     RegisterTables();
     RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
+    RegisterReportsGroup();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();

@@ -1,3 +1,4 @@
+#include "TablesUiTesting.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 
@@ -28,17 +29,7 @@ namespace tablemonitortest {
 
 const QString kNbsp(QChar(0x00A0));
 
-class Shell : public IVnShellHooks
-{
-public:
-    Shell() { SetVnShellHooks(this); }
-    ~Shell() override { SetVnShellHooks(nullptr); }
-    void QueueShowForm(const QString&, int) override {}
-    void ActivePageCommand(bool) override {}
-    void PostCommandId(int) override {}
-    void QueueAction(const QString& name) override { Queued << name; }
-    QStringList Queued;
-};
+using Shell = QueuedShellHooks;
 
 // The example group with a worksheet window opened as the application opens it: through the
 // monitor class registered for the document's type.
@@ -105,19 +96,8 @@ class TstTableMonitor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterTablesUi();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
-    void cleanupTestCase()
-    {
-        UnregisterMonitorClasses();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpTablesUi(); }
+    void cleanupTestCase() { TearDownTablesUi(); }
     void cleanup() { TZOLSettings::GetInstance().EraseSection(QStringLiteral("Tablå"), false); }
 
     // Both table types open this window, of monitor kind 21, with the document's texts.
