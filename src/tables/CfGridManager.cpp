@@ -66,8 +66,10 @@ TCfGridManager::TCfGridManager(TVnCashflowRowManager& layout, QIODevice& stream,
     TGroupReader reader(stream, QStringLiteral("TCfGridManager.Create"));
     reader.ReadBytes(kCfTableHeaderSize);
     m_rowCount = reader.ReadInt32();
-    // The two sum columns alone store a cell of at least 8 bytes per row.
-    if (m_rowCount < 0 || qint64(m_rowCount) * 16 > reader.BytesLeft())
+    // Sum columns store no cells, so the block need not grow with its rows; but a table holds
+    // the layout's rows, and rows beyond them are only read to be dropped, so a count past the
+    // layout's rows and the bytes left is a damaged block (and no allocation follows it).
+    if (m_rowCount < 0 || qint64(m_rowCount) > qint64(layout.TableRowCount()) + reader.BytesLeft())
         reader.Fail(QStringLiteral("the row count %1 does not fit the block").arg(m_rowCount));
     CreateGrids();
     m_adjustments->LoadFromStream(reader, version, m_rowCount);
