@@ -264,6 +264,10 @@ std::unique_ptr<TVnCashflowRowManager> BuildCashFlow(TVnRoot& root, const std::v
     for (const SourceLine& line : lines) {
         if (skipBelow >= 0 && line.Depth > skipBelow)
             continue;
+        if (line.Depth == 0 && Field(line, 0) == u"top") {
+            layout->Root()->SetGUID(Field(line, 1));
+            continue;
+        }
         skipBelow = -1;
         if (line.Fields.size() < 3 || line.Depth >= int(parents.size()))
             Fail(line, QStringLiteral("not a row, or indented below no row"));
