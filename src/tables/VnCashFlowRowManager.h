@@ -264,6 +264,27 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
         return result;
     }
 
+    // A row inserted by Insert, or the child Remove frees, with its table rows, in one update.
+    template <class F>
+    TRMRow* InsertWithTableRows(F insert)
+    {
+        return InUpdate([&] {
+            TRMRow* inserted = insert();
+            TableRowAdded(inserted);
+            return inserted;
+        });
+    }
+    template <class F>
+    void RemoveWithTableRows(const TRMRow* child, F remove)
+    {
+        InUpdate([&]() -> TRMRow* {
+            const std::vector<int> tableRows = TableRowsOfSubtree(child);
+            remove();
+            TableRowsRemoved(tableRows);
+            return nullptr;
+        });
+    }
+
 private:
     void OnBroadcast(int event, void* data);
     void OnLayoutChangedHandler();

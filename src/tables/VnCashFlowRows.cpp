@@ -127,11 +127,7 @@ TRMRow* TVnCashflowRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     TVnCashflowRowManager* layout = VnLayout();
     if (!layout)
         return TCashflowRow::InsertRow(std::move(row), mode);
-    return layout->InUpdate([&] {
-        TRMRow* inserted = TCashflowRow::InsertRow(std::move(row), mode);
-        layout->TableRowAdded(inserted);
-        return inserted;
-    });
+    return layout->InsertWithTableRows([&] { return TCashflowRow::InsertRow(std::move(row), mode); });
 }
 
 void TVnCashflowRow::DeleteChild(int index)
@@ -142,12 +138,7 @@ void TVnCashflowRow::DeleteChild(int index)
         TCashflowRow::DeleteChild(index);
         return;
     }
-    layout->InUpdate([&]() -> TRMRow* {
-        const std::vector<int> tableRows = layout->TableRowsOfSubtree(child);
-        TCashflowRow::DeleteChild(index);
-        layout->TableRowsRemoved(tableRows);
-        return nullptr;
-    });
+    layout->RemoveWithTableRows(child, [&] { TCashflowRow::DeleteChild(index); });
 }
 
 void TVnCashflowRow::WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const
@@ -166,11 +157,7 @@ TRMRow* TVnCfRootRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     auto* layout = dynamic_cast<TVnCashflowRowManager*>(GetRowManager());
     if (!layout)
         return TRMRootRow::InsertRow(std::move(row), mode);
-    return layout->InUpdate([&] {
-        TRMRow* inserted = TRMRootRow::InsertRow(std::move(row), mode);
-        layout->TableRowAdded(inserted);
-        return inserted;
-    });
+    return layout->InsertWithTableRows([&] { return TRMRootRow::InsertRow(std::move(row), mode); });
 }
 
 void TVnCfRootRow::DeleteChild(int index)
@@ -181,12 +168,7 @@ void TVnCfRootRow::DeleteChild(int index)
         TRMRootRow::DeleteChild(index);
         return;
     }
-    layout->InUpdate([&]() -> TRMRow* {
-        const std::vector<int> tableRows = layout->TableRowsOfSubtree(child);
-        TRMRootRow::DeleteChild(index);
-        layout->TableRowsRemoved(tableRows);
-        return nullptr;
-    });
+    layout->RemoveWithTableRows(child, [&] { TRMRootRow::DeleteChild(index); });
 }
 
 // ---------------------------------------------------------------------------------------------
