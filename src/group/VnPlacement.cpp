@@ -407,7 +407,7 @@ double TakenAmount(double ub, int kind, bool merge, double amount)
 // alike, and the copy costs more than the look).
 void SetCaptionOnce(TRMRow& row, const QString& caption)
 {
-    if (row.Caption() != caption)
+    if (!SameText(row.Caption(), caption))
         row.SetCaption(caption);
 }
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QStringList>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -207,6 +208,14 @@ class TVnRootRow : public TRMRootRow
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
     void DeleteChild(int index) override;
 };
+
+// Whether two texts are equal, as QString's == answers; inline, since placement compares two
+// captions per account and most are equal copies of one name or share their data.
+inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * 2) == 0);
+}
 
 // The company rows of a placed account as placement makes them: one record each, rows made of
 // them only when a caller reaches one as a row (a large group has a few hundred thousand).
