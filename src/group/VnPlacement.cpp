@@ -300,6 +300,7 @@ TVnRowManager::PlacingCompany TVnRowManager::PrepareCompany(const TJuridicalPers
     placing.Index = companyIndex == -1 ? CompanyIndex(company.CompanyId()) : companyIndex;
     placing.Set = IntervalSetOf(company);
     placing.Currency = company.GetCurrency();
+    placing.Rows = &IntervalLists().TableOf(placing.Set);
     if (prepareRates && m_root)
         placing.Rates.Prepare(m_root->CurrencyTable(), placing.Currency);
     return placing;
@@ -355,7 +356,7 @@ void TVnRowManager::PlaceOne(const TAccountClass& account, const PlacingCompany&
             bracketed([&] { TakeAccount(row, ikNone, false, account, company, amount); });
         return;
     }
-    const TRMRowFromAccountNo& rows = IntervalLists().RowsOf(account.Number, company.Set);
+    const TRMRowFromAccountNo& rows = company.Rows->Find(account.Number);
     if (!rows.Any()) {
         RecordNotConnected(account, company, ikNone, amount);
         return;

@@ -609,6 +609,8 @@ private:
         quint8 Set = 1;
         QString Currency;
         TPreparedRates Rates;
+        // The rows of every account number for the company's interval set.
+        const TAccountRowTable* Rows = nullptr;
     };
     // Work shared by the accounts of one placement: the not-connected entries are entered
     // together when the outermost placement ends, and rows looked up by GUID are found once.
