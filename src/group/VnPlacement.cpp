@@ -435,7 +435,11 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     }
     // A row reached through both signs keeps both kinds, whichever company came first.
     accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
-    SetCaptionOnce(*accountRow, account.Number == 0 ? GroupMessageText(297) : account.Name);
+    // Not through a conditional expression: that would copy the name (two atomic count changes).
+    if (account.Number == 0)
+        SetCaptionOnce(*accountRow, GroupMessageText(297));
+    else
+        SetCaptionOnce(*accountRow, account.Name);
     if (accountRow->HoldsCompanyRecords()) {
         // Shown as a company row made by CreateCompanyRow and added under the account row would be.
         const bool visible = m_showLevelState == slsEverything && accountRow->Visible();
