@@ -7,6 +7,7 @@
 #include "import/ui/ImportCompanies.h"
 #include "shell/InfoMonitor.h"
 #include "shell/VnApp.h"
+#include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -76,6 +77,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
 }
 
