@@ -9,6 +9,8 @@
 #include "group/SortedAccountList.h"
 
 #include <QHash>
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -99,7 +101,7 @@ TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey
     if (m_accountCache.empty())
         return nullptr;
     // Two ways per key, so that two keys that meet in one slot do not keep pushing each other out.
-    const size_t set = AccountKeyHash()(key) & (kAccountCacheSlots / 2 - 1);
+    const size_t set = AccountKeyHash()(key) & (m_accountCache.size() / 2 - 1);
     return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
 }
 
@@ -145,8 +147,13 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 {
     m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
     row->m_indexed = true;
-    if (m_accountCache.empty())
-        m_accountCache.resize(kAccountCacheSlots);
+    // Eight slots a key: with fewer, enough sets draw three keys or more that a placement, which
+    // visits the keys in turn, misses on them every time and searches the index.
+    const size_t wanted = std::max(kAccountCacheSlots, std::bit_ceil(m_accountIndex.size() * 8));
+    if (m_accountCache.size() < wanted) {
+        m_accountCache.clear();
+        m_accountCache.resize(wanted);
+    }
 }
 
 void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)

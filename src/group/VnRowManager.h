@@ -587,6 +587,7 @@ private:
         AccountKey Key{nullptr, 0, 0};
         TVnAccountRow* Row = nullptr;
     };
+    // The least number of slots; a power of two, as is every size the cache grows to.
     static constexpr size_t kAccountCacheSlots = 4096;
 
     // A company named by company records: its id and the name its rows show.
