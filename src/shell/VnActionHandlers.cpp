@@ -9,6 +9,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
 namespace {
@@ -79,6 +80,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
     WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
+    WirePrintHandlers(module);
 }
 
 void RegisterShell()
