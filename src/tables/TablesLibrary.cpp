@@ -2,6 +2,8 @@
 
 #include "tables/BalanceGM.h"
 #include "tables/IncomeGM.h"
+#include "tables/VnCashFlowRowManager.h"
+#include "group/VnRoot.h"
 #include "tables/VnTableDoc.h"
 
 void RegisterTables()
@@ -12,5 +14,9 @@ void RegisterTables()
                 return std::make_unique<TBalanceGM>(stream, version, &layout);
             return std::make_unique<TIncomeGM>(stream, version, &layout);
         });
+    RegisterCashFlowClasses();
+    SetCashFlowLayoutFactory([](TVnRoot* root) -> std::unique_ptr<IVnCashFlowLayout> {
+        return std::make_unique<TVnCashflowRowManager>(root);
+    });
     RegisterTableDocumentFactory();
 }
