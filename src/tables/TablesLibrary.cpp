@@ -1,5 +1,6 @@
 #include "tables/TablesLibrary.h"
 
+#include "group/GroupColumnSync.h"
 #include "tables/BalanceGM.h"
 #include "tables/IncomeGM.h"
 #include "tables/VnTableDoc.h"
@@ -12,5 +13,10 @@ void RegisterTables()
                 return std::make_unique<TBalanceGM>(stream, version, &layout);
             return std::make_unique<TIncomeGM>(stream, version, &layout);
         });
+    SetGroupColumnSync([](IVnGridManager& income, IVnGridManager& balance) {
+        auto* incomeGrid = dynamic_cast<TGridManager*>(&income);
+        auto* balanceGrid = dynamic_cast<TGridManager*>(&balance);
+        return incomeGrid && balanceGrid && SyncGroupColumns(*incomeGrid, *balanceGrid);
+    });
     RegisterTableDocumentFactory();
 }

@@ -12,6 +12,7 @@
 #include "tables/GridManager.h"
 #include "tables/TableDocumentNavigator.h"
 #include "tables/VnTableDoc.h"
+#include "tables/ui/TotalSumDetailForm.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -148,6 +149,7 @@ void TTableMonitorForm::LeaveDocument()
 {
     if (!m_document)
         return;
+    CloseSubSums();
     for (TTkOvcTable* t : m_tables)
         t->FinishEdit();
     StoreViewState();
@@ -236,6 +238,7 @@ void TTableMonitorForm::UpdateMenu(int part)
         const bool groupSum = m_gridManager->IsGroupColumn(column);
         Action(QStringLiteral("DeleteColumnAction"))
             ->setEnabled(!groupSum && !m_gridManager->IsAcquisitionColumnAt(column, false));
+        Action(QStringLiteral("AddColumnAction"))->setEnabled(!groupSum);
     }
 }
 
@@ -443,10 +446,6 @@ void TTableMonitorForm::BuildActions()
         m_toolBar->addAction(action);
     }
     Action(QStringLiteral("ShowSumGroupAction"))->setCheckable(true);
-    // The column dialogs and the sub-sums window are not part of this program yet: their
-    // actions keep their shortcuts but stay disabled.
-    for (const char* name : {"AddColumnAction", "EditColumnAction", "ColumnCommentAction", "ShowSumsAction"})
-        Action(QLatin1String(name))->setEnabled(false);
 }
 
 QAction* TTableMonitorForm::Action(const QString& name) const
@@ -476,6 +475,8 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
         RestorePaneSizes();
     if (document->ColumnWidthsSaved)
         RestoreColumnWidths();
+    if (document->SubSumsVisible)
+        ShowSubSums();
     EliminateTable()->SetActiveCell(0, document->SavedActiveColumn);
     CompanyTableActiveCellChanged(EliminateTable(), qMax(0, document->SavedActiveRow - 1));
     UpdateScrollBars();
@@ -572,6 +573,9 @@ void TTableMonitorForm::RequestAnswer(int request)
         break;
     case kTableRequestFocusedPart:
         m_document->AnswerFocusedPart = FocusedPart();
+        break;
+    case kTableRequestToggleSums:
+        ToggleSubSums();
         break;
     case kTableRequestResetPanes:
         ResetPanes();
@@ -670,6 +674,7 @@ void TTableMonitorForm::Replace(TProtoGroup* document, std::intptr_t)
         StoreViewState();
         SavePaneSizes();
         SaveColumnWidths();
+        CloseSubSums();
     }
     ShowDocument(table);
     show();
@@ -722,6 +727,13 @@ void TTableMonitorForm::UpdateActions()
             remove->setEnabled(TotSumTable()->ActiveCol() > 1);
         else if (part != kTablePartNone)
             remove->setEnabled(false);
+    }
+    // With nothing focused (a dialog, the tool bar) the actions keep their state.
+    if (part != kTablePartNone) {
+        const bool companyPart = part == TGridManager::kPartCompany || part == TGridManager::kPartCompanySum;
+        Action(QStringLiteral("AddColumnAction"))->setEnabled(!companyPart);
+        Action(QStringLiteral("EditColumnAction"))->setEnabled(part != TGridManager::kPartCompany);
+        Action(QStringLiteral("ColumnCommentAction"))->setEnabled(part == TGridManager::kPartGroup);
     }
     if (QAction* sum = Action(QStringLiteral("ShowSumGroupAction"))) {
         sum->setChecked(groupSum);
@@ -790,6 +802,8 @@ void TTableMonitorForm::CompanyTableActiveCellChanged(TTkOvcTable* table, int ro
 {
     if (m_synchronising || table->IsControl())
         return;
+    if (m_subSums && m_subSums->isVisible())
+        m_subSums->MoveToCell(EliminateTable()->ActiveCol(), row + 1);
     m_synchronising = true;
     try {
         const int top = table->TopRow();
@@ -872,4 +886,35 @@ bool TTableMonitorForm::eventFilter(QObject* object, QEvent* event)
         ControlTable(TGridManager::kPartCompanySum)->setColumnWidth(0, width);
     }
     return TProtoMonitor::eventFilter(object, event);
+}
+
+// ---- the sub-sums window ----
+
+void TTableMonitorForm::ToggleSubSums()
+{
+    if (m_subSums && m_subSums->isVisible())
+        m_subSums->hide();
+    else
+        ShowSubSums();
+}
+
+void TTableMonitorForm::ShowSubSums()
+{
+    if (!m_document)
+        return;
+    if (!m_subSums) {
+        m_subSums = new TTotalSumDetailForm(this, m_document->GroupRoot(), m_rowManager, [this](int column, int row) {
+            return IsCellEditable(TGridManager::kPartGroup, row, column);
+        });
+    }
+    m_subSums->MoveToCell(EliminateTable()->ActiveCol(), qMax(0, EliminateTable()->ActiveRow()) + 1);
+    m_subSums->show();
+}
+
+void TTableMonitorForm::CloseSubSums()
+{
+    if (m_document)
+        m_document->SubSumsVisible = m_subSums && m_subSums->isVisible();
+    delete m_subSums;
+    m_subSums = nullptr;
 }

@@ -3,13 +3,43 @@
 #include "framework/ui/MonitorClasses.h"
 #include "group/VnRowDrawing.h"
 #include "tables/VnTableDoc.h"
+#include "tables/GridManager.h"
+#include "tables/TableDialogs.h"
+#include "tables/ui/ColumnDialogs.h"
 #include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/SyncElimColForm.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
 namespace {
+
+// The worksheet operations' dialogs as windows of this library.
+class TTableDialogs : public ITableDialogs
+{
+public:
+    bool NewColumnDialog(TGridManager& manager, std::vector<std::unique_ptr<TVnColumn>>& columns,
+                         int preselected) override
+    {
+        return ::NewColumnDialog(manager, columns, preselected);
+    }
+    bool EditColumnDialog(TVnColumn& column, TGridManager& manager) override
+    {
+        return ::EditColumnDialog(column, manager);
+    }
+    bool EditGroupColumnDialog(IGroupRoot* root, TVnGroupColumn& column) override
+    {
+        return ::EditGroupColumnDialog(root, column);
+    }
+    bool EditColumnCommentDialog(TVnGroupColumn& column) override { return ::EditColumnCommentDialog(column); }
+    bool EditGeneralColumnDialog(TVnColumn& column) override { return ::EditGeneralColumnDialog(column); }
+    bool EditTotalColumn(TbcEditTableRefPeriod& record) override { return ::EditTotalColumn(record); }
+    // The field-note dialog belongs to the notes windows, which are not part of this library.
+    bool ShowFieldNoteDialog(TTableFieldNote&, TTableNoteOptions&) override { return false; }
+    bool SyncColumnsDialog(TSyncColumnGroup& group) override { return ::SyncColumnsDialog(group); }
+};
+
 TProtoMonitor* CreateTableMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
 {
     auto* table = dynamic_cast<TVnTableDoc*>(document);
@@ -40,6 +70,10 @@ bool DrawTreeItem(QPainter* canvas, const QRect& rect, TTreeItemState state)
 
 void RegisterTablesUi()
 {
+    static TTableDialogs dialogs;
+    SetTableDialogs(&dialogs);
+    SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                       [] { QApplication::restoreOverrideCursor(); });
     RegisterMonitorClass(kDocTypeBalanceTable, {CreateTableMonitor});
     RegisterMonitorClass(kDocTypeIncomeTable, {CreateTableMonitor});
     TRowTheme theme;
