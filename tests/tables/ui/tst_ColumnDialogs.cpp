@@ -2,6 +2,7 @@
 #include "tables/TableExample.h"
 #include "tables/ui/TableWindow.h"
 
+#include "System/Base/HelpSystem.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 #include "group/GroupMessages.h"
@@ -138,8 +139,12 @@ private slots:
         const int elim = w.GroupColumn(QStringLiteral("Elim"));
         Focus(w, w.Monitor->EliminateTable(), w.Row("Bankinnskudd"), elim);
         QVERIFY(w.Monitor->Action(QStringLiteral("AddColumnAction"))->isEnabled());
+        QString help;
+        THelpSystem::SetUnhandledHelpHandler([&help](const QString& topic) { help = topic; });
         OnModal<TNewColumnForm>([](TNewColumnForm& form) {
             QCOMPARE(form.windowTitle(), QStringLiteral("Lägg till kolumn"));
+            QVERIFY(!Button(form, "&Hjälp"));
+            QTest::keyClick(&form, Qt::Key_F1);
             QCOMPARE(form.GroupComboBox()->count(), 8);
             QCOMPARE(form.GroupComboBox()->currentData().toInt(), 1);
             QCOMPARE(Items(form.AvailableList()), (QStringList{"Mor AS", "Datter AB"}));
@@ -150,6 +155,8 @@ private slots:
             form.OkButton()->click();
         });
         Key(Qt::Key_Insert);
+        THelpSystem::SetUnhandledHelpHandler({});
+        QCOMPARE(help, QStringLiteral("justoelimkolumn"));
         TVnColumn* added = Inner(w.Grid, 1, QStringLiteral("Datter"));
         QVERIFY(added);
         QCOMPARE(added->Id(), kSubId);
