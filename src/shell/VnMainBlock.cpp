@@ -27,6 +27,7 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
+#include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
@@ -56,6 +57,7 @@ void RegisterLibraries()
     RegisterTablesUi();
     RegisterReports();
     RegisterReportsUi();
+    RegisterReportsGroup();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();

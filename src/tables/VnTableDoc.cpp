@@ -248,7 +248,12 @@ QString TVnTableDoc::GetCaption() const
 
 QString TVnTableDoc::GetAmountUnitText() const
 {
-    const int scale = m_rowManager ? m_rowManager->ValueScale() : vsNothing;
+    return ::GetAmountUnitText(m_rowManager);
+}
+
+QString GetAmountUnitText(const TVnRowManager* layout)
+{
+    const int scale = layout ? layout->ValueScale() : vsNothing;
     const int unit = scale == vsThousend ? 210 : scale == vsMillion ? 211 : 212;
     return GroupMessageText(kMsgAmountsIn) + u' ' + GroupMessageText(unit);
 }

@@ -122,6 +122,9 @@ private:
     std::unique_ptr<TTablePrintOptions> m_printOptions;
 };
 
+// "Beløp i" and the unit of the layout's value scale (thousands, millions or kroner).
+QString GetAmountUnitText(const TVnRowManager* layout);
+
 // The table of the document under the statement's title, through the print services.
 bool PrintGroupTable(TVnTableDoc& document, bool ask, int copies, int mode);
 bool PreviewGroupTable(TVnTableDoc& document, bool ask);
