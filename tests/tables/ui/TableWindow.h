@@ -6,10 +6,13 @@
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/VnShellHooks.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,6 +21,22 @@
 using namespace tableexample;
 
 namespace tablemonitortest {
+
+// The libraries, program folder and settings the worksheet windows need, and their end.
+inline void SetUpWindows()
+{
+    vntest::UseBuildProgramDir();
+    RegisterTables();
+    RegisterTablesUi();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+}
+
+inline void TearDownWindows()
+{
+    UnregisterMonitorClasses();
+    TZOLSettings::FreeInstance();
+}
 
 const QString kNbsp(QChar(0x00A0));
 

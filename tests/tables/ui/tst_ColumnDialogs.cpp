@@ -116,19 +116,8 @@ class TstColumnDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterTablesUi();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
-    void cleanupTestCase()
-    {
-        UnregisterMonitorClasses();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpWindows(); }
+    void cleanupTestCase() { TearDownWindows(); }
 
     // Ctrl+Insert in the group part: the eight groups without position 2, the active column's
     // group chosen, the companies without a column there; a company column goes into both

@@ -29,19 +29,8 @@ class TstTableMonitor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        RegisterTablesUi();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
-    void cleanupTestCase()
-    {
-        UnregisterMonitorClasses();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpWindows(); }
+    void cleanupTestCase() { TearDownWindows(); }
     void cleanup() { TZOLSettings::GetInstance().EraseSection(QStringLiteral("Tablå"), false); }
 
     // Both table types open this window, of monitor kind 21, with the document's texts.
