@@ -440,6 +440,15 @@ private slots:
                 QCOMPARE(form.ContinueButton()->isEnabled(), i == 2);
             }
             QCOMPARE(form.PairList()->count(), 3);
+            // A pair taken apart is unpaired again, without ids, until it is paired anew.
+            form.PairList()->setCurrentRow(0);
+            form.RemoveButton()->click();
+            QCOMPARE(form.IncomeList()->count(), 1);
+            QVERIFY(!form.ContinueButton()->isEnabled());
+            form.IncomeList()->setCurrentRow(0);
+            form.BalanceList()->setCurrentRow(0);
+            form.ConnectButton()->click();
+            QVERIFY(form.ContinueButton()->isEnabled());
             QStringList pairs = Items(form.PairList());
             pairs.sort();
             QCOMPARE(pairs, (QStringList{"Ekstra A -> ", "Ekstra B -> ", "Justering RR -> "}));
