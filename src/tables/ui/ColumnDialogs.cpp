@@ -193,9 +193,12 @@ void TNewColumnForm::GroupChosen()
         if (m_manager.HasColumnId(m_selected->item(i)->data(kRoleId).toString(), kind))
             delete m_selected->takeItem(i);
     }
+    QStringList chosen;
+    for (int i = 0; i < m_selected->count(); ++i)
+        chosen << m_selected->item(i)->data(kRoleId).toString();
     for (const TJuridicalPerson* company : m_manager.GroupCompanies()) {
         const QString id = company->CompanyId();
-        if (m_manager.HasColumnId(id, kind) || !m_selected->findItems(company->Name(), Qt::MatchExactly).isEmpty())
+        if (m_manager.HasColumnId(id, kind) || chosen.contains(id))
             continue;
         auto* item = new QListWidgetItem(company->Name(), m_available);
         item->setData(kRoleId, id);
