@@ -6,6 +6,7 @@
 #include "System/Base/ui/SplitterWnd.h"
 #include "framework/PlatForm.h"
 #include "group/Broadcast.h"
+#include "group/GroupRoot.h"
 #include "group/VnRowDrawing.h"
 #include "group/VnRowManager.h"
 #include "group/VnShellHooks.h"
