@@ -23,8 +23,19 @@ public:
     // Reads the document's record from an older-format document stream.
     virtual void ReadLegacyStream(QIODevice& stream) = 0;
 
+    // The caption of the window that shows the document.
+    const QString& Name() const { return m_name; }
+    void SetName(const QString& name) { m_name = name; }
+    // What the window showing it last said: whether it holds any text.
+    bool HasText() const { return m_hasText; }
+    void SetHasText(bool value) { m_hasText = value; }
+
 protected:
     int m_id;
+
+private:
+    QString m_name;
+    bool m_hasText = false;
 };
 
 // A query-overview document below a root (document type 15).

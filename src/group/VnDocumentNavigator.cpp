@@ -1,6 +1,7 @@
 #include "group/VnDocumentNavigator.h"
 
 #include "framework/PlatForm.h"
+#include "group/VnRoot.h"
 #include "group/VnShellHooks.h"
 
 TVnBaseDocumentNavigator::TVnBaseDocumentNavigator(int rootId, QString actionName)
@@ -17,13 +18,18 @@ bool TVnBaseDocumentNavigator::IsValid()
 bool TVnBaseDocumentNavigator::IsSamePlace(TZOLNavigatorItem* other)
 {
     auto* navigator = dynamic_cast<TVnBaseDocumentNavigator*>(other);
-    return navigator && navigator->m_rootId == m_rootId;
+    return navigator && IsSameAs(navigator);
+}
+
+bool TVnBaseDocumentNavigator::IsSameAs(TVnBaseDocumentNavigator* other)
+{
+    return other && other->m_rootId == m_rootId;
 }
 
 void TVnBaseDocumentNavigator::Navigate()
 {
     TProtoPlatForm* app = TProtoPlatForm::Application();
-    if (!app || !app->SetCurrentRoot(m_rootId))
+    if (!app || !dynamic_cast<TVnRoot*>(app->FindRoot(m_rootId)) || !app->SetCurrentRoot(m_rootId))
         return;
     if (IVnShellHooks* hooks = VnShellHooks())
         hooks->QueueAction(m_actionName);

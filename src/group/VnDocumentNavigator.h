@@ -16,9 +16,12 @@ public:
 
     // The group document is still open.
     bool IsValid() override;
-    // Another entry of the same root.
+    // Another document navigator for which IsSameAs holds.
     bool IsSamePlace(TZOLNavigatorItem* other) override;
-    // Makes the document current and queues the action.
+    // The one comparison views narrow (by class and kind): here, an entry of the same root.
+    virtual bool IsSameAs(TVnBaseDocumentNavigator* other);
+    // When the root is still open and is a group document: makes it current and queues the
+    // action, so the view comes back on the next idle pass.
     void Navigate() override;
 
 private:

@@ -433,8 +433,13 @@ void TVnRowManager::ShowLevels()
 {
     BeginUpdate();
     for (TVnAccountRow* account : AccountRows(Root())) {
-        if (m_showLevelState > slsNothing)
+        if (m_showLevelState > slsNothing) {
             account->SetVisible(true);
+        } else {
+            // Fewest levels: no account and no company rows, as rows made at that level are.
+            account->SetVisible(false);
+            account->HideChildren();
+        }
         if (m_showLevelState == slsEverything)
             account->ShowChildren();
     }

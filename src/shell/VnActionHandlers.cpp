@@ -5,6 +5,7 @@
 #include "group/GroupUtils.h"
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportCompanies.h"
+#include "shell/InfoMonitor.h"
 #include "shell/VnApp.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
@@ -66,6 +67,10 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetExecuteHandler(QStringLiteral("ImportSIEActionExecute"),
                              [&module](TVnAction&) { ImportCompanies(1, ImportCompaniesShell(module)); });
     module.SetUpdateHandler(QStringLiteral("ImportSIEActionUpdate"), [](TVnAction& sender) { sender.setEnabled(true); });
+    // Year-end files with notes are never brought in here: the command stays hidden wherever it
+    // is listed.
+    module.SetUpdateHandler(QStringLiteral("ImportHarvelinWithNotesActionUpdate"),
+                            [](TVnAction& sender) { sender.setVisible(false); });
     module.SetExecuteHandler(QStringLiteral("ImportTextActionExecute"),
                              [&module](TVnAction&) { ImportTextActionExecute(ImportCompaniesShell(module)); });
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
@@ -79,6 +84,7 @@ void RegisterShell()
     // The module wires the shell's handlers as it is made.
     VnResourceDataModule();
     SetVnShellHooks(&g_shellHooks);
+    RegisterInfoMonitor();
 }
 
 void UnregisterShell()

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QWidget>
 
@@ -307,6 +308,15 @@ void ShowIncomeRowmanagerActionExecute(TVnApp& app)
 {
     if (TVnRoot* root = GetVnGroupRoot())
         ShowGroupView(app, root->GetResultLayoutDoc(), kDocTypeResultLayout, kWorkflowGroupStatements);
+}
+
+void OpenSubGroupFile(TVnApp& app, const QString& fileName)
+{
+    if (!app.CloseDocumentQuery())
+        return;
+    const QFileInfo file(fileName);
+    if (app.OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString()))
+        app.ShowStartPage(false);
 }
 
 void ShowBalanceRowmanagerActionExecute(TVnApp& app)

@@ -27,6 +27,7 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
@@ -53,6 +54,7 @@ void RegisterLibraries()
     RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
     RegisterGroup();
+    RegisterGroupUi();
     RegisterTables();
     RegisterTablesUi();
     RegisterReports();

@@ -8,9 +8,15 @@
 #include "framework/ui/WindowManager.h"
 #include "framework/ui/WindowPlacement.h"
 #include "framework/ui/WmMainForm.h"
+#include "framework/SeRoot.h"
+#include "framework/TvBasic.h"
+#include "shell/InfoMonitor.h"
+#include "shell/VnOutlookForm.h"
+#include "shell/VnPopupMenu.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +24,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTabBar>
@@ -32,6 +39,9 @@ constexpr int kSizerThickness = 16;
 constexpr int kBoxHeight = 150;
 constexpr int kStatusBarHeight = 19;
 constexpr int kReportHeaderHeight = 25;
+// The group's information document and the message that gives its title.
+constexpr int kGroupInfoDocument = 2;
+constexpr int kInfoTitleMessage = 136;
 
 QVBoxLayout* NewColumn(QWidget* parent)
 {
@@ -115,6 +125,14 @@ const QStringList kToolBarItems{"BrowseBackAction", "BrowseForwardAction", "-", 
                                 "StartHarvelinAction", "CalculatorAction", "ChangeStatusBureauAction", "!-",
                                 "!HelpF1Action"};
 
+// Puts the control in the box's free space, below the box's close button.
+void HostInNavBox(QGroupBox& box, QWidget* control)
+{
+    auto* column = static_cast<QVBoxLayout*>(box.layout());
+    delete column->takeAt(column->count() - 1);
+    column->addWidget(control, 1);
+}
+
 } // namespace
 
 // ---- TVnSizer ----
@@ -172,11 +190,21 @@ TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMain
     ConnectionKind = [] { return 0; };
     BuildPages();
     m_notebook->setCurrentIndex(0);
+    // With every group open the links may need more height than the box has: it scrolls.
+    auto* workflowScroll = new QScrollArea(m_workflowBox);
+    workflowScroll->setObjectName(QStringLiteral("WorkflowScroll"));
+    workflowScroll->setFrameShape(QFrame::NoFrame);
+    workflowScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    workflowScroll->setWidgetResizable(true);
+    m_outlookForm = new TVnOutlookForm(module);
+    workflowScroll->setWidget(m_outlookForm);
+    HostInNavBox(*m_workflowBox, workflowScroll);
     // The menu bar takes the system font.
     BuildMenus();
     BuildToolBar();
     m_recentFiles = new legacy::TMRUFileList(this);
     m_recentFiles->LoadRecentFiles();
+    m_popupMenu = new TVnPopupMenu(module, this);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const int defaultSize = DefaultToolBarSize(screen ? screen->geometry().width() : 0);
     int size = defaultSize;
@@ -275,6 +303,9 @@ QWidget* TVnMainForm::BuildNavPanel(QWidget* parent)
     m_acqHelpSplitter->hide();
     m_acqHelpBox = NewNavBox(QStringLiteral("AcqHelpGroupBox"), QStringLiteral("Felthjelp"), panel,
                              [this] { SetAcqHelpVisible(false); });
+    auto* acqHelpHost = new QWidget(m_acqHelpBox);
+    acqHelpHost->setObjectName(QStringLiteral("AcqHelpHost"));
+    HostInNavBox(*m_acqHelpBox, acqHelpHost);
     m_acqSplitter->SetTarget(m_acqBox);
     m_acqHelpSplitter->SetTarget(m_acqHelpBox);
     m_acqSplitter->OnMoved = [this] { AcqSplitterMoved(); };
@@ -507,6 +538,13 @@ void TVnMainForm::showEvent(QShowEvent* event)
     m_reportHeaderPanel->hide();
 }
 
+void TVnMainForm::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        m_outlookForm->SaveNavigatorState();
+}
+
 bool TVnMainForm::event(QEvent* event)
 {
     if (event->type() == QEvent::StatusTip) {
@@ -599,10 +637,29 @@ void TVnMainForm::ShowPage(bool startPage)
     NavigationMonitors();
 }
 
+TInfoMonitor* TVnMainForm::FieldHelpMonitor() const
+{
+    return m_acqHelpBox->findChild<TInfoMonitor*>();
+}
+
 void TVnMainForm::NavigationMonitors()
 {
-    // The acquisition overview and the field help are monitors of documents this program does
-    // not have yet: their boxes stay empty.
+    // The acquisition overview waits for the acquisition module's monitor; the field help shows
+    // the group's information document.
+    TProtoPlatForm* application = TProtoPlatForm::Application();
+    auto* root = application ? dynamic_cast<TSeRoot*>(application->CurrentRoot()) : nullptr;
+    if (!root)
+        return;
+    TProtoInfoDocument* document = root->GetInfoDocument(kGroupInfoDocument);
+    TInfoMonitor* shown = FieldHelpMonitor();
+    if (shown && !shown->Closed() && shown->Document() == document)
+        return;
+    if (shown)
+        shown->Release();
+    document->SetName(TvGetMsgText(kInfoTitleMessage));
+    auto* host = m_acqHelpBox->findChild<QWidget*>(QStringLiteral("AcqHelpHost"));
+    if (TProtoMonitor* monitor = application->CreateDockedMonitor(document, 0, host))
+        monitor->show();
 }
 
 void TVnMainForm::SetPeriodNotice(const QString& text)

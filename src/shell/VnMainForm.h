@@ -20,7 +20,10 @@ class QStackedWidget;
 class QTabBar;
 class QToolBar;
 class QToolButton;
+class TInfoMonitor;
 class TVnAction;
+class TVnOutlookForm;
+class TVnPopupMenu;
 class TVnResourceDataModule;
 
 // A bar the user drags to resize the box beside it (the navigation panel, an acquisition box).
@@ -121,6 +124,12 @@ public:
     // The menu item a company-tree submenu goes into (tag 98 in "&Vantrol", 99 in "&Bilagor").
     QAction* MenuItemOfTag(int tag) const;
 
+    // ---- navigation bar, field help and context menu ----
+    TVnOutlookForm* OutlookForm() const { return m_outlookForm; }
+    TVnPopupMenu* PopupMenu() const { return m_popupMenu; }
+    // The monitor of the group's information text in the field-help box; nullptr when none.
+    TInfoMonitor* FieldHelpMonitor() const;
+
     // ---- dock box ----
     QTabBar* DockTabs() const { return m_tabs; }
     const QList<TTabData>& Tabs() const { return m_tabList; }
@@ -132,6 +141,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildPages();
@@ -150,6 +160,7 @@ private:
     void UpdateStatusPanel1(TProtoGroup* document);
     void UpdateReportHeader(TProtoGroup* document);
     void UpdateTabs();
+    bool UpdateLinkTabs();
     void RebuildTabs(const QList<TTabData>& tabs, int selected);
     void DockTabChange(int index);
     void DockBoxButtonClick();
@@ -164,6 +175,8 @@ private:
 
     TVnResourceDataModule& m_module;
     legacy::TMRUFileList* m_recentFiles = nullptr;
+    TVnPopupMenu* m_popupMenu = nullptr;
+    TVnOutlookForm* m_outlookForm = nullptr;
     QString m_statusText;
     int m_toolBarSize = 1;
     QList<TTabData> m_tabList;

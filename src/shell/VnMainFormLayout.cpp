@@ -8,7 +8,10 @@
 #include "framework/ui/ProtoMonitor.h"
 #include "framework/ui/WindowManager.h"
 #include "group/GroupRoot.h"
+#include "group/VnGlo.h"
 #include "group/VnSettings.h"
+#include "shell/VnActionLinks.h"
+#include "shell/VnOutlookForm.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QEvent>
@@ -290,6 +293,7 @@ void TVnMainForm::UpdateActiveDocumentStatus(TProtoGroup* document)
         m_dockCaption->setText(caption);
         UpdateReportHeader(document);
         UpdateTabs();
+        m_outlookForm->UpdateNavigatorActions();
     } else {
         m_dockCaption->clear();
     }
@@ -318,8 +322,44 @@ void TVnMainForm::RebuildTabs(const QList<TTabData>& tabs, int selected)
     --m_tabLock;
 }
 
+bool TVnMainForm::UpdateLinkTabs()
+{
+    TVnActionLinks* links = GetVnGlo().ActionLinks;
+    int index = -1;
+    const std::unique_ptr<TVnActionLink> linked = links ? links->GetVisibleLinks(nullptr, index) : nullptr;
+    if (!linked)
+        return false;
+    bool same = linked->Count() == m_tabList.size();
+    for (int i = 0; same && i < linked->Count(); ++i)
+        same = m_tabList[i].Action == linked->Action(i);
+    if (!same) {
+        QList<TTabData> tabs;
+        for (int i = 0; i < linked->Count(); ++i) {
+            TTabData tab;
+            tab.Caption = linked->Caption(i);
+            tab.Action = linked->Action(i);
+            QPointer<TVnAction> action = tab.Action;
+            tab.Handler = [this, action] {
+                if (action)
+                    m_module.QueueAction(action);
+            };
+            tabs << tab;
+        }
+        m_tabFormId.clear();
+        RebuildTabs(tabs, index);
+    } else if (m_tabs->currentIndex() != index) {
+        // The same pair reached through another road (menu, tool bar, history): follow the view.
+        ++m_tabLock;
+        m_tabs->setCurrentIndex(index);
+        --m_tabLock;
+    }
+    return true;
+}
+
 void TVnMainForm::UpdateTabs()
 {
+    if (UpdateLinkTabs())
+        return;
     TProtoMonitor* view = ActiveView();
     QString formId;
     QTabBar* selector = nullptr;

@@ -9,6 +9,7 @@
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
 #include "shell/VnActionHandlers.h"
+#include "shell/VnActionLinks.h"
 #include "shell/VnActionTable.h"
 #include "shell/VnApp.h"
 
@@ -106,6 +107,8 @@ TVnResourceDataModule::TVnResourceDataModule(QObject* parent) : QObject(parent)
     CreateActions();
     HideAtCreation();
     WireShellActionHandlers(*this);
+    m_actionLinks = std::make_unique<TVnActionLinks>(*this);
+    GetVnGlo().ActionLinks = m_actionLinks.get();
     ModalMonitorRunning = [] {
         TWindowManager* wm = TWindowManager::Current();
         return wm && wm->RunningModalMonitor();
@@ -131,6 +134,8 @@ TVnResourceDataModule::~TVnResourceDataModule()
     m_applicationEvents.OnIdle = nullptr;
     SetUseNavigatorChangedHook(nullptr);
     m_pending.clear();
+    if (GetVnGlo().ActionLinks == m_actionLinks.get())
+        GetVnGlo().ActionLinks = nullptr;
 }
 
 TVnAction* TVnResourceDataModule::MakeAction(const TVnActionDef& def, QList<TVnAction*>& list)

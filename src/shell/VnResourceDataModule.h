@@ -14,6 +14,7 @@
 #include <memory>
 
 class TProtoGroup;
+class TVnActionLinks;
 
 // The holder of every user command: the main list of actions in their menu categories, the eleven
 // twins used inside modal monitors, the queue that runs one action per idle pass, the routing of
@@ -72,6 +73,8 @@ public:
     TVnAction* ActionForActiveDocument() const;
     void PageNavigationState(bool& previousPossible, bool& nextPossible) const;
     void RefreshNavigationLayout();
+    // The linked view actions, made with the module and lent to the product globals.
+    TVnActionLinks* ActionLinks() const { return m_actionLinks.get(); }
 
     // The next display of the company list refreshes the acquisition overview.
     bool RefreshAfterCompanyList = false;
@@ -114,6 +117,7 @@ private:
     std::deque<TPending> m_pending;
     TTkFormAction::TShowForm m_showForm;
     TApplicationEvents m_applicationEvents;
+    std::unique_ptr<TVnActionLinks> m_actionLinks;
 };
 
 // The one data module, made on first use; freed at the end of the program (and by tests).

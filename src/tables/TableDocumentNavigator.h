@@ -12,10 +12,10 @@ public:
     {
     }
     quint8 TableKind() const { return m_tableKind; }
-    bool IsSamePlace(TZOLNavigatorItem* other) override
+    bool IsSameAs(TVnBaseDocumentNavigator* other) override
     {
         auto* navigator = dynamic_cast<TTableDocumentNavigator*>(other);
-        return navigator && navigator->RootId() == RootId() && navigator->m_tableKind == m_tableKind;
+        return navigator && TVnBaseDocumentNavigator::IsSameAs(navigator) && navigator->m_tableKind == m_tableKind;
     }
 
 private:

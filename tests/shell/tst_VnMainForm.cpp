@@ -194,9 +194,9 @@ private slots:
         QVERIFY(module.Action(QStringLiteral("MRUAction4"))->isVisible());
         QMenu* import = form->findChild<QMenu*>(QStringLiteral("&Import/Uppdatering/Export"));
         QVERIFY(import);
+        // The year-end import with notes is kept hidden by its own update.
         QCOMPARE(VisibleItems(import->actions()),
                  (QStringList{QString::fromUtf8("Importera från &SIE..."),
-                              QString::fromUtf8("Importera från &Harvelin (saldon + noter)..."),
                               QString::fromUtf8("Importera från &textfil..."), "Importera &undervantrol...", "-",
                               QString::fromUtf8("U&ppdatera vantrolföretag..."), "-",
                               "&Exportera vantroltotal till textfil..."}));

@@ -8,19 +8,26 @@
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
+#include "group/GroupPrinting.h"
+#include "group/VnAvsIndDoc.h"
 #include "tables/VnTableDoc.h"
+#include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/ReCreateRowmanagerForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QClipboard>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace shelltest;
 
 // The worksheet window as the program's commands reach it: the show-table actions, the edit
-// actions and the clear command, and re-creating the layouts.
+// actions and the clear command, and re-creating the layouts; the company list and the layouts
+// through their show actions, and a sub-group file opened from the company list.
 class TstVnTableCommands : public QObject
 {
     Q_OBJECT
@@ -91,6 +98,78 @@ private slots:
         QVERIFY(root->BalanceLayout()->TableRowCount() > 20);
         QVERIFY(app->queue.names.contains(QStringLiteral("ShowCompanyListAction")));
         QVERIFY(module.RefreshAfterCompanyList);
+    }
+
+    // The company list and the two layouts open in their own windows.
+    void viewsThroughTheActions()
+    {
+        tabletest::MessageTexts texts;
+        tabletest::Questions questions;
+        QTemporaryDir dir;
+        const QString subGroup = dir.filePath(QStringLiteral("under.vtr"));
+        WriteGroup(subGroup, false);
+
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        root->GetCompanyList()->GetChildCompany(0)->ConsolidatedFile = subGroup;
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        TVnResourceDataModule& module = VnResourceDataModule();
+
+        QVERIFY(module.Action(QStringLiteral("ShowBalanceRowmanagerAction"))->Execute());
+        auto* balance = dynamic_cast<TvnBalansAvsIndMonitor*>(wm->ActiveMonitor());
+        QVERIFY(balance);
+        QCOMPARE(balance->Document(), root->GetBalanceLayoutDoc());
+        QVERIFY(module.Action(QStringLiteral("ShowIncomeRowmanagerAction"))->Execute());
+        auto* income = dynamic_cast<TvnResultatAvsIndMonitor*>(wm->ActiveMonitor());
+        QVERIFY(income);
+        QCOMPARE(income->Document(), root->GetResultLayoutDoc());
+
+        QVERIFY(module.Action(QStringLiteral("ShowCompanyListAction"))->Execute());
+        auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(wm->ActiveMonitor());
+        QVERIFY(list);
+        QCOMPARE(list->ListView()->topLevelItemCount(), 2);
+        // Delete in the list removes the company, though the main window edits forms on that key.
+        root->GetCompanyList()->AddOwnedCompany(
+            tableexample::Company(*root, QStringLiteral("977777777"), QStringLiteral("Tredje AS"), QStringLiteral("T"),
+                                  {}, QStringLiteral("NOK")),
+            false);
+        QCOMPARE(list->ListView()->topLevelItemCount(), 3);
+        wm->MainForm()->show();
+        QApplication::setActiveWindow(wm->MainForm());
+        list->ListView()->setFocus();
+        list->SelectPosition(2);
+        QTest::keyClick(list->ListView(), Qt::Key_Delete);
+        QCOMPARE(questions.Asked.last(), QStringLiteral("49"));
+        QCOMPARE(list->ListView()->topLevelItemCount(), 2);
+
+        // F6 prints the active view, Ctrl+F2 previews it.
+        QStringList printed;
+        TGroupPrinters printers;
+        printers.CompanyList = [&](TCompanyList&, int mode, int copies) { printed << QStringLiteral("list %1 %2").arg(mode).arg(copies); };
+        printers.LayoutPages = [&](TVnRowManager& layout, int mode, int count) {
+            printed << QStringLiteral("%1 %2 %3").arg(&layout == root->BalanceLayout() ? "balance" : "income").arg(mode).arg(count);
+        };
+        const TGroupPrinters previous = SetGroupPrinters(printers);
+        QVERIFY(module.Action(QStringLiteral("PrintAction"))->Execute());
+        QVERIFY(module.Action(QStringLiteral("ShowBalanceRowmanagerAction"))->Execute());
+        QVERIFY(module.Action(QStringLiteral("PreviewAction"))->Execute());
+        QVERIFY(module.Action(QStringLiteral("ShowCompanyListAction"))->Execute());
+        SetGroupPrinters(previous);
+        QCOMPARE(printed, (QStringList{u"list 1 1"_qs, u"balance 0 1"_qs}));
+
+        // Yes to closing the group (saved, so nothing is asked about its changes): the sub-group
+        // file becomes the group document.
+        app->ClearModified();
+        list->SelectPosition(1);
+        QVERIFY(list->Action(QStringLiteral("OpenAction"))->isEnabled());
+        list->Action(QStringLiteral("OpenAction"))->trigger();
+        QCOMPARE(questions.Asked.last(), QStringLiteral("text"));
+        QVERIFY(app->Group());
+        QCOMPARE(app->Group()->SaveName(), QStringLiteral("under.vtr"));
+        QCOMPARE(app->Group()->GetCompanyList()->GetParentCompany()->Name(), QStringLiteral("Mor AB"));
+        app->CloseAllDocuments(true);
     }
 };
 

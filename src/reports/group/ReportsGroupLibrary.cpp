@@ -1,5 +1,7 @@
 #include "reports/group/ReportsGroupLibrary.h"
 
+#include "group/GroupPrinting.h"
+#include "reports/group/GroupListPrints.h"
 #include "reports/group/PrintTableForm.h"
 #include "reports/group/TablePrinting.h"
 #include "tables/VnTableDoc.h"
@@ -31,4 +33,5 @@ void RegisterReportsGroup()
 {
     static TTablePrintServices services;
     SetTablePrintServices(&services);
+    SetGroupPrinters({PrintCurrencyPages, PrintCompanyListPages, PrintLayoutPageCopies});
 }

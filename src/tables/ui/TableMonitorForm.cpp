@@ -2,6 +2,7 @@
 // the commands and actions, and scrolling. Cells, editing and the clipboard are in
 // TableMonitorCells.cpp.
 #include "tables/ui/TableMonitorForm.h"
+#include "tables/ui/LayoutRowList.h"
 
 #include "System/Base/ui/SplitterWnd.h"
 #include "framework/PlatForm.h"
@@ -32,66 +33,6 @@ constexpr int kCommandCopy = 5243;
 constexpr int kCommandCut = 5244;
 constexpr int kCommandPaste = 5245;
 constexpr double kPaneShares[TTableMonitorForm::kPanes] = {0.2, 0.19, 0.1, 0.3, 0.21};
-
-// The row captions: one item per table row, painted by the layout.
-class TRowListModel : public QAbstractListModel
-{
-public:
-    explicit TRowListModel(QObject* parent) : QAbstractListModel(parent) {}
-    void SetRowManager(TVnRowManager* rowManager)
-    {
-        beginResetModel();
-        m_rowManager = rowManager;
-        endResetModel();
-    }
-    void Reset()
-    {
-        beginResetModel();
-        endResetModel();
-    }
-    TVnRowManager* RowManager() const { return m_rowManager; }
-    int rowCount(const QModelIndex& parent = {}) const override
-    {
-        return parent.isValid() || !m_rowManager ? 0 : m_rowManager->TableRowCount();
-    }
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !m_rowManager)
-            return {};
-        TVnRMRow* row = m_rowManager->TableRowAt(index.row());
-        return row ? row->Caption() : QString();
-    }
-
-private:
-    TVnRowManager* m_rowManager = nullptr;
-};
-
-class TRowListDelegate : public QStyledItemDelegate
-{
-public:
-    TRowListDelegate(TRowListModel* model, QObject* parent) : QStyledItemDelegate(parent), m_model(model) {}
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        TVnRowManager* rowManager = m_model->RowManager();
-        if (!rowManager)
-            return;
-        int state = 0;
-        if (option.state & QStyle::State_Selected)
-            state |= kRowStateSelected;
-        if (option.state & QStyle::State_HasFocus)
-            state |= kRowStateFocused;
-        if (option.state & QStyle::State_MouseOver)
-            state |= kRowStateHot;
-        painter->save();
-        painter->setClipRect(option.rect);
-        rowManager->DrawTableRow(index.row(), option.rect.translated(2, 0), state, painter);
-        painter->restore();
-    }
-    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return {100, kMonitorRowHeight}; }
-
-private:
-    TRowListModel* m_model;
-};
 
 // The band of group captions over the group table.
 class TGroupHeaderBox : public QWidget
@@ -346,10 +287,10 @@ void TTableMonitorForm::BuildRowPane()
     rowsLayout->addWidget(labels);
     m_rowList = new QListView;
     m_rowList->setObjectName(QStringLiteral("RowListBox"));
-    auto* rowModel = new TRowListModel(m_rowList);
+    auto* rowModel = new TLayoutRowListModel(TLayoutRowListModel::TableRows, m_rowList);
     m_rowListModel = rowModel;
     m_rowList->setModel(rowModel);
-    m_rowList->setItemDelegate(new TRowListDelegate(rowModel, m_rowList));
+    m_rowList->setItemDelegate(new TLayoutRowDelegate(rowModel, kMonitorRowHeight, m_rowList));
     m_rowList->setUniformItemSizes(true);
     m_rowList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -467,7 +408,7 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
     if (!document)
         return;
     ShowTexts();
-    static_cast<TRowListModel*>(m_rowListModel)->SetRowManager(m_rowManager);
+    static_cast<TLayoutRowListModel*>(m_rowListModel)->SetRowManager(m_rowManager);
     RebuildColumns();
     RebuildRows();
     // The panes take their widths once the splitter has its size: now, or when first shown.
@@ -532,7 +473,7 @@ void TTableMonitorForm::RebuildRows()
 {
     const int item = m_rowList->currentIndex().row();
     const int top = m_vScroll->value();
-    static_cast<TRowListModel*>(m_rowListModel)->Reset();
+    static_cast<TLayoutRowListModel*>(m_rowListModel)->Reset();
     const int count = m_rowManager ? m_rowManager->TableRowCount() : 0;
     if (item >= 0 && item < count) {
         m_rowList->setCurrentIndex(m_rowListModel->index(item, 0));
@@ -703,7 +644,7 @@ void TTableMonitorForm::WndProc(TMessage& message)
         m_document = nullptr;
         m_rowManager = nullptr;
         m_gridManager = nullptr;
-        static_cast<TRowListModel*>(m_rowListModel)->SetRowManager(nullptr);
+        static_cast<TLayoutRowListModel*>(m_rowListModel)->SetRowManager(nullptr);
         for (TTkOvcTable* table : m_tables)
             table->PartModel()->Reset();
     }

@@ -1,11 +1,15 @@
 #include "tables/ui/TablesUiLibrary.h"
 
 #include "framework/ui/MonitorClasses.h"
+#include "group/CompanyList.h"
+#include "group/VnAvsIndDoc.h"
 #include "group/VnRowDrawing.h"
-#include "tables/VnTableDoc.h"
 #include "tables/GridManager.h"
 #include "tables/TableDialogs.h"
+#include "tables/VnTableDoc.h"
+#include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/ColumnDialogs.h"
+#include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/SyncElimColForm.h"
 
@@ -50,6 +54,26 @@ TProtoMonitor* CreateTableMonitor(TProtoGroup* document, std::intptr_t, QWidget*
     return new TNoTableMonitorForm(owner, table);
 }
 
+TProtoMonitor* CreateLayoutMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
+{
+    auto* layout = dynamic_cast<TVnAvsIndDoc*>(document);
+    if (!layout)
+        return nullptr;
+    if (layout->Kind() == 1)
+        return host ? new TvnBalansAvsIndMonitor(owner, layout, host) : new TvnBalansAvsIndMonitor(owner, layout);
+    return host ? new TvnResultatAvsIndMonitor(owner, layout, host) : new TvnResultatAvsIndMonitor(owner, layout);
+}
+
+TProtoMonitor* CreateCompanyListMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
+{
+    auto* list = dynamic_cast<TCompanyList*>(document);
+    if (!list)
+        return nullptr;
+    if (host)
+        return new TNoCompanyListMonitorForm(owner, list, nullptr, host);
+    return new TNoCompanyListMonitorForm(owner, list);
+}
+
 // A tree-view item of the application's style in the state of a list item.
 bool DrawTreeItem(QPainter* canvas, const QRect& rect, TTreeItemState state)
 {
@@ -76,6 +100,9 @@ void RegisterTablesUi()
                        [] { QApplication::restoreOverrideCursor(); });
     RegisterMonitorClass(kDocTypeBalanceTable, {CreateTableMonitor});
     RegisterMonitorClass(kDocTypeIncomeTable, {CreateTableMonitor});
+    RegisterMonitorClass(TCompanyList::kDocType, {CreateCompanyListMonitor});
+    RegisterMonitorClass(kDocTypeBalanceLayout, {CreateLayoutMonitor});
+    RegisterMonitorClass(kDocTypeResultLayout, {CreateLayoutMonitor});
     TRowTheme theme;
     theme.DrawTreeItem = DrawTreeItem;
     theme.Window = QApplication::palette().color(QPalette::Base);

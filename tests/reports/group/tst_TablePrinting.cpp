@@ -1,4 +1,5 @@
 #include "GroupPagesExample.h"
+#include "PaperPrinter.h"
 #include "common/TestSupport.h"
 #include "reports/ui/FilePrinterCatalog.h"
 #include "System/Base/DateRules.h"
@@ -18,50 +19,14 @@
 
 using namespace grouppages;
 
-namespace {
-
-// A print-to-file printer with the printout renderer, for one test.
-struct PaperPrinter
-{
-    PaperPrinter()
-    {
-        printers.Catalog->Printers = {FilePrinter(QStringLiteral("Office"))};
-        printers.Catalog->Default = QStringLiteral("Office");
-        GetReportGeneratorManager().RegisterRenderer(std::make_shared<TPrintoutGenerator>());
-    }
-    // The text of the printed document, or why there is none.
-    QString Text() const
-    {
-        const QString file = printers.Catalog->OutputFile(QStringLiteral("Office"), 1);
-        return QFile::exists(file) ? PdfText(file) : QStringLiteral("no file: ") + printers.Messages->shown.join('\n');
-    }
-    FilePrinterFixture printers;
-};
-
-} // namespace
-
 // The worksheet printed through PrintTable on a print-to-file printer, read back as text.
 class TstTablePrinting : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        GetDateRules().Load(1044, vntest::BuildProgramDir());
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        LoadMessageFile(1044);
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        RegisterTables();
-        RegisterReportsGroup();
-    }
-    void cleanupTestCase()
-    {
-        SetTablePrintServices(nullptr);
-        UnloadMessageFile();
-        TZOLSettings::FreeInstance();
-    }
+    void initTestCase() { SetUpGroupPrinting(); }
+    void cleanupTestCase() { TearDownGroupPrinting(); }
 
     // The worksheet window's print command: the income statement's table document printed with
     // its stored options through the print services this library installs.

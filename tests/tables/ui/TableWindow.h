@@ -3,16 +3,11 @@
 // The worked example's worksheet window, opened as the application opens it, with a shell that
 // records the actions queued.
 
-#include "common/TestSupport.h"
+#include "TablesUiTesting.h"
 #include "tables/TableExample.h"
 
-#include "System/Base/ZolGlobal.h"
-#include "System/Base/ZolSettings.h"
-#include "framework/ui/MonitorClasses.h"
-#include "group/VnShellHooks.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
-#include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
 #include <QTest>
@@ -22,35 +17,9 @@ using namespace tableexample;
 
 namespace tablemonitortest {
 
-// The libraries, program folder and settings the worksheet windows need, and their end.
-inline void SetUpWindows()
-{
-    vntest::UseBuildProgramDir();
-    RegisterTables();
-    RegisterTablesUi();
-    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-}
-
-inline void TearDownWindows()
-{
-    UnregisterMonitorClasses();
-    TZOLSettings::FreeInstance();
-}
-
 const QString kNbsp(QChar(0x00A0));
 
-class Shell : public IVnShellHooks
-{
-public:
-    Shell() { SetVnShellHooks(this); }
-    ~Shell() override { SetVnShellHooks(nullptr); }
-    void QueueShowForm(const QString&, int) override {}
-    void ActivePageCommand(bool) override {}
-    void PostCommandId(int) override {}
-    void QueueAction(const QString& name) override { Queued << name; }
-    QStringList Queued;
-};
+using Shell = QueuedShellHooks;
 
 // The example group with a worksheet window opened as the application opens it: through the
 // monitor class registered for the document's type.

@@ -116,8 +116,8 @@ class TstColumnDialogs : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetUpWindows(); }
-    void cleanupTestCase() { TearDownWindows(); }
+    void initTestCase() { SetUpTablesUi(); }
+    void cleanupTestCase() { TearDownTablesUi(); }
 
     // Ctrl+Insert in the group part: the eight groups without position 2, the active column's
     // group chosen, the companies without a column there; a company column goes into both

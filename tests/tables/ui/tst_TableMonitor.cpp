@@ -1,3 +1,4 @@
+#include "TablesUiTesting.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 #include "tables/ui/TableWindow.h"
@@ -29,8 +30,8 @@ class TstTableMonitor : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { SetUpWindows(); }
-    void cleanupTestCase() { TearDownWindows(); }
+    void initTestCase() { SetUpTablesUi(); }
+    void cleanupTestCase() { TearDownTablesUi(); }
     void cleanup() { TZOLSettings::GetInstance().EraseSection(QStringLiteral("Tablå"), false); }
 
     // Both table types open this window, of monitor kind 21, with the document's texts.

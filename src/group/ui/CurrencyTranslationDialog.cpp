@@ -1,0 +1,424 @@
+#include "group/ui/CurrencyTranslationDialog.h"
+
+#include "System/Base/LocaleValueTexts.h"
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolFormatting.h"
+#include "System/Base/ZolMessages.h"
+#include "group/GroupMessages.h"
+#include "group/GroupPrinting.h"
+#include "group/ui/AddCurrencyForm.h"
+#include "platform/FormatSettings.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kMaxDisplayDecimals = 6;
+
+// The "localizable" texts of the dialog.
+const QString kIncomingDefault = QStringLiteral("USD");
+const QString kOutgoingDefault = QStringLiteral("SEK");
+const QString kFailedText = QStringLiteral("Fel!");
+
+QString Stripped(const QString& text, const QString& stripChars)
+{
+    QString result = text;
+    for (QChar c : stripChars)
+        result.remove(c);
+    return result;
+}
+
+// A typed number after stripping; a trailing decimal separator is a number still being typed.
+bool ConvertTyped(const QString& stripped, double& value)
+{
+    QString text = stripped;
+    if (text.endsWith(vn::FormatSettings::Current().DecimalSeparator))
+        text.chop(1);
+    return TryStrToFloat(text, value);
+}
+} // namespace
+
+TCurrencyTranslationDialog::TCurrencyTranslationDialog(const TCurrencyTranslationForm& source, QWidget* parent)
+    : QDialog(parent), m_table(TCurrencyTranslationForm::NoStandardFile{})
+{
+    m_table.Assign(source);
+    BuildLayout();
+    ConnectControls();
+    InitDialog();
+}
+
+QString TCurrencyTranslationDialog::NumberDisplay(double value)
+{
+    return FormatAmount(value, 0, kMaxDisplayDecimals, false, true, true);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout
+
+void TCurrencyTranslationDialog::BuildLayout()
+{
+    setWindowTitle(QStringLiteral("Valutaomräkning"));
+    BuildButtons();
+    auto* sections = new QVBoxLayout;
+    sections->addWidget(BuildCalculationSection());
+    sections->addWidget(BuildTestSection());
+    auto* side = new QVBoxLayout;
+    for (QPushButton* button : {OkButton, CancelButton, HelpButton, AddCurrencyButton, LoadStandardButton,
+                                SaveStandardButton, PrintButton})
+        side->addWidget(button);
+    side->addStretch();
+    auto* main = new QHBoxLayout(this);
+    main->addLayout(sections, 1);
+    main->addLayout(side);
+}
+
+QWidget* TCurrencyTranslationDialog::BuildCalculationSection()
+{
+    auto* box = new QGroupBox(QStringLiteral("Omräkning"), this);
+    auto* grid = new QGridLayout(box);
+    auto list = [box](QComboBox*& combo) {
+        combo = new QComboBox(box);
+        combo->setEditable(false);
+        return combo;
+    };
+    auto* inLabel = new QLabel(QStringLiteral("Valuta &in:"), box);
+    inLabel->setBuddy(list(InNameList));
+    grid->addWidget(inLabel, 0, 0);
+    grid->addWidget(InNameList, 0, 1);
+    grid->addWidget(list(InAbbreviationList), 1, 1);
+    auto* outLabel = new QLabel(QStringLiteral("Valuta u&t:"), box);
+    outLabel->setBuddy(list(OutNameList));
+    grid->addWidget(outLabel, 0, 2);
+    grid->addWidget(OutNameList, 0, 3);
+    grid->addWidget(list(OutAbbreviationList), 1, 3);
+    // Rates always translate into the group currency: the outgoing currency is only shown.
+    OutNameList->setEnabled(false);
+    OutAbbreviationList->setEnabled(false);
+
+    const std::pair<QLineEdit**, const char*> rates[] = {{&ClosingRateEdit, "&Balansdagens kurs (BK):"},
+                                                         {&AverageRateEdit, "&Genomsnittskurs (GK):"},
+                                                         {&OwnRateEdit, "&Egen kurs (EK):"}};
+    int row = 2;
+    for (const auto& [edit, caption] : rates) {
+        *edit = new QLineEdit(box);
+        auto* label = new QLabel(QString::fromUtf8(caption), box);
+        label->setBuddy(*edit);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(*edit, row, 1);
+        ++row;
+    }
+    return box;
+}
+
+QWidget* TCurrencyTranslationDialog::BuildTestSection()
+{
+    auto* box = new QGroupBox(QStringLiteral("Test"), this);
+    auto* grid = new QGridLayout(box);
+    TestAmountEdit = new QLineEdit(box);
+    TestAmountCurrency = new QLabel(box);
+    auto* amountLabel = new QLabel(QStringLiteral("&Pengar in:"), box);
+    amountLabel->setBuddy(TestAmountEdit);
+    grid->addWidget(amountLabel, 0, 0);
+    grid->addWidget(TestAmountEdit, 0, 1);
+    grid->addWidget(TestAmountCurrency, 0, 2);
+
+    auto* kinds = new QGroupBox(QStringLiteral("&Kurstyp:"), box);
+    auto* kindLayout = new QVBoxLayout(kinds);
+    ClosingKindButton = new QRadioButton(QStringLiteral("B&alansdagens kurs (BK)"), kinds);
+    AverageKindButton = new QRadioButton(QStringLiteral("Gen&omsnittskurs (GK)"), kinds);
+    OwnKindButton = new QRadioButton(QStringLiteral("Ege&n kurs (EK)"), kinds);
+    for (QRadioButton* button : {ClosingKindButton, AverageKindButton, OwnKindButton})
+        kindLayout->addWidget(button);
+    ClosingKindButton->setChecked(true);
+    grid->addWidget(kinds, 1, 0, 1, 3);
+
+    ResultEdit = new QLineEdit(box);
+    ResultEdit->setReadOnly(true);
+    ResultCurrency = new QLabel(box);
+    auto* resultLabel = new QLabel(QStringLiteral("Penga&r ut:"), box);
+    resultLabel->setBuddy(ResultEdit);
+    grid->addWidget(resultLabel, 2, 0);
+    grid->addWidget(ResultEdit, 2, 1);
+    grid->addWidget(ResultCurrency, 2, 2);
+    return box;
+}
+
+void TCurrencyTranslationDialog::BuildButtons()
+{
+    OkButton = new QPushButton(QStringLiteral("OK"), this);
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton(QStringLiteral("Avbryt"), this);
+    HelpButton = new QPushButton(QStringLiteral("&Hjälp"), this);
+    HelpButton->hide(); // F1 opens the help
+    AddCurrencyButton = new QPushButton(QStringLiteral("&Lägg till valuta..."), this);
+    LoadStandardButton = new QPushButton(QStringLiteral("Hä&mta standard"), this);
+    SaveStandardButton = new QPushButton(QStringLiteral("&Spara standard"), this);
+    PrintButton = new QPushButton(QStringLiteral("Skriv &ut..."), this);
+}
+
+void TCurrencyTranslationDialog::ConnectControls()
+{
+    connect(InNameList, &QComboBox::activated, this, &TCurrencyTranslationDialog::IncomingChanged);
+    connect(InAbbreviationList, &QComboBox::activated, this, &TCurrencyTranslationDialog::IncomingChanged);
+    connect(OutNameList, &QComboBox::activated, this, &TCurrencyTranslationDialog::SelectOutgoing);
+    connect(OutAbbreviationList, &QComboBox::activated, this, &TCurrencyTranslationDialog::SelectOutgoing);
+    for (QComboBox* list : {InNameList, InAbbreviationList, OutNameList, OutAbbreviationList})
+        list->installEventFilter(this);
+    const std::pair<QLineEdit*, std::uint8_t> rates[] = {
+        {ClosingRateEdit, kRateClosing}, {AverageRateEdit, kRateAverage}, {OwnRateEdit, kRateOwn}};
+    for (const auto& [edit, kind] : rates) {
+        connect(edit, &QLineEdit::textEdited, this, [this, edit = edit, kind = kind] { RateEdited(edit, kind); });
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit = edit, kind = kind] { RateLeft(edit, kind); });
+    }
+    connect(TestAmountEdit, &QLineEdit::textEdited, this, &TCurrencyTranslationDialog::TestAmountEdited);
+    connect(TestAmountEdit, &QLineEdit::editingFinished, this,
+            [this] { TestAmountEdit->setText(NumberDisplay(m_table.TestAmount)); });
+    const std::pair<QRadioButton*, std::uint8_t> kinds[] = {
+        {ClosingKindButton, kRateClosing}, {AverageKindButton, kRateAverage}, {OwnKindButton, kRateOwn}};
+    for (const auto& [button, kind] : kinds) {
+        connect(button, &QRadioButton::toggled, this, [this, kind = kind](bool on) {
+            if (!on)
+                return;
+            m_table.TestRateKind = kind;
+            TestCalculation();
+        });
+    }
+    connect(AddCurrencyButton, &QPushButton::clicked, this, &TCurrencyTranslationDialog::AddCurrencyClick);
+    connect(LoadStandardButton, &QPushButton::clicked, this, &TCurrencyTranslationDialog::LoadStandardClick);
+    connect(SaveStandardButton, &QPushButton::clicked, this, &TCurrencyTranslationDialog::SaveStandardClick);
+    connect(PrintButton, &QPushButton::clicked, this, [this] { PrintCurrencyTable(m_table, 1, true); });
+    connect(OkButton, &QPushButton::clicked, this, &TCurrencyTranslationDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &TCurrencyTranslationDialog::reject);
+    connect(HelpButton, &QPushButton::clicked, this, [this] { ShowHelpTopic(m_table.HelpTopic); });
+}
+
+void TCurrencyTranslationDialog::SetDialogButtonsVisible(bool visible)
+{
+    OkButton->setVisible(visible);
+    CancelButton->setVisible(visible);
+    // The help button stays hidden either way: F1 opens the help.
+}
+
+// ---------------------------------------------------------------------------------------------
+// Selection lists and rates
+
+void TCurrencyTranslationDialog::FillSelectionLists()
+{
+    m_filling = true;
+    for (QComboBox* list : {InNameList, InAbbreviationList, OutNameList, OutAbbreviationList})
+        list->clear();
+    for (int i = 0; i < m_table.Count(); ++i) {
+        const QString abbreviation = m_table.Abbreviations().value(i) + QStringLiteral(" (")
+                                     + m_table.Units().value(i) + u')';
+        InNameList->addItem(m_table.Names().value(i));
+        OutNameList->addItem(m_table.Names().value(i));
+        InAbbreviationList->addItem(abbreviation);
+        OutAbbreviationList->addItem(abbreviation);
+    }
+    m_filling = false;
+    // After a refill the first currency is the current one.
+    SelectIncoming(m_table.Count() > 0 ? 0 : -1);
+    SelectOutgoing(m_table.IndexOf(kOutgoingDefault));
+}
+
+void TCurrencyTranslationDialog::InitDialog()
+{
+    FillSelectionLists();
+    m_table.CommitTable();
+    const int usd = m_table.IndexOf(kIncomingDefault);
+    SelectIncoming(usd >= 0 ? usd : (m_table.Count() > 0 ? 0 : -1));
+    UpdateEnabled();
+    ShowRates();
+    TestCalculation();
+}
+
+void TCurrencyTranslationDialog::SelectIncoming(int index)
+{
+    InNameList->setCurrentIndex(index);
+    InAbbreviationList->setCurrentIndex(index);
+    m_table.SetCurrentIndex(index);
+    TestAmountCurrency->setText(m_table.Abbreviations().value(index));
+}
+
+void TCurrencyTranslationDialog::SelectOutgoing(int index)
+{
+    OutNameList->setCurrentIndex(index);
+    OutAbbreviationList->setCurrentIndex(index);
+    ResultCurrency->setText(m_table.Abbreviations().value(index));
+}
+
+bool TCurrencyTranslationDialog::SelectCurrency(const QString& abbreviation)
+{
+    const int index = m_table.IndexOf(abbreviation.toUpper());
+    if (index < 0)
+        return false;
+    InNameList->setCurrentIndex(index);
+    IncomingChanged(index);
+    return true;
+}
+
+void TCurrencyTranslationDialog::IncomingChanged(int index)
+{
+    if (m_filling || !m_table.Valid())
+        return;
+    SelectIncoming(index);
+    ShowRates();
+    TestCalculation();
+}
+
+void TCurrencyTranslationDialog::ShowRates()
+{
+    const std::pair<QLineEdit*, std::uint8_t> rates[] = {
+        {ClosingRateEdit, kRateClosing}, {AverageRateEdit, kRateAverage}, {OwnRateEdit, kRateOwn}};
+    for (const auto& [edit, kind] : rates)
+        RateLeft(edit, kind);
+}
+
+void TCurrencyTranslationDialog::UpdateEnabled()
+{
+    const bool valid = m_table.Valid();
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             InNameList, InAbbreviationList, ClosingRateEdit, AverageRateEdit, OwnRateEdit, AddCurrencyButton,
+             SaveStandardButton, PrintButton, TestAmountEdit, ClosingKindButton, AverageKindButton, OwnKindButton,
+             ResultEdit})
+        control->setEnabled(valid);
+}
+
+void TCurrencyTranslationDialog::RateEdited(QLineEdit* edit, std::uint8_t rateKind)
+{
+    const QString stripped = Stripped(edit->text(), m_table.StripChars());
+    double value = 0;
+    if (!stripped.isEmpty() && !ConvertTyped(stripped, value)) {
+        edit->clear();
+        value = 0;
+    }
+    // Zero is never stored, so a cleared field keeps the rate it had.
+    if (value != 0 && m_table.Valid())
+        m_table.SetRateText(m_table.CurrentIndex(), rateKind, stripped);
+    TestCalculation();
+}
+
+void TCurrencyTranslationDialog::RateLeft(QLineEdit* edit, std::uint8_t rateKind)
+{
+    const QString stored = m_table.RateText(m_table.CurrentIndex(), rateKind);
+    double value = 0;
+    edit->setText(ReadRateText(stored, value) ? NumberDisplay(value) : QStringLiteral("-1"));
+}
+
+void TCurrencyTranslationDialog::TestAmountEdited()
+{
+    const QString stripped = Stripped(TestAmountEdit->text(), m_table.StripChars());
+    double value = 0;
+    if (!stripped.isEmpty() && !ConvertTyped(stripped, value)) {
+        TestAmountEdit->clear();
+        value = 0;
+    }
+    m_table.TestAmount = value;
+    TestCalculation();
+}
+
+void TCurrencyTranslationDialog::TestCalculation()
+{
+    double value = 0;
+    const QString abbreviation = m_table.Abbreviations().value(m_table.CurrentIndex());
+    if (!abbreviation.isEmpty() && m_table.Translate(abbreviation, m_table.TestRateKind, m_table.TestAmount, value))
+        ResultEdit->setText(NumberDisplay(value));
+    else
+        ResultEdit->setText(kFailedText);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Buttons
+
+void TCurrencyTranslationDialog::AddCurrencyClick()
+{
+    TAddCurrencyForm form(m_table.ShowHints, m_table.AddHelpTopic, this);
+    if (form.exec() != kMrYes)
+        return;
+    const QString abbreviation = form.Abbreviation();
+    if (!m_table.AddCurrency(form.CurrencyName(), abbreviation, form.Units())) {
+        ShowGroupMessage(QStringLiteral("F3611"), 28, abbreviation);
+        return;
+    }
+    const int added = m_table.Count() - 1;
+    FillSelectionLists();
+    SelectIncoming(added);
+    ShowRates();
+    TestCalculation();
+}
+
+void TCurrencyTranslationDialog::LoadStandardClick()
+{
+    if (m_table.Valid() && AskGroupQuestion(58) != kGroupAnswerYes)
+        return;
+    m_table.LoadStandardFile();
+    FillSelectionLists();
+    UpdateEnabled();
+    ShowRates();
+    TestCalculation();
+}
+
+void TCurrencyTranslationDialog::SaveStandardClick()
+{
+    if (AskGroupQuestion(59) == kGroupAnswerYes)
+        m_table.SaveStandardFile();
+}
+
+void TCurrencyTranslationDialog::accept()
+{
+    if (m_table.IsModified() && AskGroupQuestion(29) == kGroupAnswerYes) {
+        m_table.CommitTable();
+        QDialog::accept();
+        return;
+    }
+    m_table.RevertTable();
+    QDialog::reject();
+}
+
+void TCurrencyTranslationDialog::reject()
+{
+    bool dontAsk = false;
+    if (AskMessageByTag(30, {}, -1, dontAsk, false, 0, QStringLiteral("QUES_30"), TZOLQuestionButtons::OkCancel)
+        == kMrCancel)
+        return;
+    m_table.RevertTable();
+    QDialog::reject();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Keys and showing
+
+bool TCurrencyTranslationDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    // The lists are chosen from, never typed into.
+    if (event->type() == QEvent::KeyPress && qobject_cast<QComboBox*>(watched)) {
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (!text.isEmpty() && text.at(0).unicode() > 32)
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TCurrencyTranslationDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && !(event->modifiers() & Qt::ShiftModifier)) {
+        ShowHelpTopic(m_table.HelpTopic);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TCurrencyTranslationDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    IncomingChanged(InNameList->currentIndex());
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "group/CurrencyTranslationForm.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+// "Valutaomräkning": the dialog in which the user keeps the currency table. It edits a working
+// copy of the table it is given; OK commits the copy (the caller takes it over with Table()),
+// Cancel reverts it. Docked into another dialog, its own buttons are hidden.
+class TCurrencyTranslationDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TCurrencyTranslationDialog(const TCurrencyTranslationForm& source, QWidget* parent = nullptr);
+
+    TCurrencyTranslationForm& Table() { return m_table; }
+
+    // Fills the selection lists, commits the working lists, makes "USD" the incoming currency
+    // (the first currency when there is no "USD") and "SEK" the outgoing one, and shows the rates.
+    void InitDialog();
+    void SetDialogButtonsVisible(bool visible);
+    // Selects the currency in the incoming lists as the user would; false when it is not listed.
+    bool SelectCurrency(const QString& abbreviation);
+
+    // The number display of the dialog: thousand separators, at most 6 decimals, no trailing zeros.
+    static QString NumberDisplay(double value);
+
+    QComboBox* InNameList = nullptr;
+    QComboBox* InAbbreviationList = nullptr;
+    QComboBox* OutNameList = nullptr;
+    QComboBox* OutAbbreviationList = nullptr;
+    QLineEdit* ClosingRateEdit = nullptr;
+    QLineEdit* AverageRateEdit = nullptr;
+    QLineEdit* OwnRateEdit = nullptr;
+    QLineEdit* TestAmountEdit = nullptr;
+    QLabel* TestAmountCurrency = nullptr;
+    QRadioButton* ClosingKindButton = nullptr;
+    QRadioButton* AverageKindButton = nullptr;
+    QRadioButton* OwnKindButton = nullptr;
+    QLineEdit* ResultEdit = nullptr;
+    QLabel* ResultCurrency = nullptr;
+    QPushButton* AddCurrencyButton = nullptr;
+    QPushButton* LoadStandardButton = nullptr;
+    QPushButton* SaveStandardButton = nullptr;
+    QPushButton* PrintButton = nullptr;
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QPushButton* HelpButton = nullptr;
+
+public slots:
+    void accept() override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void BuildLayout();
+    QWidget* BuildCalculationSection();
+    QWidget* BuildTestSection();
+    void BuildButtons();
+    void ConnectControls();
+
+    void FillSelectionLists();
+    void SelectIncoming(int index);
+    void SelectOutgoing(int index);
+    void IncomingChanged(int index);
+    void ShowRates();
+    void UpdateEnabled();
+    void RateEdited(QLineEdit* edit, std::uint8_t rateKind);
+    void RateLeft(QLineEdit* edit, std::uint8_t rateKind);
+    void TestAmountEdited();
+    void TestCalculation();
+    void AddCurrencyClick();
+    void LoadStandardClick();
+    void SaveStandardClick();
+
+    TCurrencyTranslationForm m_table;
+    bool m_filling = false;
+};

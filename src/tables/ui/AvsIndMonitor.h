@@ -1,0 +1,119 @@
+#pragma once
+
+#include "framework/ui/ProtoMonitor.h"
+
+#include <QAction>
+#include <functional>
+#include <map>
+
+class QComboBox;
+class QHeaderView;
+class QListView;
+class QMenu;
+class QToolBar;
+class TLayoutRowListModel;
+class TNoValorFrame;
+class TVnAvsIndDoc;
+class TVnRowManager;
+
+// The window of a statement layout: its visible rows with their amounts in an owner-drawn list,
+// the commands that show more or fewer levels and switch to the other statement, and the row
+// commands of the layout document behind shortcut keys. The balance-sheet and income-statement
+// views differ only in the few things they pass to this base.
+class TvnAvsIndMonitor : public TProtoMonitor
+{
+    Q_OBJECT
+public:
+    ~TvnAvsIndMonitor() override;
+
+    // ---- TProtoMonitor ----
+    void Notify(TProtoGroup* sender, int event, std::intptr_t data) override;
+    void Replace(TProtoGroup* document, std::intptr_t viewParameter) override;
+    int Exec(QWidget* ownerWindow) override;
+    bool WantsDialogKeys() override { return false; }
+
+    TVnAvsIndDoc* Document() const { return m_document; }
+    TVnRowManager* Layout() const { return m_layout; }
+    QListView* RowList() const { return m_list; }
+    QHeaderView* Header() const { return m_header; }
+    QComboBox* StatementList() const { return m_statements; }
+    QToolBar* ToolBar() const { return m_toolBar; }
+    QMenu* PopupMenu() const { return m_popup; }
+    TNoValorFrame* ValorFrame() const { return m_valorFrame; }
+    // The action of that name; nullptr for an action the view does not have.
+    QAction* Action(const QString& name) const;
+
+    // Sets every action's enabled state by its rule (run after each change of the list).
+    void UpdateActions();
+    // The list's current item; -1 when there is none.
+    int CurrentIndex() const;
+    void SetCurrentIndex(int index);
+
+    // The dialog that connects layout rows to the acquisition module; the acquisition library
+    // installs it. Without it the command does nothing.
+    static std::function<void(TVnAvsIndDoc& document)> ConnectRowsDialog;
+
+protected:
+    // balance: the balance-sheet view (special rows, the row GUID, stricter moves). Free-standing,
+    // or docked into the host.
+    TvnAvsIndMonitor(QWidget* owner, TVnAvsIndDoc* document, bool balance);
+    TvnAvsIndMonitor(QWidget* owner, TVnAvsIndDoc* document, bool balance, const QString& monitorName,
+                     QWidget* host);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void Create(TVnAvsIndDoc* document);
+    void BuildForm();
+    void BuildActions();
+    QAction* AddAction(const QString& name, const QString& caption, const QKeySequence& shortcut, bool shown,
+                       std::function<void()> execute);
+    void BuildPopupMenu();
+    void SetUp(TVnAvsIndDoc* document);
+    void ApplyK3();
+    void RestoreColumnWidths();
+    void ApplyColumnPositions();
+    void RebuildList();
+    void ScrollAndSelect();
+    void StatementChosen(int index);
+    void ExecuteOnDocument(const std::function<bool(TVnAvsIndDoc&)>& command);
+    void CopyRowGuid();
+    bool IsK3Group() const;
+
+    bool m_balance;
+    TVnAvsIndDoc* m_document = nullptr;
+    TVnRowManager* m_layout = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QComboBox* m_statements = nullptr;
+    TNoValorFrame* m_valorFrame = nullptr;
+    QHeaderView* m_header = nullptr;
+    QListView* m_list = nullptr;
+    TLayoutRowListModel* m_model = nullptr;
+    QMenu* m_popup = nullptr;
+    QAction* m_specialSeparator = nullptr;
+    std::map<QString, QAction*> m_actions;
+    bool m_applyingWidths = false;
+};
+
+// "Linjeinndeling balanse": the view of the balance-sheet layout (document type 24).
+class TvnBalansAvsIndMonitor : public TvnAvsIndMonitor
+{
+    Q_OBJECT
+public:
+    static constexpr int kMonitorClass = 23;
+    TvnBalansAvsIndMonitor(QWidget* owner, TVnAvsIndDoc* document);
+    TvnBalansAvsIndMonitor(QWidget* owner, TVnAvsIndDoc* document, QWidget* host);
+    int MonitorClass() override { return kMonitorClass; }
+};
+
+// "Linjeinndeling resultat": the view of the income-statement layout (document type 25).
+class TvnResultatAvsIndMonitor : public TvnAvsIndMonitor
+{
+    Q_OBJECT
+public:
+    static constexpr int kMonitorClass = 24;
+    TvnResultatAvsIndMonitor(QWidget* owner, TVnAvsIndDoc* document);
+    TvnResultatAvsIndMonitor(QWidget* owner, TVnAvsIndDoc* document, QWidget* host);
+    int MonitorClass() override { return kMonitorClass; }
+};

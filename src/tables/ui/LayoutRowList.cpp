@@ -1,0 +1,70 @@
+#include "tables/ui/LayoutRowList.h"
+
+#include "group/VnRowDrawing.h"
+#include "group/VnRowManager.h"
+
+#include <QPainter>
+
+TLayoutRowListModel::TLayoutRowListModel(TRows rows, QObject* parent) : QAbstractListModel(parent), m_rows(rows)
+{
+}
+
+void TLayoutRowListModel::SetRowManager(TVnRowManager* rowManager)
+{
+    beginResetModel();
+    m_rowManager = rowManager;
+    endResetModel();
+}
+
+void TLayoutRowListModel::Reset()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+int TLayoutRowListModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid() || !m_rowManager)
+        return 0;
+    return m_rows == TableRows ? m_rowManager->TableRowCount() : m_rowManager->VisibleRowCount();
+}
+
+QVariant TLayoutRowListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Qt::DisplayRole || !m_rowManager)
+        return {};
+    const TRMRow* row = m_rows == TableRows ? m_rowManager->TableRowAt(index.row())
+                                            : m_rowManager->GetVisibleRow(index.row());
+    return row ? row->Caption() : QString();
+}
+
+TLayoutRowDelegate::TLayoutRowDelegate(TLayoutRowListModel* model, int rowHeight, QObject* parent)
+    : QStyledItemDelegate(parent), m_model(model), m_rowHeight(rowHeight)
+{
+}
+
+void TLayoutRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    TVnRowManager* rowManager = m_model->RowManager();
+    if (!rowManager)
+        return;
+    int state = 0;
+    if (option.state & QStyle::State_Selected)
+        state |= kRowStateSelected;
+    if (option.state & QStyle::State_HasFocus)
+        state |= kRowStateFocused;
+    if (option.state & QStyle::State_MouseOver)
+        state |= kRowStateHot;
+    painter->save();
+    painter->setClipRect(option.rect);
+    if (m_model->Rows() == TLayoutRowListModel::TableRows)
+        rowManager->DrawTableRow(index.row(), option.rect.translated(2, 0), state, painter);
+    else
+        rowManager->DrawRow(index.row(), option.rect.translated(2, 1), state, painter);
+    painter->restore();
+}
+
+QSize TLayoutRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return {100, m_rowHeight};
+}

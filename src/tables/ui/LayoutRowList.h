@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QStyledItemDelegate>
+
+class TVnRowManager;
+
+// The rows of a layout as list items that the layout paints: the row captions of a worksheet (its
+// table rows) or the visible rows of a layout window.
+class TLayoutRowListModel : public QAbstractListModel
+{
+public:
+    enum TRows { TableRows, VisibleRows };
+    TLayoutRowListModel(TRows rows, QObject* parent);
+
+    void SetRowManager(TVnRowManager* rowManager);
+    // The layout's rows changed: the list asks for them again.
+    void Reset();
+    TVnRowManager* RowManager() const { return m_rowManager; }
+    TRows Rows() const { return m_rows; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    // The row's caption as the item's text.
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    TRows m_rows;
+    TVnRowManager* m_rowManager = nullptr;
+};
+
+// Paints an item of the list through the layout, in the item's selected, focused and hot state,
+// 2 pixels in from the left (a layout window's rows also 1 pixel down).
+class TLayoutRowDelegate : public QStyledItemDelegate
+{
+public:
+    TLayoutRowDelegate(TLayoutRowListModel* model, int rowHeight, QObject* parent);
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+private:
+    TLayoutRowListModel* m_model;
+    int m_rowHeight;
+};
