@@ -27,6 +27,9 @@ struct TRequestRecord
     std::int32_t Data = 0;            // kind 7: the requester's data word
     const QString* Text = nullptr; // kind 11
     TProtoGroup* Group = nullptr;  // kind 13
+    // What some request codes read or fill (a caption, a command-state record, a rectangle);
+    // the code says its type.
+    void* Reference = nullptr;
 };
 constexpr std::uint8_t kRequestKindPath = 7;
 constexpr std::uint8_t kRequestKindText = 11;

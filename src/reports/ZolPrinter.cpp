@@ -38,3 +38,9 @@ void TZolPrinter::ForgetPdfDocument()
     m_pdfPageCount = 0;
     m_started = false;
 }
+
+TZolPrinter& GetZolPrinter()
+{
+    static TZolPrinter printer;
+    return printer;
+}

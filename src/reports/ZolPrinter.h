@@ -47,3 +47,6 @@ private:
     TPdfFormInfo* m_pdfFormInfo = nullptr;
     bool m_started = false;
 };
+
+// The printer driver's single PDF output.
+TZolPrinter& GetZolPrinter();

@@ -7,7 +7,9 @@
 #include "import/ui/ImportCompanies.h"
 #include "shell/InfoMonitor.h"
 #include "shell/VnApp.h"
+#include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
 namespace {
@@ -76,7 +78,9 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
+    WirePrintHandlers(module);
 }
 
 void RegisterShell()

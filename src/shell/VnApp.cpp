@@ -1,6 +1,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnGroupServices.h"
+#include "shell/VnFormPages.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -241,6 +242,7 @@ IMainWindowHost* TVnApp::CreateMainWindow()
     else
         GetMRUFileList().LoadFromSettings();
     auto* form = new TVnMainForm(VnResourceDataModule());
+    form->FormViewOf = FormViewOfMonitor;
     form->ApplyNavigationSettings();
     return form;
 }
@@ -548,15 +550,6 @@ int HandOverToRunningCopy(const QStringList& parameters)
 // ---- operations whose work is not in this program yet ----
 // Each answers as the program does without the feature: nothing is shown, printed or handed over,
 // and nothing stops a close or an exit.
-
-TObject* TVnApp::FindFormOfPage(const QString&, int, int&, int&, int&, int&, QString&)
-{
-    return nullptr;
-}
-
-void TVnApp::ShowFormPage(const QString&, int, bool)
-{
-}
 
 void TVnApp::ShowAboutBox()
 {

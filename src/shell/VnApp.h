@@ -112,6 +112,8 @@ public:
     // The form and instance asked for by "Gå til skjema"; false when cancelled or when a command
     // was posted in its place.
     bool AskGoToForm(QString& formReference, int& instance);
+    // "&Sidval...": asks for a form page and an instance of the current document and shows it.
+    void JumpToFormPage();
 
     // Opens a document file as the current document and puts it first among the recent files; a
     // refusal is shown and answers false.

@@ -83,10 +83,6 @@ TVnActionState ToggleNavBoxUpdate(TVnApp& app, TVnNavBox box);
 void ShowCompanyListActionExecute(TVnApp& app, bool& refreshAfterCompanyList);
 void ShowIncomeRowmanagerActionExecute(TVnApp& app);
 void ShowBalanceRowmanagerActionExecute(TVnApp& app);
-// Print (toolbar "Utskrift", F6) and preview (Ctrl+F2) of the active group view: the tables, the
-// company list and the statement layouts, once each.
-void PrintActionExecute(TVnApp& app, bool print);
-TVnActionState PrintActionUpdate(TVnApp& app);
 // A sub-group file chosen in the company list: opened as the group document once the open one may close.
 void OpenSubGroupFile(TVnApp& app, const QString& fileName);
 void ShowCashflowActionExecute(TVnApp& app);

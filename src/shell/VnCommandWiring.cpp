@@ -143,12 +143,6 @@ void WireGroupViews(TVnResourceDataModule& module)
                                  ReCreateRowManagerActionExecute(app, module.RefreshAfterCompanyList);
                              }));
     SetStateHandler(module, QStringLiteral("ReCreateRowManagerActionUpdate"), QString(), ReCreateRowManagerActionUpdate);
-    for (const bool print : {true, false}) {
-        const QString name = print ? QStringLiteral("PrintAction") : QStringLiteral("PreviewAction");
-        module.SetExecuteHandler(name + QStringLiteral("Execute"),
-                                 OnApp([print](TVnApp& app, TVnAction&) { PrintActionExecute(app, print); }));
-        SetStateHandler(module, name + QStringLiteral("Update"), QString(), PrintActionUpdate, !print);
-    }
     TNoCompanyListMonitorForm::OpenGroupFile = [](const QString& fileName) {
         if (auto* app = dynamic_cast<TVnApp*>(TProtoPlatForm::Application()))
             OpenSubGroupFile(*app, fileName);

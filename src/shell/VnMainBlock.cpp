@@ -16,6 +16,7 @@
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/FrameworkDcLibrary.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/SplashDlg.h"
@@ -53,6 +54,7 @@ void RegisterLibraries()
     RegisterDuzoModelManager();
     RegisterDuzoModelManagerUi();
     RegisterFrameworkDc();
+    RegisterFrameworkDcUi();
     RegisterGroup();
     RegisterGroupUi();
     RegisterTables();
@@ -71,6 +73,7 @@ void UnregisterLibraries()
     UnregisterShell();
     UnregisterMonitorClasses();
     UnregisterReports();
+    UnregisterFrameworkDcUi();
     UnregisterFrameworkDc();
     THelpSystem::SetHelpSystem(nullptr);
     UnregisterDuzoModelManager();

@@ -1,3 +1,4 @@
+#include "ActiveDocumentSupport.h"
 #include "GroupFileTestSupport.h"
 #include "common/TestSupport.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -32,50 +33,6 @@
 namespace {
 
 using namespace shelltest;
-
-// A monitor that only shows which document it has.
-class HandlerMonitor : public TProtoMonitor
-{
-public:
-    HandlerMonitor(TProtoGroup* document, QWidget* owner, QWidget* host)
-        : TProtoMonitor(owner, nullptr, QStringLiteral("Plain"), host)
-    {
-        SetGroup(document);
-    }
-    void Replace(TProtoGroup* document, std::intptr_t) override { SetGroup(document); }
-    int MonitorClass() override
-    {
-        auto* engine = dynamic_cast<TProtoEngine*>(Group());
-        return engine ? TProtoPlatForm::Application()->DocTypeToMonitorKind(engine->DocType()) : 0;
-    }
-};
-
-// Every document type gets a plain monitor, so a document of any type can be the active one.
-void RegisterPlainMonitors()
-{
-    for (int type : {7, 11, 21, 22, 23, 24, 25, 26, 27}) {
-        RegisterMonitorClass(std::uint8_t(type),
-                             {[](TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host) {
-                                 return new HandlerMonitor(document, owner, host);
-                             }});
-    }
-}
-
-// A document of the type in a root of its own, shown as the active document while it lives.
-struct ActiveDocument
-{
-    ActiveDocument(TVnApp& app, int type) : app(app)
-    {
-        root = app.OpenNewRoot();
-        auto* document = new TProtoEngine(1, 1);
-        document->SetDocType(std::uint8_t(type));
-        root->AddChild(document);
-        app.WindowManager()->ShowDocument(document, 0);
-    }
-    ~ActiveDocument() { app.CloseRoot(root->RootId()); }
-    TVnApp& app;
-    TProtoRoot* root = nullptr;
-};
 
 std::unique_ptr<GroupFileApp> StartHandlerApp()
 {

@@ -44,7 +44,9 @@ void RegisterDuzoModelManager()
     TFormModelServices services;
     services.GetModel = [](TZOLStorageUnit& unit, const QString& formName, int instance, TProtoForm& form) {
         std::shared_ptr<TDuzoModel> model = GetDuzoModelManager(unit, true)->GetModel(formName, instance);
-        if (!model->ViewData())
+        // Only a form of the older layer travels with its model: the form view asks the data-entry
+        // monitor for that form's bridge, and makes the engine's own bridge for the others.
+        if (!model->ViewData() && !form.IsFormsEngineForm())
             model->SetViewData(&form);
         return std::static_pointer_cast<IZOLModel>(model);
     };

@@ -66,7 +66,8 @@ public:
     virtual void SetString(const IControlDataHandle* handle, const QString& text) = 0;
     virtual QString GetStringValue(const IControlDataHandle* handle) = 0;
     virtual void FieldChanged(int fieldNo) = 0;
-    virtual TDuzoViewBridge* GetObject() = 0;
+    // The object behind the interface, for what a host asks beyond it.
+    virtual IDuzoViewBridge* GetObject() = 0;
     virtual void FieldContextMenu(int fieldNo) = 0;
     virtual int GetCurrentFieldNo() = 0;
     virtual int GetCurrentField(IDuzoAddressPtr& address) = 0;

@@ -39,7 +39,7 @@ public:
     void RegisterNavigator() override;
 
     // Adds the form's history entry for the page to the application's history.
-    virtual void AddToNavigator(int page);
+    void AddToNavigator(int page) override;
     virtual std::unique_ptr<TZOLNavigatorItem> CreateNavigator(int page);
 
     void HandleFormCommand(int position, TMessage& message) override;

@@ -56,7 +56,7 @@ const vn::ClassInfo& TButtonCtrl::StaticClassInfo()
         c.Add(MakeProperty("HelpContext", PropKind::Integer, &T::HelpContext, &T::SetHelpContext)).WithDefault(0);
         c.Add(MakeProperty("AlignWithMargins", PropKind::Boolean, &T::AlignWithMargins, &T::SetAlignWithMargins))
             .WithDefault(0);
-        c.Add(vn::MakeObjectProperty("Margins", &T::Margins, TMargins::StaticClassInfo()));
+        c.Add(vn::MakeObjectProperty("Margins", &T::Margins, TControlMargins::StaticClassInfo()));
         c.Add(MakeProperty("AssociateIdent", PropKind::String, &T::AssociateIdent, &T::SetAssociateIdent));
         c.Add(MakeProperty("Command", PropKind::Int64, &T::Command, &T::SetCommand));
         c.Add(MakeProperty("CommandParam", PropKind::String, &T::CommandParam, &T::SetCommandParam));
@@ -92,7 +92,7 @@ const vn::ClassInfo& TButtonCtrl::StaticClassInfo()
     return info;
 }
 
-TButtonCtrl::TButtonCtrl(QWidget* parent) : QAbstractButton(parent), m_margins(std::make_unique<TMargins>())
+TButtonCtrl::TButtonCtrl(QWidget* parent) : QAbstractButton(parent), m_margins(std::make_unique<TControlMargins>())
 {
     resize(75, 22);
     setFocusPolicy(Qt::StrongFocus);

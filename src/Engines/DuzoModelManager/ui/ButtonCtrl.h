@@ -41,7 +41,7 @@ public:
     void SetHelpContext(int v) { m_helpContext = v; }
     bool AlignWithMargins() const { return m_alignWithMargins; }
     void SetAlignWithMargins(bool v) { m_alignWithMargins = v; }
-    TMargins* Margins() const { return m_margins.get(); }
+    TControlMargins* Margins() const { return m_margins.get(); }
     int Tag() const { return m_tag; }
     void SetTag(int v) { m_tag = v; }
 
@@ -134,7 +134,7 @@ private:
     QString m_helpKeyword;
     int m_helpContext = 0;
     bool m_alignWithMargins = false;
-    std::unique_ptr<TMargins> m_margins;
+    std::unique_ptr<TControlMargins> m_margins;
     int m_tag = ckPushButton;
     QString m_associateIdent;
     quint32 m_command = 0;

@@ -3,10 +3,10 @@
 #include <QEvent>
 #include <QPainter>
 
-const vn::ClassInfo& TMargins::StaticClassInfo()
+const vn::ClassInfo& TControlMargins::StaticClassInfo()
 {
     static const vn::ClassInfo info = [] {
-        using T = TMargins;
+        using T = TControlMargins;
         vn::ClassInfo c("TMargins", nullptr, vn::MakeFactory<T>());
         c.Add(vn::MakeProperty("Left", vn::PropKind::Integer, &T::Left, &T::SetLeft)).WithDefault(3);
         c.Add(vn::MakeProperty("Top", vn::PropKind::Integer, &T::Top, &T::SetTop)).WithDefault(3);
@@ -17,7 +17,7 @@ const vn::ClassInfo& TMargins::StaticClassInfo()
     return info;
 }
 
-TPageControl::TPageControl(QWidget* parent) : QWidget(parent), m_margins(std::make_unique<TMargins>())
+TPageControl::TPageControl(QWidget* parent) : QWidget(parent), m_margins(std::make_unique<TControlMargins>())
 {
     // Graphic controls: the page's shared editors take the keyboard focus, never these.
     setFocusPolicy(Qt::NoFocus);
@@ -94,7 +94,7 @@ void TPageControl::AddControlProperties(vn::ClassInfo& c, int tag, bool visible,
     c.Add(MakeProperty("HelpContext", PropKind::Integer, &T::HelpContext, &T::SetHelpContext)).WithDefault(0);
     c.Add(MakeProperty("AlignWithMargins", PropKind::Boolean, &T::AlignWithMargins, &T::SetAlignWithMargins))
         .WithDefault(0);
-    c.Add(vn::MakeObjectProperty("Margins", &T::Margins, TMargins::StaticClassInfo()));
+    c.Add(vn::MakeObjectProperty("Margins", &T::Margins, TControlMargins::StaticClassInfo()));
     c.Add(MakeProperty("Tag", PropKind::Integer, &T::Tag, &T::SetTag)).WithDefault(tag);
     c.Add(MakeProperty(QString::fromLatin1(visibleName), PropKind::Boolean, &T::Visible, &T::SetVisible)).WithDefault(visible ? 1 : 0);
 }

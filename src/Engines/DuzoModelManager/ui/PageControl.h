@@ -8,7 +8,9 @@
 class QPainter;
 
 // The margins a control keeps around it when it is aligned with margins (page designer data).
-class TMargins : public vn::Reflectable
+// Stored in the page layouts as "TMargins"; the C++ name differs from the report engine's page
+// margins, so the program holds one definition of each.
+class TControlMargins : public vn::Reflectable
 {
     VN_REFLECTABLE
     int Left() const { return m_left; }
@@ -58,7 +60,7 @@ public:
     void SetHelpContext(int v) { m_helpContext = v; }
     bool AlignWithMargins() const { return m_alignWithMargins; }
     void SetAlignWithMargins(bool v) { m_alignWithMargins = v; }
-    TMargins* Margins() const { return m_margins.get(); }
+    TControlMargins* Margins() const { return m_margins.get(); }
     int Tag() const { return m_tag; }
     void SetTag(int v) { m_tag = v; }
     // Kept apart from the widget's state: a control read without a parent is shown only once it
@@ -102,7 +104,7 @@ private:
     QString m_helpKeyword;
     int m_helpContext = 0;
     bool m_alignWithMargins = false;
-    std::unique_ptr<TMargins> m_margins;
+    std::unique_ptr<TControlMargins> m_margins;
     int m_tag = 0;
     bool m_visible = true;
     bool m_loading = false;

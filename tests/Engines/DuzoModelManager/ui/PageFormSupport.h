@@ -5,11 +5,14 @@
 
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/CtlType.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoViewBridge.h"
 #include "Engines/DuzoModelManager/DuzoViewOptions.h"
 #include "Engines/DuzoModelManager/FormsTestSupport.h"
+#include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "Engines/DuzoModelManager/ui/FlyWeights.h"
+#include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/ZolMessages.h"
@@ -18,6 +21,15 @@
 #include <functional>
 
 namespace pagetest {
+
+// The control of the view's page whose component name ends with the name; nullptr when none.
+inline IDuzoControl* ControlNamed(TDuzoView& view, const char* name)
+{
+    for (QWidget* widget : view.Proxy()->Page()->findChildren<QWidget*>())
+        if (widget->objectName().endsWith(QLatin1String(name)))
+            return dynamic_cast<IDuzoControl*>(widget);
+    return nullptr;
+}
 
 class Platform : public TObject, public IZOLModelManagerInitializator
 {

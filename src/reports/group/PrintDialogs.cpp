@@ -1,0 +1,260 @@
+#include "reports/group/PrintDialogs.h"
+
+#include "System/Base/HelpSystem.h"
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/ZolSettings.h"
+#include "group/GroupMessages.h"
+#include "group/VnRoot.h"
+#include "group/VnSettings.h"
+#include "platform/Exception.h"
+#include "reports/PdfDialogs.h"
+#include "reports/PdfExportSettings.h"
+#include "reports/PrinterDevice.h"
+#include "reports/PrinterPlatform.h"
+#include "reports/PrinterSettings.h"
+#include "reports/ReportGeneratorManager.h"
+#include "reports/group/GroupPrintTree.h"
+#include "reports/group/PrintTreeFrame.h"
+#include "reports/group/PrintTreeToPdf.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTreeMsgNothingToPrint = 10692;
+
+// Runs a user command of a dialog; an error of a printout is shown, and the dialog stays.
+template <class TCommand>
+void Guarded(const TCommand& command)
+{
+    try {
+        command();
+    } catch (const Exception& e) {
+        ShowSeriousError(e.Message());
+    } catch (const std::exception& e) {
+        ShowSeriousError(QString::fromLocal8Bit(e.what()));
+    }
+}
+
+QString CurrentPrinterName()
+{
+    return GetReportGeneratorManager().GetPrinterDeviceName();
+}
+
+// Builds and prunes the tree; none, after message 10692, when nothing is left to print.
+std::unique_ptr<TVnPrintTreeRoot> PrintableTree(TVnRoot* root)
+{
+    std::unique_ptr<TVnPrintTreeRoot> tree = BuildGroupPrintTree(root);
+    PruneEmptyFolders(tree.get());
+    if (tree->Count() > 0)
+        return tree;
+    ShowGroupMessage(QStringLiteral("I6247"), kTreeMsgNothingToPrint);
+    return nullptr;
+}
+
+} // namespace
+
+// ---- TPrintTreeDialog ----
+
+TPrintTreeDialog::TPrintTreeDialog(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* root, const QString& helpTopic,
+                                   QSize designSize, QWidget* parent)
+    : QDialog(parent), m_tree(std::move(tree)), m_root(root), m_helpTopic(helpTopic),
+      m_frame(new TPrintTreeFrame(this))
+{
+    resize(designSize);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_frame, 1);
+    m_buttons = new QHBoxLayout;
+    layout->addLayout(m_buttons);
+    SelectAllButton = AddButton(QStringLiteral("&Välj alla"));
+    ClearButton = AddButton(QStringLiteral("&Avmarkera alla"));
+    m_buttons->addStretch(1);
+    connect(SelectAllButton, &QPushButton::clicked, this, [this] {
+        SetAllCopies(m_tree.get(), 1);
+        m_frame->Refresh();
+        UpdateButtons();
+    });
+    connect(ClearButton, &QPushButton::clicked, this, [this] {
+        ClearAllCopies(m_tree.get());
+        m_frame->Refresh();
+        UpdateButtons();
+    });
+    connect(m_frame, &TPrintTreeFrame::Changed, this, [this] { UpdateButtons(); });
+}
+
+TPrintTreeDialog::~TPrintTreeDialog() = default;
+
+QPushButton* TPrintTreeDialog::AddButton(const QString& caption, const QString& hint)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setAutoDefault(false);
+    button->setToolTip(hint);
+    m_buttons->addWidget(button);
+    return button;
+}
+
+void TPrintTreeDialog::showEvent(QShowEvent* event)
+{
+    if (!m_shown) {
+        m_shown = true;
+        TZOLSettings& store = TZOLSettings::GetInstance();
+        resize(store.ReadInteger(kPrintDlgSection, QStringLiteral("Width"), true, width()),
+               store.ReadInteger(kPrintDlgSection, QStringLiteral("Height"), true, height()));
+        m_frame->ShowTree(m_tree.get());
+        UpdateButtons();
+    }
+    QDialog::showEvent(event);
+}
+
+void TPrintTreeDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
+        THelpSystem::ShowTopic(m_helpTopic);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TPrintTreeDialog::done(int result)
+{
+    TZOLSettings& store = TZOLSettings::GetInstance();
+    store.WriteInteger(kPrintDlgSection, QStringLiteral("Width"), true, width());
+    store.WriteInteger(kPrintDlgSection, QStringLiteral("Height"), true, height());
+    QDialog::done(result);
+}
+
+bool TPrintTreeDialog::RunPdf(bool emailRequested)
+{
+    auto settings = std::make_unique<TPdfExportSettings>();
+    const QString documentName = m_root ? QFileInfo(m_root->DocumentFileName()).completeBaseName() : QString();
+    settings->SetFileName(documentName + QStringLiteral(".pdf"));
+    if (emailRequested)
+        settings->EMailFile = true;
+    if (!ExecuteSavePdfDialog(settings.get(), GetPdfFolder(true), true))
+        return false;
+    Guarded([&] { PrintTreeToPdf(*m_tree, settings); });
+    return true;
+}
+
+// ---- TPrintDlgForm ----
+
+TPrintDlgForm::TPrintDlgForm(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* root, QWidget* parent)
+    : TPrintTreeDialog(std::move(tree), root, QStringLiteral("DLG_PrintOut"), QSize(686, 421), parent)
+{
+    setWindowTitle(QStringLiteral("Val av utskrifter"));
+    auto* printerRow = new QHBoxLayout;
+    printerRow->addWidget(new QLabel(QStringLiteral("Vald skrivare:"), this));
+    PrinterLabel = new QLabel(this);
+    printerRow->addWidget(PrinterLabel, 1);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(0, printerRow);
+    PrintButton = AddButton(QStringLiteral("&Skriv ut"));
+    PreviewButton = AddButton(QStringLiteral("&Granska..."), QStringLiteral("Förhandsgranska utskrifterna"));
+    PdfButton = AddButton(QStringLiteral("&Till PDF..."), QStringLiteral("Exportera alla valda utskrifter till PDF"));
+    PrinterButton = AddButton(QStringLiteral("S&krivare..."));
+    CloseButton = AddButton(QStringLiteral("Stä&ng"));
+    HelpButton = AddButton(QStringLiteral("&Hjälp"));
+    HelpButton->hide();
+    connect(PrintButton, &QPushButton::clicked, this, [this] { Guarded([this] { Tree()->Run(false, false); }); });
+    connect(PreviewButton, &QPushButton::clicked, this, [this] { Guarded([this] { Tree()->Run(true, false); }); });
+    connect(PdfButton, &QPushButton::clicked, this, [this] { RunPdf(false); });
+    connect(PrinterButton, &QPushButton::clicked, this, [this] {
+        if (QPrinterInfo::availablePrinters().isEmpty())
+            return;
+        QPrinter printer;
+        printer.setPrinterName(CurrentPrinterName());
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted)
+            StorePrinterChoice(printer.printerName());
+        RefreshPrinterLabel();
+    });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+    RefreshPrinterLabel();
+}
+
+void TPrintDlgForm::RefreshPrinterLabel()
+{
+    PrinterLabel->setText(CurrentPrinterName());
+    PrinterLabel->setToolTip(PrinterLabel->text());
+}
+
+void TPrintDlgForm::UpdateButtons()
+{
+    const bool any = AnySelected(Tree());
+    PrintButton->setEnabled(any);
+    PdfButton->setEnabled(any);
+    PreviewButton->setEnabled(AnyPreviewable(Tree()));
+}
+
+// ---- TPdfDlgForm ----
+
+TPdfDlgForm::TPdfDlgForm(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* root, bool emailRequested, QWidget* parent)
+    : TPrintTreeDialog(std::move(tree), root, QStringLiteral("Export_till_PDF"), QSize(688, 421), parent),
+      EmailRequested(emailRequested)
+{
+    setWindowTitle(QStringLiteral("Val av innehåll för PDF-fil"));
+    setMinimumSize(665, 455);
+    SelectAllButton->setText(QStringLiteral("&Välja alla"));
+    ClearButton->setText(QStringLiteral("&Rensa val"));
+    CreatePdfButton = AddButton(QStringLiteral("S&kapa PDF..."));
+    CloseButton = AddButton(QStringLiteral("&Stäng"));
+    HelpButton = AddButton(QStringLiteral("&Hjälp"));
+    HelpButton->hide();
+    connect(CreatePdfButton, &QPushButton::clicked, this, [this] {
+        RunPdf(EmailRequested);
+        accept();
+    });
+    connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+// ---- entry points ----
+
+void ExecutePrintDialog(TVnRoot* root)
+{
+    std::unique_ptr<TVnPrintTreeRoot> tree = PrintableTree(root);
+    if (!tree)
+        return;
+    TVnPrintTreeRoot* shown = tree.get();
+    TPrintDlgForm form(std::move(tree), root);
+    shown->SetOnChange([&form] { form.Frame()->Refresh(); });
+    form.exec();
+}
+
+void ExecutePdfContentDialog(TVnRoot* root, bool emailRequested)
+{
+    std::unique_ptr<TVnPrintTreeRoot> tree = PrintableTree(root);
+    if (!tree)
+        return;
+    TVnPrintTreeRoot* shown = tree.get();
+    TPdfDlgForm form(std::move(tree), root, emailRequested);
+    shown->SetOnChange([&form] { form.update(); form.Frame()->Refresh(); });
+    form.exec();
+}
+
+bool StorePrinterChoice(const QString& printerName)
+{
+    IPrinterPlatform* platform = GetPrinterPlatform();
+    if (!platform)
+        return false;
+    for (const TPlatformPrinter& printer : platform->Printers()) {
+        if (printer.Name != printerName)
+            continue;
+        TReportGeneratorManager& manager = GetReportGeneratorManager();
+        if (!manager.Device().SelectPrinter(printer.Name, printer.Driver, printer.Port))
+            return false;
+        if (auto settings = std::dynamic_pointer_cast<TPrinterSettings>(manager.GetPrinterSettings())) {
+            settings->SetUseWinDefault(false);
+            settings->Save(true);
+        }
+        return true;
+    }
+    return false;
+}

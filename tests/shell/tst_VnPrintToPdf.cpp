@@ -1,0 +1,120 @@
+#include "GroupFileTestSupport.h"
+#include "common/DialogTesting.h"
+#include "common/TestSupport.h"
+#include "import/ImportTestSupport.h"
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolSettings.h"
+#include "group/GroupMessages.h"
+#include "group/VnRoot.h"
+#include "group/VnSettings.h"
+#include "import/ui/ImportSieForm.h"
+#include "reports/PdfTestSupport.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/group/GroupPrintTree.h"
+#include "reports/group/PrintDialogs.h"
+#include "reports/group/PrintTreeFrame.h"
+#include "reports/group/ReportsGroupLibrary.h"
+#include "reports/ui/ReportsUiLibrary.h"
+#include "shell/VnResourceDataModule.h"
+#include "tables/VnTableDoc.h"
+
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TstVnPrintToPdf : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { shelltest::RegisterGroupFileLibraries(); }
+    void cleanupTestCase()
+    {
+        SetTablePrintServices(nullptr);
+        shelltest::UnregisterGroupFileLibraries();
+    }
+    void init() { shelltest::ResetGroupFileGlobals(); }
+
+    // Two SIE files become a group, which is saved and opened again; the print dialog writes both
+    // worksheets into one PDF file.
+    void worksheetsOfAnImportedGroupIntoOnePdf()
+    {
+        importtest::ImportRecorder recorder;
+        const TGroupMessageTextProvider previousTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        ScriptedPdfDialogs pdfDialogs;
+        QTemporaryDir sie, target;
+        for (const QString& name : {QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")})
+            QVERIFY(QFile::copy(importtest::SieFixturesDir() + u'/' + name, sie.filePath(name)));
+        shelltest::GroupFileMessages messages;
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        SetSieImportFolder(sie.path() + u'/');
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        TVnResourceDataModule& module = VnResourceDataModule();
+        const auto run = [&module](const char* name) { return module.Action(QLatin1String(name))->Execute(); };
+        const auto runQueue = [&module] {
+            for (bool done = false; !done;) {
+                done = true;
+                module.ApplicationEventsIdle(done);
+            }
+        };
+        runQueue();
+
+        vntest::WhenModal<TImportSIEForm>([](TImportSIEForm& form) {
+            while (form.ImportStringGrid()->rowCount() > 0 && form.ImportStringGrid()->item(0, 4)) {
+                form.ImportStringGrid()->selectRow(form.ImportStringGrid()->rowCount() - 1);
+                form.ImportButtonClick();
+            }
+            form.reject();
+        });
+        QVERIFY(run("ImportSIEAction"));
+        runQueue();
+        auto* imported = dynamic_cast<TVnRoot*>(app->CurrentRoot());
+        QVERIFY2(imported, qPrintable((messages.entries + recorder.Messages).join(u'\n')));
+        QCOMPARE(imported->FindCompanyList()->GetChildCount(), 1);
+        const QString file = target.filePath(QStringLiteral("Koncern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(run("SaveAction"));
+        runQueue();
+        QVERIFY(run("CloseAction"));
+        QVERIFY(!app->CurrentRoot());
+        QVERIFY(app->OpenGroupFile(QStringLiteral("Koncern.vtr"), target.path(), QString()));
+        auto* root = dynamic_cast<TVnRoot*>(app->CurrentRoot());
+        QVERIFY(root);
+        runQueue();
+        QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QString::fromUtf8("Övningsbolaget AB"));
+
+        const QString pdf = target.filePath(QStringLiteral("Koncern-utskrift.pdf"));
+        pdfDialogs.ChosenFile = pdf;
+        vntest::WhenModal<TPrintDlgForm>([](TPrintDlgForm& form) {
+            TPrintNode* tables = form.Tree()->Child(2);
+            form.Frame()->Toggle(tables);
+            QCOMPARE(tables->Child(0)->Copies, 1);
+            QCOMPARE(tables->Child(1)->Copies, 1);
+            QVERIFY(form.PdfButton->isEnabled());
+            form.PdfButton->click();
+            form.CloseButton->click();
+        });
+        QVERIFY(run("PrintDlgAction"));
+        QCOMPARE(pdfDialogs.SaveDialogNames, QStringList({"Koncern.pdf"}));
+
+        QVERIFY2(QFile::exists(pdf), qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(QDir(target.path()).entryList({QStringLiteral("*.pdf")}).size(), 1);
+        const QString info = PdfInfo(pdf).Output;
+        const QStringList size = PdfInfoValue(info, QStringLiteral("Page size")).split(u' ');
+        QVERIFY2(size.size() >= 3 && size.at(0).toDouble() > size.at(2).toDouble(), qPrintable(info));
+        const QString text = PdfToText(pdf).Output;
+        for (const QString& expected : {QStringLiteral("Konsernresultat"), QStringLiteral("Konsernbalanse"),
+                                        QString::fromUtf8("Övningsbolaget AB"), QStringLiteral("556252-9155")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+        app.reset();
+        SetGroupMessageTextProvider(previousTexts);
+    }
+};
+
+VN_TEST_CLASS(TstVnPrintToPdf);
+#include "tst_VnPrintToPdf.moc"
