@@ -340,6 +340,8 @@ class TRowManager : public vn::Reflectable, public vn::IStreamComponent
     TAccountIntervalLists& IntervalLists() { return m_intervals; }
     const QString& FileName() const { return m_fileName; }
     bool IsLoading() const { return m_loading; }
+    // Open BeginUpdate brackets.
+    int UpdateCount() const { return m_updateCount; }
     bool IsDestroying() const { return m_destroying; }
     int AmountRight() const { return m_amountRight; }
     void SetAmountRight(int x) { m_amountRight = x; }

@@ -190,6 +190,11 @@ public:
     void SelectReferencePeriod(const QString& period);
     void SortPeriodColumns();
     static int ComparePeriodColumns(const TVnColumn& a, const TVnColumn& b);
+    // Sorts the columns of a grid from index 3 on (later periods first); column 2 keeps its place.
+    static void SortPeriodGrid(TVnGrid& grid);
+    // The caption of a period column: "MMYY-MMYY" of two "ddmmyyyy" dates (zeros for a date
+    // that does not read).
+    static QString PeriodColumnCaption(const QString& startText, const QString& endText);
     bool AddPeriodColumn();
     bool EditTotalPartColumn(int position);
     bool DeletePeriodColumn(int position);
@@ -213,9 +218,6 @@ protected:
     static TGridManager* GridOf(TVnRowManager* layout);
     // Sends a change event through the group document's hub.
     void Send(int event, void* data = nullptr) const;
-    // The caption of a new reference column: "MMYY-MMYY" of the previous year's two "ddmmyyyy"
-    // dates (zeros for a date that does not read).
-    static QString PeriodColumnCaption(const QString& startText, const QString& endText);
     // When the last total column is the previous year's, it becomes the older values' column.
     void RenameOlderValues();
     // Prefix + caption + tab + amount for each text row of the layout whose group total, rounded

@@ -1,8 +1,10 @@
 #include "tables/TablesLibrary.h"
 
 #include "group/GroupColumnSync.h"
+#include "group/VnRoot.h"
 #include "tables/BalanceGM.h"
 #include "tables/IncomeGM.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/VnTableDoc.h"
 
 void RegisterTables()
@@ -17,6 +19,10 @@ void RegisterTables()
         auto* incomeGrid = dynamic_cast<TGridManager*>(&income);
         auto* balanceGrid = dynamic_cast<TGridManager*>(&balance);
         return incomeGrid && balanceGrid && SyncGroupColumns(*incomeGrid, *balanceGrid);
+    });
+    RegisterCashFlowClasses();
+    SetCashFlowLayoutFactory([](TVnRoot* root) -> std::unique_ptr<IVnCashFlowLayout> {
+        return std::make_unique<TVnCashflowRowManager>(root);
     });
     RegisterTableDocumentFactory();
 }

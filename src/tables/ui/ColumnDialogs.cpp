@@ -74,13 +74,6 @@ QString ShortNameOf(const TJuridicalPerson& company)
     return company.ShortName().isEmpty() ? company.Name() : company.ShortName();
 }
 
-// "MMYY-MMYY" of a normalised period "ddmmyyyy-ddmmyyyy": the months with the last two digits of
-// their years.
-QString PeriodHeader(const QString& period)
-{
-    return period.mid(2, 2) + period.mid(6, 2) + QLatin1Char('-') + period.mid(11, 2) + period.mid(15, 2);
-}
-
 QStringList MemoLines(const QPlainTextEdit* memo)
 {
     const QString text = memo->toPlainText();
@@ -473,7 +466,7 @@ bool TEditPeriodColumnForm::LeavePeriod()
     m_period->setText(period);
     // The header follows a period the user typed, not one that was only shown.
     if (m_periodTyped)
-        m_caption->setText(PeriodHeader(period));
+        m_caption->setText(TGridManager::PeriodColumnCaption(period.left(8), period.mid(9, 8)));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "group/CompanyList.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRowDrawing.h"
+#include "tables/CfGridManager.h"
 #include "tables/GridManager.h"
 #include "tables/TableDialogs.h"
 #include "tables/VnTableDoc.h"
@@ -96,6 +97,14 @@ void RegisterTablesUi()
 {
     static TTableDialogs dialogs;
     SetTableDialogs(&dialogs);
+    // The comment of a cash-flow adjustment column is written in the worksheets' comment dialog;
+    // its other column dialogs belong to the cash-flow table view.
+    auto cashFlowDialogs = std::make_shared<TCfColumnDialog>();
+    *cashFlowDialogs = SetCfColumnDialog([cashFlowDialogs](TVnColumn& column, TCfColumnDialogKind kind) {
+        if (kind == TCfColumnDialogKind::EditComment)
+            return EditColumnCommentDialog(column);
+        return *cashFlowDialogs && (*cashFlowDialogs)(column, kind);
+    });
     SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });
     RegisterMonitorClass(kDocTypeBalanceTable, {CreateTableMonitor});

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "tables/CashFlowTestSupport.h"
 #include "tables/TableExample.h"
 #include "tables/ui/TableWindow.h"
 
@@ -504,6 +505,39 @@ private slots:
         QCOMPARE(shell.Queued.contains(QStringLiteral("CloseAction")), !carryOn);
         if (carryOn)
             QVERIFY(Inner(dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager()), 1, QStringLiteral("Bare RR")));
+    }
+
+    // The cash-flow table's comment and period requests open the worksheets' dialogs.
+    void cashFlowRequests()
+    {
+        tabletest::MessageTexts texts;
+        cftest::CfRoot root;
+        TVnCashflowRowManager& layout = *root.Layout;
+        auto* header = cftest::AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
+        cftest::AddCf<TVnAmountCfRow>(layout, header, QStringLiteral("Beløp"), 100);
+        cftest::Calculate(layout);
+        TCfGridManager& table = *layout.Table();
+        // A new adjustment column comes from the cash-flow view's own dialog.
+        TCfColumnDialog installed = SetCfColumnDialog([](TVnColumn&, TCfColumnDialogKind) { return true; });
+        QVERIFY(table.NewAdjustmentColumn());
+        SetCfColumnDialog(installed);
+
+        OnModal<TColumnCommentForm>([](TColumnCommentForm& form) {
+            form.Memo()->setPlainText(QStringLiteral("Kassa\n"));
+            Button(form, "&Spara")->click();
+        });
+        QVERIFY(table.EditAdjustmentComment(0));
+        QCOMPARE(table.AdjustmentGrid().GetColumn(0)->Comments(), QStringList{"Kassa"});
+
+        const int before = table.SumGrid().ColumnCount();
+        OnModal<TEditPeriodColumnForm>([](TEditPeriodColumnForm& form) {
+            form.PeriodEdit()->setFocus();
+            QTest::keyClicks(form.PeriodEdit(), QStringLiteral("01012020-31122020"));
+            form.OkButton()->click();
+        });
+        QVERIFY(table.RequestNewPeriodColumn());
+        QCOMPARE(table.SumGrid().ColumnCount(), before + 1);
+        QCOMPARE(table.SumGrid().GetColumn(before)->Caption(), QStringLiteral("0120-1220"));
     }
 };
 
