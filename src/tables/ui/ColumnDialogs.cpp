@@ -535,6 +535,19 @@ void TColumnCommentForm::Apply()
 // ---------------------------------------------------------------------------------------------
 // Entry functions
 
+namespace {
+// Shows the form made for Subject modally; confirmed, the form writes its results back.
+template <class Form, class Subject>
+bool ShowForm(Subject& subject)
+{
+    Form form(subject);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.Apply();
+    return true;
+}
+} // namespace
+
 bool NewColumnDialog(TGridManager& manager, std::vector<std::unique_ptr<TVnColumn>>& columns, int preselected)
 {
     TNewColumnForm form(manager, preselected);
@@ -557,36 +570,20 @@ bool EditColumnDialog(TVnColumn& column, TGridManager& manager)
 
 bool EditGroupColumnDialog(IGroupRoot*, TVnGroupColumn& column)
 {
-    TEditSumColumnForm form(column);
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    form.Apply();
-    return true;
+    return ShowForm<TEditSumColumnForm>(column);
 }
 
 bool EditGeneralColumnDialog(TVnColumn& column)
 {
-    TEditGeneralColumnForm form(column);
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    form.Apply();
-    return true;
+    return ShowForm<TEditGeneralColumnForm>(column);
 }
 
 bool EditTotalColumn(TbcEditTableRefPeriod& record)
 {
-    TEditPeriodColumnForm form(record);
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    form.Apply();
-    return true;
+    return ShowForm<TEditPeriodColumnForm>(record);
 }
 
 bool EditColumnCommentDialog(TVnColumn& column)
 {
-    TColumnCommentForm form(column);
-    if (form.exec() != QDialog::Accepted)
-        return false;
-    form.Apply();
-    return true;
+    return ShowForm<TColumnCommentForm>(column);
 }
