@@ -253,6 +253,8 @@ private:
     quint16 m_rowType = 0;
     quint8 m_levelWidth = 10;
     bool m_visible = true;
+    // Set by the root row: what IsRootRow answers, without a virtual call for every row up a walk.
+    bool m_rootRow = false;
     qint32 m_level = 0;
     qint32 m_compactCount = 0;
 
