@@ -1,10 +1,13 @@
 #include "group/VnRoot.h"
 
+#include "group/GroupColumnSync.h"
+
 #include "framework/PlatForm.h"
 #include "group/BalansAvsInd.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/GroupColumnSync.h"
 #include "group/GroupStream.h"
 #include "group/IntervalInfoList.h"
 #include "group/LayoutFile.h"
@@ -328,10 +331,13 @@ void TVnRoot::EndLoad(bool result)
 
 void TVnRoot::UpgradeFrom(const QString& version)
 {
-    // The elimination columns of files before 2000.2 cannot be brought over yet: such a file is
-    // closed again after loading, as when the synchronisation is cancelled.
+    // Files before 2000.2 kept the elimination columns of the two worksheets apart: they are
+    // paired now, and a file whose columns the user would not pair is closed again after loading.
     if (!VersionAtLeast(version, "2000.2") && ParentCompany()) {
-        if (IVnShellHooks* shell = VnShellHooks())
+        IVnGridManager* income = IncomeLayout() ? IncomeLayout()->GridManager() : nullptr;
+        IVnGridManager* balance = BalanceLayout() ? BalanceLayout()->GridManager() : nullptr;
+        IVnShellHooks* shell = VnShellHooks();
+        if (!SyncGroupColumnsOf(income, balance) && shell)
             shell->QueueAction(QStringLiteral("CloseAction"));
     }
     for (TVnRowManager* layout : {IncomeLayout(), BalanceLayout()}) {

@@ -205,12 +205,12 @@ public:
 
     // The group's change events.
     void OnBroadcast(int event, void* data);
+    // The parent company followed by its directly owned companies, in position order.
+    std::vector<TJuridicalPerson*> GroupCompanies() const;
 
 protected:
     // The layout's BuildGrid; inside an update bracket it waits for the bracket's end.
     void BuildGrid();
-    // The parent company followed by its directly owned companies, in position order.
-    std::vector<TJuridicalPerson*> GroupCompanies() const;
     TCompanyPositions CompanyPositions() const;
     // The company position of an id; -1 for an id of no company of the group.
     int GroupCompanyIndex(const QString& id) const;
@@ -253,3 +253,9 @@ private:
     // The company positions the ordering reads while SortGroupColumns runs.
     const TCompanyPositions* m_sortPositions = nullptr;
 };
+
+// Brings the group columns of the two worksheets of a file older than 2000.2 together: the year
+// result of the income worksheet's group and reference columns is cleared, each worksheet gains
+// the columns only the other has, and the columns of each used group are paired (the user pairs
+// those whose texts differ). Both worksheets are then sorted. False when the user gave up.
+bool SyncGroupColumns(TGridManager& income, TGridManager& balance);
