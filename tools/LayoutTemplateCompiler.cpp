@@ -14,6 +14,7 @@
 #include "group/VnRoot.h"
 #include "tables/GridManager.h"
 #include "tables/TablesLibrary.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/VnColumn.h"
 #include "tables/VnGrid.h"
 
@@ -43,6 +44,7 @@ struct Source
     std::vector<SourceLine> Income;
     std::vector<SourceLine> Balance;
     std::vector<SourceLine> Worksheet;
+    std::vector<SourceLine> CashFlow;
 };
 
 [[noreturn]] void Fail(const SourceLine& line, const QString& text)
@@ -68,6 +70,7 @@ Source ReadSource(const QString& fileName)
             section = line == u"[income]" ? &source.Income
                     : line == u"[balance]" ? &source.Balance
                     : line == u"[worksheet]" ? &source.Worksheet
+                    : line == u"[cashflow]"  ? &source.CashFlow
                                              : nullptr;
             if (!section)
                 Fail(parsed, QStringLiteral("unknown section %1").arg(line));
@@ -230,6 +233,69 @@ void OpenWorksheet(TVnRowManager& layout, const std::vector<SourceLine>& workshe
     layout.BuildGrid();
 }
 
+std::unique_ptr<TVnCashflowRow> MakeCashFlowRow(const SourceLine& line, TVnCashflowRowManager& layout)
+{
+    const QString kind = Field(line, 0);
+    if (kind == u"H")
+        return std::make_unique<TVnHeaderCfRow>(&layout);
+    if (kind == u"S")
+        return std::make_unique<TVnSumCfRow>(&layout);
+    if (kind == u"T")
+        return std::make_unique<TVnTotalsumCfRow>(&layout);
+    if (kind == u"C")
+        return std::make_unique<TVnCollectionCfRow>(&layout);
+    if (kind == u"A")
+        return std::make_unique<TVnAmountCfRow>(&layout);
+    if (kind == u"I")
+        return std::make_unique<TVnImportCfRow>(&layout);
+    if (kind == u"D")
+        return std::make_unique<TVnDifferenceCFRow>(&layout);
+    Fail(line, QStringLiteral("unknown cash-flow row kind \"%1\"").arg(kind));
+}
+
+// The cash-flow layout of the variant; its import and difference rows name their statement rows
+// by GUID, which must be rows of this variant's statements.
+std::unique_ptr<TVnCashflowRowManager> BuildCashFlow(TVnRoot& root, const std::vector<SourceLine>& lines,
+                                                     const Variant& variant)
+{
+    auto layout = std::make_unique<TVnCashflowRowManager>(&root);
+    std::vector<TRMRow*> parents{layout->Root()};
+    int skipBelow = -1;
+    for (const SourceLine& line : lines) {
+        if (skipBelow >= 0 && line.Depth > skipBelow)
+            continue;
+        if (line.Depth == 0 && Field(line, 0) == u"top") {
+            layout->Root()->SetGUID(Field(line, 1));
+            continue;
+        }
+        skipBelow = -1;
+        if (line.Fields.size() < 3 || line.Depth >= int(parents.size()))
+            Fail(line, QStringLiteral("not a row, or indented below no row"));
+        if (!variant.Takes(Field(line, 5))) {
+            skipBelow = line.Depth;
+            continue;
+        }
+        parents.resize(size_t(line.Depth) + 1);
+        std::unique_ptr<TVnCashflowRow> made = MakeCashFlowRow(line, *layout);
+        made->SetCaption(Field(line, 1));
+        made->SetGUID(Field(line, 2));
+        TVnCashflowRow* row = static_cast<TVnCashflowRow*>(parents.back()->AddChild(std::move(made)));
+        if (auto* import = dynamic_cast<TVnImportCfRow*>(row)) {
+            const QString link = Field(line, 3);
+            if (!layout->FindStatementRow(link))
+                Fail(line, QStringLiteral("no statement row %1 in this template").arg(link));
+            import->SetImportRowGuid(link);
+        }
+        const QString flags = Field(line, 4);
+        if (flags.contains(u'-'))
+            row->SetChangeSign(true);
+        if (auto* import = dynamic_cast<TVnImportCfRow*>(row); import && flags.contains(u'P'))
+            import->SetSwitchUbAndIb(true);
+        parents.push_back(row);
+    }
+    return layout;
+}
+
 void WriteTemplate(const Source& source, const Variant& variant, const QString& fileName)
 {
     TVnRoot root;
@@ -263,6 +329,7 @@ void WriteTemplate(const Source& source, const Variant& variant, const QString& 
 
     root.SetResultLayout(std::move(income));
     root.SetBalanceLayout(std::move(balance));
+    root.SetCashFlowLayout(BuildCashFlow(root, source.CashFlow, variant));
     WriteLayoutFile(root, fileName);
 }
 

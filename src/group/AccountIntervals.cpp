@@ -443,13 +443,26 @@ void TAccountRowTable::Build(const TAccountIntervalLists& lists, quint8 set)
         m_starts.push_back(start);
         m_rows.push_back(rows);
     }
+    // A table by number where the ranges span at most this many numbers (a quarter MB).
+    constexpr qint64 kDenseSpan = 65536;
+    m_dense.clear();
+    m_denseFrom = m_starts.empty() ? 0 : m_starts.front();
+    if (!m_starts.empty() && m_starts.back() - m_starts.front() < kDenseSpan) {
+        m_dense.resize(size_t(m_starts.back() - m_starts.front()));
+        size_t range = 0;
+        for (size_t i = 0; i < m_dense.size(); ++i) {
+            while (range + 1 < m_starts.size() && m_starts[range + 1] <= m_denseFrom + qint64(i))
+                ++range;
+            m_dense[i] = qint32(range);
+        }
+    }
     for (size_t k = 0; k < m_revisions.size(); ++k)
         m_revisions[k] = lists.Lists[k].Revision();
     m_allowMultiple = lists.AllowMultiple;
     m_built = true;
 }
 
-const TRMRowFromAccountNo& TAccountRowTable::Find(qint32 accountNo) const
+const TRMRowFromAccountNo& TAccountRowTable::Search(qint32 accountNo) const
 {
     static const TRMRowFromAccountNo kNoRows;
     const auto it = std::upper_bound(m_starts.begin(), m_starts.end(), qint64(accountNo));
@@ -469,14 +482,14 @@ bool TAccountRowTable::BuiltFrom(const TAccountIntervalLists& lists) const
     return true;
 }
 
-const TRMRowFromAccountNo& TAccountIntervalLists::RowsOf(qint32 accountNo, quint8 set) const
+const TAccountRowTable& TAccountIntervalLists::TableOf(quint8 set) const
 {
     if (m_tables.size() <= set)
         m_tables.resize(size_t(set) + 1);
     TAccountRowTable& table = m_tables[set];
     if (!table.BuiltFrom(*this))
         table.Build(*this, set);
-    return table.Find(accountNo);
+    return table;
 }
 
 // ---------------------------------------------------------------------------------------------

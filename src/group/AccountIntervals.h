@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <deque>
 #include <optional>
 #include <vector>
 
@@ -119,12 +120,25 @@ class TAccountRowTable
 {
 public:
     void Build(const TAccountIntervalLists& lists, quint8 set);
-    const TRMRowFromAccountNo& Find(qint32 accountNo) const;
+    const TRMRowFromAccountNo& Find(qint32 accountNo) const
+    {
+        // Account numbers mostly lie close together: a table by number answers without a search.
+        const qint64 offset = qint64(accountNo) - m_denseFrom;
+        if (offset >= 0 && offset < qint64(m_dense.size()))
+            return m_rows[size_t(m_dense[size_t(offset)])];
+        return Search(accountNo);
+    }
     // The revisions of the lists and the multiple-placement flag it was built from.
     bool BuiltFrom(const TAccountIntervalLists& lists) const;
 
 private:
+    const TRMRowFromAccountNo& Search(qint32 accountNo) const;
+
     std::vector<qint64> m_starts; // first account number of each range
+    // The range of every account number from m_denseFrom on, up to the last range's start, where
+    // that span is small; empty otherwise.
+    std::vector<qint32> m_dense;
+    qint64 m_denseFrom = 0;
     std::vector<TRMRowFromAccountNo> m_rows;
     std::array<quint64, kIntervalKindCount> m_revisions{};
     bool m_allowMultiple = false;
@@ -144,10 +158,14 @@ struct TAccountIntervalLists
     }
     // What FindRowsForAccount finds (the first record), from a table kept per set and built
     // again only after the lists changed.
-    const TRMRowFromAccountNo& RowsOf(qint32 accountNo, quint8 set) const;
+    const TRMRowFromAccountNo& RowsOf(qint32 accountNo, quint8 set) const { return TableOf(set).Find(accountNo); }
+    // The table of a set, built again first if the lists changed. It stays where it is while the
+    // lists live (a placement keeps it for a company's accounts), and answers as the lists did
+    // when it was taken.
+    const TAccountRowTable& TableOf(quint8 set) const;
 
 private:
-    mutable std::vector<TAccountRowTable> m_tables;
+    mutable std::deque<TAccountRowTable> m_tables;
 };
 
 // Takes the next item off an interval text (blanks removed, upper case) and reads its range.

@@ -81,6 +81,9 @@ public:
     virtual TRowManager* CashFlowLayout() { return nullptr; }
     // A statement-layout row is being freed: the cash-flow layout drops its links to it.
     virtual void UnlinkLayoutRow(const TRMRow*) {}
+    // A statement layout is about to replace all its rows (a stream is read into it): links to
+    // its rows must not be followed any more.
+    virtual void StatementRowsReplaced() {}
     // Reads a layout template of the program folder ("VNMALL.003") into the document, replacing
     // its three layouts; false when it cannot.
     virtual bool ReadLayoutTemplate(const QString& /*FileName*/) { return false; }

@@ -27,6 +27,59 @@ QByteArray LayoutBytes(TVnRowManager* layout)
     return buffer.data();
 }
 
+QByteArray CashFlowBytes(IVnCashFlowLayout* layout)
+{
+    if (!layout)
+        return {};
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    layout->SavePayload(buffer);
+    return buffer.data();
+}
+
+// Loads the cash-flow section into the group's layout, or a new one. A section that does not
+// read fails in a scratch layout first, before the group is touched; without the section, the
+// layout only drops its links to the statement rows about to be replaced.
+void CheckCashFlowSection(const QByteArray& section, const QString& fileName)
+{
+    if (section.isEmpty())
+        return;
+    std::unique_ptr<IVnCashFlowLayout> scratch = CreateCashFlowLayout(nullptr);
+    if (!scratch)
+        return;
+    try {
+        QByteArray bytes = section;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        scratch->LoadPayload(buffer, QString());
+    } catch (const Exception& e) {
+        throw EGroupReadError(QStringLiteral("ReadLayoutFile \"%1\": section 3: %2").arg(fileName, e.Message()));
+    }
+}
+
+void ApplyCashFlowSection(TVnRoot& root, const QByteArray& section)
+{
+    IVnCashFlowLayout* layout = root.CashFlow();
+    if (section.isEmpty()) {
+        if (layout)
+            layout->ClearImportLinks();
+        return;
+    }
+    std::unique_ptr<IVnCashFlowLayout> made;
+    if (!layout) {
+        made = CreateCashFlowLayout(&root);
+        layout = made.get();
+    }
+    if (!layout)
+        return;
+    QByteArray bytes = section;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    layout->LoadPayload(buffer, QString());
+    if (made)
+        root.SetCashFlowLayout(std::move(made));
+}
+
 struct LayoutFileContent
 {
     qint32 Flag = 0;
@@ -121,8 +174,8 @@ void WriteLayoutFile(TVnRoot& root, const QString& fileName)
     w.WriteFixedShortString(version.left(kLayoutVersionWidth), kLayoutVersionWidth);
     TResultatAvsInd* income = root.ResultLayout();
     w.WriteInt32(income && income->GetFunktionsIndelad() ? kFlagFunctionDivided : kFlagByTypeOfCost);
-    // The cash-flow layout is not held by this program yet: its section stores nothing.
-    for (const QByteArray& section : {LayoutBytes(income), LayoutBytes(root.GetBalanceLayout()), QByteArray()}) {
+    for (const QByteArray& section :
+         {LayoutBytes(income), LayoutBytes(root.GetBalanceLayout()), CashFlowBytes(root.CashFlow())}) {
         w.WriteInt32(qint32(section.size()));
         w.WriteBytes(section);
     }
@@ -130,13 +183,15 @@ void WriteLayoutFile(TVnRoot& root, const QString& fileName)
         throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
 }
 
-void ReadLayoutFile(const QString& fileName, TVnRoot& root, bool readBalance, bool /*readCashFlow*/, bool readIncome)
+void ReadLayoutFile(const QString& fileName, TVnRoot& root, bool readBalance, bool readCashFlow, bool readIncome)
 {
     const LayoutFileContent content = ParseLayoutFile(fileName);
     if (readIncome)
         CheckSection<TResultatAvsInd>(content.Sections[0], fileName, 1);
     if (readBalance)
         CheckSection<TBalansAvsInd>(content.Sections[1], fileName, 2);
+    if (readCashFlow)
+        CheckCashFlowSection(content.Sections[2], fileName);
 
     TBalansAvsInd* balance = root.GetBalanceLayout();
     const bool keepScale = balance != nullptr;
@@ -147,8 +202,12 @@ void ReadLayoutFile(const QString& fileName, TVnRoot& root, bool readBalance, bo
                                       &TVnRoot::SetResultLayout);
     if (readBalance)
         ApplySection<TBalansAvsInd>(root, balance, content.Sections[1], functionDivided, &TVnRoot::SetBalanceLayout);
+    // The cash-flow rows link to statement rows by GUID, so they are read after both statements.
+    if (readCashFlow)
+        ApplyCashFlowSection(root, content.Sections[2]);
     if (keepScale) {
-        for (TVnRowManager* layout : {root.IncomeLayout(), root.BalanceLayout()}) {
+        for (TRowManager* layout : {static_cast<TRowManager*>(root.IncomeLayout()),
+                                    static_cast<TRowManager*>(root.BalanceLayout()), root.CashFlowLayout()}) {
             if (layout)
                 layout->SetValueScale(scale);
         }

@@ -253,6 +253,8 @@ private:
     quint16 m_rowType = 0;
     quint8 m_levelWidth = 10;
     bool m_visible = true;
+    // Set by the root row: what IsRootRow answers, without a virtual call for every row up a walk.
+    bool m_rootRow = false;
     qint32 m_level = 0;
     qint32 m_compactCount = 0;
 
@@ -340,6 +342,8 @@ class TRowManager : public vn::Reflectable, public vn::IStreamComponent
     TAccountIntervalLists& IntervalLists() { return m_intervals; }
     const QString& FileName() const { return m_fileName; }
     bool IsLoading() const { return m_loading; }
+    // Open BeginUpdate brackets.
+    int UpdateCount() const { return m_updateCount; }
     bool IsDestroying() const { return m_destroying; }
     int AmountRight() const { return m_amountRight; }
     void SetAmountRight(int x) { m_amountRight = x; }

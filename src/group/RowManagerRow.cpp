@@ -410,7 +410,7 @@ void TRMRow::MoveTo(TRMRow* target, int mode)
 bool TRMRow::IsInTree() const
 {
     for (const TRMRow* r = this; r; r = r->m_parent) {
-        if (r->IsRootRow())
+        if (r->m_rootRow)
             return true;
     }
     return false;
@@ -472,6 +472,7 @@ TRMRootRow::TRMRootRow(TRowManager* owner) : TRMRow(owner)
 {
     SetLevel(-1);
     m_visible = false;
+    m_rootRow = true;
 }
 
 void TRMRootRow::AssignFrom(TRMRow& row)

@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kEntryBlockHeaderSize = 45;
 constexpr int kEntryBlockSizeOffset = 41;
-constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kConsolidatedData = 8;
+constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kCashFlow = 5, kConsolidatedData = 8;
 
 // A layout block's size field must leave room for its own header and lie within the data file;
 // a damaged entry is a load error, not a read past the layout into the worksheet.
@@ -95,6 +95,14 @@ TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
             if (TCurrencyTranslationForm* table = root.CurrencyTable())
                 table->SaveToStream(s);
         };
+    // Without a cash-flow layout (a program without the tables library) the bytes read are kept.
+    case kCashFlow:
+        return [](TVnRoot& root, QIODevice& s) {
+            if (IVnCashFlowLayout* layout = root.CashFlow())
+                layout->SavePayload(s);
+            else
+                s.write(root.KeptPayload(QLatin1String(kGroupEntryTypes[kCashFlow])));
+        };
     // Regenerated from the group on every save; empty for a group without parent company.
     case kConsolidatedData: return [](TVnRoot& root, QIODevice& s) { WriteGroupConsolidatedData(&root, s); };
     default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
@@ -120,6 +128,25 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
         return [](TVnRoot& root, QIODevice& s, const QString&) {
             ReadLayoutEntry<TBalansAvsInd>(root, s, QStringLiteral("VnBalansAvsIndArchiveEntry"),
                                            root.GetBalanceLayout(), &TVnRoot::SetBalanceLayout);
+        };
+    case kCashFlow:
+        return [](TVnRoot& root, QIODevice& s, const QString& version) {
+            if (s.size() == 0)
+                return;
+            IVnCashFlowLayout* layout = root.CashFlow();
+            if (!layout) {
+                std::unique_ptr<IVnCashFlowLayout> made = CreateCashFlowLayout(&root);
+                if (!made) {
+                    root.KeepPayload(QLatin1String(kGroupEntryTypes[kCashFlow]), s.readAll());
+                    return;
+                }
+                CheckBlockSize(s, QStringLiteral("VnCashflowRowManagerArchiveEntry"));
+                made->LoadPayload(s, version);
+                root.SetCashFlowLayout(std::move(made));
+                return;
+            }
+            CheckBlockSize(s, QStringLiteral("VnCashflowRowManagerArchiveEntry"));
+            layout->LoadPayload(s, version);
         };
     // The table reports its own failure (message 10014) and the load goes on.
     case kCurrency:

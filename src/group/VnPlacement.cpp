@@ -9,6 +9,8 @@
 #include "group/SortedAccountList.h"
 
 #include <QHash>
+#include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -99,7 +101,7 @@ TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey
     if (m_accountCache.empty())
         return nullptr;
     // Two ways per key, so that two keys that meet in one slot do not keep pushing each other out.
-    const size_t set = AccountKeyHash()(key) & (kAccountCacheSlots / 2 - 1);
+    const size_t set = AccountKeyHash()(key) & (m_accountCache.size() / 2 - 1);
     return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
 }
 
@@ -145,8 +147,13 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 {
     m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
     row->m_indexed = true;
-    if (m_accountCache.empty())
-        m_accountCache.resize(kAccountCacheSlots);
+    // Eight slots a key: with fewer, enough sets draw three keys or more that a placement, which
+    // visits the keys in turn, misses on them every time and searches the index.
+    const size_t wanted = std::max(kAccountCacheSlots, std::bit_ceil(m_accountIndex.size() * 8));
+    if (m_accountCache.size() < wanted) {
+        m_accountCache.clear();
+        m_accountCache.resize(wanted);
+    }
 }
 
 void TVnRowManager::AccountRowRemoved(TVnAccountRow* row)
@@ -300,6 +307,7 @@ TVnRowManager::PlacingCompany TVnRowManager::PrepareCompany(const TJuridicalPers
     placing.Index = companyIndex == -1 ? CompanyIndex(company.CompanyId()) : companyIndex;
     placing.Set = IntervalSetOf(company);
     placing.Currency = company.GetCurrency();
+    placing.Rows = &IntervalLists().TableOf(placing.Set);
     if (prepareRates && m_root)
         placing.Rates.Prepare(m_root->CurrencyTable(), placing.Currency);
     return placing;
@@ -355,7 +363,7 @@ void TVnRowManager::PlaceOne(const TAccountClass& account, const PlacingCompany&
             bracketed([&] { TakeAccount(row, ikNone, false, account, company, amount); });
         return;
     }
-    const TRMRowFromAccountNo& rows = IntervalLists().RowsOf(account.Number, company.Set);
+    const TRMRowFromAccountNo& rows = company.Rows->Find(account.Number);
     if (!rows.Any()) {
         RecordNotConnected(account, company, ikNone, amount);
         return;
@@ -407,7 +415,7 @@ double TakenAmount(double ub, int kind, bool merge, double amount)
 // alike, and the copy costs more than the look).
 void SetCaptionOnce(TRMRow& row, const QString& caption)
 {
-    if (row.Caption() != caption)
+    if (!SameText(row.Caption(), caption))
         row.SetCaption(caption);
 }
 
@@ -434,7 +442,11 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     }
     // A row reached through both signs keeps both kinds, whichever company came first.
     accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
-    SetCaptionOnce(*accountRow, account.Number == 0 ? GroupMessageText(297) : account.Name);
+    // Not through a conditional expression: that would copy the name (two atomic count changes).
+    if (account.Number == 0)
+        SetCaptionOnce(*accountRow, GroupMessageText(297));
+    else
+        SetCaptionOnce(*accountRow, account.Name);
     if (accountRow->HoldsCompanyRecords()) {
         // Shown as a company row made by CreateCompanyRow and added under the account row would be.
         const bool visible = m_showLevelState == slsEverything && accountRow->Visible();

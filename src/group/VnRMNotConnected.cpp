@@ -256,7 +256,17 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
             kept.push_back({add.Entry.IntervalSet, add.Entry.AccountNo, ranks[i], kind, i});
     }
     std::sort(kept.begin(), kept.end());
-    for (const Kept& k : kept) {
+    // In list order the adds are read all over their vector: the ones a few places on are fetched
+    // while this one is put in place.
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < kept.size(); ++j) {
+        if (j + kAhead < kept.size()) {
+            // An add spans two cache lines.
+            const char* ahead = reinterpret_cast<const char*>(&adds[kept[j + kAhead].Add]);
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(ahead + sizeof(TPendingAdd) - 1);
+        }
+        const Kept& k = kept[j];
         TPendingAdd& add = adds[k.Add];
         TVnRMNotConnected entry = std::move(add.Entry);
         entry.IB = add.IB;

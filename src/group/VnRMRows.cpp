@@ -4,6 +4,8 @@
 #include "group/SortedAccountList.h"
 #include "System/Base/DecimalRounding.h"
 
+#include <cstring>
+
 using vn::ClassInfo;
 using vn::MakeFactory;
 using vn::MakeProperty;
@@ -384,7 +386,7 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
     // when it equals one of the last few kept.
     quint32 captionIndex = quint32(m_captions.size());
     for (size_t i = m_captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
-        if (m_captions[i - 1] == caption) {
+        if (SameText(m_captions[i - 1], caption)) {
             captionIndex = quint32(i - 1);
             break;
         }
@@ -393,6 +395,8 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
         return -1;
     if (captionIndex == m_captions.size())
         m_captions.push_back(caption);
+    // Made whole before it is stored: the end of the records has mostly left the cache since the
+    // row's last record, and setting the bit fields in place would read that line back first.
     TCompanyAmount record;
     record.Ub = ub;
     record.CompanyIndex = companyIndex;
@@ -407,7 +411,7 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
     // The bound kept in the row answers for the company being placed without a look at the last
     // record, which has mostly left the cache since that company's turn.
     if (companyIndex >= m_maxCompanyIndex || m_records.empty() || m_records.back().CompanyIndex <= companyIndex) {
-        m_records.push_back(record);
+        std::memcpy(&m_records.emplace_back(), &record, sizeof record);
     } else {
         auto it = std::upper_bound(m_records.begin(), m_records.end(), companyIndex,
                                    [](int index, const TCompanyAmount& r) { return index < r.CompanyIndex; });

@@ -1,10 +1,13 @@
 #include "group/VnRoot.h"
 
+#include "group/GroupColumnSync.h"
+
 #include "framework/PlatForm.h"
 #include "group/BalansAvsInd.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/GroupColumnSync.h"
 #include "group/GroupStream.h"
 #include "group/IntervalInfoList.h"
 #include "group/LayoutFile.h"
@@ -59,6 +62,7 @@ TVnRoot::~TVnRoot()
     // The layout documents point to the layouts: they go with the other children first, while
     // the hub they unsubscribe from still stands.
     Dismantle();
+    m_cashFlowLayout.reset();
     m_resultLayout.reset();
     m_balanceLayout.reset();
     m_currencyTable.reset();
@@ -83,12 +87,24 @@ void TVnRoot::OnApplicationEvent(int event, void* data)
 
 void TVnRoot::SetResultLayout(std::unique_ptr<TResultatAvsInd> layout)
 {
+    StatementRowsReplaced();
     m_resultLayout = std::move(layout);
 }
 
 void TVnRoot::SetBalanceLayout(std::unique_ptr<TBalansAvsInd> layout)
 {
+    StatementRowsReplaced();
     m_balanceLayout = std::move(layout);
+}
+
+void TVnRoot::SetCashFlowLayout(std::unique_ptr<IVnCashFlowLayout> layout)
+{
+    // The documents over the old layout go with it.
+    for (std::uint8_t type : {kDocTypeCashFlowLayout, kDocTypeCashFlowTable}) {
+        if (TProtoEngine* doc = FindDocOfType(type))
+            RemoveAndFree(doc);
+    }
+    m_cashFlowLayout = std::move(layout);
 }
 
 // ---- child documents ----
@@ -143,16 +159,43 @@ TVnAvsIndDoc* TVnRoot::GetBalanceLayoutDoc()
     return doc;
 }
 
+TProtoEngine* TVnRoot::FindDocOfType(std::uint8_t docType) const
+{
+    for (int i = 0; i < Count(); ++i) {
+        auto* doc = dynamic_cast<TProtoEngine*>(At(i));
+        if (doc && doc->DocType() == docType)
+            return doc;
+    }
+    return nullptr;
+}
+
 TVnRoot::TTableDocFactory TVnRoot::TableDocFactory;
 
 TProtoEngine* TVnRoot::FindTableDoc(quint8 tableKind) const
 {
-    for (int i = 0; i < Count(); ++i) {
-        auto* doc = dynamic_cast<TProtoEngine*>(At(i));
-        if (doc && doc->DocType() == (tableKind == 1 ? 22 : 21))
-            return doc;
-    }
-    return nullptr;
+    return FindDocOfType(tableKind == 1 ? 22 : 21);
+}
+
+TProtoEngine* TVnRoot::GetCashFlowLayoutDoc()
+{
+    if (TProtoEngine* doc = FindDocOfType(kDocTypeCashFlowLayout))
+        return doc;
+    if (!m_cashFlowLayout)
+        return nullptr;
+    TProtoEngine* doc = m_cashFlowLayout->CreateDocument(kDocTypeCashFlowLayout, *this);
+    AddChild(doc);
+    return doc;
+}
+
+TProtoEngine* TVnRoot::GetCashFlowTableDoc()
+{
+    if (TProtoEngine* doc = FindDocOfType(kDocTypeCashFlowTable))
+        return doc;
+    if (!m_cashFlowLayout)
+        return nullptr;
+    TProtoEngine* doc = m_cashFlowLayout->CreateDocument(kDocTypeCashFlowTable, *this);
+    AddChild(doc);
+    return doc;
 }
 
 TProtoEngine* TVnRoot::GetTableDoc(quint8 tableKind)
@@ -253,6 +296,8 @@ void TVnRoot::BeginLoad()
         m_resultLayout->BeginUpdate();
     if (m_balanceLayout)
         m_balanceLayout->BeginUpdate();
+    if (m_cashFlowLayout)
+        m_cashFlowLayout->Layout().BeginUpdate();
     m_layoutsUpdating = true;
     GetVnGlo().CompanyList = GetCompanyList();
 }
@@ -270,6 +315,8 @@ void TVnRoot::EndLoad(bool result)
             m_resultLayout->EndUpdate();
         if (m_balanceLayout && m_balanceLayout->UpdateDepth() > 0)
             m_balanceLayout->EndUpdate();
+        if (m_cashFlowLayout && m_cashFlowLayout->Layout().UpdateCount() > 0)
+            m_cashFlowLayout->Layout().EndUpdate();
     }
     if (!result)
         return;
@@ -284,15 +331,24 @@ void TVnRoot::EndLoad(bool result)
 
 void TVnRoot::UpgradeFrom(const QString& version)
 {
-    // The elimination columns of files before 2000.2 cannot be brought over yet: such a file is
-    // closed again after loading, as when the synchronisation is cancelled.
+    // Files before 2000.2 kept the elimination columns of the two worksheets apart: they are
+    // paired now, and a file whose columns the user would not pair is closed again after loading.
     if (!VersionAtLeast(version, "2000.2") && ParentCompany()) {
-        if (IVnShellHooks* shell = VnShellHooks())
+        IVnGridManager* income = IncomeLayout() ? IncomeLayout()->GridManager() : nullptr;
+        IVnGridManager* balance = BalanceLayout() ? BalanceLayout()->GridManager() : nullptr;
+        IVnShellHooks* shell = VnShellHooks();
+        if (!SyncGroupColumnsOf(income, balance) && shell)
             shell->QueueAction(QStringLiteral("CloseAction"));
     }
     for (TVnRowManager* layout : {IncomeLayout(), BalanceLayout()}) {
         if (layout)
             layout->EnsureRootClass();
+    }
+    if (m_cashFlowLayout) {
+        m_cashFlowLayout->UpgradePeriodColumns(version);
+        m_cashFlowLayout->UpgradeFieldIndexes(version);
+        if (!VersionAtLeast(version, "2009.2"))
+            m_cashFlowLayout->ReplaceOldDifferenceRow(m_resultLayout && m_resultLayout->GetFunktionsIndelad());
     }
 }
 
@@ -311,6 +367,28 @@ TVnRowManager* TVnRoot::IncomeLayout()
 TVnRowManager* TVnRoot::BalanceLayout()
 {
     return m_balanceLayout.get();
+}
+
+TRowManager* TVnRoot::CashFlowLayout()
+{
+    return m_cashFlowLayout ? &m_cashFlowLayout->Layout() : nullptr;
+}
+
+void TVnRoot::UnlinkLayoutRow(const TRMRow* row)
+{
+    if (m_cashFlowLayout)
+        m_cashFlowLayout->UnlinkLayoutRow(row);
+}
+
+void TVnRoot::StatementRowsReplaced()
+{
+    if (m_cashFlowLayout)
+        m_cashFlowLayout->ClearImportLinks();
+}
+
+bool TVnRoot::TablePathChanged(const TDcFieldChange& change)
+{
+    return m_cashFlowLayout && m_cashFlowLayout->CashflowFieldChanged(change.Path);
 }
 
 QString TVnRoot::CurrencyDiffRowGuid() const

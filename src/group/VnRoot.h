@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dc/FeRoot.h"
+#include "group/CashFlowLayoutHooks.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupRoot.h"
 
@@ -42,6 +43,9 @@ public:
     // Puts a layout in place of the present one (the layout-file reader makes missing ones).
     void SetResultLayout(std::unique_ptr<TResultatAvsInd> layout);
     void SetBalanceLayout(std::unique_ptr<TBalansAvsInd> layout);
+    // The cash-flow layout; nullptr until one is read (a template, a layout file or the group file).
+    IVnCashFlowLayout* CashFlow() const { return m_cashFlowLayout.get(); }
+    void SetCashFlowLayout(std::unique_ptr<IVnCashFlowLayout> layout);
 
     // Child documents: Find answers nullptr when there is none, Get makes and adds a missing one.
     TCompanyList* FindCompanyList() const;
@@ -49,6 +53,10 @@ public:
     TVnAvsIndDoc* FindLayoutDoc(quint8 kind) const;
     TVnAvsIndDoc* GetResultLayoutDoc();
     TVnAvsIndDoc* GetBalanceLayoutDoc();
+    // The cash-flow documents (types 26 and 27); Get answers nullptr while there is no layout.
+    TProtoEngine* FindDocOfType(std::uint8_t docType) const;
+    TProtoEngine* GetCashFlowLayoutDoc();
+    TProtoEngine* GetCashFlowTableDoc();
     // The group-table documents (types 21 and 22, kind 0 balance sheet, 1 income statement):
     // Get recalculates the group part of the table before it hands the document out.
     TProtoEngine* FindTableDoc(quint8 tableKind) const;
@@ -106,6 +114,10 @@ public:
     TCurrencyWarnings* CurrencyWarnings() override { return &m_warnings; }
     TVnRowManager* IncomeLayout() override;
     TVnRowManager* BalanceLayout() override;
+    TRowManager* CashFlowLayout() override;
+    void UnlinkLayoutRow(const TRMRow* row) override;
+    void StatementRowsReplaced() override;
+    bool TablePathChanged(const TDcFieldChange& change) override;
     bool ReadLayoutTemplate(const QString& fileName) override;
     void ConnectK3FixedAccount() override;
     bool IsLoading() const override { return m_loading || Destroying(); }
@@ -130,6 +142,7 @@ private:
     std::unique_ptr<TCurrencyTranslationForm> m_currencyTable;
     std::unique_ptr<TResultatAvsInd> m_resultLayout;
     std::unique_ptr<TBalansAvsInd> m_balanceLayout;
+    std::unique_ptr<IVnCashFlowLayout> m_cashFlowLayout;
     int m_operationTypeId = 0;
     QString m_clientFolder;
     TCurrencyWarnings m_warnings;

@@ -822,6 +822,9 @@ void TVnRowManager::SaveToStream(QIODevice& stream)
 
 void TVnRowManager::LoadFromStream(QIODevice& stream)
 {
+    // The cash-flow layout caches rows of this layout, all of which are about to be freed.
+    if (m_root)
+        m_root->StatementRowsReplaced();
     m_aretsResultatRow = nullptr;
     ResetTableCursor();
     ClearAccountIndex();

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QStringList>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <typeinfo>
@@ -207,6 +208,14 @@ class TVnRootRow : public TRMRootRow
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
     void DeleteChild(int index) override;
 };
+
+// Whether two texts are equal, as QString's == answers; inline, since placement compares two
+// captions per account and most are equal copies of one name or share their data.
+inline bool SameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() &&
+           (a.constData() == b.constData() || std::memcmp(a.constData(), b.constData(), size_t(a.size()) * 2) == 0);
+}
 
 // The company rows of a placed account as placement makes them: one record each, rows made of
 // them only when a caller reaches one as a row (a large group has a few hundred thousand).
@@ -578,6 +587,7 @@ private:
         AccountKey Key{nullptr, 0, 0};
         TVnAccountRow* Row = nullptr;
     };
+    // The least number of slots; a power of two, as is every size the cache grows to.
     static constexpr size_t kAccountCacheSlots = 4096;
 
     // A company named by company records: its id and the name its rows show.
@@ -600,6 +610,8 @@ private:
         quint8 Set = 1;
         QString Currency;
         TPreparedRates Rates;
+        // The rows of every account number for the company's interval set.
+        const TAccountRowTable* Rows = nullptr;
     };
     // Work shared by the accounts of one placement: the not-connected entries are entered
     // together when the outermost placement ends, and rows looked up by GUID are found once.

@@ -190,6 +190,11 @@ public:
     void SelectReferencePeriod(const QString& period);
     void SortPeriodColumns();
     static int ComparePeriodColumns(const TVnColumn& a, const TVnColumn& b);
+    // Sorts the columns of a grid from index 3 on (later periods first); column 2 keeps its place.
+    static void SortPeriodGrid(TVnGrid& grid);
+    // The caption of a period column: "MMYY-MMYY" of two "ddmmyyyy" dates (zeros for a date
+    // that does not read).
+    static QString PeriodColumnCaption(const QString& startText, const QString& endText);
     bool AddPeriodColumn();
     bool EditTotalPartColumn(int position);
     bool DeletePeriodColumn(int position);
@@ -200,12 +205,12 @@ public:
 
     // The group's change events.
     void OnBroadcast(int event, void* data);
+    // The parent company followed by its directly owned companies, in position order.
+    std::vector<TJuridicalPerson*> GroupCompanies() const;
 
 protected:
     // The layout's BuildGrid; inside an update bracket it waits for the bracket's end.
     void BuildGrid();
-    // The parent company followed by its directly owned companies, in position order.
-    std::vector<TJuridicalPerson*> GroupCompanies() const;
     TCompanyPositions CompanyPositions() const;
     // The company position of an id; -1 for an id of no company of the group.
     int GroupCompanyIndex(const QString& id) const;
@@ -213,9 +218,6 @@ protected:
     static TGridManager* GridOf(TVnRowManager* layout);
     // Sends a change event through the group document's hub.
     void Send(int event, void* data = nullptr) const;
-    // The caption of a new reference column: "MMYY-MMYY" of the previous year's two "ddmmyyyy"
-    // dates (zeros for a date that does not read).
-    static QString PeriodColumnCaption(const QString& startText, const QString& endText);
     // When the last total column is the previous year's, it becomes the older values' column.
     void RenameOlderValues();
     // Prefix + caption + tab + amount for each text row of the layout whose group total, rounded
@@ -251,3 +253,9 @@ private:
     // The company positions the ordering reads while SortGroupColumns runs.
     const TCompanyPositions* m_sortPositions = nullptr;
 };
+
+// Brings the group columns of the two worksheets of a file older than 2000.2 together: the year
+// result of the income worksheet's group and reference columns is cleared, each worksheet gains
+// the columns only the other has, and the columns of each used group are paired (the user pairs
+// those whose texts differ). Both worksheets are then sorted. False when the user gave up.
+bool SyncGroupColumns(TGridManager& income, TGridManager& balance);

@@ -45,15 +45,20 @@ void TGridManager::SelectReferencePeriod(const QString& period)
 
 void TGridManager::SortPeriodColumns()
 {
+    SortPeriodGrid(*m_total);
+}
+
+void TGridManager::SortPeriodGrid(TVnGrid& grid)
+{
     std::vector<std::unique_ptr<TVnColumn>> columns;
-    for (int i = m_total->ColumnCount() - 1; i >= 3; --i)
-        columns.push_back(m_total->DetachColumn(i));
+    for (int i = grid.ColumnCount() - 1; i >= 3; --i)
+        columns.push_back(grid.DetachColumn(i));
     std::reverse(columns.begin(), columns.end());
     std::stable_sort(columns.begin(), columns.end(), [](const auto& a, const auto& b) {
         return ComparePeriodColumns(*a, *b) < 0;
     });
     for (std::unique_ptr<TVnColumn>& column : columns)
-        m_total->AppendColumn(std::move(column));
+        grid.AppendColumn(std::move(column));
 }
 
 int TGridManager::ComparePeriodColumns(const TVnColumn& a, const TVnColumn& b)

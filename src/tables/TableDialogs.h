@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -19,6 +20,16 @@ struct TTableNoteOptions
     // In: the cell's value. Out: the value entered, when ValueEntered.
     double Value = 0;
     bool ValueEntered = false;
+};
+
+// The columns at one position of the used group columns that the synchronisation of the two
+// worksheets could not match by their texts: both lists hold the same number of columns.
+struct TSyncColumnGroup
+{
+    // A blank and the text of the income worksheet's group column.
+    QString Heading;
+    std::vector<TVnColumn*> Income;
+    std::vector<TVnColumn*> Balance;
 };
 
 // The dialogs the worksheet's column and field-note operations open. The windows library
@@ -42,6 +53,9 @@ public:
     // Caption, text and period of a total column, in the record of change event 23.
     virtual bool EditTotalColumn(TbcEditTableRefPeriod& record) = 0;
     virtual bool ShowFieldNoteDialog(TTableFieldNote& note, TTableNoteOptions& options) = 0;
+    // The user pairs every income column of the group with a balance column; each pair gets one
+    // new GUID text as id and a common caption and text. False when the user gave up.
+    virtual bool SyncColumnsDialog(TSyncColumnGroup& /*group*/) { return false; }
 };
 
 // Installs the dialogs (nullptr for none) and returns the previous ones; not owned.

@@ -108,10 +108,11 @@ void TVnTableDoc::NewColumn()
         return;
     const int part = FocusedPart();
     if (part == TGridManager::kPartGroup) {
+        // The dialog lists the group part's positions without position 2: the active column's own
+        // group is chosen, none for position 2.
         const TVnColumn* column = grid->GetColumn(TGridManager::kPartGroup, ActiveColumn());
-        int preselected = grid->IndexOfUsedGroupColumn(column ? column->Kind() : 0);
-        if (preselected < 0 || preselected > 8)
-            preselected = -1;
+        const int position = grid->GroupGrid().IndexOfKind(column ? column->Kind() : 0);
+        const int preselected = position < 2 ? position : position == 2 ? -1 : position - 1;
         if (grid->AddColumns(preselected))
             Changed();
     } else if (part == TGridManager::kPartTotal) {

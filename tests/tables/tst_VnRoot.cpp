@@ -590,20 +590,25 @@ private slots:
 
     // ---- loading and upgrading ----
 
+    // An old file whose group columns cannot all be paired (here: no dialog to pair them in) is
+    // closed again; one whose worksheets already agree stays open.
     void upgradeClosesOldFilesWithParent_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("parent");
+        QTest::addColumn<bool>("unpaired");
         QTest::addColumn<bool>("closes");
-        QTest::newRow("1999.9 with parent") << "1999.9" << true << true;
-        QTest::newRow("1999.9 without parent") << "1999.9" << false << false;
-        QTest::newRow("2000.2") << "2000.2" << true << false;
-        QTest::newRow("2009.2") << "2009.2" << true << false;
+        QTest::newRow("1999.9 with parent, unpaired") << "1999.9" << true << true << true;
+        QTest::newRow("1999.9 with parent, alike") << "1999.9" << true << false << false;
+        QTest::newRow("1999.9 without parent") << "1999.9" << false << false << false;
+        QTest::newRow("2000.2 unpaired") << "2000.2" << true << true << false;
+        QTest::newRow("2009.2") << "2009.2" << true << false << false;
     }
     void upgradeClosesOldFilesWithParent()
     {
         QFETCH(QString, version);
         QFETCH(bool, parent);
+        QFETCH(bool, unpaired);
         QFETCH(bool, closes);
         struct Shell : grouptest::RecordingShell
         {
@@ -614,6 +619,13 @@ private slots:
         TVnRoot root;
         if (parent)
             BuildGroup(root);
+        if (unpaired) {
+            auto* income = dynamic_cast<TGridManager*>(root.IncomeLayout()->GridManager());
+            auto column = std::make_unique<TVnColumn>(income->RowCount());
+            column->SetCaption(QStringLiteral("Bare RR"));
+            column->SetKind(1);
+            income->AddGroupColumn(std::move(column));
+        }
         root.UpgradeFrom(version);
         SetVnShellHooks(nullptr);
         QCOMPARE(shell.calls.contains(QStringLiteral("CloseAction")), closes);

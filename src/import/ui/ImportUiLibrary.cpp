@@ -2,7 +2,10 @@
 
 #include "System/Base/ui/InputDlg.h"
 #include "System/Base/ui/ScreenCursor.h"
+#include "group/CompanyListHooks.h"
 #include "import/ImportPrompts.h"
+#include "import/ui/ShowCompanyDataForm.h"
+#include "reports/group/GroupPrintTree.h"
 
 void RegisterImportUi()
 {
@@ -14,4 +17,14 @@ void RegisterImportUi()
     prompts.ShowBusy = [] { PushScreenCursor(Qt::WaitCursor); };
     prompts.RestoreBusy = [] { PopScreenCursor(); };
     SetImportPrompts(std::move(prompts));
+    // The company list opens the company data dialog for a new company, "Vis..." and after an
+    // import whose accounts do not balance.
+    SetShowCompanyDataDialogHook(
+        [](TJuridicalPerson& company, IGroupRoot* root) { return RunCompanyDataDialog(company, root); });
+    // The print tree's basic-data and accounts entries print through a hidden dialog.
+    TGroupPrintTreePrinters printers = SetGroupPrintTreePrinters({});
+    printers.CompanyData = [](TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview) {
+        PrintCompanyData(company, basicCopies, accountCopies, preview);
+    };
+    SetGroupPrintTreePrinters(std::move(printers));
 }

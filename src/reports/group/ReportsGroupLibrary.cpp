@@ -1,9 +1,11 @@
 #include "reports/group/ReportsGroupLibrary.h"
 
 #include "group/GroupPrinting.h"
+#include "reports/group/CashFlowPrints.h"
 #include "reports/group/GroupListPrints.h"
 #include "reports/group/PrintTableForm.h"
 #include "reports/group/TablePrinting.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/VnTableDoc.h"
 
 namespace {
@@ -34,4 +36,5 @@ void RegisterReportsGroup()
     static TTablePrintServices services;
     SetTablePrintServices(&services);
     SetGroupPrinters({PrintCurrencyPages, PrintCompanyListPages, PrintLayoutPageCopies});
+    SetCfPrintHook(PrintCashFlowPages);
 }

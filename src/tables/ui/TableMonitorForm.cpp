@@ -14,6 +14,7 @@
 #include "tables/GridManager.h"
 #include "tables/TableDocumentNavigator.h"
 #include "tables/VnTableDoc.h"
+#include "tables/ui/TotalSumDetailForm.h"
 
 #include <QAbstractListModel>
 #include <QApplication>
@@ -90,6 +91,7 @@ void TTableMonitorForm::LeaveDocument()
 {
     if (!m_document)
         return;
+    CloseSubSums();
     for (TTkOvcTable* t : m_tables)
         t->FinishEdit();
     StoreViewState();
@@ -178,6 +180,7 @@ void TTableMonitorForm::UpdateMenu(int part)
         const bool groupSum = m_gridManager->IsGroupColumn(column);
         Action(QStringLiteral("DeleteColumnAction"))
             ->setEnabled(!groupSum && !m_gridManager->IsAcquisitionColumnAt(column, false));
+        Action(QStringLiteral("AddColumnAction"))->setEnabled(!groupSum);
     }
 }
 
@@ -385,10 +388,6 @@ void TTableMonitorForm::BuildActions()
         m_toolBar->addAction(action);
     }
     Action(QStringLiteral("ShowSumGroupAction"))->setCheckable(true);
-    // The column dialogs and the sub-sums window are not part of this program yet: their
-    // actions keep their shortcuts but stay disabled.
-    for (const char* name : {"AddColumnAction", "EditColumnAction", "ColumnCommentAction", "ShowSumsAction"})
-        Action(QLatin1String(name))->setEnabled(false);
 }
 
 QAction* TTableMonitorForm::Action(const QString& name) const
@@ -418,6 +417,8 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
         RestorePaneSizes();
     if (document->ColumnWidthsSaved)
         RestoreColumnWidths();
+    if (document->SubSumsVisible)
+        ShowSubSums();
     EliminateTable()->SetActiveCell(0, document->SavedActiveColumn);
     CompanyTableActiveCellChanged(EliminateTable(), qMax(0, document->SavedActiveRow - 1));
     UpdateScrollBars();
@@ -514,6 +515,9 @@ void TTableMonitorForm::RequestAnswer(int request)
         break;
     case kTableRequestFocusedPart:
         m_document->AnswerFocusedPart = FocusedPart();
+        break;
+    case kTableRequestToggleSums:
+        ToggleSubSums();
         break;
     case kTableRequestResetPanes:
         ResetPanes();
@@ -612,6 +616,7 @@ void TTableMonitorForm::Replace(TProtoGroup* document, std::intptr_t)
         StoreViewState();
         SavePaneSizes();
         SaveColumnWidths();
+        CloseSubSums();
     }
     ShowDocument(table);
     show();
@@ -664,6 +669,13 @@ void TTableMonitorForm::UpdateActions()
             remove->setEnabled(TotSumTable()->ActiveCol() > 1);
         else if (part != kTablePartNone)
             remove->setEnabled(false);
+    }
+    // With nothing focused (a dialog, the tool bar) the actions keep their state.
+    if (part != kTablePartNone) {
+        const bool companyPart = part == TGridManager::kPartCompany || part == TGridManager::kPartCompanySum;
+        Action(QStringLiteral("AddColumnAction"))->setEnabled(!companyPart);
+        Action(QStringLiteral("EditColumnAction"))->setEnabled(part != TGridManager::kPartCompany);
+        Action(QStringLiteral("ColumnCommentAction"))->setEnabled(part == TGridManager::kPartGroup);
     }
     if (QAction* sum = Action(QStringLiteral("ShowSumGroupAction"))) {
         sum->setChecked(groupSum);
@@ -732,6 +744,8 @@ void TTableMonitorForm::CompanyTableActiveCellChanged(TTkOvcTable* table, int ro
 {
     if (m_synchronising || table->IsControl())
         return;
+    if (m_subSums && m_subSums->isVisible())
+        m_subSums->MoveToCell(EliminateTable()->ActiveCol(), row + 1);
     m_synchronising = true;
     try {
         const int top = table->TopRow();
@@ -814,4 +828,35 @@ bool TTableMonitorForm::eventFilter(QObject* object, QEvent* event)
         ControlTable(TGridManager::kPartCompanySum)->setColumnWidth(0, width);
     }
     return TProtoMonitor::eventFilter(object, event);
+}
+
+// ---- the sub-sums window ----
+
+void TTableMonitorForm::ToggleSubSums()
+{
+    if (m_subSums && m_subSums->isVisible())
+        m_subSums->hide();
+    else
+        ShowSubSums();
+}
+
+void TTableMonitorForm::ShowSubSums()
+{
+    if (!m_document)
+        return;
+    if (!m_subSums) {
+        m_subSums = new TTotalSumDetailForm(this, m_document->GroupRoot(), m_rowManager, [this](int column, int row) {
+            return IsCellEditable(TGridManager::kPartGroup, row, column);
+        });
+    }
+    m_subSums->MoveToCell(EliminateTable()->ActiveCol(), qMax(0, EliminateTable()->ActiveRow()) + 1);
+    m_subSums->show();
+}
+
+void TTableMonitorForm::CloseSubSums()
+{
+    if (m_document)
+        m_document->SubSumsVisible = m_subSums && m_subSums->isVisible();
+    delete m_subSums;
+    m_subSums = nullptr;
 }

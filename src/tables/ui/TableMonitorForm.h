@@ -15,6 +15,7 @@
 
 class TGridManager;
 class TPane;
+class TTotalSumDetailForm;
 class TSplitterWnd;
 class TVnRowManager;
 class TVnTableDoc;
@@ -84,6 +85,9 @@ public:
     void RebuildRows();
     // Caption, switcher and labels from the document.
     virtual void ShowTexts();
+    // The sub-sums window, made on first use; nullptr before that and after it was closed.
+    TTotalSumDetailForm* SubSumsWindow() const { return m_subSums; }
+    void ToggleSubSums();
 
     // ---- ITablePartHost ----
     int PartRowCount(const TTkOvcTable* table) const override;
@@ -139,6 +143,9 @@ private:
     void StoreViewState();
     TTkOvcTable* FocusedTable() const;
     void RequestAnswer(int request);
+    void ShowSubSums();
+    // Frees the sub-sums window, recording in the document whether it was shown.
+    void CloseSubSums();
 
     TVnTableDoc* m_document = nullptr;
     TVnRowManager* m_rowManager = nullptr;
@@ -162,6 +169,7 @@ private:
     QLabel* m_ctrlRow0Label = nullptr;
     QLabel* m_ctrlRow1Label = nullptr;
     QWidget* m_groupHeaderBox = nullptr;
+    TTotalSumDetailForm* m_subSums = nullptr;
 
 protected:
     // The column of a part's pane: its tables, control row and scroll bar.

@@ -1,19 +1,50 @@
 #include "tables/ui/TablesUiLibrary.h"
 
 #include "framework/ui/MonitorClasses.h"
-#include "group/VnRowDrawing.h"
-#include "tables/VnTableDoc.h"
 #include "group/CompanyList.h"
 #include "group/VnAvsIndDoc.h"
+#include "group/VnRowDrawing.h"
+#include "tables/CfGridManager.h"
+#include "tables/GridManager.h"
+#include "tables/TableDialogs.h"
+#include "tables/VnTableDoc.h"
 #include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/ColumnDialogs.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/SyncElimColForm.h"
 
 #include <QApplication>
 #include <QPainter>
 #include <QStyleOptionViewItem>
 
 namespace {
+
+// The worksheet operations' dialogs as windows of this library.
+class TTableDialogs : public ITableDialogs
+{
+public:
+    bool NewColumnDialog(TGridManager& manager, std::vector<std::unique_ptr<TVnColumn>>& columns,
+                         int preselected) override
+    {
+        return ::NewColumnDialog(manager, columns, preselected);
+    }
+    bool EditColumnDialog(TVnColumn& column, TGridManager& manager) override
+    {
+        return ::EditColumnDialog(column, manager);
+    }
+    bool EditGroupColumnDialog(IGroupRoot* root, TVnGroupColumn& column) override
+    {
+        return ::EditGroupColumnDialog(root, column);
+    }
+    bool EditColumnCommentDialog(TVnGroupColumn& column) override { return ::EditColumnCommentDialog(column); }
+    bool EditGeneralColumnDialog(TVnColumn& column) override { return ::EditGeneralColumnDialog(column); }
+    bool EditTotalColumn(TbcEditTableRefPeriod& record) override { return ::EditTotalColumn(record); }
+    // The field-note dialog belongs to the notes windows, which are not part of this library.
+    bool ShowFieldNoteDialog(TTableFieldNote&, TTableNoteOptions&) override { return false; }
+    bool SyncColumnsDialog(TSyncColumnGroup& group) override { return ::SyncColumnsDialog(group); }
+};
+
 TProtoMonitor* CreateTableMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
 {
     auto* table = dynamic_cast<TVnTableDoc*>(document);
@@ -64,6 +95,18 @@ bool DrawTreeItem(QPainter* canvas, const QRect& rect, TTreeItemState state)
 
 void RegisterTablesUi()
 {
+    static TTableDialogs dialogs;
+    SetTableDialogs(&dialogs);
+    // The comment of a cash-flow adjustment column is written in the worksheets' comment dialog;
+    // its other column dialogs belong to the cash-flow table view.
+    auto cashFlowDialogs = std::make_shared<TCfColumnDialog>();
+    *cashFlowDialogs = SetCfColumnDialog([cashFlowDialogs](TVnColumn& column, TCfColumnDialogKind kind) {
+        if (kind == TCfColumnDialogKind::EditComment)
+            return EditColumnCommentDialog(column);
+        return *cashFlowDialogs && (*cashFlowDialogs)(column, kind);
+    });
+    SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
+                       [] { QApplication::restoreOverrideCursor(); });
     RegisterMonitorClass(kDocTypeBalanceTable, {CreateTableMonitor});
     RegisterMonitorClass(kDocTypeIncomeTable, {CreateTableMonitor});
     RegisterMonitorClass(TCompanyList::kDocType, {CreateCompanyListMonitor});

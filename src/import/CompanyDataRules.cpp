@@ -1,0 +1,224 @@
+#include "import/CompanyDataRules.h"
+
+#include "System/Base/ZolFormatting.h"
+#include "framework/TvBasic.h"
+#include "group/AccountClass.h"
+#include "group/CompanyList.h"
+#include "group/CompanyListHooks.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
+#include "group/VnRowManager.h"
+#include "platform/FormatSettings.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr int kMsgHomeCurrency = 118;
+// Messages of the rate kinds, by kind: average, closing, own rate.
+constexpr int kMsgRateKinds[] = {122, 121, 123};
+const char* const kRateKindDefaults[] = {"GK", "BK", "EK"};
+
+QString MessageOr(int number, const char* fallback)
+{
+    const QString text = TvGetMsgText(number);
+    return text.isEmpty() ? QString::fromLatin1(fallback) : text;
+}
+
+// "," read as "."; false when the rest is not one number.
+bool ReadDecimal(QString text, double& value)
+{
+    text = text.trimmed();
+    text.replace(u',', u'.');
+    if (text.isEmpty())
+        return false;
+    bool ok = false;
+    const double read = text.toDouble(&ok);
+    if (ok && std::isfinite(read))
+        value = read;
+    return ok && std::isfinite(read);
+}
+
+TCompanyDataServices& Services()
+{
+    static TCompanyDataServices services;
+    return services;
+}
+
+// Balances are summed in whole cents, so the totals show what the user typed.
+double Cents(double value)
+{
+    return RoundHalfEven(value * 100);
+}
+
+} // namespace
+
+int CompanyTypeIndexOf(const QString& code)
+{
+    if (code == u"MS" || code == u"DS")
+        return 0;
+    if (code == u"TS")
+        return 1;
+    if (code == u"UK")
+        return 2;
+    return 3;
+}
+
+QString CompanyTypeCodeOf(int index)
+{
+    switch (index) {
+    case 0: return QStringLiteral("DS");
+    case 1: return QStringLiteral("TS");
+    case 2: return QStringLiteral("UK");
+    default: return {};
+    }
+}
+
+QString CompanyTypeCodeOfMessage(int parameter)
+{
+    return parameter == 4 ? QStringLiteral("MS") : CompanyTypeCodeOf(parameter);
+}
+
+QString ExpandFinancialYearText(const QString& text)
+{
+    QString result = text;
+    result.remove(u' ');
+    if (result.size() == 4)
+        result = QStringLiteral("0101") + result + QStringLiteral("-3112") + result;
+    return result;
+}
+
+bool IsValidShareText(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return true;
+    double value = 0;
+    return ReadDecimal(text, value) && value <= 100;
+}
+
+QString RateKindText(std::uint8_t kind)
+{
+    const int index = kind <= kRateOwn ? int(kind) : int(kRateAverage);
+    return MessageOr(kMsgRateKinds[index], kRateKindDefaults[index]);
+}
+
+QStringList RateKindTexts()
+{
+    return {RateKindText(kRateAverage), RateKindText(kRateClosing), RateKindText(kRateOwn)};
+}
+
+TRateEntry ReadRateEntry(const QString& text, std::uint8_t& kind, double& rate)
+{
+    const QString upper = text.trimmed().toUpper();
+    for (std::uint8_t k = kRateAverage; k <= kRateOwn; ++k) {
+        if (upper == RateKindText(k).toUpper()) {
+            kind = k;
+            return TRateEntry::Kind;
+        }
+    }
+    double value = 0;
+    if (!ReadDecimal(text, value))
+        return TRateEntry::Invalid;
+    rate = value;
+    return TRateEntry::Rate;
+}
+
+QString RateEntryText(double explicitRate, std::uint8_t kind)
+{
+    if (explicitRate != 0)
+        return FormatAmount(explicitRate, 0, 6, false, true, false);
+    return RateKindText(kind);
+}
+
+QString HomeCurrencyText(IGroupRoot* root)
+{
+    if (root && root->CurrencyTable())
+        return root->CurrencyTable()->GroupCurrency();
+    return MessageOr(kMsgHomeCurrency, "NOK");
+}
+
+bool IsHomeCurrency(IGroupRoot* root, const QString& currency)
+{
+    if (root && root->CurrencyTable())
+        return root->CurrencyTable()->IsGroupCurrency(currency);
+    return currency.trimmed().compare(HomeCurrencyText(root), Qt::CaseInsensitive) == 0;
+}
+
+TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRoot* root)
+{
+    TVnRowManager* income = root ? root->IncomeLayout() : nullptr;
+    const QString resultRow = income ? income->AretsResultatRowGUID() : QString();
+    double own = 0;
+    double group = 0;
+    for (int i = 0; i < accounts.Count(); ++i) {
+        const TAccountClass* account = accounts.Items(i);
+        const double sign = !resultRow.isEmpty() && account->Id == resultRow ? -1 : 1;
+        own += Cents(sign * account->Balance);
+        group += Cents(sign * account->GetTranslatedBalance(accounts.Currency()));
+    }
+    return {own / 100, group / 100 + accounts.GetCurrencyDiff()};
+}
+
+bool IsTotalOff(double total)
+{
+    return std::fabs(total) > 0.0099;
+}
+
+QString BalanceText(double value)
+{
+    return FormatAmount(value, 2, 2, false, true, true);
+}
+
+QString TranslatedText(double value)
+{
+    return FormatAmount(value, 0, 2, false, false, true);
+}
+
+bool ReadBalanceText(const QString& text, double& value)
+{
+    QString plain = text;
+    plain.remove(vn::FormatSettings::Current().ThousandSeparator);
+    plain.remove(u' ');
+    plain.remove(QChar(0x00A0));
+    if (plain.isEmpty()) {
+        value = 0;
+        return true;
+    }
+    return ReadDecimal(plain, value);
+}
+
+double ReadCurrencyDiffText(const QString& text)
+{
+    QString plain = text;
+    plain.remove(vn::FormatSettings::Current().ThousandSeparator);
+    plain.remove(u' ');
+    plain.remove(QChar(0x00A0));
+    return TextToFloatDef(plain, 0);
+}
+
+TCompanyDataServices SetCompanyDataServices(TCompanyDataServices services)
+{
+    TCompanyDataServices previous = std::move(Services());
+    Services() = std::move(services);
+    return previous;
+}
+
+const TCompanyDataServices& CompanyDataServices()
+{
+    return Services();
+}
+
+bool CompanyDataBureauUsed()
+{
+    return Services().IsBureauUsed && Services().IsBureauUsed();
+}
+
+bool AcceptK3Acquisitions(TCompanyList* list, TJuridicalPerson& company)
+{
+    if (!list || !list->IsK3Group() || company.Relation == u"MS")
+        return true;
+    IGroupK3Handler* handler = GroupK3Handler();
+    return !handler || handler->CheckK3Dates(*list, &company, true);
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+
+class IGroupRoot;
+class TCompanyList;
+class TJuridicalPerson;
+class TSortedAccountList;
+
+// The rules of the company data dialog that need no window: type codes, the financial-year and
+// share texts, the rate column's entries, the control totals and the number texts of the accounts.
+
+// Type codes of a company in the group: "MS" parent, "DS" subsidiary, "TS" associated company,
+// "UK" sub-group, empty for none.
+// The entry of the subsidiary type list for a code: "MS" and "DS" 0, "TS" 1, "UK" 2, else 3.
+int CompanyTypeIndexOf(const QString& code);
+// The code of a subsidiary list entry: 0 "DS", 1 "TS", 2 "UK", anything else empty.
+QString CompanyTypeCodeOf(int index);
+// The code a type message carries: 0 "DS", 1 "TS", 2 "UK", 3 empty, 4 "MS".
+QString CompanyTypeCodeOfMessage(int parameter);
+
+// The financial-year edit's text with every blank removed; a year alone ("2021") becomes the
+// calendar year "01012021-31122021".
+QString ExpandFinancialYearText(const QString& text);
+// A share text is empty, or a number ("," read as ".") not above 100.
+bool IsValidShareText(const QString& text);
+
+// The texts of the rate kinds ("GK", "BK", "EK" from the message file).
+QString RateKindText(std::uint8_t kind);
+QStringList RateKindTexts();
+// What the user typed into the rate column.
+enum class TRateEntry { Kind, Rate, Invalid };
+// A rate-kind text (any case) gives Kind and `kind`; a number ("," read as ".") gives Rate and
+// `rate`; anything else Invalid, with `kind` and `rate` untouched.
+TRateEntry ReadRateEntry(const QString& text, std::uint8_t& kind, double& rate);
+// The column's text of an account: the explicit rate when set, else its rate kind.
+QString RateEntryText(double explicitRate, std::uint8_t kind);
+
+// The group's home currency: the currency table's group currency, or the text of message 118
+// without a table.
+QString HomeCurrencyText(IGroupRoot* root);
+bool IsHomeCurrency(IGroupRoot* root, const QString& currency);
+
+// The control totals of a company's accounts: the sum of the balances and the sum of the
+// translated balances plus the stored translation difference, each balance rounded to cents first.
+// The row of the year's result in the income statement counts with its sign turned.
+struct TAccountTotals
+{
+    double Own = 0;
+    double Group = 0;
+};
+TAccountTotals ComputeAccountTotals(const TSortedAccountList& accounts, IGroupRoot* root);
+// A total is shown in bold when it is not zero to the cent.
+bool IsTotalOff(double total);
+
+// Number texts of the accounts: balances and totals with two decimals and thousands separators;
+// translated amounts with at most two decimals and no zero decimals, empty for 0.
+QString BalanceText(double value);
+QString TranslatedText(double value);
+// A balance typed into the grid: thousands separators and blanks ignored, "," read as "."; false
+// when it is not a number.
+bool ReadBalanceText(const QString& text, double& value);
+// The translation difference typed by the user; 0 when it is not a number.
+double ReadCurrencyDiffText(const QString& text);
+
+// What the company data dialog asks of libraries above it (the client register, the K3 special
+// rows, the calculator). Each is optional: without it the dialog answers as if the service were
+// off.
+struct TCompanyDataServices
+{
+    // The bureau's document store is used for company files.
+    std::function<bool()> IsBureauUsed;
+    // The client register runs as a server (the parent company's id is then fixed).
+    std::function<bool()> ServerState;
+    // Picks a company file among the client documents of the bureau: the extension and the year;
+    // empty when cancelled.
+    std::function<QString(const QString& extension, int year)> SelectBureauFile;
+    // The special equity rows of a company in a K3 group, put into and taken out of its row-mode
+    // accounts, and brought up to date after saving.
+    std::function<void(TJuridicalPerson& company, TSortedAccountList& accounts)> PutSpecialRows;
+    std::function<void(TJuridicalPerson& company, TSortedAccountList& accounts)> TakeSpecialRows;
+    std::function<void(TJuridicalPerson& company)> UpdateSpecialRows;
+    // Shows the calculator and pastes its result into the focused control.
+    std::function<void()> PasteCalculatorResult;
+};
+// Installs the services and returns the previous ones.
+TCompanyDataServices SetCompanyDataServices(TCompanyDataServices services);
+const TCompanyDataServices& CompanyDataServices();
+bool CompanyDataBureauUsed();
+
+// The K3 acquisition check after a company was saved: true outside a K3 group, for the parent
+// company and when nothing can check.
+bool AcceptK3Acquisitions(TCompanyList* list, TJuridicalPerson& company);

@@ -1,0 +1,251 @@
+#include "import/ui/AccountSaldoModel.h"
+#include "import/ui/CompanyDataMessages.h"
+
+#include "framework/TvBasic.h"
+#include "group/AccountClass.h"
+#include "group/SortedAccountList.h"
+#include "import/CompanyDataRules.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+
+constexpr int kBalanceLength = 12;
+constexpr int kNameLength = 255;
+
+} // namespace
+
+QString AccountClassText(int accountClass)
+{
+    switch (accountClass) {
+    case kAccountIncome: return QStringLiteral("Resultat");
+    case kAccountBalance: return QStringLiteral("Balans");
+    default: return {};
+    }
+}
+
+// ---- the model ----------------------------------------------------------------------------
+
+TAccountSaldoModel::TAccountSaldoModel(TSortedAccountList* accounts) : m_accounts(accounts) {}
+
+void TAccountSaldoModel::SetAccounts(TSortedAccountList* accounts)
+{
+    beginResetModel();
+    m_accounts = accounts;
+    endResetModel();
+}
+
+void TAccountSaldoModel::Refresh()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void TAccountSaldoModel::SetNameHeading(const QString& text)
+{
+    m_nameHeading = text;
+    emit headerDataChanged(Qt::Horizontal, kNameColumn, kNameColumn);
+}
+
+int TAccountSaldoModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return std::max(2, (m_accounts ? m_accounts->Count() : 0) + 1);
+}
+
+int TAccountSaldoModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant TAccountSaldoModel::data(const QModelIndex& index, int role) const
+{
+    if (!m_accounts || index.row() >= m_accounts->Count())
+        return {};
+    const TAccountClass& account = *m_accounts->Items(index.row());
+    if (role == Qt::TextAlignmentRole) {
+        const int column = index.column();
+        if (column == kBalanceColumn || column == kTranslatedColumn || column == kNumberColumn)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    switch (index.column()) {
+    case kNumberColumn: return account.Number == 0 ? QString() : QString::number(account.Number);
+    case kNameColumn: return account.Name;
+    case kBalanceColumn: return BalanceText(account.Balance);
+    case kRateColumn: return RateEntryText(account.ExplicitRate, account.RateKind);
+    case kTranslatedColumn: return TranslatedText(account.GetTranslatedBalance(m_accounts->Currency()));
+    case kClassColumn: return AccountClassText(account.AccountClass);
+    default: return {};
+    }
+}
+
+QVariant TAccountSaldoModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    switch (section) {
+    case kNumberColumn: return TvGetMsgText(companydatamsg::kAccountHeading);
+    case kNameColumn: return m_nameHeading;
+    case kBalanceColumn: return TvGetMsgText(companydatamsg::kBalanceHeading);
+    case kRateColumn: return TvGetMsgText(companydatamsg::kRateHeading);
+    case kTranslatedColumn: return TvGetMsgText(companydatamsg::kHomeCurrency);
+    default: return QString();
+    }
+}
+
+Qt::ItemFlags TAccountSaldoModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    if (!m_accounts || index.row() >= m_accounts->Count())
+        return flags;
+    const TAccountClass& account = *m_accounts->Items(index.row());
+    const bool rowMode = m_accounts->RowMode();
+    bool editable = false;
+    switch (index.column()) {
+    case kNameColumn: editable = !rowMode; break;
+    // A row without caption carries no balance of its own.
+    case kBalanceColumn: editable = !rowMode || !account.Name.isEmpty(); break;
+    case kRateColumn:
+    case kClassColumn: editable = true; break;
+    default: break;
+    }
+    return editable ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool TAccountSaldoModel::SetRate(int row, const QString& text)
+{
+    TAccountClass& account = *m_accounts->Items(row);
+    std::uint8_t kind = account.RateKind;
+    double rate = 0;
+    switch (ReadRateEntry(text, kind, rate)) {
+    case TRateEntry::Kind:
+        account.RateKind = kind;
+        account.ExplicitRate = 0;
+        return true;
+    case TRateEntry::Rate:
+        account.ExplicitRate = rate;
+        return true;
+    case TRateEntry::Invalid: break;
+    }
+    TvShowMsgFmt(QStringLiteral("I3010"), companydatamsg::kInvalidRate, {text, RateKindTexts().join(u',')});
+    return false;
+}
+
+bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !m_accounts || index.row() >= m_accounts->Count())
+        return false;
+    TAccountClass& account = *m_accounts->Items(index.row());
+    const QString text = value.toString();
+    switch (index.column()) {
+    case kNameColumn: account.Name = text.left(kNameLength); break;
+    case kBalanceColumn: {
+        double balance = 0;
+        if (!ReadBalanceText(text, balance))
+            return false;
+        account.Balance = balance;
+        break;
+    }
+    case kRateColumn:
+        if (!SetRate(index.row(), text))
+            return false;
+        break;
+    case kClassColumn:
+        account.AccountClass = text == AccountClassText(kAccountIncome)    ? kAccountIncome
+                               : text == AccountClassText(kAccountBalance) ? kAccountBalance
+                                                                           : kAccountNeither;
+        break;
+    default: return false;
+    }
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), kColumnCount - 1));
+    if (m_onEdited)
+        m_onEdited(index.column());
+    return true;
+}
+
+// ---- the editors --------------------------------------------------------------------------
+
+QValidator::State TSaldoFieldValidator::validate(QString& input, int&) const
+{
+    if (input.size() > kBalanceLength || input.count(u',') > 1)
+        return Invalid;
+    for (const QChar c : input) {
+        if (!c.isDigit() && c != u'-' && c != u',')
+            return Invalid;
+    }
+    return Acceptable;
+}
+
+QWidget* TAccountSaldoDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                             const QModelIndex& index) const
+{
+    switch (index.column()) {
+    case TAccountSaldoModel::kBalanceColumn: {
+        auto* edit = new QLineEdit(parent);
+        edit->setAlignment(Qt::AlignRight);
+        edit->setMaxLength(kBalanceLength);
+        edit->setValidator(new TSaldoFieldValidator(edit));
+        return edit;
+    }
+    case TAccountSaldoModel::kRateColumn: {
+        auto* combo = new QComboBox(parent);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->addItems(RateKindTexts());
+        return combo;
+    }
+    case TAccountSaldoModel::kClassColumn: {
+        auto* combo = new QComboBox(parent);
+        combo->addItems({AccountClassText(kAccountNeither), AccountClassText(kAccountIncome),
+                         AccountClassText(kAccountBalance)});
+        return combo;
+    }
+    case TAccountSaldoModel::kNameColumn: {
+        auto* edit = new QLineEdit(parent);
+        edit->setMaxLength(kNameLength);
+        return edit;
+    }
+    default: return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+}
+
+void TAccountSaldoDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::EditRole).toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int found = combo->findText(text);
+        if (found >= 0)
+            combo->setCurrentIndex(found);
+        else if (combo->isEditable())
+            combo->setEditText(text);
+        return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        QString plain = text;
+        if (index.column() == TAccountSaldoModel::kBalanceColumn) {
+            plain.remove(QChar(0x00A0));
+            plain.remove(u' ');
+        }
+        edit->setText(plain);
+        return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+}
+
+void TAccountSaldoDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        model->setData(index, combo->currentText(), Qt::EditRole);
+        return;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
+        model->setData(index, edit->text(), Qt::EditRole);
+        return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+}

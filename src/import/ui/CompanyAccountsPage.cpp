@@ -1,0 +1,278 @@
+// The accounts page "Saldo" of the company data dialog and its printout.
+
+#include "framework/TvBasic.h"
+#include "group/CompanyList.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "group/SortedAccountList.h"
+#include "group/ui/CurrencyTranslationDialog.h"
+#include "import/ui/AccountGridPrint.h"
+#include "import/ui/CompanyDataMessages.h"
+#include "import/ui/AccountSaldoModel.h"
+#include "import/ui/ShowCompanyDataForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kGridNameWidth = 450;
+constexpr int kGridNarrowNameWidth = 290;
+constexpr int kGridBalanceWidth = 110;
+constexpr int kGridRateWidth = 50;
+
+void ShowTotal(QLabel* label, double total)
+{
+    label->setText(BalanceText(total));
+    QFont font = label->font();
+    font.setBold(IsTotalOff(total));
+    label->setFont(font);
+}
+
+} // namespace
+
+QWidget* TShowCompanyDataForm::BuildSaldoPage()
+{
+    auto* page = new QWidget(this);
+    auto* layout = new QVBoxLayout(page);
+
+    auto* currencyRow = new QHBoxLayout;
+    ExchangeTypeComboBox = new QComboBox(page);
+    ExchangeTypeComboBox->setObjectName(QStringLiteral("ExchangeTypeComboBox"));
+    SetCurrencyButton = new QPushButton(QStringLiteral("Valut&or..."), page);
+    RegisterByGroupComboBox = new QComboBox(page);
+    RegisterByGroupComboBox->addItems({QStringLiteral("Per konto"), QStringLiteral("Per rad")});
+    RegisterByGroupComboBox->hide();
+    KontoPlanComboBox = new QComboBox(page);
+    KontoPlanComboBox->addItems({QStringLiteral("BAS 96"), QStringLiteral("BAS 20XX")});
+    KontoPlanComboBox->hide();
+    currencyRow->addWidget(new QLabel(QStringLiteral("Valuta:"), page));
+    currencyRow->addWidget(ExchangeTypeComboBox);
+    currencyRow->addWidget(SetCurrencyButton);
+    currencyRow->addStretch();
+    layout->addLayout(currencyRow);
+
+    AccountSaldoTkOvcTable = new QTableView(page);
+    AccountSaldoTkOvcTable->setObjectName(QStringLiteral("AccountSaldoTkOvcTable"));
+    AccountSaldoTkOvcTable->setModel(m_model.get());
+    AccountSaldoTkOvcTable->setItemDelegate(new TAccountSaldoDelegate(AccountSaldoTkOvcTable));
+    AccountSaldoTkOvcTable->verticalHeader()->hide();
+    AccountSaldoTkOvcTable->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    AccountSaldoTkOvcTable->installEventFilter(this);
+    layout->addWidget(AccountSaldoTkOvcTable);
+
+    auto* bottom = new QGridLayout;
+    CurrencyRoundTextEdit = new QLineEdit(page);
+    CurrencyRoundTextEdit->setReadOnly(true);
+    CurrencyRoundValueEdit = new QLineEdit(page);
+    CurrencyRoundValueEdit->setAlignment(Qt::AlignRight);
+    ResultOfYearAccountSetLabel = new QLabel(QStringLiteral("Kontointervall årets resultat balansräkning:"), page);
+    ResultOfYearAccountSetEdit = new QLineEdit(page);
+    SaldoTotLabel = new QLabel(page);
+    SekTotLabel = new QLabel(page);
+    SaldoTotLabel->setAlignment(Qt::AlignRight);
+    SekTotLabel->setAlignment(Qt::AlignRight);
+    bottom->addWidget(CurrencyRoundTextEdit, 0, 0);
+    bottom->addWidget(CurrencyRoundValueEdit, 0, 1);
+    bottom->addWidget(new QLabel(QStringLiteral("Differens:"), page), 1, 0, Qt::AlignRight);
+    bottom->addWidget(SaldoTotLabel, 1, 1);
+    bottom->addWidget(SekTotLabel, 1, 2);
+    bottom->addWidget(ResultOfYearAccountSetLabel, 2, 0);
+    bottom->addWidget(ResultOfYearAccountSetEdit, 2, 1);
+    layout->addLayout(bottom);
+
+    SignPanel = new QWidget(page);
+    auto* signs = new QVBoxLayout(SignPanel);
+    signs->addWidget(new QLabel(QStringLiteral("Eiendeler og kostnader angis med +"), SignPanel));
+    signs->addWidget(new QLabel(QStringLiteral("Egenkapital, gjeld og inntekter angis med -"), SignPanel));
+    layout->addWidget(SignPanel);
+
+    // The currencies of the group's table, sorted, and the group currency itself.
+    QStringList currencies;
+    if (const TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr)
+        currencies = table->Abbreviations();
+    if (!currencies.contains(HomeCurrencyText(m_root), Qt::CaseInsensitive))
+        currencies << HomeCurrencyText(m_root);
+    currencies.sort(Qt::CaseInsensitive);
+    ExchangeTypeComboBox->addItems(currencies);
+    return page;
+}
+
+void TShowCompanyDataForm::LoadAccountsPage()
+{
+    const int currency = ExchangeTypeComboBox->findText(m_accounts->Currency(), Qt::MatchFixedString);
+    ExchangeTypeComboBox->setCurrentIndex(std::max(0, currency));
+    KontoPlanComboBox->setCurrentIndex(m_company.ChartOfAccounts ? 1 : 0);
+    CurrencyRoundTextEdit->setText(m_accounts->GetDiffRowText());
+    CurrencyRoundValueEdit->setText(BalanceText(m_accounts->GetCurrencyDiff()));
+    // The difference is edited beside the grid; saving puts its account back.
+    m_accounts->RemoveCurrencyDiffAccount(&m_company);
+    m_model->SetAccounts(m_accounts.get());
+    ResultOfYearAccountSetEdit->setText(m_company.SpecialRows().YearResultIntervalsText());
+    const bool intervalShown = !m_accounts->RowMode() && m_company.IsK3();
+    ResultOfYearAccountSetEdit->setVisible(intervalShown);
+    ResultOfYearAccountSetLabel->setVisible(intervalShown);
+    RegisterByGroupComboBox->setCurrentIndex(m_accounts->RowMode() ? 1 : 0);
+    ShowAccountColumns(m_accounts->RowMode());
+    SetupAccountGrid();
+    UpdateTotals();
+}
+
+void TShowCompanyDataForm::ShowAccountColumns(bool rowMode)
+{
+    m_model->SetNameHeading(TvGetMsgText(rowMode ? companydatamsg::kRowHeading : companydatamsg::kAccountName));
+    SignPanel->setVisible(rowMode);
+}
+
+void TShowCompanyDataForm::ApplyRegistrationMode()
+{
+    RegisterByGroupComboBox->setCurrentIndex(1);
+    KontoPlanComboBox->setEnabled(false);
+    const bool changed = !m_accounts->RowMode();
+    if (changed) {
+        // The list takes the company's amounts on the layout rows; the currency stays.
+        const QString currency = m_accounts->Currency();
+        m_accounts->SetRowMode(true);
+        m_accounts->SetCurrency(currency);
+        TCompanyList* list = Companies();
+        if (list && list->IsK3Group() && CompanyDataServices().PutSpecialRows) {
+            CompanyDataServices().PutSpecialRows(m_company, *m_accounts);
+            m_accounts->RemoveCurrencyDiffAccount(&m_company);
+        }
+        m_model->SetAccounts(m_accounts.get());
+    }
+    ShowAccountColumns(true);
+    ResultOfYearAccountSetEdit->hide();
+    ResultOfYearAccountSetLabel->hide();
+    SetupAccountGrid();
+    UpdateTotals();
+}
+
+void TShowCompanyDataForm::SetupAccountGrid()
+{
+    QTableView* grid = AccountSaldoTkOvcTable;
+    grid->setColumnHidden(TAccountSaldoModel::kNumberColumn, true);
+    grid->setColumnHidden(TAccountSaldoModel::kClassColumn, true);
+    grid->setColumnWidth(TAccountSaldoModel::kNameColumn, kGridNameWidth);
+    grid->setColumnWidth(TAccountSaldoModel::kBalanceColumn, kGridBalanceWidth);
+    grid->setColumnWidth(TAccountSaldoModel::kRateColumn, kGridRateWidth);
+    grid->setColumnWidth(TAccountSaldoModel::kTranslatedColumn, kGridBalanceWidth);
+    grid->setEnabled(m_accounts->Count() > 0);
+    m_model->Refresh();
+}
+
+QString TShowCompanyDataForm::CurrencyText() const
+{
+    return m_accounts->Currency();
+}
+
+bool TShowCompanyDataForm::ShowsForeignColumns() const
+{
+    return !IsHomeCurrency(m_root, m_accounts->Currency());
+}
+
+void TShowCompanyDataForm::UpdateTotals()
+{
+    const bool foreign = ShowsForeignColumns();
+    QTableView* grid = AccountSaldoTkOvcTable;
+    grid->setColumnHidden(TAccountSaldoModel::kRateColumn, !foreign);
+    grid->setColumnHidden(TAccountSaldoModel::kTranslatedColumn, !foreign);
+    grid->setColumnWidth(TAccountSaldoModel::kNameColumn, foreign ? kGridNarrowNameWidth : kGridNameWidth);
+    SaldoTotLabel->setVisible(foreign);
+    m_totals = ComputeAccountTotals(*m_accounts, m_root);
+    ShowTotal(SaldoTotLabel, m_totals.Own);
+    ShowTotal(SekTotLabel, m_totals.Group);
+}
+
+void TShowCompanyDataForm::AccountsEdited(int column)
+{
+    if (column == TAccountSaldoModel::kBalanceColumn || column == TAccountSaldoModel::kRateColumn
+        || column == TAccountSaldoModel::kClassColumn)
+        m_changes |= kAccountsChanged;
+    if (column == TAccountSaldoModel::kBalanceColumn || column == TAccountSaldoModel::kRateColumn)
+        UpdateTotals();
+}
+
+void TShowCompanyDataForm::ExchangeTypeComboBoxChange()
+{
+    const QString former = m_accounts->Currency();
+    m_accounts->SetCurrency(ExchangeTypeComboBox->currentText());
+    m_changes |= kCurrencyChanged;
+    if (!ForeignCompanyCheckBox->isChecked() && TvAskMsg(companydatamsg::kMarkForeign, kTvButtonsYesNo, 0) == companydatamsg::kAnswerYes)
+        ForeignCompanyCheckBox->setChecked(true);
+    if (IsHomeCurrency(m_root, former) && TvAskMsg(companydatamsg::kOpenCurrencySettings, kTvButtonsYesNo, 0) == companydatamsg::kAnswerYes)
+        SetCurrencyButtonClick();
+    m_model->Refresh();
+    UpdateTotals();
+}
+
+void TShowCompanyDataForm::SetCurrencyButtonClick()
+{
+    TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr;
+    if (!table)
+        return;
+    TCurrencyTranslationDialog dialog(*table, this);
+    dialog.InitDialog();
+    dialog.SelectCurrency(m_accounts->Currency());
+    if (dialog.exec() == QDialog::Accepted)
+        table->Assign(dialog.Table());
+    m_model->Refresh();
+    UpdateTotals();
+}
+
+void TShowCompanyDataForm::CurrencyRoundValueEditExit()
+{
+    const double difference = ReadCurrencyDiffText(CurrencyRoundValueEdit->text());
+    if (difference != m_accounts->GetCurrencyDiff())
+        m_changes |= kRoundValueChanged;
+    m_accounts->SetCurrencyDiff(difference);
+    CurrencyRoundValueEdit->setText(BalanceText(difference));
+    UpdateTotals();
+}
+
+void TShowCompanyDataForm::ResultOfYearAccountSetEditExit()
+{
+    m_changes |= kAccountsChanged;
+    m_company.SpecialRows().SetYearResultIntervals(ResultOfYearAccountSetEdit->text());
+}
+
+void TShowCompanyDataForm::PageControl1Change()
+{
+    // Until the basic-data printout exists only the accounts page prints.
+    TCompanyList* list = Companies();
+    PrintButton->setEnabled(list && list->HasParentCompany() && PageControl1->currentWidget() == SaldoPage);
+    if (PageControl1->currentWidget() != SaldoPage)
+        return;
+    ShowAccountColumns(m_accounts->RowMode());
+    UpdateTotals();
+}
+
+void TShowCompanyDataForm::PrintButtonClick()
+{
+    if (PageControl1->currentWidget() == SaldoPage && PrintButton->isEnabled())
+        PrintAccounts(1, true);
+}
+
+void TShowCompanyDataForm::PrintAccounts(int copies, bool preview)
+{
+    UpdateTotals();
+    TAccountGridData data;
+    data.CompanyName = CompanyNameEdit->text();
+    data.CompanyId = JPIDEdit->text();
+    data.Accounts = m_accounts.get();
+    data.Root = m_root;
+    data.RoundText = CurrencyRoundTextEdit->text();
+    data.Totals = m_totals;
+    PrintAccountGrid(data, copies, preview);
+}

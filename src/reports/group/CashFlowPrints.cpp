@@ -1,0 +1,182 @@
+#include "reports/group/CashFlowPrints.h"
+
+#include "System/Base/DecimalRounding.h"
+#include "System/Base/ZolGlobal.h"
+#include "group/GroupMessages.h"
+#include "reports/FormatFieldData.h"
+#include "reports/ReportGeneratorManager.h"
+#include "reports/ZolRowFrame.h"
+#include "reports/data/DataProvider.h"
+#include "tables/CfGridManager.h"
+#include "tables/VnCashFlowRowManager.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kMsgCfLayoutTitle = 257;
+constexpr int kMsgCfTableTitle = 258;
+constexpr int kMsgCfFooter = 373;
+constexpr int kCfRowHeight = 12;
+constexpr int kCfShade = 15;
+constexpr int kCaptionFrame = 65;
+const QString kCfComments = QStringLiteral("Kolumnkommentarer");
+
+// The frame of a heading or table row: cells from 65 mm in steps of 25 mm, the last one closing
+// the row with its left border.
+std::unique_ptr<TZolRowFrame> CfRowFrame(int columnCount, TBorderSet borders, bool shaded)
+{
+    auto frame = std::make_unique<TZolRowFrame>();
+    const int cells = columnCount + 2;
+    frame->SetCellCount(cells);
+    for (int i = 0; i < cells - 1; ++i) {
+        TCell& cell = frame->GetCell(i);
+        cell.SetEdge(kCaptionFrame + i * TPrintCfGridManager::kColumnWidth);
+        cell.SetBorders(borders);
+        if (shaded)
+            cell.SetGrayBackground(kCfShade);
+    }
+    frame->GetCell(cells - 1).SetBorders(TBorderSet(1));
+    return frame;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// The layout
+
+TPrintCfRowManager::TPrintCfRowManager(TDataProviderRef dataProvider, TVnCashflowRowManager& layout,
+                                       const QString& title)
+    : TVnPrnPageBase(std::move(dataProvider), title), m_layout(layout), m_title(title)
+{
+    SetGroupRoot(layout.GroupRoot());
+}
+
+void TPrintCfRowManager::PrintPageHeader(int page)
+{
+    TVnPrnPageBase::PrintPageHeader(page);
+    PrintGroupReportHeader(*this, m_title, GroupRoot());
+    NewRow(rsUserDefinedPoints, kCfRowHeight);
+}
+
+void TPrintCfRowManager::PrintBody()
+{
+    for (TRMRow* row = m_layout.Root()->NextRow(); row; row = row->NextRow()) {
+        if (!dynamic_cast<TVnCashflowRow*>(row))
+            continue;
+        const int type = row->RowType();
+        const QString font = type == kCfHeader ? QStringLiteral("BM")
+                             : type == kCfSum || type == kCfTotalSum ? QStringLiteral("IM")
+                                                                      : QStringLiteral("NM");
+        PrintText(row->Caption(), font, false, nullptr, 150, tabLeft, 3.0 * row->Level());
+        NewRow(rsUserDefinedPoints, kCfRowHeight);
+    }
+}
+
+void TPrintCfRowManager::PrintPageFooter(int page)
+{
+    TVnPrnPageBase::PrintPageFooter(page);
+    PrintText(GroupMessageText(kMsgCfFooter) + u' ' + GetZOLGlobal().ShortVersion(), QStringLiteral("NM"), false,
+              nullptr, TPrnTextObj::kTextWidth, tabLeft, 0);
+    NewRow(rs1, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The table
+
+TPrintCfGridManager::TPrintCfGridManager(TDataProviderRef dataProvider, TCfGridManager& table, const QString& title)
+    : TVnPrnPageBase(std::move(dataProvider), title), m_table(table), m_title(title)
+{
+    SetOrientation(poLandscape);
+    SetGroupRoot(table.Layout().GroupRoot());
+}
+
+void TPrintCfGridManager::PrintPageHeader(int page)
+{
+    TVnPrnPageBase::PrintPageHeader(page);
+    PrintGroupReportHeader(*this, m_title, GroupRoot());
+    NewRow(rsUserDefinedPoints, kCfRowHeight);
+}
+
+void TPrintCfGridManager::PrintBody()
+{
+    m_columns = m_table.AllColumns();
+    m_tablePages = 0;
+    const int columnCount = int(m_columns.size());
+    const int rowCount = m_table.RowCount();
+    for (int first = 0; first < columnCount; first += kColumnsPerPage) {
+        const int count = std::min(kColumnsPerPage, columnCount - first);
+        for (int top = 0; top < std::max(rowCount, 1); top += kRowsPerPage) {
+            if (m_tablePages > 0)
+                NewPage();
+            ++m_tablePages;
+            PrintHeadingRow(first, count);
+            for (int row = top; row < std::min(rowCount, top + kRowsPerPage); ++row)
+                PrintTableRow(row, first, count);
+        }
+    }
+    PrintComments();
+}
+
+void TPrintCfGridManager::PrintHeadingRow(int firstColumn, int count)
+{
+    PrintText(GroupMessageText(kMsgCfTableTitle), QStringLiteral("BS"), false, nullptr, 65, tabLeft, 1);
+    for (int c = 0; c < count; ++c)
+        PrintText(m_columns[size_t(firstColumn + c)]->Caption(), QStringLiteral("BS"), false, nullptr, kColumnWidth,
+                  tabLeft, 66 + kColumnWidth * c);
+    const auto frame = CfRowFrame(count, TBorderSet(15), true);
+    NewRow(rs1, 0, frame.get());
+}
+
+void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
+{
+    const TVnCashflowRow* layoutRow = m_table.Layout().RowAtTableRow(row);
+    PrintText(layoutRow ? layoutRow->Caption() : QString(), QStringLiteral("NS"), false, nullptr, 60, tabLeft, 1);
+    for (int c = 0; c < count; ++c) {
+        const TVnCell* cell = m_columns[size_t(firstColumn + c)]->GetCell(row);
+        const double value = RoundHalfEven(0, cell ? cell->GetValue() : 0);
+        PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), QStringLiteral("NS"),
+                   true, nullptr, tabRight, 89 + kColumnWidth * c);
+    }
+    const auto frame = CfRowFrame(count, TBorderSet(13), false);
+    NewRow(rs1, 0, frame.get());
+}
+
+void TPrintCfGridManager::PrintComments()
+{
+    bool any = false;
+    for (const TVnColumn* column : m_columns)
+        any = any || column->HasComments();
+    if (!any)
+        return;
+    NewPage();
+    PrintText(kCfComments, QStringLiteral("BL"), false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 0);
+    NewRow(rs1, 0);
+    for (const TVnColumn* column : m_columns) {
+        if (!column->HasComments())
+            continue;
+        PrintText(column->Caption().isEmpty() ? QStringLiteral("---") : column->Caption(), QStringLiteral("BM"), false,
+                  nullptr, TPrnTextObj::kTextWidth, tabLeft, 0);
+        NewRow(rs1, 0);
+        PrintLongText(column->Comments().join(u'\n'), QStringLiteral("NM"), 0, 0, rs1, 0, true);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void PrintCashFlowPages(TVnCashflowRowManager& layout, int mode, int copies, bool table)
+{
+    auto provider = std::make_shared<TDataProvider>();
+    TReportGeneratorManager& manager = GetReportGeneratorManager();
+    for (int copy = 0; copy < copies; ++copy) {
+        std::shared_ptr<TZolReport> page;
+        if (table && layout.Table())
+            page = MakeReport<TPrintCfGridManager>(provider, *layout.Table(), GroupMessageText(kMsgCfTableTitle));
+        else
+            page = MakeReport<TPrintCfRowManager>(provider, layout, GroupMessageText(kMsgCfLayoutTitle));
+        if (mode == 1)
+            manager.Print(page);
+        else
+            manager.Preview(page, 1);
+    }
+}

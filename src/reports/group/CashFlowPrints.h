@@ -1,0 +1,58 @@
+#pragma once
+
+#include "reports/group/VnPrnPageBase.h"
+
+#include <vector>
+
+class TCfGridManager;
+class TVnCashflowRowManager;
+class TVnColumn;
+
+// The cash-flow layout on paper: every row's caption, indented by level, headed by the group
+// heading; no amounts.
+class TPrintCfRowManager : public TVnPrnPageBase
+{
+public:
+    TPrintCfRowManager(TDataProviderRef dataProvider, TVnCashflowRowManager& layout, const QString& title);
+
+    void PrintPageHeader(int page) override;
+    void PrintBody() override;
+    void PrintPageFooter(int page) override;
+
+private:
+    TVnCashflowRowManager& m_layout;
+    QString m_title;
+};
+
+// The cash-flow table on paper (landscape): the base, adjustment and sum columns, 7 to a column
+// page and 37 rows to a row page, each page with the heading row of its columns; then the
+// columns' comments.
+class TPrintCfGridManager : public TVnPrnPageBase
+{
+public:
+    static constexpr int kColumnWidth = 25;
+    static constexpr int kColumnsPerPage = 7;
+    static constexpr int kRowsPerPage = 37;
+
+    TPrintCfGridManager(TDataProviderRef dataProvider, TCfGridManager& table, const QString& title);
+
+    void PrintPageHeader(int page) override;
+    void PrintBody() override;
+
+    // Pages of the table body printed: one per row page of each column page.
+    int TablePageCount() const { return m_tablePages; }
+
+private:
+    void PrintHeadingRow(int firstColumn, int count);
+    void PrintTableRow(int row, int firstColumn, int count);
+    void PrintComments();
+
+    TCfGridManager& m_table;
+    QString m_title;
+    std::vector<TVnColumn*> m_columns;
+    int m_tablePages = 0;
+};
+
+// Prints (mode 1) or previews (any other mode) the layout (Table false) or the table; installed
+// as the cash-flow layout's printer.
+void PrintCashFlowPages(TVnCashflowRowManager& layout, int mode, int copies, bool table);

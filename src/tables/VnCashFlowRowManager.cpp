@@ -1,0 +1,497 @@
+#include "tables/VnCashFlowRowManager.h"
+
+#include "System/Base/ZolGlobal.h"
+#include "group/Broadcast.h"
+#include "group/CompanyList.h"
+#include "group/GroupMessages.h"
+#include "group/GroupStream.h"
+#include "group/VnRowManager.h"
+#include "platform/Text8.h"
+#include "tables/CfGridManager.h"
+
+#include <QSaveFile>
+#include <utility>
+
+using vn::ClassInfo;
+using vn::MakeFactory;
+
+namespace {
+
+constexpr int kLayoutHeaderSize = 45;
+constexpr int kLayoutTagWidth = 40;
+const QString kLayoutTag = QStringLiteral("CashflowRowManager");
+constexpr int kMessageCalculationFailed = 223;
+const QString kCfSummaryForm = QStringLiteral("KOMPKFSUM");
+constexpr int kExportVersionLine = 15;
+
+TCfAddRowDialog& AddRowDialog()
+{
+    static TCfAddRowDialog dialog;
+    return dialog;
+}
+
+TCfPrintHook& PrintHook()
+{
+    static TCfPrintHook hook;
+    return hook;
+}
+
+} // namespace
+
+TCfAddRowDialog SetCfAddRowDialog(TCfAddRowDialog dialog)
+{
+    return std::exchange(AddRowDialog(), std::move(dialog));
+}
+
+std::unique_ptr<TVnCashflowRow> ShowCfAddRowDialog(TVnCashflowRow* selected)
+{
+    return AddRowDialog() ? AddRowDialog()(selected) : nullptr;
+}
+
+TCfPrintHook SetCfPrintHook(TCfPrintHook hook)
+{
+    return std::exchange(PrintHook(), std::move(hook));
+}
+
+const ClassInfo& TVnCashflowRowManager::StaticClassInfo()
+{
+    static const ClassInfo info("TVnCashflowRowManager", &TCashflowRowManager::StaticClassInfo(),
+                                MakeFactory<TVnCashflowRowManager>());
+    return info;
+}
+
+void RegisterCashFlowClasses()
+{
+    static const bool registered = [] {
+        for (const ClassInfo* info :
+             {&TCashflowRowManager::StaticClassInfo(), &TVnCashflowRowManager::StaticClassInfo(),
+              &TCashflowRow::StaticClassInfo(), &TVnCashflowRow::StaticClassInfo(), &TVnCfRootRow::StaticClassInfo(),
+              &TVnHeaderCfRow::StaticClassInfo(), &TVnSumCfRow::StaticClassInfo(), &TVnTotalsumCfRow::StaticClassInfo(),
+              &TVnCustomCfRow::StaticClassInfo(), &TVnCollectionCfRow::StaticClassInfo(),
+              &TVnAmountCfRow::StaticClassInfo(), &TVnImportCfRow::StaticClassInfo(),
+              &TVnDifferenceCFRow::StaticClassInfo()})
+            vn::RegisterClass(*info);
+        return true;
+    }();
+    (void)registered;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Life cycle
+
+TVnCashflowRowManager::TVnCashflowRowManager(IGroupRoot* root) : m_root(root)
+{
+    RegisterCashFlowClasses();
+    TVnCashflowRowManager::InitFields();
+    m_table = std::make_unique<TCfGridManager>(*this);
+}
+
+TVnCashflowRowManager::~TVnCashflowRowManager()
+{
+    m_table.reset();
+    OnLayoutChanged = nullptr;
+    if (m_subscribed)
+        TBroadcast::Unsubscribe(m_root, this, &TVnCashflowRowManager::OnBroadcast);
+}
+
+void TVnCashflowRowManager::InitFields()
+{
+    TCashflowRowManager::InitFields();
+    ResetCursor();
+    m_tableRowCount = 0;
+    if (!m_subscribed && m_root && m_root->Broadcast()) {
+        TBroadcast::Subscribe(m_root, this, &TVnCashflowRowManager::OnBroadcast);
+        m_subscribed = true;
+    }
+    OnLayoutChanged = [this](int) { OnLayoutChangedHandler(); };
+    m_fields = std::make_unique<TCfDuzoController>(m_root ? m_root->RootId() : -1);
+}
+
+std::unique_ptr<TRMRow> TVnCashflowRowManager::CreateRootRow()
+{
+    return std::make_unique<TVnCfRootRow>(this);
+}
+
+void TVnCashflowRowManager::BuildTree()
+{
+    TCashflowRowManager::BuildTree();
+    CountTableRows();
+}
+
+void TVnCashflowRowManager::OnLayoutChangedHandler()
+{
+    if (m_table)
+        m_table->Rebuild();
+    TBroadcast::Send(m_root, kbcCashFlowLayoutChanged, this);
+}
+
+void TVnCashflowRowManager::OnBroadcast(int event, void* data)
+{
+    switch (event) {
+    case kbcAccountsChanged:
+    case kbcLayoutChanged: Recalculate(); break;
+    case kbcNewFormAdded:
+        if (const auto* rec = static_cast<const TbcNewFormAddedRec*>(data); rec && rec->FormName == kCfSummaryForm)
+            m_fields->LoadExportList(rec->Path);
+        break;
+    default: break;
+    }
+}
+
+void TVnCashflowRowManager::Recalculate()
+{
+    try {
+        TCashflowRowManager::Recalculate();
+    } catch (const Exception& e) {
+        ShowGroupMessage(QStringLiteral("Fcash"), kMessageCalculationFailed, e.Message());
+        throw;
+    }
+}
+
+void TVnCashflowRowManager::SetValueScale(int value)
+{
+    if (value == ValueScale())
+        return;
+    TCashflowRowManager::SetValueScale(value);
+    SetWithDecimals(value == vsMillion);
+    if (IsLoading() || !m_root)
+        return;
+    for (TVnRowManager* layout : {m_root->IncomeLayout(), m_root->BalanceLayout()}) {
+        if (layout)
+            layout->SetValueScale(value);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table rows
+
+namespace {
+bool IsCountedTableRow(const TRMRow* row)
+{
+    const auto* cf = dynamic_cast<const TVnCashflowRow*>(row);
+    return cf && cf->IsTableRow() && cf->Visible() && cf->IsInTree();
+}
+} // namespace
+
+void TVnCashflowRowManager::ResetCursor()
+{
+    m_cursorRow = nullptr;
+    m_cursorIndex = -1;
+}
+
+void TVnCashflowRowManager::CountTableRows()
+{
+    m_tableRowCount = 0;
+    for (TRMRow* row = Root(); row; row = row->NextRow())
+        m_tableRowCount += IsCountedTableRow(row) ? 1 : 0;
+    ResetCursor();
+}
+
+int TVnCashflowRowManager::TableRowOf(const TRMRow* row) const
+{
+    if (!row || !IsCountedTableRow(row) || row->GetRowManager() != this)
+        return -1;
+    int index = 0;
+    for (TRMRow* r = Root(); r; r = r->NextRow()) {
+        if (r == row)
+            return index;
+        index += IsCountedTableRow(r) ? 1 : 0;
+    }
+    return -1;
+}
+
+TVnCashflowRow* TVnCashflowRowManager::RowAtTableRow(int index)
+{
+    if (index < 0)
+        return nullptr;
+    TRMRow* row = Root();
+    int at = -1;
+    if (m_cursorRow && index >= m_cursorIndex) {
+        row = m_cursorRow;
+        at = m_cursorIndex - 1;
+    }
+    for (; row; row = row->NextRow()) {
+        if (IsCountedTableRow(row) && ++at == index) {
+            m_cursorRow = static_cast<TVnCashflowRow*>(row);
+            m_cursorIndex = index;
+            return m_cursorRow;
+        }
+    }
+    return nullptr;
+}
+
+double TVnCashflowRowManager::TableAmountAt(int index)
+{
+    const TVnCashflowRow* row = RowAtTableRow(index);
+    return row ? row->SignedUB() : 0;
+}
+
+void TVnCashflowRowManager::TableRowAdded(TRMRow* row)
+{
+    ResetCursor();
+    if (!row || m_moving || !row->IsInTree())
+        return;
+    // The row and every table row below it take their places in the table, in order.
+    for (TRMRow* r = row; r; r = r->NextRow()) {
+        if (r != row && !row->IsDescendant(r))
+            break;
+        if (IsCountedTableRow(r)) {
+            ++m_tableRowCount;
+            if (m_table)
+                m_table->InsertRow(TableRowOf(r));
+            ResetCursor();
+        }
+    }
+}
+
+std::vector<int> TVnCashflowRowManager::TableRowsOfSubtree(const TRMRow* row) const
+{
+    std::vector<int> rows;
+    int first = -1;
+    int count = 0;
+    for (const TRMRow* r = row; r && (r == row || row->IsDescendant(r)); r = r->NextRow()) {
+        if (!IsCountedTableRow(r))
+            continue;
+        if (first < 0)
+            first = TableRowOf(r);
+        ++count;
+    }
+    // A subtree's table rows follow one another in the table.
+    for (int i = 0; i < count; ++i)
+        rows.push_back(first + i);
+    return rows;
+}
+
+void TVnCashflowRowManager::TableRowsRemoved(const std::vector<int>& tableRows)
+{
+    // Rows being freed hide their children on the way out, which counts them out one by one;
+    // the count is taken again from the tree that remains.
+    CountTableRows();
+    for (auto it = tableRows.rbegin(); it != tableRows.rend(); ++it) {
+        if (m_table)
+            m_table->DeleteRow(*it);
+    }
+}
+
+void TVnCashflowRowManager::TableRowShown(bool shown)
+{
+    m_tableRowCount += shown ? 1 : -1;
+    ResetCursor();
+}
+
+void TVnCashflowRowManager::RebuildTableSums()
+{
+    if (!m_table)
+        return;
+    m_table->ClearSumLinks();
+    m_table->ClearHeaderMarks();
+    m_table->ClearContentRows();
+    std::vector<int> allRows;
+    std::vector<int> sectionRows;
+    int index = 0;
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (!IsCountedTableRow(row))
+            continue;
+        static_cast<TVnCashflowRow*>(row)->BuildTableSums(allRows, sectionRows, index);
+        ++index;
+    }
+    m_table->SetContentRows(allRows);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Links to the statements and the forms engine
+
+template <class F>
+void TVnCashflowRowManager::ForEachImportRow(F f) const
+{
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (auto* import = dynamic_cast<TVnImportCfRow*>(row))
+            f(*import);
+    }
+}
+
+TRMRow* TVnCashflowRowManager::FindStatementRow(const QString& guid) const
+{
+    if (!m_root || guid.isEmpty())
+        return nullptr;
+    for (TVnRowManager* layout : {m_root->IncomeLayout(), m_root->BalanceLayout()}) {
+        if (TRMRow* row = layout ? layout->FindRowByGuid(guid) : nullptr)
+            return row;
+    }
+    return nullptr;
+}
+
+void TVnCashflowRowManager::ResolveImportLinks()
+{
+    ForEachImportRow([this](TVnImportCfRow& row) {
+        if (!row.ImportRowGuid().isEmpty())
+            row.LinkRow(FindStatementRow(row.ImportRowGuid()));
+    });
+}
+
+void TVnCashflowRowManager::ClearImportLinks()
+{
+    ForEachImportRow([](TVnImportCfRow& row) { row.DropLinkedRow(); });
+}
+
+void TVnCashflowRowManager::UnlinkLayoutRow(const TRMRow* row)
+{
+    if (!row)
+        return;
+    ForEachImportRow([row](TVnImportCfRow& import) {
+        // A row not looked up yet is named by its GUID alone.
+        if (import.LinkedRow() == row || (import.LinkMode() == 0 && !import.ImportRowGuid().isEmpty()
+                                          && import.ImportRowGuid() == row->GUID()))
+            import.LinkRow(nullptr);
+    });
+}
+
+void TVnCashflowRowManager::UpgradeFieldIndexes(const QString& version)
+{
+    if (VersionAtLeast(version, "2009.2"))
+        return;
+    ForEachImportRow([](TVnImportCfRow& row) {
+        const int index = row.VifIndex();
+        // Field 4 left the export list; the fields after it moved up one place. Indexes past the
+        // old list's end follow the same shift.
+        if (index == 4)
+            row.SetVifIndex(-1);
+        else if (index >= 5)
+            row.SetVifIndex(index + 1);
+    });
+}
+
+void TVnCashflowRowManager::UpgradePeriodColumns(const QString& version)
+{
+    if (m_table)
+        m_table->UpgradePeriodColumns(version);
+}
+
+void TVnCashflowRowManager::ReplaceOldDifferenceRow(bool functionDivided)
+{
+    TRMRow* old = nullptr;
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (row->GUID() == QLatin1String("{4BB89DCD-38C7-11D5-95FE-0010B5070F5A}")) {
+            old = row;
+            break;
+        }
+    }
+    auto* difference = dynamic_cast<TVnDifferenceCFRow*>(old);
+    if (!difference)
+        return;
+    auto row = std::make_unique<TVnImportCfRow>(this);
+    row->SetGUID(functionDivided ? QStringLiteral("{7DBA999C-364B-4084-BF6B-0608AF9B1F28}")
+                                 : QStringLiteral("{2796EB72-B86B-480F-B45E-8A490DE5FF9A}"));
+    row->SetCaption(difference->Caption());
+    row->SetVifIndex(17);
+    row->SetChangeSign(difference->ChangeSign());
+    InUpdate([&] {
+        // The new row takes the old row's place: inserted right before it, then the old one goes.
+        difference->InsertRow(std::move(row), 4);
+        difference->GetParentRow()->DeleteChild(difference->IndexInParent());
+        return nullptr;
+    });
+}
+
+bool TVnCashflowRowManager::CashflowFieldChanged(const TValuePath& path)
+{
+    if (!m_fields->BelongsToForm(path) || m_fields->Count() == 0)
+        return false;
+    Recalculate();
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage
+
+void TVnCashflowRowManager::LoadFromStream(QIODevice& stream, const QString& fileVersion)
+{
+    ClearImportLinks();
+    TGroupReader reader(stream, QStringLiteral("TVnCashflowRowManager.LoadFromStream"));
+    reader.ReadBytes(kLayoutHeaderSize);
+    const bool enabled = CalculationEnabled();
+    EnableCalculation(false);
+    try {
+        TCashflowRowManager::LoadFromStream(stream);
+        const QString version = fileVersion.isEmpty() ? VersionNumber() : fileVersion;
+        m_table.reset();
+        ResetCursor();
+        m_table = std::make_unique<TCfGridManager>(*this, stream, version);
+    } catch (...) {
+        if (!m_table)
+            m_table = std::make_unique<TCfGridManager>(*this);
+        throw;
+    }
+    RebuildTableSums();
+    if (enabled)
+        EnableCalculation(true);
+}
+
+void TVnCashflowRowManager::SaveToStream(QIODevice& stream)
+{
+    const qint64 start = stream.pos();
+    TGroupWriter writer(stream);
+    writer.WriteBytes(QByteArray(kLayoutHeaderSize, '\0'));
+    TCashflowRowManager::SaveToStream(stream);
+    const qint64 end = stream.pos();
+    if (!stream.seek(start))
+        throw EGroupWriteError(QStringLiteral("TVnCashflowRowManager.SaveToStream: the stream cannot seek"));
+    writer.WriteFixedShortString(kLayoutTag, kLayoutTagWidth);
+    writer.WriteInt32(qint32(end - start));
+    if (!stream.seek(end))
+        throw EGroupWriteError(QStringLiteral("TVnCashflowRowManager.SaveToStream: the stream cannot seek"));
+    m_table->SaveToStream(stream);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Export and print
+
+double TVnCashflowRowManager::ScaledExportValue(double value) const
+{
+    return m_table ? m_table->ScaledAmount(value) : value;
+}
+
+void TVnCashflowRowManager::WriteExportRows(QStringList& lines)
+{
+    int index = 0;
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (!IsCountedTableRow(row))
+            continue;
+        static_cast<TVnCashflowRow*>(row)->WriteExportLines(lines, index);
+        ++index;
+    }
+}
+
+QStringList TVnCashflowRowManager::ExportLines(const QString& version, bool firstYear)
+{
+    QStringList lines;
+    lines << QStringLiteral("#HarvelinVersion 2001.2") << (QStringLiteral("#Version ") + version).left(kExportVersionLine)
+          << (firstYear ? QStringLiteral("#IsFirstYear TRUE") : QStringLiteral("#IsFirstYear FALSE"));
+    WriteExportRows(lines);
+    return lines;
+}
+
+void TVnCashflowRowManager::ExportToFile(const QString& fileName)
+{
+    const TCompanyList* list = m_root ? m_root->CompanyList() : nullptr;
+    const QStringList lines = ExportLines(GetZOLGlobal().VersionText(), list && list->FirstYear);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+    for (const QString& line : lines)
+        file.write(vn::ToText8(line) + "\r\n");
+    if (!file.commit())
+        throw EInOutError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+}
+
+void TVnCashflowRowManager::PrintLayout(int mode, int copies)
+{
+    if (PrintHook())
+        PrintHook()(*this, mode, copies, false);
+}
+
+void TVnCashflowRowManager::PrintTablePages(int mode, int copies)
+{
+    if (PrintHook())
+        PrintHook()(*this, mode, copies, true);
+}

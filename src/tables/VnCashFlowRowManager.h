@@ -1,0 +1,307 @@
+#pragma once
+
+// The group's cash-flow statement: typed rows that take their amounts from the consolidation
+// worksheets, from forms-engine fields, from typed amounts and from each other; the cash-flow
+// worksheet built on its table rows; the text file for the year-end program.
+
+#include "group/CashFlowLayoutHooks.h"
+#include "tables/CashFlowRowManager.h"
+#include "tables/CfDuzoController.h"
+
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class IGroupRoot;
+class TCfGridManager;
+class TVnCashflowRowManager;
+
+// Row types of the cash-flow rows.
+constexpr quint16 kCfCustom = 0;
+constexpr quint16 kCfHeader = 100;
+constexpr quint16 kCfSum = 101;
+constexpr quint16 kCfTotalSum = 102;
+constexpr quint16 kCfCollection = 103;
+constexpr quint16 kCfAmount = 104;
+constexpr quint16 kCfImport = 105;
+constexpr quint16 kCfDifference = 106;
+
+// The base of every row below the root. A table row occupies a row of the cash-flow table.
+class TVnCashflowRow : public TCashflowRow
+{
+    VN_REFLECTABLE
+    explicit TVnCashflowRow(TRowManager* owner = nullptr);
+
+    // The sum structure of the table (see TVnCashflowRowManager::RebuildTableSums).
+    virtual void BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex);
+    // The lines the text export writes for the row at TableIndex.
+    virtual void WriteExportLines(QStringList& lines, int tableIndex);
+    virtual bool IsTableRow() const { return false; }
+    TVnCashflowRowManager* VnLayout() const;
+
+    void SetVisible(bool value) override;
+    TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    void DeleteChild(int index) override;
+    void WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const override;
+
+protected:
+    // "#GUID" to "#ThisYearScaledValue" of a table row.
+    void WriteValueLines(QStringList& lines, int tableIndex) const;
+};
+
+class TVnCfRootRow : public TRMRootRow
+{
+    VN_REFLECTABLE
+    explicit TVnCfRootRow(TRowManager* owner = nullptr);
+    TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    void DeleteChild(int index) override;
+};
+
+// Opens a section; level 0 clears the running sum of its level.
+class TVnHeaderCfRow : public TVnCashflowRow
+{
+    VN_REFLECTABLE
+    explicit TVnHeaderCfRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+    bool IsTableRow() const override { return true; }
+    void BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex) override;
+    void WriteExportLines(QStringList& lines, int tableIndex) override;
+    TRMPositions MoveTargets(const TRMRow* moved) const override;
+};
+
+// The running sum of its level.
+class TVnSumCfRow : public TVnCashflowRow
+{
+    VN_REFLECTABLE
+    explicit TVnSumCfRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+    bool IsTableRow() const override { return true; }
+    void BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex) override;
+    void WriteExportLines(QStringList& lines, int tableIndex) override;
+    TRMPositions MoveTargets(const TRMRow* moved) const override;
+};
+
+// Everything added since the pass began.
+class TVnTotalsumCfRow : public TVnCashflowRow
+{
+    VN_REFLECTABLE
+    explicit TVnTotalsumCfRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+    bool IsTableRow() const override { return true; }
+    void BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex) override;
+    void WriteExportLines(QStringList& lines, int tableIndex) override;
+};
+
+// A row of older layouts that keeps its stored amount and is added to no sum.
+class TVnCustomCfRow : public TVnCashflowRow
+{
+    VN_REFLECTABLE
+    explicit TVnCustomCfRow(TRowManager* owner = nullptr);
+    bool IsTableRow() const override { return true; }
+    void BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex) override;
+    void WriteExportLines(QStringList& lines, int tableIndex) override;
+    TRMPositions MoveTargets(const TRMRow* moved) const override;
+};
+
+// The sum of its children's unrounded amounts.
+class TVnCollectionCfRow : public TVnCustomCfRow
+{
+    VN_REFLECTABLE
+    explicit TVnCollectionCfRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+    TRMPositions MoveTargets(const TRMRow* moved) const override;
+};
+
+// A typed amount.
+class TVnAmountCfRow : public TVnCustomCfRow
+{
+    VN_REFLECTABLE
+    explicit TVnAmountCfRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+    bool IsTableRow() const override { return false; }
+};
+
+// The group total of a statement row (or its previous-year figure), or a forms-engine field.
+class TVnImportCfRow : public TVnCustomCfRow
+{
+    VN_REFLECTABLE
+    explicit TVnImportCfRow(TRowManager* owner = nullptr);
+
+    const QString& ImportRowGuid() const { return m_importRowGuid; }
+    void SetImportRowGuid(const QString& value) { m_importRowGuid = value; }
+    int VifIndex() const { return m_vifIndex; }
+    void SetVifIndex(int value);
+    bool SwitchUbAndIb() const { return m_switchUbAndIb; }
+    void SetSwitchUbAndIb(bool value) { m_switchUbAndIb = value; }
+    // 0 linked to a statement row, 1 to a forms-engine field.
+    int LinkMode() const { return m_linkMode; }
+    TRMRow* LinkedRow() const { return m_linkedRow; }
+    void LinkRow(TRMRow* row);
+    // Forgets the cached row; the GUID stays.
+    void DropLinkedRow() { m_linkedRow = nullptr; }
+
+    void Calculate(TCalculateSum& sum) override;
+    bool IsTableRow() const override { return false; }
+
+protected:
+    // Looks the GUID up when no row is cached (a GUID found nowhere is cleared).
+    void ResolveLink();
+    // Group total and previous-year figure of the linked row; false without a link or table.
+    bool LinkedAmounts(double& total, double& reference) const;
+
+private:
+    QString m_importRowGuid;
+    int m_vifIndex = -1;
+    bool m_switchUbAndIb = false;
+    TRMRow* m_linkedRow = nullptr;
+    int m_linkMode = 0;
+};
+
+// The change of a statement row from the previous year to this year, or first minus second field.
+class TVnDifferenceCFRow : public TVnImportCfRow
+{
+    VN_REFLECTABLE
+    explicit TVnDifferenceCFRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+};
+
+// The add-row dialog of the layout editor: the new row, or nullptr when cancelled. The editor
+// installs it; tests script it.
+using TCfAddRowDialog = std::function<std::unique_ptr<TVnCashflowRow>(TVnCashflowRow* selected)>;
+TCfAddRowDialog SetCfAddRowDialog(TCfAddRowDialog dialog);
+// nullptr (cancelled) while no dialog is installed.
+std::unique_ptr<TVnCashflowRow> ShowCfAddRowDialog(TVnCashflowRow* selected);
+
+// The printout of the layout: the report pages install it (Mode 1 prints, others preview).
+using TCfPrintHook = std::function<void(TVnCashflowRowManager& layout, int mode, int copies, bool table)>;
+TCfPrintHook SetCfPrintHook(TCfPrintHook hook);
+
+// The group's cash-flow layout. It owns its table and its field controller.
+class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayout
+{
+    VN_REFLECTABLE
+    // A layout belongs to its group document (nullptr only for a scratch layout).
+    explicit TVnCashflowRowManager(IGroupRoot* root = nullptr);
+    ~TVnCashflowRowManager() override;
+
+    IGroupRoot* GroupRoot() const { return m_root; }
+    TCfGridManager* Table() const { return m_table.get(); }
+    TCfDuzoController& FieldController() { return *m_fields; }
+
+    // ---- table rows ----
+    int TableRowCount() const { return m_tableRowCount; }
+    int TableRowOf(const TRMRow* row) const;
+    TVnCashflowRow* RowAtTableRow(int index);
+    double TableAmountAt(int index);
+    void RebuildTableSums();
+
+    // ---- editing ----
+    int AddRowAt(int visibleIndex);
+    int MoveRowUp(int visibleIndex);
+    int MoveRowDown(int visibleIndex);
+    void MoveRowTo(TRMRow* target, TRMRow* source, int mode) override;
+
+    // ---- links ----
+    void ResolveImportLinks();
+    void ClearImportLinks() override;
+    void UnlinkLayoutRow(const TRMRow* row) override;
+    // A statement row by GUID: the income statement first, then the balance sheet.
+    TRMRow* FindStatementRow(const QString& guid) const;
+    void UpgradeFieldIndexes(const QString& version) override;
+    void UpgradePeriodColumns(const QString& version) override;
+    void ReplaceOldDifferenceRow(bool functionDivided) override;
+    bool CashflowFieldChanged(const TValuePath& path) override;
+
+    // ---- output ----
+    void ExportToFile(const QString& fileName);
+    // The export lines; Version is the program version text, FirstYear the company list's flag.
+    QStringList ExportLines(const QString& version, bool firstYear);
+    virtual void WriteExportRows(QStringList& lines);
+    // Whole and scaled export amounts.
+    double ScaledExportValue(double value) const;
+    void PrintLayout(int mode, int copies);
+    // The printout of the table (TCfGridManager::PrintTable).
+    void PrintTablePages(int mode, int copies);
+
+    // ---- the layout ----
+    void SetValueScale(int value) override;
+    void Recalculate() override;
+    void InitFields() override;
+    std::unique_ptr<TRMRow> CreateRootRow() override;
+    void BuildTree() override;
+    // Layout block then table block; FileVersion is the group file's (empty: the layout's own).
+    void LoadFromStream(QIODevice& stream, const QString& fileVersion);
+    void LoadFromStream(QIODevice& stream) override { LoadFromStream(stream, QString()); }
+    void SaveToStream(QIODevice& stream) override;
+
+    // ---- IVnCashFlowLayout ----
+    TRowManager& Layout() override { return *this; }
+    void LoadPayload(QIODevice& stream, const QString& fileVersion) override { LoadFromStream(stream, fileVersion); }
+    void SavePayload(QIODevice& stream) override { SaveToStream(stream); }
+    TProtoEngine* CreateDocument(std::uint8_t docType, TVnRoot& root) override;
+
+    // ---- what the rows call ----
+    bool Moving() const { return m_moving; }
+    void TableRowAdded(TRMRow* row);
+    // The table rows of a row and its descendants, in order: a deleted row takes them all along.
+    std::vector<int> TableRowsOfSubtree(const TRMRow* row) const;
+    void TableRowsRemoved(const std::vector<int>& tableRows);
+    void TableRowShown(bool shown);
+    void ResetCursor();
+    template <class F>
+    TRMRow* InUpdate(F f)
+    {
+        BeginUpdate();
+        TRMRow* result = nullptr;
+        try {
+            result = f();
+        } catch (...) {
+            EndUpdate();
+            throw;
+        }
+        EndUpdate();
+        return result;
+    }
+
+    // A row inserted by Insert, or the child Remove frees, with its table rows, in one update.
+    template <class F>
+    TRMRow* InsertWithTableRows(F insert)
+    {
+        return InUpdate([&] {
+            TRMRow* inserted = insert();
+            TableRowAdded(inserted);
+            return inserted;
+        });
+    }
+    template <class F>
+    void RemoveWithTableRows(const TRMRow* child, F remove)
+    {
+        InUpdate([&]() -> TRMRow* {
+            const std::vector<int> tableRows = TableRowsOfSubtree(child);
+            remove();
+            TableRowsRemoved(tableRows);
+            return nullptr;
+        });
+    }
+
+private:
+    void OnBroadcast(int event, void* data);
+    void OnLayoutChangedHandler();
+    void CountTableRows();
+    template <class F>
+    void ForEachImportRow(F f) const;
+    TRMRow* PlaceNewRow(TVnCashflowRow* selected, std::unique_ptr<TVnCashflowRow> row);
+
+    IGroupRoot* m_root = nullptr;
+    std::unique_ptr<TCfGridManager> m_table;
+    std::unique_ptr<TCfDuzoController> m_fields;
+    TVnCashflowRow* m_cursorRow = nullptr;
+    int m_cursorIndex = -1;
+    int m_tableRowCount = 0;
+    bool m_moving = false;
+    bool m_subscribed = false;
+};
+
+// Registers the layout and row classes for component streams.
+void RegisterCashFlowClasses();

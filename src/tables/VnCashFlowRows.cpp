@@ -1,0 +1,450 @@
+#include "tables/VnCashFlowRowManager.h"
+
+#include "System/Base/DecimalRounding.h"
+#include "System/Base/LocaleValueTexts.h"
+#include "group/VnRowManager.h"
+#include "tables/CfGridManager.h"
+
+using vn::ClassInfo;
+using vn::MakeFactory;
+using vn::MakeProperty;
+using vn::PropKind;
+
+namespace {
+
+constexpr TRMPositions kCfBefore = 1;
+constexpr TRMPositions kCfFirstChild = 2;
+constexpr TRMPositions kCfAfter = 4;
+
+bool IsSectionKind(const TRMRow* row)
+{
+    const int type = row->RowType();
+    return type == kCfHeader || type == kCfSum || type == kCfTotalSum;
+}
+
+bool IsLeafKind(const TRMRow* row)
+{
+    const int type = row->RowType();
+    return type == kCfAmount || type == kCfImport || type == kCfDifference;
+}
+
+// What would leave the moved row where it is does not count as a place.
+TRMPositions DropStayingPlaces(const TRMRow* target, const TRMRow* moved, TRMPositions positions)
+{
+    if (moved->GetParentRow() == target && moved->IndexInParent() == 0)
+        positions &= TRMPositions(~(kCfFirstChild | kCfAfter));
+    if (moved->GetParentRow() == target->GetParentRow()) {
+        if (moved->IndexInParent() == target->IndexInParent() + 1)
+            positions &= TRMPositions(~kCfAfter);
+        if (moved->IndexInParent() + 1 == target->IndexInParent())
+            positions &= TRMPositions(~kCfBefore);
+    }
+    return positions;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Property tables
+
+const ClassInfo& TVnCashflowRow::StaticClassInfo()
+{
+    static const ClassInfo info("TVnCashflowRow", &TCashflowRow::StaticClassInfo(), MakeFactory<TVnCashflowRow>());
+    return info;
+}
+
+const ClassInfo& TVnCfRootRow::StaticClassInfo()
+{
+    static const ClassInfo info("TVnCfRootRow", &TRMRootRow::StaticClassInfo(), MakeFactory<TVnCfRootRow>());
+    return info;
+}
+
+#define VN_CF_ROW_CLASS(Class, Base)                                                                 \
+    const ClassInfo& Class::StaticClassInfo()                                                        \
+    {                                                                                                \
+        static const ClassInfo info(#Class, &Base::StaticClassInfo(), MakeFactory<Class>());         \
+        return info;                                                                                 \
+    }
+
+VN_CF_ROW_CLASS(TVnHeaderCfRow, TVnCashflowRow)
+VN_CF_ROW_CLASS(TVnSumCfRow, TVnCashflowRow)
+VN_CF_ROW_CLASS(TVnTotalsumCfRow, TVnCashflowRow)
+VN_CF_ROW_CLASS(TVnCustomCfRow, TVnCashflowRow)
+VN_CF_ROW_CLASS(TVnCollectionCfRow, TVnCustomCfRow)
+VN_CF_ROW_CLASS(TVnAmountCfRow, TVnCustomCfRow)
+VN_CF_ROW_CLASS(TVnDifferenceCFRow, TVnImportCfRow)
+
+const ClassInfo& TVnImportCfRow::StaticClassInfo()
+{
+    static const ClassInfo info = [] {
+        using T = TVnImportCfRow;
+        ClassInfo c("TVnImportCfRow", &TVnCustomCfRow::StaticClassInfo(), MakeFactory<T>());
+        c.Add(MakeProperty("ImportRowGuid", PropKind::String, &T::ImportRowGuid, &T::SetImportRowGuid));
+        c.Add(MakeProperty("VifIndex", PropKind::Integer, &T::VifIndex, &T::SetVifIndex));
+        c.Add(MakeProperty("SwitchUbAndIb", PropKind::Boolean, &T::SwitchUbAndIb, &T::SetSwitchUbAndIb)).WithDefault(0);
+        return c;
+    }();
+    return info;
+}
+
+// ---------------------------------------------------------------------------------------------
+// TVnCashflowRow
+
+TVnCashflowRow::TVnCashflowRow(TRowManager* owner) : TCashflowRow(owner) {}
+
+TVnCashflowRowManager* TVnCashflowRow::VnLayout() const
+{
+    return dynamic_cast<TVnCashflowRowManager*>(GetRowManager());
+}
+
+void TVnCashflowRow::BuildTableSums(std::vector<int>&, std::vector<int>&, int) {}
+
+void TVnCashflowRow::WriteExportLines(QStringList&, int) {}
+
+void TVnCashflowRow::WriteValueLines(QStringList& lines, int tableIndex) const
+{
+    TVnCashflowRowManager* layout = VnLayout();
+    TCfGridManager* table = layout ? layout->Table() : nullptr;
+    const double thisYear = RoundHalfEven(0, table ? table->TotalAt(tableIndex) : 0);
+    const double lastYear = RoundHalfEven(0, table ? table->ReferenceAt(tableIndex) : 0);
+    const auto number = [](double value) { return FloatToStr(value); };
+    lines << QStringLiteral("#GUID ") + GUID() << QStringLiteral("#Rowtext ") + Caption()
+          << QStringLiteral("#LastYearValue ") + number(lastYear) << QStringLiteral("#ThisYearValue ") + number(thisYear)
+          << QStringLiteral("#LastYearScaledValue ") + number(layout ? layout->ScaledExportValue(lastYear) : lastYear)
+          << QStringLiteral("#ThisYearScaledValue ") + number(layout ? layout->ScaledExportValue(thisYear) : thisYear);
+}
+
+void TVnCashflowRow::SetVisible(bool value)
+{
+    const bool counted = IsTableRow() && IsInTree() && Visible() != value;
+    TCashflowRow::SetVisible(value);
+    if (TVnCashflowRowManager* layout = VnLayout(); layout && counted)
+        layout->TableRowShown(value);
+}
+
+TRMRow* TVnCashflowRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    TVnCashflowRowManager* layout = VnLayout();
+    if (!layout)
+        return TCashflowRow::InsertRow(std::move(row), mode);
+    return layout->InsertWithTableRows([&] { return TCashflowRow::InsertRow(std::move(row), mode); });
+}
+
+void TVnCashflowRow::DeleteChild(int index)
+{
+    TVnCashflowRowManager* layout = VnLayout();
+    TRMRow* child = GetChild(index);
+    if (!layout || !child) {
+        TCashflowRow::DeleteChild(index);
+        return;
+    }
+    layout->RemoveWithTableRows(child, [&] { TCashflowRow::DeleteChild(index); });
+}
+
+void TVnCashflowRow::WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const
+{
+    TCashflowRow::WriteDefinedProperties(out);
+    out.push_back({"UB", vn::StreamValue::Float64(SignedUB())});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Root
+
+TVnCfRootRow::TVnCfRootRow(TRowManager* owner) : TRMRootRow(owner) {}
+
+TRMRow* TVnCfRootRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
+{
+    auto* layout = dynamic_cast<TVnCashflowRowManager*>(GetRowManager());
+    if (!layout)
+        return TRMRootRow::InsertRow(std::move(row), mode);
+    return layout->InsertWithTableRows([&] { return TRMRootRow::InsertRow(std::move(row), mode); });
+}
+
+void TVnCfRootRow::DeleteChild(int index)
+{
+    auto* layout = dynamic_cast<TVnCashflowRowManager*>(GetRowManager());
+    TRMRow* child = GetChild(index);
+    if (!layout || !child) {
+        TRMRootRow::DeleteChild(index);
+        return;
+    }
+    layout->RemoveWithTableRows(child, [&] { TRMRootRow::DeleteChild(index); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Header, sum and total-sum rows
+
+TVnHeaderCfRow::TVnHeaderCfRow(TRowManager* owner) : TVnCashflowRow(owner)
+{
+    SetRowType(kCfHeader);
+}
+
+void TVnHeaderCfRow::Calculate(TCalculateSum& sum)
+{
+    sum.MoveToLevel(*this);
+    if (Level() == 0)
+        sum.ClearLevel();
+    for (int i = 0; i < ChildCount(); ++i) {
+        if (auto* child = dynamic_cast<TCashflowRow*>(GetChild(i)))
+            child->Calculate(sum);
+    }
+}
+
+void TVnHeaderCfRow::BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex)
+{
+    if (TVnCashflowRowManager* layout = VnLayout(); layout && layout->Table())
+        layout->Table()->MarkHeaderRow(tableIndex);
+    sectionRows.push_back(tableIndex);
+    allRows.push_back(tableIndex);
+}
+
+void TVnHeaderCfRow::WriteExportLines(QStringList& lines, int tableIndex)
+{
+    int tableChildren = 0;
+    for (int i = 0; i < ChildCount(); ++i) {
+        const auto* child = dynamic_cast<const TVnCashflowRow*>(GetChild(i));
+        tableChildren += child && child->IsTableRow() ? 1 : 0;
+    }
+    lines << QStringLiteral("#Rowtype Header") << QStringLiteral("#ChildCount %1").arg(tableChildren);
+    WriteValueLines(lines, tableIndex);
+}
+
+TRMPositions TVnHeaderCfRow::MoveTargets(const TRMRow* moved) const
+{
+    if (!moved || moved == this || moved->IsDescendant(this))
+        return 0;
+    TRMPositions positions = IsSectionKind(moved) ? (kCfBefore | kCfAfter) : kCfFirstChild;
+    return DropStayingPlaces(this, moved, positions);
+}
+
+TVnSumCfRow::TVnSumCfRow(TRowManager* owner) : TVnCashflowRow(owner)
+{
+    SetRowType(kCfSum);
+}
+
+void TVnSumCfRow::Calculate(TCalculateSum& sum)
+{
+    if (sum.Level() != Level())
+        sum.MoveToLevel(*this);
+    SetUB(Unscale(sum.LevelUB()));
+    SetIB(Unscale(sum.LevelIB()));
+}
+
+void TVnSumCfRow::BuildTableSums(std::vector<int>&, std::vector<int>& sectionRows, int tableIndex)
+{
+    if (TVnCashflowRowManager* layout = VnLayout(); layout && layout->Table())
+        layout->Table()->SetRowSums(tableIndex, sectionRows);
+    sectionRows.clear();
+}
+
+void TVnSumCfRow::WriteExportLines(QStringList& lines, int tableIndex)
+{
+    lines << QStringLiteral("#Rowtype Sum");
+    WriteValueLines(lines, tableIndex);
+}
+
+TRMPositions TVnSumCfRow::MoveTargets(const TRMRow* moved) const
+{
+    // Only a header may go around a sum row at level 0.
+    if (!moved || moved == this || Level() != 0 || moved->RowType() != kCfHeader)
+        return 0;
+    return kCfBefore | kCfAfter;
+}
+
+TVnTotalsumCfRow::TVnTotalsumCfRow(TRowManager* owner) : TVnCashflowRow(owner)
+{
+    SetRowType(kCfTotalSum);
+}
+
+void TVnTotalsumCfRow::Calculate(TCalculateSum& sum)
+{
+    if (sum.Level() != Level())
+        sum.MoveToLevel(*this);
+    SetUB(Unscale(sum.TotalUB()));
+    SetIB(Unscale(sum.TotalIB()));
+}
+
+void TVnTotalsumCfRow::BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex)
+{
+    if (TVnCashflowRowManager* layout = VnLayout(); layout && layout->Table())
+        layout->Table()->SetRowSums(tableIndex, allRows);
+    sectionRows.clear();
+}
+
+void TVnTotalsumCfRow::WriteExportLines(QStringList& lines, int tableIndex)
+{
+    lines << QStringLiteral("#Rowtype Sum") << QStringLiteral("#Rowkind TS");
+    WriteValueLines(lines, tableIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Custom, collection and amount rows
+
+TVnCustomCfRow::TVnCustomCfRow(TRowManager* owner) : TVnCashflowRow(owner)
+{
+    SetRowType(kCfCustom);
+}
+
+void TVnCustomCfRow::BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex)
+{
+    sectionRows.push_back(tableIndex);
+    allRows.push_back(tableIndex);
+}
+
+void TVnCustomCfRow::WriteExportLines(QStringList& lines, int tableIndex)
+{
+    lines << QStringLiteral("#Rowtype Row");
+    WriteValueLines(lines, tableIndex);
+}
+
+TRMPositions TVnCustomCfRow::MoveTargets(const TRMRow* moved) const
+{
+    if (!moved || moved == this || !IsLeafKind(moved))
+        return 0;
+    return DropStayingPlaces(this, moved, kCfBefore | kCfAfter);
+}
+
+TVnCollectionCfRow::TVnCollectionCfRow(TRowManager* owner) : TVnCustomCfRow(owner)
+{
+    SetRowType(kCfCollection);
+}
+
+void TVnCollectionCfRow::Calculate(TCalculateSum& sum)
+{
+    sum.MoveToLevel(*this);
+    sum.Push();
+    sum.AddToTotals = false;
+    double ub = 0;
+    double ib = 0;
+    for (int i = 0; i < ChildCount(); ++i) {
+        if (auto* child = dynamic_cast<TCashflowRow*>(GetChild(i))) {
+            child->Calculate(sum);
+            ub += child->SignedUB();
+            ib += child->SignedIB();
+        }
+    }
+    sum.AddToTotals = true;
+    SetUB(ub);
+    SetIB(ib);
+    SetIB2(0);
+    sum.Pop(false);
+    sum.AddRowAmounts(*this);
+}
+
+TRMPositions TVnCollectionCfRow::MoveTargets(const TRMRow* moved) const
+{
+    if (!moved || moved == this || moved->IsDescendant(this))
+        return 0;
+    TRMPositions positions = 0;
+    if (moved->RowType() == kCfCollection)
+        positions = kCfBefore | kCfAfter;
+    else if (IsLeafKind(moved))
+        positions = kCfFirstChild | kCfAfter;
+    return DropStayingPlaces(this, moved, positions);
+}
+
+TVnAmountCfRow::TVnAmountCfRow(TRowManager* owner) : TVnCustomCfRow(owner)
+{
+    SetRowType(kCfAmount);
+}
+
+void TVnAmountCfRow::Calculate(TCalculateSum& sum)
+{
+    sum.MoveToLevel(*this);
+    sum.AddRowAmounts(*this);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Import and difference rows
+
+TVnImportCfRow::TVnImportCfRow(TRowManager* owner) : TVnCustomCfRow(owner)
+{
+    SetRowType(kCfImport);
+}
+
+void TVnImportCfRow::LinkRow(TRMRow* row)
+{
+    m_linkedRow = row;
+    if (row) {
+        m_importRowGuid = row->GUID();
+        m_vifIndex = -1;
+    } else {
+        m_importRowGuid.clear();
+    }
+    m_linkMode = 0;
+}
+
+void TVnImportCfRow::SetVifIndex(int value)
+{
+    m_vifIndex = value;
+    if (value != -1) {
+        m_linkedRow = nullptr;
+        m_importRowGuid.clear();
+        m_linkMode = 1;
+    }
+}
+
+void TVnImportCfRow::ResolveLink()
+{
+    if (m_importRowGuid.isEmpty() || m_linkedRow)
+        return;
+    TVnCashflowRowManager* layout = VnLayout();
+    LinkRow(layout ? layout->FindStatementRow(m_importRowGuid) : nullptr);
+}
+
+bool TVnImportCfRow::LinkedAmounts(double& total, double& reference) const
+{
+    total = reference = 0;
+    TVnCashflowRowManager* layout = VnLayout();
+    auto* row = dynamic_cast<TVnRMRow*>(m_linkedRow);
+    if (!row || !layout || !layout->GroupRoot())
+        return false;
+    TVnRowManager* statement = row->VnLayout();
+    IVnGridManager* grid = statement ? statement->GridManager() : nullptr;
+    if (!grid || row->TableRowIndex() < 0)
+        return false;
+    total = grid->GetGroupTotal(row->TableRowIndex());
+    reference = grid->GetReferenceValue(row->TableRowIndex());
+    return true;
+}
+
+void TVnImportCfRow::Calculate(TCalculateSum& sum)
+{
+    double ub = 0;
+    if (m_linkMode == 0) {
+        ResolveLink();
+        double total = 0, reference = 0;
+        if (LinkedAmounts(total, reference))
+            ub = m_switchUbAndIb ? reference : total;
+    } else if (TVnCashflowRowManager* layout = VnLayout()) {
+        double first = 0, second = 0, third = 0;
+        layout->FieldController().GetValues(m_vifIndex, first, second, third);
+        ub = m_switchUbAndIb ? second : first;
+    }
+    SetUB(ub);
+    SetIB(0);
+    sum.AddRowAmounts(*this);
+}
+
+TVnDifferenceCFRow::TVnDifferenceCFRow(TRowManager* owner) : TVnImportCfRow(owner)
+{
+    SetRowType(kCfDifference);
+}
+
+void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
+{
+    double ub = 0;
+    if (LinkMode() == 0) {
+        ResolveLink();
+        double total = 0, reference = 0;
+        if (LinkedAmounts(total, reference))
+            ub = reference - total;
+    } else if (TVnCashflowRowManager* layout = VnLayout()) {
+        double first = 0, second = 0, third = 0;
+        layout->FieldController().GetValues(VifIndex(), first, second, third);
+        ub = first - second;
+    }
+    SetUB(ub);
+    SetIB(0);
+    sum.AddRowAmounts(*this);
+}

@@ -1,0 +1,605 @@
+#include "common/TestSupport.h"
+#include "CashFlowTestSupport.h"
+
+#include "System/Base/DateRules.h"
+#include "System/Base/ZolGlobal.h"
+#include "group/GroupStream.h"
+#include "platform/FormatSettings.h"
+#include "tables/TablesLibrary.h"
+#include "tables/VnCashFlowDocs.h"
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace cftest;
+
+namespace {
+
+const QString kHeaderGuid = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000001}");
+const QString kCollection1Guid = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000002}");
+const QString kCollection2Guid = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000003}");
+const QString kTotalGuid = QStringLiteral("{AAAAAAAA-0000-0000-0000-000000000004}");
+
+QByteArray CfSaved(TVnCashflowRowManager& layout)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    layout.SaveToStream(buffer);
+    return buffer.data();
+}
+
+void CfLoad(TVnCashflowRowManager& layout, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    layout.LoadFromStream(buffer, QStringLiteral("2021.1"));
+}
+
+qint32 Int32At(const QByteArray& bytes, int offset)
+{
+    qint32 value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | quint8(bytes[offset + i]);
+    return value;
+}
+
+// Confirms the adjustment-column dialog with a caption.
+struct CfConfirmColumns
+{
+    CfConfirmColumns()
+    {
+        m_previous = SetCfColumnDialog([](TVnColumn& column, TCfColumnDialogKind) {
+            column.SetCaption(QStringLiteral("Justering"));
+            return true;
+        });
+    }
+    ~CfConfirmColumns() { SetCfColumnDialog(std::move(m_previous)); }
+    TCfColumnDialog m_previous;
+};
+
+// Records the notifications a document sends its views.
+class CfViewRecorder : public IGroupNotification
+{
+public:
+    void Notify(TProtoGroup*, int event, std::intptr_t) override { Events.push_back(event); }
+    std::vector<int> Events;
+};
+
+// A section: a header whose children are an amount row of 100, an import row linked to the income
+// row and a difference row linked to the balance row, closed by a sum at level 1; then a sum at
+// level 0 and a total sum.
+struct CfSection
+{
+    explicit CfSection(CfRoot& root)
+    {
+        TVnCashflowRowManager& layout = *root.Layout;
+        root.IncomeGrid->Totals[0] = 480;
+        root.BalanceGrid->Totals[0] = 1200;
+        root.BalanceGrid->References[0] = 1000;
+        Header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Den operative virksomheten"));
+        AddCf<TVnAmountCfRow>(layout, Header, QStringLiteral("Beløp"), 100);
+        Import = AddCf<TVnImportCfRow>(layout, Header, QStringLiteral("Driftsresultat"));
+        Import->LinkRow(root.IncomeRow);
+        Difference = AddCf<TVnDifferenceCFRow>(layout, Header, QStringLiteral("Endring kundefordringer"));
+        Difference->LinkRow(root.BalanceRow);
+        InnerSum = AddCf<TVnSumCfRow>(layout, Header, QStringLiteral("Sum operativ"));
+        OuterSum = AddCf<TVnSumCfRow>(layout, nullptr, QStringLiteral("Sum seksjon"));
+        Total = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto kontantstrøm"));
+        Calculate(layout);
+    }
+    TVnHeaderCfRow* Header = nullptr;
+    TVnImportCfRow* Import = nullptr;
+    TVnDifferenceCFRow* Difference = nullptr;
+    TVnSumCfRow* InnerSum = nullptr;
+    TVnSumCfRow* OuterSum = nullptr;
+    TVnTotalsumCfRow* Total = nullptr;
+};
+
+} // namespace
+
+class TstCashFlow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterTables();
+        vn::FormatSettings::SetCurrentLcid(1044);
+        GetDateRules().Load(1044, vntest::BuildProgramDir());
+    }
+
+    // ---- calculation ----
+
+    void sectionSumsAddUpAsShown()
+    {
+        CfRoot root;
+        CfSection s(root);
+        QCOMPARE(s.Import->GetUB(), 480.0);
+        QCOMPARE(s.Difference->GetUB(), -200.0); // previous year minus this year
+        QCOMPARE(s.InnerSum->GetUB(), 380.0);
+        QCOMPARE(s.OuterSum->GetUB(), 380.0);
+        QCOMPARE(s.Total->GetUB(), 380.0);
+        // The table takes the layout's figures of its table rows: header, the two sums, the total.
+        TCfGridManager& table = *root.Layout->Table();
+        QCOMPARE(table.RowCount(), 4);
+        QCOMPARE(table.TotalAt(1), 380.0);
+        QCOMPARE(table.TotalAt(3), 380.0);
+    }
+
+    void collectionAddsItsChildrenWithTheirSign()
+    {
+        CfRoot root;
+        root.IncomeGrid->Totals[0] = -40;
+        TVnCashflowRowManager& layout = *root.Layout;
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("H"));
+        auto* collection = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Samling"));
+        AddCf<TVnAmountCfRow>(layout, collection, QStringLiteral("Beløp"), 100);
+        auto* import = AddCf<TVnImportCfRow>(layout, collection, QStringLiteral("Import"));
+        import->LinkRow(root.IncomeRow);
+        import->SetChangeSign(true);
+        auto* total = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Total"));
+        Calculate(layout);
+        QCOMPARE(collection->GetUB(), 140.0);
+        QCOMPARE(total->GetUB(), 140.0);
+    }
+
+    void importOfADeletedRowGivesNothingAndLosesItsGuid()
+    {
+        CfRoot root;
+        CfSection s(root);
+        QVERIFY(root.Balance.DeleteRow(root.Balance.IndexOfRow(root.BalanceRow)));
+        Calculate(*root.Layout);
+        QCOMPARE(s.Difference->GetUB(), 0.0);
+        QCOMPARE(s.Total->GetUB(), 580.0);
+        CfRoot other;
+        CfLoad(*other.Layout, CfSaved(*root.Layout));
+        auto* difference = dynamic_cast<TVnDifferenceCFRow*>(other.Layout->Root()->GetChild(0)->GetChild(2));
+        QVERIFY(difference);
+        QVERIFY(difference->ImportRowGuid().isEmpty());
+        QVERIFY(!CfSaved(*root.Layout).contains("22222222-0000"));
+    }
+
+    void aGuidFoundNowhereIsDroppedAtTheNextPass()
+    {
+        CfRoot root;
+        auto* import = AddCf<TVnImportCfRow>(*root.Layout, nullptr, QStringLiteral("Import"));
+        import->SetImportRowGuid(QStringLiteral("{99999999-0000-0000-0000-000000000009}"));
+        Calculate(*root.Layout);
+        QVERIFY(import->ImportRowGuid().isEmpty());
+        QCOMPARE(import->GetUB(), 0.0);
+    }
+
+    void shownAmounts_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<bool>("decimals");
+        QTest::addColumn<bool>("changeSign");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("thousands: 1 500 to the even 2") << int(vsThousend) << false << false << 1500.0 << 2.0;
+        QTest::newRow("thousands: 2 500 to the even 2") << int(vsThousend) << false << false << 2500.0 << 2.0;
+        QTest::newRow("millions with decimals: 1 250 000") << int(vsMillion) << true << false << 1250000.0 << 1.2;
+        QTest::newRow("kroner with decimals: 10.125") << int(vsNothing) << true << false << 10.125 << 10.12;
+        QTest::newRow("sign changed") << int(vsNothing) << false << true << 100.0 << -100.0;
+    }
+    void shownAmounts()
+    {
+        QFETCH(int, scale);
+        QFETCH(bool, decimals);
+        QFETCH(bool, changeSign);
+        QFETCH(double, stored);
+        QFETCH(double, shown);
+        TVnCashflowRowManager layout;
+        layout.SetValueScale(scale);
+        layout.SetWithDecimals(decimals);
+        auto* row = AddCf<TVnAmountCfRow>(layout, nullptr, QStringLiteral("Beløp"), stored);
+        row->SetChangeSign(changeSign);
+        QCOMPARE(row->GetUB(), shown);
+        QCOMPARE(row->StoredUB(), stored);
+    }
+
+    void aPassNeverRunsInsideItself()
+    {
+        TVnCashflowRowManager layout;
+        int notified = 0;
+        layout.OnLayoutChanged = [&](int) { ++notified; };
+        auto* total = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Total"), 50);
+        notified = 0;
+        Calculate(layout);
+        // The only row is a total sum: the pass sets it to 0, and its own change starts no pass.
+        QCOMPARE(total->StoredUB(), 0.0);
+        QCOMPARE(notified, 1);
+    }
+
+    // ---- the table ----
+
+    void adjustmentColumnsSumTheirSectionOnly()
+    {
+        CfRoot root;
+        CfConfirmColumns confirm;
+        TVnCashflowRowManager& layout = *root.Layout;
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("H"));
+        auto* first = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Første"));
+        AddCf<TVnAmountCfRow>(layout, first, QStringLiteral("a"), 100);
+        auto* sum1 = AddCf<TVnSumCfRow>(layout, header, QStringLiteral("Sum 1"));
+        auto* second = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Andre"));
+        AddCf<TVnAmountCfRow>(layout, second, QStringLiteral("b"), 50);
+        auto* sum2 = AddCf<TVnSumCfRow>(layout, header, QStringLiteral("Sum 2"));
+        auto* total = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Total"));
+        Calculate(layout);
+        // The layout's second sum shows everything under the header so far.
+        QCOMPARE(sum1->GetUB(), 100.0);
+        QCOMPARE(sum2->GetUB(), 150.0);
+        QCOMPARE(total->GetUB(), 150.0);
+
+        TCfGridManager& table = *layout.Table();
+        QVERIFY(table.NewAdjustmentColumn());
+        const int rowSecond = layout.TableRowOf(second), rowSum1 = layout.TableRowOf(sum1);
+        const int rowSum2 = layout.TableRowOf(sum2), rowTotal = layout.TableRowOf(total);
+        table.SetAdjustmentValue(0, rowSecond, 100);
+        QCOMPARE(table.AdjustmentValueAt(0, rowSum1), 0.0);
+        QCOMPARE(table.AdjustmentValueAt(0, rowSum2), 100.0);
+        QCOMPARE(table.AdjustmentValueAt(0, rowTotal), 100.0);
+        QCOMPARE(table.SumValueAt(0, rowSum2), 100.0);
+        QCOMPARE(table.TotalAt(rowSum2), 250.0);
+        QCOMPARE(table.TotalAt(rowTotal), 250.0);
+        QCOMPARE(table.TotalAt(rowSum1), 100.0);
+        // A header takes no input in the adjustment columns.
+        QVERIFY(table.AdjustmentGrid().GetCell(0, layout.TableRowOf(header))->Locked());
+    }
+
+    void newPeriodMovesTheYearToTheReferenceColumn()
+    {
+        CfRoot root;
+        CfConfirmColumns confirm;
+        CfSection s(root);
+        TCfGridManager& table = *root.Layout->Table();
+        TbcEditTableRefPeriod older;
+        older.Action = 2;
+        older.Header = QStringLiteral("Föregående");
+        older.Period = QStringLiteral("01012019-31122019");
+        root.Hub.Notify(kbcEditTableRefPeriod, &older);
+        QVERIFY(table.NewAdjustmentColumn());
+        table.SetAdjustmentValue(0, 0, 7);
+
+        TbcNewPeriodRec record;
+        record.Kind = 1;
+        record.OldYearStart = QStringLiteral("01012020");
+        record.OldYearEnd = QStringLiteral("31122020");
+        record.NewYearStart = QStringLiteral("01012021");
+        record.NewYearEnd = QStringLiteral("31122021");
+        root.Hub.Notify(kbcNewPeriod, &record);
+
+        QCOMPARE(table.SumGrid().ColumnCount(), 4);
+        QCOMPARE(table.SumGrid().GetColumn(2)->Caption(), QStringLiteral("0120-1220"));
+        QCOMPARE(table.SumGrid().GetColumn(2)->GetPeriod(), QStringLiteral("01012020-31122020"));
+        QCOMPARE(table.SumGrid().GetColumn(3)->Caption(), QStringLiteral("Äldre värden"));
+        QCOMPARE(table.SumGrid().GetColumn(1)->Caption(), QStringLiteral("0121-1221"));
+        // The header's year total (its adjustment) is carried over; the sum rows of the new column
+        // sum the section's table rows again.
+        QCOMPARE(table.ReferenceAt(0), 7.0);
+        QCOMPARE(table.ReferenceAt(1), 7.0);
+        QCOMPARE(table.AdjustmentValueAt(0, 0), 0.0);
+        QCOMPARE(table.TotalAt(3), 380.0);
+
+        TbcUpdatedFYearRec year;
+        year.YearStart = QStringLiteral("01072021");
+        year.YearEnd = QStringLiteral("30062022");
+        root.Hub.Notify(kbcUpdatedFYear, &year);
+        QCOMPARE(table.SumGrid().GetColumn(1)->Caption(), QStringLiteral("0721-0622"));
+    }
+
+    void periodColumnsFollowEvent23()
+    {
+        CfRoot root;
+        CfSection s(root);
+        TCfGridManager& table = *root.Layout->Table();
+        TbcEditTableRefPeriod add;
+        add.Action = 2;
+        add.Header = QStringLiteral("2019");
+        add.Period = QStringLiteral("01012019-31122019");
+        root.Hub.Notify(kbcEditTableRefPeriod, &add);
+        add.Header = QStringLiteral("2020");
+        add.Period = QStringLiteral("01012020-31122020");
+        root.Hub.Notify(kbcEditTableRefPeriod, &add);
+        QCOMPARE(table.SumGrid().ColumnCount(), 4);
+        QCOMPARE(table.SumGrid().GetColumn(3)->Caption(), QStringLiteral("2020")); // sorted after column 2
+        QVERIFY(table.RequestDeletePeriodColumn(3));
+        QCOMPARE(table.SumGrid().ColumnCount(), 3);
+        QVERIFY(!table.RequestDeletePeriodColumn(1));
+    }
+
+    // ---- storage ----
+
+    void payloadReadsAndWritesByteIdentical()
+    {
+        CfRoot root;
+        CfConfirmColumns confirm;
+        CfSection s(root);
+        s.Import->SetChangeSign(true);
+        root.Layout->Table()->NewAdjustmentColumn();
+        root.Layout->Table()->SetAdjustmentValue(0, 0, 12.5);
+        const QByteArray first = CfSaved(*root.Layout);
+        QCOMPARE(int(quint8(first[0])), 18);
+        QCOMPARE(first.mid(1, 18), QByteArray("CashflowRowManager"));
+        const qint32 layoutSize = Int32At(first, 41);
+        QCOMPARE(int(quint8(first[layoutSize])), 13);
+        QCOMPARE(first.mid(layoutSize + 1, 13), QByteArray("CashflowTable"));
+        QCOMPARE(Int32At(first, layoutSize + 41), first.size() - layoutSize);
+
+        CfRoot other;
+        other.IncomeGrid->Totals[0] = 480;
+        CfLoad(*other.Layout, first);
+        QCOMPARE(CfSaved(*other.Layout), first);
+        Calculate(*other.Layout);
+        QCOMPARE(other.Layout->Table()->AdjustmentValueAt(0, 0), 12.5);
+        auto* import = dynamic_cast<TVnImportCfRow*>(other.Layout->Root()->GetChild(0)->GetChild(1));
+        QVERIFY(import && import->ChangeSign());
+        QCOMPARE(import->GetUB(), -480.0);
+    }
+
+    void damagedTableIsALoadError_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<qint32>("rowCount");
+        QTest::newRow("row count past the end") << 0 << qint32(0x7fffffff);
+        QTest::newRow("negative row count") << 0 << qint32(-1);
+        QTest::newRow("cut short") << 10 << qint32(0);
+    }
+    void damagedTableIsALoadError()
+    {
+        QFETCH(int, cut);
+        QFETCH(qint32, rowCount);
+        CfRoot root;
+        CfSection s(root);
+        QByteArray bytes = CfSaved(*root.Layout);
+        const qint32 layoutSize = Int32At(bytes, 41);
+        if (rowCount != 0) {
+            for (int i = 0; i < 4; ++i)
+                bytes[layoutSize + 45 + i] = char((rowCount >> (8 * i)) & 0xff);
+        }
+        bytes.chop(cut);
+        CfRoot other;
+        QVERIFY_THROWS_EXCEPTION(EGroupReadError, CfLoad(*other.Layout, bytes));
+    }
+
+    void storedTableRowsFitTheLayout()
+    {
+        CfRoot root;
+        CfSection s(root);
+        QBuffer shortTable;
+        shortTable.open(QIODevice::ReadWrite);
+        // A table stored for two rows, read for a layout of four: two empty rows follow.
+        {
+            CfRoot two;
+            AddCf<TVnHeaderCfRow>(*two.Layout, nullptr, QStringLiteral("H"));
+            AddCf<TVnTotalsumCfRow>(*two.Layout, nullptr, QStringLiteral("T"));
+            two.Layout->Table()->SetSumValue(1, 1, 5);
+            two.Layout->Table()->SaveToStream(shortTable);
+        }
+        shortTable.seek(0);
+        TCfGridManager grown(*root.Layout, shortTable, QStringLiteral("2021.1"));
+        QCOMPARE(grown.RowCount(), 4);
+        QCOMPARE(grown.SumGrid().GetColumn(1)->CellCount(), 4);
+        QCOMPARE(grown.SumValueAt(1, 3), 0.0);
+        // The four-row table read for a layout of two loses its last rows.
+        QBuffer longTable;
+        longTable.open(QIODevice::ReadWrite);
+        root.Layout->Table()->SaveToStream(longTable);
+        longTable.seek(0);
+        CfRoot two;
+        AddCf<TVnHeaderCfRow>(*two.Layout, nullptr, QStringLiteral("H"));
+        AddCf<TVnTotalsumCfRow>(*two.Layout, nullptr, QStringLiteral("T"));
+        TCfGridManager trimmed(*two.Layout, longTable, QStringLiteral("2021.1"));
+        QCOMPARE(trimmed.RowCount(), 2);
+        QCOMPARE(trimmed.AdjustmentGrid().ColumnCount(), 0);
+    }
+
+    void upgradeFieldIndexes_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("upgraded");
+        QTest::newRow("2009.2 keeps 4") << QStringLiteral("2009.2") << 4 << 4;
+        QTest::newRow("2009.2 keeps 5") << QStringLiteral("2009.2") << 5 << 5;
+        QTest::newRow("older: 3 stays") << QStringLiteral("2009.1") << 3 << 3;
+        QTest::newRow("older: 4 leaves") << QStringLiteral("2009.1") << 4 << -1;
+        QTest::newRow("older: 5 becomes 6") << QStringLiteral("2008.2") << 5 << 6;
+        QTest::newRow("older: 15 becomes 16") << QStringLiteral("2001.1") << 15 << 16;
+    }
+    void upgradeFieldIndexes()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, stored);
+        QFETCH(int, upgraded);
+        CfRoot root;
+        auto* import = AddCf<TVnImportCfRow>(*root.Layout, nullptr, QStringLiteral("Felt"));
+        import->SetVifIndex(stored);
+        root.Layout->UpgradeFieldIndexes(version);
+        QCOMPARE(import->VifIndex(), upgraded);
+    }
+
+    // ---- forms-engine fields ----
+
+    void exportListEntriesFeedImportRows()
+    {
+        const auto entries = TCfDuzoController::ParseExportList(
+            QStringLiteral("((\"Avskrivninger\", 12, 13, 14),(\"Skatt\", 20, 21, 22))"));
+        QCOMPARE(int(entries.size()), 2);
+        QCOMPARE(entries[0].Name, QStringLiteral("Avskrivninger"));
+        QCOMPARE(entries[0].A, 12);
+        QCOMPARE(entries[0].C, 14);
+        QCOMPARE(entries[1].Name, QStringLiteral("Skatt"));
+        QCOMPARE(entries[1].B, 21);
+
+        struct Source : ICfFieldSource
+        {
+            QString ExportListText(const TValuePath&) override { return QStringLiteral("((\"A\", 1, 2, 3))"); }
+            TValuePath FieldPath(int rootId, int number) override
+            {
+                TValuePath path;
+                path.Words = {rootId, 40, number, 1, -1};
+                return path;
+            }
+            double GetFloat(const TValuePath& path) override { return path.Words[2] * 100.0; }
+        } source;
+        ICfFieldSource* previous = SetCfFieldSource(&source);
+        CfRoot root;
+        auto* import = AddCf<TVnImportCfRow>(*root.Layout, nullptr, QStringLiteral("Felt"));
+        import->SetVifIndex(0);
+        auto* difference = AddCf<TVnDifferenceCFRow>(*root.Layout, nullptr, QStringLiteral("Endring"));
+        difference->SetVifIndex(0);
+        TbcNewFormAddedRec form;
+        form.FormName = QStringLiteral("KOMPKFSUM");
+        form.Path.Words = {7, 40, -1, 1, -1};
+        root.Hub.Notify(kbcNewFormAdded, &form);
+        Calculate(*root.Layout);
+        QCOMPARE(import->GetUB(), 100.0);
+        QCOMPARE(difference->GetUB(), -100.0); // first minus second
+        TValuePath changed;
+        changed.Words = {7, 40, 5, 1, -1};
+        QVERIFY(root.Layout->CashflowFieldChanged(changed));
+        changed.Words[1] = 41;
+        QVERIFY(!root.Layout->CashflowFieldChanged(changed));
+        SetCfFieldSource(previous);
+    }
+
+    // ---- export ----
+
+    void exportWritesTheYearEndText()
+    {
+        CfRoot root;
+        TVnCashflowRowManager& layout = *root.Layout;
+        layout.SetValueScale(vsMillion);
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Kontantstrømmer"));
+        header->SetGUID(kHeaderGuid);
+        auto* first = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Drift"));
+        first->SetGUID(kCollection1Guid);
+        AddCf<TVnAmountCfRow>(layout, first, QStringLiteral("a"), 1250000);
+        auto* second = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Investering"));
+        second->SetGUID(kCollection2Guid);
+        AddCf<TVnAmountCfRow>(layout, second, QStringLiteral("b"), 500.4);
+        AddCf<TVnAmountCfRow>(layout, header, QStringLiteral("c"), 100);
+        auto* total = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto"));
+        total->SetGUID(kTotalGuid);
+        Calculate(layout);
+        TbcEditTableRefPeriod add;
+        add.Action = 2;
+        add.Period = QStringLiteral("01012020-31122020");
+        root.Hub.Notify(kbcEditTableRefPeriod, &add);
+        layout.Table()->SetSumValue(2, 1, 1000000);
+
+        const QStringList expected = {
+            "#HarvelinVersion 2001.2", "#Version 2021.1", "#IsFirstYear FALSE",
+            "#Rowtype Header", "#ChildCount 2", "#GUID " + kHeaderGuid, "#Rowtext Kontantstrømmer",
+            "#LastYearValue 0", "#ThisYearValue 0", "#LastYearScaledValue 0", "#ThisYearScaledValue 0",
+            "#Rowtype Row", "#GUID " + kCollection1Guid, "#Rowtext Drift", "#LastYearValue 1000000",
+            "#ThisYearValue 1250000", "#LastYearScaledValue 1", "#ThisYearScaledValue 1,2",
+            "#Rowtype Row", "#GUID " + kCollection2Guid, "#Rowtext Investering", "#LastYearValue 0",
+            "#ThisYearValue 500", "#LastYearScaledValue 0", "#ThisYearScaledValue 0",
+            "#Rowtype Sum", "#Rowkind TS", "#GUID " + kTotalGuid, "#Rowtext Netto", "#LastYearValue 1000000",
+            "#ThisYearValue 1200000", "#LastYearScaledValue 1", "#ThisYearScaledValue 1,2"};
+        QCOMPARE(layout.ExportLines(QStringLiteral("2021.1.0.57"), false), expected);
+    }
+
+    // ---- editing ----
+
+    void addedRowsTakeTheirPlaceByKind_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("selected"); // visible index: 0 header, 1 amount, 2 sum, 3 total
+        QTest::addColumn<int>("expected"); // visible index of the new row, -1 not placed
+        QTest::newRow("header before a header") << int(kCfHeader) << 0 << 0;
+        QTest::newRow("header after a sum") << int(kCfHeader) << 2 << 3;
+        QTest::newRow("sum as a header's first child") << int(kCfSum) << 0 << 1;
+        QTest::newRow("total sum at the end") << int(kCfTotalSum) << 1 << 4;
+        QTest::newRow("amount into a header") << int(kCfAmount) << 0 << 2;
+        QTest::newRow("amount before an amount") << int(kCfAmount) << 1 << 1;
+        QTest::newRow("amount beside a sum is refused") << int(kCfAmount) << 2 << -1;
+    }
+    void addedRowsTakeTheirPlaceByKind()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, selected);
+        QFETCH(int, expected);
+        CfRoot root;
+        TVnCashflowRowManager& layout = *root.Layout;
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("H"));
+        AddCf<TVnAmountCfRow>(layout, header, QStringLiteral("A"), 10);
+        AddCf<TVnSumCfRow>(layout, nullptr, QStringLiteral("S"));
+        AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("T"));
+        const int tableRows = layout.TableRowCount();
+        TCfAddRowDialog previous = SetCfAddRowDialog([&](TVnCashflowRow*) -> std::unique_ptr<TVnCashflowRow> {
+            switch (kind) {
+            case kCfHeader: return std::make_unique<TVnHeaderCfRow>();
+            case kCfSum: return std::make_unique<TVnSumCfRow>();
+            case kCfTotalSum: return std::make_unique<TVnTotalsumCfRow>();
+            default: return std::make_unique<TVnAmountCfRow>();
+            }
+        });
+        const int added = layout.AddRowAt(selected);
+        SetCfAddRowDialog(std::move(previous));
+        QCOMPARE(added, expected);
+        const bool tableRow = kind != kCfAmount && expected >= 0;
+        QCOMPARE(layout.TableRowCount(), tableRows + (tableRow ? 1 : 0));
+        QCOMPARE(layout.Table()->RowCount(), layout.TableRowCount());
+    }
+
+    void deletingAHeaderTakesItsTableRowsAlong()
+    {
+        CfRoot root;
+        CfSection s(root);
+        AddCf<TVnCollectionCfRow>(*root.Layout, s.Header, QStringLiteral("Samling"));
+        QCOMPARE(root.Layout->Table()->RowCount(), 5);
+        QVERIFY(root.Layout->DeleteRow(root.Layout->IndexOfRow(s.Header)));
+        QCOMPARE(root.Layout->TableRowCount(), 2);
+        QCOMPARE(root.Layout->Table()->RowCount(), 2);
+    }
+
+    // ---- documents ----
+
+    void layoutDocumentMovesTheSelectionWithItsRow()
+    {
+        CfRoot root;
+        TVnCashflowRowManager& layout = *root.Layout;
+        for (int i = 0; i < 3; ++i) {
+            auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("H%1").arg(i));
+            AddCf<TVnAmountCfRow>(layout, header, QStringLiteral("A%1").arg(i), 1);
+            if (i == 1)
+                AddCf<TVnAmountCfRow>(layout, header, QStringLiteral("B%1").arg(i), 1);
+        }
+        TVnCashFlowRMDoc doc(layout, &root);
+        CfViewRecorder view;
+        doc.AddObserver(&view, QStringLiteral("view"));
+        doc.SetSelectedRow(5, 0);
+        QVERIFY(doc.MoveRowUp());
+        QCOMPARE(doc.SelectedRow(), 2);
+        QCOMPARE(doc.ScrollDelta(), -3);
+        QCOMPARE(layout.GetVisibleRow(2)->Caption(), QStringLiteral("H2"));
+        view.Events.clear();
+        TVnCashflowRowManager other;
+        root.Hub.Notify(kbcCashFlowLayoutChanged, &other);
+        QVERIFY(view.Events.empty());
+        root.Hub.Notify(kbcCashFlowLayoutChanged, &layout);
+        QCOMPARE(view.Events, std::vector<int>{kCfLayoutViewRebuild});
+        doc.RemoveObserver(&view);
+    }
+
+    void tableDocumentRefreshesOnTableChanges()
+    {
+        CfRoot root;
+        TVnCashFlowTableDoc doc(*root.Layout, &root);
+        CfViewRecorder view;
+        doc.AddObserver(&view, QStringLiteral("view"));
+        CfSection s(root);
+        QVERIFY(!view.Events.empty());
+        view.Events.clear();
+        doc.SetNotifyViews(false);
+        root.Layout->Table()->NotifyTableChanged();
+        QVERIFY(view.Events.empty());
+        doc.RemoveObserver(&view);
+    }
+};
+
+VN_TEST_CLASS(TstCashFlow);
+#include "tst_CashFlow.moc"

@@ -1,0 +1,129 @@
+#include "common/TestSupport.h"
+
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "group/LayoutFile.h"
+#include "group/VnRoot.h"
+#include "tables/TablesLibrary.h"
+#include "tables/VnCashFlowRowManager.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TVnCashflowRowManager& CashFlowOf(TVnRoot& root)
+{
+    if (!root.CashFlow())
+        root.SetCashFlowLayout(CreateCashFlowLayout(&root));
+    return *dynamic_cast<TVnCashflowRowManager*>(root.CashFlow());
+}
+
+} // namespace
+
+// The cash-flow layout as part of the group document: its documents, the layout file and the
+// templates, and the steps that bring an older file up to date.
+class TstCashFlowGroup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        vntest::UseBuildProgramDir();
+        RegisterTables();
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    }
+    void cleanupTestCase() { TZOLSettings::FreeInstance(); }
+
+    void rootMakesTheCashFlowDocumentsOnce()
+    {
+        TVnRoot root;
+        QVERIFY(!root.GetCashFlowLayoutDoc()); // no layout yet
+        CashFlowOf(root);
+        TProtoEngine* layoutDoc = root.GetCashFlowLayoutDoc();
+        TProtoEngine* tableDoc = root.GetCashFlowTableDoc();
+        QVERIFY(layoutDoc && tableDoc);
+        QCOMPARE(int(layoutDoc->DocType()), 26);
+        QCOMPARE(int(tableDoc->DocType()), 27);
+        QCOMPARE(root.GetCashFlowLayoutDoc(), layoutDoc);
+        QCOMPARE(root.GetCashFlowTableDoc(), tableDoc);
+    }
+
+    void layoutFileCarriesTheCashFlowSection()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("layout.vnm"));
+        TVnRoot root;
+        TVnCashflowRowManager& layout = CashFlowOf(root);
+        auto* header = layout.Root()->AddChild(std::make_unique<TVnHeaderCfRow>(&layout));
+        header->SetCaption(QStringLiteral("Drift"));
+        header->AddChild(std::make_unique<TVnCollectionCfRow>(&layout));
+        layout.Root()->AddChild(std::make_unique<TVnTotalsumCfRow>(&layout));
+        WriteLayoutFile(root, file);
+
+        TVnRoot other;
+        ReadLayoutFile(file, other, true, true, true);
+        QVERIFY(other.CashFlow());
+        auto& read = *dynamic_cast<TVnCashflowRowManager*>(other.CashFlow());
+        QCOMPARE(read.TableRowCount(), 3);
+        QCOMPARE(read.Table()->RowCount(), 3);
+        QCOMPARE(read.Root()->GetChild(0)->Caption(), QStringLiteral("Drift"));
+    }
+
+    void templatesLinkEveryImportRow_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char* name : {"VNMALL.001", "VNMALL.002", "VNMALL.003", "VNMALL.004"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void templatesLinkEveryImportRow()
+    {
+        QFETCH(QString, name);
+        TVnRoot root;
+        ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(name), root, true, true, true);
+        auto* layout = dynamic_cast<TVnCashflowRowManager*>(root.CashFlow());
+        QVERIFY(layout);
+        QVERIFY(layout->TableRowCount() > 10);
+        int imports = 0;
+        for (TRMRow* row = layout->Root(); row; row = row->NextRow()) {
+            if (auto* import = dynamic_cast<TVnImportCfRow*>(row)) {
+                QVERIFY2(layout->FindStatementRow(import->ImportRowGuid()), qPrintable(import->Caption()));
+                ++imports;
+            }
+        }
+        QVERIFY(imports > 10);
+        QCOMPARE(layout->Table()->RowCount(), layout->TableRowCount());
+    }
+
+    void olderFilesGetTheNewCashFlowRow()
+    {
+        TVnRoot root;
+        TVnCashflowRowManager& layout = CashFlowOf(root);
+        auto* header = layout.Root()->AddChild(std::make_unique<TVnHeaderCfRow>(&layout));
+        auto* before = header->AddChild(std::make_unique<TVnAmountCfRow>(&layout));
+        auto* old = static_cast<TVnDifferenceCFRow*>(header->AddChild(std::make_unique<TVnDifferenceCFRow>(&layout)));
+        old->SetGUID(QStringLiteral("{4BB89DCD-38C7-11D5-95FE-0010B5070F5A}"));
+        old->SetCaption(QStringLiteral("Endring"));
+        old->SetChangeSign(true);
+        header->AddChild(std::make_unique<TVnAmountCfRow>(&layout));
+        auto* field = static_cast<TVnImportCfRow*>(header->AddChild(std::make_unique<TVnImportCfRow>(&layout)));
+        field->SetVifIndex(5);
+
+        root.UpgradeFrom(QStringLiteral("2009.1"));
+        QCOMPARE(header->ChildCount(), 4);
+        auto* replaced = dynamic_cast<TVnImportCfRow*>(header->GetChild(1));
+        QVERIFY(replaced && !dynamic_cast<TVnDifferenceCFRow*>(replaced));
+        QCOMPARE(header->GetChild(0), before);
+        QCOMPARE(replaced->GUID(), QStringLiteral("{2796EB72-B86B-480F-B45E-8A490DE5FF9A}"));
+        QCOMPARE(replaced->Caption(), QStringLiteral("Endring"));
+        QCOMPARE(replaced->VifIndex(), 17);
+        QVERIFY(replaced->ChangeSign());
+        QCOMPARE(field->VifIndex(), 6);
+    }
+};
+
+VN_TEST_CLASS(TstCashFlowGroup);
+#include "tst_CashFlowGroup.moc"
