@@ -11,8 +11,11 @@
 #include "framework/ui/WindowManager.h"
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/CompanyListHooks.h"
 #include "group/VnSettings.h"
 #include "group/ui/CurrencyTranslationDialog.h"
+#include "import/ui/ImportUiLibrary.h"
+#include "import/ui/ShowCompanyDataForm.h"
 #include "shell/EditPathForm.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnMainForm.h"
@@ -127,6 +130,7 @@ private slots:
     {
         RegisterGroupFileLibraries();
         RegisterTablesUi();
+        RegisterImportUi();
     }
     void cleanupTestCase() { UnregisterGroupFileLibraries(); }
     void init() { ResetGroupFileGlobals(); }
@@ -180,6 +184,19 @@ private slots:
             QCOMPARE(form.CurrencyForm()->InAbbreviationList->currentText().left(3), QStringLiteral("SEK"));
         });
         QVERIFY(ShowSettingsDialog(root, kSettingsCurrencyPage, QStringLiteral("SEK")));
+
+        // "Valut&or..." of the subsidiary's company data lands on the currency page, SEK chosen.
+        bool landed = false;
+        vntest::WhenModal<TShowCompanyDataForm>([&landed](TShowCompanyDataForm& company) {
+            vntest::WhenModal<TPropertyForm>([&landed](TPropertyForm& form) {
+                landed = form.PropertyPageControl->currentIndex() == TPropertyForm::kCurrencyPage
+                         && form.CurrencyForm()->InAbbreviationList->currentText().startsWith(QStringLiteral("SEK"));
+            });
+            QCOMPARE(company.SetCurrencyButton->text(), QStringLiteral("Valut&or..."));
+            company.SetCurrencyButton->click();
+        });
+        ShowCompanyDataDialog(*root->GetCompanyList()->GetChildCompany(0), root);
+        QVERIFY(landed);
 
         const QString path = dir.filePath(QStringLiteral("rates.vtr"));
         QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
