@@ -196,6 +196,11 @@ bool GetCheckFileUpdatesOnStartup()
     return ReadVnBool(QStringLiteral("More"), QStringLiteral("CheckFileUpdatesOnStartup"), true);
 }
 
+void SetCheckFileUpdatesOnStartup(bool value)
+{
+    WriteVnBool(QStringLiteral("More"), QStringLiteral("CheckFileUpdatesOnStartup"), value);
+}
+
 bool GetShowAcqusitionModule()
 {
     return ReadVnBool(QStringLiteral("More"), QStringLiteral("ShowAcqusitionModule"), true);

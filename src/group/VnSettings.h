@@ -43,8 +43,9 @@ void SetLockNotes(bool value);
 // "Application"/"UseNavigator", default true. Writing it also runs the navigator hook.
 bool GetUseNavigator();
 void SetUseNavigator(bool value);
-// "More"/"CheckFileUpdatesOnStartup", default true; only the settings dialog shows it.
+// "More"/"CheckFileUpdatesOnStartup", default true; only the settings dialog shows and stores it.
 bool GetCheckFileUpdatesOnStartup();
+void SetCheckFileUpdatesOnStartup(bool value);
 // "More"/"ShowAcqusitionModule", default true.
 bool GetShowAcqusitionModule();
 void SetShowAcqusitionModule(bool value);

@@ -13,3 +13,8 @@ IVnShellHooks* VnShellHooks()
 {
     return g_hooks;
 }
+
+bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency)
+{
+    return g_hooks && g_hooks->ShowSettingsDialog(root, page, currency);
+}

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class IGroupRoot;
+
 // What the group program's data API asks of the application shell. The shell installs its object
 // at start-up; until then the requests are dropped.
 class IVnShellHooks
@@ -26,8 +28,17 @@ public:
     virtual void QueueAction(const QString& /*actionName*/) {}
     // The main window's indicator that the page shown is hidden.
     virtual void SetHiddenPageIndicator(bool /*hidden*/) {}
+    // The program settings dialog for the group document (nullptr: none) on the page of that
+    // index, with the currency (when given) chosen on the currency page; false when the shell has
+    // no such dialog.
+    virtual bool ShowSettingsDialog(IGroupRoot* /*root*/, int /*page*/, const QString& /*currency*/) { return false; }
 };
 
 // Installs the shell's hooks (nullptr removes them) and answers the installed ones.
 void SetVnShellHooks(IVnShellHooks* hooks);
 IVnShellHooks* VnShellHooks();
+
+// The settings page that holds the group's currency table.
+inline constexpr int kSettingsCurrencyPage = 2;
+// The program settings dialog through the installed hooks; false while none are installed.
+bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency = QString());

@@ -5,7 +5,9 @@
 #include "group/GroupUtils.h"
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportCompanies.h"
+#include "group/VnRoot.h"
 #include "shell/InfoMonitor.h"
+#include "shell/PropertyForm.h"
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
@@ -33,6 +35,11 @@ public:
             app->PostCommandId(command);
     }
     void QueueAction(const QString& actionName) override { VnResourceDataModule().QueueAction(actionName); }
+    bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency) override
+    {
+        ShowProgramSettings(dynamic_cast<TVnRoot*>(root), page, currency);
+        return true;
+    }
 };
 
 TVnShellHooksOfModule g_shellHooks;
@@ -78,6 +85,11 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
+    // The settings of the current group document, from the first page.
+    module.SetExecuteHandler(QStringLiteral("ShowSettingsActionExecute"), [](TVnAction&) {
+        TProtoRoot* current = CurrentVnApp() ? CurrentVnApp()->CurrentRoot() : nullptr;
+        ShowProgramSettings(dynamic_cast<TVnRoot*>(current), TPropertyForm::kGeneralPage);
+    });
     WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);

@@ -21,6 +21,15 @@ public:
     // Fills the group's parent company from the register's client; false when nothing was filled.
     virtual bool ImportClient(TVnRoot& /*root*/, const QString& /*clientId*/) { return false; }
     virtual void NotifyDocumentOpened(const QString& /*clientId*/, const QString& /*path*/) {}
+    // The bureau server is used, and the program is connected to it.
+    virtual bool BureauUsed() { return false; }
+    virtual bool BureauConnected() { return false; }
+    // The register's connection mode: 0 off, 1 network, 2 local. The connection takes a mode or
+    // refuses it (false); the stored mode is the register's setting, which the connection starts in.
+    virtual int ConnectionMode() { return 0; }
+    virtual bool SetConnectionMode(int mode) { return mode == 0; }
+    virtual int StoredConnectionMode() { return 0; }
+    virtual void StoreConnectionMode(int /*mode*/) {}
 
     // ---- acquisition module ----
     // A K3 group just opened: its balance layout's rows are rebuilt and the company list's K3 state
@@ -31,6 +40,8 @@ public:
     virtual void SetWorkflowKind(TVnRoot& /*root*/, int /*kind*/) {}
     virtual void RefreshAcquisitionOverview(TVnRoot& /*root*/) {}
     virtual bool AcquisitionInUse(TVnRoot& /*root*/) { return false; }
+    // Switches the group's acquisition module on or off.
+    virtual void SetAcquisitionModule(TVnRoot& /*root*/, bool /*on*/) {}
 
     // ---- group views the group library does not hold ----
     // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26

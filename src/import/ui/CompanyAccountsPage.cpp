@@ -6,7 +6,7 @@
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "group/SortedAccountList.h"
-#include "group/ui/CurrencyTranslationDialog.h"
+#include "group/VnShellHooks.h"
 #include "import/ui/AccountGridPrint.h"
 #include "import/ui/CompanyDataMessages.h"
 #include "import/ui/AccountSaldoModel.h"
@@ -219,14 +219,10 @@ void TShowCompanyDataForm::ExchangeTypeComboBoxChange()
 
 void TShowCompanyDataForm::SetCurrencyButtonClick()
 {
-    TCurrencyTranslationForm* table = m_root ? m_root->CurrencyTable() : nullptr;
-    if (!table)
+    if (!m_root || !m_root->CurrencyTable())
         return;
-    TCurrencyTranslationDialog dialog(*table, this);
-    dialog.InitDialog();
-    dialog.SelectCurrency(m_accounts->Currency());
-    if (dialog.exec() == QDialog::Accepted)
-        table->Assign(dialog.Table());
+    // The program settings on their currency page, the company's currency chosen.
+    ShowSettingsDialog(m_root, kSettingsCurrencyPage, m_accounts->Currency());
     m_model->Refresh();
     UpdateTotals();
 }

@@ -2,7 +2,7 @@
 
 #include "common/DialogTesting.h"
 #include "group/CompanyListHooks.h"
-#include "group/ui/CurrencyTranslationDialog.h"
+#include "group/VnShellHooks.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "reports/group/GroupPrintTree.h"
 
@@ -29,6 +29,23 @@ bool HasLine(const QString& text, const QString& pattern)
 {
     return QRegularExpression(pattern, QRegularExpression::MultilineOption).match(text).hasMatch();
 }
+
+// The shell's settings dialog as the company data dialog asks for it.
+class SettingsDialogRequests : public IVnShellHooks
+{
+public:
+    SettingsDialogRequests() { SetVnShellHooks(this); }
+    ~SettingsDialogRequests() override { SetVnShellHooks(nullptr); }
+    void QueueShowForm(const QString&, int) override {}
+    void ActivePageCommand(bool) override {}
+    void PostCommandId(int) override {}
+    bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency) override
+    {
+        requests << QStringLiteral("%1 %2 %3").arg(root != nullptr).arg(page).arg(currency);
+        return true;
+    }
+    QStringList requests;
+};
 
 // The numbers of the printout as pdftotext shows them: a plain blank between the thousands.
 QString Spaced(const QString& pattern)
@@ -143,15 +160,12 @@ private slots:
         QCOMPARE(grid->columnWidth(Column::kNameColumn), 450);
 
         group.Tv.answer = 6;
-        bool settingsOpened = false;
-        vntest::WhenModal<TCurrencyTranslationDialog>([&settingsOpened](TCurrencyTranslationDialog& settings) {
-            settingsOpened = true;
-            settings.reject();
-        });
+        SettingsDialogRequests settings;
         dialog.Form.ExchangeTypeComboBox->setCurrentText(u"SEK"_qs);
         dialog.Form.ExchangeTypeComboBoxChange();
         QCOMPARE(group.Asked(), (QList<int>{300, 228}));
-        QVERIFY(settingsOpened);
+        // The program settings on the currency page, SEK chosen.
+        QCOMPARE(settings.requests, QStringList{u"1 2 SEK"_qs});
         QVERIFY(dialog.Form.ForeignCompanyCheckBox->isChecked());
         QVERIFY(!grid->isColumnHidden(Column::kRateColumn));
         QVERIFY(!grid->isColumnHidden(Column::kTranslatedColumn));
