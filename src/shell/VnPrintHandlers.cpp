@@ -4,6 +4,7 @@
 #include "framework/ProtoWindowManager.h"
 #include "framework/legacy/ProtoPSReportDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "framework/ui/ProtoMonitor.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"

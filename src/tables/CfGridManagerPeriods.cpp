@@ -1,6 +1,7 @@
 #include "tables/CfGridManager.h"
 
 #include "group/Broadcast.h"
+#include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/ResultatAvsInd.h"
 #include "tables/GridManager.h"

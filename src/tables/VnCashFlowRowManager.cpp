@@ -4,6 +4,7 @@
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
+#include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/VnRowManager.h"
 #include "platform/Text8.h"

@@ -4,6 +4,7 @@
 #include "System/Base/ZolSettings.h"
 #include "group/LayoutFile.h"
 #include "group/VnRoot.h"
+#include "tables/CfGridManager.h"
 #include "tables/TablesLibrary.h"
 #include "tables/VnCashFlowRowManager.h"
 

@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "reports/PdfGenerator.h"
 #include "reports/PdfTestSupport.h"
+#include "reports/PrintTree.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ScriptedReport.h"
 #include "reports/group/PrintTreeToPdf.h"
