@@ -127,13 +127,8 @@ const vn::ClassInfo& TFieldCtrl::StaticClassInfo()
         c.Add(MakeProperty("ColorEnabled", PropKind::Integer, &T::ColorEnabled, &T::SetColorEnabled)).WithStored(never);
         c.Add(MakeProperty("ColorDisabled", PropKind::Integer, &T::ColorDisabled, &T::SetColorDisabled)).WithStored(never);
         c.Add(MakeProperty("SRUCode", PropKind::String, &T::SRUCode, &T::SetSRUCode));
-        c.Add(MakeProperty("FSHHint", PropKind::String, &T::FSHHint, &T::SetFSHHint));
-        c.Add(MakeProperty("LongIdent", PropKind::String, &T::LongIdent, &T::SetLongIdent));
-        c.Add(MakeProperty("Template", PropKind::String, &T::Template, &T::SetTemplate));
-        c.Add(MakeProperty("AltinnPath", PropKind::String, &T::AltinnPath, &T::SetAltinnPath));
-        c.Add(MakeProperty("QQField", PropKind::Boolean, &T::QQField, &T::SetQQField));
-        c.Add(MakeProperty("Lift", PropKind::Boolean, &T::Lift, &T::SetLift));
-        c.Add(MakeProperty("QExport", PropKind::Boolean, &T::QExport, &T::SetQExport));
+        AddHintProperty<T>(c);
+        AddExportProperties<T>(c);
         c.Add(MakeProperty("Text", PropKind::String, &T::Text, &T::SetTextValue));
         return c;
     }();

@@ -4,6 +4,7 @@
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/PageControlData.h"
 #include "Engines/DuzoModelManager/ui/ControlLink.h"
+#include "Engines/DuzoModelManager/ui/FieldExportProperties.h"
 #include "Engines/DuzoModelManager/ui/FlyWeightClients.h"
 #include "Engines/DuzoModelManager/ui/ParentFieldCtrl.h"
 
@@ -18,7 +19,10 @@ enum TFieldCaptionAlignment : int { taLeftCaption = 0, taRightCaption, taCenterC
 // The edit field of a form page: one engine value shown by its kind, with an optional caption.
 // It draws itself; while it is the current field the page's shared editor covers it, and the text
 // edited there is stored into the engine when the field is left.
-class TFieldCtrl : public TParentFieldCtrl, public IDuzoControl, public IFlyWeightField
+class TFieldCtrl : public TParentFieldCtrl,
+                   public IDuzoControl,
+                   public IFlyWeightField,
+                   public TFieldExportProperties
 {
     Q_OBJECT
     VN_REFLECTABLE
@@ -108,20 +112,6 @@ public:
     void SetColorDisabled(int v) { m_colorDisabled = TColor(v); }
     QString SRUCode() const { return m_sruCode; }
     void SetSRUCode(const QString& v) { m_sruCode = v; }
-    QString FSHHint() const { return m_fshHint; }
-    void SetFSHHint(const QString& v) { m_fshHint = v; }
-    QString LongIdent() const { return m_longIdent; }
-    void SetLongIdent(const QString& v) { m_longIdent = v; }
-    QString Template() const { return m_template; }
-    void SetTemplate(const QString& v) { m_template = v; }
-    QString AltinnPath() const { return m_altinnPath; }
-    void SetAltinnPath(const QString& v) { m_altinnPath = v; }
-    bool QQField() const { return m_qqField; }
-    void SetQQField(bool v) { m_qqField = v; }
-    bool Lift() const { return m_lift; }
-    void SetLift(bool v) { m_lift = v; }
-    bool QExport() const { return m_qExport; }
-    void SetQExport(bool v) { m_qExport = v; }
     QString Text() const { return m_text; }
     void SetTextValue(const QString& v);
 
@@ -265,13 +255,6 @@ private:
     TColor m_colorEnabled;
     TColor m_colorDisabled;
     QString m_sruCode;
-    QString m_fshHint;
-    QString m_longIdent;
-    QString m_template;
-    QString m_altinnPath;
-    bool m_qqField = false;
-    bool m_lift = false;
-    bool m_qExport = false;
     QString m_text;
     int m_boxSizeX = 0;
     int m_boxSizeY = 0;

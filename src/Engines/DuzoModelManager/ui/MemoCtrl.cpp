@@ -39,13 +39,8 @@ const vn::ClassInfo& TMemoCtrl::StaticClassInfo()
         c.Add(MakeProperty("LineSpacing", PropKind::Integer, &T::LineSpacing, &T::SetLineSpacing)).WithDefault(0);
         c.Add(MakeProperty("EnterOrder", PropKind::Int64, &T::EnterOrder, &T::SetEnterOrder));
         c.Add(MakeProperty("TabStop", PropKind::Boolean, &T::TabStop, &T::SetTabStop)).WithDefault(1);
-        c.Add(MakeProperty("FSHHint", PropKind::String, &T::FSHHint, &T::SetFSHHint));
-        c.Add(MakeProperty("LongIdent", PropKind::String, &T::LongIdent, &T::SetLongIdent));
-        c.Add(MakeProperty("Template", PropKind::String, &T::Template, &T::SetTemplate));
-        c.Add(MakeProperty("AltinnPath", PropKind::String, &T::AltinnPath, &T::SetAltinnPath));
-        c.Add(MakeProperty("QQField", PropKind::Boolean, &T::QQField, &T::SetQQField));
-        c.Add(MakeProperty("Lift", PropKind::Boolean, &T::Lift, &T::SetLift));
-        c.Add(MakeProperty("QExport", PropKind::Boolean, &T::QExport, &T::SetQExport));
+        AddHintProperty<T>(c);
+        AddExportProperties<T>(c);
         return c;
     }();
     return info;

@@ -4,6 +4,7 @@
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/PageControlData.h"
 #include "Engines/DuzoModelManager/ui/ControlLink.h"
+#include "Engines/DuzoModelManager/ui/FieldExportProperties.h"
 #include "Engines/DuzoModelManager/ui/PageControl.h"
 
 class QPlainTextEdit;
@@ -11,7 +12,7 @@ class QPlainTextEdit;
 // The multi-line text field of a form page, bound to one engine string. Unlike the edit field it
 // edits its text itself, in a plain-text editor whose flat frame it paints in the colours of the
 // page style; the text is stored when the field is left.
-class TMemoCtrl : public TPageControl, public IDuzoControl
+class TMemoCtrl : public TPageControl, public IDuzoControl, public TFieldExportProperties
 {
     Q_OBJECT
     VN_REFLECTABLE
@@ -44,20 +45,6 @@ public:
     void SetEnterOrder(qint64 v) { m_enterOrder = quint32(v); }
     bool TabStop() const { return m_tabStop; }
     void SetTabStop(bool v) { m_tabStop = v; }
-    QString FSHHint() const { return m_fshHint; }
-    void SetFSHHint(const QString& v) { m_fshHint = v; }
-    QString LongIdent() const { return m_longIdent; }
-    void SetLongIdent(const QString& v) { m_longIdent = v; }
-    QString Template() const { return m_template; }
-    void SetTemplate(const QString& v) { m_template = v; }
-    QString AltinnPath() const { return m_altinnPath; }
-    void SetAltinnPath(const QString& v) { m_altinnPath = v; }
-    bool QQField() const { return m_qqField; }
-    void SetQQField(bool v) { m_qqField = v; }
-    bool Lift() const { return m_lift; }
-    void SetLift(bool v) { m_lift = v; }
-    bool QExport() const { return m_qExport; }
-    void SetQExport(bool v) { m_qExport = v; }
     const TSRUCtrl& SRU() const { return m_sru; }
 
     QString Text() const;
@@ -111,13 +98,6 @@ private:
     int m_lineSpacing = 0;
     quint32 m_enterOrder = 0;
     bool m_tabStop = true;
-    QString m_fshHint;
-    QString m_longIdent;
-    QString m_template;
-    QString m_altinnPath;
-    bool m_qqField = false;
-    bool m_lift = false;
-    bool m_qExport = false;
     TSRUCtrl m_sru;
 
     QPlainTextEdit* m_edit = nullptr;

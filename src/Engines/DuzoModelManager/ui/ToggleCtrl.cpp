@@ -58,15 +58,10 @@ const vn::ClassInfo& TToggleCtrl::StaticClassInfo()
         c.Add(MakeProperty("ColorEnabled", PropKind::Integer, &T::ColorEnabled, &T::SetColorEnabled));
         c.Add(MakeProperty("ColorDisabled", PropKind::Integer, &T::ColorDisabled, &T::SetColorDisabled));
         c.Add(MakeProperty("SRUCode", PropKind::String, &T::SRUCode, &T::SetSRUCode));
-        c.Add(MakeProperty("FSHHint", PropKind::String, &T::FSHHint, &T::SetFSHHint));
+        AddHintProperty<T>(c);
         c.Add(MakeProperty("WinRunnerFieldName", PropKind::String, &T::WinRunnerFieldName, &T::SetWinRunnerFieldName))
             .WithStored(never);
-        c.Add(MakeProperty("LongIdent", PropKind::String, &T::LongIdent, &T::SetLongIdent));
-        c.Add(MakeProperty("Template", PropKind::String, &T::Template, &T::SetTemplate));
-        c.Add(MakeProperty("AltinnPath", PropKind::String, &T::AltinnPath, &T::SetAltinnPath));
-        c.Add(MakeProperty("QQField", PropKind::Boolean, &T::QQField, &T::SetQQField));
-        c.Add(MakeProperty("Lift", PropKind::Boolean, &T::Lift, &T::SetLift));
-        c.Add(MakeProperty("QExport", PropKind::Boolean, &T::QExport, &T::SetQExport));
+        AddExportProperties<T>(c);
         return c;
     }();
     return info;

@@ -4,6 +4,7 @@
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/PageControlData.h"
 #include "Engines/DuzoModelManager/ui/ControlLink.h"
+#include "Engines/DuzoModelManager/ui/FieldExportProperties.h"
 #include "Engines/DuzoModelManager/ui/FlyWeightClients.h"
 #include "Engines/DuzoModelManager/ui/ParentFieldCtrl.h"
 
@@ -12,7 +13,10 @@ enum TCheckBoxState : int { cbUnchecked = 0, cbChecked, cbGrayed };
 // The check-box field of a form page: a mark bound to one Boolean engine value, with an optional
 // caption. It draws itself; while it is the current field the page's toggle editor carries the
 // keyboard focus for it.
-class TToggleCtrl : public TParentFieldCtrl, public IDuzoControl, public IFlyWeightToggle
+class TToggleCtrl : public TParentFieldCtrl,
+                    public IDuzoControl,
+                    public IFlyWeightToggle,
+                    public TFieldExportProperties
 {
     Q_OBJECT
     VN_REFLECTABLE
@@ -61,22 +65,8 @@ public:
     void SetColorDisabled(int v) { m_colorDisabled = TColor(v); }
     QString SRUCode() const { return m_sruCode; }
     void SetSRUCode(const QString& v) { m_sruCode = v; }
-    QString FSHHint() const { return m_fshHint; }
-    void SetFSHHint(const QString& v) { m_fshHint = v; }
     QString WinRunnerFieldName() const { return FieldName(); }
     void SetWinRunnerFieldName(const QString&) {}
-    QString LongIdent() const { return m_longIdent; }
-    void SetLongIdent(const QString& v) { m_longIdent = v; }
-    QString Template() const { return m_template; }
-    void SetTemplate(const QString& v) { m_template = v; }
-    QString AltinnPath() const { return m_altinnPath; }
-    void SetAltinnPath(const QString& v) { m_altinnPath = v; }
-    bool QQField() const { return m_qqField; }
-    void SetQQField(bool v) { m_qqField = v; }
-    bool Lift() const { return m_lift; }
-    void SetLift(bool v) { m_lift = v; }
-    bool QExport() const { return m_qExport; }
-    void SetQExport(bool v) { m_qExport = v; }
     const TSRUCtrl& SRU() const { return m_sru; }
     QSize MarkSize() const { return m_markSize; }
     TColor Color() const { return m_color; }
@@ -152,13 +142,6 @@ private:
     TColor m_colorEnabled;
     TColor m_colorDisabled;
     QString m_sruCode;
-    QString m_fshHint;
-    QString m_longIdent;
-    QString m_template;
-    QString m_altinnPath;
-    bool m_qqField = false;
-    bool m_lift = false;
-    bool m_qExport = false;
     TSRUCtrl m_sru;
 
     TControlLink m_link;
