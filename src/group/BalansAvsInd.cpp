@@ -615,29 +615,29 @@ void TBalansAvsInd::ConnectK3FixedAccount()
 
 void TBalansAvsInd::RecordPosNeg(TBalansBolagRad& row)
 {
-    RecordPosNeg(dynamic_cast<TVnAccountRow*>(row.GetParentRow()), row.CompanyId(), row.Caption(), row.GetUB(),
+    auto* account = dynamic_cast<TVnAccountRow*>(row.GetParentRow());
+    RecordPosNeg(account, account ? account->Kinds() : TIntervalKinds(0), row.CompanyId(), row.Caption(), row.GetUB(),
                  row.GetIB());
 }
 
-void TBalansAvsInd::CompanyAmountChanged(TVnAccountRow& account, int record)
+void TBalansAvsInd::CompanyAmountSet(TVnAccountRow& account, const TCompanyAmountChange& change)
 {
-    TVnRowManager::CompanyAmountChanged(account, record);
+    TVnRowManager::CompanyAmountSet(account, change);
     if (IsLoading())
         return;
     // As the company row's Changed: its shown amounts (IB 0).
-    const TCompanyAmount& amount = account.CompanyRecords()[size_t(record)];
-    const double ub = CompanyAmountsReversed(account) ? -amount.Ub : amount.Ub;
-    RecordPosNeg(&account, PlacedCompanyId(amount.Company), account.RecordCaption(record), ub, 0.0);
+    const double ub = CompanyAmountsReversed(account) ? -change.Ub : change.Ub;
+    RecordPosNeg(&account, change.Kinds, PlacedCompanyId(change.Company), *change.Caption, ub, 0.0);
 }
 
-void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, const QString& companyId, const QString& caption, double u,
-                                 double i)
+void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, const QString& companyId,
+                                 const QString& caption, double u, double i)
 {
     TVnRMPosNegList* list = PosNeg();
     const TRMRow* grandparent = account ? account->GetParentRow() : nullptr;
     if (!list || !grandparent || grandparent->RowTypeIndex() >= brtEK)
         return;
-    const int flags = account->Kinds();
+    const int flags = kinds;
     const bool assetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
     const auto offer = [&](bool positive, bool closing, double amount) {
         TVnRMPosNeg entry = TVnRMPosNeg::Make(account->AccountNo(), positive, closing);

@@ -142,10 +142,12 @@ class TBalansAvsInd : public TVnRowManager
     // Offers a company row's amounts to the positive/negative list.
     void RecordPosNeg(TBalansBolagRad& row);
     // An entry of the positive/negative list for a company's amounts (shown: U closing, I
-    // opening) under an account row.
-    void RecordPosNeg(TVnAccountRow* account, const QString& companyId, const QString& caption, double u, double i);
+    // opening) under an account row whose kinds are Kinds.
+    void RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, const QString& companyId, const QString& caption,
+                      double u, double i);
     bool CompanyAmountsReversed(const TVnAccountRow& account) const override;
-    void CompanyAmountChanged(TVnAccountRow& account, int record) override;
+    void CompanyAmountSet(TVnAccountRow& account, const TCompanyAmountChange& change) override;
+    bool WatchesCompanyAmounts() const override { return PosNeg() != nullptr; }
     // K3 groups: the fixed pseudo-account 22 on its fixed row, in both interval sets.
     void ConnectK3FixedAccount();
 

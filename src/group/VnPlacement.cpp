@@ -6,6 +6,7 @@
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "group/PlacementRules.h"
 #include "group/SortedAccountList.h"
 
 #include <QHash>
@@ -14,12 +15,6 @@
 #include <cmath>
 
 namespace {
-
-// Balances below this (in kronor) make no company row. The shown scale plays no part: a
-// thousand balances of 5 are 5,000 whatever unit the layout is shown in.
-constexpr double kNegligible = 0.01;
-// A company row whose amount has dropped below this is removed.
-constexpr double kEmptyRow = 0.00000001;
 
 quint8 IntervalSetOf(const TJuridicalPerson& company)
 {
@@ -57,30 +52,11 @@ void InBracket(TVnRowManager& layout, F&& work)
     layout.EndUpdate();
 }
 
-// Accounts lie scattered on the heap, each with its name elsewhere again: the accounts a few
-// places ahead of Index (placement runs from the last) are fetched while this one is placed, and
-// the name of the one just before it, whose row takes the name.
-void PrefetchAccount(const TSortedAccountList& list, int index)
-{
-    constexpr int kAhead = 4;
-    if (index >= kAhead) {
-        if (const TAccountClass* ahead = list.Items(index - kAhead)) {
-            // An account spans two cache lines where it does not start on one.
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
-        }
-    }
-    if (index >= kAhead / 2) {
-        if (const TAccountClass* next = list.Items(index - kAhead / 2))
-            __builtin_prefetch(next->Name.constData());
-    }
-}
-
 } // namespace
 
 bool TVnRowManager::IsNegligible(double amount)
 {
-    return std::fabs(amount) < kNegligible;
+    return std::fabs(amount) < placement::kNegligible;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -202,7 +178,13 @@ void TVnRowManager::DeleteEmptyAccountRow(TVnAccountRow* accountRow)
     }
 }
 
-void TVnRowManager::CompanyAmountChanged(TVnAccountRow&, int)
+void TVnRowManager::CompanyAmountChanged(TVnAccountRow& account, int record)
+{
+    const TCompanyAmount& amount = account.m_store.Items[size_t(record)];
+    CompanyAmountSet(account, {account.Kinds(), amount.Company, &account.m_store.Captions[amount.Caption], amount.Ub});
+}
+
+void TVnRowManager::CompanyAmountSet(TVnAccountRow&, const TCompanyAmountChange&)
 {
     RowChanged();
 }
@@ -376,50 +358,12 @@ void TVnRowManager::PlaceOne(const TAccountClass& account, const PlacingCompany&
 void TVnRowManager::PlaceFoundRows(const TRMRowFromAccountNo& found, const TAccountClass& account,
                                    const PlacingCompany& company, double amount)
 {
-    const auto& rows = found.Rows;
-    auto take = [&](int kind, bool merge) { TakeAccount(rows[size_t(kind)], kind, merge, account, company, amount); };
-    if (rows[ikNone]) {
-        take(ikNone, false);
-        return;
-    }
-    if (rows[ikPlus])
-        take(ikPlus, false);
-    else if (rows[ikPlusUB])
-        take(ikPlusUB, false);
-    else if (amount > 0 && !IsNegligible(amount))
-        RecordNotConnected(account, company, ikPlusUB, amount);
-
-    if (rows[ikMinus])
-        take(ikMinus, rows[ikMinus] == rows[ikPlusUB] || rows[ikMinus] == rows[ikPlusIB]);
-    else if (rows[ikMinusUB])
-        take(ikMinusUB, rows[ikMinusUB] == rows[ikPlus] || rows[ikMinusUB] == rows[ikPlusUB]);
-    else if (amount < 0 && !IsNegligible(amount))
-        RecordNotConnected(account, company, ikMinusUB, amount);
+    placement::ForEachTakingRow(
+        found, amount,
+        [&](int kind, bool merge) { TakeAccount(found.Rows[size_t(kind)], kind, merge, account, company, amount); },
+        [&](int kind) { RecordNotConnected(account, company, kind, amount); });
 }
 
-namespace {
-
-// A company row's amount after a row takes the account with Kind (its amount before: Ub).
-double TakenAmount(double ub, int kind, bool merge, double amount)
-{
-    if (kind == ikNone)
-        return amount;
-    if ((kind == ikPlus || kind == ikPlusUB) && !(merge && amount <= 0))
-        return std::max(0.0, amount);
-    if ((kind == ikMinus || kind == ikMinusUB) && !(merge && amount >= 0))
-        return std::min(0.0, amount);
-    return ub;
-}
-
-// Sets the caption unless the row has that text already (most accounts of a group are named
-// alike, and the copy costs more than the look).
-void SetCaptionOnce(TRMRow& row, const QString& caption)
-{
-    if (!SameText(row.Caption(), caption))
-        row.SetCaption(caption);
-}
-
-} // namespace
 
 void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccountClass& account,
                                 const PlacingCompany& company, double amount)
@@ -428,8 +372,7 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     TVnAccountRow* accountRow = FindAccountRow(row, account.Number, company.Set, account.AccountClass, &first);
     if (accountRow && UpdateCompanyAmount(*accountRow, kind, merge, account, company, amount))
         return;
-    const bool positiveKind = kind % 2 == 1;
-    if (IsNegligible(amount) || (kind != ikNone && (positiveKind ? amount <= 0 : amount >= 0)))
+    if (placement::MakesNoRecord(kind, amount))
         return;
     // The first account row of the key, whatever its class (mostly the one just found).
     if (!accountRow || !first)
@@ -444,9 +387,9 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
     accountRow->SetKinds(TIntervalKinds(accountRow->Kinds() | IntervalKindBit(kind)));
     // Not through a conditional expression: that would copy the name (two atomic count changes).
     if (account.Number == 0)
-        SetCaptionOnce(*accountRow, GroupMessageText(297));
+        placement::SetCaptionOnce(*accountRow, GroupMessageText(297));
     else
-        SetCaptionOnce(*accountRow, account.Name);
+        placement::SetCaptionOnce(*accountRow, account.Name);
     if (accountRow->HoldsCompanyRecords()) {
         // Shown as a company row made by CreateCompanyRow and added under the account row would be.
         const bool visible = m_showLevelState == slsEverything && accountRow->Visible();
@@ -472,18 +415,13 @@ void TVnRowManager::TakeAccount(TRMRow* row, int kind, bool merge, const TAccoun
 bool TVnRowManager::UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, bool merge, const TAccountClass& account,
                                         const PlacingCompany& company, double amount)
 {
-    const auto newKinds = [&] {
-        return merge ? TIntervalKinds(accountRow.Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind);
-    };
     if (accountRow.HoldsCompanyRecords()) {
         const int found = accountRow.FindRecord(company.Slot, company.Index);
         if (found < 0)
             return false;
-        accountRow.SetKinds(newKinds());
-        TCompanyAmount& record = accountRow.m_records[size_t(found)];
-        record.Ub = TakenAmount(record.Ub, kind, merge, amount);
+        placement::TakeIntoRecord(accountRow.m_store.Items[size_t(found)], accountRow.m_kinds, kind, merge, amount);
         CompanyAmountChanged(accountRow, found);
-        if (std::fabs(accountRow.m_records[size_t(found)].Ub) < kEmptyRow) {
+        if (std::fabs(accountRow.m_store.Items[size_t(found)].Ub) < placement::kEmptyRow) {
             const bool lastRow = accountRow.ChildCount() == 1;
             accountRow.RemoveRecord(found);
             DeleteEmptyAccountRow(&accountRow);
@@ -494,10 +432,10 @@ bool TVnRowManager::UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, boo
         TVnBolagRad* companyRow = accountRow.CompanyRowOf(company.Company->CompanyId(), company.Index);
         if (!companyRow)
             return false;
-        accountRow.SetKinds(newKinds());
+        accountRow.SetKinds(merge ? TIntervalKinds(accountRow.Kinds() | IntervalKindBit(kind)) : IntervalKindBit(kind));
         // The stored amount: a concrete layout may show it with its sign reversed.
-        companyRow->SetUB(TakenAmount(companyRow->TRMRow::GetUB(), kind, merge, amount));
-        if (std::fabs(companyRow->GetUB()) < kEmptyRow) {
+        companyRow->SetUB(placement::TakenAmount(companyRow->TRMRow::GetUB(), kind, merge, amount));
+        if (std::fabs(companyRow->GetUB()) < placement::kEmptyRow) {
             const bool lastRow = accountRow.ChildCount() == 1;
             DeleteCompanyRow(&accountRow, companyRow);
             if (lastRow)
@@ -505,12 +443,23 @@ bool TVnRowManager::UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, boo
         }
     }
     if (accountRow.ChildCount() == 1)
-        SetCaptionOnce(accountRow, account.Name);
+        placement::SetCaptionOnce(accountRow, account.Name);
     return true;
 }
 
 void TVnRowManager::RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind,
                                        double amount)
+{
+    TVnRMNotConnectedList::TPendingAdd add = NotConnectedEntry(account, company, kind, amount);
+    if (m_batch)
+        m_batch->Pending.push_back(std::move(add));
+    else
+        m_notConnected->Add(add.Entry, add.Kinds, add.IB, add.UB);
+}
+
+TVnRMNotConnectedList::TPendingAdd TVnRowManager::NotConnectedEntry(const TAccountClass& account,
+                                                                   const PlacingCompany& company, int kind,
+                                                                   double amount)
 {
     TVnRMNotConnectedList::TPendingAdd add;
     add.Entry.AccountNo = account.Number;
@@ -521,10 +470,7 @@ void TVnRowManager::RecordNotConnected(const TAccountClass& account, const Placi
     add.Entry.AccountClass = account.AccountClass;
     add.Kinds = IntervalKindBit(kind);
     add.UB = amount;
-    if (m_batch)
-        m_batch->Pending.push_back(std::move(add));
-    else
-        m_notConnected->Add(add.Entry, add.Kinds, add.IB, add.UB);
+    return add;
 }
 
 void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
@@ -538,7 +484,7 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
             const PlacingCompany placing = PrepareCompany(*company, -1, true);
             m_translationFailed = false;
             for (int i = list.Count() - 1; i >= 0; --i) {
-                PrefetchAccount(list, i);
+                placement::PrefetchAccount(list, i);
                 if (const TAccountClass* account = list.Items(i))
                     PlaceOne(*account, placing);
             }
@@ -567,11 +513,17 @@ void TVnRowManager::PlaceAllCompanies()
         TJuridicalPerson* parent = m_root->ParentCompany();
         QStringList placed;
         if (parent) {
+            const bool outermost = !m_batch;
             InPlacement([&] {
-                PlaceCompany(parent);
+                // Into an empty placement the whole group goes at once, as one company after
+                // another would put it.
+                const bool inBulk = outermost && PlaceAllInBulk(parent);
+                if (!inBulk)
+                    PlaceCompany(parent);
                 placed << parent->CompanyId();
                 for (TJuridicalPerson* company : m_root->OwnedCompanies()) {
-                    PlaceCompany(company);
+                    if (!inBulk)
+                        PlaceCompany(company);
                     if (company)
                         placed << company->CompanyId();
                 }

@@ -292,7 +292,7 @@ TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     const auto* company = dynamic_cast<TVnBolagRad*>(row.get());
     if ((mode != 2 && mode != 3) || !company)
         return nullptr;
-    m_maxCompanyIndex = std::max(m_maxCompanyIndex, company->CompanyIndex());
+    m_store.MaxIndex = std::max(m_store.MaxIndex, company->CompanyIndex());
     return TVnRMRow::InsertRow(std::move(row), mode);
 }
 
@@ -302,8 +302,8 @@ void TVnAccountRow::AddCompanyRow(std::unique_ptr<TVnBolagRad> row)
     // find that out, row by row.
     // Companies are placed in index order: a row usually goes last, which the bound tells
     // without a look at the last row.
-    const bool inOrder = row->CompanyIndex() >= m_maxCompanyIndex;
-    m_maxCompanyIndex = std::max(m_maxCompanyIndex, row->CompanyIndex());
+    const bool inOrder = row->CompanyIndex() >= m_store.MaxIndex;
+    m_store.MaxIndex = std::max(m_store.MaxIndex, row->CompanyIndex());
     AppendLeafChild(std::move(row), inOrder);
 }
 
@@ -316,9 +316,9 @@ TVnAccountRow::~TVnAccountRow()
             layout->AccountRowRemoved(this);
     }
     // The company rows are counted out of the layout together, not each on its own way out.
-    if (!m_records.empty()) {
-        CountChildrenInLayout(-int(m_records.size()), -CompactVisibleCount());
-        m_records.clear();
+    if (!m_store.Items.empty()) {
+        CountChildrenInLayout(-int(m_store.Items.size()), -CompactVisibleCount());
+        m_store.Items.clear();
         SyncCompactCount();
     }
     FreeLeafChildren();
@@ -327,7 +327,7 @@ TVnAccountRow::~TVnAccountRow()
 int TVnAccountRow::CompactVisibleCount() const
 {
     int count = 0;
-    for (const TCompanyAmount& record : m_records)
+    for (const TCompanyAmount& record : m_store.Items)
         count += record.Visible ? 1 : 0;
     return count;
 }
@@ -336,13 +336,13 @@ void TVnAccountRow::SetCompactChildrenVisible(bool value)
 {
     TVnRowManager* layout = VnLayout();
     int changed = 0;
-    for (TCompanyAmount& record : m_records) {
+    for (TCompanyAmount& record : m_store.Items) {
         changed += bool(record.Visible) != value ? 1 : 0;
         record.Visible = value ? 1 : 0;
     }
     CountChildrenInLayout(0, value ? changed : -changed);
     // Each row would have reported its own change.
-    for (size_t i = 0; layout && i < m_records.size(); ++i)
+    for (size_t i = 0; layout && i < m_store.Items.size(); ++i)
         layout->NotifyChanged();
 }
 
@@ -350,7 +350,7 @@ void TVnAccountRow::MakeCompactChildrenReal()
 {
     TVnRowManager* layout = VnLayout();
     std::vector<TCompanyAmount> records;
-    records.swap(m_records);
+    records.swap(m_store.Items);
     SyncCompactCount();
     for (const TCompanyAmount& record : records) {
         std::unique_ptr<TVnBolagRad> row = layout->CreateCompanyRow();
@@ -358,43 +358,44 @@ void TVnAccountRow::MakeCompactChildrenReal()
         row->m_companyId = layout->PlacedCompanyId(record.Company);
         row->m_companyIndex = record.CompanyIndex;
         row->m_companyName = layout->PlacedCompanyName(record.Company);
-        row->SetCaption(m_captions[record.Caption]);
+        row->SetCaption(m_store.Captions[record.Caption]);
         row->InitAmounts(0, record.Ub);
         AdoptMadeChild(std::move(row));
     }
-    m_captions.clear();
+    m_store.Captions.clear();
 }
 
-int TVnAccountRow::FindRecord(quint32 company, int companyIndex) const
+int TCompanyRecords::Find(quint32 company, int companyIndex) const
 {
-    // Sorted by company index; a company's records carry its index. The bound kept in the row
-    // answers for the company being placed, whose index is above all, without a look at them.
-    if (m_records.empty() || companyIndex > m_maxCompanyIndex || m_records.back().CompanyIndex < companyIndex)
+    // Sorted by company index; a company's records carry its index. The bound answers for the
+    // company being placed, whose index is above all, without a look at them.
+    if (Items.empty() || companyIndex > MaxIndex || Items.back().CompanyIndex < companyIndex)
         return -1;
-    auto it = std::lower_bound(m_records.begin(), m_records.end(), companyIndex,
+    auto it = std::lower_bound(Items.begin(), Items.end(), companyIndex,
                                [](const TCompanyAmount& r, int index) { return r.CompanyIndex < index; });
-    for (; it != m_records.end() && it->CompanyIndex == companyIndex; ++it) {
+    for (; it != Items.end() && it->CompanyIndex == companyIndex; ++it) {
         if (it->Company == company)
-            return int(it - m_records.begin());
+            return int(it - Items.begin());
     }
     return -1;
 }
 
-int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible)
+quint32 TCompanyRecords::CaptionIndexOf(const std::vector<QString>& captions, const QString& caption)
 {
-    // Companies of a group mostly name an account alike: a caption is kept once per account row
-    // when it equals one of the last few kept.
-    quint32 captionIndex = quint32(m_captions.size());
-    for (size_t i = m_captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
-        if (SameText(m_captions[i - 1], caption)) {
-            captionIndex = quint32(i - 1);
-            break;
-        }
+    for (size_t i = captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
+        if (SameText(captions[i - 1], caption))
+            return quint32(i - 1);
     }
+    return quint32(captions.size());
+}
+
+int TCompanyRecords::Add(quint32 company, int companyIndex, const QString& caption, double ub, bool visible)
+{
+    const quint32 captionIndex = CaptionIndexOf(Captions, caption);
     if (company > TCompanyAmount::kMaxCompany || captionIndex > TCompanyAmount::kMaxCaption)
         return -1;
-    if (captionIndex == m_captions.size())
-        m_captions.push_back(caption);
+    if (captionIndex == Captions.size())
+        Captions.push_back(caption);
     // Made whole before it is stored: the end of the records has mostly left the cache since the
     // row's last record, and setting the bit fields in place would read that line back first.
     TCompanyAmount record;
@@ -404,32 +405,40 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
     record.Caption = quint16(captionIndex);
     record.Visible = visible ? 1 : 0;
     // Grown by half, not doubled: a placement leaves most account rows as they grew.
-    if (m_records.size() == m_records.capacity())
-        m_records.reserve(m_records.size() + m_records.size() / 2 + 2);
+    if (Items.size() == Items.capacity())
+        Items.reserve(Items.size() + Items.size() / 2 + 2);
     // After every record of a lower or equal index, as a sorted insert of rows would place it.
-    size_t place = m_records.size();
-    // The bound kept in the row answers for the company being placed without a look at the last
-    // record, which has mostly left the cache since that company's turn.
-    if (companyIndex >= m_maxCompanyIndex || m_records.empty() || m_records.back().CompanyIndex <= companyIndex) {
-        std::memcpy(&m_records.emplace_back(), &record, sizeof record);
+    size_t place = Items.size();
+    // The bound answers for the company being placed without a look at the last record, which
+    // has mostly left the cache since that company's turn.
+    if (companyIndex >= MaxIndex || Items.empty() || Items.back().CompanyIndex <= companyIndex) {
+        std::memcpy(&Items.emplace_back(), &record, sizeof record);
     } else {
-        auto it = std::upper_bound(m_records.begin(), m_records.end(), companyIndex,
+        auto it = std::upper_bound(Items.begin(), Items.end(), companyIndex,
                                    [](int index, const TCompanyAmount& r) { return index < r.CompanyIndex; });
-        place = size_t(it - m_records.begin());
-        m_records.insert(it, record);
+        place = size_t(it - Items.begin());
+        Items.insert(it, record);
     }
-    m_maxCompanyIndex = std::max(m_maxCompanyIndex, companyIndex);
+    MaxIndex = std::max(MaxIndex, companyIndex);
+    return int(place);
+}
+
+int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible)
+{
+    const int place = m_store.Add(company, companyIndex, caption, ub, visible);
+    if (place < 0)
+        return place;
     SyncCompactCount();
     CountChildrenInLayout(1, visible ? 1 : 0);
     if (TVnRowManager* layout = VnLayout())
         layout->NotifyChanged();
-    return int(place);
+    return place;
 }
 
 void TVnAccountRow::RemoveRecord(int index)
 {
-    const bool visible = m_records[size_t(index)].Visible;
-    m_records.erase(m_records.begin() + index);
+    const bool visible = m_store.Items[size_t(index)].Visible;
+    m_store.Items.erase(m_store.Items.begin() + index);
     SyncCompactCount();
     CountChildrenInLayout(-1, visible ? -1 : 0);
     if (TVnRowManager* layout = VnLayout())
@@ -439,17 +448,17 @@ void TVnAccountRow::RemoveRecord(int index)
 void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
 {
     if (companyIndex < 0) {
-        const auto first = std::find_if(m_records.begin(), m_records.end(),
+        const auto first = std::find_if(m_store.Items.begin(), m_store.Items.end(),
                                         [company](const TCompanyAmount& r) { return r.Company == company; });
-        if (first == m_records.end())
+        if (first == m_store.Items.end())
             return;
         companyIndex = first->CompanyIndex;
     }
     // Only the records of that index can go: they stand together in index order.
     const auto byIndex = [](const TCompanyAmount& r, int index) { return r.CompanyIndex < index; };
-    const auto from = std::lower_bound(m_records.begin(), m_records.end(), companyIndex, byIndex);
+    const auto from = std::lower_bound(m_store.Items.begin(), m_store.Items.end(), companyIndex, byIndex);
     auto to = from;
-    while (to != m_records.end() && to->CompanyIndex == companyIndex)
+    while (to != m_store.Items.end() && to->CompanyIndex == companyIndex)
         ++to;
     int removed = 0;
     int visible = 0;
@@ -461,7 +470,7 @@ void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
     }
     if (removed > 0) {
         const auto ofCompany = [company](const TCompanyAmount& r) { return r.Company == company; };
-        m_records.erase(std::remove_if(from, to, ofCompany), to);
+        m_store.Items.erase(std::remove_if(from, to, ofCompany), to);
         SyncCompactCount();
         CountChildrenInLayout(-removed, -visible);
         // Each row would have reported its own removal.
@@ -503,7 +512,7 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
     int hi = ChildCount();
     // Companies are placed in index order: the new company usually comes after every row, which
     // the bound tells without a look at the rows.
-    if (hi == 0 || companyIndex > m_maxCompanyIndex || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
+    if (hi == 0 || companyIndex > m_store.MaxIndex || CompanyRow(hi - 1)->CompanyIndex() < companyIndex)
         return nullptr;
     while (lo < hi) {
         const int mid = (lo + hi) / 2;
@@ -524,11 +533,11 @@ TVnBolagRad* TVnAccountRow::CompanyRowOf(const QString& companyId, int companyIn
 
 void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
 {
-    if (!m_records.empty()) {
+    if (!m_store.Items.empty()) {
         // As for rows below: the first record of OldIndex takes NewIndex, the others between move.
-        auto moved = std::find_if(m_records.begin(), m_records.end(),
+        auto moved = std::find_if(m_store.Items.begin(), m_store.Items.end(),
                                   [oldIndex](const TCompanyAmount& r) { return r.CompanyIndex == oldIndex; });
-        for (auto it = m_records.begin(); it != m_records.end(); ++it) {
+        for (auto it = m_store.Items.begin(); it != m_store.Items.end(); ++it) {
             if (it == moved)
                 continue;
             const int index = it->CompanyIndex;
@@ -537,13 +546,13 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
             else if (oldIndex > newIndex && index >= newIndex && index < oldIndex)
                 it->CompanyIndex = index + 1;
         }
-        if (moved != m_records.end())
+        if (moved != m_store.Items.end())
             moved->CompanyIndex = newIndex;
-        m_maxCompanyIndex = std::max(m_maxCompanyIndex, newIndex);
+        m_store.MaxIndex = std::max(m_store.MaxIndex, newIndex);
         const auto byIndex = [](const TCompanyAmount& a, const TCompanyAmount& b) {
             return a.CompanyIndex < b.CompanyIndex;
         };
-        std::stable_sort(m_records.begin(), m_records.end(), byIndex);
+        std::stable_sort(m_store.Items.begin(), m_store.Items.end(), byIndex);
         return;
     }
     TVnBolagRad* moved = FindCompanyRow(oldIndex);
@@ -559,14 +568,14 @@ void TVnAccountRow::RenumberCompany(int oldIndex, int newIndex)
     }
     if (moved)
         moved->SetCompanyIndex(newIndex);
-    m_maxCompanyIndex = std::max(m_maxCompanyIndex, newIndex);
+    m_store.MaxIndex = std::max(m_store.MaxIndex, newIndex);
     SortChildren();
 }
 
 bool TVnAccountRow::ToggleChildren()
 {
-    if (!m_records.empty()) {
-        if (m_records.front().Visible)
+    if (!m_store.Items.empty()) {
+        if (m_store.Items.front().Visible)
             HideChildren();
         else
             ShowChildren();

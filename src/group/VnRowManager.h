@@ -231,6 +231,24 @@ struct TCompanyAmount
 };
 static_assert(sizeof(TCompanyAmount) == 16);
 
+// The company records of one account row, sorted by company index, with the captions they name.
+struct TCompanyRecords
+{
+    std::vector<TCompanyAmount> Items;
+    std::vector<QString> Captions;
+    // No company record or row under the account row has a larger company index (it may be lower).
+    qint32 MaxIndex = -1;
+
+    // The record of that placed company and index, or -1.
+    int Find(quint32 company, int companyIndex) const;
+    // The caption a new record of Caption takes: one of the last few kept when equal (companies
+    // of a group mostly name an account alike), or the next one.
+    static quint32 CaptionIndexOf(const std::vector<QString>& captions, const QString& caption);
+    // Answers the new record's place; -1 (nothing added) when the company or the caption does
+    // not fit a record (more than kMaxCompany companies, kMaxCaption captions).
+    int Add(quint32 company, int companyIndex, const QString& caption, double ub, bool visible);
+};
+
 // One company account placed on a row; its children are the company rows.
 class TVnAccountRow : public TVnRMRow
 {
@@ -281,8 +299,8 @@ class TVnAccountRow : public TVnRMRow
     void ForEachCompanyUB(F f) const;
     // Whether the company rows are held as records (placement's own form) rather than rows.
     bool HoldsCompanyRecords() const { return !HasRealChildren(); }
-    const std::vector<TCompanyAmount>& CompanyRecords() const { return m_records; }
-    const QString& RecordCaption(int record) const { return m_captions[m_records[size_t(record)].Caption]; }
+    const std::vector<TCompanyAmount>& CompanyRecords() const { return m_store.Items; }
+    const QString& RecordCaption(int record) const { return m_store.Captions[m_store.Items[size_t(record)].Caption]; }
 
 protected:
     void MakeCompactChildrenReal() override;
@@ -291,19 +309,16 @@ protected:
 
 private:
     friend class TVnRowManager;
-    // Records: the one of that placed company and index, or -1.
-    int FindRecord(quint32 company, int companyIndex) const;
-    // Answers the new record's place; -1 (nothing added) when the company or the caption does
-    // not fit a record (more than kMaxCompany companies, kMaxCaption captions).
+    int FindRecord(quint32 company, int companyIndex) const { return m_store.Find(company, companyIndex); }
+    // TCompanyRecords::Add, counted in the layout.
     int AddRecord(quint32 company, int companyIndex, const QString& caption, double ub, bool visible);
     void RemoveRecord(int index);
     // Removes the records of the placed company with CompanyIndex; an index of -1 becomes the
     // index of the company's first record.
     void RemoveRecordsOf(quint32 company, int& companyIndex);
-    void SyncCompactCount() { SetCompactChildCount(int(m_records.size())); }
+    void SyncCompactCount() { SetCompactChildCount(int(m_store.Items.size())); }
 
-    std::vector<TCompanyAmount> m_records;
-    std::vector<QString> m_captions;
+    TCompanyRecords m_store;
     qint32 m_accountNo = 0;
     quint8 m_accountClass = 0;
     TIntervalKinds m_kinds = 0;
@@ -311,8 +326,6 @@ private:
     double m_openingAdjustment = 0;
     quint8 m_intervalSet = 1;
     bool m_indexed = false;
-    // No company row under this row has a larger company index (it may be lower).
-    qint32 m_maxCompanyIndex = -1;
 };
 
 // One company's amount of an account: IB 0, UB the translated balance.
@@ -451,6 +464,11 @@ class TVnRowManager : public TRowManager
     void PlaceAccount(const TAccountClass* account, const TJuridicalPerson* company, int companyIndex);
     void PlaceCompany(const TJuridicalPerson* company);
     void PlaceAllCompanies();
+    // Places Parent and the owned companies into an empty placement at once, as PlaceCompany
+    // would one after another; false, with nothing changed, where that needs the general path (a
+    // placement already there, an account row emptied on the way, more companies or captions
+    // than records hold). PlaceAllCompanies tries it first.
+    bool PlaceAllInBulk(TJuridicalPerson* parent);
     void ClearPlacement();
     // Inside one update, the placement is cleared and every company placed again.
     void PlaceAllAgain();
@@ -473,7 +491,19 @@ class TVnRowManager : public TRowManager
     const QString& PlacedCompanyId(quint32 company) const { return m_placedCompanies[company].Id; }
     const QString& PlacedCompanyName(quint32 company) const { return m_placedCompanies[company].Name; }
     virtual bool CompanyAmountsReversed(const TVnAccountRow&) const { return false; }
-    virtual void CompanyAmountChanged(TVnAccountRow& account, int record);
+    void CompanyAmountChanged(TVnAccountRow& account, int record);
+    // A record's stored amount as it was set, with the kinds its account row had then.
+    struct TCompanyAmountChange
+    {
+        TIntervalKinds Kinds = 0;
+        quint32 Company = 0;
+        const QString* Caption = nullptr;
+        double Ub = 0;
+    };
+    virtual void CompanyAmountSet(TVnAccountRow& account, const TCompanyAmountChange& change);
+    // Whether CompanyAmountSet keeps more than the recalculation needs: placing every company at
+    // once then replays each change in turn instead of reporting one.
+    virtual bool WatchesCompanyAmounts() const { return false; }
 
     // The group table.
     TVnRMRow* TableRowAt(int index);
@@ -616,6 +646,8 @@ private:
     // Work shared by the accounts of one placement: the not-connected entries are entered
     // together when the outermost placement ends, and rows looked up by GUID are found once.
     class PlacementBatch;
+    // Every company placed into an empty placement at once (VnBulkPlacement.cpp).
+    class BulkPlacement;
 
     // Runs Work as one placement; what it gathered is entered when it ends, also when it raises.
     template <class F>
@@ -640,6 +672,8 @@ private:
                              const PlacingCompany& company, double amount);
     void DeleteEmptyAccountRow(TVnAccountRow* accountRow);
     void RecordNotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount);
+    static TVnRMNotConnectedList::TPendingAdd NotConnectedEntry(const TAccountClass& account,
+                                                              const PlacingCompany& company, int kind, double amount);
     void PlaceFoundRows(const TRMRowFromAccountNo& rows, const TAccountClass& account, const PlacingCompany& company,
                         double amount);
     void DeleteCompanyRow(TVnAccountRow* accountRow, TVnBolagRad* companyRow);
@@ -694,10 +728,10 @@ private:
 template <class F>
 void TVnAccountRow::ForEachCompanyUB(F f) const
 {
-    if (!m_records.empty()) {
+    if (!m_store.Items.empty()) {
         const TVnRowManager* layout = VnLayout();
         const bool reversed = layout && layout->CompanyAmountsReversed(*this);
-        for (const TCompanyAmount& record : m_records)
+        for (const TCompanyAmount& record : m_store.Items)
             f(int(record.CompanyIndex), layout->PlacedCompanyId(record.Company), reversed ? -record.Ub : record.Ub);
         return;
     }

@@ -169,4 +169,30 @@ inline QString NotConnectedText(TVnRowManager& Layout)
     return items.join(' ');
 }
 
+// Every row below the layout rows, with all that a company row shows; makes rows of records.
+inline QString Dump(TVnRowManager& layout)
+{
+    QStringList lines;
+    layout.ForEachRow([&](TRMRow* row) {
+        if (auto* account = dynamic_cast<TVnAccountRow*>(row)) {
+            lines << QStringLiteral("%1 %2 k%3 %4 v%5").arg(account->GetParentRow()->Caption()).arg(account->AccountNo())
+                         .arg(account->Kinds()).arg(account->Caption()).arg(account->Visible());
+        } else if (auto* company = dynamic_cast<TVnBolagRad*>(row)) {
+            lines << QStringLiteral("  %1/%2 %3 %4 =%5 v%6").arg(company->CompanyId()).arg(company->CompanyIndex())
+                         .arg(company->CompanyName(), company->Caption()).arg(company->GetUB()).arg(company->Visible());
+        }
+    });
+    return lines.join('\n');
+}
+
+// The counts a layout keeps as rows come and go, against a count of its rows.
+inline QString Counts(TVnRowManager& layout)
+{
+    return QStringLiteral("%1/%2 counted %3/%4")
+        .arg(layout.VisibleRowCount())
+        .arg(layout.TotalRowCount())
+        .arg(layout.CountRows(true))
+        .arg(layout.CountRows(false));
+}
+
 } // namespace grouptest

@@ -17,32 +17,6 @@ const QString kRecordsParent = QStringLiteral("556677-8899");
 const QString kRecordsSub = QStringLiteral("112233-4455");
 const QString kRecordsThird = QStringLiteral("777777-7777");
 
-// Every row below the layout rows, with all that a company row shows; makes rows of records.
-QString Dump(TVnRowManager& layout)
-{
-    QStringList lines;
-    layout.ForEachRow([&](TRMRow* row) {
-        if (auto* account = dynamic_cast<TVnAccountRow*>(row)) {
-            lines << QStringLiteral("%1 %2 k%3 %4 v%5").arg(account->GetParentRow()->GUID()).arg(account->AccountNo())
-                         .arg(account->Kinds()).arg(account->Caption()).arg(account->Visible());
-        } else if (auto* company = dynamic_cast<TVnBolagRad*>(row)) {
-            lines << QStringLiteral("  %1/%2 %3 %4 =%5 v%6").arg(company->CompanyId()).arg(company->CompanyIndex())
-                         .arg(company->CompanyName(), company->Caption()).arg(company->GetUB()).arg(company->Visible());
-        }
-    });
-    return lines.join('\n');
-}
-
-// The counts a layout keeps as rows come and go, against a count of its rows.
-QString Counts(TVnRowManager& layout)
-{
-    return QStringLiteral("%1/%2 counted %3/%4")
-        .arg(layout.VisibleRowCount())
-        .arg(layout.TotalRowCount())
-        .arg(layout.CountRows(true))
-        .arg(layout.CountRows(false));
-}
-
 struct RecordsGroup
 {
     PlacementRoot Root;

@@ -1,0 +1,211 @@
+#include "common/TestSupport.h"
+#include "group/BalansAvsInd.h"
+#include "group/GroupLibrary.h"
+#include "PlacementTestSupport.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace grouptest;
+
+// A whole group placed into an empty placement at once must leave exactly what placing its
+// companies one after another leaves: the same rows with the same records, counts, not-connected
+// entries, positive/negative list and currency warnings. Each case builds one group twice and
+// places it both ways.
+
+namespace {
+
+// A balance sheet with rows of every interval kind: plain, one sign only, both signs merged on
+// one row, and a row taking balances by its GUID.
+struct BulkGroup
+{
+    PlacementRoot Root;
+    Companies List{Root};
+    TBalansAvsInd Layout{&Root};
+    TRMRow* ByGuid = nullptr;
+
+    BulkGroup()
+    {
+        Root.Balance = &Layout;
+        TRMRow* assets = AddStatementRow<TBalansRubrikRad>(Layout.Root(), Layout, "Assets");
+        AddStatementRow<TBalansSaldoRad>(assets, Layout, "Plain", "1000-1199", brtAT);
+        AddStatementRow<TBalansSaldoRad>(assets, Layout, "Debit", "+U1200-1299,+1300-1349", brtOT);
+        AddStatementRow<TBalansSaldoRad>(assets, Layout, "Merged", "+U1400-1499,-1400-1499", brtOT);
+        AddStatementRow<TBalansSaldoRad>(assets, Layout, "Merged other way", "+1500-1599,-U1500-1599", brtOT);
+        ByGuid = AddStatementRow<TBalansSaldoRad>(assets, Layout, "By GUID", {}, brtOT);
+        ByGuid->SetGUID(QStringLiteral("{BULK-GUID}"));
+        AddStatementRow<TBalansSummaRad>(assets, Layout, "Total assets");
+        TRMRow* equity = AddStatementRow<TBalansRubrikRad>(Layout.Root(), Layout, "Equity and liabilities");
+        AddStatementRow<TBalansSaldoRad>(equity, Layout, "Credit", "-U2400-2499,-2300-2349", brtKS);
+        AddStatementRow<TBalansSaldoRad>(equity, Layout, "Capital", "2000-2099", brtEK);
+        AddStatementRow<TBalansSummaRad>(equity, Layout, "Total equity");
+        const int euro = (Root.Table.AddCurrency("Euro", "EUR", 1), Root.Table.IndexOf("EUR"));
+        for (uint8_t kind = kRateAverage; kind <= kRateOwn; ++kind)
+            Root.Table.SetRateText(euro, kind, QString::number(11 + kind));
+    }
+
+    std::unique_ptr<TAccountClass> ByRow(const QString& guid, double balance)
+    {
+        auto account = List.MakeAccount({0, balance, kAccountNeither});
+        account->Id = guid;
+        account->ExplicitRate = 1.0;
+        return account;
+    }
+
+    // What a placement leaves, read before the rows are looked at.
+    QString State()
+    {
+        QStringList warnings;
+        for (const TCurrencyWarning& warning : Root.Warnings.Items())
+            warnings << warning.Text();
+        QStringList notConnected;
+        for (int i = 0; i < Layout.NotConnected().Count(); ++i) {
+            const TVnRMNotConnected& e = Layout.NotConnected().Items(i);
+            notConnected << QStringLiteral("%1:%2:%3:%4=%5").arg(e.AccountNo).arg(e.Kind).arg(e.CompanyId, e.AccountName)
+                                .arg(e.UB);
+        }
+        QStringList sums;
+        Layout.ForEachRowButCompanyRows([&](TRMRow* row) {
+            if (!dynamic_cast<TVnAccountRow*>(row))
+                sums << QStringLiteral("%1=%2").arg(row->Caption()).arg(row->GetUB());
+        });
+        return QStringList{Counts(Layout), notConnected.join(' '), Layout.PosNeg()->Text(), warnings.join('|'),
+                           sums.join(' '), Dump(Layout)}
+            .join('\n');
+    }
+};
+
+using GroupShape = std::function<void(BulkGroup&)>;
+
+void SignsAndMerges(BulkGroup& g)
+{
+    g.List.Add("P", {{1010, 500}, {1020, -30}, {1210, 70}, {1220, -70}, {1310, 5}, {1410, 40}, {1420, -40},
+                     {1510, 8}, {1520, -8}, {2410, -90}, {2420, 90}, {2310, -3}, {2010, -100}, {1030, 0.004},
+                     {1230, -0.004}, {3000, 12}, {1700, 6}, {1710, -6}});
+    g.List.Add("S1", {{1010, 20}, {1410, -5}, {1510, -9}, {2410, -1}, {1700, 1}});
+    g.List.Add("S2", {{1010, 7}, {1020, 2}, {1420, 3}, {2010, -4}});
+}
+
+void TwoAccountsOfOneNumber(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 100}, {1410, 25}});
+    // The account placed second (the first in the list) finds the company's record of the
+    // number and sets it as its row's kind says.
+    parent->Accounts().Insert(g.List.MakeAccount({1010, 11}));
+    parent->Accounts().Insert(g.List.MakeAccount({1410, -60}));
+    g.List.Add("S", {{1010, 1}});
+}
+
+void CurrenciesAndFailures(BulkGroup& g)
+{
+    g.List.Add("P", {{1010, 100}, {1410, -40}});
+    g.List.Add("EU", {{1010, 10}, {1210, 3}, {2410, -2}}, "EUR");
+    TJuridicalPerson* own = g.List.Add("OWN", {{1010, 4}}, "EUR");
+    own->FindAccountByNumber(1010)->RateKind = kRateClosing;
+    own->FindAccountByNumber(1010)->ExplicitRate = 2.5;
+    g.List.Add("XX", {{1010, 5}, {2010, -5}}, "XYZ");
+}
+
+void BalancesByRow(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 1}});
+    parent->Accounts().Insert(g.ByRow("{BULK-GUID}", 12.5));
+    parent->Accounts().Insert(g.ByRow("{NO-SUCH-ROW}", 3));
+    TJuridicalPerson* sub = g.List.Add("S", {});
+    sub->Accounts().Insert(g.ByRow("{BULK-GUID}", -2));
+}
+
+void CompaniesSharingAnId(BulkGroup& g)
+{
+    g.List.Add("P", {{1010, 10}, {1410, 5}});
+    g.List.Add("S", {{1010, 20}, {1410, -6}});
+    g.List.Add("S", {{1010, 30}, {1420, 7}});
+}
+
+void RowsShownWithoutCompanies(BulkGroup& g)
+{
+    SignsAndMerges(g);
+    g.Layout.SetShowLevelState(slsAccount);
+}
+
+// The account of the number placed second has nothing: it empties the company's only record on
+// the row, the account row goes, and a row made later for the number stands where the general
+// path puts it.
+void RowEmptiedOnTheWay(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 0}, {1020, 3}});
+    parent->Accounts().Insert(g.List.MakeAccount({1010, 100}));
+    g.List.Add("S", {{1010, 9}});
+}
+
+} // namespace
+
+class TstBulkPlacement : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterGroup(); }
+
+    void sameAsOneCompanyAfterAnother_data()
+    {
+        QTest::addColumn<GroupShape>("shape");
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("signs, merges, negligible and other-class accounts") << GroupShape(SignsAndMerges) << true;
+        QTest::newRow("two accounts of one number") << GroupShape(TwoAccountsOfOneNumber) << true;
+        QTest::newRow("currencies, own rates and failures") << GroupShape(CurrenciesAndFailures) << true;
+        QTest::newRow("balances by row GUID") << GroupShape(BalancesByRow) << true;
+        QTest::newRow("companies sharing an id") << GroupShape(CompaniesSharingAnId) << true;
+        QTest::newRow("company rows hidden") << GroupShape(RowsShownWithoutCompanies) << true;
+        QTest::newRow("account row emptied on the way") << GroupShape(RowEmptiedOnTheWay) << false;
+    }
+    void sameAsOneCompanyAfterAnother()
+    {
+        QFETCH(GroupShape, shape);
+        QFETCH(bool, atOnce);
+        BulkGroup oneByOne;
+        shape(oneByOne);
+        oneByOne.Layout.BeginUpdate();
+        oneByOne.Layout.PlaceCompany(oneByOne.Root.Parent);
+        for (TJuridicalPerson* company : oneByOne.Root.Owned)
+            oneByOne.Layout.PlaceCompany(company);
+        oneByOne.Layout.EndUpdate();
+
+        BulkGroup bulk;
+        shape(bulk);
+        const QString empty = bulk.State();
+        bulk.Layout.BeginUpdate();
+        QCOMPARE(bulk.Layout.PlaceAllInBulk(bulk.Root.Parent), atOnce);
+        bulk.Layout.EndUpdate();
+        if (!atOnce) {
+            // Refused with nothing changed; the layout's own placement then takes the general path.
+            QCOMPARE(bulk.State(), empty);
+            bulk.Layout.PlaceAllCompanies();
+        }
+        QCOMPARE(bulk.State(), oneByOne.State());
+    }
+
+    // A placement already there is never placed over at once; a group placed at once takes its
+    // later changes as any other.
+    void onlyIntoAnEmptyPlacement()
+    {
+        BulkGroup g;
+        SignsAndMerges(g);
+        g.Layout.PlaceAllCompanies();
+        const QString placed = g.State();
+        g.Layout.BeginUpdate();
+        QVERIFY(!g.Layout.PlaceAllInBulk(g.Root.Parent));
+        g.Layout.EndUpdate();
+        QCOMPARE(g.State(), placed);
+
+        g.List.Replace(g.Root.Owned[0], {{1010, 21}, {1420, -2}});
+        BulkGroup again;
+        SignsAndMerges(again);
+        again.List.Replace(again.Root.Owned[0], {{1010, 21}, {1420, -2}});
+        again.Layout.PlaceAllCompanies();
+        QCOMPARE(g.State(), again.State());
+    }
+};
+
+VN_TEST_CLASS(TstBulkPlacement);
+#include "tst_BulkPlacement.moc"
