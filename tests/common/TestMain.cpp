@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -31,6 +33,33 @@ bool RegisterTestClass(const char* name, TestFactory factory)
     return true;
 }
 
+namespace {
+// QTest::qExec installs a crash handler and leaves it in place afterwards when what it replaced
+// was the default action. The next qExec then records that handler as the one to pass a crash on
+// to, so a crash in any class but the first calls the handler from itself without end, writing
+// "Received signal" until the disk or memory runs out. Every class therefore starts from the
+// actions the program began with.
+class CrashActions
+{
+public:
+    CrashActions()
+    {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], nullptr, &m_actions[i]);
+    }
+    void Restore() const
+    {
+        for (size_t i = 0; i < kSignals.size(); ++i)
+            sigaction(kSignals[i], &m_actions[i], nullptr);
+    }
+
+private:
+    static constexpr std::array kSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
+                                         SIGFPE,  SIGSEGV, SIGPIPE, SIGTERM, SIGSYS,  SIGXCPU, SIGXFSZ};
+    std::array<struct sigaction, kSignals.size()> m_actions{};
+};
+} // namespace
+
 } // namespace vntest
 
 int main(int argc, char* argv[])
@@ -50,6 +79,7 @@ int main(int argc, char* argv[])
         args.removeAt(1);
     }
 
+    const vntest::CrashActions crashActions;
     int passed = 0;
     int failed = 0;
     for (const auto& entry : vntest::Entries()) {
@@ -61,6 +91,7 @@ int main(int argc, char* argv[])
         qputenv("VANTREL_TEMP_DIR", QFile::encodeName(tempDir.path()));
         vn::FormatSettings::SetCurrentLcid(1044);
 
+        crashActions.Restore();
         std::unique_ptr<QObject> test = entry.factory();
         const int rc = QTest::qExec(test.get(), args);
         (rc == 0 ? passed : failed)++;

@@ -4,8 +4,21 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace vntest {
+
+namespace {
+// A fixture that cannot be read stops the run, naming it: handing out empty bytes would let a
+// test pass on nothing, or drive the code under test somewhere no one meant it to go.
+QByteArray RequiredFixtureBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("Fixture %s cannot be read: %s", qUtf8Printable(path), qUtf8Printable(file.errorString()));
+    return file.readAll();
+}
+} // namespace
 
 QString BuildProgramDir()
 {
@@ -24,15 +37,16 @@ QString FixturesDir()
 
 QString FixtureText(const QString& relativePath)
 {
-    QFile file(FixturesDir() + u'/' + relativePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QString::fromUtf8(file.readAll());
+    return QString::fromUtf8(RequiredFixtureBytes(FixturesDir() + u'/' + relativePath));
 }
 
 QString SharedFixturesDir()
 {
-    return QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
+    // Tests list and copy this folder's files: without it they would find nothing and prove nothing.
+    const QString dir = QDir::cleanPath(QStringLiteral(VN_SOURCE_DIR "/../shared/fixtures"));
+    if (!QFileInfo(dir).isDir())
+        qFatal("The shared fixtures folder %s is missing: it belongs beside the checkout", qUtf8Printable(dir));
+    return dir;
 }
 
 QStringList LogTexts()
@@ -51,10 +65,7 @@ QStringList LogTexts()
 
 QByteArray SharedFixtureBytes(const QString& relativePath)
 {
-    QFile file(SharedFixturesDir() + u'/' + relativePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
+    return RequiredFixtureBytes(SharedFixturesDir() + u'/' + relativePath);
 }
 
 QString RaisedText(const std::function<void()>& call)

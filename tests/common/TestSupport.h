@@ -20,11 +20,11 @@ QString BuildProgramDir();
 void UseBuildProgramDir();
 // tests/fixtures of the source tree.
 QString FixturesDir();
-// The UTF-8 text of a file under FixturesDir(); empty when it cannot be read.
+// The UTF-8 text of a file under FixturesDir(); a file that cannot be read stops the run.
 QString FixtureText(const QString& relativePath);
-// Files written by other programs, beside the checkout (read-only).
+// Files written by other programs, beside the checkout (read-only); a missing folder stops the run.
 QString SharedFixturesDir();
-// The bytes of a file under SharedFixturesDir(); empty when it cannot be read.
+// The bytes of a file under SharedFixturesDir(); a file that cannot be read stops the run.
 QByteArray SharedFixtureBytes(const QString& relativePath);
 // The bytes of any file; empty when it cannot be read.
 QByteArray FileBytes(const QString& path);
