@@ -88,11 +88,6 @@ TIndexList TAccountIntervalInfoList::FindAllOverlapping(const TAccountIntervalIn
     return result;
 }
 
-bool TRMRowFromAccountNo::Any() const
-{
-    return std::any_of(Rows.begin(), Rows.end(), [](TRMRow* r) { return r != nullptr; });
-}
-
 // ---------------------------------------------------------------------------------------------
 // Interval texts
 

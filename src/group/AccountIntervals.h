@@ -107,7 +107,14 @@ private:
 struct TRMRowFromAccountNo
 {
     std::array<TRMRow*, kIntervalKindCount> Rows{};
-    bool Any() const;
+    bool Any() const
+    {
+        for (const TRMRow* row : Rows) {
+            if (row)
+                return true;
+        }
+        return false;
+    }
 };
 using TRMRowFromAccountNoArray = std::vector<TRMRowFromAccountNo>;
 

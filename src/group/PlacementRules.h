@@ -7,8 +7,11 @@
 #include "group/SortedAccountList.h"
 #include "group/VnRowManager.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 namespace placement {
 
@@ -85,7 +88,7 @@ inline void SetCaptionOnce(TRMRow& row, const QString& caption)
 // the name of the one just before it, whose row takes the name.
 inline void PrefetchAccount(const TSortedAccountList& list, int index)
 {
-    constexpr int kAhead = 4;
+    constexpr int kAhead = 8;
     if (index >= kAhead) {
         if (const TAccountClass* ahead = list.Items(index - kAhead)) {
             // An account spans two cache lines where it does not start on one.
@@ -98,5 +101,53 @@ inline void PrefetchAccount(const TSortedAccountList& list, int index)
             __builtin_prefetch(next->Name.constData());
     }
 }
+
+// Memory for the large buffers a placement needs only while it runs, taken from the system and
+// given back when freed: from the heap, what is freed below the rows made after it would stay
+// with the process as long as those rows.
+template <class T>
+struct ReleasingAllocator
+{
+    using value_type = T;
+    ReleasingAllocator() = default;
+    template <class U>
+    ReleasingAllocator(const ReleasingAllocator<U>&) noexcept
+    {
+    }
+    // Large pages where the system offers them: a page fault per 4 KB would cost more than
+    // writing the buffer.
+    static constexpr size_t kLargePage = size_t(2) << 20;
+    T* allocate(size_t count)
+    {
+        constexpr size_t kPage = 4096;
+        const size_t bytes = (count * sizeof(T) + kPage - 1) & ~(kPage - 1);
+        const size_t mapped = bytes >= kLargePage ? bytes + kLargePage : bytes;
+        void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (memory == MAP_FAILED)
+            throw std::bad_alloc();
+        auto* start = static_cast<char*>(memory);
+        if (mapped != bytes) {
+            // Aligned to a large page; what lies before and after goes back at once.
+            char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1));
+            if (aligned != start)
+                munmap(start, size_t(aligned - start));
+            const size_t after = mapped - size_t(aligned - start) - bytes;
+            if (after > 0)
+                munmap(aligned + bytes, after);
+            madvise(aligned, bytes, MADV_HUGEPAGE);
+            start = aligned;
+        }
+        return reinterpret_cast<T*>(start);
+    }
+    void deallocate(T* memory, size_t count) noexcept { munmap(memory, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const ReleasingAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+};
+
+template <class T>
+using ReleasingVector = std::vector<T, ReleasingAllocator<T>>;
 
 } // namespace placement

@@ -1,8 +1,8 @@
 // Placing a whole group into an empty placement. The companies' accounts are placed one after
-// another exactly as PlaceCompany places them, but onto drafts of the account rows: each draft
-// gathers its company records in place, and the rows are made, counted, indexed and reported
-// once at the end. Nothing of the layout changes before that end, so a group the drafts cannot
-// place as the general path would (see PlaceAllInBulk) is left to the general path untouched.
+// another exactly as PlaceCompany places them, but onto drafts of the account rows whose records
+// are staged in one run in placement order; the rows are made, filled, counted, indexed and
+// reported once at the end. Nothing of the layout changes before that end, so a group the drafts
+// cannot place as the general path would (see PlaceAllInBulk) is left to it untouched.
 
 #include "group/VnRowManager.h"
 
@@ -25,29 +25,13 @@ public:
     }
 
     // Places the companies in order onto drafts; false when the general path must do it.
-    bool Gather(const std::vector<const TJuridicalPerson*>& companies)
-    {
-        m_companies.reserve(companies.size());
-        // Mostly an account makes a record or nothing.
-        size_t accounts = 0;
-        for (const TJuridicalPerson* company : companies)
-            accounts += size_t(company->Accounts().Count());
-        m_staged.reserve(accounts);
-        for (const TJuridicalPerson* company : companies) {
-            m_companies.push_back({m_layout.PrepareCompany(*company, -1, true), {}});
-            PlaceAccounts(m_companies.back());
-            if (m_abandoned)
-                return false;
-        }
-        return true;
-    }
-
+    bool Gather(const std::vector<const TJuridicalPerson*>& companies);
     // Makes the account rows of the drafts and enters what placing them reported.
     void Commit();
 
 private:
-    // An account row as placement builds it: where it goes, what it shows, and its records,
-    // which are staged in placement order and gathered into the row at the end.
+    // An account row as placement builds it: where it goes, what it shows, how many records it
+    // has and which it took last.
     struct Draft
     {
         TRMRow* Parent = nullptr;
@@ -55,22 +39,26 @@ private:
         quint8 Set = 0;
         quint8 Class = 0;
         TIntervalKinds Kinds = 0;
+        quint16 LastCompany = 0; // the placed company of the last record
         const QString* Caption = nullptr;
-        // The next draft of the same number and set (on another row).
-        qint32 Next = -1;
-        qint32 Count = 0;     // records staged and not emptied
-        qint32 Last = -1;     // the staged record last added
-        qint32 MaxIndex = -1; // as TCompanyRecords::MaxIndex
+        qint32 Next = -1;        // the next draft of the same number and set (on another row)
+        qint32 Count = 0;
+        qint32 Last = -1;        // the last record staged
+        qint32 LastIndex = -1;   // its company index, the highest of the draft
+        // The text of the last caption kept, where the next company's account mostly matches.
+        const QChar* LastCaptionData = nullptr;
+        qsizetype LastCaptionSize = -1;
         std::vector<QString> Captions;
     };
-    // A record of a draft, in the order placement made them.
+    // A record as staged; its company index is the placed company's.
     struct Staged
     {
-        TCompanyAmount Record;
-        qint32 Draft;    // -1 once emptied
-        qint32 Previous; // the draft's record staged before it
+        double Ub;
+        qint32 Draft;
+        quint16 Caption;
+        quint16 Company;
     };
-    static_assert(sizeof(Staged) == 24);
+    static_assert(sizeof(Staged) == 16);
     // A record's amount as it was set, for a layout that watches every change.
     struct Change
     {
@@ -92,24 +80,52 @@ private:
     };
 
     void PlaceAccounts(Company& company);
-    double Translated(const TAccountClass& account, Company& company, const bool* asItStands) const;
+    double Translated(const TAccountClass& account, Company& company, const bool* asItStands) const
+    {
+        // Most accounts of a group are kept in the group currency at no rate of their own.
+        if (account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind <= kRateOwn &&
+            asItStands[account.RateKind])
+            return account.Balance;
+        return Translated(account, company);
+    }
+    double Translated(const TAccountClass& account, Company& company) const;
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
               double amount);
-    // TCompanyRecords::Find over the staged records of a draft; -2 where the records do not come
-    // in company order (the general path then places the group).
-    qint32 FindStaged(const Draft& draft, quint32 company, int companyIndex) const;
-    void Unstage(Draft& draft, qint32 staged);
-    void Stage(qint32 draft, const TCompanyAmount& record);
-    qint32 DraftOf(const AccountKey& key, bool make);
+    // The company's record in a draft (TCompanyRecords::Find): its last or none. Anything else
+    // would need records out of company order or two of one company: the general path's to do.
+    qint32 RecordOf(const Draft& draft, const PlacingCompany& company);
+    void Abandon() { m_abandoned = true; }
+
+    // The draft of a key, made when new where Make.
+    qint32 DraftOf(const AccountKey& key, bool make)
+    {
+        // Most keys are found by number.
+        if (key.Set < kDirectSets) {
+            const qint64 offset = qint64(key.Number) - m_numbersFrom[key.Set];
+            const std::vector<qint32>& table = m_byNumber[key.Set];
+            if (key.Number != 0 && offset >= 0 && offset < qint64(table.size())) {
+                for (qint32 draft = table[size_t(offset)]; draft >= 0; draft = m_drafts[size_t(draft)].Next) {
+                    if (m_drafts[size_t(draft)].Parent == key.Parent)
+                        return draft;
+                }
+                // A number the table took on only later may have hashed drafts.
+                if (m_hashedKeys == 0)
+                    return make ? NewDraft(key) : -1;
+            }
+        }
+        return OtherDraftOf(key, make);
+    }
+    qint32 OtherDraftOf(const AccountKey& key, bool make);
+    qint32 NewDraft(const AccountKey& key);
     // The first draft of an account number in a set by number, where the numbers lie close
-    // enough together; false where the key is left to the hashed keys.
+    // enough together; nullptr where the key is left to the hashed keys.
     qint32* FirstOfNumber(const AccountKey& key, bool make);
     qint32 MakeDraft(const AccountKey& key);
     qint32 HashedDraftOf(const AccountKey& key, bool make);
-    void Changed(qint32 draft, const TCompanyAmount& record)
+    void Changed(qint32 draft, const Staged& record)
     {
         if (m_watching)
-            m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
+            m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, record.Caption, record.Ub});
     }
 
     TVnRowManager& m_layout;
@@ -118,6 +134,10 @@ private:
     const bool m_watching;
     std::vector<Company> m_companies;
     std::vector<Draft> m_drafts;
+    // Large and needed only until the rows are made.
+    placement::ReleasingVector<Staged> m_staged;
+    placement::ReleasingVector<Change> m_changes;
+    std::vector<TVnRMNotConnectedList::TPendingAdd> m_notConnected;
     // The first draft of each account number from m_numbersFrom on, per interval set 0 and 1.
     static constexpr size_t kDirectSets = 2;
     static constexpr qint64 kMostDirectNumbers = qint64(1) << 20;
@@ -125,20 +145,31 @@ private:
     std::array<qint64, kDirectSets> m_numbersFrom{};
     std::vector<KeySlot> m_keys; // open addressing, a power of two, at most half full
     size_t m_hashedKeys = 0;
-    std::vector<Staged> m_staged;
-    std::vector<Change> m_changes;
-    std::vector<TVnRMNotConnectedList::TPendingAdd> m_notConnected;
     bool m_anyChange = false;
     bool m_abandoned = false;
 };
 
-double TVnRowManager::BulkPlacement::Translated(const TAccountClass& account, Company& company,
-                                                const bool* asItStands) const
+bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPerson*>& companies)
 {
-    // Most accounts of a group are kept in the group currency at no rate of their own.
-    if (account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind < kRateOwn + 1 &&
-        asItStands[account.RateKind])
-        return account.Balance;
+    m_companies.reserve(companies.size());
+    // Mostly an account makes a record or nothing.
+    size_t accounts = 0;
+    for (const TJuridicalPerson* company : companies)
+        accounts += size_t(company->Accounts().Count());
+    m_staged.reserve(accounts);
+    if (m_watching)
+        m_changes.reserve(accounts);
+    for (const TJuridicalPerson* company : companies) {
+        m_companies.push_back({m_layout.PrepareCompany(*company, -1, true), {}});
+        PlaceAccounts(m_companies.back());
+        if (m_abandoned)
+            return false;
+    }
+    return true;
+}
+
+double TVnRowManager::BulkPlacement::Translated(const TAccountClass& account, Company& company) const
+{
     const TTranslationResult translated = account.TranslateBalance(company.Placing.Currency, company.Placing.Rates);
     if (!translated.Ok && m_layout.m_root)
         company.Problems.push_back(translated.Problem);
@@ -148,6 +179,11 @@ double TVnRowManager::BulkPlacement::Translated(const TAccountClass& account, Co
 void TVnRowManager::BulkPlacement::PlaceAccounts(Company& company)
 {
     const PlacingCompany& placing = company.Placing;
+    if (placing.Slot > TCompanyAmount::kMaxCompany) {
+        // Past what a record holds, company rows are made: the general path's to do.
+        Abandon();
+        return;
+    }
     const TSortedAccountList& list = placing.Company->Accounts();
     const TCurrencyTranslationForm* table = m_layout.m_root ? m_layout.m_root->CurrencyTable() : nullptr;
     bool asItStands[kRateOwn + 1];
@@ -182,13 +218,92 @@ void TVnRowManager::BulkPlacement::PlaceAccounts(Company& company)
     }
 }
 
+qint32 TVnRowManager::BulkPlacement::RecordOf(const Draft& draft, const PlacingCompany& company)
+{
+    // The bound answers for the company being placed, whose index is above all.
+    if (draft.Last < 0 || company.Index > draft.LastIndex)
+        return -1;
+    if (company.Index == draft.LastIndex && draft.LastCompany == company.Slot)
+        return draft.Last;
+    Abandon();
+    return -1;
+}
+
+void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,
+                                        const PlacingCompany& company, double amount)
+{
+    const AccountKey key{row, account.Number, company.Set};
+    qint32 index = DraftOf(key, false);
+    if (index >= 0 && m_drafts[size_t(index)].Class == account.AccountClass) {
+        Draft& draft = m_drafts[size_t(index)];
+        const qint32 found = RecordOf(draft, company);
+        if (m_abandoned)
+            return;
+        if (found >= 0) {
+            Staged& record = m_staged[size_t(found)];
+            TCompanyAmount taken;
+            taken.Ub = record.Ub;
+            placement::TakeIntoRecord(taken, draft.Kinds, kind, merge, amount);
+            record.Ub = taken.Ub;
+            m_anyChange = true;
+            Changed(index, record);
+            // An emptied record goes, and with the last the account row; one made later would
+            // stand elsewhere. Only duplicate accounts of a company come here.
+            if (std::fabs(record.Ub) < placement::kEmptyRow)
+                Abandon();
+            else if (draft.Count == 1)
+                draft.Caption = &account.Name;
+            return;
+        }
+    }
+    if (placement::MakesNoRecord(kind, amount))
+        return;
+    if (index < 0) {
+        index = DraftOf(key, true);
+        m_drafts[size_t(index)].Class = account.AccountClass;
+    }
+    Draft& draft = m_drafts[size_t(index)];
+    const QString& name = account.Name;
+    const bool asLast = draft.LastCaptionSize == name.size() &&
+                        (draft.LastCaptionData == name.constData() ||
+                         std::memcmp(draft.LastCaptionData, name.constData(), size_t(name.size()) * sizeof(QChar)) == 0);
+    const quint32 caption = asLast ? quint32(draft.Captions.size() - 1)
+                                   : TCompanyRecords::CaptionIndexOf(draft.Captions, name);
+    // What does not fit a record becomes a row, a record out of company order goes between
+    // others, and a second record of one company is found after the first: all the general
+    // path's to do.
+    if (caption > TCompanyAmount::kMaxCaption || company.Index < draft.LastIndex ||
+        (company.Index == draft.LastIndex && company.Slot == draft.LastCompany)) {
+        Abandon();
+        return;
+    }
+    // A row reached through both signs keeps both kinds, whichever company came first.
+    draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(kind));
+    draft.Caption = account.Number == 0 ? &m_noNumberCaption : &account.Name;
+    if (caption == draft.Captions.size()) {
+        draft.Captions.push_back(name);
+        draft.LastCaptionData = name.constData();
+        draft.LastCaptionSize = name.size();
+    }
+    const Staged& record = m_staged.emplace_back(Staged{amount, index, quint16(caption), quint16(company.Slot)});
+    draft.Last = qint32(m_staged.size() - 1);
+    draft.LastCompany = quint16(company.Slot);
+    draft.LastIndex = company.Index;
+    ++draft.Count;
+    m_anyChange = true;
+    Changed(index, record);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Finding drafts
+
 qint32* TVnRowManager::BulkPlacement::FirstOfNumber(const AccountKey& key, bool make)
 {
     if (key.Set >= kDirectSets || key.Number == 0)
         return nullptr;
     std::vector<qint32>& table = m_byNumber[key.Set];
     qint64& from = m_numbersFrom[key.Set];
-    qint64 offset = qint64(key.Number) - from;
+    const qint64 offset = qint64(key.Number) - from;
     if (offset >= 0 && offset < qint64(table.size()))
         return &table[size_t(offset)];
     if (!make)
@@ -203,30 +318,28 @@ qint32* TVnRowManager::BulkPlacement::FirstOfNumber(const AccountKey& key, bool 
     std::copy(table.begin(), table.end(), grown.begin() + (from - first));
     table.swap(grown);
     from = first;
-    offset = qint64(key.Number) - from;
-    return &table[size_t(offset)];
+    return &table[size_t(qint64(key.Number) - from)];
 }
 
-qint32 TVnRowManager::BulkPlacement::DraftOf(const AccountKey& key, bool make)
+qint32 TVnRowManager::BulkPlacement::OtherDraftOf(const AccountKey& key, bool make)
 {
-    if (qint32* first = FirstOfNumber(key, false)) {
-        for (qint32 draft = *first; draft >= 0; draft = m_drafts[size_t(draft)].Next) {
-            if (m_drafts[size_t(draft)].Parent == key.Parent)
-                return draft;
-        }
-    } else if (m_hashedKeys > 0) {
+    if (m_hashedKeys > 0) {
         if (const qint32 draft = HashedDraftOf(key, false); draft >= 0)
             return draft;
     }
     if (!make)
         return -1;
-    if (qint32* first = FirstOfNumber(key, true)) {
-        const qint32 draft = MakeDraft(key);
-        m_drafts[size_t(draft)].Next = *first;
-        *first = draft;
-        return draft;
-    }
-    return HashedDraftOf(key, true);
+    return FirstOfNumber(key, true) ? NewDraft(key) : HashedDraftOf(key, true);
+}
+
+qint32 TVnRowManager::BulkPlacement::NewDraft(const AccountKey& key)
+{
+    // A key by number: the number's drafts take it first.
+    qint32* first = FirstOfNumber(key, true);
+    const qint32 draft = MakeDraft(key);
+    m_drafts[size_t(draft)].Next = *first;
+    *first = draft;
+    return draft;
 }
 
 qint32 TVnRowManager::BulkPlacement::MakeDraft(const AccountKey& key)
@@ -270,110 +383,8 @@ qint32 TVnRowManager::BulkPlacement::HashedDraftOf(const AccountKey& key, bool m
     }
 }
 
-qint32 TVnRowManager::BulkPlacement::FindStaged(const Draft& draft, quint32 company, int companyIndex) const
-{
-    // The bound answers for the company being placed, whose index is above all.
-    if (draft.Last < 0 || companyIndex > draft.MaxIndex)
-        return -1;
-    const int lastIndex = m_staged[size_t(draft.Last)].Record.CompanyIndex;
-    if (lastIndex < companyIndex)
-        return -1;
-    if (lastIndex > companyIndex)
-        return -2;
-    // The first record of the company among the last ones of its index.
-    qint32 found = -1;
-    for (qint32 i = draft.Last; i >= 0 && m_staged[size_t(i)].Record.CompanyIndex == companyIndex;
-         i = m_staged[size_t(i)].Previous) {
-        if (m_staged[size_t(i)].Record.Company == company)
-            found = i;
-    }
-    return found;
-}
-
-void TVnRowManager::BulkPlacement::Unstage(Draft& draft, qint32 staged)
-{
-    Staged& gone = m_staged[size_t(staged)];
-    if (draft.Last == staged) {
-        draft.Last = gone.Previous;
-    } else {
-        qint32 after = draft.Last;
-        while (m_staged[size_t(after)].Previous != staged)
-            after = m_staged[size_t(after)].Previous;
-        m_staged[size_t(after)].Previous = gone.Previous;
-    }
-    gone.Draft = -1;
-    --draft.Count;
-}
-
-void TVnRowManager::BulkPlacement::Stage(qint32 index, const TCompanyAmount& record)
-{
-    Draft& draft = m_drafts[size_t(index)];
-    m_staged.push_back({record, index, draft.Last});
-    draft.Last = qint32(m_staged.size() - 1);
-    ++draft.Count;
-    draft.MaxIndex = std::max(draft.MaxIndex, record.CompanyIndex);
-}
-
-void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,
-                                        const PlacingCompany& company, double amount)
-{
-    const AccountKey key{row, account.Number, company.Set};
-    qint32 index = DraftOf(key, false);
-    if (index >= 0 && m_drafts[size_t(index)].Class == account.AccountClass) {
-        Draft& draft = m_drafts[size_t(index)];
-        const qint32 found = FindStaged(draft, company.Slot, company.Index);
-        if (found == -2) {
-            m_abandoned = true;
-            return;
-        }
-        if (found >= 0) {
-            TCompanyAmount& record = m_staged[size_t(found)].Record;
-            placement::TakeIntoRecord(record, draft.Kinds, kind, merge, amount);
-            m_anyChange = true;
-            Changed(index, record);
-            if (std::fabs(record.Ub) < placement::kEmptyRow) {
-                // An account row emptied here would go, and one made later would stand elsewhere.
-                if (draft.Count == 1) {
-                    m_abandoned = true;
-                    return;
-                }
-                Unstage(draft, found);
-            }
-            if (draft.Count == 1)
-                draft.Caption = &account.Name;
-            return;
-        }
-    }
-    if (placement::MakesNoRecord(kind, amount))
-        return;
-    if (index < 0) {
-        index = DraftOf(key, true);
-        m_drafts[size_t(index)].Class = account.AccountClass;
-    }
-    Draft& draft = m_drafts[size_t(index)];
-    const quint32 caption = TCompanyRecords::CaptionIndexOf(draft.Captions, account.Name);
-    // What does not fit a record becomes a row, and a record out of company order goes between
-    // others: both the general path's to do.
-    if (company.Slot > TCompanyAmount::kMaxCompany || caption > TCompanyAmount::kMaxCaption ||
-        (company.Index < draft.MaxIndex && m_staged[size_t(draft.Last)].Record.CompanyIndex > company.Index)) {
-        m_abandoned = true;
-        return;
-    }
-    // A row reached through both signs keeps both kinds, whichever company came first.
-    draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(kind));
-    draft.Caption = account.Number == 0 ? &m_noNumberCaption : &account.Name;
-    if (caption == draft.Captions.size())
-        draft.Captions.push_back(account.Name);
-    TCompanyAmount record;
-    record.Ub = amount;
-    record.CompanyIndex = company.Index;
-    record.Company = quint16(company.Slot);
-    record.Caption = quint16(caption);
-    record.Visible = m_recordsVisible ? 1 : 0;
-    Stage(index, record);
-    m_anyChange = true;
-    Changed(index, record);
-}
+// ---------------------------------------------------------------------------------------------
+// The rows
 
 void TVnRowManager::BulkPlacement::Commit()
 {
@@ -395,12 +406,27 @@ void TVnRowManager::BulkPlacement::Commit()
         records[i].Items.reserve(size_t(draft.Count));
         rows[i] = row;
     }
-    // Each row's records in the order they were staged, which is company order.
-    for (const Staged& staged : m_staged) {
-        if (staged.Draft < 0 || !rows[size_t(staged.Draft)])
+    std::vector<qint32> companyIndex(m_layout.m_placedCompanies.size(), -1);
+    for (const Company& company : m_companies)
+        companyIndex[company.Placing.Slot] = company.Placing.Index;
+    // Each row's records in the order they were staged, which is company order. The rows' ends
+    // are fetched a few records ahead, as every record goes to another row.
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < m_staged.size(); ++j) {
+        if (j + kAhead < m_staged.size()) {
+            const std::vector<TCompanyAmount>& ahead = records[size_t(m_staged[j + kAhead].Draft)].Items;
+            __builtin_prefetch(ahead.data() + ahead.size(), 1);
+        }
+        const Staged& staged = m_staged[j];
+        if (!rows[size_t(staged.Draft)])
             continue;
-        TCompanyAmount& record = records[size_t(staged.Draft)].Items.emplace_back(staged.Record);
+        TCompanyAmount record;
+        record.Ub = staged.Ub;
+        record.CompanyIndex = companyIndex[staged.Company];
+        record.Company = staged.Company;
+        record.Caption = staged.Caption;
         record.Visible = visible[size_t(staged.Draft)];
+        records[size_t(staged.Draft)].Items.push_back(record);
     }
     for (size_t i = 0; i < m_drafts.size(); ++i) {
         TVnAccountRow* row = rows[i];
@@ -408,7 +434,7 @@ void TVnRowManager::BulkPlacement::Commit()
             continue;
         Draft& draft = m_drafts[i];
         records[i].Captions = std::move(draft.Captions);
-        records[i].MaxIndex = draft.MaxIndex;
+        records[i].MaxIndex = draft.LastIndex;
         row->m_store = std::move(records[i]);
         row->SyncCompactCount();
         row->CountChildrenInLayout(draft.Count, visible[i] ? draft.Count : 0);
@@ -442,7 +468,7 @@ void TVnRowManager::BulkPlacement::Commit()
 
 bool TVnRowManager::PlaceAllInBulk(TJuridicalPerson* parent)
 {
-    if (!m_root || !m_placedCompanies.empty() || !m_accountIndex.empty() || !PlacedAccountRows().empty())
+    if (!m_root || !parent || !m_placedCompanies.empty() || !m_accountIndex.empty() || !PlacedAccountRows().empty())
         return false;
     std::vector<const TJuridicalPerson*> companies{parent};
     for (const TJuridicalPerson* company : m_root->OwnedCompanies()) {

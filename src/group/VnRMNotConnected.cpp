@@ -83,6 +83,7 @@ const TVnRMNotConnected& TVnRMNotConnectedList::Items(int index) const
 void TVnRMNotConnectedList::Clear()
 {
     m_items.clear();
+    m_nodes.release();
     Changed();
 }
 
@@ -214,51 +215,44 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
 {
     // An add can meet an earlier entry only of its own company account; with none in the list and
     // no two adds of one company account, each add is the single kept kind or nothing.
-    bool independent = m_items.empty();
+    bool independent = m_items.empty() && adds.size() < (size_t(1) << 32);
     for (const TPendingAdd& add : adds)
         independent = independent && add.Kinds != 0 && (add.Kinds & (add.Kinds - 1)) == 0;
-    std::vector<int> ranks;
+    // The list's order (interval set, account number, company id, kind) as one number, with the
+    // add it stands for; a company's adds all carry its interval set.
+    struct Kept
+    {
+        quint64 Key;
+        size_t Add;
+        bool operator<(const Kept& o) const { return Key < o.Key; }
+    };
+    std::vector<Kept> kept;
     if (independent) {
-        ranks = CompanyRanks(adds);
-        // By account number and company: no two alike.
-        std::vector<quint64> accounts(adds.size());
-        for (size_t i = 0; i < adds.size(); ++i)
-            accounts[i] = quint64(quint32(adds[i].Entry.AccountNo) ^ 0x80000000u) << 32 | quint32(ranks[i]);
-        std::sort(accounts.begin(), accounts.end());
-        independent = std::adjacent_find(accounts.begin(), accounts.end()) == accounts.end();
+        const std::vector<int> ranks = CompanyRanks(adds);
+        kept.reserve(adds.size());
+        for (size_t i = 0; i < adds.size() && independent; ++i) {
+            const TPendingAdd& add = adds[i];
+            const auto kind = quint64(std::countr_zero(unsigned(add.Kinds)));
+            independent = ranks[i] < (1 << 20) && kind < 16;
+            kept.push_back({quint64(add.Entry.IntervalSet) << 56 |
+                                quint64(quint32(add.Entry.AccountNo) ^ 0x80000000u) << 24 | quint64(ranks[i]) << 4 |
+                                kind,
+                            i});
+        }
+        std::sort(kept.begin(), kept.end());
+        // No two adds of one company account: they would stand together, differing in kind only.
+        for (size_t j = 1; j < kept.size() && independent; ++j)
+            independent = (kept[j - 1].Key >> 4) != (kept[j].Key >> 4);
     }
     if (!independent) {
         for (const TPendingAdd& add : adds)
             Add(add.Entry, add.Kinds, add.IB, add.UB);
         return;
     }
-    // The list's order (interval set, account number, company id, kind) as numbers.
-    struct Kept
-    {
-        quint8 Set;
-        qint32 AccountNo;
-        int Company;
-        quint8 Kind;
-        size_t Add;
-        bool operator<(const Kept& o) const
-        {
-            return std::tie(Set, AccountNo, Company, Kind) < std::tie(o.Set, o.AccountNo, o.Company, o.Kind);
-        }
-    };
-    std::vector<Kept> kept;
-    kept.reserve(adds.size());
-    for (size_t i = 0; i < adds.size(); ++i) {
-        const TPendingAdd& add = adds[i];
-        if (!Accepts(add.Entry) || (std::fabs(add.IB) <= kNoAmount && std::fabs(add.UB) <= kNoAmount))
-            continue;
-        const auto kind = quint8(std::countr_zero(unsigned(add.Kinds)));
-        if (HasKindSign(kind, add.IB, add.UB))
-            kept.push_back({add.Entry.IntervalSet, add.Entry.AccountNo, ranks[i], kind, i});
-    }
-    std::sort(kept.begin(), kept.end());
     // In list order the adds are read all over their vector: the ones a few places on are fetched
     // while this one is put in place.
     constexpr size_t kAhead = 8;
+    bool changed = false;
     for (size_t j = 0; j < kept.size(); ++j) {
         if (j + kAhead < kept.size()) {
             // An add spans two cache lines.
@@ -266,15 +260,19 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
             __builtin_prefetch(ahead);
             __builtin_prefetch(ahead + sizeof(TPendingAdd) - 1);
         }
-        const Kept& k = kept[j];
-        TPendingAdd& add = adds[k.Add];
+        TPendingAdd& add = adds[kept[j].Add];
+        const auto kind = quint8(kept[j].Key & 0xF);
+        if (!Accepts(add.Entry) || (std::fabs(add.IB) <= kNoAmount && std::fabs(add.UB) <= kNoAmount) ||
+            !HasKindSign(kind, add.IB, add.UB))
+            continue;
         TVnRMNotConnected entry = std::move(add.Entry);
         entry.IB = add.IB;
         entry.UB = add.UB;
-        entry.Kind = k.Kind;
+        entry.Kind = kind;
         m_items.insert(m_items.end(), std::move(entry));
+        changed = true;
     }
-    if (!kept.empty())
+    if (changed)
         Changed();
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <memory_resource>
 #include <set>
 #include <vector>
 
@@ -42,6 +43,8 @@ class TVnRMNotConnectedList
 {
 public:
     explicit TVnRMNotConnectedList(quint8 accountClass) : m_accountClass(accountClass) {}
+    TVnRMNotConnectedList(const TVnRMNotConnectedList&) = delete;
+    TVnRMNotConnectedList& operator=(const TVnRMNotConnectedList&) = delete;
 
     bool Accepts(const TVnRMNotConnected& entry) const { return entry.AccountClass == m_accountClass; }
     // Records Entry for every kind in Kinds with the amounts IB and UB (kinds whose sign the
@@ -78,7 +81,7 @@ private:
             return TVnRMNotConnected::Compare(a, b) < 0;
         }
     };
-    using Items_t = std::set<TVnRMNotConnected, Less>;
+    using Items_t = std::pmr::set<TVnRMNotConnected, Less>;
 
     // The entries of the same company account as Entry: they differ in kind only.
     std::pair<Items_t::iterator, Items_t::iterator> AccountRun(const TVnRMNotConnected& entry);
@@ -88,7 +91,10 @@ private:
     void Changed() { m_view.clear(); }
 
     quint8 m_accountClass;
-    Items_t m_items;
+    // The entries' nodes, tens of thousands for a large group, come from a pool of their own:
+    // taken and given back without a call to the system allocator each.
+    std::pmr::unsynchronized_pool_resource m_nodes;
+    Items_t m_items{&m_nodes};
     mutable std::vector<const TVnRMNotConnected*> m_view;
 };
 

@@ -32,6 +32,7 @@ struct BulkGroup
         AddStatementRow<TBalansSaldoRad>(assets, Layout, "Debit", "+U1200-1299,+1300-1349", brtOT);
         AddStatementRow<TBalansSaldoRad>(assets, Layout, "Merged", "+U1400-1499,-1400-1499", brtOT);
         AddStatementRow<TBalansSaldoRad>(assets, Layout, "Merged other way", "+1500-1599,-U1500-1599", brtOT);
+        AddStatementRow<TBalansSaldoRad>(assets, Layout, "Far", "100000000-299999999", brtOT);
         ByGuid = AddStatementRow<TBalansSaldoRad>(assets, Layout, "By GUID", {}, brtOT);
         ByGuid->SetGUID(QStringLiteral("{BULK-GUID}"));
         AddStatementRow<TBalansSummaRad>(assets, Layout, "Total assets");
@@ -122,6 +123,13 @@ void CompaniesSharingAnId(BulkGroup& g)
     g.List.Add("S", {{1010, 30}, {1420, 7}});
 }
 
+// Numbers too far apart to be looked up in one table by number.
+void NumbersFarApart(BulkGroup& g)
+{
+    g.List.Add("P", {{250000000, 4, kAccountBalance}, {1010, 2}, {150000000, 3, kAccountBalance}});
+    g.List.Add("S", {{1010, 5}, {250000000, 6, kAccountBalance}, {299999999, 7, kAccountBalance}});
+}
+
 void RowsShownWithoutCompanies(BulkGroup& g)
 {
     SignsAndMerges(g);
@@ -157,6 +165,7 @@ private slots:
         QTest::newRow("balances by row GUID") << GroupShape(BalancesByRow) << true;
         QTest::newRow("companies sharing an id") << GroupShape(CompaniesSharingAnId) << true;
         QTest::newRow("company rows hidden") << GroupShape(RowsShownWithoutCompanies) << true;
+        QTest::newRow("account numbers far apart") << GroupShape(NumbersFarApart) << true;
         QTest::newRow("account row emptied on the way") << GroupShape(RowEmptiedOnTheWay) << false;
     }
     void sameAsOneCompanyAfterAnother()
