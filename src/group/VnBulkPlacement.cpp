@@ -1,7 +1,12 @@
-// Placing a whole group into an empty placement. The companies' accounts are placed one after
-// another exactly as PlaceCompany places them, but onto drafts of the account rows whose records
-// are staged in one run in placement order; the rows are made, filled, counted, indexed and
-// reported once at the end. Nothing of the layout changes before that end, so a group the drafts
+// Placing a whole group into an empty placement, with the result PlaceCompany gives placing its
+// companies one after another.
+//
+// An account row's records depend only on the accounts of its own number, taken in company order,
+// so the group is placed number by number: every company's accounts of one number in company
+// order, then the next number. The account rows of a number are drafts while it is placed (their
+// records, captions and kinds at hand) and get their records in one piece when it is done. The
+// rows are made, counted, indexed and reported at the end, in the order placing the companies one
+// after another makes them. Nothing of the layout changes before that end, so a group the drafts
 // cannot place as the general path would (see PlaceAllInBulk) is left to it untouched.
 
 #include "group/VnRowManager.h"
@@ -14,6 +19,7 @@
 #include "group/SortedAccountList.h"
 
 #include <array>
+#include <limits>
 
 class TVnRowManager::BulkPlacement
 {
@@ -24,14 +30,16 @@ public:
     {
     }
 
-    // Places the companies in order onto drafts; false when the general path must do it.
+    // Places the companies onto drafts; false when the general path must do it.
     bool Gather(const std::vector<const TJuridicalPerson*>& companies);
     // Makes the account rows of the drafts and enters what placing them reported.
     void Commit();
 
 private:
-    // An account row as placement builds it: where it goes, what it shows, how many records it
-    // has and which it took last.
+    static constexpr qsizetype kCaptionHead = 16;
+    static constexpr qint64 kNoMore = std::numeric_limits<qint64>::min();
+
+    // An account row as placement builds it: where it goes, what it shows, its records.
     struct Draft
     {
         TRMRow* Parent = nullptr;
@@ -40,25 +48,18 @@ private:
         quint8 Class = 0;
         TIntervalKinds Kinds = 0;
         quint16 LastCompany = 0; // the placed company of the last record
-        const QString* Caption = nullptr;
-        qint32 Next = -1;        // the next draft of the same number and set (on another row)
-        qint32 Count = 0;
-        qint32 Last = -1;        // the last record staged
         qint32 LastIndex = -1;   // its company index, the highest of the draft
-        // The text of the last caption kept, where the next company's account mostly matches.
+        const QString* Caption = nullptr;
+        // When placing the companies one after another would make the row: company, account
+        // and take, as one number.
+        quint64 Made = 0;
+        // The last caption kept, which the next company's account mostly matches: its text, and
+        // its start held here, so that most names are compared without a look elsewhere.
         const QChar* LastCaptionData = nullptr;
         qsizetype LastCaptionSize = -1;
-        std::vector<QString> Captions;
+        std::array<char16_t, kCaptionHead> LastCaptionHead{};
+        TCompanyRecords Records;
     };
-    // A record as staged; its company index is the placed company's.
-    struct Staged
-    {
-        double Ub;
-        qint32 Draft;
-        quint16 Caption;
-        quint16 Company;
-    };
-    static_assert(sizeof(Staged) == 16);
     // A record's amount as it was set, for a layout that watches every change.
     struct Change
     {
@@ -71,104 +72,155 @@ private:
     struct Company
     {
         PlacingCompany Placing;
+        bool AsItStands[kRateOwn + 1] = {};
         std::vector<TCurrencyProblem> Problems; // of its accounts that could not be translated
     };
-    struct KeySlot
-    {
-        AccountKey Key{nullptr, 0, 0};
-        qint32 Draft = -1;
-    };
 
-    void PlaceAccounts(Company& company);
-    double Translated(const TAccountClass& account, Company& company, const bool* asItStands) const
+    // Where a company's accounts are placed, from the last down; kept apart from the companies, as
+    // every number looks at every company's.
+    struct Cursor
+    {
+        const TSortedAccountList* Accounts = nullptr;
+        const TAccountClass* Account = nullptr; // placed next
+        int Next = -1;                          // its place
+    };
+    // The company's account at the cursor's place or the first before it (kNoMore past the first).
+    void Advance(size_t company);
+    void PlaceAccount(Company& company, const TAccountClass& account, quint64 made);
+    double Translated(const TAccountClass& account, Company& company) const
     {
         // Most accounts of a group are kept in the group currency at no rate of their own.
         if (account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind <= kRateOwn &&
-            asItStands[account.RateKind])
+            company.AsItStands[account.RateKind])
             return account.Balance;
-        return Translated(account, company);
+        return TranslatedByTable(account, company);
     }
-    double Translated(const TAccountClass& account, Company& company) const;
+    double TranslatedByTable(const TAccountClass& account, Company& company) const;
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
-              double amount);
-    // The company's record in a draft (TCompanyRecords::Find): its last or none. Anything else
-    // would need records out of company order or two of one company: the general path's to do.
-    qint32 RecordOf(const Draft& draft, const PlacingCompany& company);
-    void Abandon() { m_abandoned = true; }
-
-    // The draft of a key, made when new where Make.
-    qint32 DraftOf(const AccountKey& key, bool make)
+              double amount, quint64 made);
+    // The draft of the number being placed on Row for the set, or -1.
+    qint32 DraftOf(const TRMRow* row, quint8 set) const
     {
-        // Most keys are found by number.
-        if (key.Set < kDirectSets) {
-            const qint64 offset = qint64(key.Number) - m_numbersFrom[key.Set];
-            const std::vector<qint32>& table = m_byNumber[key.Set];
-            if (key.Number != 0 && offset >= 0 && offset < qint64(table.size())) {
-                for (qint32 draft = table[size_t(offset)]; draft >= 0; draft = m_drafts[size_t(draft)].Next) {
-                    if (m_drafts[size_t(draft)].Parent == key.Parent)
-                        return draft;
-                }
-                // A number the table took on only later may have hashed drafts.
-                if (m_hashedKeys == 0)
-                    return make ? NewDraft(key) : -1;
-            }
+        for (qint32 draft : m_current) {
+            if (m_drafts[size_t(draft)].Parent == row && m_drafts[size_t(draft)].Set == set)
+                return draft;
         }
-        return OtherDraftOf(key, make);
+        return -1;
     }
-    qint32 OtherDraftOf(const AccountKey& key, bool make);
-    qint32 NewDraft(const AccountKey& key);
-    // The first draft of an account number in a set by number, where the numbers lie close
-    // enough together; nullptr where the key is left to the hashed keys.
-    qint32* FirstOfNumber(const AccountKey& key, bool make);
-    qint32 MakeDraft(const AccountKey& key);
-    qint32 HashedDraftOf(const AccountKey& key, bool make);
-    void Changed(qint32 draft, const Staged& record)
+    // Name (of the last caption's length) reads as the last caption.
+    static bool SameAsLastCaption(const Draft& draft, const QString& name);
+    void Changed(qint32 draft, const TCompanyAmount& record)
     {
         if (m_watching)
-            m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, record.Caption, record.Ub});
+            m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
     }
+    // The records of the number's drafts, gathered at hand, go to the drafts in one piece each.
+    void FinishNumber();
+    void Abandon() { m_abandoned = true; }
 
     TVnRowManager& m_layout;
     const QString m_noNumberCaption;
     const bool m_recordsVisible;
     const bool m_watching;
     std::vector<Company> m_companies;
+    std::vector<Cursor> m_cursors;
+    std::vector<qint64> m_nextNumbers; // of the companies' accounts placed next
     std::vector<Draft> m_drafts;
-    // Large and needed only until the rows are made.
-    placement::ReleasingVector<Staged> m_staged;
+    std::vector<qint32> m_current; // the drafts of the number being placed
+    // The records of the current drafts while their number is placed (one per current draft).
+    std::vector<std::vector<TCompanyAmount>> m_gathering;
     placement::ReleasingVector<Change> m_changes;
     std::vector<TVnRMNotConnectedList::TPendingAdd> m_notConnected;
-    // The first draft of each account number from m_numbersFrom on, per interval set 0 and 1.
-    static constexpr size_t kDirectSets = 2;
-    static constexpr qint64 kMostDirectNumbers = qint64(1) << 20;
-    std::array<std::vector<qint32>, kDirectSets> m_byNumber;
-    std::array<qint64, kDirectSets> m_numbersFrom{};
-    std::vector<KeySlot> m_keys; // open addressing, a power of two, at most half full
-    size_t m_hashedKeys = 0;
     bool m_anyChange = false;
     bool m_abandoned = false;
 };
 
 bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPerson*>& companies)
 {
-    m_companies.reserve(companies.size());
-    // Mostly an account makes a record or nothing.
+    if (companies.size() > size_t(TCompanyAmount::kMaxCompany)) {
+        // Past what a record holds, company rows are made: the general path's to do.
+        return false;
+    }
+    const TCurrencyTranslationForm* table = m_layout.m_root ? m_layout.m_root->CurrencyTable() : nullptr;
+    m_companies.resize(companies.size());
+    m_cursors.resize(companies.size());
+    m_nextNumbers.resize(companies.size(), kNoMore);
+    for (size_t c = 0; c < companies.size(); ++c) {
+        Company& company = m_companies[c];
+        company.Placing = m_layout.PrepareCompany(*companies[c], -1, true);
+        if (company.Placing.Slot > TCompanyAmount::kMaxCompany)
+            return false;
+        for (size_t kind = 0; kind < company.Placing.Rates.ByKind.size(); ++kind) {
+            const TPreparedRate& rate = company.Placing.Rates.ByKind[kind];
+            company.AsItStands[kind] = table && company.Placing.Rates.Table == table && rate.Usable && rate.Identity;
+        }
+        m_cursors[c].Accounts = &companies[c]->Accounts();
+        m_cursors[c].Next = m_cursors[c].Accounts->Count() - 1;
+        Advance(c);
+    }
     size_t accounts = 0;
     for (const TJuridicalPerson* company : companies)
         accounts += size_t(company->Accounts().Count());
-    m_staged.reserve(accounts);
     if (m_watching)
         m_changes.reserve(accounts);
-    for (const TJuridicalPerson* company : companies) {
-        m_companies.push_back({m_layout.PrepareCompany(*company, -1, true), {}});
-        PlaceAccounts(m_companies.back());
+    // Mostly a few accounts in a hundred are connected to no row.
+    m_notConnected.reserve(accounts / 16);
+    // Number by number from the highest, as each company places its accounts from the last.
+    for (;;) {
+        qint64 number = kNoMore;
+        for (qint64 next : m_nextNumbers)
+            number = std::max(number, next);
+        if (number == kNoMore)
+            break;
+        for (size_t c = 0; c < m_companies.size() && !m_abandoned; ++c) {
+            while (m_nextNumbers[c] == number && !m_abandoned) {
+                Cursor& cursor = m_cursors[c];
+                const TAccountClass& account = *cursor.Account;
+                // Placing the companies one after another takes this account as the company's
+                // (list count - place)th, after every account of the companies before.
+                const quint64 made = quint64(c) << 40 | quint64(cursor.Accounts->Count() - cursor.Next) << 2;
+                --cursor.Next;
+                Advance(c);
+                // An account list not in number order is not placed number by number.
+                if (m_nextNumbers[c] > number)
+                    Abandon();
+                PlaceAccount(m_companies[c], account, made);
+            }
+        }
         if (m_abandoned)
             return false;
+        FinishNumber();
     }
     return true;
 }
 
-double TVnRowManager::BulkPlacement::Translated(const TAccountClass& account, Company& company) const
+void TVnRowManager::BulkPlacement::Advance(size_t company)
+{
+    Cursor& cursor = m_cursors[company];
+    const TSortedAccountList& list = *cursor.Accounts;
+    while (cursor.Next >= 0 && !list.Items(cursor.Next))
+        --cursor.Next;
+    if (cursor.Next < 0) {
+        m_nextNumbers[company] = kNoMore;
+        cursor.Account = nullptr;
+        return;
+    }
+    cursor.Account = list.Items(cursor.Next);
+    m_nextNumbers[company] = cursor.Account->Number;
+    // Every other company's account of this number is placed before the company's next one:
+    // fetched now, it is at hand by then, and so is the list a few places on.
+    __builtin_prefetch(cursor.Account->Name.constData());
+    if (cursor.Next >= 1) {
+        if (const TAccountClass* after = list.Items(cursor.Next - 1)) {
+            __builtin_prefetch(after);
+            __builtin_prefetch(reinterpret_cast<const char*>(after) + 63);
+        }
+    }
+    if (cursor.Next >= 16)
+        __builtin_prefetch(list.ItemPlace(cursor.Next - 16));
+}
+
+double TVnRowManager::BulkPlacement::TranslatedByTable(const TAccountClass& account, Company& company) const
 {
     const TTranslationResult translated = account.TranslateBalance(company.Placing.Currency, company.Placing.Rates);
     if (!translated.Ok && m_layout.m_root)
@@ -176,82 +228,70 @@ double TVnRowManager::BulkPlacement::Translated(const TAccountClass& account, Co
     return translated.Value;
 }
 
-void TVnRowManager::BulkPlacement::PlaceAccounts(Company& company)
+void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccountClass& account, quint64 made)
 {
     const PlacingCompany& placing = company.Placing;
-    if (placing.Slot > TCompanyAmount::kMaxCompany) {
-        // Past what a record holds, company rows are made: the general path's to do.
-        Abandon();
+    const double amount = Translated(account, company);
+    if (account.Number == 0) {
+        // Balances delivered by layout row go to the row of that GUID, or nowhere.
+        if (TRMRow* row = account.Id.isEmpty() ? nullptr : m_layout.RowByGuid(account.Id))
+            Take(row, ikNone, false, account, placing, amount, made);
         return;
     }
-    const TSortedAccountList& list = placing.Company->Accounts();
-    const TCurrencyTranslationForm* table = m_layout.m_root ? m_layout.m_root->CurrencyTable() : nullptr;
-    bool asItStands[kRateOwn + 1];
-    for (size_t kind = 0; kind < placing.Rates.ByKind.size(); ++kind) {
-        const TPreparedRate& rate = placing.Rates.ByKind[kind];
-        asItStands[kind] = table && placing.Rates.Table == table && rate.Usable && rate.Identity;
+    const TRMRowFromAccountNo& rows = placing.Rows->Find(account.Number);
+    if (!rows.Any()) {
+        m_notConnected.push_back(NotConnectedEntry(account, placing, ikNone, amount));
+        return;
     }
-    const quint8 layoutClass = m_layout.m_layoutClass;
-    for (int i = list.Count() - 1; i >= 0 && !m_abandoned; --i) {
-        placement::PrefetchAccount(list, i);
-        const TAccountClass* account = list.Items(i);
-        if (!account)
-            continue;
-        const double amount = Translated(*account, company, asItStands);
-        if (account->Number == 0) {
-            // Balances delivered by layout row go to the row of that GUID, or nowhere.
-            if (TRMRow* row = account->Id.isEmpty() ? nullptr : m_layout.RowByGuid(account->Id))
-                Take(row, ikNone, false, *account, placing, amount);
-            continue;
-        }
-        const TRMRowFromAccountNo& rows = placing.Rows->Find(account->Number);
-        if (!rows.Any()) {
-            m_notConnected.push_back(NotConnectedEntry(*account, placing, ikNone, amount));
-            continue;
-        }
-        if (account->AccountClass != layoutClass)
-            continue;
-        placement::ForEachTakingRow(
-            rows, amount,
-            [&](int kind, bool merge) { Take(rows.Rows[size_t(kind)], kind, merge, *account, placing, amount); },
-            [&](int kind) { m_notConnected.push_back(NotConnectedEntry(*account, placing, kind, amount)); });
-    }
+    if (account.AccountClass != m_layout.m_layoutClass)
+        return;
+    quint64 take = 0;
+    placement::ForEachTakingRow(
+        rows, amount,
+        [&](int kind, bool merge) { Take(rows.Rows[size_t(kind)], kind, merge, account, placing, amount, made + take++); },
+        [&](int kind) { m_notConnected.push_back(NotConnectedEntry(account, placing, kind, amount)); });
 }
 
-qint32 TVnRowManager::BulkPlacement::RecordOf(const Draft& draft, const PlacingCompany& company)
+bool TVnRowManager::BulkPlacement::SameAsLastCaption(const Draft& draft, const QString& name)
 {
-    // The bound answers for the company being placed, whose index is above all.
-    if (draft.Last < 0 || company.Index > draft.LastIndex)
-        return -1;
-    if (company.Index == draft.LastIndex && draft.LastCompany == company.Slot)
-        return draft.Last;
-    Abandon();
-    return -1;
+    const qsizetype head = std::min(name.size(), kCaptionHead);
+    if (draft.LastCaptionData == name.constData())
+        return true;
+    if (std::memcmp(draft.LastCaptionHead.data(), name.constData(), size_t(head) * sizeof(char16_t)) != 0)
+        return false;
+    return name.size() == head || std::memcmp(draft.LastCaptionData + head, name.constData() + head,
+                                              size_t(name.size() - head) * sizeof(QChar)) == 0;
 }
 
 void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,
-                                        const PlacingCompany& company, double amount)
+                                        const PlacingCompany& company, double amount, quint64 made)
 {
-    const AccountKey key{row, account.Number, company.Set};
-    qint32 index = DraftOf(key, false);
+    qint32 index = DraftOf(row, company.Set);
+    size_t at = 0; // of the draft among the current ones
+    if (index >= 0) {
+        while (m_current[at] != index)
+            ++at;
+    }
     if (index >= 0 && m_drafts[size_t(index)].Class == account.AccountClass) {
         Draft& draft = m_drafts[size_t(index)];
-        const qint32 found = RecordOf(draft, company);
-        if (m_abandoned)
-            return;
-        if (found >= 0) {
-            Staged& record = m_staged[size_t(found)];
-            TCompanyAmount taken;
-            taken.Ub = record.Ub;
-            placement::TakeIntoRecord(taken, draft.Kinds, kind, merge, amount);
-            record.Ub = taken.Ub;
+        std::vector<TCompanyAmount>& records = m_gathering[at];
+        // The company's record (TCompanyRecords::Find) is the draft's last, or it has none:
+        // anything else needs records out of company order or two of one company, the general
+        // path's to do.
+        if (!records.empty() && company.Index <= draft.LastIndex) {
+            if (company.Index != draft.LastIndex || draft.LastCompany != company.Slot) {
+                Abandon();
+                return;
+            }
+            TCompanyAmount& record = records.back();
+            placement::TakeIntoRecord(record, draft.Kinds, kind, merge, amount);
             m_anyChange = true;
             Changed(index, record);
             // An emptied record goes, and with the last the account row; one made later would
             // stand elsewhere. Only duplicate accounts of a company come here.
             if (std::fabs(record.Ub) < placement::kEmptyRow)
                 Abandon();
-            else if (draft.Count == 1)
+            else if (records.size() == 1)
                 draft.Caption = &account.Name;
             return;
         }
@@ -259,128 +299,64 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     if (placement::MakesNoRecord(kind, amount))
         return;
     if (index < 0) {
-        index = DraftOf(key, true);
-        m_drafts[size_t(index)].Class = account.AccountClass;
+        index = qint32(m_drafts.size());
+        Draft& fresh = m_drafts.emplace_back();
+        fresh.Parent = row;
+        fresh.Number = account.Number;
+        fresh.Set = company.Set;
+        fresh.Class = account.AccountClass;
+        fresh.Made = made;
+        at = m_current.size();
+        m_current.push_back(index);
+        if (m_gathering.size() < m_current.size())
+            m_gathering.emplace_back();
     }
     Draft& draft = m_drafts[size_t(index)];
+    std::vector<TCompanyAmount>& records = m_gathering[at];
     const QString& name = account.Name;
-    const bool asLast = draft.LastCaptionSize == name.size() &&
-                        (draft.LastCaptionData == name.constData() ||
-                         std::memcmp(draft.LastCaptionData, name.constData(), size_t(name.size()) * sizeof(QChar)) == 0);
-    const quint32 caption = asLast ? quint32(draft.Captions.size() - 1)
-                                   : TCompanyRecords::CaptionIndexOf(draft.Captions, name);
+    const bool asLast = draft.LastCaptionSize == name.size() && SameAsLastCaption(draft, name);
+    const quint32 caption = asLast ? quint32(draft.Records.Captions.size() - 1)
+                                   : TCompanyRecords::CaptionIndexOf(draft.Records.Captions, name);
     // What does not fit a record becomes a row, a record out of company order goes between
     // others, and a second record of one company is found after the first: all the general
     // path's to do.
     if (caption > TCompanyAmount::kMaxCaption || company.Index < draft.LastIndex ||
-        (company.Index == draft.LastIndex && company.Slot == draft.LastCompany)) {
+        (!records.empty() && company.Index == draft.LastIndex && company.Slot == draft.LastCompany)) {
         Abandon();
         return;
     }
     // A row reached through both signs keeps both kinds, whichever company came first.
     draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(kind));
     draft.Caption = account.Number == 0 ? &m_noNumberCaption : &account.Name;
-    if (caption == draft.Captions.size()) {
-        draft.Captions.push_back(name);
+    if (caption == draft.Records.Captions.size()) {
+        draft.Records.Captions.push_back(name);
         draft.LastCaptionData = name.constData();
         draft.LastCaptionSize = name.size();
+        std::memcpy(draft.LastCaptionHead.data(), name.constData(),
+                    size_t(std::min(name.size(), kCaptionHead)) * sizeof(char16_t));
     }
-    const Staged& record = m_staged.emplace_back(Staged{amount, index, quint16(caption), quint16(company.Slot)});
-    draft.Last = qint32(m_staged.size() - 1);
+    TCompanyAmount& record = records.emplace_back();
+    record.Ub = amount;
+    record.CompanyIndex = company.Index;
+    record.Company = quint16(company.Slot);
+    record.Caption = quint16(caption);
+    record.Visible = m_recordsVisible ? 1 : 0;
     draft.LastCompany = quint16(company.Slot);
     draft.LastIndex = company.Index;
-    ++draft.Count;
     m_anyChange = true;
     Changed(index, record);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Finding drafts
-
-qint32* TVnRowManager::BulkPlacement::FirstOfNumber(const AccountKey& key, bool make)
+void TVnRowManager::BulkPlacement::FinishNumber()
 {
-    if (key.Set >= kDirectSets || key.Number == 0)
-        return nullptr;
-    std::vector<qint32>& table = m_byNumber[key.Set];
-    qint64& from = m_numbersFrom[key.Set];
-    const qint64 offset = qint64(key.Number) - from;
-    if (offset >= 0 && offset < qint64(table.size()))
-        return &table[size_t(offset)];
-    if (!make)
-        return nullptr;
-    // Grown to take the number, with room on the side it grew to.
-    const qint64 first = table.empty() ? qint64(key.Number) - 1024 : std::min<qint64>(from, key.Number - 1024);
-    const qint64 end = table.empty() ? qint64(key.Number) + 3072
-                                     : std::max<qint64>(from + qint64(table.size()), key.Number + 1024);
-    if (end - first > kMostDirectNumbers)
-        return nullptr;
-    std::vector<qint32> grown(size_t(end - first), -1);
-    std::copy(table.begin(), table.end(), grown.begin() + (from - first));
-    table.swap(grown);
-    from = first;
-    return &table[size_t(qint64(key.Number) - from)];
-}
-
-qint32 TVnRowManager::BulkPlacement::OtherDraftOf(const AccountKey& key, bool make)
-{
-    if (m_hashedKeys > 0) {
-        if (const qint32 draft = HashedDraftOf(key, false); draft >= 0)
-            return draft;
+    for (size_t at = 0; at < m_current.size(); ++at) {
+        Draft& draft = m_drafts[size_t(m_current[at])];
+        std::vector<TCompanyAmount>& records = m_gathering[at];
+        draft.Records.Items.assign(records.begin(), records.end());
+        draft.Records.MaxIndex = draft.LastIndex;
+        records.clear();
     }
-    if (!make)
-        return -1;
-    return FirstOfNumber(key, true) ? NewDraft(key) : HashedDraftOf(key, true);
-}
-
-qint32 TVnRowManager::BulkPlacement::NewDraft(const AccountKey& key)
-{
-    // A key by number: the number's drafts take it first.
-    qint32* first = FirstOfNumber(key, true);
-    const qint32 draft = MakeDraft(key);
-    m_drafts[size_t(draft)].Next = *first;
-    *first = draft;
-    return draft;
-}
-
-qint32 TVnRowManager::BulkPlacement::MakeDraft(const AccountKey& key)
-{
-    Draft& draft = m_drafts.emplace_back();
-    draft.Parent = const_cast<TRMRow*>(key.Parent);
-    draft.Number = key.Number;
-    draft.Set = key.Set;
-    return qint32(m_drafts.size() - 1);
-}
-
-qint32 TVnRowManager::BulkPlacement::HashedDraftOf(const AccountKey& key, bool make)
-{
-    if (m_keys.empty())
-        m_keys.resize(64);
-    size_t mask = m_keys.size() - 1;
-    for (size_t slot = AccountKeyHash()(key) & mask;; slot = (slot + 1) & mask) {
-        KeySlot& entry = m_keys[slot];
-        if (entry.Draft >= 0 && entry.Key == key)
-            return entry.Draft;
-        if (entry.Draft >= 0)
-            continue;
-        if (!make)
-            return -1;
-        const qint32 made = MakeDraft(key);
-        entry = {key, made};
-        if (++m_hashedKeys * 2 > m_keys.size()) {
-            std::vector<KeySlot> old(m_keys.size() * 2);
-            old.swap(m_keys);
-            mask = m_keys.size() - 1;
-            for (const KeySlot& moved : old) {
-                if (moved.Draft < 0)
-                    continue;
-                size_t to = AccountKeyHash()(moved.Key) & mask;
-                while (m_keys[to].Draft >= 0)
-                    to = (to + 1) & mask;
-                m_keys[to] = moved;
-            }
-        }
-        return made;
-    }
+    m_current.clear();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -388,11 +364,16 @@ qint32 TVnRowManager::BulkPlacement::HashedDraftOf(const AccountKey& key, bool m
 
 void TVnRowManager::BulkPlacement::Commit()
 {
+    // In the order placing the companies one after another makes them: where a parent row keeps
+    // its children as they come, that is their order.
+    std::vector<qint32> order(m_drafts.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = qint32(i);
+    std::sort(order.begin(), order.end(),
+              [&](qint32 a, qint32 b) { return m_drafts[size_t(a)].Made < m_drafts[size_t(b)].Made; });
     std::vector<TVnAccountRow*> rows(m_drafts.size(), nullptr);
-    std::vector<TCompanyRecords> records(m_drafts.size());
-    std::vector<quint8> visible(m_drafts.size(), 0);
-    for (size_t i = 0; i < m_drafts.size(); ++i) {
-        const Draft& draft = m_drafts[i];
+    for (qint32 i : order) {
+        Draft& draft = m_drafts[size_t(i)];
         std::unique_ptr<TVnAccountRow> made = m_layout.CreateAccountRow(draft.Number, draft.Class);
         made->m_intervalSet = draft.Set;
         auto* row = static_cast<TVnAccountRow*>(draft.Parent->AddChild(std::move(made)));
@@ -402,42 +383,16 @@ void TVnRowManager::BulkPlacement::Commit()
         row->SetKinds(draft.Kinds);
         placement::SetCaptionOnce(*row, *draft.Caption);
         // Shown as a company row made by CreateCompanyRow and added under the account row would be.
-        visible[i] = m_recordsVisible && row->Visible() ? 1 : 0;
-        records[i].Items.reserve(size_t(draft.Count));
-        rows[i] = row;
-    }
-    std::vector<qint32> companyIndex(m_layout.m_placedCompanies.size(), -1);
-    for (const Company& company : m_companies)
-        companyIndex[company.Placing.Slot] = company.Placing.Index;
-    // Each row's records in the order they were staged, which is company order. The rows' ends
-    // are fetched a few records ahead, as every record goes to another row.
-    constexpr size_t kAhead = 8;
-    for (size_t j = 0; j < m_staged.size(); ++j) {
-        if (j + kAhead < m_staged.size()) {
-            const std::vector<TCompanyAmount>& ahead = records[size_t(m_staged[j + kAhead].Draft)].Items;
-            __builtin_prefetch(ahead.data() + ahead.size(), 1);
+        const bool visible = m_recordsVisible && row->Visible();
+        if (visible != m_recordsVisible) {
+            for (TCompanyAmount& record : draft.Records.Items)
+                record.Visible = visible ? 1 : 0;
         }
-        const Staged& staged = m_staged[j];
-        if (!rows[size_t(staged.Draft)])
-            continue;
-        TCompanyAmount record;
-        record.Ub = staged.Ub;
-        record.CompanyIndex = companyIndex[staged.Company];
-        record.Company = staged.Company;
-        record.Caption = staged.Caption;
-        record.Visible = visible[size_t(staged.Draft)];
-        records[size_t(staged.Draft)].Items.push_back(record);
-    }
-    for (size_t i = 0; i < m_drafts.size(); ++i) {
-        TVnAccountRow* row = rows[i];
-        if (!row)
-            continue;
-        Draft& draft = m_drafts[i];
-        records[i].Captions = std::move(draft.Captions);
-        records[i].MaxIndex = draft.LastIndex;
-        row->m_store = std::move(records[i]);
+        const int count = int(draft.Records.Items.size());
+        row->m_store = std::move(draft.Records);
         row->SyncCompactCount();
-        row->CountChildrenInLayout(draft.Count, visible[i] ? draft.Count : 0);
+        row->CountChildrenInLayout(count, visible ? count : 0);
+        rows[size_t(i)] = row;
     }
     if (m_watching) {
         for (const Change& change : m_changes) {

@@ -461,16 +461,10 @@ TVnRMNotConnectedList::TPendingAdd TVnRowManager::NotConnectedEntry(const TAccou
                                                                    const PlacingCompany& company, int kind,
                                                                    double amount)
 {
-    TVnRMNotConnectedList::TPendingAdd add;
-    add.Entry.AccountNo = account.Number;
-    add.Entry.AccountName = account.Name;
-    add.Entry.Kind = quint8(kind);
-    add.Entry.CompanyId = company.Company->CompanyId();
-    add.Entry.IntervalSet = company.Set;
-    add.Entry.AccountClass = account.AccountClass;
-    add.Kinds = IntervalKindBit(kind);
-    add.UB = amount;
-    return add;
+    // Made whole, not assigned field by field: each text assigned would first be made empty.
+    return {TVnRMNotConnected{account.Number, account.Name, quint8(kind), company.Company->CompanyId(), company.Set,
+                              account.AccountClass, 0, 0},
+            IntervalKindBit(kind), 0, amount};
 }
 
 void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)

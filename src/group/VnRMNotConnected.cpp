@@ -211,6 +211,33 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
 
 } // namespace
 
+namespace {
+
+// Sorts items with a 64-bit Key by it, 16 bits at a time from the lowest (stable in each step);
+// the keys of a group's not-connected accounts share most bits, whose steps are left out.
+template <class Item>
+void SortByKey(std::vector<Item>& items)
+{
+    quint64 varying = 0;
+    for (const Item& item : items)
+        varying |= item.Key ^ items.front().Key;
+    std::vector<Item> other(items.size());
+    for (int shift = 0; shift < 64; shift += 16) {
+        if (((varying >> shift) & 0xFFFF) == 0)
+            continue;
+        std::vector<size_t> starts(0x10001, 0);
+        for (const Item& item : items)
+            ++starts[((item.Key >> shift) & 0xFFFF) + 1];
+        for (size_t digit = 1; digit < starts.size(); ++digit)
+            starts[digit] += starts[digit - 1];
+        for (const Item& item : items)
+            other[starts[(item.Key >> shift) & 0xFFFF]++] = item;
+        items.swap(other);
+    }
+}
+
+} // namespace
+
 void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
 {
     // An add can meet an earlier entry only of its own company account; with none in the list and
@@ -224,7 +251,6 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
     {
         quint64 Key;
         size_t Add;
-        bool operator<(const Kept& o) const { return Key < o.Key; }
     };
     std::vector<Kept> kept;
     if (independent) {
@@ -239,7 +265,7 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
                                 kind,
                             i});
         }
-        std::sort(kept.begin(), kept.end());
+        SortByKey(kept);
         // No two adds of one company account: they would stand together, differing in kind only.
         for (size_t j = 1; j < kept.size() && independent; ++j)
             independent = (kept[j - 1].Key >> 4) != (kept[j].Key >> 4);

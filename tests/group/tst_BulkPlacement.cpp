@@ -194,6 +194,33 @@ private slots:
         QCOMPARE(bulk.State(), oneByOne.State());
     }
 
+    // A row that keeps its children as they come gets its account rows in the order placing the
+    // companies one after another makes them, not in number order.
+    void accountRowsInTheOrderMade()
+    {
+        const auto placed = [](bool atOnce) {
+            PlacementRoot root;
+            Companies list(root);
+            TestLayout layout(&root, kLayoutBalance);
+            layout.AddTextRow(QStringLiteral("{A}"), "1000-1999,+U2000-2999,-2000-2999");
+            list.Add("P", {{1500, 1}, {1200, 2}, {2100, -3}});
+            list.Add("S", {{1700, 4}, {1100, 5}, {2100, 6}, {2200, 7}});
+            layout.BeginUpdate();
+            if (atOnce) {
+                if (!layout.PlaceAllInBulk(root.Parent))
+                    return QStringLiteral("not placed at once");
+            } else {
+                layout.PlaceCompany(root.Parent);
+                layout.PlaceCompany(root.Owned[0]);
+            }
+            layout.EndUpdate();
+            return Counts(layout) + '\n' + NotConnectedText(layout) + '\n' + Dump(layout);
+        };
+        const QString oneByOne = placed(false);
+        QVERIFY(oneByOne.contains("{A} 1500 k1 Account 1500 v1\n  P/0 Company P Account 1500 =1 v1\n{A} 1200"));
+        QCOMPARE(placed(true), oneByOne);
+    }
+
     // A placement already there is never placed over at once; a group placed at once takes its
     // later changes as any other.
     void onlyIntoAnEmptyPlacement()
