@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "group/BalansAvsInd.h"
 #include "group/GroupLibrary.h"
+#include "group/PlacementRules.h"
 #include "PlacementTestSupport.h"
 
 #include <QTest>
@@ -219,6 +220,29 @@ private slots:
         const QString oneByOne = placed(false);
         QVERIFY(oneByOne.contains("{A} 1500 k1 Account 1500 v1\n  P/0 Company P Account 1500 =1 v1\n{A} 1200"));
         QCOMPARE(placed(true), oneByOne);
+    }
+
+    // The buffers a placement gives back when done hold what is written to their last element,
+    // whatever their size against the large pages they are aligned to.
+    void releasingBuffersHoldTheirSize_data()
+    {
+        QTest::addColumn<qsizetype>("count");
+        QTest::newRow("small") << qsizetype(3);
+        QTest::newRow("one large page less one") << qsizetype((2 << 20) / 8 - 1);
+        QTest::newRow("past three large pages") << qsizetype(3 * (2 << 20) / 8 + 513);
+    }
+    void releasingBuffersHoldTheirSize()
+    {
+        QFETCH(qsizetype, count);
+        placement::ReleasingVector<qint64> values;
+        for (qsizetype i = 0; i < count; ++i)
+            values.push_back(i * 7);
+        values.shrink_to_fit();
+        qint64 sum = 0;
+        for (qint64 value : values)
+            sum += value;
+        QCOMPARE(qsizetype(values.size()), count);
+        QCOMPARE(sum, 7 * count * (count - 1) / 2);
     }
 
     // A placement already there is never placed over at once; a group placed at once takes its
