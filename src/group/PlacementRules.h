@@ -83,6 +83,15 @@ inline void SetCaptionOnce(TRMRow& row, const QString& caption)
         row.SetCaption(caption);
 }
 
+// Fetches the lines an account lies on: where it does not start on a line it spans three.
+inline void PrefetchAccountObject(const TAccountClass* account)
+{
+    const char* bytes = reinterpret_cast<const char*>(account);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 63);
+    __builtin_prefetch(bytes + sizeof(TAccountClass) - 1);
+}
+
 // Accounts lie scattered on the heap, each with its name elsewhere again: the accounts a few
 // places ahead of Index (placement runs from the last) are fetched while this one is placed, and
 // the name of the one just before it, whose row takes the name.
@@ -90,11 +99,8 @@ inline void PrefetchAccount(const TSortedAccountList& list, int index)
 {
     constexpr int kAhead = 8;
     if (index >= kAhead) {
-        if (const TAccountClass* ahead = list.Items(index - kAhead)) {
-            // An account spans two cache lines where it does not start on one.
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 63);
-        }
+        if (const TAccountClass* ahead = list.Items(index - kAhead))
+            PrefetchAccountObject(ahead);
     }
     if (index >= kAhead / 2) {
         if (const TAccountClass* next = list.Items(index - kAhead / 2))

@@ -211,10 +211,8 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
     // fetched now, it is at hand by then, and so is the list a few places on.
     __builtin_prefetch(cursor.Account->Name.constData());
     if (cursor.Next >= 1) {
-        if (const TAccountClass* after = list.Items(cursor.Next - 1)) {
-            __builtin_prefetch(after);
-            __builtin_prefetch(reinterpret_cast<const char*>(after) + 63);
-        }
+        if (const TAccountClass* after = list.Items(cursor.Next - 1))
+            placement::PrefetchAccountObject(after);
     }
     if (cursor.Next >= 16)
         __builtin_prefetch(list.ItemPlace(cursor.Next - 16));
