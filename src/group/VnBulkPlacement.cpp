@@ -1,13 +1,14 @@
 // Placing a whole group into an empty placement, with the result PlaceCompany gives placing its
 // companies one after another.
 //
-// An account row's records depend only on the accounts of its own number, taken in company order,
-// so the group is placed number by number: every company's accounts of one number in company
-// order, then the next number. The account rows of a number are drafts while it is placed (their
-// records, captions and kinds at hand) and get their records in one piece when it is done. The
-// rows are made, counted, indexed and reported at the end, in the order placing the companies one
-// after another makes them. Nothing of the layout changes before that end, so a group the drafts
-// cannot place as the general path would (see PlaceAllInBulk) is left to it untouched.
+// An account row's records depend only on the accounts of its own number, taken in company order.
+// So the group is placed a stretch of numbers at a time, and in each stretch company after company:
+// every account row still takes its accounts in company order, while the account rows of the
+// stretch are at hand as drafts (records, captions, kinds) and each company's accounts are read in
+// one run. A stretch's drafts get their records in one piece when it is done. The rows are made,
+// counted, indexed and reported at the end, in the order placing the companies one after another
+// makes them. Nothing of the layout changes before that end, so a group the drafts cannot place as
+// the general path would (see PlaceAllInBulk) is left to it untouched.
 
 #include "group/VnRowManager.h"
 
@@ -53,6 +54,8 @@ private:
         // When placing the companies one after another would make the row: company, account
         // and take, as one number.
         quint64 Made = 0;
+        qint32 OfNumber = -1; // the next draft of the number (on another row or for another set)
+        qint32 At = -1;       // its records' place among the stretch's
         // The last caption kept, which the next company's account mostly matches: its text, and
         // its start held here, so that most names are compared without a look elsewhere.
         const QChar* LastCaptionData = nullptr;
@@ -98,10 +101,11 @@ private:
     double TranslatedByTable(const TAccountClass& account, Company& company) const;
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
               double amount, quint64 made);
-    // The draft of the number being placed on Row for the set, or -1.
-    qint32 DraftOf(const TRMRow* row, quint8 set) const
+    // The draft of a number of the stretch on Row for the set, or -1.
+    qint32 DraftOf(const TRMRow* row, qint32 number, quint8 set) const
     {
-        for (qint32 draft : m_current) {
+        for (qint32 draft = m_firstOfNumber[size_t(number - m_stretchFrom)]; draft >= 0;
+             draft = m_drafts[size_t(draft)].OfNumber) {
             if (m_drafts[size_t(draft)].Parent == row && m_drafts[size_t(draft)].Set == set)
                 return draft;
         }
@@ -114,8 +118,10 @@ private:
         if (m_watching)
             m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
     }
-    // The records of the number's drafts, gathered at hand, go to the drafts in one piece each.
-    void FinishNumber();
+    // The records of the stretch's drafts, gathered at hand, go to the drafts in one piece each.
+    void FinishStretch();
+    // Numbers placed together: their drafts stay at hand while every company places them.
+    static constexpr qint64 kStretchNumbers = 64;
     void Abandon() { m_abandoned = true; }
 
     TVnRowManager& m_layout;
@@ -126,8 +132,10 @@ private:
     std::vector<Cursor> m_cursors;
     std::vector<qint64> m_nextNumbers; // of the companies' accounts placed next
     std::vector<Draft> m_drafts;
-    std::vector<qint32> m_current; // the drafts of the number being placed
-    // The records of the current drafts while their number is placed (one per current draft).
+    qint64 m_stretchFrom = 0;      // the lowest number of the stretch being placed
+    std::vector<qint32> m_firstOfNumber = std::vector<qint32>(size_t(kStretchNumbers), -1);
+    std::vector<qint32> m_current; // the drafts of the stretch
+    // The records of the stretch's drafts while it is placed (one per draft, by its At).
     std::vector<std::vector<TCompanyAmount>> m_gathering;
     placement::ReleasingVector<Change> m_changes;
     std::vector<TVnRMNotConnectedList::TPendingAdd> m_notConnected;
@@ -165,23 +173,26 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         m_changes.reserve(accounts);
     // Mostly a few accounts in a hundred are connected to no row.
     m_notConnected.reserve(accounts / 16);
-    // Number by number from the highest, as each company places its accounts from the last.
+    // Stretch by stretch from the highest numbers, as each company places its accounts from the
+    // last; in a stretch, company after company.
     for (;;) {
-        qint64 number = kNoMore;
+        qint64 highest = kNoMore;
         for (qint64 next : m_nextNumbers)
-            number = std::max(number, next);
-        if (number == kNoMore)
+            highest = std::max(highest, next);
+        if (highest == kNoMore)
             break;
+        m_stretchFrom = highest - kStretchNumbers + 1;
         for (size_t c = 0; c < m_companies.size() && !m_abandoned; ++c) {
-            while (m_nextNumbers[c] == number && !m_abandoned) {
-                Cursor& cursor = m_cursors[c];
+            Cursor& cursor = m_cursors[c];
+            while (m_nextNumbers[c] >= m_stretchFrom && !m_abandoned) {
                 const TAccountClass& account = *cursor.Account;
+                const qint64 number = m_nextNumbers[c];
                 // Placing the companies one after another takes this account as the company's
                 // (list count - place)th, after every account of the companies before.
                 const quint64 made = quint64(c) << 40 | quint64(cursor.Accounts->Count() - cursor.Next) << 2;
                 --cursor.Next;
                 Advance(c);
-                // An account list not in number order is not placed number by number.
+                // An account list not in number order is not placed stretch by stretch.
                 if (m_nextNumbers[c] > number)
                     Abandon();
                 PlaceAccount(m_companies[c], account, made);
@@ -189,7 +200,7 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         }
         if (m_abandoned)
             return false;
-        FinishNumber();
+        FinishStretch();
     }
     return true;
 }
@@ -207,15 +218,16 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
     }
     cursor.Account = list.Items(cursor.Next);
     m_nextNumbers[company] = cursor.Account->Number;
-    // Every other company's account of this number is placed before the company's next one:
-    // fetched now, it is at hand by then, and so is the list a few places on.
-    __builtin_prefetch(cursor.Account->Name.constData());
-    if (cursor.Next >= 1) {
-        if (const TAccountClass* after = list.Items(cursor.Next - 1))
-            placement::PrefetchAccountObject(after);
+    // The company's accounts are placed in a run: those a few places on are fetched meanwhile.
+    constexpr int kAhead = 8;
+    if (cursor.Next >= kAhead) {
+        if (const TAccountClass* ahead = list.Items(cursor.Next - kAhead))
+            placement::PrefetchAccountObject(ahead);
     }
-    if (cursor.Next >= 16)
-        __builtin_prefetch(list.ItemPlace(cursor.Next - 16));
+    if (cursor.Next >= kAhead / 2) {
+        if (const TAccountClass* ahead = list.Items(cursor.Next - kAhead / 2))
+            __builtin_prefetch(ahead->Name.constData());
+    }
 }
 
 double TVnRowManager::BulkPlacement::TranslatedByTable(const TAccountClass& account, Company& company) const
@@ -264,15 +276,10 @@ bool TVnRowManager::BulkPlacement::SameAsLastCaption(const Draft& draft, const Q
 void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,
                                         const PlacingCompany& company, double amount, quint64 made)
 {
-    qint32 index = DraftOf(row, company.Set);
-    size_t at = 0; // of the draft among the current ones
-    if (index >= 0) {
-        while (m_current[at] != index)
-            ++at;
-    }
+    qint32 index = DraftOf(row, account.Number, company.Set);
     if (index >= 0 && m_drafts[size_t(index)].Class == account.AccountClass) {
         Draft& draft = m_drafts[size_t(index)];
-        std::vector<TCompanyAmount>& records = m_gathering[at];
+        std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
         // The company's record (TCompanyRecords::Find) is the draft's last, or it has none:
         // anything else needs records out of company order or two of one company, the general
         // path's to do.
@@ -304,13 +311,16 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
         fresh.Set = company.Set;
         fresh.Class = account.AccountClass;
         fresh.Made = made;
-        at = m_current.size();
+        fresh.At = qint32(m_current.size());
+        qint32& first = m_firstOfNumber[size_t(account.Number - m_stretchFrom)];
+        fresh.OfNumber = first;
+        first = index;
         m_current.push_back(index);
         if (m_gathering.size() < m_current.size())
             m_gathering.emplace_back();
     }
     Draft& draft = m_drafts[size_t(index)];
-    std::vector<TCompanyAmount>& records = m_gathering[at];
+    std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
     const QString& name = account.Name;
     const bool asLast = draft.LastCaptionSize == name.size() && SameAsLastCaption(draft, name);
     const quint32 caption = asLast ? quint32(draft.Records.Captions.size() - 1)
@@ -345,7 +355,7 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     Changed(index, record);
 }
 
-void TVnRowManager::BulkPlacement::FinishNumber()
+void TVnRowManager::BulkPlacement::FinishStretch()
 {
     for (size_t at = 0; at < m_current.size(); ++at) {
         Draft& draft = m_drafts[size_t(m_current[at])];
@@ -353,6 +363,7 @@ void TVnRowManager::BulkPlacement::FinishNumber()
         draft.Records.Items.assign(records.begin(), records.end());
         draft.Records.MaxIndex = draft.LastIndex;
         records.clear();
+        m_firstOfNumber[size_t(draft.Number - m_stretchFrom)] = -1;
     }
     m_current.clear();
 }

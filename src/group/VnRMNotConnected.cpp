@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <tuple>
 
@@ -213,8 +214,8 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
 
 namespace {
 
-// Sorts items with a 64-bit Key by it, 16 bits at a time from the lowest (stable in each step);
-// the keys of a group's not-connected accounts share most bits, whose steps are left out.
+// Sorts items with a 64-bit Key by it, a byte at a time from the lowest (stable in each step);
+// the keys of a group's not-connected accounts share most bytes, whose steps are left out.
 template <class Item>
 void SortByKey(std::vector<Item>& items)
 {
@@ -222,16 +223,16 @@ void SortByKey(std::vector<Item>& items)
     for (const Item& item : items)
         varying |= item.Key ^ items.front().Key;
     std::vector<Item> other(items.size());
-    for (int shift = 0; shift < 64; shift += 16) {
-        if (((varying >> shift) & 0xFFFF) == 0)
+    for (int shift = 0; shift < 64; shift += 8) {
+        if (((varying >> shift) & 0xFF) == 0)
             continue;
-        std::vector<size_t> starts(0x10001, 0);
+        std::array<size_t, 257> starts{};
         for (const Item& item : items)
-            ++starts[((item.Key >> shift) & 0xFFFF) + 1];
+            ++starts[((item.Key >> shift) & 0xFF) + 1];
         for (size_t digit = 1; digit < starts.size(); ++digit)
             starts[digit] += starts[digit - 1];
         for (const Item& item : items)
-            other[starts[(item.Key >> shift) & 0xFFFF]++] = item;
+            other[starts[(item.Key >> shift) & 0xFF]++] = item;
         items.swap(other);
     }
 }
