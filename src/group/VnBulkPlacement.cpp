@@ -5,7 +5,7 @@
 // So the group is placed a stretch of numbers at a time, and in each stretch company after company:
 // every account row still takes its accounts in company order, while the account rows of the
 // stretch are at hand as drafts (records, captions, kinds) and each company's accounts are read in
-// one run. A stretch's drafts get their records in one piece when it is done. The rows are made,
+// one run. A stretch's drafts get their records in one block each when it is done. The rows are made,
 // counted, indexed and reported at the end, in the order placing the companies one after another
 // makes them. Nothing of the layout changes before that end, so a group the drafts cannot place as
 // the general path would (see PlaceAllInBulk) is left to it untouched.
@@ -118,7 +118,7 @@ private:
         if (m_watching)
             m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
     }
-    // The records of the stretch's drafts, gathered at hand, go to the drafts in one piece each.
+    // The records of the stretch's drafts, gathered at hand, go to the drafts in one block each.
     void FinishStretch();
     // Numbers placed together: their drafts stay at hand while every company places them.
     static constexpr qint64 kStretchNumbers = 64;
