@@ -53,8 +53,6 @@ public:
 
     int Count() const { return int(m_items.size()); }
     TAccountClass* Items(int index) const { return m_items[size_t(index)].get(); }
-    // Where Items(Index) is held, for fetching a stretch of the list ahead of its use.
-    const void* ItemPlace(int index) const { return &m_items[size_t(index)]; }
     // Inserts at the sorted position (after equal items) when sorting is on, else appends.
     int Insert(std::unique_ptr<TAccountClass> account);
     void Delete(int index);

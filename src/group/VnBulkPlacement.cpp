@@ -19,7 +19,6 @@
 #include "group/PlacementRules.h"
 #include "group/SortedAccountList.h"
 
-#include <array>
 #include <limits>
 
 class TVnRowManager::BulkPlacement
@@ -37,7 +36,6 @@ public:
     void Commit();
 
 private:
-    static constexpr qsizetype kCaptionHead = 16;
     static constexpr qint64 kNoMore = std::numeric_limits<qint64>::min();
 
     // An account row as placement builds it: where it goes, what it shows, its records.
@@ -56,11 +54,6 @@ private:
         quint64 Made = 0;
         qint32 OfNumber = -1; // the next draft of the number (on another row or for another set)
         qint32 At = -1;       // its records' place among the stretch's
-        // The last caption kept, which the next company's account mostly matches: its text, and
-        // its start held here, so that most names are compared without a look elsewhere.
-        const QChar* LastCaptionData = nullptr;
-        qsizetype LastCaptionSize = -1;
-        std::array<char16_t, kCaptionHead> LastCaptionHead{};
         TCompanyRecords Records;
     };
     // A record's amount as it was set, for a layout that watches every change.
@@ -111,8 +104,6 @@ private:
         }
         return -1;
     }
-    // Name (of the last caption's length) reads as the last caption.
-    static bool SameAsLastCaption(const Draft& draft, const QString& name);
     void Changed(qint32 draft, const TCompanyAmount& record)
     {
         if (m_watching)
@@ -262,17 +253,6 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
         [&](int kind) { m_notConnected.push_back(NotConnectedEntry(account, placing, kind, amount)); });
 }
 
-bool TVnRowManager::BulkPlacement::SameAsLastCaption(const Draft& draft, const QString& name)
-{
-    const qsizetype head = std::min(name.size(), kCaptionHead);
-    if (draft.LastCaptionData == name.constData())
-        return true;
-    if (std::memcmp(draft.LastCaptionHead.data(), name.constData(), size_t(head) * sizeof(char16_t)) != 0)
-        return false;
-    return name.size() == head || std::memcmp(draft.LastCaptionData + head, name.constData() + head,
-                                              size_t(name.size() - head) * sizeof(QChar)) == 0;
-}
-
 void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,
                                         const PlacingCompany& company, double amount, quint64 made)
 {
@@ -321,10 +301,7 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     }
     Draft& draft = m_drafts[size_t(index)];
     std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
-    const QString& name = account.Name;
-    const bool asLast = draft.LastCaptionSize == name.size() && SameAsLastCaption(draft, name);
-    const quint32 caption = asLast ? quint32(draft.Records.Captions.size() - 1)
-                                   : TCompanyRecords::CaptionIndexOf(draft.Records.Captions, name);
+    const quint32 caption = TCompanyRecords::CaptionIndexOf(draft.Records.Captions, account.Name);
     // What does not fit a record becomes a row, a record out of company order goes between
     // others, and a second record of one company is found after the first: all the general
     // path's to do.
@@ -336,13 +313,8 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     // A row reached through both signs keeps both kinds, whichever company came first.
     draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(kind));
     draft.Caption = account.Number == 0 ? &m_noNumberCaption : &account.Name;
-    if (caption == draft.Records.Captions.size()) {
-        draft.Records.Captions.push_back(name);
-        draft.LastCaptionData = name.constData();
-        draft.LastCaptionSize = name.size();
-        std::memcpy(draft.LastCaptionHead.data(), name.constData(),
-                    size_t(std::min(name.size(), kCaptionHead)) * sizeof(char16_t));
-    }
+    if (caption == draft.Records.Captions.size())
+        draft.Records.Captions.push_back(account.Name);
     TCompanyAmount& record = records.emplace_back();
     record.Ub = amount;
     record.CompanyIndex = company.Index;
