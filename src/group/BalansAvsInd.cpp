@@ -43,12 +43,12 @@ QString BalansTypeCode(int rowTypeIndex)
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
-VN_STATEMENT_ROW_CLASS(TBalansRad, TVnRMRow)
-VN_STATEMENT_ROW_CLASS(TBalansRubrikRad, TBalansRad)
-VN_STATEMENT_ROW_CLASS(TBalansSaldoRad, TBalansRad)
-VN_STATEMENT_ROW_CLASS(TBalansSummaRad, TBalansRad)
-VN_STATEMENT_ROW_CLASS(TBalansKontoRad, TVnAccountRow)
-VN_STATEMENT_ROW_CLASS(TBalansBolagRad, TVnBolagRad)
+VN_PLAIN_CLASS_INFO(TBalansRad, TVnRMRow)
+VN_PLAIN_CLASS_INFO(TBalansRubrikRad, TBalansRad)
+VN_PLAIN_CLASS_INFO(TBalansSaldoRad, TBalansRad)
+VN_PLAIN_CLASS_INFO(TBalansSummaRad, TBalansRad)
+VN_PLAIN_CLASS_INFO(TBalansKontoRad, TVnAccountRow)
+VN_PLAIN_CLASS_INFO(TBalansBolagRad, TVnBolagRad)
 const ClassInfo& TBalansAvsInd::StaticClassInfo()
 {
     static const ClassInfo info = [] {

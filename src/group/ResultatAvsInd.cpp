@@ -45,14 +45,14 @@ TRMPositions AccountTarget(const TRMRow* target, const TRMRow* moved)
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
-VN_STATEMENT_ROW_CLASS(TResultatRad, TVnRMRow)
-VN_STATEMENT_ROW_CLASS(TResultatRubrikRad, TResultatRad)
-VN_STATEMENT_ROW_CLASS(TResultatSaldoRad, TResultatRad)
-VN_STATEMENT_ROW_CLASS(TResultatSummaRad, TResultatRad)
-VN_STATEMENT_ROW_CLASS(TResultatKontoRad, TVnAccountRow)
-VN_STATEMENT_ROW_CLASS(TFunktionsRad, TVnRMRow)
-VN_STATEMENT_ROW_CLASS(TResultatFordelningRad, TResultatRad)
-VN_STATEMENT_ROW_CLASS(TResultatBolagRad, TVnBolagRad)
+VN_PLAIN_CLASS_INFO(TResultatRad, TVnRMRow)
+VN_PLAIN_CLASS_INFO(TResultatRubrikRad, TResultatRad)
+VN_PLAIN_CLASS_INFO(TResultatSaldoRad, TResultatRad)
+VN_PLAIN_CLASS_INFO(TResultatSummaRad, TResultatRad)
+VN_PLAIN_CLASS_INFO(TResultatKontoRad, TVnAccountRow)
+VN_PLAIN_CLASS_INFO(TFunktionsRad, TVnRMRow)
+VN_PLAIN_CLASS_INFO(TResultatFordelningRad, TResultatRad)
+VN_PLAIN_CLASS_INFO(TResultatBolagRad, TVnBolagRad)
 
 const ClassInfo& TResultatAvsInd::StaticClassInfo()
 {

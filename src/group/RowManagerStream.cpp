@@ -47,11 +47,7 @@ const ClassInfo& TRMRow::StaticClassInfo()
     return info;
 }
 
-const ClassInfo& TRMRootRow::StaticClassInfo()
-{
-    static const ClassInfo info("TRMRootRow", &TRMRow::StaticClassInfo(), MakeFactory<TRMRootRow>());
-    return info;
-}
+VN_PLAIN_CLASS_INFO(TRMRootRow, TRMRow)
 
 const ClassInfo& TRowManager::StaticClassInfo()
 {

@@ -27,14 +27,6 @@ constexpr TRMPositions kPosBefore = 1;
 constexpr TRMPositions kPosChild = 2;
 constexpr TRMPositions kPosAfter = 4;
 
-// The property table of a statement row class without properties of its own.
-#define VN_STATEMENT_ROW_CLASS(Class, Base)                                                          \
-    const vn::ClassInfo& Class::StaticClassInfo()                                                    \
-    {                                                                                                \
-        static const vn::ClassInfo info(#Class, &Base::StaticClassInfo(), vn::MakeFactory<Class>()); \
-        return info;                                                                                 \
-    }
-
 // The kind of a dragged row (its RowType).
 inline int MovedKind(const TRMRow* row)
 {

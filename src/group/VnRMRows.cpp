@@ -46,23 +46,11 @@ const ClassInfo& TVnRMRow::StaticClassInfo()
     return info;
 }
 
-const ClassInfo& TVnRootRow::StaticClassInfo()
-{
-    static const ClassInfo info("TVnRootRow", &TRMRootRow::StaticClassInfo(), MakeFactory<TVnRootRow>());
-    return info;
-}
+VN_PLAIN_CLASS_INFO(TVnRootRow, TRMRootRow)
 
-const ClassInfo& TVnAccountRow::StaticClassInfo()
-{
-    static const ClassInfo info("TVnAccountRow", &TVnRMRow::StaticClassInfo(), MakeFactory<TVnAccountRow>());
-    return info;
-}
+VN_PLAIN_CLASS_INFO(TVnAccountRow, TVnRMRow)
 
-const ClassInfo& TVnBolagRad::StaticClassInfo()
-{
-    static const ClassInfo info("TVnBolagRad", &TVnRMRow::StaticClassInfo(), MakeFactory<TVnBolagRad>());
-    return info;
-}
+VN_PLAIN_CLASS_INFO(TVnBolagRad, TVnRMRow)
 
 // ---------------------------------------------------------------------------------------------
 // TVnRMRow

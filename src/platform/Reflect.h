@@ -290,3 +290,11 @@ std::unique_ptr<Reflectable> CreateObject(QStringView className);
 std::vector<const ClassInfo*> RegisteredClasses();
 
 } // namespace vn
+
+// Defines the class info of a class that adds no properties of its own to those of Base.
+#define VN_PLAIN_CLASS_INFO(Class, Base)                                                           \
+    const vn::ClassInfo& Class::StaticClassInfo()                                                  \
+    {                                                                                              \
+        static const vn::ClassInfo info(#Class, &Base::StaticClassInfo(), vn::MakeFactory<Class>()); \
+        return info;                                                                               \
+    }

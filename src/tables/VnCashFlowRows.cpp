@@ -47,32 +47,17 @@ TRMPositions DropStayingPlaces(const TRMRow* target, const TRMRow* moved, TRMPos
 // ---------------------------------------------------------------------------------------------
 // Property tables
 
-const ClassInfo& TVnCashflowRow::StaticClassInfo()
-{
-    static const ClassInfo info("TVnCashflowRow", &TCashflowRow::StaticClassInfo(), MakeFactory<TVnCashflowRow>());
-    return info;
-}
+VN_PLAIN_CLASS_INFO(TVnCashflowRow, TCashflowRow)
 
-const ClassInfo& TVnCfRootRow::StaticClassInfo()
-{
-    static const ClassInfo info("TVnCfRootRow", &TRMRootRow::StaticClassInfo(), MakeFactory<TVnCfRootRow>());
-    return info;
-}
+VN_PLAIN_CLASS_INFO(TVnCfRootRow, TRMRootRow)
 
-#define VN_CF_ROW_CLASS(Class, Base)                                                                 \
-    const ClassInfo& Class::StaticClassInfo()                                                        \
-    {                                                                                                \
-        static const ClassInfo info(#Class, &Base::StaticClassInfo(), MakeFactory<Class>());         \
-        return info;                                                                                 \
-    }
-
-VN_CF_ROW_CLASS(TVnHeaderCfRow, TVnCashflowRow)
-VN_CF_ROW_CLASS(TVnSumCfRow, TVnCashflowRow)
-VN_CF_ROW_CLASS(TVnTotalsumCfRow, TVnCashflowRow)
-VN_CF_ROW_CLASS(TVnCustomCfRow, TVnCashflowRow)
-VN_CF_ROW_CLASS(TVnCollectionCfRow, TVnCustomCfRow)
-VN_CF_ROW_CLASS(TVnAmountCfRow, TVnCustomCfRow)
-VN_CF_ROW_CLASS(TVnDifferenceCFRow, TVnImportCfRow)
+VN_PLAIN_CLASS_INFO(TVnHeaderCfRow, TVnCashflowRow)
+VN_PLAIN_CLASS_INFO(TVnSumCfRow, TVnCashflowRow)
+VN_PLAIN_CLASS_INFO(TVnTotalsumCfRow, TVnCashflowRow)
+VN_PLAIN_CLASS_INFO(TVnCustomCfRow, TVnCashflowRow)
+VN_PLAIN_CLASS_INFO(TVnCollectionCfRow, TVnCustomCfRow)
+VN_PLAIN_CLASS_INFO(TVnAmountCfRow, TVnCustomCfRow)
+VN_PLAIN_CLASS_INFO(TVnDifferenceCFRow, TVnImportCfRow)
 
 const ClassInfo& TVnImportCfRow::StaticClassInfo()
 {
