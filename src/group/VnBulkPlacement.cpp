@@ -109,6 +109,13 @@ private:
         if (m_watching)
             m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
     }
+    void NotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount)
+    {
+        // The companies stay where they are until the list has entered these; the account's
+        // name is taken now, while it is at hand.
+        m_notConnected.push_back({account.Name, &company.Company->CompanyId(), account.Number, company.Set,
+                                  account.AccountClass, quint8(kind), amount});
+    }
     // The records of the stretch's drafts, gathered at hand, go to the drafts in one block each.
     void FinishStretch();
     // Numbers placed together: their drafts stay at hand while every company places them.
@@ -129,7 +136,7 @@ private:
     // The records of the stretch's drafts while it is placed (one per draft, by its At).
     std::vector<std::vector<TCompanyAmount>> m_gathering;
     placement::ReleasingVector<Change> m_changes;
-    std::vector<TVnRMNotConnectedList::TPendingAdd> m_notConnected;
+    std::vector<TVnRMNotConnectedList::TPendingRef> m_notConnected;
     bool m_anyChange = false;
     bool m_abandoned = false;
 };
@@ -241,7 +248,7 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
     }
     const TRMRowFromAccountNo& rows = placing.Rows->Find(account.Number);
     if (!rows.Any()) {
-        m_notConnected.push_back(NotConnectedEntry(account, placing, ikNone, amount));
+        NotConnected(account, placing, ikNone, amount);
         return;
     }
     if (account.AccountClass != m_layout.m_layoutClass)
@@ -250,7 +257,7 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
     placement::ForEachTakingRow(
         rows, amount,
         [&](int kind, bool merge) { Take(rows.Rows[size_t(kind)], kind, merge, account, placing, amount, made + take++); },
-        [&](int kind) { m_notConnected.push_back(NotConnectedEntry(account, placing, kind, amount)); });
+        [&](int kind) { NotConnected(account, placing, kind, amount); });
 }
 
 void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,

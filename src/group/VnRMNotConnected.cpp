@@ -171,10 +171,46 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
 
 namespace {
 
+// What entering an add reads of it, whichever form it comes in.
+struct PendingFields
+{
+    const QString& CompanyId;
+    qint32 AccountNo;
+    quint8 IntervalSet;
+    quint8 AccountClass;
+    TIntervalKinds Kinds;
+    double IB;
+    double UB;
+};
+
+PendingFields FieldsOf(const TVnRMNotConnectedList::TPendingAdd& add)
+{
+    return {add.Entry.CompanyId, add.Entry.AccountNo, add.Entry.IntervalSet, add.Entry.AccountClass,
+            add.Kinds,           add.IB,              add.UB};
+}
+
+PendingFields FieldsOf(const TVnRMNotConnectedList::TPendingRef& add)
+{
+    return {*add.CompanyId, add.AccountNo, add.IntervalSet, add.AccountClass, IntervalKindBit(add.Kind), 0, add.UB};
+}
+
+// The entry an add records (its kind and amounts set by the caller).
+TVnRMNotConnected TakeEntry(TVnRMNotConnectedList::TPendingAdd& add)
+{
+    return std::move(add.Entry);
+}
+
+TVnRMNotConnected TakeEntry(TVnRMNotConnectedList::TPendingRef& add)
+{
+    return {add.AccountNo, std::move(add.AccountName), add.Kind, *add.CompanyId, add.IntervalSet, add.AccountClass, 0,
+            0};
+}
+
 // For each add, a number that orders like its company id (case-sensitive), so that sorting the
 // adds of a whole group compares numbers and not texts. The adds of one company come together
 // and share the id's text, so most take the number of the add before them.
-std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingAdd>& adds)
+template <class Pending>
+std::vector<int> CompanyRanks(const std::vector<Pending>& adds)
 {
     std::vector<int> ranks(adds.size());
     QHash<QString, int> numbers;
@@ -182,7 +218,7 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
     const QString* last = nullptr;
     int lastNumber = -1;
     for (size_t i = 0; i < adds.size(); ++i) {
-        const QString& id = adds[i].Entry.CompanyId;
+        const QString& id = FieldsOf(adds[i]).CompanyId;
         if (!last || last->constData() != id.constData() || last->size() != id.size()) {
             const auto it = numbers.constFind(id);
             if (it != numbers.constEnd()) {
@@ -209,10 +245,6 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
         rank = rankOf[size_t(rank)];
     return ranks;
 }
-
-} // namespace
-
-namespace {
 
 // Sorts items with a 64-bit Key by it, a byte at a time from the lowest (stable in each step);
 // the keys of a group's not-connected accounts share most bytes, whose steps are left out.
@@ -241,11 +273,24 @@ void SortByKey(std::vector<Item>& items)
 
 void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
 {
+    AddAllOf(adds);
+}
+
+void TVnRMNotConnectedList::AddAll(std::vector<TPendingRef>& adds)
+{
+    AddAllOf(adds);
+}
+
+template <class Pending>
+void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
+{
     // An add can meet an earlier entry only of its own company account; with none in the list and
     // no two adds of one company account, each add is the single kept kind or nothing.
     bool independent = m_items.empty() && adds.size() < (size_t(1) << 32);
-    for (const TPendingAdd& add : adds)
-        independent = independent && add.Kinds != 0 && (add.Kinds & (add.Kinds - 1)) == 0;
+    for (const Pending& add : adds) {
+        const TIntervalKinds kinds = FieldsOf(add).Kinds;
+        independent = independent && kinds != 0 && (kinds & (kinds - 1)) == 0;
+    }
     // The list's order (interval set, account number, company id, kind) as one number, with the
     // add it stands for; a company's adds all carry its interval set.
     struct Kept
@@ -258,12 +303,11 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
         const std::vector<int> ranks = CompanyRanks(adds);
         kept.reserve(adds.size());
         for (size_t i = 0; i < adds.size() && independent; ++i) {
-            const TPendingAdd& add = adds[i];
+            const PendingFields add = FieldsOf(adds[i]);
             const auto kind = quint64(std::countr_zero(unsigned(add.Kinds)));
             independent = ranks[i] < (1 << 20) && kind < 16;
-            kept.push_back({quint64(add.Entry.IntervalSet) << 56 |
-                                quint64(quint32(add.Entry.AccountNo) ^ 0x80000000u) << 24 | quint64(ranks[i]) << 4 |
-                                kind,
+            kept.push_back({quint64(add.IntervalSet) << 56 | quint64(quint32(add.AccountNo) ^ 0x80000000u) << 24 |
+                                quint64(ranks[i]) << 4 | kind,
                             i});
         }
         SortByKey(kept);
@@ -272,8 +316,10 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
             independent = (kept[j - 1].Key >> 4) != (kept[j].Key >> 4);
     }
     if (!independent) {
-        for (const TPendingAdd& add : adds)
-            Add(add.Entry, add.Kinds, add.IB, add.UB);
+        for (Pending& add : adds) {
+            const PendingFields fields = FieldsOf(add);
+            Add(TakeEntry(add), fields.Kinds, fields.IB, fields.UB);
+        }
         return;
     }
     // In list order the adds are read all over their vector: the ones a few places on are fetched
@@ -282,19 +328,20 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
     bool changed = false;
     for (size_t j = 0; j < kept.size(); ++j) {
         if (j + kAhead < kept.size()) {
-            // An add spans two cache lines.
             const char* ahead = reinterpret_cast<const char*>(&adds[kept[j + kAhead].Add]);
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(TPendingAdd) - 1);
+            __builtin_prefetch(ahead + sizeof(Pending) - 1);
         }
-        TPendingAdd& add = adds[kept[j].Add];
+        Pending& add = adds[kept[j].Add];
+        const PendingFields fields = FieldsOf(add);
         const auto kind = quint8(kept[j].Key & 0xF);
-        if (!Accepts(add.Entry) || (std::fabs(add.IB) <= kNoAmount && std::fabs(add.UB) <= kNoAmount) ||
-            !HasKindSign(kind, add.IB, add.UB))
+        if (fields.AccountClass != m_accountClass ||
+            (std::fabs(fields.IB) <= kNoAmount && std::fabs(fields.UB) <= kNoAmount) ||
+            !HasKindSign(kind, fields.IB, fields.UB))
             continue;
-        TVnRMNotConnected entry = std::move(add.Entry);
-        entry.IB = add.IB;
-        entry.UB = add.UB;
+        TVnRMNotConnected entry = TakeEntry(add);
+        entry.IB = fields.IB;
+        entry.UB = fields.UB;
         entry.Kind = kind;
         m_items.insert(m_items.end(), std::move(entry));
         changed = true;

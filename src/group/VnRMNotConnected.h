@@ -62,6 +62,19 @@ public:
     // Enters the adds as Add would one by one, in their order; into an empty list the entries of
     // different company accounts are sorted once and put in place together.
     void AddAll(std::vector<TPendingAdd>& adds);
+    // An add of one kind, UB only, whose company id is read where it stands when it is entered:
+    // kept small for a whole group's unplaced accounts, while the companies stay put.
+    struct TPendingRef
+    {
+        QString AccountName;
+        const QString* CompanyId = nullptr;
+        qint32 AccountNo = 0;
+        quint8 IntervalSet = 0;
+        quint8 AccountClass = 0;
+        quint8 Kind = 0;
+        double UB = 0;
+    };
+    void AddAll(std::vector<TPendingRef>& adds);
     void RemoveCompany(const QString& companyId);
     void Clear();
     // Takes every entry out of the list, in list order.
@@ -83,6 +96,8 @@ private:
     };
     using Items_t = std::pmr::set<TVnRMNotConnected, Less>;
 
+    template <class Pending>
+    void AddAllOf(std::vector<Pending>& adds);
     // The entries of the same company account as Entry: they differ in kind only.
     std::pair<Items_t::iterator, Items_t::iterator> AccountRun(const TVnRMNotConnected& entry);
     void Put(const TVnRMNotConnected& entry);
