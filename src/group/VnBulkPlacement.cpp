@@ -378,6 +378,7 @@ void TVnRowManager::BulkPlacement::Commit()
         }
         const int count = int(draft.Records.Items.size());
         row->m_store = std::move(draft.Records);
+        row->m_shownRecords = visible ? count : 0;
         row->SyncCompactCount();
         row->CountChildrenInLayout(count, visible ? count : 0);
         rows[size_t(i)] = row;

@@ -305,19 +305,12 @@ TVnAccountRow::~TVnAccountRow()
     }
     // The company rows are counted out of the layout together, not each on its own way out.
     if (!m_store.Items.empty()) {
-        CountChildrenInLayout(-int(m_store.Items.size()), -CompactVisibleCount());
+        CountChildrenInLayout(-int(m_store.Items.size()), -m_shownRecords);
         m_store.Items.clear();
+        m_shownRecords = 0;
         SyncCompactCount();
     }
     FreeLeafChildren();
-}
-
-int TVnAccountRow::CompactVisibleCount() const
-{
-    int count = 0;
-    for (const TCompanyAmount& record : m_store.Items)
-        count += record.Visible ? 1 : 0;
-    return count;
 }
 
 void TVnAccountRow::SetCompactChildrenVisible(bool value)
@@ -328,6 +321,7 @@ void TVnAccountRow::SetCompactChildrenVisible(bool value)
         changed += bool(record.Visible) != value ? 1 : 0;
         record.Visible = value ? 1 : 0;
     }
+    m_shownRecords = value ? int(m_store.Items.size()) : 0;
     CountChildrenInLayout(0, value ? changed : -changed);
     // Each row would have reported its own change.
     for (size_t i = 0; layout && i < m_store.Items.size(); ++i)
@@ -339,6 +333,7 @@ void TVnAccountRow::MakeCompactChildrenReal()
     TVnRowManager* layout = VnLayout();
     std::vector<TCompanyAmount> records;
     records.swap(m_store.Items);
+    m_shownRecords = 0;
     SyncCompactCount();
     for (const TCompanyAmount& record : records) {
         std::unique_ptr<TVnBolagRad> row = layout->CreateCompanyRow();
@@ -416,6 +411,7 @@ int TVnAccountRow::AddRecord(quint32 company, int companyIndex, const QString& c
     const int place = m_store.Add(company, companyIndex, caption, ub, visible);
     if (place < 0)
         return place;
+    m_shownRecords += visible ? 1 : 0;
     SyncCompactCount();
     CountChildrenInLayout(1, visible ? 1 : 0);
     if (TVnRowManager* layout = VnLayout())
@@ -427,6 +423,7 @@ void TVnAccountRow::RemoveRecord(int index)
 {
     const bool visible = m_store.Items[size_t(index)].Visible;
     m_store.Items.erase(m_store.Items.begin() + index);
+    m_shownRecords -= visible ? 1 : 0;
     SyncCompactCount();
     CountChildrenInLayout(-1, visible ? -1 : 0);
     if (TVnRowManager* layout = VnLayout())
@@ -459,6 +456,7 @@ void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
     if (removed > 0) {
         const auto ofCompany = [company](const TCompanyAmount& r) { return r.Company == company; };
         m_store.Items.erase(std::remove_if(from, to, ofCompany), to);
+        m_shownRecords -= visible;
         SyncCompactCount();
         CountChildrenInLayout(-removed, -visible);
         // Each row would have reported its own removal.

@@ -305,7 +305,7 @@ class TVnAccountRow : public TVnRMRow
 protected:
     void MakeCompactChildrenReal() override;
     void SetCompactChildrenVisible(bool value) override;
-    int CompactVisibleCount() const override;
+    int CompactVisibleCount() const override { return m_shownRecords; }
 
 private:
     friend class TVnRowManager;
@@ -319,6 +319,9 @@ private:
     void SyncCompactCount() { SetCompactChildCount(int(m_store.Items.size())); }
 
     TCompanyRecords m_store;
+    // How many of the records are shown, kept as they change: the layout's walks ask it of every
+    // account row they pass.
+    int m_shownRecords = 0;
     qint32 m_accountNo = 0;
     quint8 m_accountClass = 0;
     TIntervalKinds m_kinds = 0;
