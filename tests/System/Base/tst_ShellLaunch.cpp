@@ -181,7 +181,9 @@ private slots:
             done = ShowInExplorer(path);
         }
         QCOMPARE(done, result);
-        QCOMPARE(m_messages->shown, message.isEmpty() ? QStringList() : QStringList{message.arg(dir.path())});
+        if (message.contains(QLatin1String("%1")))
+            message = message.arg(dir.path());
+        QCOMPARE(m_messages->shown, message.isEmpty() ? QStringList() : QStringList{message});
         // The desktop gets the file itself (blanks and all) as a local URL, and only what was found.
         const bool handedOver = result || desktopFails;
         QCOMPARE(m_desktop->calls.size(), handedOver ? 1 : 0);
