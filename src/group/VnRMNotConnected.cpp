@@ -83,20 +83,6 @@ const TVnRMNotConnected& TVnRMNotConnectedList::Items(int index) const
 
 void TVnRMNotConnectedList::Clear()
 {
-    // An entry shares its account's name, whose count lies anywhere on the heap: the names are
-    // let go in list order first, their counts fetched a few entries ahead, and the entries
-    // then go without reading them. The name plays no part in the order of the list.
-    constexpr int kAhead = 8;
-    auto ahead = m_items.begin();
-    for (int i = 0; i < kAhead && ahead != m_items.end(); ++i, ++ahead)
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead->AccountName.constData()) - sizeof(QArrayData), 1);
-    for (const TVnRMNotConnected& item : m_items) {
-        if (ahead != m_items.end()) {
-            __builtin_prefetch(reinterpret_cast<const char*>(ahead->AccountName.constData()) - sizeof(QArrayData), 1);
-            ++ahead;
-        }
-        const_cast<QString&>(item.AccountName) = QString();
-    }
     m_items.clear();
     m_nodes.release();
     Changed();
