@@ -95,6 +95,12 @@ void TwoAccountsOfOneNumber(BulkGroup& g)
     // number and sets it as its row's kind says.
     parent->Accounts().Insert(g.List.MakeAccount({1010, 11}));
     parent->Accounts().Insert(g.List.MakeAccount({1410, -60}));
+    // Two of one number found no row at all, two others no row for their sign: the not-connected
+    // list joins each pair as entering them one by one does.
+    parent->Accounts().Insert(g.List.MakeAccount({3000, 12}));
+    parent->Accounts().Insert(g.List.MakeAccount({3000, 4}));
+    parent->Accounts().Insert(g.List.MakeAccount({1220, -70}));
+    parent->Accounts().Insert(g.List.MakeAccount({1220, -5}));
     g.List.Add("S", {{1010, 1}});
 }
 
