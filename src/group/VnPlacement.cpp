@@ -215,6 +215,8 @@ int TVnRowManager::CompanyIndex(const QString& companyId) const
 {
     if (!m_root)
         return -1;
+    if (m_batch)
+        return BatchCompanyIndex(companyId);
     if (const TJuridicalPerson* parent = m_root->ParentCompany(); parent && parent->CompanyId() == companyId)
         return 0;
     const std::vector<TJuridicalPerson*> owned = m_root->OwnedCompanies();
@@ -259,13 +261,38 @@ public:
             m_layout.m_notConnected->AddAll(pending);
     }
 
+    // The index CompanyIndex finds for the id, looked up: the group's companies stay as they are
+    // while a placement runs, and a whole group's placement asks it of every company.
+    int CompanyIndex(IGroupRoot& root, const QString& companyId)
+    {
+        if (!m_indexesMade) {
+            m_indexesMade = true;
+            // Whom the search finds first: the parent, then the first owned company of an id.
+            if (const TJuridicalPerson* parent = root.ParentCompany())
+                m_indexById.insert(parent->CompanyId(), 0);
+            const std::vector<TJuridicalPerson*> owned = root.OwnedCompanies();
+            for (size_t i = 0; i < owned.size(); ++i) {
+                if (owned[i] && !m_indexById.contains(owned[i]->CompanyId()))
+                    m_indexById.insert(owned[i]->CompanyId(), int(i) + 1);
+            }
+        }
+        return m_indexById.value(companyId, -1);
+    }
+
     std::vector<TVnRMNotConnectedList::TPendingAdd> Pending;
     QHash<QString, TRMRow*> RowsByGuid;
 
 private:
+    QHash<QString, int> m_indexById;
+    bool m_indexesMade = false;
     TVnRowManager& m_layout;
     bool m_outer;
 };
+
+int TVnRowManager::BatchCompanyIndex(const QString& companyId) const
+{
+    return m_batch->CompanyIndex(*m_root, companyId);
+}
 
 template <class F>
 void TVnRowManager::InPlacement(F&& work)

@@ -656,6 +656,7 @@ private:
     template <class F>
     void InPlacement(F&& work);
     void FlushNotConnected();
+    int BatchCompanyIndex(const QString& companyId) const;
     PlacingCompany PrepareCompany(const TJuridicalPerson& company, int companyIndex, bool prepareRates);
     void PlaceOne(const TAccountClass& account, const PlacingCompany& company);
     TRMRow* RowByGuid(const QString& guid);
