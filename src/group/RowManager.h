@@ -257,6 +257,8 @@ private:
     bool m_rootRow = false;
     qint32 m_level = 0;
     qint32 m_compactCount = 0;
+    // Where the row stood among its parent's children when last looked for (checked before use).
+    mutable qint32 m_indexHint = 0;
 
     void MakeChildrenReal() const;
 };

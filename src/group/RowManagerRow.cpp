@@ -313,11 +313,18 @@ int TRMRow::IndexInParent() const
 {
     if (!m_parent)
         return -1;
-    for (int i = 0; i < m_parent->ChildCount(); ++i) {
-        if (m_parent->m_children[size_t(i)].get() == this)
-            return i;
+    const auto& siblings = m_parent->m_children;
+    if (size_t(m_indexHint) < siblings.size() && siblings[size_t(m_indexHint)].get() == this)
+        return m_indexHint;
+    // Walks ask it of every child of a row in turn: a search tells every sibling its place, so
+    // that a walk through a row of many children does not search for each of them.
+    int found = -1;
+    for (size_t i = 0; i < siblings.size(); ++i) {
+        siblings[i]->m_indexHint = qint32(i);
+        if (siblings[i].get() == this)
+            found = int(i);
     }
-    return -1;
+    return found;
 }
 
 void TRMRow::SetGUID(const QString& value)
