@@ -93,6 +93,15 @@ class Companies
 {
 public:
     explicit Companies(PlacementRoot& Root) : m_root(Root) {}
+    Companies(const Companies&) = delete;
+    Companies& operator=(const Companies&) = delete;
+    // The last made goes first: the hub looks for a subscription from the latest, so a group of
+    // many companies is closed in a time that grows with their number.
+    ~Companies()
+    {
+        while (!m_companies.empty())
+            m_companies.pop_back();
+    }
 
     TJuridicalPerson* Add(const QString& Id, const std::vector<AccountShape>& Accounts, const QString& Currency = "NOK")
     {

@@ -141,6 +141,39 @@ private slots:
         QCOMPARE(last->CompactChildCount(), 0);
         QCOMPARE(g.Layout.IndexOfRow(company), index + 1);
     }
+
+    // A record names one of at most 32,768 captions of its account row. The company whose
+    // account's name would be one more makes the account row's records company rows, and its
+    // own amount a row after them: each with its own name and amount, counted in the layout.
+    void moreCaptionsThanRecordsName()
+    {
+        PlacementRoot root;
+        Companies list{root};
+        TestLayout layout{&root, kLayoutBalance};
+        TRMRow* row = layout.AddTextRow(QStringLiteral("{A}"), "1900-1999");
+        // Five names in turn: none is among the last few captions when it comes round again.
+        const auto nameOf = [](int company) { return QStringLiteral("Cash %1").arg(QChar(u'A' + company % 5)); };
+        const int count = int(TCompanyAmount::kMaxCaption) + 3;
+        for (int i = 0; i < count; ++i) {
+            TJuridicalPerson* company = list.Add(QString::number(100000 + i), {{1930, double(i + 1)}});
+            company->FindAccountByNumber(1930)->Name = nameOf(i);
+        }
+        layout.PlaceAllCompanies();
+        QCOMPARE(row->ChildCount(), 1);
+        auto* account = dynamic_cast<TVnAccountRow*>(row->GetChild(0));
+        QVERIFY(account);
+        QVERIFY(!account->HoldsCompanyRecords());
+        QCOMPARE(account->ChildCount(), count);
+        // Under the invisible root: the text row, the account row and the company rows.
+        QCOMPARE(Counts(layout), QStringLiteral("%1/%2 counted %1/%2").arg(count + 2).arg(count + 3));
+        for (int i : {0, 1, count - 4, count - 3, count - 2, count - 1}) {
+            auto* company = dynamic_cast<TVnBolagRad*>(account->GetChild(i));
+            QVERIFY(company);
+            QCOMPARE(company->CompanyId(), QString::number(100000 + i));
+            QCOMPARE(company->Caption(), nameOf(i));
+            QCOMPARE(company->GetUB(), double(i + 1));
+        }
+    }
 };
 
 VN_TEST_CLASS(TstCompanyRecords);
