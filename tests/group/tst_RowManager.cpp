@@ -4,6 +4,7 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <functional>
 #include <algorithm>
 
 namespace {
@@ -327,6 +328,45 @@ private slots:
         b->MoveTo(layout.Root(), 4);
         QCOMPARE(b->GetParentRow(), layout.Root());
         QCOMPARE(layout.CanMove(1, 1), TRMPositions(0));
+    }
+
+    // A row's place among its siblings stays right however the family changed since it was last
+    // asked, and a walk passes every row once.
+    void placeAmongSiblingsAfterChanges_data()
+    {
+        using Change = std::function<void(TRowManager&, TRMRow*)>;
+        QTest::addColumn<Change>("change");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("first inserted") << Change([](TRowManager&, TRMRow* p) { p->InsertFirstChild(NewRow("N")); })
+                                        << "N R0 R1 R2 R3 R4";
+        QTest::newRow("middle deleted") << Change([](TRowManager&, TRMRow* p) { p->DeleteChild(2); })
+                                        << "R0 R1 R3 R4";
+        QTest::newRow("first moved last")
+            << Change([](TRowManager&, TRMRow* p) { p->GetChild(0)->MoveTo(p->GetChild(4), 5); }) << "R1 R2 R3 R4 R0";
+        QTest::newRow("sorted backwards") << Change([](TRowManager&, TRMRow* p) {
+            p->SetChildCompare([](const TRMRow* a, const TRMRow* b) { return QString::compare(b->Caption(), a->Caption()); });
+            p->SortChildren();
+        }) << "R4 R3 R2 R1 R0";
+    }
+    void placeAmongSiblingsAfterChanges()
+    {
+        using Change = std::function<void(TRowManager&, TRMRow*)>;
+        QFETCH(Change, change);
+        QFETCH(QString, order);
+        TRowManager layout;
+        TRMRow* parent = layout.AppendRow(nullptr, NewRow("P"));
+        for (int i = 0; i < 5; ++i)
+            parent->AddChild(NewRow(QStringLiteral("R%1").arg(i)));
+        for (int i = 0; i < parent->ChildCount(); ++i)
+            QCOMPARE(parent->GetChild(i)->IndexInParent(), i);
+        change(layout, parent);
+        QStringList captions;
+        for (int i = 0; i < parent->ChildCount(); ++i) {
+            QCOMPARE(parent->GetChild(i)->IndexInParent(), i);
+            captions << parent->GetChild(i)->Caption();
+        }
+        QCOMPARE(captions.join(' '), order);
+        QCOMPARE(Walk(layout).mid(2).join(' ').remove(QStringLiteral(":1")), order);
     }
 
     void nestedUpdatesNotifyOnce()
