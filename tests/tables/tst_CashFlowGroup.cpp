@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
+#include "TablesTestSupport.h"
 
-#include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 #include "group/LayoutFile.h"
 #include "group/VnRoot.h"
@@ -29,14 +29,7 @@ class TstCashFlowGroup : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        vntest::UseBuildProgramDir();
-        RegisterTables();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-    }
+    void initTestCase() { tabletest::SetUpGroupFiles(); }
     void cleanupTestCase() { TZOLSettings::FreeInstance(); }
 
     void rootMakesTheCashFlowDocumentsOnce()
