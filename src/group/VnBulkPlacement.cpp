@@ -169,8 +169,9 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         accounts += size_t(company->Accounts().Count());
     if (m_watching)
         m_changes.reserve(accounts);
-    // Mostly a few accounts in a hundred are connected to no row.
-    m_notConnected.reserve(accounts / 16);
+    // Mostly a few accounts in a hundred are connected to no row; what is reserved and not used
+    // takes no memory.
+    m_notConnected.reserve(accounts / 4);
     // Stretch by stretch from the highest numbers, as each company places its accounts from the
     // last; in a stretch, company after company.
     for (;;) {

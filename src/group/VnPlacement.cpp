@@ -489,8 +489,12 @@ TVnRMNotConnectedList::TPendingAdd TVnRowManager::NotConnectedEntry(const TAccou
                                                                    double amount)
 {
     // Made whole, not assigned field by field: each text assigned would first be made empty.
-    return {TVnRMNotConnected{account.Number, account.Name, quint8(kind), company.Company->CompanyId(), company.Set,
-                              account.AccountClass, 0, 0},
+    return {TVnRMNotConnected{.AccountName = account.Name,
+                              .CompanyId = company.Company->CompanyId(),
+                              .AccountNo = account.Number,
+                              .Kind = quint8(kind),
+                              .IntervalSet = company.Set,
+                              .AccountClass = account.AccountClass},
             IntervalKindBit(kind), 0, amount};
 }
 

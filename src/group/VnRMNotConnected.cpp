@@ -72,6 +72,8 @@ int TVnRMNotConnected::Compare(const TVnRMNotConnected& a, const TVnRMNotConnect
 
 const TVnRMNotConnected& TVnRMNotConnectedList::Items(int index) const
 {
+    if (!m_sorted.empty())
+        return m_sorted.at(size_t(index));
     if (m_view.size() != m_items.size()) {
         m_view.clear();
         m_view.reserve(m_items.size());
@@ -85,7 +87,32 @@ void TVnRMNotConnectedList::Clear()
 {
     m_items.clear();
     m_nodes.release();
+    std::vector<TVnRMNotConnected>().swap(m_sorted);
     Changed();
+}
+
+void TVnRMNotConnectedList::ToTree()
+{
+    if (m_sorted.empty())
+        return;
+    for (TVnRMNotConnected& item : m_sorted)
+        m_items.insert(m_items.end(), std::move(item));
+    std::vector<TVnRMNotConnected>().swap(m_sorted);
+    Changed();
+}
+
+bool TVnRMNotConnectedList::SortedHoldsAccount(quint8 intervalSet, qint32 accountNo, const QString& companyId) const
+{
+    // The first entry not before the company account's entry of the lowest kind.
+    const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), 0, [&](const TVnRMNotConnected& item, int) {
+        if (item.IntervalSet != intervalSet)
+            return item.IntervalSet < intervalSet;
+        if (item.AccountNo != accountNo)
+            return item.AccountNo < accountNo;
+        return QString::compare(item.CompanyId, companyId, Qt::CaseSensitive) < 0;
+    });
+    return it != m_sorted.end() && it->IntervalSet == intervalSet && it->AccountNo == accountNo &&
+           it->CompanyId == companyId;
 }
 
 auto TVnRMNotConnectedList::AccountRun(const TVnRMNotConnected& entry) -> std::pair<Items_t::iterator, Items_t::iterator>
@@ -145,6 +172,7 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
 {
     if (!Accepts(entry))
         return;
+    ToTree();
     if (std::fabs(ib) <= kNoAmount && std::fabs(ub) <= kNoAmount) {
         for (quint8 kind = 0; kind < kIntervalKindCount; ++kind) {
             if (kinds & IntervalKindBit(kind))
@@ -202,8 +230,12 @@ TVnRMNotConnected TakeEntry(TVnRMNotConnectedList::TPendingAdd& add)
 
 TVnRMNotConnected TakeEntry(TVnRMNotConnectedList::TPendingRef& add)
 {
-    return {add.AccountNo, std::move(add.AccountName), add.Kind, *add.CompanyId, add.IntervalSet, add.AccountClass, 0,
-            0};
+    return {.AccountName = std::move(add.AccountName),
+            .CompanyId = *add.CompanyId,
+            .AccountNo = add.AccountNo,
+            .Kind = add.Kind,
+            .IntervalSet = add.IntervalSet,
+            .AccountClass = add.AccountClass};
 }
 
 // For each add, a number that orders like its company id (case-sensitive), so that sorting the
@@ -285,7 +317,8 @@ template <class Pending>
 void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
 {
     // An add can meet an earlier entry only of its own company account; with none in the list and
-    // no two adds of one company account, each add is the single kept kind or nothing.
+    // no two adds of one company account, each add is the single kept kind or nothing. (Entries in
+    // the tree are not looked up: single changes came before, and single changes go on.)
     bool independent = m_items.empty() && adds.size() < (size_t(1) << 32);
     for (const Pending& add : adds) {
         const TIntervalKinds kinds = FieldsOf(add).Kinds;
@@ -314,6 +347,10 @@ void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
         // No two adds of one company account: they would stand together, differing in kind only.
         for (size_t j = 1; j < kept.size() && independent; ++j)
             independent = (kept[j - 1].Key >> 4) != (kept[j].Key >> 4);
+        for (size_t j = 0; j < kept.size() && independent && !m_sorted.empty(); ++j) {
+            const PendingFields add = FieldsOf(adds[kept[j].Add]);
+            independent = !SortedHoldsAccount(add.IntervalSet, add.AccountNo, add.CompanyId);
+        }
     }
     if (!independent) {
         for (Pending& add : adds) {
@@ -325,7 +362,11 @@ void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
     // In list order the adds are read all over their vector: the ones a few places on are fetched
     // while this one is put in place.
     constexpr size_t kAhead = 8;
-    bool changed = false;
+    // Into an empty list the entries go straight to their places; a list that holds some takes
+    // them in one merge.
+    std::vector<TVnRMNotConnected> fresh;
+    std::vector<TVnRMNotConnected>& into = m_sorted.empty() ? m_sorted : fresh;
+    into.reserve(kept.size());
     for (size_t j = 0; j < kept.size(); ++j) {
         if (j + kAhead < kept.size()) {
             const char* ahead = reinterpret_cast<const char*>(&adds[kept[j + kAhead].Add]);
@@ -339,26 +380,39 @@ void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
             (std::fabs(fields.IB) <= kNoAmount && std::fabs(fields.UB) <= kNoAmount) ||
             !HasKindSign(kind, fields.IB, fields.UB))
             continue;
-        TVnRMNotConnected entry = TakeEntry(add);
+        TVnRMNotConnected& entry = into.emplace_back(TakeEntry(add));
         entry.IB = fields.IB;
         entry.UB = fields.UB;
         entry.Kind = kind;
-        m_items.insert(m_items.end(), std::move(entry));
-        changed = true;
     }
-    if (changed)
+    if (!fresh.empty()) {
+        // From the back, each place taking the larger of the two vectors' last entries not yet
+        // placed; no two are equal, as no add meets an entry of its company account.
+        size_t old = m_sorted.size();
+        size_t added = fresh.size();
+        m_sorted.resize(old + added);
+        for (size_t at = old + added; added > 0;) {
+            if (old > 0 && TVnRMNotConnected::Compare(fresh[added - 1], m_sorted[old - 1]) < 0)
+                m_sorted[--at] = std::move(m_sorted[--old]);
+            else
+                m_sorted[--at] = std::move(fresh[--added]);
+        }
+    }
+    if (!into.empty())
         Changed();
 }
 
 void TVnRMNotConnectedList::RemoveCompany(const QString& companyId)
 {
-    if (std::erase_if(m_items, [&](const TVnRMNotConnected& item) { return item.CompanyId == companyId; }) > 0)
+    const auto ofCompany = [&](const TVnRMNotConnected& item) { return item.CompanyId == companyId; };
+    if (std::erase_if(m_sorted, ofCompany) + std::erase_if(m_items, ofCompany) > 0)
         Changed();
 }
 
 std::vector<TVnRMNotConnected> TVnRMNotConnectedList::TakeAll()
 {
-    std::vector<TVnRMNotConnected> taken(m_items.begin(), m_items.end());
+    std::vector<TVnRMNotConnected> taken = std::move(m_sorted);
+    taken.insert(taken.end(), m_items.begin(), m_items.end());
     Clear();
     return taken;
 }
@@ -369,7 +423,7 @@ void TVnRMNotConnectedList::GroupLines(QStringList& lines) const
     QString line;
     const TVnRMNotConnected* previous = nullptr;
     int index = 0;
-    for (const TVnRMNotConnected& item : m_items) {
+    ForEachItem([&](const TVnRMNotConnected& item) {
         if (previous && item.SameEntry(*previous)) {
             line += QLatin1Char(',') + QString::number(index);
         } else {
@@ -379,7 +433,7 @@ void TVnRMNotConnectedList::GroupLines(QStringList& lines) const
         }
         previous = &item;
         ++index;
-    }
+    });
     if (previous)
         lines << line;
 }

@@ -13,14 +13,16 @@
 // balance. Kind is the interval kind on whose side it found none (0: it found no row at all).
 struct TVnRMNotConnected
 {
-    qint32 AccountNo = 0;
+    // Texts and amounts first, the small fields packed behind: a large group has tens of
+    // thousands of entries.
     QString AccountName;
-    quint8 Kind = 0;
     QString CompanyId;
-    quint8 IntervalSet = 0;
-    quint8 AccountClass = 0;
     double IB = 0;
     double UB = 0;
+    qint32 AccountNo = 0;
+    quint8 Kind = 0;
+    quint8 IntervalSet = 0;
+    quint8 AccountClass = 0;
 
     // Order of the list: interval set, account number, company id (case-sensitive), kind.
     static int Compare(const TVnRMNotConnected& a, const TVnRMNotConnected& b);
@@ -37,8 +39,12 @@ struct TVnRMNotConnected
 };
 
 // The not-connected accounts of a layout, sorted and owning. Accepts only entries of the layout's
-// account class. Kept in a balanced tree, so that recording the unplaced accounts of a whole group
-// costs a logarithmic step each; the index view the editors read is rebuilt after a change.
+// account class.
+//
+// The entries stand in one of two forms. Entered together (AddAll) they are kept in a vector in
+// list order: made in one pass, with no block of memory each, and a company placed again is merged
+// in. The first single change (Add) moves them into a balanced tree, where each change costs a
+// logarithmic step; the index view the editors read of the tree is rebuilt after a change.
 class TVnRMNotConnectedList
 {
 public:
@@ -59,8 +65,8 @@ public:
         double IB = 0;
         double UB = 0;
     };
-    // Enters the adds as Add would one by one, in their order; into an empty list the entries of
-    // different company accounts are sorted once and put in place together.
+    // Enters the adds as Add would one by one, in their order. Adds of different company accounts,
+    // none of them in the list yet, are sorted once and put in place together.
     void AddAll(std::vector<TPendingAdd>& adds);
     // An add of one kind, UB only, whose company id is read where it stands when it is entered:
     // kept small for a whole group's unplaced accounts, while the companies stay put.
@@ -80,7 +86,7 @@ public:
     // Takes every entry out of the list, in list order.
     std::vector<TVnRMNotConnected> TakeAll();
 
-    int Count() const { return int(m_items.size()); }
+    int Count() const { return int(m_sorted.size() + m_items.size()); }
     const TVnRMNotConnected& Items(int index) const;
     // One line per run of the same entry (the same account of several companies): their indexes
     // joined by ",".
@@ -98,6 +104,18 @@ private:
 
     template <class Pending>
     void AddAllOf(std::vector<Pending>& adds);
+    // Whether the vector holds an entry of that company account.
+    bool SortedHoldsAccount(quint8 intervalSet, qint32 accountNo, const QString& companyId) const;
+    // Moves the vector's entries into the tree.
+    void ToTree();
+    template <class F>
+    void ForEachItem(F&& f) const
+    {
+        for (const TVnRMNotConnected& item : m_sorted)
+            f(item);
+        for (const TVnRMNotConnected& item : m_items)
+            f(item);
+    }
     // The entries of the same company account as Entry: they differ in kind only.
     std::pair<Items_t::iterator, Items_t::iterator> AccountRun(const TVnRMNotConnected& entry);
     void Put(const TVnRMNotConnected& entry);
@@ -106,6 +124,8 @@ private:
     void Changed() { m_view.clear(); }
 
     quint8 m_accountClass;
+    // The entries in list order, while they were only entered together; then m_items is empty.
+    std::vector<TVnRMNotConnected> m_sorted;
     // The entries' nodes, tens of thousands for a large group, come from a pool of their own:
     // taken and given back without a call to the system allocator each.
     std::pmr::unsynchronized_pool_resource m_nodes;

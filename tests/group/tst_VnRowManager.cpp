@@ -199,21 +199,28 @@ private slots:
         QCOMPARE(list.Count(), 2);
     }
 
-    // Entered together, the adds leave the list exactly as Add one by one does.
+    // Entered together, the adds leave the list exactly as Add one by one does, whatever the list
+    // held and however it was filled; so do single changes after them.
     void notConnectedAddAll_data()
     {
-        QTest::addColumn<bool>("startFilled");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<bool>("startTogether");
         QTest::addColumn<bool>("sameAccountTwice");
-        QTest::newRow("empty list, separate accounts") << false << false;
-        QTest::newRow("one company account twice") << false << true;
-        QTest::newRow("list holds entries") << true << false;
+        QTest::newRow("empty list, separate accounts") << "" << false << false;
+        QTest::newRow("one company account twice") << "" << false << true;
+        QTest::newRow("list holds an account of the adds") << "1930 A" << false << false;
+        QTest::newRow("entered together: an account of the adds") << "1930 A" << true << false;
+        QTest::newRow("entered together: other accounts") << "1930 C,1511 A,1000 B,2440 A" << true << false;
+        QTest::newRow("entered together, then one account twice") << "1930 C" << true << true;
     }
     void notConnectedAddAll()
     {
-        QFETCH(bool, startFilled);
+        QFETCH(QString, start);
+        QFETCH(bool, startTogether);
         QFETCH(bool, sameAccountTwice);
         using Add = TVnRMNotConnectedList::TPendingAdd;
-        auto add = [](qint32 number, const char* company, int kind, double ub, quint8 accountClass = kLayoutBalance) {
+        auto add = [](qint32 number, const QString& company, int kind, double ub,
+                      quint8 accountClass = kLayoutBalance) {
             Add a;
             a.Entry.AccountNo = number;
             a.Entry.AccountName = QString("Account %1").arg(number);
@@ -236,19 +243,40 @@ private slots:
                 const TVnRMNotConnected& e = list.Items(i);
                 parts << QString("%1:%2:%3:%4:%5").arg(e.IntervalSet).arg(e.AccountNo).arg(e.CompanyId).arg(e.Kind).arg(e.UB);
             }
-            return parts.join(' ');
+            QStringList lines;
+            list.GroupLines(lines);
+            return parts.join(' ') + " / " + lines.join(' ');
         };
         TVnRMNotConnectedList oneByOne(kLayoutBalance);
         TVnRMNotConnectedList together(kLayoutBalance);
-        if (startFilled) {
-            for (TVnRMNotConnectedList* list : {&oneByOne, &together})
-                list->Add(add(1930, "A", ikPlusUB, 5).Entry, IntervalKindBit(ikPlusUB), 0, 5);
+        std::vector<Add> starting;
+        for (const QString& account : start.split(',', Qt::SkipEmptyParts))
+            starting.push_back(add(account.section(' ', 0, 0).toInt(), account.section(' ', 1), ikPlusUB, 5));
+        for (const Add& a : starting)
+            oneByOne.Add(a.Entry, a.Kinds, a.IB, a.UB);
+        if (startTogether) {
+            together.AddAll(starting);
+        } else {
+            for (const Add& a : starting)
+                together.Add(a.Entry, a.Kinds, a.IB, a.UB);
         }
+        QCOMPARE(text(together), text(oneByOne));
         for (const Add& a : adds)
             oneByOne.Add(a.Entry, a.Kinds, a.IB, a.UB);
         together.AddAll(adds);
         QCOMPARE(text(together), text(oneByOne));
         QVERIFY(together.Count() >= 4);
+        // A company's entries go, and a single add joins one it meets.
+        for (TVnRMNotConnectedList* list : {&oneByOne, &together}) {
+            list->RemoveCompany("C");
+            list->Add(add(1511, "B", ikPlusIB, 0).Entry, IntervalKindBit(ikPlusIB), 2, 0);
+        }
+        QCOMPARE(text(together), text(oneByOne));
+        QVERIFY(text(together).contains(QString("1:1511:B:%1").arg(int(ikPlus))));
+        QVERIFY(!text(together).contains(":C:"));
+        const std::vector<TVnRMNotConnected> taken = together.TakeAll();
+        QCOMPARE(int(taken.size()), oneByOne.Count());
+        QCOMPARE(together.Count(), 0);
     }
 
     void posNegListText()
