@@ -19,6 +19,9 @@
 #include "group/PlacementRules.h"
 #include "group/SortedAccountList.h"
 
+#include <algorithm>
+#include <array>
+#include <functional>
 #include <limits>
 
 class TVnRowManager::BulkPlacement
@@ -68,6 +71,7 @@ private:
     struct Company
     {
         PlacingCompany Placing;
+        quint32 IdRank = 0; // its id's place among the group's ids (equal ids share one)
         bool AsItStands[kRateOwn + 1] = {};
         std::vector<TCurrencyProblem> Problems; // of its accounts that could not be translated
     };
@@ -109,15 +113,26 @@ private:
         if (m_watching)
             m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
     }
-    void NotConnected(const TAccountClass& account, const PlacingCompany& company, int kind, double amount)
+    void NotConnected(const TAccountClass& account, const Company& company, int kind, double amount)
     {
-        // The companies stay where they are until the list has entered these; the account's
-        // name is taken now, while it is at hand.
-        m_notConnected.push_back({account.Name, &company.Company->CompanyId(), account.Number, company.Set,
-                                  account.AccountClass, quint8(kind), amount});
+        // The list's order in the stretch (interval set, account number, company id, kind) as one
+        // number, above the entry's place in the stretch.
+        const quint8 set = company.Placing.Set;
+        const quint64 key = quint64(set != 0) << 30 | quint64(account.Number - m_stretchFrom) << 24 |
+                            quint64(company.IdRank) << 4 | quint64(kind);
+        m_notConnectedKeys.push_back(key << 32 | quint64(m_notConnected.size() - m_stretchNotConnected));
+        m_notConnected.push_back({.AccountName = account.Name,
+                                  .CompanyId = company.Placing.Company->CompanyId(),
+                                  .UB = amount,
+                                  .AccountNo = account.Number,
+                                  .Kind = quint8(kind),
+                                  .IntervalSet = set,
+                                  .AccountClass = account.AccountClass});
     }
     // The records of the stretch's drafts, gathered at hand, go to the drafts in one block each.
     void FinishStretch();
+    // Puts the stretch's not-connected entries in the list's order, from the last.
+    void SortStretchNotConnected();
     // Numbers placed together: their drafts stay at hand while every company places them.
     static constexpr qint64 kStretchNumbers = 64;
     void Abandon() { m_abandoned = true; }
@@ -136,7 +151,14 @@ private:
     // The records of the stretch's drafts while it is placed (one per draft, by its At).
     std::vector<std::vector<TCompanyAmount>> m_gathering;
     placement::ReleasingVector<Change> m_changes;
-    std::vector<TVnRMNotConnectedList::TPendingRef> m_notConnected;
+    // The not-connected entries, stretch by stretch, each stretch's in the list's order from the
+    // last; the keys of the stretch's being placed, from m_stretchNotConnected on.
+    std::vector<TVnRMNotConnected> m_notConnected;
+    std::vector<quint64> m_notConnectedKeys;
+    std::vector<quint64> m_sortedKeys;
+    size_t m_stretchNotConnected = 0;
+    // Whether the companies' ids rank as the companies come.
+    bool m_ranksFollowCompanies = true;
     bool m_anyChange = false;
     bool m_abandoned = false;
 };
@@ -164,6 +186,18 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         m_cursors[c].Next = m_cursors[c].Accounts->Count() - 1;
         Advance(c);
     }
+    std::vector<quint32> byId(companies.size());
+    for (size_t c = 0; c < byId.size(); ++c)
+        byId[c] = quint32(c);
+    std::sort(byId.begin(), byId.end(), [&](quint32 a, quint32 b) {
+        return QString::compare(companies[a]->CompanyId(), companies[b]->CompanyId(), Qt::CaseSensitive) < 0;
+    });
+    for (size_t r = 1; r < byId.size(); ++r) {
+        const bool same = companies[byId[r - 1]]->CompanyId() == companies[byId[r]]->CompanyId();
+        m_companies[byId[r]].IdRank = m_companies[byId[r - 1]].IdRank + (same ? 0 : 1);
+    }
+    for (size_t c = 1; c < m_companies.size(); ++c)
+        m_ranksFollowCompanies = m_ranksFollowCompanies && m_companies[c - 1].IdRank <= m_companies[c].IdRank;
     size_t accounts = 0;
     for (const TJuridicalPerson* company : companies)
         accounts += size_t(company->Accounts().Count());
@@ -171,7 +205,7 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         m_changes.reserve(accounts);
     // Mostly a few accounts in a hundred are connected to no row; what is reserved and not used
     // takes no memory.
-    m_notConnected.reserve(accounts / 4);
+    m_notConnected.reserve(accounts / 8);
     // Stretch by stretch from the highest numbers, as each company places its accounts from the
     // last; in a stretch, company after company.
     for (;;) {
@@ -200,6 +234,8 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         if (m_abandoned)
             return false;
         FinishStretch();
+        if (m_abandoned)
+            return false;
     }
     return true;
 }
@@ -249,7 +285,7 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
     }
     const TRMRowFromAccountNo& rows = placing.Rows->Find(account.Number);
     if (!rows.Any()) {
-        NotConnected(account, placing, ikNone, amount);
+        NotConnected(account, company, ikNone, amount);
         return;
     }
     if (account.AccountClass != m_layout.m_layoutClass)
@@ -258,7 +294,7 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
     placement::ForEachTakingRow(
         rows, amount,
         [&](int kind, bool merge) { Take(rows.Rows[size_t(kind)], kind, merge, account, placing, amount, made + take++); },
-        [&](int kind) { NotConnected(account, placing, kind, amount); });
+        [&](int kind) { NotConnected(account, company, kind, amount); });
 }
 
 void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const TAccountClass& account,
@@ -346,6 +382,64 @@ void TVnRowManager::BulkPlacement::FinishStretch()
         m_firstOfNumber[size_t(draft.Number - m_stretchFrom)] = -1;
     }
     m_current.clear();
+    SortStretchNotConnected();
+}
+
+void TVnRowManager::BulkPlacement::SortStretchNotConnected()
+{
+    std::vector<quint64>& keys = m_notConnectedKeys;
+    if (m_ranksFollowCompanies) {
+        // Counted into their places by interval set and account number from the highest, each
+        // number's from the last company, which has the highest id; two entries of one number and
+        // company stand together.
+        const auto number = [](quint64 key) { return size_t(key >> 56) & 0x7F; };
+        std::array<quint32, 128> ends{};
+        for (quint64 key : keys)
+            ++ends[number(key)];
+        quint32 end = 0;
+        for (size_t n = ends.size(); n-- > 0;)
+            ends[n] = end += ends[n];
+        m_sortedKeys.resize(keys.size());
+        for (quint64 key : keys)
+            m_sortedKeys[--ends[number(key)]] = key;
+        keys.swap(m_sortedKeys);
+    } else {
+        std::sort(keys.begin(), keys.end(), std::greater<>());
+    }
+    // Two entries of one company account stand together, differing in kind only; the list joins
+    // or replaces them in the order they came, the general path's to do.
+    for (size_t i = 1; i < keys.size(); ++i) {
+        if (keys[i - 1] >> 36 == keys[i] >> 36) {
+            Abandon();
+            return;
+        }
+    }
+    // Each entry moves to its place, following the cycles of the order: the place an entry comes
+    // from is below its key, and a place filled is marked above it.
+    constexpr quint64 kFilled = quint64(1) << 31;
+    TVnRMNotConnected* entries = m_notConnected.data() + m_stretchNotConnected;
+    for (size_t start = 0; start < keys.size(); ++start) {
+        if (keys[start] & kFilled)
+            continue;
+        TVnRMNotConnected held = std::move(entries[start]);
+        for (size_t at = start;;) {
+            const auto from = size_t(keys[at] & (kFilled - 1));
+            keys[at] |= kFilled;
+            if (from == start) {
+                entries[at] = std::move(held);
+                break;
+            }
+            entries[at] = std::move(entries[from]);
+            at = from;
+        }
+    }
+    // What the list would not keep (another class, no amount) is left out.
+    const TVnRMNotConnectedList& list = *m_layout.m_notConnected;
+    m_notConnected.erase(std::remove_if(m_notConnected.begin() + qsizetype(m_stretchNotConnected), m_notConnected.end(),
+                                        [&](const TVnRMNotConnected& entry) { return !list.Keeps(entry); }),
+                         m_notConnected.end());
+    keys.clear();
+    m_stretchNotConnected = m_notConnected.size();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -361,6 +455,7 @@ void TVnRowManager::BulkPlacement::Commit()
     std::sort(order.begin(), order.end(),
               [&](qint32 a, qint32 b) { return m_drafts[size_t(a)].Made < m_drafts[size_t(b)].Made; });
     std::vector<TVnAccountRow*> rows(m_drafts.size(), nullptr);
+    m_layout.ReserveAccountIndex(m_drafts.size());
     for (qint32 i : order) {
         Draft& draft = m_drafts[size_t(i)];
         std::unique_ptr<TVnAccountRow> made = m_layout.CreateAccountRow(draft.Number, draft.Class);
@@ -394,8 +489,18 @@ void TVnRowManager::BulkPlacement::Commit()
     } else if (m_anyChange) {
         m_layout.RowChanged();
     }
-    if (!m_notConnected.empty())
-        m_layout.m_notConnected->AddAll(m_notConnected);
+    if (!m_notConnected.empty()) {
+        // The stretches came from the highest numbers, each in the list's order from the last:
+        // turned round, the entries stand in the list's order, but where companies of both
+        // interval sets left some, which come first in it.
+        std::reverse(m_notConnected.begin(), m_notConnected.end());
+        const auto bySet = [](const TVnRMNotConnected& a, const TVnRMNotConnected& b) {
+            return a.IntervalSet < b.IntervalSet;
+        };
+        if (!std::is_sorted(m_notConnected.begin(), m_notConnected.end(), bySet))
+            std::stable_sort(m_notConnected.begin(), m_notConnected.end(), bySet);
+        m_layout.m_notConnected->AddSorted(m_notConnected);
+    }
     // A warning stays as long as the company's balances still cannot be translated; it is not
     // dropped and raised again by every placement, so it is shown once.
     TCurrencyWarnings* warnings = m_layout.m_root ? m_layout.m_root->CurrencyWarnings() : nullptr;

@@ -123,9 +123,20 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 {
     m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
     row->m_indexed = true;
+    GrowAccountCache(m_accountIndex.size());
+}
+
+void TVnRowManager::ReserveAccountIndex(size_t keys)
+{
+    m_accountIndex.reserve(keys);
+    GrowAccountCache(keys);
+}
+
+void TVnRowManager::GrowAccountCache(size_t keys)
+{
     // Eight slots a key: with fewer, enough sets draw three keys or more that a placement, which
     // visits the keys in turn, misses on them every time and searches the index.
-    const size_t wanted = std::max(kAccountCacheSlots, std::bit_ceil(m_accountIndex.size() * 8));
+    const size_t wanted = std::max(kAccountCacheSlots, std::bit_ceil(keys * 8));
     if (m_accountCache.size() < wanted) {
         m_accountCache.clear();
         m_accountCache.resize(wanted);

@@ -199,50 +199,10 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
 
 namespace {
 
-// What entering an add reads of it, whichever form it comes in.
-struct PendingFields
-{
-    const QString& CompanyId;
-    qint32 AccountNo;
-    quint8 IntervalSet;
-    quint8 AccountClass;
-    TIntervalKinds Kinds;
-    double IB;
-    double UB;
-};
-
-PendingFields FieldsOf(const TVnRMNotConnectedList::TPendingAdd& add)
-{
-    return {add.Entry.CompanyId, add.Entry.AccountNo, add.Entry.IntervalSet, add.Entry.AccountClass,
-            add.Kinds,           add.IB,              add.UB};
-}
-
-PendingFields FieldsOf(const TVnRMNotConnectedList::TPendingRef& add)
-{
-    return {*add.CompanyId, add.AccountNo, add.IntervalSet, add.AccountClass, IntervalKindBit(add.Kind), 0, add.UB};
-}
-
-// The entry an add records (its kind and amounts set by the caller).
-TVnRMNotConnected TakeEntry(TVnRMNotConnectedList::TPendingAdd& add)
-{
-    return std::move(add.Entry);
-}
-
-TVnRMNotConnected TakeEntry(TVnRMNotConnectedList::TPendingRef& add)
-{
-    return {.AccountName = std::move(add.AccountName),
-            .CompanyId = *add.CompanyId,
-            .AccountNo = add.AccountNo,
-            .Kind = add.Kind,
-            .IntervalSet = add.IntervalSet,
-            .AccountClass = add.AccountClass};
-}
-
 // For each add, a number that orders like its company id (case-sensitive), so that sorting the
 // adds of a whole group compares numbers and not texts. The adds of one company come together
 // and share the id's text, so most take the number of the add before them.
-template <class Pending>
-std::vector<int> CompanyRanks(const std::vector<Pending>& adds)
+std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingAdd>& adds)
 {
     std::vector<int> ranks(adds.size());
     QHash<QString, int> numbers;
@@ -250,7 +210,7 @@ std::vector<int> CompanyRanks(const std::vector<Pending>& adds)
     const QString* last = nullptr;
     int lastNumber = -1;
     for (size_t i = 0; i < adds.size(); ++i) {
-        const QString& id = FieldsOf(adds[i]).CompanyId;
+        const QString& id = adds[i].Entry.CompanyId;
         if (!last || last->constData() != id.constData() || last->size() != id.size()) {
             const auto it = numbers.constFind(id);
             if (it != numbers.constEnd()) {
@@ -303,25 +263,34 @@ void SortByKey(std::vector<Item>& items)
 
 } // namespace
 
+bool TVnRMNotConnectedList::Keeps(const TVnRMNotConnected& entry) const
+{
+    return Accepts(entry) && (std::fabs(entry.IB) > kNoAmount || std::fabs(entry.UB) > kNoAmount) &&
+           HasKindSign(entry.Kind, entry.IB, entry.UB);
+}
+
+void TVnRMNotConnectedList::AddSorted(std::vector<TVnRMNotConnected>& entries)
+{
+    if (entries.empty())
+        return;
+    if (Count() > 0) {
+        for (const TVnRMNotConnected& entry : entries)
+            Add(entry, IntervalKindBit(entry.Kind), entry.IB, entry.UB);
+        return;
+    }
+    m_sorted.swap(entries);
+    entries.clear();
+    Changed();
+}
+
 void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
-{
-    AddAllOf(adds);
-}
-
-void TVnRMNotConnectedList::AddAll(std::vector<TPendingRef>& adds)
-{
-    AddAllOf(adds);
-}
-
-template <class Pending>
-void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
 {
     // An add can meet an earlier entry only of its own company account; with none in the list and
     // no two adds of one company account, each add is the single kept kind or nothing. (Entries in
     // the tree are not looked up: single changes came before, and single changes go on.)
     bool independent = m_items.empty() && adds.size() < (size_t(1) << 32);
-    for (const Pending& add : adds) {
-        const TIntervalKinds kinds = FieldsOf(add).Kinds;
+    for (const TPendingAdd& add : adds) {
+        const TIntervalKinds kinds = add.Kinds;
         independent = independent && kinds != 0 && (kinds & (kinds - 1)) == 0;
     }
     // The list's order (interval set, account number, company id, kind) as one number, with the
@@ -336,8 +305,8 @@ void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
         const std::vector<int> ranks = CompanyRanks(adds);
         kept.reserve(adds.size());
         for (size_t i = 0; i < adds.size() && independent; ++i) {
-            const PendingFields add = FieldsOf(adds[i]);
-            const auto kind = quint64(std::countr_zero(unsigned(add.Kinds)));
+            const TVnRMNotConnected& add = adds[i].Entry;
+            const auto kind = quint64(std::countr_zero(unsigned(adds[i].Kinds)));
             independent = ranks[i] < (1 << 20) && kind < 16;
             kept.push_back({quint64(add.IntervalSet) << 56 | quint64(quint32(add.AccountNo) ^ 0x80000000u) << 24 |
                                 quint64(ranks[i]) << 4 | kind,
@@ -348,15 +317,13 @@ void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
         for (size_t j = 1; j < kept.size() && independent; ++j)
             independent = (kept[j - 1].Key >> 4) != (kept[j].Key >> 4);
         for (size_t j = 0; j < kept.size() && independent && !m_sorted.empty(); ++j) {
-            const PendingFields add = FieldsOf(adds[kept[j].Add]);
+            const TVnRMNotConnected& add = adds[kept[j].Add].Entry;
             independent = !SortedHoldsAccount(add.IntervalSet, add.AccountNo, add.CompanyId);
         }
     }
     if (!independent) {
-        for (Pending& add : adds) {
-            const PendingFields fields = FieldsOf(add);
-            Add(TakeEntry(add), fields.Kinds, fields.IB, fields.UB);
-        }
+        for (const TPendingAdd& add : adds)
+            Add(add.Entry, add.Kinds, add.IB, add.UB);
         return;
     }
     // In list order the adds are read all over their vector: the ones a few places on are fetched
@@ -371,19 +338,15 @@ void TVnRMNotConnectedList::AddAllOf(std::vector<Pending>& adds)
         if (j + kAhead < kept.size()) {
             const char* ahead = reinterpret_cast<const char*>(&adds[kept[j + kAhead].Add]);
             __builtin_prefetch(ahead);
-            __builtin_prefetch(ahead + sizeof(Pending) - 1);
+            __builtin_prefetch(ahead + sizeof(TPendingAdd) - 1);
         }
-        Pending& add = adds[kept[j].Add];
-        const PendingFields fields = FieldsOf(add);
-        const auto kind = quint8(kept[j].Key & 0xF);
-        if (fields.AccountClass != m_accountClass ||
-            (std::fabs(fields.IB) <= kNoAmount && std::fabs(fields.UB) <= kNoAmount) ||
-            !HasKindSign(kind, fields.IB, fields.UB))
-            continue;
-        TVnRMNotConnected& entry = into.emplace_back(TakeEntry(add));
-        entry.IB = fields.IB;
-        entry.UB = fields.UB;
-        entry.Kind = kind;
+        TPendingAdd& add = adds[kept[j].Add];
+        TVnRMNotConnected entry = std::move(add.Entry);
+        entry.IB = add.IB;
+        entry.UB = add.UB;
+        entry.Kind = quint8(kept[j].Key & 0xF);
+        if (Keeps(entry))
+            into.push_back(std::move(entry));
     }
     if (!fresh.empty()) {
         // From the back, each place taking the larger of the two vectors' last entries not yet

@@ -53,6 +53,9 @@ public:
     TVnRMNotConnectedList& operator=(const TVnRMNotConnectedList&) = delete;
 
     bool Accepts(const TVnRMNotConnected& entry) const { return entry.AccountClass == m_accountClass; }
+    // Whether Add would record the entry of its own kind with its amounts into a list that holds
+    // nothing of its company account.
+    bool Keeps(const TVnRMNotConnected& entry) const;
     // Records Entry for every kind in Kinds with the amounts IB and UB (kinds whose sign the
     // amounts do not have remove that kind's entries instead); complementary kinds of one company
     // account are then joined ("+" and "-" make kind 0).
@@ -68,19 +71,10 @@ public:
     // Enters the adds as Add would one by one, in their order. Adds of different company accounts,
     // none of them in the list yet, are sorted once and put in place together.
     void AddAll(std::vector<TPendingAdd>& adds);
-    // An add of one kind, UB only, whose company id is read where it stands when it is entered:
-    // kept small for a whole group's unplaced accounts, while the companies stay put.
-    struct TPendingRef
-    {
-        QString AccountName;
-        const QString* CompanyId = nullptr;
-        qint32 AccountNo = 0;
-        quint8 IntervalSet = 0;
-        quint8 AccountClass = 0;
-        quint8 Kind = 0;
-        double UB = 0;
-    };
-    void AddAll(std::vector<TPendingRef>& adds);
+    // Enters entries already in list order, each of its own kind with its amounts, no two of one
+    // company account and each one the list keeps: an empty list takes them as they stand, any
+    // other as Add would one by one.
+    void AddSorted(std::vector<TVnRMNotConnected>& entries);
     void RemoveCompany(const QString& companyId);
     void Clear();
     // Takes every entry out of the list, in list order.
@@ -102,8 +96,6 @@ private:
     };
     using Items_t = std::pmr::set<TVnRMNotConnected, Less>;
 
-    template <class Pending>
-    void AddAllOf(std::vector<Pending>& adds);
     // Whether the vector holds an entry of that company account.
     bool SortedHoldsAccount(quint8 intervalSet, qint32 accountNo, const QString& companyId) const;
     // Moves the vector's entries into the tree.

@@ -665,6 +665,9 @@ private:
     TVnAccountRow* FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
                                   bool* first = nullptr) const;
     void IndexAccountRow(TVnAccountRow* row);
+    // Makes room for that many keys at once, for rows made together.
+    void ReserveAccountIndex(size_t keys);
+    void GrowAccountCache(size_t keys);
     void RebuildAccountIndex();
     void ClearAccountIndex();
     AccountCacheSlot* AccountCacheSet(const AccountKey& key) const;

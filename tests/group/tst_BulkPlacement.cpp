@@ -95,13 +95,26 @@ void TwoAccountsOfOneNumber(BulkGroup& g)
     // number and sets it as its row's kind says.
     parent->Accounts().Insert(g.List.MakeAccount({1010, 11}));
     parent->Accounts().Insert(g.List.MakeAccount({1410, -60}));
-    // Two of one number found no row at all, two others no row for their sign: the not-connected
-    // list joins each pair as entering them one by one does.
-    parent->Accounts().Insert(g.List.MakeAccount({3000, 12}));
+    g.List.Add("S", {{1010, 1}, {3000, 2}});
+}
+
+// Two of one number found no row at all, two others no row for their sign: the not-connected
+// list joins or replaces each pair's entries in the order they came.
+void TwoUnplacedAccountsOfOneNumber(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 100}, {3000, 12}, {1220, -70}});
     parent->Accounts().Insert(g.List.MakeAccount({3000, 4}));
-    parent->Accounts().Insert(g.List.MakeAccount({1220, -70}));
     parent->Accounts().Insert(g.List.MakeAccount({1220, -5}));
-    g.List.Add("S", {{1010, 1}});
+    g.List.Add("S", {{1010, 1}, {3000, 2}});
+}
+
+// A company on the other chart of accounts finds no row of this layout: its entries come first
+// in the not-connected list, before those of lower numbers from the others.
+void CompaniesOnBothCharts(BulkGroup& g)
+{
+    SignsAndMerges(g);
+    TJuridicalPerson* other = g.List.Add("O", {{1010, 5}, {3000, 7}, {2410, -1}});
+    other->ChartOfAccounts = 0;
 }
 
 void CurrenciesAndFailures(BulkGroup& g)
@@ -168,6 +181,8 @@ private slots:
         QTest::addColumn<bool>("atOnce");
         QTest::newRow("signs, merges, negligible and other-class accounts") << GroupShape(SignsAndMerges) << true;
         QTest::newRow("two accounts of one number") << GroupShape(TwoAccountsOfOneNumber) << true;
+        QTest::newRow("two unplaced accounts of one number") << GroupShape(TwoUnplacedAccountsOfOneNumber) << false;
+        QTest::newRow("companies on both charts of accounts") << GroupShape(CompaniesOnBothCharts) << true;
         QTest::newRow("currencies, own rates and failures") << GroupShape(CurrenciesAndFailures) << true;
         QTest::newRow("balances by row GUID") << GroupShape(BalancesByRow) << true;
         QTest::newRow("companies sharing an id") << GroupShape(CompaniesSharingAnId) << true;
