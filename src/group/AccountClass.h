@@ -50,13 +50,17 @@ public:
     void SaveToStream(TGroupWriter& writer) const;
     void LoadFromStream(TGroupReader& reader);
 
-    double ExplicitRate = 0;  // a rate for this account alone; 0 = none
-    uint8_t RateKind = kRateAverage;
-    int32_t Number = 0;
-    QString Name;             // at most 255 characters when stored
-    uint8_t AccountClass = kAccountIncome;
+    // What placing reads of every account stands together at the start (kPlacedBytes), so that
+    // placing a group's accounts mostly reads one cache line of each.
     double Balance = 0;       // debit positive
+    double ExplicitRate = 0;  // a rate for this account alone; 0 = none
+    IGroupRoot* Root = nullptr;
+    int32_t Number = 0;
+    uint8_t RateKind = kRateAverage;
+    uint8_t AccountClass = kAccountIncome;
+    QString Name;             // at most 255 characters when stored
     QString Id;               // row GUID in row mode, fixed id of pseudo accounts
     int32_t Order = 0;        // position in row mode
-    IGroupRoot* Root = nullptr;
 };
+// The bytes of an account up to the end of its name.
+inline constexpr size_t kAccountPlacedBytes = offsetof(TAccountClass, Name) + sizeof(QString);

@@ -83,13 +83,12 @@ inline void SetCaptionOnce(TRMRow& row, const QString& caption)
         row.SetCaption(caption);
 }
 
-// Fetches the lines an account lies on: where it does not start on a line it spans three.
+// Fetches the lines of what placing reads of an account: one or two.
 inline void PrefetchAccountObject(const TAccountClass* account)
 {
     const char* bytes = reinterpret_cast<const char*>(account);
     __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 63);
-    __builtin_prefetch(bytes + sizeof(TAccountClass) - 1);
+    __builtin_prefetch(bytes + kAccountPlacedBytes - 1);
 }
 
 // Accounts lie scattered on the heap, each with its name elsewhere again: the accounts a few
