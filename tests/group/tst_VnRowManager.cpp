@@ -279,6 +279,44 @@ private slots:
         QCOMPARE(together.Count(), 0);
     }
 
+    // Entries handed over in list order: an empty list takes them as they stand, one that holds
+    // some enters them as single adds, and both end as Add one by one leaves them.
+    void notConnectedAddSorted()
+    {
+        auto entry = [](qint32 number, const char* company, int kind, double ub) {
+            return TVnRMNotConnected{.AccountName = QString("Account %1").arg(number),
+                                     .CompanyId = company,
+                                     .UB = ub,
+                                     .AccountNo = number,
+                                     .Kind = quint8(kind),
+                                     .IntervalSet = 1,
+                                     .AccountClass = kLayoutBalance};
+        };
+        const std::vector<TVnRMNotConnected> sorted{entry(1510, "A", ikPlusUB, 4), entry(1510, "B", ikNone, -2),
+                                                    entry(1930, "A", ikMinusUB, -3)};
+        auto text = [](const TVnRMNotConnectedList& list) {
+            QStringList parts;
+            for (int i = 0; i < list.Count(); ++i)
+                parts << QString("%1:%2:%3:%4").arg(list.Items(i).AccountNo).arg(list.Items(i).CompanyId).arg(list.Items(i).Kind).arg(list.Items(i).UB);
+            return parts.join(' ');
+        };
+        for (bool startFilled : {false, true}) {
+            TVnRMNotConnectedList oneByOne(kLayoutBalance);
+            TVnRMNotConnectedList handed(kLayoutBalance);
+            if (startFilled) {
+                // Meets the last entry: "+I" and "-U" of one account do not join, both stay.
+                for (TVnRMNotConnectedList* list : {&oneByOne, &handed})
+                    list->Add(entry(1930, "A", ikPlusIB, 0), IntervalKindBit(ikPlusIB), 6, 0);
+            }
+            for (const TVnRMNotConnected& e : sorted)
+                oneByOne.Add(e, IntervalKindBit(e.Kind), e.IB, e.UB);
+            std::vector<TVnRMNotConnected> entries = sorted;
+            handed.AddSorted(entries);
+            QCOMPARE(text(handed), text(oneByOne));
+            QCOMPARE(handed.Count(), startFilled ? 4 : 3);
+        }
+    }
+
     void posNegListText()
     {
         TVnRMPosNegList list;
