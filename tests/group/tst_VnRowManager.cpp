@@ -238,14 +238,14 @@ private slots:
         if (sameAccountTwice)
             adds.push_back(add(1930, "A", ikPlusUB, 3));
         auto text = [](const TVnRMNotConnectedList& list) {
-            QStringList parts;
+            QStringList shown;
             for (int i = 0; i < list.Count(); ++i) {
                 const TVnRMNotConnected& e = list.Items(i);
-                parts << QString("%1:%2:%3:%4:%5").arg(e.IntervalSet).arg(e.AccountNo).arg(e.CompanyId).arg(e.Kind).arg(e.UB);
+                shown << QString("%1:%2:%3:%4:%5").arg(e.IntervalSet).arg(e.AccountNo).arg(e.CompanyId).arg(e.Kind).arg(e.UB);
             }
             QStringList lines;
             list.GroupLines(lines);
-            return parts.join(' ') + " / " + lines.join(' ');
+            return shown.join(' ') + " / " + lines.join(' ');
         };
         TVnRMNotConnectedList oneByOne(kLayoutBalance);
         TVnRMNotConnectedList together(kLayoutBalance);
@@ -295,10 +295,10 @@ private slots:
         const std::vector<TVnRMNotConnected> sorted{entry(1510, "A", ikPlusUB, 4), entry(1510, "B", ikNone, -2),
                                                     entry(1930, "A", ikMinusUB, -3)};
         auto text = [](const TVnRMNotConnectedList& list) {
-            QStringList parts;
+            QStringList shown;
             for (int i = 0; i < list.Count(); ++i)
-                parts << QString("%1:%2:%3:%4").arg(list.Items(i).AccountNo).arg(list.Items(i).CompanyId).arg(list.Items(i).Kind).arg(list.Items(i).UB);
-            return parts.join(' ');
+                shown << QString("%1:%2:%3:%4").arg(list.Items(i).AccountNo).arg(list.Items(i).CompanyId).arg(list.Items(i).Kind).arg(list.Items(i).UB);
+            return shown.join(' ');
         };
         for (bool startFilled : {false, true}) {
             TVnRMNotConnectedList oneByOne(kLayoutBalance);
