@@ -186,16 +186,12 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         m_cursors[c].Next = m_cursors[c].Accounts->Count() - 1;
         Advance(c);
     }
-    std::vector<quint32> byId(companies.size());
-    for (size_t c = 0; c < byId.size(); ++c)
-        byId[c] = quint32(c);
-    std::sort(byId.begin(), byId.end(), [&](quint32 a, quint32 b) {
-        return QString::compare(companies[a]->CompanyId(), companies[b]->CompanyId(), Qt::CaseSensitive) < 0;
-    });
-    for (size_t r = 1; r < byId.size(); ++r) {
-        const bool same = companies[byId[r - 1]]->CompanyId() == companies[byId[r]]->CompanyId();
-        m_companies[byId[r]].IdRank = m_companies[byId[r - 1]].IdRank + (same ? 0 : 1);
-    }
+    std::vector<const QString*> ids(companies.size());
+    for (size_t c = 0; c < ids.size(); ++c)
+        ids[c] = &companies[c]->CompanyId();
+    const std::vector<quint32> ranks = TVnRMNotConnectedList::IdRanks(ids);
+    for (size_t c = 0; c < ranks.size(); ++c)
+        m_companies[c].IdRank = ranks[c];
     for (size_t c = 1; c < m_companies.size(); ++c)
         m_ranksFollowCompanies = m_ranksFollowCompanies && m_companies[c - 1].IdRank <= m_companies[c].IdRank;
     size_t accounts = 0;

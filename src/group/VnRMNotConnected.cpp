@@ -101,18 +101,13 @@ void TVnRMNotConnectedList::ToTree()
     Changed();
 }
 
-bool TVnRMNotConnectedList::SortedHoldsAccount(quint8 intervalSet, qint32 accountNo, const QString& companyId) const
+bool TVnRMNotConnectedList::SortedHoldsAccount(const TVnRMNotConnected& entry) const
 {
     // The first entry not before the company account's entry of the lowest kind.
-    const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), 0, [&](const TVnRMNotConnected& item, int) {
-        if (item.IntervalSet != intervalSet)
-            return item.IntervalSet < intervalSet;
-        if (item.AccountNo != accountNo)
-            return item.AccountNo < accountNo;
-        return QString::compare(item.CompanyId, companyId, Qt::CaseSensitive) < 0;
-    });
-    return it != m_sorted.end() && it->IntervalSet == intervalSet && it->AccountNo == accountNo &&
-           it->CompanyId == companyId;
+    TVnRMNotConnected probe = entry;
+    probe.Kind = 0;
+    const auto it = std::lower_bound(m_sorted.begin(), m_sorted.end(), probe, Less());
+    return it != m_sorted.end() && it->IntervalSet == entry.IntervalSet && it->SameAccount(entry);
 }
 
 auto TVnRMNotConnectedList::AccountRun(const TVnRMNotConnected& entry) -> std::pair<Items_t::iterator, Items_t::iterator>
@@ -224,17 +219,12 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
         }
         ranks[i] = lastNumber;
     }
-    std::vector<int> byText(ids.size());
-    for (size_t i = 0; i < byText.size(); ++i)
-        byText[i] = int(i);
-    std::sort(byText.begin(), byText.end(), [&](int a, int b) {
-        return QString::compare(ids[size_t(a)], ids[size_t(b)], Qt::CaseSensitive) < 0;
-    });
-    std::vector<int> rankOf(ids.size());
-    for (size_t r = 0; r < byText.size(); ++r)
-        rankOf[size_t(byText[r])] = int(r);
+    std::vector<const QString*> distinct(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        distinct[i] = &ids[i];
+    const std::vector<quint32> rankOf = TVnRMNotConnectedList::IdRanks(distinct);
     for (int& rank : ranks)
-        rank = rankOf[size_t(rank)];
+        rank = int(rankOf[size_t(rank)]);
     return ranks;
 }
 
@@ -262,6 +252,20 @@ void SortByKey(std::vector<Item>& items)
 }
 
 } // namespace
+
+std::vector<quint32> TVnRMNotConnectedList::IdRanks(const std::vector<const QString*>& ids)
+{
+    std::vector<quint32> byText(ids.size());
+    for (size_t i = 0; i < byText.size(); ++i)
+        byText[i] = quint32(i);
+    std::sort(byText.begin(), byText.end(), [&](quint32 a, quint32 b) {
+        return QString::compare(*ids[a], *ids[b], Qt::CaseSensitive) < 0;
+    });
+    std::vector<quint32> ranks(ids.size());
+    for (size_t r = 1; r < byText.size(); ++r)
+        ranks[byText[r]] = ranks[byText[r - 1]] + (*ids[byText[r - 1]] == *ids[byText[r]] ? 0 : 1);
+    return ranks;
+}
 
 bool TVnRMNotConnectedList::Keeps(const TVnRMNotConnected& entry) const
 {
@@ -317,8 +321,7 @@ void TVnRMNotConnectedList::AddAll(std::vector<TPendingAdd>& adds)
         for (size_t j = 1; j < kept.size() && independent; ++j)
             independent = (kept[j - 1].Key >> 4) != (kept[j].Key >> 4);
         for (size_t j = 0; j < kept.size() && independent && !m_sorted.empty(); ++j) {
-            const TVnRMNotConnected& add = adds[kept[j].Add].Entry;
-            independent = !SortedHoldsAccount(add.IntervalSet, add.AccountNo, add.CompanyId);
+            independent = !SortedHoldsAccount(adds[kept[j].Add].Entry);
         }
     }
     if (!independent) {

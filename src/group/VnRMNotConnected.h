@@ -56,6 +56,8 @@ public:
     // Whether Add would record the entry of its own kind with its amounts into a list that holds
     // nothing of its company account.
     bool Keeps(const TVnRMNotConnected& entry) const;
+    // For each company id, its place in the list's order of ids (equal ids share one).
+    static std::vector<quint32> IdRanks(const std::vector<const QString*>& ids);
     // Records Entry for every kind in Kinds with the amounts IB and UB (kinds whose sign the
     // amounts do not have remove that kind's entries instead); complementary kinds of one company
     // account are then joined ("+" and "-" make kind 0).
@@ -96,8 +98,8 @@ private:
     };
     using Items_t = std::pmr::set<TVnRMNotConnected, Less>;
 
-    // Whether the vector holds an entry of that company account.
-    bool SortedHoldsAccount(quint8 intervalSet, qint32 accountNo, const QString& companyId) const;
+    // Whether the vector holds an entry of the entry's company account.
+    bool SortedHoldsAccount(const TVnRMNotConnected& entry) const;
     // Moves the vector's entries into the tree.
     void ToTree();
     template <class F>
