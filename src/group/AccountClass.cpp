@@ -124,3 +124,14 @@ void TAccountClass::LoadFromStream(TGroupReader& r)
         AccountClass = DefaultAccountClass(Number);
     }
 }
+
+void TAccountNames::Share(QString& name)
+{
+    if (name.isEmpty())
+        return;
+    const auto kept = m_names.constFind(name);
+    if (kept == m_names.constEnd())
+        m_names.insert(name);
+    else if (kept->constData() != name.constData())
+        name = *kept;
+}

@@ -3,6 +3,7 @@
 #include "group/CurrencyTranslationForm.h"
 
 #include <QIODevice>
+#include <QSet>
 #include <QString>
 #include <array>
 #include <memory>
@@ -64,3 +65,18 @@ public:
 };
 // The bytes of an account up to the end of its name.
 inline constexpr size_t kAccountPlacedBytes = offsetof(TAccountClass, Name) + sizeof(QString);
+
+// The account names of a group document, each text kept once. A group's companies mostly share one
+// chart of accounts, so a large group repeats every name company after company: an account
+// entering a company's list takes the kept copy of its name, which saves the memory of the copies
+// and lets placement find two captions equal by their data alone.
+class TAccountNames
+{
+public:
+    // Makes Name share the kept text equal to it; a text not kept yet is kept as Name has it.
+    void Share(QString& name);
+    qsizetype Count() const { return m_names.size(); }
+
+private:
+    QSet<QString> m_names;
+};

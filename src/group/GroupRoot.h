@@ -10,6 +10,7 @@ class TBroadcast;
 class TCompanyList;
 class TCurrencyTranslationForm;
 class TJuridicalPerson;
+class TAccountNames;
 class TAvsIndSaldoRowInfoList;
 class TCurrencyWarnings;
 class TRMRow;
@@ -75,6 +76,8 @@ public:
     virtual TJuridicalPerson* FindCompany(const QString& id);
     // The warning list of untranslatable balances (with the company list's mark); may be nullptr.
     virtual TCurrencyWarnings* CurrencyWarnings() { return nullptr; }
+    // The names its companies' accounts share; nullptr when every account keeps its own.
+    virtual TAccountNames* AccountNames() { return nullptr; }
     // The document's layouts; nullptr while one does not exist.
     virtual TVnRowManager* IncomeLayout() { return nullptr; }
     virtual TVnRowManager* BalanceLayout() { return nullptr; }

@@ -64,6 +64,8 @@ bool TSortedAccountList::Less(const TAccountClass& a, const TAccountClass& b) co
 
 int TSortedAccountList::Insert(std::unique_ptr<TAccountClass> account)
 {
+    if (TAccountNames* names = m_root ? m_root->AccountNames() : nullptr)
+        names->Share(account->Name);
     if (!m_sorted) {
         m_items.push_back(std::move(account));
         return Count() - 1;

@@ -355,12 +355,14 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     draft.Caption = account.Number == 0 ? &m_noNumberCaption : &account.Name;
     if (caption == draft.Records.Captions.size())
         draft.Records.Captions.push_back(account.Name);
-    TCompanyAmount& record = records.emplace_back();
-    record.Ub = amount;
-    record.CompanyIndex = company.Index;
-    record.Company = quint16(company.Slot);
-    record.Caption = quint16(caption);
-    record.Visible = m_recordsVisible ? 1 : 0;
+    // Made whole before it is stored: setting the bit fields in place would read the line back.
+    TCompanyAmount whole;
+    whole.Ub = amount;
+    whole.CompanyIndex = company.Index;
+    whole.Company = quint16(company.Slot);
+    whole.Caption = quint16(caption);
+    whole.Visible = m_recordsVisible ? 1 : 0;
+    const TCompanyAmount& record = records.emplace_back(whole);
     draft.LastCompany = quint16(company.Slot);
     draft.LastIndex = company.Index;
     m_anyChange = true;

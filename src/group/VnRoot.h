@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/dc/FeRoot.h"
+#include "group/AccountClass.h"
 #include "group/CashFlowLayoutHooks.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupRoot.h"
@@ -112,6 +113,7 @@ public:
     void SetCurrencyDiffRowGuid(const QString& guid) override;
     void CollectSaldoRows(const QString& companyId, TAvsIndSaldoRowInfoList& rows) override;
     TCurrencyWarnings* CurrencyWarnings() override { return &m_warnings; }
+    TAccountNames* AccountNames() override { return &m_accountNames; }
     TVnRowManager* IncomeLayout() override;
     TVnRowManager* BalanceLayout() override;
     TRowManager* CashFlowLayout() override;
@@ -146,6 +148,7 @@ private:
     int m_operationTypeId = 0;
     QString m_clientFolder;
     TCurrencyWarnings m_warnings;
+    TAccountNames m_accountNames;
     QString m_storedVersion;
     QMap<QString, QByteArray> m_keptPayloads;
     bool m_loading = false;

@@ -39,10 +39,12 @@ public:
     void CollectSaldoRows(const QString&, TAvsIndSaldoRowInfoList&) override {}
     std::vector<TJuridicalPerson*> OwnedCompanies() override { return Owned; }
     TCurrencyWarnings* CurrencyWarnings() override { return &Warnings; }
+    TAccountNames* AccountNames() override { return &Names; }
 
     TBroadcast Hub;
     TCurrencyTranslationForm Table;
     TCurrencyWarnings Warnings;
+    TAccountNames Names;
     TJuridicalPerson* Parent = nullptr;
     std::vector<TJuridicalPerson*> Owned;
     QString DiffRow;

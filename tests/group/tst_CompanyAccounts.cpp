@@ -350,6 +350,45 @@ private slots:
         copy.reset();
         QCOMPARE(root.Hub.Count(), before - 1);
     }
+
+    // Companies of one group keep each account name once, whether their accounts were made by hand
+    // or read from a stream; a list outside a group that shares names keeps its own copies.
+    void groupSharesAccountNames()
+    {
+        struct NamedRoot : TestRoot
+        {
+            TAccountNames* AccountNames() override { return &Names; }
+            TAccountNames Names;
+        } root;
+        auto first = AccountModeList(&root, "SEK", {{1930, 1}, {3010, 2}});
+        auto second = AccountModeList(&root, "SEK", {{1930, 5}, {2440, 6}});
+        auto renamed = Account(&root, 3010, 3);
+        renamed->Name = QStringLiteral("Försäljning");
+        second->Insert(std::move(renamed));
+        const auto data = [](const TSortedAccountList& list, int number) {
+            return list.Items(list.IndexOfNumber(number))->Name.constData();
+        };
+        QCOMPARE(data(*second, 1930), data(*first, 1930));
+        QVERIFY(data(*second, 3010) != data(*first, 3010));
+        QCOMPARE(second->Items(second->IndexOfNumber(3010))->Name, QStringLiteral("Försäljning"));
+        QCOMPARE(root.Names.Count(), 4);
+
+        TSortedAccountList read(&root);
+        QBuffer buffer;
+        buffer.setData(Bytes([&](QIODevice& d) { first->SaveToStream(d); }));
+        buffer.open(QIODevice::ReadOnly);
+        read.LoadFromStream(buffer);
+        QCOMPARE(data(read, 3010), data(*first, 3010));
+
+        TestRoot plain;
+        auto own = AccountModeList(&plain, "SEK", {{1930, 1}});
+        auto other = AccountModeList(&plain, "SEK", {{1930, 1}});
+        QVERIFY(data(*own, 1930) != data(*other, 1930));
+
+        // A shared name changed in one account leaves the others as they were.
+        first->Items(first->IndexOfNumber(1930))->Name += QLatin1String(" 2");
+        QCOMPARE(second->Items(second->IndexOfNumber(1930))->Name, QStringLiteral("Konto 1930"));
+    }
 };
 
 VN_TEST_CLASS(TstCompanyAccounts);

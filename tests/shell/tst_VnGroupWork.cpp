@@ -23,6 +23,7 @@
 #include "tables/TablesLibrary.h"
 
 #include <QFileDialog>
+#include <QHash>
 #include <QProcess>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -52,6 +53,30 @@ QStringList GroupCompanies(TVnApp& app)
                      .arg(company->CompanyId(), company->Name(), company->Relation, accounts.join(u' '));
     }
     return lines;
+}
+
+// Of the account names the two companies of the open group have in common, how many there are
+// and how many the second company's accounts share with the first's.
+QPair<int, int> CommonAccountNames(TVnApp& app)
+{
+    auto* root = dynamic_cast<TVnRoot*>(app.CurrentRoot());
+    TCompanyList* companies = root ? root->FindCompanyList() : nullptr;
+    if (!companies || !companies->GetParentCompany() || companies->GetChildCount() < 1)
+        return {};
+    QHash<QString, const QChar*> first;
+    const TSortedAccountList& parent = companies->GetParentCompany()->Accounts();
+    for (int i = 0; i < parent.Count(); ++i)
+        first.insert(parent.Items(i)->Name, parent.Items(i)->Name.constData());
+    QPair<int, int> common;
+    const TSortedAccountList& child = companies->GetChildCompany(0)->Accounts();
+    for (int i = 0; i < child.Count(); ++i) {
+        const QString& name = child.Items(i)->Name;
+        if (first.contains(name)) {
+            ++common.first;
+            common.second += first.value(name) == name.constData() ? 1 : 0;
+        }
+    }
+    return common;
 }
 
 // Imports the first row of the import dialog as long as it has one.
@@ -111,6 +136,10 @@ private slots:
         QCOMPARE(imported.size(), 2);
         QVERIFY2(imported.at(0).contains(QString::fromUtf8("Övningsbolaget AB MS")), qPrintable(imported.at(0)));
         QVERIFY2(imported.at(1).contains(QString::fromUtf8("Exempelföretag 44 DS")), qPrintable(imported.at(1)));
+        // The two charts of accounts have names in common, which the group keeps once.
+        const QPair<int, int> common = CommonAccountNames(*app);
+        QVERIFY(common.first > 0);
+        QCOMPARE(common.second, common.first);
         QVERIFY(app->IsAnyModified());
         // The import queued the company list, which the idle pass shows.
         QCOMPARE(app->ShownPage(), 0);
@@ -142,6 +171,7 @@ private slots:
         QVERIFY(group());
         QCOMPARE(group()->SaveName(), QStringLiteral("Konsern.vtr"));
         QCOMPARE(GroupCompanies(*app), imported);
+        QCOMPARE(CommonAccountNames(*app), common);
         QVERIFY(messages.entries.isEmpty());
 
         group()->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Ny mor AB"));
