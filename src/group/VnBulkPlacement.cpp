@@ -29,7 +29,8 @@ class TVnRowManager::BulkPlacement
 public:
     explicit BulkPlacement(TVnRowManager& layout)
         : m_layout(layout), m_noNumberCaption(GroupMessageText(297)),
-          m_recordsVisible(layout.m_showLevelState == slsEverything), m_watching(layout.WatchesCompanyAmounts())
+          m_recordsVisible(layout.m_showLevelState == slsEverything), m_watching(layout.WatchesCompanyAmounts()),
+          m_prefetchNames(!layout.m_root || !layout.m_root->AccountNames())
     {
     }
 
@@ -141,6 +142,7 @@ private:
     const QString m_noNumberCaption;
     const bool m_recordsVisible;
     const bool m_watching;
+    const bool m_prefetchNames;
     std::vector<Company> m_companies;
     std::vector<Cursor> m_cursors;
     std::vector<qint64> m_nextNumbers; // of the companies' accounts placed next
@@ -255,7 +257,9 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
         if (const TAccountClass* ahead = list.Items(cursor.Next - kAhead))
             placement::PrefetchAccountObject(ahead);
     }
-    if (cursor.Next >= kAhead / 2) {
+    // Where the group shares its account names, an account's name is mostly a row's caption
+    // already, compared by its data alone; fetching it would only wait on the account.
+    if (m_prefetchNames && cursor.Next >= kAhead / 2) {
         if (const TAccountClass* ahead = list.Items(cursor.Next - kAhead / 2))
             __builtin_prefetch(ahead->Name.constData());
     }

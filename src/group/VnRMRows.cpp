@@ -363,15 +363,6 @@ int TCompanyRecords::Find(quint32 company, int companyIndex) const
     return -1;
 }
 
-quint32 TCompanyRecords::CaptionIndexOf(const std::vector<QString>& captions, const QString& caption)
-{
-    for (size_t i = captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
-        if (SameText(captions[i - 1], caption))
-            return quint32(i - 1);
-    }
-    return quint32(captions.size());
-}
-
 int TCompanyRecords::Add(quint32 company, int companyIndex, const QString& caption, double ub, bool visible)
 {
     const quint32 captionIndex = CaptionIndexOf(Captions, caption);

@@ -243,7 +243,14 @@ struct TCompanyRecords
     int Find(quint32 company, int companyIndex) const;
     // The caption a new record of Caption takes: one of the last few kept when equal (companies
     // of a group mostly name an account alike), or the next one.
-    static quint32 CaptionIndexOf(const std::vector<QString>& captions, const QString& caption);
+    static quint32 CaptionIndexOf(const std::vector<QString>& captions, const QString& caption)
+    {
+        for (size_t i = captions.size(), tries = 0; i > 0 && tries < 4; --i, ++tries) {
+            if (SameText(captions[i - 1], caption))
+                return quint32(i - 1);
+        }
+        return quint32(captions.size());
+    }
     // Answers the new record's place; -1 (nothing added) when the company or the caption does
     // not fit a record (more than kMaxCompany companies, kMaxCaption captions).
     int Add(quint32 company, int companyIndex, const QString& caption, double ub, bool visible);
