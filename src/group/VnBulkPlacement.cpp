@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -366,7 +367,9 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     whole.Company = quint16(company.Slot);
     whole.Caption = quint16(caption);
     whole.Visible = m_recordsVisible ? 1 : 0;
-    const TCompanyAmount& record = records.emplace_back(whole);
+    // Copied as bytes: a copy of the fields would read the fresh slot's bit fields first.
+    TCompanyAmount& record = records.emplace_back();
+    std::memcpy(&record, &whole, sizeof whole);
     draft.LastCompany = quint16(company.Slot);
     draft.LastIndex = company.Index;
     m_anyChange = true;
