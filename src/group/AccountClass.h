@@ -69,7 +69,8 @@ inline constexpr size_t kAccountPlacedBytes = offsetof(TAccountClass, Name) + si
 // The account names of a group document, each text kept once. A group's companies mostly share one
 // chart of accounts, so a large group repeats every name company after company: an account
 // entering a company's list takes the kept copy of its name, which saves the memory of the copies
-// and lets placement find two captions equal by their data alone.
+// and lets placement find two captions equal by their data alone. A name stays kept while the
+// document is open, also after its accounts are gone.
 class TAccountNames
 {
 public:

@@ -360,14 +360,14 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     draft.Caption = account.Number == 0 ? &m_noNumberCaption : &account.Name;
     if (caption == draft.Records.Captions.size())
         draft.Records.Captions.push_back(account.Name);
-    // Made whole before it is stored: setting the bit fields in place would read the line back.
+    // Made whole and stored as bytes: setting or copying the bit fields in place would read the
+    // fresh slot back first.
     TCompanyAmount whole;
     whole.Ub = amount;
     whole.CompanyIndex = company.Index;
     whole.Company = quint16(company.Slot);
     whole.Caption = quint16(caption);
     whole.Visible = m_recordsVisible ? 1 : 0;
-    // Copied as bytes: a copy of the fields would read the fresh slot's bit fields first.
     TCompanyAmount& record = records.emplace_back();
     std::memcpy(&record, &whole, sizeof whole);
     draft.LastCompany = quint16(company.Slot);
