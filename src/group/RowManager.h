@@ -151,6 +151,8 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     // A plain function: every row carries one, and most rows keep none.
     using ChildCompare = int (*)(const TRMRow*, const TRMRow*);
     void SetChildCompare(ChildCompare compare);
+    // The order a row of this kind keeps its children in while none was set.
+    virtual ChildCompare DefaultChildCompare() const { return nullptr; }
     void SortChildren();
     int IntervalSetCount() const { return int(m_intervalSets.size()); }
     const QStringList& GetIntervalSet(int setIndex) const;
@@ -235,7 +237,7 @@ private:
     };
     static const QString& EmptyText();
     TRarelySet& More();
-    ChildCompare Compare() const { return m_more ? m_more->Compare : nullptr; }
+    ChildCompare Compare() const { return m_more ? m_more->Compare : DefaultChildCompare(); }
     void SetParentGuidText(const QString& value);
 
     TRMRow* InsertChildAt(std::unique_ptr<TRMRow> row, int index);

@@ -39,8 +39,10 @@ const QString& TRMRow::EmptyText()
 
 TRMRow::TRarelySet& TRMRow::More()
 {
-    if (!m_more)
+    if (!m_more) {
         m_more = std::make_unique<TRarelySet>();
+        m_more->Compare = DefaultChildCompare();
+    }
     return *m_more;
 }
 
@@ -449,7 +451,7 @@ void TRMRow::HideChildren()
 
 void TRMRow::SetChildCompare(ChildCompare compare)
 {
-    if (m_more || compare)
+    if (m_more || compare != DefaultChildCompare())
         More().Compare = compare;
     SortChildren();
 }

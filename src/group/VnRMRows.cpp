@@ -270,9 +270,11 @@ int CompanyRowOrder(const TRMRow* a, const TRMRow* b)
 
 } // namespace
 
-TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
+TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
+
+TRMRow::ChildCompare TVnAccountRow::DefaultChildCompare() const
 {
-    SetChildCompare(CompanyRowOrder);
+    return CompanyRowOrder;
 }
 
 TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)

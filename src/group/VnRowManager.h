@@ -279,6 +279,8 @@ class TVnAccountRow : public TVnRMRow
     void Changed() override {}
     // Only company rows, and only as children; anything else is refused (freed, nullptr).
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
+    // Company rows by company index, without a block of rarely set fields to hold it.
+    ChildCompare DefaultChildCompare() const override;
     // An account row holds company rows only (InsertRow refuses anything else).
     TVnBolagRad* CompanyRow(int index) const { return reinterpret_cast<TVnBolagRad*>(GetChild(index)); }
     // Adds a company row at its place by company index.
