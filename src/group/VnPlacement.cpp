@@ -78,13 +78,14 @@ TVnRowManager::AccountCacheSlot* TVnRowManager::AccountCacheSet(const AccountKey
         return nullptr;
     // Two ways per key, so that two keys that meet in one slot do not keep pushing each other out.
     const size_t set = AccountKeyHash()(key) & (m_accountCache.size() / 2 - 1);
-    return const_cast<AccountCacheSlot*>(&m_accountCache[set * 2]);
+    return &m_accountCache[set * 2];
 }
 
 TVnAccountRow* TVnRowManager::FindAccountRow(const TRMRow* parent, qint32 number, quint8 set, int accountClass,
                                              bool* first) const
 {
     const AccountKey key{parent, number, set};
+    GrowAccountCache(m_accountIndex.size());
     AccountCacheSlot* ways = AccountCacheSet(key);
     for (int i = 0; ways && i < 2; ++i) {
         const AccountCacheSlot& slot = ways[i];
@@ -123,19 +124,20 @@ void TVnRowManager::IndexAccountRow(TVnAccountRow* row)
 {
     m_accountIndex[{row->GetParentRow(), row->AccountNo(), row->IntervalSet()}].push_back(row);
     row->m_indexed = true;
-    GrowAccountCache(m_accountIndex.size());
 }
 
 void TVnRowManager::ReserveAccountIndex(size_t keys)
 {
     m_accountIndex.reserve(keys);
-    GrowAccountCache(keys);
 }
 
-void TVnRowManager::GrowAccountCache(size_t keys)
+void TVnRowManager::GrowAccountCache(size_t keys) const
 {
     // Eight slots a key: with fewer, enough sets draw three keys or more that a placement, which
-    // visits the keys in turn, misses on them every time and searches the index.
+    // visits the keys in turn, misses on them every time and searches the index. Grown when a
+    // lookup needs it, not as rows are indexed: a whole group's placement looks up nothing.
+    if (keys * 8 <= m_accountCache.size())
+        return;
     const size_t wanted = std::max(kAccountCacheSlots, std::bit_ceil(keys * 8));
     if (m_accountCache.size() < wanted) {
         m_accountCache.clear();

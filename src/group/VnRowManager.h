@@ -676,7 +676,7 @@ private:
     void IndexAccountRow(TVnAccountRow* row);
     // Makes room for that many keys at once, for rows made together.
     void ReserveAccountIndex(size_t keys);
-    void GrowAccountCache(size_t keys);
+    void GrowAccountCache(size_t keys) const;
     void RebuildAccountIndex();
     void ClearAccountIndex();
     AccountCacheSlot* AccountCacheSet(const AccountKey& key) const;
@@ -718,7 +718,8 @@ private:
     AccountIndex m_accountIndex;
     std::vector<PlacedCompany> m_placedCompanies;
     QHash<QString, quint32> m_placedCompanySlots;
-    std::vector<AccountCacheSlot> m_accountCache;
+    // Filled (and grown) by lookups, which are const.
+    mutable std::vector<AccountCacheSlot> m_accountCache;
     // Owned; released (not freed) with the layout, as the rows outlive the layout's destructor.
     TCompanyRowPool* m_companyRowPool;
     PlacementBatch* m_batch = nullptr;
