@@ -39,6 +39,7 @@ public:
     void CollectSaldoRows(const QString&, TAvsIndSaldoRowInfoList&) override {}
     std::vector<TJuridicalPerson*> OwnedCompanies() override { return Owned; }
     TCurrencyWarnings* CurrencyWarnings() override { return &Warnings; }
+    // As the group document does: the companies' accounts share their names.
     TAccountNames* AccountNames() override { return &Names; }
 
     TBroadcast Hub;
