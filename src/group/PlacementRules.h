@@ -4,6 +4,7 @@
 // placement of single accounts and companies and the placement of a whole group at once.
 
 #include "group/AccountIntervals.h"
+#include "group/GroupRoot.h"
 #include "group/SortedAccountList.h"
 #include "group/VnRowManager.h"
 
@@ -91,17 +92,25 @@ inline void PrefetchAccountObject(const TAccountClass* account)
     __builtin_prefetch(bytes + kAccountPlacedBytes - 1);
 }
 
+// Whether placing a group's accounts fetches their names ahead: not where the group shares its
+// account names, as an account's name is then mostly a row's caption already, compared by its
+// data alone, and fetching it would only wait on the account.
+inline bool FetchesNames(IGroupRoot* root)
+{
+    return !root || !root->AccountNames();
+}
+
 // Accounts lie scattered on the heap, each with its name elsewhere again: the accounts a few
 // places ahead of Index (placement runs from the last) are fetched while this one is placed, and
-// the name of the one just before it, whose row takes the name.
-inline void PrefetchAccount(const TSortedAccountList& list, int index)
+// with Names the name of the one just before it, whose row takes the name.
+inline void PrefetchAccount(const TSortedAccountList& list, int index, bool names)
 {
     constexpr int kAhead = 8;
     if (index >= kAhead) {
         if (const TAccountClass* ahead = list.Items(index - kAhead))
             PrefetchAccountObject(ahead);
     }
-    if (index >= kAhead / 2) {
+    if (names && index >= kAhead / 2) {
         if (const TAccountClass* next = list.Items(index - kAhead / 2))
             __builtin_prefetch(next->Name.constData());
     }

@@ -31,7 +31,7 @@ public:
     explicit BulkPlacement(TVnRowManager& layout)
         : m_layout(layout), m_noNumberCaption(GroupMessageText(297)),
           m_recordsVisible(layout.m_showLevelState == slsEverything), m_watching(layout.WatchesCompanyAmounts()),
-          m_prefetchNames(!layout.m_root || !layout.m_root->AccountNames())
+          m_prefetchNames(placement::FetchesNames(layout.m_root))
     {
     }
 
@@ -253,17 +253,7 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
     cursor.Account = list.Items(cursor.Next);
     m_nextNumbers[company] = cursor.Account->Number;
     // The company's accounts are placed in a run: those a few places on are fetched meanwhile.
-    constexpr int kAhead = 8;
-    if (cursor.Next >= kAhead) {
-        if (const TAccountClass* ahead = list.Items(cursor.Next - kAhead))
-            placement::PrefetchAccountObject(ahead);
-    }
-    // Where the group shares its account names, an account's name is mostly a row's caption
-    // already, compared by its data alone; fetching it would only wait on the account.
-    if (m_prefetchNames && cursor.Next >= kAhead / 2) {
-        if (const TAccountClass* ahead = list.Items(cursor.Next - kAhead / 2))
-            __builtin_prefetch(ahead->Name.constData());
-    }
+    placement::PrefetchAccount(list, cursor.Next, m_prefetchNames);
 }
 
 double TVnRowManager::BulkPlacement::TranslatedByTable(const TAccountClass& account, Company& company) const

@@ -521,8 +521,9 @@ void TVnRowManager::PlaceCompany(const TJuridicalPerson* company)
             const TSortedAccountList& list = company->Accounts();
             const PlacingCompany placing = PrepareCompany(*company, -1, true);
             m_translationFailed = false;
+            const bool names = placement::FetchesNames(m_root);
             for (int i = list.Count() - 1; i >= 0; --i) {
-                placement::PrefetchAccount(list, i);
+                placement::PrefetchAccount(list, i, names);
                 if (const TAccountClass* account = list.Items(i))
                     PlaceOne(*account, placing);
             }
