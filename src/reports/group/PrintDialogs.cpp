@@ -30,6 +30,8 @@
 namespace {
 
 constexpr int kTreeMsgNothingToPrint = 10692;
+const QString kPrintHelpTopic = QStringLiteral("DLG_PrintOut");
+const QString kPdfHelpTopic = QStringLiteral("Export_till_PDF");
 
 // Runs a user command of a dialog; an error of a printout is shown, and the dialog stays.
 template <class TCommand>
@@ -148,7 +150,7 @@ bool TPrintTreeDialog::RunPdf(bool emailRequested)
 // ---- TPrintDlgForm ----
 
 TPrintDlgForm::TPrintDlgForm(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* root, QWidget* parent)
-    : TPrintTreeDialog(std::move(tree), root, QStringLiteral("DLG_PrintOut"), QSize(686, 421), parent)
+    : TPrintTreeDialog(std::move(tree), root, kPrintHelpTopic, QSize(686, 421), parent)
 {
     setWindowTitle(QStringLiteral("Val av utskrifter"));
     auto* printerRow = new QHBoxLayout;
@@ -197,7 +199,7 @@ void TPrintDlgForm::UpdateButtons()
 // ---- TPdfDlgForm ----
 
 TPdfDlgForm::TPdfDlgForm(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* root, bool emailRequested, QWidget* parent)
-    : TPrintTreeDialog(std::move(tree), root, QStringLiteral("Export_till_PDF"), QSize(688, 421), parent),
+    : TPrintTreeDialog(std::move(tree), root, kPdfHelpTopic, QSize(688, 421), parent),
       EmailRequested(emailRequested)
 {
     setWindowTitle(QStringLiteral("Val av innehåll för PDF-fil"));
