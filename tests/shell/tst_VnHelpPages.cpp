@@ -6,6 +6,7 @@
 
 #include "System/Base/TopicIdList.h"
 #include "System/Base/BaseLibrary.h"
+#include "System/Base/FileUtils.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ui/HelpWindow.h"
@@ -138,6 +139,7 @@ private slots:
     {
         SetHelpTopicViewer(nullptr);
         SetHelpPageViewer(nullptr);
+        vn::SetFileMessageHandler({});
         delete THelpWindow::Existing();
         UnregisterMonitorClasses();
         UnregisterGroupFileLibraries();

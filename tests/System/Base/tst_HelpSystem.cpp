@@ -243,12 +243,17 @@ private slots:
                  QStringList{QStringLiteral("2301 warning The helpfile (%1) cannot be found.").arg(help)});
     }
 
-    void shippedHelpAnswersThatItHasNoSuchTopic()
+    // The shipped list leads to its pages in the program folder; a name it does not hold still
+    // answers that there is no such topic.
+    void shippedHelpOpensItsPages()
     {
         const QString program = vntest::BuildProgramDir();
-        QCOMPARE(QFileInfo(program + QStringLiteral("/vninf.arr")).size(), qint64(0));
-        THelpSystemHtmlFolder help(program + QStringLiteral("/help"), program + QStringLiteral("/vninf.arr"));
-        help.ShowTopic(QStringLiteral("SystemInformation"));
+        const QString help = program + QStringLiteral("/help");
+        THelpSystemHtmlFolder system(help, program + QStringLiteral("/vninf.arr"));
+        system.ShowTopic(QStringLiteral("SystemInformation"));
+        QVERIFY(m_messages->Numbers().isEmpty());
+        QCOMPARE(m_viewed, (QStringList{help, help + QStringLiteral("/dialoger/systeminformasjon.html")}));
+        system.ShowTopic(QStringLiteral("NoSuchTopic"));
         QCOMPARE(m_messages->Numbers(), QList<int>{2300});
     }
 
