@@ -18,6 +18,7 @@
 #include "framework/GloClass.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/SeStartup.h"
+#include "framework/StructuredInfoManager.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/LegacyDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -88,6 +89,7 @@ TVnApp::TVnApp(const QStringList& parameters)
 TVnApp::~TVnApp()
 {
     Teardown();
+    FreeStructuredInfoManager();
     SetVnSaveHooks({});
     TVnRoot::ApplicationChangeHandler = nullptr;
 }
@@ -124,6 +126,8 @@ void TVnApp::RunStartupSteps()
         throw Exception(QStringLiteral("TVnApp.Create: the form package of the program folder cannot be opened"));
     // Auto-save runs without its status message.
     SetShowAutoSaveStatus(false);
+    // The background charts of accounts, from which accounts keyed in by hand are looked up.
+    StartStructuredInfo();
     SetWindowTitle();
     if (auto* wm = WindowManager()) {
         for (const QString& name : MonitorNames())

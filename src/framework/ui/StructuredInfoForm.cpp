@@ -89,6 +89,8 @@ namespace {
 
 void SetupFrame(TStructuredInfoForm& form, TStructuredInfo& list, const TStructuredInfoForm::TOptions& options)
 {
+    // The frame takes the panel's size, from which its columns get their widths.
+    form.layout()->activate();
     int total = 0;
     if (options.UseFilterFrame) {
         form.SearchFrame = new TStructuredInfoSearchListviewFrame(form.DockPanel);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -147,7 +148,11 @@ bool TAddCompanyAccountForm::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
     }
-    if (event->type() == QEvent::FocusOut && !m_checking && !LeavingTowardsClose()) {
+    // Another window taking the focus (the chart list, a message) does not leave the field.
+    const bool leftField = event->type() == QEvent::FocusOut
+                           && static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason
+                           && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason;
+    if (leftField && !m_checking && !LeavingTowardsClose()) {
         // A message box takes the focus itself; that must not check the field a second time.
         m_checking = true;
         if (watched == AccountEdit)
