@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "System/Base/ZolSettings.h"
 #include "System/Base/storage/ZipFile.h"
 #include "framework/StructuredInfoManager.h"
 #include "platform/FolderRoles.h"
@@ -484,6 +485,24 @@ private slots:
         QVERIFY(QFile::remove(archive));
         QCOMPARE(RaisedText([&] { manager.GetInfo(u"chart-in-zip.xml"_qs, nullptr, true); }),
                  QStringLiteral("Can not open file \"%1\"").arg(archive));
+    }
+
+    // The password is a setting; the archives the program ships are packed with its default.
+    void archivePasswordIsASetting()
+    {
+        TZOLSettings::Init(u"Tarvesk"_qs, u"Vantrel"_qs, QString());
+        QCOMPARE(StructuredInfoArchivePassword(), u"quietmorningGRkey"_qs);
+        TZOLSettings::GetInstance().WriteString(u"StructuredInfo"_qs, u"ArchivePassword"_qs, false, u"otherword"_qs);
+        const QString archive = WriteArchive(u"Other.sia"_qs, u"otherword"_qs, u"other.xml"_qs, kAccounts);
+        TStructuredInfoManager& manager = GetStructuredInfoManager();
+        manager.RegisterArchives({archive});
+        QCOMPARE(manager.GetInfo(u"other.xml"_qs, nullptr, true)->RowCount(), 4);
+        TZOLSettings::FreeInstance();
+        // With the default word the entry does not open, and the error shows no password.
+        manager.SetCacheEnabled(false);
+        const QString error = RaisedText([&] { manager.GetInfo(u"other.xml"_qs, nullptr, true); });
+        QVERIFY(error.startsWith(u"Can not read \"other.xml\""_qs));
+        QVERIFY(!error.contains(u"otherword"_qs) && !error.contains(u"quietmorning"_qs));
     }
 
     void metaData()
