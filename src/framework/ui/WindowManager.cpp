@@ -141,9 +141,11 @@ void TWindowManager::InstallApplicationEvents()
     SetApplicationExceptionHandler(
         [this](const TExceptionSender& sender, const std::exception& error) { AppException(sender, error); });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_eventsSinceIdle = true; });
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdlePass(); });
     }
+    // Outside events (input, the window system) are seen on their way to any object.
+    if (QCoreApplication* core = QCoreApplication::instance())
+        core->installEventFilter(this);
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusWindowChanged, this, [this] { ScreenActiveFormChange(); });
 }
@@ -498,9 +500,14 @@ void TWindowManager::AppIdle()
 
 void TWindowManager::OnIdlePass()
 {
-    // One pass each time the queue runs empty after events; a modal loop opened by the pass
-    // itself does not start another.
-    if (!m_eventsSinceIdle || m_inIdle)
+    // One pass each time the loop is about to wait after outside events or a requested pass.
+    // What the pass itself sets off (repaints, posted events, the display server's answers) is no
+    // outside event, so an idle program stays idle; a modal loop opened by the pass itself does
+    // not start another.
+    if (m_inIdle)
+        return;
+    const bool requested = TApplicationEvents::TakePassRequest();
+    if (!m_eventsSinceIdle && !requested)
         return;
     m_eventsSinceIdle = false;
     m_inIdle = true;
@@ -566,6 +573,11 @@ bool TWindowManager::MainFormCloseQuery()
 
 bool TWindowManager::eventFilter(QObject* watched, QEvent* event)
 {
+    // Outside events start an idle pass; the window system's paint requests do not, as the
+    // pass's own repaints would start the next one.
+    if (event->spontaneous() && event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest
+        && event->type() != QEvent::Expose)
+        m_eventsSinceIdle = true;
     if (watched == m_mainForm && event->type() == QEvent::Close && !MainFormCloseQuery()) {
         event->ignore();
         return true;
