@@ -135,6 +135,28 @@ bool TWindowManager::CheckScreenSize(const QSize& screen)
     return false;
 }
 
+namespace {
+// Tells of outside events on their way to any object. The window system's paint requests do not
+// count, as the idle pass's own repaints would start the next pass.
+class TOutsideEventWatch : public QObject
+{
+public:
+    TOutsideEventWatch(std::function<void()> seen, QObject* parent) : QObject(parent), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (event->spontaneous() && type != QEvent::Paint && type != QEvent::UpdateRequest && type != QEvent::Expose)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+} // namespace
+
 void TWindowManager::InstallApplicationEvents()
 {
     SetMessageHook([this](IMessageWindow* window, TMessage& message) { return AppMessage(window, message); });
@@ -145,7 +167,7 @@ void TWindowManager::InstallApplicationEvents()
     }
     // Outside events (input, the window system) are seen on their way to any object.
     if (QCoreApplication* core = QCoreApplication::instance())
-        core->installEventFilter(this);
+        core->installEventFilter(new TOutsideEventWatch([this] { m_eventsSinceIdle = true; }, this));
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusWindowChanged, this, [this] { ScreenActiveFormChange(); });
 }
@@ -573,11 +595,6 @@ bool TWindowManager::MainFormCloseQuery()
 
 bool TWindowManager::eventFilter(QObject* watched, QEvent* event)
 {
-    // Outside events start an idle pass; the window system's paint requests do not, as the
-    // pass's own repaints would start the next one.
-    if (event->spontaneous() && event->type() != QEvent::Paint && event->type() != QEvent::UpdateRequest
-        && event->type() != QEvent::Expose)
-        m_eventsSinceIdle = true;
     if (watched == m_mainForm && event->type() == QEvent::Close && !MainFormCloseQuery()) {
         event->ignore();
         return true;
