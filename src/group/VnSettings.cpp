@@ -6,6 +6,7 @@
 #include "group/VnGlo.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <utility>
 
 namespace {
@@ -59,12 +60,23 @@ QString ExpandedVnFolder(QString folder, bool expand)
     return folder;
 }
 
-QString ReadVnFolder(const QString& name, bool expand)
+// The folders' default: the program folder where the user may write there, else (an installed
+// program's folder is read-only) the user's documents folder.
+QString DefaultVnFolder()
 {
     const QString programFolder = GetModuleFolder();
-    QString folder = programFolder;
+    const QFileInfo info(programFolder);
+    if (info.isDir() && info.isWritable())
+        return programFolder;
+    return GetSpecialFolder(CSIDL_PERSONAL);
+}
+
+QString ReadVnFolder(const QString& name, bool expand)
+{
+    const QString defaultFolder = DefaultVnFolder();
+    QString folder = defaultFolder;
     if (TZOLSettings* settings = TryGetSettingsInstance())
-        settings->ReadString(kVnSettingsPaths, name, folder, false, programFolder);
+        settings->ReadString(kVnSettingsPaths, name, folder, false, defaultFolder);
     return ExpandedVnFolder(folder, expand);
 }
 

@@ -21,7 +21,9 @@
 #include <QClipboard>
 #include <QFileInfo>
 #include <QMimeData>
+#include <QPointer>
 #include <QWidget>
+#include <optional>
 
 namespace {
 constexpr int kDocTypeForm = 1;
@@ -189,15 +191,34 @@ void ClipboardActionExecute(TVnApp& app, TVnClipboardCommand command)
     app.PostCommandId(kCommands[static_cast<size_t>(command)]);
 }
 
+namespace {
+// Whether the clipboard holds text. Asked on every idle pass, so the answer is kept until the
+// clipboard announces new content: asking its owner is a round trip to the display server.
+bool ClipboardHasText()
+{
+    static std::optional<bool> known;
+    static QPointer<QClipboard> watched;
+    QClipboard* clipboard = QApplication::clipboard();
+    if (watched != clipboard) {
+        watched = clipboard;
+        known.reset();
+        QObject::connect(clipboard, &QClipboard::dataChanged, clipboard, [] { known.reset(); });
+    }
+    if (!known) {
+        const QMimeData* data = clipboard->mimeData();
+        known = data && data->hasText();
+    }
+    return *known;
+}
+} // namespace
+
 TVnActionState ClipboardActionUpdate(TVnApp& app, TVnClipboardCommand command)
 {
     const int type = ActiveDocType(app);
     bool enabled = type == kDocTypeForm || type == kDocTypeDataEntryForm || type == kDocTypeBalanceTable ||
                    type == kDocTypeResultTable || (type >= 24 && type <= 27);
-    if (enabled && command == TVnClipboardCommand::Paste) {
-        const QMimeData* data = QApplication::clipboard()->mimeData();
-        enabled = data && data->hasText();
-    }
+    if (enabled && command == TVnClipboardCommand::Paste)
+        enabled = ClipboardHasText();
     return EnabledWhen(enabled);
 }
 

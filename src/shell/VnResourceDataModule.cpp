@@ -116,9 +116,9 @@ TVnResourceDataModule::TVnResourceDataModule(QObject* parent) : QObject(parent)
     m_applicationEvents.OnIdle = [this] {
         bool done = true;
         ApplicationEventsIdle(done);
-        // More actions wait: the loop is woken so another idle pass follows.
+        // More actions wait: another idle pass follows.
         if (!done)
-            QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+            TApplicationEvents::RequestPass();
     };
     if (qApp)
         qApp->installEventFilter(this);
@@ -251,8 +251,10 @@ void TVnResourceDataModule::UpdateActions()
 
 void TVnResourceDataModule::QueueAction(TVnAction* action)
 {
-    if (action)
+    if (action) {
         m_pending.push_back(TPending{action, nullptr});
+        TApplicationEvents::RequestPass();
+    }
 }
 
 void TVnResourceDataModule::QueueAction(const QString& name)
@@ -270,6 +272,7 @@ void TVnResourceDataModule::QueueShowForm(const QString& pageId, int instance)
     action->SetOnExecute(PostShowFormExecute);
     TVnAction* raw = action.get();
     m_pending.push_back(TPending{raw, std::move(action)});
+    TApplicationEvents::RequestPass();
 }
 
 TTkFormAction* TVnResourceDataModule::CreateFormAction(const QString& formId, int instance, const QString& caption)
@@ -307,6 +310,7 @@ void TVnResourceDataModule::ApplicationEventsIdle(bool& done)
     TWindowManager* wm = TWindowManager::Current();
     if (!wm || !wm->IsMainWindowEnabled())
         return;
+    ++m_idlePasses;
     if (!m_pending.empty()) {
         // Taken off the list first: the action may queue more, or free itself, while it runs.
         TPending entry = std::move(m_pending.front());

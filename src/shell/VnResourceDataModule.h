@@ -56,6 +56,8 @@ public:
     // queue owns it and frees it once it ran or was dropped.
     void QueueShowForm(const QString& pageId, int instance);
     int PendingCount() const { return int(m_pending.size()); }
+    // How many idle passes ran (a count the tests read).
+    int IdlePasses() const { return m_idlePasses; }
     // A form action owned by the module, for menu items of the acquisition module.
     TTkFormAction* CreateFormAction(const QString& formId, int instance, const QString& caption);
 
@@ -115,6 +117,7 @@ private:
     QMultiHash<QString, TVnAction*> m_byExecuteHandler;
     QMultiHash<QString, TVnAction*> m_byUpdateHandler;
     std::deque<TPending> m_pending;
+    int m_idlePasses = 0;
     TTkFormAction::TShowForm m_showForm;
     TApplicationEvents m_applicationEvents;
     std::unique_ptr<TVnActionLinks> m_actionLinks;

@@ -6,6 +6,8 @@
 #include "System/Base/ZolSettings.h"
 #include "platform/FolderRoles.h"
 
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 #include <map>
@@ -202,6 +204,24 @@ private slots:
         QCOMPARE(StoredVnFolder(QStringLiteral("SectionVersion")), QStringLiteral("2021.1"));
         QCOMPARE(folder.get(false), written);
         QCOMPARE(folder.get(true), QStringLiteral("/home/ola/Grupper/%VN_TEST_HOME%"));
+    }
+
+    // A program folder the user cannot write in (an installed one) gives way to the documents
+    // folder while no folder is stored; a stored folder still holds.
+    void foldersOfAReadOnlyProgramFolder()
+    {
+        QTemporaryDir dir;
+        QFile blocker(dir.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        const QByteArray programDir = qgetenv("VANTREL_PROGRAM_DIR");
+        // No one, not even the superuser, can write below a file.
+        qputenv("VANTREL_PROGRAM_DIR", QFile::encodeName(blocker.fileName() + QStringLiteral("/bin")));
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/';
+        for (const auto& [name, folder] : VnFolders())
+            QCOMPARE(folder.get(true), documents);
+        SetPdfFolder(QStringLiteral("/data/pdf/"));
+        QCOMPARE(GetPdfFolder(true), QStringLiteral("/data/pdf/"));
+        qputenv("VANTREL_PROGRAM_DIR", programDir);
     }
 
     void saveFolderWithCheckedOutFiles_data()

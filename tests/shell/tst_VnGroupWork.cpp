@@ -1,4 +1,5 @@
 #include "GroupFileTestSupport.h"
+#include "ImportedGroup.h"
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "import/ImportTestSupport.h"
@@ -77,16 +78,6 @@ QPair<int, int> CommonAccountNames(TVnApp& app)
         }
     }
     return common;
-}
-
-// Imports the first row of the import dialog as long as it has one.
-void ImportEveryRow(TImportSIEForm& form)
-{
-    while (form.ImportStringGrid()->rowCount() > 0 && form.ImportStringGrid()->item(0, 4)) {
-        form.ImportStringGrid()->selectRow(form.ImportStringGrid()->rowCount() - 1);
-        form.ImportButtonClick();
-    }
-    form.reject();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "System/Base/ApplicationEvents.h"
 
+#include <QAbstractEventDispatcher>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -11,6 +13,12 @@ std::vector<TApplicationEvents*>& ApplicationEventHolders()
     // find it.
     static auto* holders = new std::vector<TApplicationEvents*>;
     return *holders;
+}
+
+bool& PassRequested()
+{
+    static bool requested = false;
+    return requested;
 }
 
 } // namespace
@@ -39,4 +47,17 @@ void TApplicationEvents::NotifyIdle()
         if (handler)
             handler();
     }
+}
+
+void TApplicationEvents::RequestPass()
+{
+    PassRequested() = true;
+    // The loop may be waiting for events: it is woken to run the pass.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
+}
+
+bool TApplicationEvents::TakePassRequest()
+{
+    return std::exchange(PassRequested(), false);
 }

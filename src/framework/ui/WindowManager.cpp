@@ -135,15 +135,39 @@ bool TWindowManager::CheckScreenSize(const QSize& screen)
     return false;
 }
 
+namespace {
+// Tells of outside events on their way to any object. The window system's paint requests do not
+// count, as the idle pass's own repaints would start the next pass.
+class TOutsideEventWatch : public QObject
+{
+public:
+    TOutsideEventWatch(std::function<void()> seen, QObject* parent) : QObject(parent), m_seen(std::move(seen)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (event->spontaneous() && type != QEvent::Paint && type != QEvent::UpdateRequest && type != QEvent::Expose)
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+} // namespace
+
 void TWindowManager::InstallApplicationEvents()
 {
     SetMessageHook([this](IMessageWindow* window, TMessage& message) { return AppMessage(window, message); });
     SetApplicationExceptionHandler(
         [this](const TExceptionSender& sender, const std::exception& error) { AppException(sender, error); });
     if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance()) {
-        connect(dispatcher, &QAbstractEventDispatcher::awake, this, [this] { m_eventsSinceIdle = true; });
         connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, [this] { OnIdlePass(); });
     }
+    // Outside events (input, the window system) are seen on their way to any object.
+    if (QCoreApplication* core = QCoreApplication::instance())
+        core->installEventFilter(new TOutsideEventWatch([this] { m_eventsSinceIdle = true; }, this));
     if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::focusWindowChanged, this, [this] { ScreenActiveFormChange(); });
 }
@@ -498,9 +522,14 @@ void TWindowManager::AppIdle()
 
 void TWindowManager::OnIdlePass()
 {
-    // One pass each time the queue runs empty after events; a modal loop opened by the pass
-    // itself does not start another.
-    if (!m_eventsSinceIdle || m_inIdle)
+    // One pass each time the loop is about to wait after outside events or a requested pass.
+    // What the pass itself sets off (repaints, posted events, the display server's answers) is no
+    // outside event, so an idle program stays idle; a modal loop opened by the pass itself does
+    // not start another.
+    if (m_inIdle)
+        return;
+    const bool requested = TApplicationEvents::TakePassRequest();
+    if (!m_eventsSinceIdle && !requested)
         return;
     m_eventsSinceIdle = false;
     m_inIdle = true;

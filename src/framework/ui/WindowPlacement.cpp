@@ -68,14 +68,22 @@ void ApplyWindowPlacement(QWidget& form)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect desktop = screen ? screen->virtualGeometry() : QRect(0, 0, 1024, 768);
+    const QRect available = screen ? screen->availableGeometry() : desktop;
     const TWindowPlacement placement = LoadWindowPlacement(desktop);
+    const bool maximised = ReadMaximised() && !GetGloClass().EmbeddedStart();
     if (placement.DefaultPosition) {
+        // Nothing stored: the window takes the screen's work area, also where no window manager
+        // honours the maximised state, and restores to a usable size, not to the least size of
+        // its controls.
+        QSize size = maximised ? available.size() : available.size() * 0.8;
         if (placement.Bounds.height() > 0)
-            form.resize(form.width(), placement.Bounds.height());
+            size.setHeight(placement.Bounds.height());
+        form.resize(size);
+        form.move(available.center() - QPoint(size.width() / 2, size.height() / 2));
     } else {
         form.move(placement.Bounds.topLeft());
         form.resize(placement.Bounds.size());
     }
-    if (ReadMaximised() && !GetGloClass().EmbeddedStart())
+    if (maximised)
         form.setWindowState(form.windowState() | Qt::WindowMaximized);
 }

@@ -3,7 +3,14 @@
 #include "group/VnRowDrawing.h"
 #include "group/VnRowManager.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+int CompactRowHeight(const QFont& font, int pixelHeight)
+{
+    const QFontMetrics metrics(font);
+    return qMax(pixelHeight, metrics.ascent() + metrics.descent());
+}
 
 TLayoutRowListModel::TLayoutRowListModel(TRows rows, QObject* parent) : QAbstractListModel(parent), m_rows(rows)
 {
@@ -64,7 +71,7 @@ void TLayoutRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     painter->restore();
 }
 
-QSize TLayoutRowDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize TLayoutRowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const
 {
-    return {100, m_rowHeight};
+    return {100, CompactRowHeight(option.font, m_rowHeight)};
 }

@@ -3,7 +3,12 @@
 #include <QAbstractListModel>
 #include <QStyledItemDelegate>
 
+class QFont;
 class TVnRowManager;
+
+// The height of a row of a compact list or grid: the given pixel height, or the font's ascent
+// plus descent where that is larger, so that accents above capitals are never cut off.
+int CompactRowHeight(const QFont& font, int pixelHeight);
 
 // The rows of a layout as list items that the layout paints: the row captions of a worksheet (its
 // table rows) or the visible rows of a layout window.
@@ -29,7 +34,8 @@ private:
 };
 
 // Paints an item of the list through the layout, in the item's selected, focused and hot state,
-// 2 pixels in from the left (a layout window's rows also 1 pixel down).
+// 2 pixels in from the left (a layout window's rows also 1 pixel down), in rows of the given
+// height or of the font's height where that is larger.
 class TLayoutRowDelegate : public QStyledItemDelegate
 {
 public:

@@ -74,12 +74,18 @@ void TNoTableMonitorForm::NoFormCreate()
         bar->setEnabled(false);
         PaneLayout(part)->insertWidget(0, bar);
     }
+    // The company-sum bar is hidden but keeps its place, so that the pane's rows end where the
+    // other panes' rows end.
+    QSizePolicy policy = HorizontalBar(1)->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    HorizontalBar(1)->setSizePolicy(policy);
     HorizontalBar(1)->hide();
     for (int i = 0; i < 4; ++i) {
         Table(i)->viewport()->installEventFilter(this);
         Table(i)->horizontalHeader()->viewport()->installEventFilter(this);
     }
     GroupHeaderPaintBox()->installEventFilter(this);
+    AlignRowTops();
 }
 
 void TNoTableMonitorForm::ShowDocument(TVnTableDoc* document)

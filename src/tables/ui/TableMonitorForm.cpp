@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -218,6 +219,9 @@ void TTableMonitorForm::SetupTable(TTkOvcTable* table)
         }
         UpdateScrollBars();
     };
+    table->SetRowHeight(m_rowHeight);
+    if (!table->IsControl())
+        table->OnVScroll = [this](TTkOvcTable* t) { SyncTopRow(t->TopRow()); };
     table->installEventFilter(this);
 }
 
@@ -250,6 +254,7 @@ void TTableMonitorForm::BuildForm()
     body->addWidget(m_vScroll);
     layout->addLayout(body, 1);
 
+    m_rowHeight = CompactRowHeight(font(), kMonitorRowHeight);
     for (int i = 0; i < 8; ++i) {
         m_tables[size_t(i)] = new TTkOvcTable(this, i % 4, i >= 4);
         SetupTable(m_tables[size_t(i)]);
@@ -274,6 +279,8 @@ void TTableMonitorForm::BuildRowPane()
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
+    m_topSpacers[0] = new QWidget;
+    rowsLayout->addWidget(m_topSpacers[0]);
     m_displayFormatLabel = new QLabel;
     m_plusSignLabel = new QLabel;
     m_minusSignLabel = new QLabel;
@@ -290,19 +297,20 @@ void TTableMonitorForm::BuildRowPane()
     auto* rowModel = new TLayoutRowListModel(TLayoutRowListModel::TableRows, m_rowList);
     m_rowListModel = rowModel;
     m_rowList->setModel(rowModel);
-    m_rowList->setItemDelegate(new TLayoutRowDelegate(rowModel, kMonitorRowHeight, m_rowList));
+    m_rowList->setItemDelegate(new TLayoutRowDelegate(rowModel, m_rowHeight, m_rowList));
     m_rowList->setUniformItemSizes(true);
     m_rowList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_rowList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_rowList->setFrameShape(QFrame::NoFrame);
+    connect(m_rowList->verticalScrollBar(), &QScrollBar::valueChanged, this, &TTableMonitorForm::SyncTopRow);
     connect(m_rowList, &QListView::clicked, this, [this](const QModelIndex& index) {
         for (int i = 0; i < 4; ++i)
             m_tables[size_t(i)]->SetActiveCell(index.row(), qMax(0, m_tables[size_t(i)]->ActiveCol()));
     });
     rowsLayout->addWidget(m_rowList, 1);
     m_ctrlRow0Label = new QLabel(QStringLiteral("Ej bokfört resultat:"));
-    m_ctrlRow0Label->setFixedHeight(kMonitorRowHeight + 2);
+    m_ctrlRow0Label->setFixedHeight(m_rowHeight + 2);
     m_ctrlRow1Label = new QLabel(QStringLiteral("Resultat BR-RR:"));
     m_ctrlRow1Label->hide();
     rowsLayout->addWidget(m_ctrlRow0Label);
@@ -318,6 +326,8 @@ void TTableMonitorForm::BuildPartPane(int part)
     auto* partLayout = new QVBoxLayout(content);
     partLayout->setContentsMargins(0, 0, 0, 0);
     partLayout->setSpacing(0);
+    m_topSpacers[size_t(part + 1)] = new QWidget;
+    partLayout->addWidget(m_topSpacers[size_t(part + 1)]);
     if (part == TGridManager::kPartGroup) {
         m_groupHeaderBox = new TGroupHeaderBox([this](QPainter* p) { PaintGroupHeader(p); });
         m_groupHeaderBox->setObjectName(QStringLiteral("GroupHeaderPaintBox"));
@@ -326,7 +336,7 @@ void TTableMonitorForm::BuildPartPane(int part)
     }
     partLayout->addWidget(m_tables[size_t(part)], 1);
     TTkOvcTable* control = m_tables[size_t(4 + part)];
-    control->setFixedHeight(kMonitorRowHeight + 2);
+    control->setFixedHeight(m_rowHeight + 2);
     partLayout->addWidget(control);
     auto* bar = new QScrollBar(Qt::Horizontal);
     m_hScroll[size_t(part)] = bar;
@@ -537,7 +547,11 @@ void TTableMonitorForm::RequestAnswer(int request)
 
 TTkOvcTable* TTableMonitorForm::FocusedTable() const
 {
+    // While no window of the program is active (no window manager has activated it yet), the
+    // focus is the control that gets it once the window is: the one last given the focus here.
     QWidget* focus = QApplication::focusWidget();
+    if (!focus && !QApplication::activeWindow())
+        focus = focusWidget();
     for (int i = 0; i < 4; ++i) {
         TTkOvcTable* table = m_tables[size_t(i)];
         if (focus && (focus == table || table->isAncestorOf(focus)))
@@ -768,11 +782,20 @@ void TTableMonitorForm::CompanyTableActiveCellChanged(TTkOvcTable* table, int ro
 
 void TTableMonitorForm::ScrollBarChanged(int position)
 {
+    SyncTopRow(position);
+}
+
+void TTableMonitorForm::SyncTopRow(int top)
+{
     if (m_synchronising)
         return;
-    m_rowList->verticalScrollBar()->setValue(position);
+    top = qBound(0, top, qMax(0, TotSumTable()->LastTopRow()));
+    m_synchronising = true;
+    m_rowList->verticalScrollBar()->setValue(top);
     for (int i = 0; i < 4; ++i)
-        m_tables[size_t(i)]->SetTopRow(position);
+        m_tables[size_t(i)]->SetTopRow(top);
+    m_vScroll->setValue(top);
+    m_synchronising = false;
 }
 
 void TTableMonitorForm::UpdateScrollBars()
@@ -780,13 +803,11 @@ void TTableMonitorForm::UpdateScrollBars()
     if (m_rebuilding)
         return;
     const int rows = m_rowManager ? m_rowManager->TableRowCount() : 0;
-    const int visible = qMax(1, TotSumTable()->viewport()->height() / kMonitorRowHeight);
-    const int maximum = qMax(rows - 1 - visible, 0);
-    m_vScroll->setMaximum(maximum);
-    m_vScroll->setPageStep(visible);
-    m_vScroll->setEnabled(maximum > 0);
+    const int visible = qMax(1, TotSumTable()->viewport()->height() / m_rowHeight);
+    // The bar's position is the top layout row, so the last one can come into sight.
+    const int maximum = qMax(rows - visible, 0);
     for (int i = 0; i < 4; ++i) {
-        m_tables[size_t(i)]->SetLastTopRow(qMax(rows - visible, 0));
+        m_tables[size_t(i)]->SetLastTopRow(maximum);
         QScrollBar* bar = m_hScroll[size_t(i)];
         const int columns = qMax(0, m_tables[size_t(i)]->ScrollColumnCount());
         const bool sync = m_synchronising;
@@ -796,6 +817,45 @@ void TTableMonitorForm::UpdateScrollBars()
         m_synchronising = sync;
         bar->setEnabled(i != 1 && columns > 0);
     }
+    m_vScroll->setMaximum(maximum);
+    m_vScroll->setPageStep(visible);
+    m_vScroll->setEnabled(maximum > 0);
+    SyncTopRow(m_vScroll->value());
+}
+
+namespace {
+// The height a widget of fixed height takes in its column (nothing when hidden).
+int HeightTaken(const QWidget* widget)
+{
+    if (widget->isHidden() && !widget->sizePolicy().retainSizeWhenHidden())
+        return 0;
+    return qBound(widget->minimumHeight(), widget->sizeHint().height(), widget->maximumHeight());
+}
+} // namespace
+
+int TTableMonitorForm::RowsTop(int pane) const
+{
+    QWidget* rows = pane == 0 ? static_cast<QWidget*>(m_rowList) : m_tables[size_t(pane - 1)];
+    const QLayout* layout = m_topSpacers[size_t(pane)]->parentWidget()->layout();
+    int top = 0;
+    for (int i = 0; i < layout->count() && layout->itemAt(i)->widget() != rows; ++i) {
+        const QWidget* widget = layout->itemAt(i)->widget();
+        if (widget && widget != m_topSpacers[size_t(pane)])
+            top += HeightTaken(widget);
+    }
+    if (pane > 0)
+        top += HeightTaken(m_tables[size_t(pane - 1)]->horizontalHeader());
+    return top;
+}
+
+void TTableMonitorForm::AlignRowTops()
+{
+    std::array<int, kPanes> tops{};
+    for (int pane = 0; pane < kPanes; ++pane)
+        tops[size_t(pane)] = RowsTop(pane);
+    const int lowest = *std::max_element(tops.begin(), tops.end());
+    for (int pane = 0; pane < kPanes; ++pane)
+        m_topSpacers[size_t(pane)]->setFixedHeight(lowest - tops[size_t(pane)]);
 }
 
 void TTableMonitorForm::resizeEvent(QResizeEvent* event)
@@ -807,6 +867,7 @@ void TTableMonitorForm::resizeEvent(QResizeEvent* event)
 void TTableMonitorForm::showEvent(QShowEvent* event)
 {
     TProtoMonitor::showEvent(event);
+    AlignRowTops();
     if (m_panesPending && m_document) {
         m_panesPending = false;
         RestorePaneSizes();

@@ -118,6 +118,11 @@ protected:
     void LeaveDocument();
     void UpdateScrollBars();
     void RefreshRow(int row);
+    // Row r of every pane stands level with row r of the captions, whatever stands above each
+    // pane's rows (header bars, the group band, the column captions).
+    void AlignRowTops();
+    // The shared height of the rows of every pane.
+    int RowHeight() const { return m_rowHeight; }
 
 private:
     void BuildForm();
@@ -132,6 +137,10 @@ private:
     double CellValue(int part, bool control, int row, int column) const;
     void CompanyTableActiveCellChanged(TTkOvcTable* table, int row);
     void ScrollBarChanged(int position);
+    // However one pane scrolled (wheel, keys, the shared bar), every pane shows the same top row.
+    void SyncTopRow(int top);
+    // The height of what stands above a pane's first row.
+    int RowsTop(int pane) const;
     bool TableKeyDown(TTkOvcTable* table, QKeyEvent* event);
     void DoneEdit(TTkOvcTable* table);
     void ClipboardCopy(TTkOvcTable* table);
@@ -152,6 +161,8 @@ private:
     TGridManager* m_gridManager = nullptr;
     std::array<TTkOvcTable*, 8> m_tables{};
     std::array<TPane*, kPanes> m_panes{};
+    std::array<QWidget*, kPanes> m_topSpacers{};
+    int m_rowHeight = 0;
     std::array<QScrollBar*, 4> m_hScroll{};
     std::array<QVBoxLayout*, 4> m_paneLayouts{};
     std::array<QMenu*, 4> m_menus{};

@@ -168,7 +168,7 @@ TTkOvcTable::TTkOvcTable(ITablePartHost* host, int part, bool control, QWidget* 
     setItemDelegate(new TTableCellDelegate(host, this));
     verticalHeader()->hide();
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    verticalHeader()->setDefaultSectionSize(kRowHeight);
+    SetRowHeight(kRowHeight);
     setSelectionMode(QAbstractItemView::NoSelection);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -218,6 +218,19 @@ void TTkOvcTable::SetActiveCell(int row, int column)
         setCurrentIndex(index);
     else if (m_model->columnCount() > 0 && m_model->rowCount() > 0)
         setCurrentIndex(m_model->index(qBound(0, row, m_model->rowCount() - 1), qBound(0, column, m_model->columnCount() - 1)));
+}
+
+void TTkOvcTable::SetRowHeight(int height)
+{
+    // The header's own minimum follows its font and margins and would make rows taller than the
+    // other panes' rows: the minimum goes down with the height.
+    verticalHeader()->setMinimumSectionSize(height);
+    verticalHeader()->setDefaultSectionSize(height);
+}
+
+int TTkOvcTable::RowHeight() const
+{
+    return verticalHeader()->defaultSectionSize();
 }
 
 int TTkOvcTable::TopRow() const
@@ -326,9 +339,27 @@ void TTkOvcTable::contextMenuEvent(QContextMenuEvent* event)
         OnContextMenu(this, event->pos());
 }
 
+void TTkOvcTable::AlignTopRow()
+{
+    QHeaderView* rows = verticalHeader();
+    const int top = verticalScrollBar()->value();
+    if (top < rows->count() && rows->offset() != rows->sectionPosition(top)) {
+        rows->setOffsetToSectionPosition(top);
+        viewport()->update();
+    }
+}
+
+void TTkOvcTable::updateGeometries()
+{
+    QTableView::updateGeometries();
+    AlignTopRow();
+}
+
 void TTkOvcTable::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        AlignTopRow();
     if (dy != 0 && OnVScroll)
         OnVScroll(this);
 }

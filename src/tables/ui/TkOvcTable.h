@@ -121,6 +121,9 @@ public:
     void SetTopRow(int row);
     int LeftCol() const;
     void SetLeftCol(int column);
+    // Every row's height (the header keeps its own).
+    void SetRowHeight(int height);
+    int RowHeight() const;
     // The highest row that may stand at the top.
     void SetLastTopRow(int row) { m_lastTopRow = row; }
     int LastTopRow() const { return m_lastTopRow; }
@@ -170,11 +173,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
+    // The top row stands at the top edge also at the end of the rows (the plain grid moves the
+    // last row to the bottom edge there), so that every part shows the same rows at the same place.
+    void AlignTopRow();
+
     int m_part;
     bool m_control;
     TTablePartModel* m_model;

@@ -280,15 +280,23 @@ private slots:
         TApplicationEvents events;
         int heard = 0;
         events.OnIdle = [&heard] { ++heard; };
-        emit dispatcher->awake();
+        QTest::keyClick(&app->MainForm(), Qt::Key_Shift);
         emit dispatcher->aboutToBlock();
         emit dispatcher->aboutToBlock(); // no events since: no second pass
         QCOMPARE(app->Count(QStringLiteral("5118:5132")), before + 1);
         QCOMPARE(heard, 1);
-        emit dispatcher->awake();
+        // What the program posts itself is no outside event; a requested pass still runs.
+        QCoreApplication::postEvent(&app->MainForm(), new QEvent(QEvent::User));
+        QCoreApplication::sendPostedEvents();
+        emit dispatcher->aboutToBlock();
+        QCOMPARE(heard, 1);
+        TApplicationEvents::RequestPass();
         emit dispatcher->aboutToBlock();
         QCOMPARE(app->Count(QStringLiteral("5118:5132")), before + 2);
         QCOMPARE(heard, 2);
+        QTest::keyClick(&app->MainForm(), Qt::Key_Shift);
+        emit dispatcher->aboutToBlock();
+        QCOMPARE(heard, 3);
     }
 
     void exceptionReport_data()

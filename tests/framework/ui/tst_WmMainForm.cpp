@@ -6,6 +6,8 @@
 #include "System/Base/ZolSettings.h"
 
 #include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QTest>
 #include <QToolBox>
@@ -186,6 +188,29 @@ private slots:
         QCOMPARE(placement.Bounds, bounds);
         QCOMPARE(placement.DefaultPosition, defaultPosition);
         QCOMPARE((QList<int>{Stored("Left"), Stored("Top")}), rewritten);
+    }
+
+    // The first start opens maximised over the screen's work area, as large also where nothing
+    // maximises it; restoring gives a usable window, not the least size of the controls.
+    void firstStartOpensMaximised()
+    {
+        // As on a first start: no bounds stored, maximised by default.
+        for (const char* name : {"Left", "Top", "Width", "Height"})
+            Store(name, 0);
+        Store("Maximised", 1);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        TWmMainForm form;
+        QVERIFY(form.isMaximized());
+        QVERIFY(form.width() >= available.width() * 3 / 4 && form.height() >= available.height() * 3 / 4);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QVERIFY(form.isMaximized());
+        QCOMPARE(form.frameGeometry(), available);
+        form.showNormal();
+        QTRY_VERIFY(!form.isMaximized());
+        QVERIFY2(form.width() >= available.width() * 3 / 4 && form.height() >= available.height() * 3 / 4,
+                 qPrintable(QStringLiteral("%1 x %2").arg(form.width()).arg(form.height())));
+        QVERIFY(available.contains(form.frameGeometry()));
     }
 
     void savingPlacement()

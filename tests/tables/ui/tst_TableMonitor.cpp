@@ -224,6 +224,23 @@ private slots:
         QCOMPARE(w.Monitor->RowListBox()->currentIndex().row(), 4);
     }
 
+    // In a large font a row is as high as the font's ascent and descent, so accents above
+    // capitals are not cut off; the row list and the four tables keep one row height.
+    void rowsAsHighAsTheFont()
+    {
+        const QFont previous = QApplication::font();
+        QFont large = previous;
+        large.setPixelSize(22);
+        QApplication::setFont(large);
+        Window w;
+        QApplication::setFont(previous);
+        const QFontMetrics metrics(w.Monitor->RowListBox()->font());
+        const int height = w.Monitor->RowListBox()->visualRect(w.Monitor->RowListBox()->model()->index(1, 0)).height();
+        QVERIFY2(height >= metrics.ascent() + metrics.descent(), qPrintable(QString::number(height)));
+        for (int part = 0; part < 4; ++part)
+            QCOMPARE(w.Monitor->Table(part)->rowHeight(1), height);
+    }
+
     // However the total part scrolls, its control row stays aligned with it.
     void controlRowFollowsScrolling()
     {

@@ -197,3 +197,5 @@ private:
 // The status of a file without opening the archive: the signature at its start and, when metaData
 // is given, the end-of-central-directory record at its end, whose comment is read into metaData.
 quint8 QuickCheckStorageFile(const QString& fileName, TStorageMetaData* metaData);
+// How many files QuickCheckStorageFile opened so far (a count the tests read).
+int StorageFileChecks();

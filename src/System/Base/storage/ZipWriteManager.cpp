@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cstring>
 #include <unistd.h>
 
@@ -266,11 +267,21 @@ quint8 FindEndRecordComment(QFile& file, QByteArray& comment)
 
 } // namespace
 
+namespace {
+std::atomic<int> g_storageFileChecks{0};
+} // namespace
+
+int StorageFileChecks()
+{
+    return g_storageFileChecks.load();
+}
+
 quint8 QuickCheckStorageFile(const QString& fileName, TStorageMetaData* metaData)
 {
     if (!QFileInfo::exists(fileName))
         return StorageStatus::Missing;
     QFile file(fileName);
+    ++g_storageFileChecks;
     if (!file.open(QIODevice::ReadOnly))
         return StorageStatus::OpenError;
     quint8 status = StorageStatus::Ok;

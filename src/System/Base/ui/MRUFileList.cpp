@@ -88,15 +88,21 @@ void SetActionTag(QObject* item, int tag)
     item->setProperty("Tag", tag);
 }
 
-QString RecentFileShownName(const QString& path)
+namespace {
+QString ShownRecentName(const QString& path, bool usable, bool bureau)
 {
     QString shown = path;
     shown.replace(u'&', u'_');
+    return !usable || bureau ? RecentBareName(shown) : shown;
+}
+} // namespace
+
+QString RecentFileShownName(const QString& path)
+{
     TStorageMetaData metaData;
     const int status = CheckStorageFile(path, &metaData, nullptr);
-    if (!UsableRecentStatus(status) || metaData.GetMetaData(QStringLiteral("Bureau")) == QLatin1String("1"))
-        return RecentBareName(shown);
-    return shown;
+    return ShownRecentName(path, UsableRecentStatus(status),
+                           metaData.GetMetaData(QStringLiteral("Bureau")) == QLatin1String("1"));
 }
 
 QString ShortenRecentFileToLength(const QString& name, int limit)
@@ -300,8 +306,7 @@ void TMRUFileList::UpdateAction(QAction* action) const
         action->setVisible(false);
         return;
     }
-    TStorageMetaData metaData;
-    if (!UsableRecentStatus(CheckStorageFile(m_files[tag - 1], &metaData, nullptr))) {
+    if (!Checked(m_files[tag - 1]).Usable) {
         action->setVisible(false);
         return;
     }
@@ -309,9 +314,36 @@ void TMRUFileList::UpdateAction(QAction* action) const
     action->setVisible(true);
 }
 
+const TMRUFileList::TRecentCheck& TMRUFileList::Checked(const QString& path) const
+{
+    // Asked on every idle pass: the file is opened only when it changed since it was last looked
+    // into.
+    const QFileInfo info(path);
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    const qint64 size = info.exists() ? info.size() : -1;
+    auto found = m_checks.find(path);
+    if (found != m_checks.end() && found->Modified == modified && found->Size == size)
+        return *found;
+    TStorageMetaData metaData;
+    TRecentCheck check;
+    check.Modified = modified;
+    check.Size = size;
+    check.Usable = UsableRecentStatus(CheckStorageFile(path, &metaData, nullptr));
+    check.Bureau = metaData.GetMetaData(QStringLiteral("Bureau")) == QLatin1String("1");
+    if (m_checks.size() > 4 * kMaxEntries)
+        m_checks.clear();
+    return *m_checks.insert(path, check);
+}
+
+QString TMRUFileList::ShownName(const QString& path) const
+{
+    const TRecentCheck& check = Checked(path);
+    return ShownRecentName(path, check.Usable, check.Bureau);
+}
+
 QString TMRUFileList::GetDisplayName(int index) const
 {
-    const QString shown = RecentFileShownName(m_files.value(index));
+    const QString shown = ShownName(m_files.value(index));
     const QString shortened = m_ownerForm
                                   ? ShortenRecentFileToWidth(shown, m_maxFilenameLength, QFontMetrics(m_ownerForm->font()))
                                   : ShortenRecentFileToLength(shown, m_maxFilenameLength);

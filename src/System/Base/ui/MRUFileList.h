@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QAction>
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -98,6 +100,19 @@ protected:
     QStringList m_files;
 
 private:
+    // A recent file as last looked into; looked into again when the file's time or size changes.
+    struct TRecentCheck
+    {
+        QDateTime Modified;
+        qint64 Size = -1;
+        bool Usable = false;
+        bool Bureau = false;
+    };
+    const TRecentCheck& Checked(const QString& path) const;
+    // A shown name: the bare file name for a file that is no usable document or a bureau's one.
+    QString ShownName(const QString& path) const;
+
+    mutable QHash<QString, TRecentCheck> m_checks;
     bool m_loaded = false;
     QPointer<QWidget> m_ownerForm;
     int m_maximum;

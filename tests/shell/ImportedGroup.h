@@ -1,0 +1,73 @@
+#pragma once
+
+// The program as a user starts it, with a group made by importing SIE files of the fixtures
+// through the import action.
+
+#include "GroupFileTestSupport.h"
+#include "common/DialogTesting.h"
+#include "import/ImportTestSupport.h"
+#include "framework/ui/WindowManager.h"
+#include "import/ui/ImportSieForm.h"
+#include "shell/VnResourceDataModule.h"
+
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+namespace shelltest {
+
+// Imports the first row of the import dialog as long as it has one.
+inline void ImportEveryRow(TImportSIEForm& form)
+{
+    while (form.ImportStringGrid()->rowCount() > 0 && form.ImportStringGrid()->item(0, 4)) {
+        form.ImportStringGrid()->selectRow(form.ImportStringGrid()->rowCount() - 1);
+        form.ImportButtonClick();
+    }
+    form.reject();
+}
+
+struct ImportedGroup
+{
+    explicit ImportedGroup(const QStringList& files)
+    {
+        for (const QString& name : files)
+            QFile::copy(importtest::SieFixturesDir() + u'/' + name, Sie.filePath(name));
+        App = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        // The group's requests to the shell (queued actions) reach the module, as in the program.
+        RegisterShell();
+        SetSieImportFolder(Sie.path() + u'/');
+        RunQueue();
+        vntest::WhenModal<TImportSIEForm>(ImportEveryRow);
+        Imported = Run("ImportSIEAction");
+        RunQueue();
+        // From here on the group's questions are answered No unless a test scripts them.
+        Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+    }
+    ~ImportedGroup()
+    {
+        App.reset();
+        UnregisterShell();
+    }
+    ImportedGroup(const ImportedGroup&) = delete;
+    ImportedGroup& operator=(const ImportedGroup&) = delete;
+
+    bool Run(const char* action) { return Module.Action(QLatin1String(action))->Execute(); }
+    // The idle passes until no queued action waits.
+    void RunQueue()
+    {
+        for (bool done = false; !done;) {
+            done = true;
+            Module.ApplicationEventsIdle(done);
+        }
+    }
+    TVnRoot* Root() const { return dynamic_cast<TVnRoot*>(App->CurrentRoot()); }
+    TWindowManager* Windows() const { return dynamic_cast<TWindowManager*>(App->WindowManager()); }
+
+    importtest::ImportRecorder Recorder;
+    QTemporaryDir Sie;
+    GroupFileMessages Messages;
+    std::unique_ptr<TVnApp> App;
+    TVnResourceDataModule& Module = VnResourceDataModule();
+    bool Imported = false;
+};
+
+} // namespace shelltest

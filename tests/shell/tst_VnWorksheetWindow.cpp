@@ -1,0 +1,202 @@
+#include "ImportedGroup.h"
+
+#include "framework/ui/MonitorClasses.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include "shell/VnMainForm.h"
+#include "tables/ui/NoTableMonitorForm.h"
+
+#include <QListView>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QWheelEvent>
+
+using namespace shelltest;
+
+namespace {
+
+// Each visible row of the captions and the same row of every pane share their vertical centre;
+// answers how many rows were compared (0 after a failure).
+int RowsLevel(TNoTableMonitorForm& monitor)
+{
+    QListView* list = monitor.RowListBox();
+    int compared = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QRect caption = list->visualRect(list->model()->index(row, 0));
+        if (!list->viewport()->rect().contains(caption))
+            continue;
+        const int middle = list->viewport()->mapTo(&monitor, caption.center()).y();
+        for (int part = 0; part < 4; ++part) {
+            TTkOvcTable* table = monitor.Table(part);
+            if (table->model()->columnCount() == 0)
+                continue;
+            const QRect cell = table->visualRect(table->model()->index(row, 0));
+            const int cellMiddle = table->viewport()->mapTo(&monitor, cell.center()).y();
+            const QString where = QStringLiteral("row %1 \"%2\" in %3: caption at %4, cell at %5")
+                                      .arg(row)
+                                      .arg(list->model()->index(row, 0).data().toString(), table->objectName())
+                                      .arg(middle)
+                                      .arg(cellMiddle);
+            if (!table->viewport()->rect().contains(cell) || qAbs(cellMiddle - middle) > 1) {
+                qWarning("%s", qPrintable(where));
+                return 0;
+            }
+        }
+        ++compared;
+    }
+    return compared;
+}
+
+void Wheel(QWidget* widget, int steps)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120 * steps), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &event);
+}
+
+} // namespace
+
+// The worksheet window of a group imported from two SIE files, as the show-table action opens it
+// in the main window.
+class TstVnWorksheetWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterTablesUi();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterMonitorClasses();
+        UnregisterGroupFileLibraries();
+    }
+    void init() { ResetGroupFileGlobals(); }
+
+    // Every amount stands on the row of its caption, in every pane and after scrolling one pane
+    // by the wheel and by keys.
+    void amountsStandOnTheirRows()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 700);
+        main->show();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY2(monitor, qPrintable(group.Recorder.Questions.Asked.join(u',') + u';' + group.Messages.entries.join(u',') + u';' + (group.Windows()->ActiveMonitor() ? QString::fromLatin1(group.Windows()->ActiveMonitor()->metaObject()->className()) : QString())));
+        QApplication::processEvents();
+        const int rows = monitor->RowListBox()->model()->rowCount();
+        QVERIFY2(rows >= 60, qPrintable(QString::number(rows)));
+        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 2);
+
+        const int shown = RowsLevel(*monitor);
+        QVERIFY(shown >= 10);
+        QVERIFY(shown < rows);
+
+        TTkOvcTable* sum = monitor->CompanyTotSumTable();
+        Wheel(sum->viewport(), 2);
+        QVERIFY(sum->TopRow() > 0);
+        QCOMPARE(monitor->VScrollBar()->value(), sum->TopRow());
+        QCOMPARE(RowsLevel(*monitor), shown);
+
+        sum->setFocus();
+        QTest::keyClick(sum, Qt::Key_PageDown);
+        QTest::keyClick(sum, Qt::Key_PageDown);
+        QCOMPARE(RowsLevel(*monitor), shown);
+        QTest::keyClick(sum, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(sum->ActiveRow(), rows - 1);
+        QCOMPARE(monitor->VScrollBar()->value(), monitor->VScrollBar()->maximum());
+        QCOMPARE(RowsLevel(*monitor), shown);
+        QTest::keyClick(sum, Qt::Key_Up);
+        QCOMPARE(RowsLevel(*monitor), shown);
+
+        // The window grows: the rows stay together.
+        main->showNormal();
+        main->resize(1200, 800);
+        QTest::qWait(50);
+        QVERIFY(RowsLevel(*monitor) > shown);
+        Wheel(monitor->RowListBox()->viewport(), -3);
+        QVERIFY(sum->TopRow() < monitor->VScrollBar()->maximum());
+        QVERIFY(RowsLevel(*monitor) > shown);
+    }
+
+    // Right after the window opens, the tool bar's add-column command opens the new-column
+    // dialog: the group table has the focus, also where no window manager has activated the
+    // main window.
+    void addColumnRightAfterOpening()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->show();
+        QApplication::processEvents();
+        // As without a window manager: the main window is shown but not activated.
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!QApplication::activeWindow());
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        QApplication::processEvents();
+        QCOMPARE(monitor->FocusedPart(), 2);
+
+        QAction* add = monitor->Action(QStringLiteral("AddColumnAction"));
+        QVERIFY(add->isEnabled());
+        QString opened;
+        const auto press = [&] {
+            opened.clear();
+            QTimer::singleShot(0, qApp, [&opened] {
+                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    opened = QString::fromLatin1(dialog->metaObject()->className());
+                    dialog->reject();
+                }
+            });
+            auto* button = qobject_cast<QToolButton*>(monitor->findChild<QToolBar*>()->widgetForAction(add));
+            QVERIFY(button);
+            button->click();
+            QApplication::processEvents();
+        };
+        press();
+        QCOMPARE(opened, QStringLiteral("TNewColumnForm"));
+
+        // With the focus outside the four tables the command does nothing.
+        monitor->SwitchMonitorComboBox()->setFocus();
+        press();
+        QCOMPARE(opened, QString());
+    }
+
+    // Answering Yes to the question about accounts on no row shows the balance layout; its tabs
+    // name each view of the balance once.
+    void layoutTabsAfterTheQuestion()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->show();
+        group.Recorder.Questions.Asked.clear();
+        group.Recorder.Questions.Answers = {kGroupAnswerYes};
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        QApplication::processEvents();
+        QVERIFY2(group.Recorder.Questions.Asked.value(0).startsWith(QStringLiteral("74")),
+                 qPrintable(group.Recorder.Questions.Asked.join(u',')));
+        QStringList captions;
+        for (int i = 0; i < main->DockTabs()->count(); ++i)
+            captions << main->DockTabs()->tabText(i);
+        QCOMPARE(captions, (QStringList{QStringLiteral("Linjeinndeling balanse"),
+                                        QString::fromUtf8("Vantreltablå balanse")}));
+        QCOMPARE(main->DockTabs()->currentIndex(), 0);
+    }
+};
+
+VN_TEST_CLASS(TstVnWorksheetWindow);
+#include "tst_VnWorksheetWindow.moc"
