@@ -10,8 +10,11 @@ constexpr std::uint16_t kCommandSaveDocument = 5102;
 constexpr std::uint16_t kCommandSaveDocumentAs = 5103;
 // The history of names typed in the document file dialogs.
 constexpr int kDocumentFileHistory = 1;
-// The program version; set before any document exists, since documents store it.
-inline const QString kVnProgramVersion = QStringLiteral("2021.1");
+// The program version ("2021.1"): the release of the build's version, so that the title bar and a
+// file's version information name one release. Set before any document exists, since documents
+// store it.
+inline const QString kVnProgramVersion =
+    QString::number(VN_VERSION_MAJOR) + u'.' + QString::number(VN_VERSION_MINOR);
 // The extension of group files.
 inline const QString kDocumentExtension = QStringLiteral("vtr");
 

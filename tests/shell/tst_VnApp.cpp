@@ -131,6 +131,14 @@ private slots:
     void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init() { FreeGloClass(); }
 
+    // The title bar's release and the product version a PDF's creator names come from one build.
+    void programVersionNamesOneRelease()
+    {
+        const QString product = GetZOLGlobal().VersionText();
+        QVERIFY2(product.startsWith(kVnProgramVersion + u'.'), qPrintable(product));
+        QCOMPARE(kVnProgramVersion, QStringLiteral("2021.1"));
+    }
+
     void documentOpensSavesAndReopens()
     {
         RegisterQovDocument();
