@@ -49,6 +49,7 @@ TVnRoot::TVnRoot() : m_broadcast(std::make_unique<TBroadcast>())
     m_currencyTable = std::make_unique<TCurrencyTranslationForm>();
     // Made now so that they subscribe to the hub before anything else can.
     GetCompanyList();
+    GetAcquisitionModule();
 }
 
 TVnRoot::~TVnRoot()

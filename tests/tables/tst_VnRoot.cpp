@@ -342,14 +342,13 @@ private slots:
         const QString first = dir.filePath(QStringLiteral("a.vtr"));
         const QString second = dir.filePath(QStringLiteral("b.vtr"));
         TVnRoot saved;
-        saved.KeepPayload(QStringLiteral("VnAcquisitionModuleArchiveEntry"), QByteArray("\x01\x00\xffmodul", 8));
+        saved.KeepPayload(QStringLiteral("VnNotesArchiveEntry"), QByteArray("\x01\x00\xffnotes", 8));
         QVERIFY(TDefaultStorageManager::SaveDocument(&saved, first));
         saved.UnlockDocumentFile();
         TVnRoot reopened;
         TDefaultStorageManager(&reopened).Load(first);
-        QCOMPARE(reopened.KeptPayload(QStringLiteral("VnAcquisitionModuleArchiveEntry")),
-                 QByteArray("\x01\x00\xffmodul", 8));
-        QVERIFY(reopened.KeptPayload(QStringLiteral("VnNotesArchiveEntry")).isEmpty());
+        QCOMPARE(reopened.KeptPayload(QStringLiteral("VnNotesArchiveEntry")), QByteArray("\x01\x00\xffnotes", 8));
+        QVERIFY(reopened.KeptPayload(QStringLiteral("ConsolidatedNotes")).isEmpty());
     }
 
     void damagedLayoutEntryIsALoadError()
