@@ -23,6 +23,8 @@ constexpr int kAcqHeaderSize = 45;
 // Files before this version stored only the Active flag.
 const QString kFormsDisabledVersion = QStringLiteral("2004.1");
 const QString kBasForm = QStringLiteral("BAS");
+// Files before this version had no acquisition analysis.
+const QString kConnectedRowsVersion = QStringLiteral("2001.1");
 
 // The BAS fields of the seven form lists, in the order of the module's lists.
 const char* const kFormListFields[7] = {"FMParentCompanyForms", "FMParentCompanyFormsK3", "FMChildCompanyForms",
@@ -264,12 +266,20 @@ void TAcquisitionModule::LoadFromStream(QIODevice& stream, const QString& fileVe
     const bool formsDisabled = withFormsDisabled && reader.ReadByte() != 0;
     m_active = active;
     m_formsDisabled = formsDisabled;
+    // A group read from a file gets the listed forms it lacks at its next synchronisation.
+    m_completeFormsPending = true;
 }
+
+std::function<bool()> TAcquisitionModule::AskConnectModule = [] { return false; };
 
 void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
 {
-    // Files before 2001.1 (rows without links to the analysis) are not read by this program.
-    Q_UNUSED(fileVersion);
+    // Files before 2001.1 had no analysis: every listed form is made, and the user decides whether
+    // the module fills the tables.
+    if (fileVersion < kConnectedRowsVersion) {
+        m_recreateFormsPending = true;
+        m_active = AskConnectModule && AskConnectModule();
+    }
     TValuePath bas;
     TValuePath rows;
     if (DcFindFormPath(m_root->RootId(), kBasForm, 1, bas) && DcChildPath(bas, QStringLiteral("FMRows"), rows))
@@ -320,6 +330,10 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
         break;
     case kbcGroupDataChanged:
         RecalculateRows();
+        break;
+    // A layout's settings may have changed, its change-sign setting among them.
+    case kbcLayoutChanged:
+        WriteLayoutSettings();
         break;
     case kbcLayoutsRebuilt:
         ReadRows(false);

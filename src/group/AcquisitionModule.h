@@ -6,6 +6,7 @@
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class IGroupRoot;
 class TJuridicalPerson;
@@ -80,6 +81,9 @@ public:
     // size runs past the data.
     void LoadFromStream(QIODevice& stream, const QString& fileVersion);
     void UpgradeFromVersion(const QString& fileVersion);
+    // The question whether a file of a version without the analysis connects the module; the
+    // dialogs that ask it install it, until then the answer is No.
+    static std::function<bool()> AskConnectModule;
 
     void OnBroadcast(int event, void* data);
 

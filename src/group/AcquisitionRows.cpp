@@ -133,7 +133,8 @@ std::vector<TAmCompanyAmount> TAcquisitionModule::CompanyAmounts(const TAmRow& r
 void TAcquisitionModule::RecalculateRows()
 {
     TVnRowManager* income = m_root->IncomeLayout();
-    if (income && income->IsUpdateOpen())
+    // Writing "FMRows" and the tables may send events that ask for this again.
+    if (m_recalculating || (income && income->IsUpdateOpen()))
         return;
     TFlagGuard guard(m_recalculating);
     ReadRows(true);

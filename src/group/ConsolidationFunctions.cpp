@@ -49,13 +49,14 @@ void DeleteForms(const QString&, TDuzoExternalParamAndResult& call)
     if (!company)
         return;
     TDcForms& forms = company->Forms();
-    int first = -1;
-    while (forms.CountByName(formId, first) > 0 && first >= 0) {
-        const TValuePath path = forms.Get(first)->Path;
+    std::vector<TValuePath> paths;
+    for (int i = 0; i < forms.Count(); ++i)
+        if (forms.Get(i)->FormName.compare(formId, Qt::CaseInsensitive) == 0)
+            paths.push_back(forms.Get(i)->Path);
+    for (const TValuePath& path : paths) {
+        root->FormInstanceDeleted(path);
         forms.RemoveByPath(path);
-        // The data API's deletion drops the form's export fields.
-        if (!DcDeleteFormAtPath(path))
-            root->FormInstanceDeleted(path);
+        DcDeleteFormAtPath(path);
     }
     GetVnGlo().RefreshAcquisition = true;
 }
