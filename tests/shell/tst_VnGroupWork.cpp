@@ -87,7 +87,8 @@ QString BaseFormText(TVnRoot& root, const char* name)
     TValuePath form, field;
     if (!DcFindFormPath(root.RootId(), QStringLiteral("BAS"), 1, form) || !DcChildPath(form, QLatin1String(name), field))
         return QStringLiteral("missing");
-    return DcGetName(field);
+    const QString raw = DcGetName(field);
+    return raw.isEmpty() ? DcGetText(field) : raw;
 }
 
 // Imports the first row of the import dialog as long as it has one.

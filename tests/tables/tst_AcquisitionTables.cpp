@@ -133,7 +133,11 @@ class TstAcquisitionTables : public QObject
     QString BasText(const char* name)
     {
         TValuePath field;
-        return DcChildPath(Module().BasPath(), QLatin1String(name), field) ? DcGetName(field) : QStringLiteral("missing");
+        if (!DcChildPath(Module().BasPath(), QLatin1String(name), field))
+            return QStringLiteral("missing");
+        // Encoded values and dates as their raw text, others as text.
+        const QString raw = DcGetName(field);
+        return raw.isEmpty() ? DcGetText(field) : raw;
     }
     TValuePath ExportForm()
     {
@@ -167,9 +171,13 @@ private slots:
         TRootIdManager::Reset();
         const QString bas = QString::fromUtf8(vntest::FileBytes(QDir(vntest::FixturesDir()).filePath(QStringLiteral("../../forms/BAS/form.dzs"))));
         DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QStringLiteral("duzoschema 1\n") + bas + vntest::FixtureText(QStringLiteral("acquisition/TEXP.dzs")));
+        SetQovDocumentCreator([](int id, std::uint8_t mode, const QString& name) {
+            return std::make_unique<frametest::TestQovDocument>(id, mode, name);
+        });
         m_app = TProtoPlatForm::Create<GroupApp>();
         m_root = static_cast<TVnRoot*>(m_app->OpenNewRoot());
-        TRootIdManager::CreateRoot(QString(), m_root->RootId());
+        int rootId = m_root->RootId();
+        TRootIdManager::CreateRoot(QString(), rootId);
         m_app->SetCurrentRoot(m_root->RootId());
         SetVnRootProvider([this](bool) -> IGroupRoot* { return m_root; });
         m_api = std::make_unique<TVnDcApi>();
@@ -185,6 +193,7 @@ private slots:
         SetVnRootProvider({});
         m_root = nullptr;
         m_app.reset();
+        SetQovDocumentCreator({});
         FreeDuzoInterface();
         FreeVnGlo();
         SetGroupMessageHandler(std::move(m_previous));
