@@ -310,6 +310,12 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
             if (DcChildPath(form, QStringLiteral("CompanyName"), field))
                 DcSetString(field, rec->Name);
         });
+        // The base form names the group by its parent company.
+        TJuridicalPerson* parent = m_root->ParentCompany();
+        TValuePath field;
+        if (parent && parent->CompanyId() == rec->CompanyId && m_basPath.IsValid()
+            && DcChildPath(m_basPath, QStringLiteral("CompanyName"), field))
+            DcSetString(field, rec->Name);
         MarkRefresh();
         break;
     }

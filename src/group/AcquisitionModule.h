@@ -87,8 +87,10 @@ public:
 
     void OnBroadcast(int event, void* data);
 
-private:
+    // Locates (or creates) the base form and writes the group's facts and the form lists.
     void WriteGroupFacts();
+
+private:
     void ReadFormLists();
     void CreateMissingForms(bool complete);
     void CreateFormsFor(TJuridicalPerson* owner, const QStringList& list);

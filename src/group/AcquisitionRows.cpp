@@ -137,6 +137,9 @@ void TAcquisitionModule::RecalculateRows()
     if (m_recalculating || (income && income->IsUpdateOpen()))
         return;
     TFlagGuard guard(m_recalculating);
+    // A group whose parent came before its forms-engine root gets its base form now.
+    if (!m_basPath.IsValid() && m_root->ParentCompany())
+        WriteGroupFacts();
     ReadRows(true);
     QStringList items;
     for (const TAmRow* row : m_rows.Rows())
