@@ -169,6 +169,14 @@ void BuildRows(TVnRowManager& layout, const std::vector<SourceLine>& lines, cons
         row->SetCaption(Field(line, 1));
         row->SetGUID(Field(line, 2));
         row->SetRowTypeIndex(TypeIndex(line, balance));
+        if (const QString acquisitionRow = Field(line, 5); !acquisitionRow.isEmpty()) {
+            bool ok = false;
+            const int id = acquisitionRow.toInt(&ok);
+            auto* vnRow = dynamic_cast<TVnRMRow*>(row);
+            if (!ok || !vnRow)
+                Fail(line, QStringLiteral("the acquisition row is no number"));
+            vnRow->SetFmRowId(id);
+        }
         QStringList set1 = Intervals(row->GUID(), balance, false);
         QStringList set0 = Intervals(row->GUID(), balance, true);
         row->SetAccountIntervals(1, set1);

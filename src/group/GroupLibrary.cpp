@@ -3,6 +3,8 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
 #include "group/ConsolidatedDataXml.h"
+#include "group/ConsolidationFunctions.h"
+#include "group/RateGroups.h"
 #include "group/GroupMessages.h"
 #include "group/IntervalInfoList.h"
 #include "group/NoConsolidatedDataVantrolXml.h"
@@ -19,6 +21,8 @@ void RegisterGroup()
     RegisterGroupEntries();
     RegisterConsolidatedDataXmlClasses();
     RegisterNoConsolidatedDataVantrolXmlClasses();
+    RegisterRateXmlClasses();
+    RegisterConsolidationFunctions();
 
     SetGroupMessageHandler([](const TGroupMessage& message) {
         // The few texts that are not in the message file are shown as they are, in the dialog

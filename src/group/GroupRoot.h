@@ -118,6 +118,12 @@ public:
     virtual void FormInstanceDeleted(const TValuePath&) {}
     // The acquisition module recomputes every export field.
     virtual void ApplyExportFields() {}
+    // The forms' "UpdateTable": the intra-group differences, then every export field.
+    virtual void UpdateAcquisitionTables() { ApplyExportFields(); }
+    // Switches the acquisition module on or off.
+    virtual void SetAcquisitionActive(bool) {}
+    // The user declined to switch the module on: whether its forms stay usable meanwhile.
+    virtual void DeclineAcquisition(bool /*keepFormsUsable*/) {}
 };
 
 // The current group document: the application's current root. Without an open document the

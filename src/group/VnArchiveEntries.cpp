@@ -2,7 +2,9 @@
 
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/ZipStorage.h"
+#include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"
+#include "group/GroupMessages.h"
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupStream.h"
@@ -29,7 +31,8 @@ namespace {
 
 constexpr int kEntryBlockHeaderSize = 45;
 constexpr int kEntryBlockSizeOffset = 41;
-constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kCashFlow = 5, kConsolidatedData = 8;
+constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kCashFlow = 5, kAcquisition = 6,
+              kConsolidatedData = 8;
 
 // A layout block's size field must leave room for its own header and lie within the data file;
 // a damaged entry is a load error, not a read past the layout into the worksheet.
@@ -103,6 +106,11 @@ TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
             else
                 s.write(root.KeptPayload(QLatin1String(kGroupEntryTypes[kCashFlow])));
         };
+    case kAcquisition:
+        return [](TVnRoot& root, QIODevice& s) {
+            if (TAcquisitionModule* module = root.FindAcquisitionModule())
+                module->SaveToStream(s);
+        };
     // Regenerated from the group on every save; empty for a group without parent company.
     case kConsolidatedData: return [](TVnRoot& root, QIODevice& s) { WriteGroupConsolidatedData(&root, s); };
     default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
@@ -153,6 +161,17 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
         return [](TVnRoot& root, QIODevice& s, const QString&) {
             if (TCurrencyTranslationForm* table = root.CurrencyTable())
                 table->LoadFromStream(s);
+        };
+    // A damaged block leaves the module as it is: the rest of the group still loads.
+    case kAcquisition:
+        return [](TVnRoot& root, QIODevice& s, const QString& version) {
+            if (s.size() == 0)
+                return;
+            try {
+                root.GetAcquisitionModule()->LoadFromStream(s, version);
+            } catch (const EGroupReadError& e) {
+                ShowGroupMessage(QStringLiteral("F3614"), 10234, QString::fromUtf8(e.what()));
+            }
         };
     default: return KeptReader(QLatin1String(kGroupEntryTypes[index]));
     }

@@ -114,7 +114,7 @@ bool TVnDcApi::RunFunctionName(TBinMsgArgObj& message)
     }
     if (name == QLatin1String("UpdateTable")) {
         if (IGroupRoot* root = FindVnRoot(message.Path().Root))
-            root->ApplyExportFields();
+            root->UpdateAcquisitionTables();
         return true;
     }
     return false;

@@ -3,6 +3,7 @@
 #include "group/GroupColumnSync.h"
 
 #include "framework/PlatForm.h"
+#include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
@@ -49,6 +50,7 @@ TVnRoot::TVnRoot() : m_broadcast(std::make_unique<TBroadcast>())
     m_currencyTable = std::make_unique<TCurrencyTranslationForm>();
     // Made now so that they subscribe to the hub before anything else can.
     GetCompanyList();
+    GetAcquisitionModule();
 }
 
 TVnRoot::~TVnRoot()
@@ -344,6 +346,7 @@ void TVnRoot::UpgradeFrom(const QString& version)
         if (layout)
             layout->EnsureRootClass();
     }
+    GetAcquisitionModule()->UpgradeFromVersion(version);
     if (m_cashFlowLayout) {
         m_cashFlowLayout->UpgradePeriodColumns(version);
         m_cashFlowLayout->UpgradeFieldIndexes(version);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class TAcquisitionModule;
 class TBalansAvsInd;
 class TBroadcast;
 class TCompanyList;
@@ -51,6 +52,9 @@ public:
     // Child documents: Find answers nullptr when there is none, Get makes and adds a missing one.
     TCompanyList* FindCompanyList() const;
     TCompanyList* GetCompanyList();
+    // The acquisition module (document type 28); Get makes a missing one.
+    TAcquisitionModule* FindAcquisitionModule() const;
+    TAcquisitionModule* GetAcquisitionModule();
     TVnAvsIndDoc* FindLayoutDoc(quint8 kind) const;
     TVnAvsIndDoc* GetResultLayoutDoc();
     TVnAvsIndDoc* GetBalanceLayoutDoc();
@@ -123,6 +127,16 @@ public:
     bool ReadLayoutTemplate(const QString& fileName) override;
     void ConnectK3FixedAccount() override;
     bool IsLoading() const override { return m_loading || Destroying(); }
+    bool IsAcquisitionActive() const override;
+    bool AcquisitionBusy() const override;
+    bool AcquisitionValueChanged(const TDcFieldChange& change) override;
+    void AcquisitionRowChanged(const TValuePath& path, int32_t value, const QString& textPath) override;
+    void ValuationFormCreated(const TValuePath& path) override;
+    void FormInstanceDeleted(const TValuePath& path) override;
+    void ApplyExportFields() override;
+    void UpdateAcquisitionTables() override;
+    void SetAcquisitionActive(bool on) override;
+    void DeclineAcquisition(bool keepFormsUsable) override;
 
     // Where the change handler of the application goes; it takes every event the hub delivers
     // first. Set by the application before roots are made.

@@ -103,6 +103,11 @@ public:
     }
     // Every cell of the group columns and of the total part becomes 0.
     virtual void ClearGroupAndTotalParts() {}
+    // What the acquisition module writes: a group cell of a company (kind 0 to 8 of its group
+    // column; 101 to 103 the kind-8 column of that id), false when there is no such cell; and an
+    // intra-group difference of a balance-sheet row.
+    virtual bool SetGroupCellValue(int /*tableIndex*/, const QString& /*id*/, double /*value*/, int /*kind*/) { return false; }
+    virtual void SetBalanceDifference(int /*tableIndex*/, double /*value*/) {}
 };
 
 // The worksheet of a layout is made by the tables library, which installs the factory at

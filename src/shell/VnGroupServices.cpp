@@ -1,5 +1,6 @@
 #include "shell/VnGroupServices.h"
 
+#include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"
 #include "group/VnRoot.h"
 #include "group/VnShellHooks.h"
@@ -13,6 +14,37 @@ void IVnGroupServices::RefreshK3(TVnRoot& root)
     root.ConnectK3FixedAccount();
     if (TBalansAvsInd* balance = root.GetBalanceLayout())
         balance->PlaceAllAgain();
+}
+
+void IVnGroupServices::SynchronizeAcquisition(TVnRoot& root)
+{
+    root.GetAcquisitionModule()->Synchronize();
+}
+
+void IVnGroupServices::SetWorkflowKind(TVnRoot& root, int kind)
+{
+    root.GetAcquisitionModule()->SetWorkflowKind(kind);
+}
+
+void IVnGroupServices::RefreshAcquisitionOverview(TVnRoot& root)
+{
+    if (TAcquisitionModule* module = root.FindAcquisitionModule())
+        module->NotifyObservers(1, 0);
+}
+
+bool IVnGroupServices::AcquisitionInUse(TVnRoot& root)
+{
+    return root.IsAcquisitionActive();
+}
+
+void IVnGroupServices::SetAcquisitionModule(TVnRoot& root, bool on)
+{
+    root.SetAcquisitionActive(on);
+}
+
+void IVnGroupServices::DeclineAcquisition(TVnRoot& root, bool keepFormsUsable)
+{
+    root.DeclineAcquisition(keepFormsUsable);
 }
 
 void SetVnGroupServices(IVnGroupServices* services)

@@ -5,9 +5,10 @@
 class TVnRoot;
 
 // What the shell's group commands ask of the client register and of the group's acquisition
-// module. Neither talks to the shell yet, so the answers here are those of a program without them:
-// no bureau server, no client to fill a group from, no acquisition module and no group tables to
-// show. The libraries that bring them install an object of their own at start-up.
+// module. The client register does not talk to the shell yet, so its answers here are those of a
+// program without it: no bureau server, no client to fill a group from, and no group tables to
+// show. The acquisition answers come from the group's own module. The libraries that bring the
+// rest install an object of their own at start-up.
 class IVnGroupServices
 {
 public:
@@ -35,13 +36,18 @@ public:
     // A K3 group just opened: its balance layout's rows are rebuilt and the company list's K3 state
     // refreshed. The default does what the layouts can do by themselves.
     virtual void RefreshK3(TVnRoot& root);
-    virtual void SynchronizeAcquisition(TVnRoot& /*root*/) {}
+    virtual void SynchronizeAcquisition(TVnRoot& root);
     // 1 group statements, 2 cash flow.
-    virtual void SetWorkflowKind(TVnRoot& /*root*/, int /*kind*/) {}
-    virtual void RefreshAcquisitionOverview(TVnRoot& /*root*/) {}
-    virtual bool AcquisitionInUse(TVnRoot& /*root*/) { return false; }
+    virtual void SetWorkflowKind(TVnRoot& root, int kind);
+    // Has the module's overview rebuilt (its observers get notification 1).
+    virtual void RefreshAcquisitionOverview(TVnRoot& root);
+    // Whether the group's acquisition analysis is in use (its module is on).
+    virtual bool AcquisitionInUse(TVnRoot& root);
     // Switches the group's acquisition module on or off.
-    virtual void SetAcquisitionModule(TVnRoot& /*root*/, bool /*on*/) {}
+    virtual void SetAcquisitionModule(TVnRoot& root, bool on);
+    // The user declined to switch the analysis on; `keepFormsUsable` is the answer to whether the
+    // module's forms stay usable while it is off.
+    virtual void DeclineAcquisition(TVnRoot& root, bool keepFormsUsable);
 
     // ---- group views the group library does not hold ----
     // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26

@@ -7,11 +7,13 @@
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/VnGlo.h"
+#include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "shell/VnActionHandlers.h"
 #include "shell/VnActionLinks.h"
 #include "shell/VnActionTable.h"
 #include "shell/VnApp.h"
+#include "shell/VnGroupServices.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -327,9 +329,10 @@ void TVnResourceDataModule::ApplicationEventsIdle(bool& done)
     }
     TVn_Glo& globals = GetVnGlo();
     if (globals.RefreshAcquisition) {
-        // The overview is recomputed by the acquisition module of the document, which this
-        // program does not have yet: the request is taken and nothing more happens.
+        // Taken first: the rebuild may ask for another refresh, which the next idle pass serves.
         globals.RefreshAcquisition = false;
+        if (TVnRoot* root = GetVnGroupRoot())
+            VnGroupServices().RefreshAcquisitionOverview(*root);
     }
 }
 

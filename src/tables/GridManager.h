@@ -60,7 +60,7 @@ public:
     // The year-end program's text lines of the group totals ("BR "/"RR " lines).
     virtual void WriteNonZeroRows(QStringList& lines) = 0;
     // An intra-group difference that the acquisition module reports; ignored by default.
-    virtual void SetBalanceDifference(int row, double value);
+    void SetBalanceDifference(int row, double value) override;
     virtual TVnColumn* GetColumn(int part, int index) const;
     virtual TVnCell* GetCell(int part, int column, int row) const;
     // The cell's value; 0 without a cell.
@@ -178,7 +178,7 @@ public:
     void ValidateGrid(bool createMissing);
     void OnAcquisitionChanged(bool active);
     // The acquisition module's result for a row (kinds 101 to 103 stand for kind 8 with that id).
-    bool SetGroupCellValue(int row, const QString& id, double value, int kind);
+    bool SetGroupCellValue(int row, const QString& id, double value, int kind) override;
     bool ColumnHasValues(const TVnColumn* column) const;
 
     // ---- field notes ----

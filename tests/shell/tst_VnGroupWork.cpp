@@ -23,6 +23,8 @@
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
 
+#include "Engines/DuzoApi/DcProcedures.h"
+
 #include <QFileDialog>
 #include <QHash>
 #include <QProcess>
@@ -80,6 +82,16 @@ QPair<int, int> CommonAccountNames(TVnApp& app)
     return common;
 }
 
+// A field of the group's acquisition base form as the engine holds it; "missing" without one.
+QString BaseFormText(TVnRoot& root, const char* name)
+{
+    TValuePath form, field;
+    if (!DcFindFormPath(root.RootId(), QStringLiteral("BAS"), 1, form) || !DcChildPath(form, QLatin1String(name), field))
+        return QStringLiteral("missing");
+    const QString raw = DcGetName(field);
+    return raw.isEmpty() ? DcGetText(field) : raw;
+}
+
 } // namespace
 
 class TstVnGroupWork : public QObject
@@ -132,6 +144,10 @@ private slots:
         QVERIFY(common.first > 0);
         QCOMPARE(common.second, common.first);
         QVERIFY(app->IsAnyModified());
+        // The new group's acquisition analysis has its base form with the group facts.
+        QCOMPARE(BaseFormText(*group(), "CompanyName"), QString::fromUtf8("Övningsbolaget AB"));
+        QVERIFY2(BaseFormText(*group(), "FYearStart").startsWith(QStringLiteral("<<20")),
+                 qPrintable(BaseFormText(*group(), "FYearStart")));
         // The import queued the company list, which the idle pass shows.
         QCOMPARE(app->ShownPage(), 0);
         QCOMPARE(module.PendingCount(), 1);
@@ -163,7 +179,10 @@ private slots:
         QCOMPARE(group()->SaveName(), QStringLiteral("Konsern.vtr"));
         QCOMPARE(GroupCompanies(*app), imported);
         QCOMPARE(CommonAccountNames(*app), common);
-        QVERIFY(messages.entries.isEmpty());
+        // Opening synchronised the analysis: the template connects its goodwill row, so no
+        // message 406 (nor any other) was shown.
+        QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u' ')));
+        QCOMPARE(BaseFormText(*group(), "CompanyName"), QString::fromUtf8("Övningsbolaget AB"));
 
         group()->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Ny mor AB"));
         group()->SetModified(true);

@@ -4,7 +4,10 @@
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
 #include "framework/ui/WindowManager.h"
+#include "group/AcquisitionModule.h"
 #include "group/GroupUtils.h"
+#include "group/VnGlo.h"
+#include "group/VnRoot.h"
 #include "import/ui/ImportCompanies.h"
 #include "shell/VnActionHandlers.h"
 #include "shell/VnApp.h"
@@ -284,6 +287,33 @@ private slots:
             QCOMPARE(app.statusUpdates, pass);
         }
         QCOMPARE(app.MainForm()->StatusPanel(0)->text(), GetGroupCaption());
+    }
+
+    // A refresh asked of the acquisition module is served once, at the next idle pass, by the
+    // current group's module telling its observers (the overview) to rebuild.
+    void idlePassRefreshesTheAcquisitionOverview()
+    {
+        struct Observer : IGroupNotification
+        {
+            void Notify(TProtoGroup*, int event, std::intptr_t) override { events << event; }
+            QList<int> events;
+        } overview;
+        StatusCountingApp app;
+        QVERIFY(app.Initialize());
+        TVnResourceDataModule& module = VnResourceDataModule();
+        auto* root = dynamic_cast<TVnRoot*>(app.OpenNewRoot());
+        QVERIFY(root);
+        app.SetCurrentRoot(root->RootId());
+        root->GetAcquisitionModule()->AddObserver(&overview, QStringLiteral("overview"));
+        QVERIFY(IdlePass(module));
+        QVERIFY(overview.events.isEmpty());
+        GetVnGlo().RefreshAcquisition = true;
+        GetVnGlo().RefreshAcquisition = true;
+        QVERIFY(IdlePass(module));
+        QVERIFY(IdlePass(module));
+        QCOMPARE(overview.events, QList<int>{1});
+        QVERIFY(!GetVnGlo().RefreshAcquisition);
+        root->GetAcquisitionModule()->RemoveObserver(&overview);
     }
 
     void queuedFormActionIsFreedAfterItRan()

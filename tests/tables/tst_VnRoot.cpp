@@ -290,7 +290,12 @@ private slots:
         QVERIFY(root.Broadcast());
         QVERIFY(root.CurrencyTable());
         QVERIFY(root.FindCompanyList());
-        QCOMPARE(root.Count(), 1);
+        // The company list, then the acquisition module: both subscribe before anything else.
+        QCOMPARE(root.Count(), 2);
+        QCOMPARE(dynamic_cast<TCompanyList*>(root.At(0)), root.FindCompanyList());
+        auto* module = dynamic_cast<TProtoEngine*>(root.At(1));
+        QVERIFY(module);
+        QCOMPARE(module->DocType(), std::uint8_t(28));
         QVERIFY(!root.ResultLayout());
         QVERIFY(!root.GetBalanceLayout());
         QCOMPARE(TVnRoot::FindById(root.RootId()), &root);
@@ -342,14 +347,13 @@ private slots:
         const QString first = dir.filePath(QStringLiteral("a.vtr"));
         const QString second = dir.filePath(QStringLiteral("b.vtr"));
         TVnRoot saved;
-        saved.KeepPayload(QStringLiteral("VnAcquisitionModuleArchiveEntry"), QByteArray("\x01\x00\xffmodul", 8));
+        saved.KeepPayload(QStringLiteral("VnNotesArchiveEntry"), QByteArray("\x01\x00\xffnotes", 8));
         QVERIFY(TDefaultStorageManager::SaveDocument(&saved, first));
         saved.UnlockDocumentFile();
         TVnRoot reopened;
         TDefaultStorageManager(&reopened).Load(first);
-        QCOMPARE(reopened.KeptPayload(QStringLiteral("VnAcquisitionModuleArchiveEntry")),
-                 QByteArray("\x01\x00\xffmodul", 8));
-        QVERIFY(reopened.KeptPayload(QStringLiteral("VnNotesArchiveEntry")).isEmpty());
+        QCOMPARE(reopened.KeptPayload(QStringLiteral("VnNotesArchiveEntry")), QByteArray("\x01\x00\xffnotes", 8));
+        QVERIFY(reopened.KeptPayload(QStringLiteral("ConsolidatedNotes")).isEmpty());
     }
 
     void damagedLayoutEntryIsALoadError()
@@ -380,6 +384,46 @@ private slots:
         });
         QVERIFY2(raised.contains(QStringLiteral("block size")), qPrintable(raised));
         QCOMPARE(DescribeLayout(target.BalanceLayout()), before);
+    }
+
+    // The module's two flags travel in its 47-byte block; a damaged block is reported and the
+    // module keeps what it had, while the rest of the file still reads.
+    void acquisitionEntryRoundTripAndDamage()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("acq.vtr"));
+        TVnRoot saved;
+        saved.GetAcquisitionModule()->SetActive(false);
+        saved.GetAcquisitionModule()->SetFormsDisabled(true);
+        const QByteArray block = GroupEntries(saved).Payloads[6];
+        QCOMPARE(block.size(), 47);
+        QVERIFY(TDefaultStorageManager::SaveDocument(&saved, file));
+        saved.UnlockDocumentFile();
+        TVnRoot reopened;
+        TDefaultStorageManager(&reopened).Load(file);
+        QVERIFY(!reopened.IsAcquisitionActive());
+        QVERIFY(reopened.GetAcquisitionModule()->FormsDisabled());
+
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler(
+            [&](const TGroupMessage& m) { shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter); });
+        TVnRoot target;
+        const bool before = target.IsAcquisitionActive();
+        for (const QByteArray& damaged : {block.left(40), block.left(41) + QByteArray("\x50\x00\x00\x00", 4) + block.mid(45)}) {
+            TXMLEntryType element;
+            TStorageMetaData metaData;
+            std::unique_ptr<QIODevice> stream = std::make_unique<QBuffer>();
+            static_cast<QBuffer*>(stream.get())->setData(damaged);
+            stream->open(QIODevice::ReadOnly);
+            const TFactoryInfo* info = FindFactoryInfo(QStringLiteral("VnAcquisitionModuleArchiveEntry"));
+            std::unique_ptr<TStorageReadEntry> entry = info->EntryClass(element, &metaData);
+            entry->ReadStream(stream, 0, target.StorageUnit());
+        }
+        SetGroupMessageHandler(std::move(previous));
+        QCOMPARE(shown.size(), 2);
+        QVERIFY2(shown[0].startsWith(QStringLiteral("F3614 10234 VnAcquisitionModuleArchiveEntry")), qPrintable(shown[0]));
+        QVERIFY2(shown[1].contains(QStringLiteral("block size 80")), qPrintable(shown[1]));
+        QCOMPARE(target.IsAcquisitionActive(), before);
     }
 
     // ---- the layout file ----

@@ -259,6 +259,9 @@ private slots:
         QFETCH(QString, share);
         QFETCH(bool, accepted);
         ExampleGroup group;
+        // A typed share is checked while the acquisition analysis is off; with it on, the share
+        // comes from the acquisition form.
+        group.Root.SetAcquisitionActive(false);
         OpenDialog dialog(group, *group.Svensk);
         dialog.Form.ShareEdit->setText(share);
         QCOMPARE(dialog.Form.ShareEditExit(), accepted);

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "framework/ProtoRoot.h"
+#include "group/AmRows.h"
+
+#include <QIODevice>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class IGroupRoot;
+class TJuridicalPerson;
+class TDcForms;
+struct TDcForm;
+struct TDcFieldChange;
+
+// The acquisition module of a group document: decides which consolidation forms exist for which
+// company, writes the group's and the companies' facts into them, feeds the per-company amounts of
+// the connected layout rows into "FMRows" of the base form "BAS", and writes the values of the
+// forms' export fields into the group columns of the worksheets.
+class TAcquisitionModule : public TProtoEngine
+{
+public:
+    static constexpr std::uint8_t kDocType = 28;
+    // The size of the stored block: the header and the two flags.
+    static constexpr int kBlockSize = 47;
+
+    explicit TAcquisitionModule(IGroupRoot* root);
+    ~TAcquisitionModule() override;
+
+    IGroupRoot* Root() const { return m_root; }
+    bool Active() const { return m_active; }
+    bool FormsDisabled() const { return m_formsDisabled; }
+    bool Recalculating() const { return m_recalculating; }
+    int WorkflowKind() const { return m_workflowKind; }
+    const TValuePath& BasPath() const { return m_basPath; }
+    TAmRows& Rows() { return m_rows; }
+    TExportFields& ExportFields() { return m_exportFields; }
+    TDcForms& GroupForms() { return *m_groupForms; }
+    void SetRecreateFormsPending(bool value) { m_recreateFormsPending = value; }
+    void SetCompleteFormsPending(bool value) { m_completeFormsPending = value; }
+
+    // Brings the module in line with the group (after a group file is opened or restored).
+    void Synchronize();
+    void SetActive(bool value);
+    // Off: the commands stay usable only when `value` is false. On: always usable.
+    void SetFormsDisabled(bool value);
+    void SetWorkflowKind(int kind);
+    // A form of the cash-flow workflow ("KOMPKF", "KOMPKFSUM") answers 2, any other 1.
+    static int FormWorkflowKind(const QString& formName);
+    bool IsFormInWorkflow(const QString& formName) const;
+
+    // Creates (or finds) the form instance (-1: the first free one) of a company (empty id: a group
+    // form), fills it and registers it; the form's path, invalid when nothing was made.
+    TValuePath CreateForm(const QString& companyId, const QString& formName, int instance);
+    TValuePath AddForm(const QString& companyId, const QString& formName, int instance, bool markRefresh);
+    void WriteAcquisitionShare(const TValuePath& formPath, int share);
+    void WriteParentInstance(const TValuePath& formPath, int instance);
+    void WriteFinancialYear(const QString& yearStart, const QString& yearStop, const QString& periodStart,
+                            const QString& periodStop);
+    void WriteRatesToAllCompanies();
+    // "bFunktion", "bChangeSignRR" and "bChangeSignBR" of the BAS form from the layouts.
+    void WriteLayoutSettings();
+
+    // ---- acquisition rows and export fields ----
+    bool ReadRows(bool clearAttribute);
+    void RecalculateRows();
+    // The amounts of one acquisition row, one per company (one empty one when unconnected).
+    std::vector<TAmCompanyAmount> CompanyAmounts(const TAmRow& row) const;
+    bool CollectExportFields(const TValuePath& formPath);
+    bool ApplyExportField(const TValuePath& path, double value);
+    void ApplyExportFields();
+    bool ApplyChangedValue(const TDcFieldChange& change);
+    void RetargetExportField(const TValuePath& path, int32_t newAmRowId, const QString& pathText);
+    void UpdateIntraGroupDifferences();
+    // The table row of the acquisition row's first connected layout row; -1 when there is none.
+    int FirstTableRow(const TAmRow& row, TAmLayout layout) const;
+
+    void SaveToStream(QIODevice& stream) const;
+    // Raises EGroupStreamError (naming the entry) for a block shorter than its fields or whose
+    // size runs past the data.
+    void LoadFromStream(QIODevice& stream, const QString& fileVersion);
+    void UpgradeFromVersion(const QString& fileVersion);
+    // The question whether a file of a version without the analysis connects the module; the
+    // dialogs that ask it install it, until then the answer is No.
+    static std::function<bool()> AskConnectModule;
+
+    void OnBroadcast(int event, void* data);
+
+    // Locates (or creates) the base form and writes the group's facts and the form lists.
+    void WriteGroupFacts();
+
+private:
+    void ReadFormLists();
+    void CreateMissingForms(bool complete);
+    void CreateFormsFor(TJuridicalPerson* owner, const QStringList& list);
+    void MarkK3Over(TJuridicalPerson& company);
+    const QStringList& ChildList(const TJuridicalPerson& company) const;
+    void RegisterForms();
+    void RegisterForm(TDcForms& owner, const QString& formName, const TValuePath& path);
+    TValuePath CreateCompanyForm(TJuridicalPerson& company, const QString& formName, int instance);
+    void WriteCompanyFacts(TJuridicalPerson& company, const TValuePath& formPath);
+    void WriteRates(TJuridicalPerson& company, const TValuePath& formPath);
+    void ForEachCompanyForm(const QString& companyId, const std::function<void(const TValuePath&)>& action);
+    void DeleteCompanyForms(const QString& companyId);
+    void CompanyAdded(const QString& companyId);
+    void ReconnectLayouts();
+    bool IsK3Group() const;
+    void MarkRefresh();
+
+    IGroupRoot* m_root;
+    bool m_active = true;
+    bool m_formsDisabled = false;
+    bool m_recreateFormsPending = false;
+    bool m_completeFormsPending = false;
+    bool m_recalculating = false;
+    bool m_deactivating = false;
+    int m_workflowKind = 0;
+    TValuePath m_basPath;
+    TAmRows m_rows;
+    TExportFields m_exportFields;
+    std::unique_ptr<TDcForms> m_groupForms;
+    QStringList m_parentForms, m_parentFormsK3, m_childForms, m_childFormsK3, m_childFormsK3Over;
+    QStringList m_additionalForms, m_additionalFormsK3;
+};

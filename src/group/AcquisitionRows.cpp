@@ -1,0 +1,297 @@
+#include "group/AcquisitionModule.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoMessages.h"
+#include "Engines/DuzoCore/DuzoProtocol.h"
+#include "group/AccountClass.h"
+#include "group/CompanyList.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "group/VnRowManager.h"
+
+QStringList SplitFormList(const QString& text);
+
+using namespace vn::duzo;
+
+namespace {
+
+// Resets a flag when it goes out of scope, also on failure.
+class TFlagGuard
+{
+public:
+    explicit TFlagGuard(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~TFlagGuard() { m_flag = m_saved; }
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
+
+TVnRowManager* LayoutOf(IGroupRoot* root, TAmLayout layout)
+{
+    return layout == TAmLayout::Income ? root->IncomeLayout() : root->BalanceLayout();
+}
+
+TVnRMRow* ConnectedRow(IGroupRoot* root, const TAmConnection& connection)
+{
+    TVnRowManager* layout = LayoutOf(root, connection.Layout);
+    return layout ? dynamic_cast<TVnRMRow*>(layout->FindRowByGuid(connection.Guid)) : nullptr;
+}
+
+// The amounts one connected layout row adds to a company's sums.
+void AddRowAmounts(const TVnRowManager& layout, bool income, const TVnRMRow& row, const TJuridicalPerson& company,
+                   TAmCompanyAmount& sums)
+{
+    const TSortedAccountList& accounts = company.Accounts();
+    int rowModeIndex = -1;
+    const bool rowMode = accounts.RowMode() && accounts.FindById(row.GUID(), rowModeIndex);
+    const double incomeSign = income ? -1 : 1;
+    for (int i = 0; i < row.ChildCount(); ++i) {
+        const auto* accountRow = dynamic_cast<const TVnAccountRow*>(row.GetChild(i));
+        if (!accountRow)
+            continue;
+        // The account amount takes the sign the layout shows the company's amount with, as the
+        // layout amount does: reversed only where the layout reverses that account row.
+        const bool reversed = layout.CompanyAmountsReversed(*accountRow);
+        accountRow->ForEachCompanyUB([&](int, const QString& companyId, double ub) {
+            if (companyId != company.CompanyId())
+                return;
+            sums.LayoutAmount += incomeSign * ub;
+            double amount = rowMode ? accounts.Items(rowModeIndex)->Balance : accounts.BalanceOf(accountRow->AccountNo());
+            if (reversed)
+                amount = -amount;
+            sums.AccountAmount += incomeSign * amount;
+        });
+    }
+}
+
+} // namespace
+
+// ---- acquisition rows ---------------------------------------------------------------------------
+
+bool TAcquisitionModule::ReadRows(bool clearAttribute)
+{
+    TValuePath field;
+    if (!m_basPath.IsValid() || !DcChildPath(m_basPath, QStringLiteral("FMRows"), field))
+        return false;
+    if (clearAttribute)
+        DcSetAttribute(field, 0);
+    const QString text = DcGetName(field);
+    if (text.isEmpty())
+        return false;
+    for (const QString& item : TAmRowListParser::SplitItems(text))
+        if (std::unique_ptr<TAmRow> row = TAmRowListParser::ReadItem(item))
+            m_rows.Add(std::move(row));
+    ReconnectLayouts();
+    return true;
+}
+
+void TAcquisitionModule::ReconnectLayouts()
+{
+    m_rows.ClearConnections();
+    for (TAmLayout kind : {TAmLayout::Income, TAmLayout::Balance}) {
+        TVnRowManager* layout = LayoutOf(m_root, kind);
+        if (!layout)
+            continue;
+        layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+            auto* vnRow = dynamic_cast<TVnRMRow*>(row);
+            if (!vnRow || vnRow->FmRowId() == -1)
+                return;
+            if (TAmRow* amRow = m_rows.Find(vnRow->FmRowId()))
+                amRow->Connect(kind, vnRow->GUID());
+            else
+                vnRow->SetFmRowId(-1);
+        });
+    }
+}
+
+std::vector<TAmCompanyAmount> TAcquisitionModule::CompanyAmounts(const TAmRow& row) const
+{
+    std::vector<TAmCompanyAmount> amounts;
+    std::vector<TJuridicalPerson*> companies;
+    if (TJuridicalPerson* parent = m_root->ParentCompany())
+        companies.push_back(parent);
+    if (TCompanyList* list = m_root->CompanyList())
+        for (int i = 0; i < list->GetChildCount(); ++i)
+            companies.push_back(list->GetChildCompany(i));
+    if (!row.IsConnected() || companies.empty())
+        return {TAmCompanyAmount()};
+    std::vector<std::pair<TAmLayout, const TVnRMRow*>> layoutRows;
+    for (const TAmConnection& connection : row.Connections)
+        if (const TVnRMRow* layoutRow = ConnectedRow(m_root, connection))
+            layoutRows.emplace_back(connection.Layout, layoutRow);
+    for (TJuridicalPerson* company : companies) {
+        TAmCompanyAmount sums;
+        sums.CompanyId = company->CompanyId();
+        for (const auto& [kind, layoutRow] : layoutRows)
+            AddRowAmounts(*LayoutOf(m_root, kind), kind == TAmLayout::Income, *layoutRow, *company, sums);
+        amounts.push_back(sums);
+    }
+    return amounts;
+}
+
+void TAcquisitionModule::RecalculateRows()
+{
+    TVnRowManager* income = m_root->IncomeLayout();
+    // Writing "FMRows" and the tables may send events that ask for this again.
+    if (m_recalculating || (income && income->IsUpdateOpen()))
+        return;
+    TFlagGuard guard(m_recalculating);
+    // A group whose parent came before its forms-engine root gets its base form now.
+    if (!m_basPath.IsValid() && m_root->ParentCompany())
+        WriteGroupFacts();
+    ReadRows(true);
+    QStringList items;
+    for (const TAmRow* row : m_rows.Rows())
+        items << TAmRowListParser::ItemText(*row, CompanyAmounts(*row));
+    TValuePath field;
+    if (m_basPath.IsValid() && DcChildPath(m_basPath, QStringLiteral("FMRows"), field))
+        DcSetString(field, TAmRowListParser::ListText(items));
+    ApplyExportFields();
+}
+
+int TAcquisitionModule::FirstTableRow(const TAmRow& row, TAmLayout) const
+{
+    if (!row.IsConnected())
+        return -1;
+    const TVnRMRow* layoutRow = ConnectedRow(m_root, row.Connections.front());
+    return layoutRow ? layoutRow->TableRowIndex() : -1;
+}
+
+// ---- export fields ------------------------------------------------------------------------------
+
+bool TAcquisitionModule::CollectExportFields(const TValuePath& formPath)
+{
+    TValuePath idField;
+    if (!DcChildPath(formPath, QStringLiteral("CompanyId"), idField))
+        return false;
+    const QString companyId = DcGetText(idField);
+    TBinMsgArgObj children;
+    children.SetPath(&DcAddressOf(formPath)->GetBinPath());
+    if (!DcSendEngineMessage(children))
+        return false;
+    bool found = false;
+    for (int i = 0; i < children.Params().Count(); ++i) {
+        if (children.Params().Item(i).Meta.Kind != akPage)
+            continue;
+        const TValuePath page = DcPathOf(children.Params().Item(i).Meta.Path());
+        TValuePath list;
+        if (!DcChildPath(page, QStringLiteral("VnExportFields"), list))
+            continue;
+        for (const QString& name : SplitFormList(DcGetName(list))) {
+            TValuePath node, table, fmRow, column, value;
+            if (!DcChildPath(page, name, node) || !DcChildPath(node, QStringLiteral("table"), table)
+                || !DcChildPath(node, QStringLiteral("fmRow"), fmRow) || !DcChildPath(node, QStringLiteral("column"), column)
+                || !DcChildPath(node, QStringLiteral("value"), value))
+                continue;
+            TExportField field;
+            field.Path = value;
+            field.Address.Table = quint8(DcGetInteger(table));
+            field.Address.AmRowId = DcGetInteger(fmRow);
+            field.Address.Column = DcGetInteger(column);
+            field.Address.CompanyId = companyId;
+            m_exportFields.Add(field);
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool TAcquisitionModule::ApplyExportField(const TValuePath& path, double value)
+{
+    const TExportField* field = m_exportFields.Find(path);
+    if (!field || !m_active)
+        return false;
+    const TAmRow* row = m_rows.Find(field->Address.AmRowId);
+    if (!row || !row->IsConnected())
+        return false;
+    const int tableRow = FirstTableRow(*row, TAmLayout::Balance);
+    TVnRowManager* layout = nullptr;
+    switch (field->Address.Table) {
+    case 0:
+    case 2:
+    case 3:
+        layout = m_root->IncomeLayout();
+        value = -value;
+        break;
+    case 1: layout = m_root->BalanceLayout(); break;
+    default: return false;
+    }
+    IVnGridManager* grid = layout ? layout->GridManager() : nullptr;
+    return grid && grid->SetGroupCellValue(tableRow, field->Address.CompanyId, value, field->Address.Column);
+}
+
+void TAcquisitionModule::ApplyExportFields()
+{
+    if (!m_active || m_exportFields.Count() == 0)
+        return;
+    TVnRowManager* balance = m_root->BalanceLayout();
+    TVnRowManager* income = m_root->IncomeLayout();
+    if (balance)
+        balance->BeginUpdate();
+    if (income)
+        income->BeginUpdate();
+    try {
+        // Copied: a value read may reach the module again through the engine.
+        const std::vector<TExportField> fields = m_exportFields.Fields();
+        for (const TExportField& field : fields)
+            ApplyExportField(field.Path, DcGetFloat(field.Path));
+    } catch (...) {
+        if (income)
+            income->EndUpdate();
+        if (balance)
+            balance->EndUpdate();
+        throw;
+    }
+    if (income)
+        income->EndUpdate();
+    if (balance)
+        balance->EndUpdate();
+}
+
+bool TAcquisitionModule::ApplyChangedValue(const TDcFieldChange& change)
+{
+    switch (change.ValueType) {
+    case vtDouble: return ApplyExportField(change.Path, change.Float);
+    case vtInteger: return ApplyExportField(change.Path, change.Integer);
+    case vtNothing: return ApplyExportField(change.Path, 0);
+    default: return false;
+    }
+}
+
+void TAcquisitionModule::RetargetExportField(const TValuePath&, int32_t newAmRowId, const QString& pathText)
+{
+    QString text = pathText;
+    while (!text.isEmpty() && text.back().unicode() < 33)
+        text.chop(1);
+    text = text.left(text.lastIndexOf(u' ') + 1) + QStringLiteral("value");
+    TValuePath valuePath;
+    if (!DcParsePath(text, valuePath))
+        return;
+    TExportField* field = m_exportFields.Find(valuePath);
+    if (!field)
+        return;
+    ApplyExportField(valuePath, 0);
+    field->Address.AmRowId = newAmRowId;
+    ApplyExportField(valuePath, DcGetFloat(valuePath));
+}
+
+void TAcquisitionModule::UpdateIntraGroupDifferences()
+{
+    TVnRowManager* balance = m_root->BalanceLayout();
+    IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
+    if (!grid)
+        return;
+    TValuePath form;
+    if (!DcFindFormPath(m_root->RootId(), QStringLiteral("SUMMAMELLANHAV"), 1, form))
+        return;
+    for (const char* name : {"F10", "F17", "F18", "F19", "F43", "F44", "F53"}) {
+        TValuePath field, value, fmRow;
+        if (!DcChildPath(form, QStringLiteral("sid1 ") + QLatin1String(name), field)
+            || !DcChildPath(field, QStringLiteral("value"), value) || !DcChildPath(field, QStringLiteral("fmRow"), fmRow))
+            continue;
+        const TAmRow* row = m_rows.Find(DcGetInteger(fmRow));
+        if (row && row->IsConnected())
+            grid->SetBalanceDifference(FirstTableRow(*row, TAmLayout::Balance), DcGetFloat(value));
+    }
+}
