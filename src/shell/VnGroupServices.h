@@ -42,6 +42,8 @@ public:
     virtual bool AcquisitionInUse(TVnRoot& /*root*/) { return false; }
     // Switches the group's acquisition module on or off.
     virtual void SetAcquisitionModule(TVnRoot& /*root*/, bool /*on*/) {}
+    // While the module stays off: its forms are left alone (declined, true) or still updated.
+    virtual void SetAcquisitionFormsDisabled(TVnRoot& /*root*/, bool /*disabled*/) {}
 
     // ---- group views the group library does not hold ----
     // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26

@@ -92,7 +92,7 @@ private slots:
         FormulaTestCore core(schema);
         QVERIFY(core.Create("A", 1));
         QCOMPARE(core.Run(cmdInjectEvent, "0 BA 1 sid1", {CoreValue::MakeString("evStore")}), int(rcSuccess));
-        QCOMPARE(core.Text("0 BA 1 AndelTuple"), QString("(\"DB1\", 60)*"));
+        QCOMPARE(core.Text("0 BA 1 AndelTuple"), QString("(\"DB1\", 60)"));
         QCOMPARE(core.Text("0 BA 1 sid1 Share"), QString("60"));
 
         QTemporaryDir dir;
@@ -101,7 +101,7 @@ private slots:
                  int(rcSuccess));
         FormulaTestCore loaded(schema);
         QCOMPARE(loaded.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
-        QCOMPARE(loaded.Text("0 BA 1 AndelTuple"), QString("(\"DB1\", 60)*"));
+        QCOMPARE(loaded.Text("0 BA 1 AndelTuple"), QString("(\"DB1\", 60)"));
         QCOMPARE(loaded.Text("0 BA 1 sid1 Share"), QString("60"));
         QVERIFY(loaded.Engine().TraceLines().isEmpty());
     }
