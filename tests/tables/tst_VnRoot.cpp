@@ -665,16 +665,16 @@ private slots:
         const QStringList expected = DescribeGroup(saved);
         QVERIFY(TDefaultStorageManager::SaveDocument(&saved, file));
         saved.UnlockDocumentFile();
+
+        TVnRoot reopened;
+        TDefaultStorageManager(&reopened).Load(file);
+        QCOMPARE(DescribeGroup(reopened), expected);
+        QCOMPARE(reopened.IncomeLayout()->ChangeSign(), changeSign);
+        reopened.UnlockDocumentFile();
         const EntryRecorder entries = GroupEntries(saved);
         const int incomeEntry = entries.Types.indexOf(QStringLiteral("ResultatAvsIndArchiveEntry"));
         QVERIFY(incomeEntry >= 0);
         QCOMPARE(entries.Payloads[incomeEntry].contains("ChangeSign"), changeSign);
-
-        TVnRoot reopened;
-        TDefaultStorageManager(&reopened).Load(file);
-        QCOMPARE(reopened.IncomeLayout()->ChangeSign(), changeSign);
-        QCOMPARE(DescribeGroup(reopened), expected);
-        reopened.UnlockDocumentFile();
     }
 
     void fileOfAnOlderVersionLoadsWithTheLayoutsOpen()
