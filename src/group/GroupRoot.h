@@ -95,6 +95,10 @@ public:
     // Whether the acquisition module is on: it then fills the acquisition columns of the
     // worksheets, which the user cannot edit. Off while the document has no module.
     virtual bool IsAcquisitionActive() const { return false; }
+    // Switches the module on or off; and, while it stays off, whether its forms are left alone
+    // (the user declined the analysis) or still updated.
+    virtual void SetAcquisitionActive(bool) {}
+    virtual void SetAcquisitionFormsDisabled(bool) {}
 
     // What the forms engine's data API hands the group model. By default nothing is accepted.
     // While the document is being loaded (or torn down), or its acquisition module is busy,
@@ -120,10 +124,6 @@ public:
     virtual void ApplyExportFields() {}
     // The forms' "UpdateTable": the intra-group differences, then every export field.
     virtual void UpdateAcquisitionTables() { ApplyExportFields(); }
-    // Switches the acquisition module on or off.
-    virtual void SetAcquisitionActive(bool) {}
-    // The user declined to switch the module on: whether its forms stay usable meanwhile.
-    virtual void DeclineAcquisition(bool /*keepFormsUsable*/) {}
 };
 
 // The current group document: the application's current root. Without an open document the

@@ -1,5 +1,7 @@
 #include "group/GroupUtils.h"
 
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
@@ -229,4 +231,83 @@ void RecordProgramVersion()
     }
     if (TVersionInfoBase::TextToVersion(current) > TVersionInfoBase::TextToVersion(recorded))
         WriteRegistryText(vn::RegistryHive::LocalMachine, kKey, QStringLiteral("Version"), current);
+}
+
+// ---- the acquisition analysis ----
+
+bool AskActivateAcquisition(bool inUse, const std::function<void()>& switchOn,
+                            const std::function<void(bool formsDisabled)>& setFormsDisabled)
+{
+    constexpr int kQuesSwitchOn = 241;
+    constexpr int kQuesUpdateWhileOff = 374;
+    if (inUse)
+        return true;
+    if (AskGroupQuestion(kQuesSwitchOn) == kGroupAnswerYes) {
+        switchOn();
+        return true;
+    }
+    setFormsDisabled(AskGroupQuestion(kQuesUpdateWhileOff) != kGroupAnswerYes);
+    return false;
+}
+
+bool AskActivateAcquisition(IGroupRoot* root)
+{
+    if (!root)
+        return false;
+    return AskActivateAcquisition(
+        root->IsAcquisitionActive(), [root] { root->SetAcquisitionActive(true); },
+        [root](bool formsDisabled) { root->SetAcquisitionFormsDisabled(formsDisabled); });
+}
+
+// ---- form references ----
+
+namespace {
+
+constexpr int kMaxPageReferenceLength = 22;
+
+bool KnownFormOrPage(const TDuzoPackageData& package, const QString& name)
+{
+    return package.FindForm(name) || package.FindPageByName(name);
+}
+
+} // namespace
+
+TFormReference ParseFormReference(const QString& text)
+{
+    TFormReference result;
+    QString reference = text;
+    reference.remove(u' ');
+    reference = reference.toUpper();
+    const TDuzoPackageData& package = GetDuzoPackageData();
+    if (reference.startsWith(u'M')) {
+        // "M<instance><name>": a form named with its instance in front, as the forms show it.
+        const qsizetype dash = reference.indexOf(u'-');
+        const QString name = dash < 0 ? reference : reference.left(dash);
+        const QString suffix = dash < 0 ? QString() : reference.mid(dash, 3);
+        if (!KnownFormOrPage(package, name)) {
+            for (qsizetype i = 1; i < name.size(); ++i) {
+                if (!KnownFormOrPage(package, name.mid(i)))
+                    continue;
+                if (i > 1) {
+                    bool ok = false;
+                    const qlonglong instance = name.mid(1, i - 1).toLongLong(&ok);
+                    result.Instance = ok && instance >= 0 && instance <= 65535 ? quint16(instance) : 1;
+                }
+                reference = name.mid(i) + suffix;
+                break;
+            }
+        }
+    }
+    // The forms engine's default instance suffix.
+    if (!reference.isEmpty() && !reference.contains(u'-'))
+        reference += QStringLiteral("-1");
+    else if (reference.endsWith(u'-'))
+        reference += u'1';
+    result.PageId = reference.left(kMaxPageReferenceLength);
+    if (const TDuzoPageData* page = package.FindPageByName(result.PageId)) {
+        result.Known = true;
+        result.FormId = page->FormId;
+        result.PageNo = page->PageNo;
+    }
+    return result;
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 
 class IGroupRoot;
 
@@ -62,6 +63,27 @@ void WriteRegistryText(vn::RegistryHive rootKey, const QString& key, const QStri
 // Records the program version in the machine part of the registry when it is later than the one
 // recorded there.
 void RecordProgramVersion();
+
+// Offers to switch the acquisition analysis on: true at once when it is in use; otherwise question
+// 241, whose Yes switches it on (true); on No, question 374 decides whether the module's forms are
+// still updated while it stays off (Yes) or left alone (No), and the answer is false.
+bool AskActivateAcquisition(bool inUse, const std::function<void()>& switchOn,
+                            const std::function<void(bool formsDisabled)>& setFormsDisabled);
+// The same over the acquisition module of a group document; false without one.
+bool AskActivateAcquisition(IGroupRoot* root);
+
+// A form reference as the user types it ("K1", "RESULT-2", "M3RESULT-2"): the page id with the
+// default instance suffix (at most 22 characters), the instance, and what the form package says
+// of the page.
+struct TFormReference
+{
+    QString PageId;
+    quint16 Instance = 1;
+    bool Known = false; // the package holds the page
+    QString FormId;     // the page's form, when known
+    int PageNo = 0;     // the page's number in its form, when known
+};
+TFormReference ParseFormReference(const QString& text);
 
 // The group year as the caption of period texts: message 173, " ", start, "-", end; empty without
 // a current group document or when both texts are empty.

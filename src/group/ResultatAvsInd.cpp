@@ -59,6 +59,9 @@ const ClassInfo& TResultatAvsInd::StaticClassInfo()
     static const ClassInfo info = [] {
         using T = TResultatAvsInd;
         ClassInfo c("TResultatAvsInd", &TVnRowManager::StaticClassInfo());
+        // Stored so that the company columns reopen as they were shown beside the typed
+        // eliminations; a layout without it (older files) reads as not reversed.
+        c.Add(MakeProperty("ChangeSign", PropKind::Boolean, &T::ChangeSign, &T::SetChangeSign)).WithDefault(0);
         c.Add(MakeProperty("ResFordelningsObj", PropKind::Binary, &T::ResFordelningsObj, &T::SetResFordelningsObj));
         return c;
     }();

@@ -136,7 +136,7 @@ public:
     void ApplyExportFields() override;
     void UpdateAcquisitionTables() override;
     void SetAcquisitionActive(bool on) override;
-    void DeclineAcquisition(bool keepFormsUsable) override;
+    void SetAcquisitionFormsDisabled(bool disabled) override;
 
     // Where the change handler of the application goes; it takes every event the hub delivers
     // first. Set by the application before roots are made.

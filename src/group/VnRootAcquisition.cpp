@@ -77,7 +77,7 @@ void TVnRoot::SetAcquisitionActive(bool on)
     GetAcquisitionModule()->SetActive(on);
 }
 
-void TVnRoot::DeclineAcquisition(bool keepFormsUsable)
+void TVnRoot::SetAcquisitionFormsDisabled(bool disabled)
 {
-    GetAcquisitionModule()->SetFormsDisabled(!keepFormsUsable);
+    GetAcquisitionModule()->SetFormsDisabled(disabled);
 }

@@ -1,4 +1,6 @@
 #include "shell/VnActionHandlers.h"
+#include "shell/VnExternalFunctions.h"
+#include "shell/VnFormActions.h"
 
 #include "System/Base/ui/MRUFileList.h"
 #include "framework/RuntimeMenuHooks.h"
@@ -91,6 +93,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
         ShowProgramSettings(dynamic_cast<TVnRoot*>(current), TPropertyForm::kGeneralPage);
     });
     WireFormPageHandlers(module);
+    WireFormActionHandlers(module);
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);
 }
@@ -101,12 +104,14 @@ void RegisterShell()
     VnResourceDataModule();
     SetVnShellHooks(&g_shellHooks);
     RegisterInfoMonitor();
+    RegisterShellExternalFunctions();
 }
 
 void UnregisterShell()
 {
     if (VnShellHooks() == &g_shellHooks)
         SetVnShellHooks(nullptr);
+    UnregisterShellExternalFunctions();
     FreeVnResourceDataModule();
     FreeMRUFileList();
 }

@@ -8,8 +8,10 @@
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "framework/dc/DuzoForm.h"
+#include "framework/TvBasic.h"
 #include "framework/dc/ui/FormManager.h"
 #include "framework/ui/WindowManager.h"
+#include "group/GroupUtils.h"
 #include "shell/VnApp.h"
 #include "shell/VnResApp.h"
 #include "shell/VnResourceDataModule.h"
@@ -32,6 +34,26 @@ void HideActivePageTabs()
     TDuzoView* view = monitor ? monitor->CurrentView() : nullptr;
     if (view && view->TabPageSelector())
         view->TabPageSelector()->setFixedHeight(0);
+}
+
+constexpr int kMsgPageNotInPackage = 10089;
+constexpr int kMsgFormNotInDocument = 10090;
+constexpr int kMsgFormNotInPackage = 10091;
+
+// Says why a page cannot be shown: the form package holds no such form or page, or the document
+// no such instance of the form.
+void ReportMissingFormPage(const QString& page, int instance)
+{
+    const TDuzoPackageData& package = GetDuzoPackageData();
+    const QString id = page.left(kMaxPageIdLength);
+    const TDuzoPageData* pageData = package.FindPageByName(id);
+    const QString formName = pageData ? pageData->FormId : id.section(u'-', 0, 0);
+    if (!package.FindForm(formName.left(kMaxFormNameLength)))
+        TvShowMsgFmt(QStringLiteral("I6108"), kMsgFormNotInPackage, {formName});
+    else if (!pageData)
+        TvShowMsgFmt(QStringLiteral("I6109"), kMsgPageNotInPackage, {id});
+    else
+        TvShowMsgFmt(QStringLiteral("I6110"), kMsgFormNotInDocument, {formName, QString::number(instance)});
 }
 
 } // namespace
@@ -72,8 +94,11 @@ void TVnApp::ShowFormPage(const QString& page, int instance, bool docked)
     QString formName;
     auto* form = dynamic_cast<TProtoGroup*>(FindFormOfPage(page, instance, pageKind, pageNumber, width, height,
                                                            formName));
-    if (!form)
+    if (!form) {
+        if (CurrentRoot())
+            ReportMissingFormPage(page, instance);
         return;
+    }
     ShowStartPage(false);
     TProtoWindowManager* wm = WindowManager();
     if (!wm)
@@ -98,7 +123,11 @@ void TVnApp::JumpToFormPage()
     int instance = 0;
     if (!AskGoToForm(formReference, instance) || formReference.isEmpty())
         return;
-    const QString page = PageIdWithDefaultSuffix(formReference);
+    // "M3RESULT-2" names page RESULT-2 of the form's third instance, as the forms show it.
+    const TFormReference reference = ParseFormReference(formReference);
+    const QString page = reference.PageId;
+    if (reference.Instance != 1)
+        instance = reference.Instance;
     if (!InterceptShowForm(page.section(u'-', 0, 0), instance))
         ShowFormPage(page, instance, false);
 }

@@ -42,9 +42,9 @@ void IVnGroupServices::SetAcquisitionModule(TVnRoot& root, bool on)
     root.SetAcquisitionActive(on);
 }
 
-void IVnGroupServices::DeclineAcquisition(TVnRoot& root, bool keepFormsUsable)
+void IVnGroupServices::SetAcquisitionFormsDisabled(TVnRoot& root, bool disabled)
 {
-    root.DeclineAcquisition(keepFormsUsable);
+    root.SetAcquisitionFormsDisabled(disabled);
 }
 
 void SetVnGroupServices(IVnGroupServices* services)

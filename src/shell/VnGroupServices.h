@@ -45,9 +45,9 @@ public:
     virtual bool AcquisitionInUse(TVnRoot& root);
     // Switches the group's acquisition module on or off.
     virtual void SetAcquisitionModule(TVnRoot& root, bool on);
-    // The user declined to switch the analysis on; `keepFormsUsable` is the answer to whether the
-    // module's forms stay usable while it is off.
-    virtual void DeclineAcquisition(TVnRoot& root, bool keepFormsUsable);
+    // While the module stays off: its forms are left alone (the user declined the analysis, true)
+    // or still updated.
+    virtual void SetAcquisitionFormsDisabled(TVnRoot& root, bool disabled);
 
     // ---- group views the group library does not hold ----
     // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26

@@ -1,6 +1,7 @@
 #include "GroupTestSupport.h"
 #include "common/TestSupport.h"
 
+#include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/ZolGlobal.h"
@@ -162,6 +163,52 @@ private slots:
         RecordProgramVersion();
         vn::Registry machine(vn::RegistryHive::LocalMachine, true);
         QVERIFY(!machine.OpenKeyReadOnly(QStringLiteral("\\Software\\Tormelund Lavrenk\\Vantrol")));
+    }
+
+    // The acquisition analysis offered over a group document: in use, nothing is asked; Yes to 241
+    // switches it on; No asks 374, whose answer says whether the module's forms stay updated.
+    void askActivateAcquisition_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QList<int>>("asked");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("in use") << true << QList<int>{} << true << QList<int>{} << QStringList{};
+        QTest::newRow("switched on") << false << QList<int>{kGroupAnswerYes} << true << QList<int>{241}
+                                     << QStringList{"active 1"};
+        QTest::newRow("off, forms updated") << false << QList<int>{kGroupAnswerNo, kGroupAnswerYes} << false
+                                            << QList<int>{241, 374} << QStringList{"forms disabled 0"};
+        QTest::newRow("off, forms left") << false << QList<int>{kGroupAnswerNo, kGroupAnswerNo} << false
+                                         << QList<int>{241, 374} << QStringList{"forms disabled 1"};
+    }
+    void askActivateAcquisition()
+    {
+        QFETCH(bool, active);
+        QFETCH(QList<int>, answers);
+        struct AcquisitionRoot : TestRoot
+        {
+            bool IsAcquisitionActive() const override { return Active; }
+            void SetAcquisitionActive(bool on) override { Calls << QStringLiteral("active %1").arg(on); }
+            void SetAcquisitionFormsDisabled(bool disabled) override
+            {
+                Calls << QStringLiteral("forms disabled %1").arg(disabled);
+            }
+            bool Active = false;
+            QStringList Calls;
+        } root;
+        root.Active = active;
+        QList<int> asked;
+        TGroupQuestionHandler previous = SetGroupQuestionHandler([&](const TGroupQuestion& question) {
+            asked << question.Number;
+            return answers.isEmpty() ? kGroupAnswerNo : answers.takeFirst();
+        });
+        const bool result = AskActivateAcquisition(&root);
+        SetGroupQuestionHandler(std::move(previous));
+        QTEST(result, "result");
+        QTEST(asked, "asked");
+        QTEST(root.Calls, "calls");
+        QVERIFY(!AskActivateAcquisition(nullptr));
     }
 };
 

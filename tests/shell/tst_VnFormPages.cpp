@@ -1,4 +1,4 @@
-#include "FormCompiler.h"
+#include "FixtureProgramFolder.h"
 #include "ShellTesting.h"
 #include "common/TestSupport.h"
 
@@ -30,33 +30,6 @@
 #include <functional>
 
 namespace {
-
-// The program folder of the build with the fixture forms' package and schema in place of the
-// program's own; the forms engine starts afresh on it.
-struct FixtureProgramFolder
-{
-    FixtureProgramFolder()
-    {
-        folder = vn::EnsureTempRootDir() + QStringLiteral("/fixture-program");
-        QDir(folder).removeRecursively();
-        QDir().mkpath(folder);
-        const QDir build(vntest::BuildProgramDir());
-        for (const QString& file : build.entryList(QDir::Files))
-            if (file != QLatin1String("vantrel"))
-                QFile::copy(build.filePath(file), folder + u'/' + file);
-        CompileFormsInto(vntest::FixturesDir() + QStringLiteral("/forms"), folder, QStringLiteral("VN"));
-        qputenv("VANTREL_PROGRAM_DIR", folder.toUtf8());
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-    }
-    ~FixtureProgramFolder()
-    {
-        FreeDuzoPackageData();
-        FreeDuzoInterface();
-        vntest::UseBuildProgramDir();
-    }
-    QString folder;
-};
 
 // The program's application; the two questions of the page choice take the answers given.
 class FormPagesApp : public TVnApp
@@ -138,7 +111,7 @@ private slots:
 public:
     void endToEnd()
     {
-        FixtureProgramFolder program;
+        shelltest::FixtureProgramFolder program(vntest::FixturesDir() + QStringLiteral("/forms"));
         RegisterDuzoModelManagerUi();
         RegisterFrameworkDcUi();
         auto app = TProtoPlatForm::Create<FormPagesApp>();

@@ -675,6 +675,52 @@ private slots:
         QCOMPARE(shell.calls.contains(QStringLiteral("CloseAction")), closes);
     }
 
+    // The income statement's sign setting is stored with its layout: the company columns come back
+    // as they were shown, so they still agree with the eliminations typed beside them. A layout
+    // saved with the setting off holds no flag, as files from before it was stored do, and opens
+    // with it off.
+    void incomeSignSettingReopensEqual_data()
+    {
+        QTest::addColumn<bool>("changeSign");
+        QTest::newRow("reversed") << true;
+        QTest::newRow("as booked") << false;
+    }
+    void incomeSignSettingReopensEqual()
+    {
+        QFETCH(bool, changeSign);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("fortegn.vtr"));
+        MessageTexts texts;
+        TVnRoot saved;
+        BuildGroup(saved);
+        TVnRowManager& income = *saved.IncomeLayout();
+        income.SetChangeSign(changeSign);
+        income.Recalculate(true);
+        auto& grid = *dynamic_cast<TGridManager*>(income.GridManager());
+        int elim = -1;
+        for (int i = 0; i < grid.GroupColumnCount() && elim < 0; ++i)
+            elim = grid.GetColumn(2, i)->Caption() == QLatin1String("Elim") ? i : -1;
+        QVERIFY(elim >= 0);
+        int sales = -1;
+        for (int r = 0; r < income.TableRowCount() && sales < 0; ++r)
+            sales = income.TableRowAt(r)->Caption() == QLatin1String("Salgsinntekt") ? r : -1;
+        QVERIFY(sales >= 0);
+        grid.SetGroupValue(elim, sales, changeSign ? -150 : 150);
+        const QStringList expected = DescribeGroup(saved);
+        QVERIFY(TDefaultStorageManager::SaveDocument(&saved, file));
+        saved.UnlockDocumentFile();
+
+        TVnRoot reopened;
+        TDefaultStorageManager(&reopened).Load(file);
+        QCOMPARE(DescribeGroup(reopened), expected);
+        QCOMPARE(reopened.IncomeLayout()->ChangeSign(), changeSign);
+        reopened.UnlockDocumentFile();
+        const EntryRecorder entries = GroupEntries(saved);
+        const int incomeEntry = entries.Types.indexOf(QStringLiteral("ResultatAvsIndArchiveEntry"));
+        QVERIFY(incomeEntry >= 0);
+        QCOMPARE(entries.Payloads[incomeEntry].contains("ChangeSign"), changeSign);
+    }
+
     void fileOfAnOlderVersionLoadsWithTheLayoutsOpen()
     {
         QTemporaryDir dir;

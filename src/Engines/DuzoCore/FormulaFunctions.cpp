@@ -40,6 +40,7 @@ CalcValue FormulaEvaluator::Function(const Expr& expr)
         if (arg.Type == CalcValue::Undefined)
             return arg;
     switch (expr.Op) {
+    case fnTuple: return CalcValue::MakeList(CalcValue::Tuple, std::move(args));
     case fnLength:
     case fnItem:
     case fnFind: return SequenceFunction(expr.Op, args[0], args.size() > 1 ? args[1] : CalcValue());

@@ -238,16 +238,31 @@ FormulaParser::ExprPtr FormulaParser::ParsePrimary()
         expr->Literal = CalcValue::MakeText(Next().Chars);
         return expr;
     }
-    if (token.Is("(")) {
-        Next();
-        ExprPtr expr = ParseExpression();
-        Expect(")");
-        return expr;
-    }
+    if (token.Is("("))
+        return ParseBracketed();
     if (token.Type == FormulaToken::Name)
         return ParseNamed();
     Fail(token.Type == FormulaToken::End ? QStringLiteral("the formula ends too early")
                                          : QStringLiteral("\"%1\" is not expected here").arg(token.Chars));
+}
+
+// "(a)" is a in brackets; "(a, b, ...)" a tuple of its values, as one that is read from a text.
+FormulaParser::ExprPtr FormulaParser::ParseBracketed()
+{
+    Next();
+    ExprPtr first = ParseExpression();
+    if (!Peek().Is(",")) {
+        Expect(")");
+        return first;
+    }
+    ExprPtr tuple = MakeExpr(ExprKind::Function, quint8(fnTuple));
+    tuple->Args.push_back(std::move(first));
+    while (Peek().Is(",")) {
+        Next();
+        tuple->Args.push_back(ParseExpression());
+    }
+    Expect(")");
+    return tuple;
 }
 
 // Literal words, arguments, calls, functions, aggregates and references.

@@ -64,6 +64,7 @@ private:
     ExprPtr ParseProduct();
     ExprPtr ParseUnary();
     ExprPtr ParsePrimary();
+    ExprPtr ParseBracketed();
     ExprPtr ParseNamed();
     ExprPtr ParseCall();
     ExprPtr ParseFunction(int builtin, const QString& name);

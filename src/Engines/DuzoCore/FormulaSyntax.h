@@ -35,6 +35,7 @@ enum BinaryOp : quint8 {
 enum Builtin : quint8 {
     fnIsNothing, fnLength, fnItem, fnFind, fnRound, fnMonths, fnYear, fnMonth, fnDay, fnDate,
     fnInstance, fnRow, fnText, fnUpper, fnLower, fnTrim, fnLeft, fnRight, fnMid,
+    fnTuple, // a bracketed list of two or more values: (a, b)
 };
 
 enum AggregateOp : quint8 { agSum, agCount, agMin, agMax, agList };

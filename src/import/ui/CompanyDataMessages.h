@@ -23,6 +23,7 @@ constexpr int kShareFromAcquisition = 150;
 constexpr int kSaving = 152;
 constexpr int kOpenCurrencySettings = 228;
 constexpr int kMarkForeign = 300;
+constexpr int kNothingToPrint = 10692;
 // The modal result of a Yes.
 constexpr int kAnswerYes = 6;
 } // namespace companydatamsg

@@ -750,6 +750,12 @@ bool RunCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root)
 
 void PrintCompanyData(TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview)
 {
+    // The basic-data page has no printout yet: asked for alone, the user learns that nothing
+    // prints rather than waiting for paper.
+    if (basicCopies > 0 && accountCopies <= 0) {
+        TvShowMsg(QStringLiteral("I3014"), companydatamsg::kNothingToPrint);
+        return;
+    }
     if (basicCopies > 0)
         vn::LogLine(QStringLiteral("PrintCompanyData: the basic-data page is not available; %1 printed its accounts only")
                         .arg(company.Name()));

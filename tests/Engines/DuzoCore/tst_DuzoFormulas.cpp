@@ -1,5 +1,6 @@
 #include "FormulaTestCore.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "common/TestSupport.h"
@@ -53,6 +54,11 @@ private slots:
         QTest::newRow("find without match") << "IsNothing(find(Items, 9))" << "True" << "";
         QTest::newRow("list builds a list") << "list(F1, Name, Day, Empty)"
                                             << "[1500, \"Konsern\", <<2024-4-1>>, Nothing]" << "";
+        QTest::newRow("tuple literal") << "(F1, Name, (Day, Empty))"
+                                       << "(1500, \"Konsern\", (<<2024-4-1>>, Nothing))" << "";
+        QTest::newRow("item of a tuple literal") << "item((F1, Name), 2)" << "Konsern" << "";
+        QTest::newRow("find in a tuple literal") << "item(find(((1, \"x\"), (2, \"y\")), 2), 2)" << "y" << "";
+        QTest::newRow("tuple with an Undefined item") << "(F1, 1 / 0)" << "Undefined" << "division by zero";
         QTest::newRow("whole months up to the last day")
             << "months(Day, date(2024, 12, 31)) & \",\" & months(date(2024, 1, 15), date(2024, 2, 14))"
             << "9,1" << "";
@@ -72,6 +78,32 @@ private slots:
         QTEST(core.Text("0 BE 1 sid1 R"), "result");
         const QString lines = core.Engine().TraceLines().join(u'\n');
         QVERIFY2(trace.isEmpty() ? lines.isEmpty() : lines.contains(trace), qPrintable(lines));
+    }
+
+    // A tuple a handler stores is one value: formulas take it apart, and it comes back from a
+    // saved root as the same tuple.
+    void storedTupleReadsBack()
+    {
+        const QString schema = QStringLiteral(
+            "duzoschema 1\nform A #1 {\n  attribute CompanyId #2 String = \"DB1\"\n"
+            "  attribute AndelTuple #3 Tuple\n  on evStore { set AndelTuple = (CompanyId, F1) }\n"
+            "  page 1 #10 {\n    field 1 #11 Amount value #12 = 60\n"
+            "    attribute Share #13 Amount calc { item(AndelTuple, 2) }\n  }\n}\n");
+        FormulaTestCore core(schema);
+        QVERIFY(core.Create("A", 1));
+        QCOMPARE(core.Run(cmdInjectEvent, "0 BA 1 sid1", {CoreValue::MakeString("evStore")}), int(rcSuccess));
+        QCOMPARE(core.Text("0 BA 1 AndelTuple"), QString("(\"DB1\", 60)"));
+        QCOMPARE(core.Text("0 BA 1 sid1 Share"), QString("60"));
+
+        QTemporaryDir dir;
+        const QString file = dir.filePath("root.xml");
+        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+                 int(rcSuccess));
+        FormulaTestCore loaded(schema);
+        QCOMPARE(loaded.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
+        QCOMPARE(loaded.Text("0 BA 1 AndelTuple"), QString("(\"DB1\", 60)"));
+        QCOMPARE(loaded.Text("0 BA 1 sid1 Share"), QString("60"));
+        QVERIFY(loaded.Engine().TraceLines().isEmpty());
     }
 
     void schemaErrors_data()

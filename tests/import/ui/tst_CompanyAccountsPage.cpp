@@ -226,6 +226,16 @@ private slots:
         QVERIFY2(HasLine(text, u"^\\s*Checksumma\\s+0,00\\s+0,00\\s*$"_qs), qPrintable(text));
     }
 
+    // The basic data have no printout yet: asked for alone, the user is told that nothing prints.
+    void basicDataAloneTellsThatNothingPrints()
+    {
+        PaperPrinter paper;
+        ExampleGroup group;
+        PrintCompanyData(*group.Parent, 1, 0, false);
+        QCOMPARE(group.Shown(), QList<int>{10692});
+        QVERIFY(!QFile::exists(paper.File()));
+    }
+
     // The print tree's accounts entry prints the chosen companies' accounts through the dialog.
     void printTreeEntryPrintsTheAccounts()
     {
