@@ -20,6 +20,7 @@
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -111,6 +112,10 @@ private slots:
         for (const QString& expected : {QStringLiteral("Konsernresultat"), QStringLiteral("Konsernbalanse"),
                                         QString::fromUtf8("Övningsbolaget AB"), QStringLiteral("556252-9155")})
             QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+        // Each worksheet heads its two total columns, the group-part total and the group total.
+        const QRegularExpression totalHeadings(QStringLiteral("Sum justeringer +Konsern( |$)"),
+                                               QRegularExpression::MultilineOption);
+        QVERIFY2(text.count(totalHeadings) >= 2, qPrintable(text));
         app.reset();
         SetGroupMessageTextProvider(previousTexts);
     }
