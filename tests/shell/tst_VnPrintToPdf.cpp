@@ -17,6 +17,8 @@
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/VnTableDoc.h"
+#include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/TkOvcTable.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -88,6 +90,18 @@ private slots:
         QVERIFY(root);
         runQueue();
         QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QString::fromUtf8("Övningsbolaget AB"));
+        // Both worksheet windows head their two total columns.
+        for (TProtoEngine* engine : {root->GetResultTableDoc(), root->GetBalanceTableDoc()}) {
+            auto* document = dynamic_cast<TVnTableDoc*>(engine);
+            QVERIFY(document);
+            TNoTableMonitorForm window(nullptr, document);
+            window.resize(1000, 500);
+            window.show();
+            QApplication::processEvents();
+            const QAbstractItemModel* totals = window.TotSumTable()->PartModel();
+            QCOMPARE(totals->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sum justeringer"));
+            QCOMPARE(totals->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Konsern"));
+        }
 
         const QString pdf = target.filePath(QStringLiteral("Koncern-utskrift.pdf"));
         pdfDialogs.ChosenFile = pdf;
