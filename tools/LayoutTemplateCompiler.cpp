@@ -217,6 +217,7 @@ QByteArray WorksheetBlock(const std::vector<SourceLine>& lines, int rows)
     TVnGrid total;
     total.AppendColumn(std::make_unique<TVnSumColumn>(rows));
     total.AppendColumn(std::make_unique<TVnSumColumn>(rows));
+    TGridManager::CaptionTotalColumns(total);
 
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);

@@ -5,7 +5,6 @@
 #include "reports/ReportCommon.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ZolReport.h"
-#include "System/Base/TempFiles.h"
 #include "System/Base/ZolMessages.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
@@ -163,16 +162,18 @@ void ShowNoSpreadsheet()
     ShowMsg(TZOLMessageKind::Warning, kNoSpreadsheet, QStringLiteral("Microsoft Excel is not installed."));
 }
 
-// Writes the workbook into a new file of the temporary folder behind a wait window; the window
+// Writes the workbook into a new file of the export folder behind a wait window; the window
 // (and with it the disabled main window) is gone when this returns. Empty when nothing was written.
+// The spreadsheet program opens the file as a document the user may edit and save, so it lives in
+// the export folder, which outlives the run.
 QString WriteWorkbook(TZolReport& report)
 {
     QString fileName;
     try {
-        fileName = CreateUniqueTempFile(QStringLiteral("xls"), QStringLiteral(".xlsx"));
+        fileName = CreateExportFile(QStringLiteral(".xlsx"));
     } catch (const Exception& e) {
         vn::LogLine(QStringLiteral("ExportReportToExcel: ") + e.Message());
-        ShowCannotOpenFile(GetTempFolder());
+        ShowCannotOpenFile(GetExportFolder());
         return {};
     }
     std::unique_ptr<IExportWaitWindow> wait;
@@ -186,6 +187,7 @@ QString WriteWorkbook(TZolReport& report)
     });
     wait.reset();
     if (!written) {
+        QFile::remove(fileName);
         ShowCannotOpenFile(fileName);
         return {};
     }
@@ -238,6 +240,7 @@ void ExportReportToExcel(IRendableReportContainer* container)
     const QString fileName = WriteWorkbook(*report);
     if (!fileName.isEmpty() && !vn::Launcher::OpenLocalPath(fileName)) {
         vn::LogLine(QStringLiteral("ExportReportToExcel: the desktop did not open ") + fileName);
+        QFile::remove(fileName);
         ShowNoSpreadsheet();
     }
 }

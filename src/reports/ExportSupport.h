@@ -3,6 +3,7 @@
 #include "reports/ReportTypes.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -26,6 +27,20 @@ std::shared_ptr<TZolReport> ReportToExport(IRendableReportContainer* container);
 bool WriteExportFile(const QString& fileName, const QByteArray& bytes);
 // Message 5001 for the file.
 void ShowCannotOpenFile(const QString& fileName);
+
+// The per-user folder of the documents the word-processor and spreadsheet exports hand to the
+// desktop, with a trailing "/": below the user's data folder, so it outlives the run and a
+// document the user edits and saves there is kept. Empty when the user has no data folder.
+QString GetExportFolder();
+// How long a document stays in the export folder.
+constexpr int kExportFileDays = 30;
+// A new, uniquely named empty file in the export folder (made when missing, mode 0700), named after
+// the job, or "Rapport" without one, and given the extension. Raises EInOutError when none can be
+// made.
+QString CreateExportFile(const QString& extension);
+// Removes the files of the export folder last changed more than kExportFileDays days before now;
+// run at start, so the folder does not grow without end. Sub-folders and links are left alone.
+void RemoveOldExportFiles(const QDateTime& now = QDateTime::currentDateTime());
 
 // The save dialog of an export: the manager's job file name with the extension proposed, no
 // initial folder. False when cancelled or when no dialogs are installed.

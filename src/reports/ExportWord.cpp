@@ -4,10 +4,11 @@
 #include "reports/ExportSupport.h"
 #include "reports/PdfReader.h"
 #include "reports/ZolReport.h"
-#include "System/Base/TempFiles.h"
 #include "System/Base/ZolMessages.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
+
+#include <QFile>
 
 namespace {
 
@@ -29,18 +30,23 @@ void ExportToWord(IRendableReportContainer* container)
         ShowNoWordProcessor();
         return;
     }
+    // The desktop's program opens the file as a document of its own, which the user may edit and
+    // save: it goes to the export folder, which outlives the run, not to the run's temporary folder.
     QString fileName;
     try {
-        fileName = CreateUniqueTempFile(QStringLiteral("wrd"), QStringLiteral(".rtf"));
+        fileName = CreateExportFile(QStringLiteral(".rtf"));
     } catch (const Exception& e) {
         vn::LogLine(QStringLiteral("ExportToWord: ") + e.Message());
-        ShowCannotOpenFile(GetTempFolder());
+        ShowCannotOpenFile(GetExportFolder());
         return;
     }
-    if (!WriteExportFile(fileName, RtfDocument(*report)))
+    if (!WriteExportFile(fileName, RtfDocument(*report))) {
+        QFile::remove(fileName);
         return;
+    }
     if (!vn::Launcher::OpenLocalPath(fileName)) {
         vn::LogLine(QStringLiteral("ExportToWord: the desktop did not open ") + fileName);
+        QFile::remove(fileName);
         ShowNoWordProcessor();
     }
 }

@@ -108,13 +108,24 @@ bool TPdfGenerator::BeginExport(const std::shared_ptr<IExportOptions>& options)
             return false;
         }
     }
-    return OpenPdf();
+    if (OpenPdf())
+        return true;
+    ShowError();
+    return false;
 }
 
 bool TPdfGenerator::EndExport()
 {
     const bool ended = TExportMethod::EndExport();
-    return ClosePdf() && ended;
+    if (ClosePdf())
+        return ended;
+    ShowError();
+    return false;
+}
+
+void TPdfGenerator::ShowError() const
+{
+    ShowMsg(TZOLMessageKind::Error, kPdfWriteFailed, m_errorText);
 }
 
 void TPdfGenerator::CancelExport()
@@ -198,11 +209,14 @@ bool TPdfGenerator::OpenPdf()
         m_pageNumber = m_options->Document()->CurrentPageIndex() + 2;
         return true;
     }
+    m_errorText.clear();
     try {
         CreateDocument();
         m_options->Document()->BeginDoc();
     } catch (const Exception& e) {
-        vn::LogLine(QStringLiteral("TPdfGenerator.OpenPdf: ") + e.Message());
+        const QString fileName = m_options->Document() ? m_options->Document()->FileName : QString();
+        m_errorText = QStringLiteral("The PDF file %1 could not be begun: %2").arg(fileName, e.Message());
+        vn::LogLine(QStringLiteral("TPdfGenerator.OpenPdf: ") + m_errorText);
         ClosePdf();
         return false;
     }
@@ -219,7 +233,8 @@ bool TPdfGenerator::ClosePdf()
         try {
             document->EndDoc();
         } catch (const Exception& e) {
-            ShowMsg(TZOLMessageKind::Error, kPdfWriteFailed, e.Message());
+            m_errorText = e.Message();
+            vn::LogLine(QStringLiteral("TPdfGenerator.ClosePdf: ") + m_errorText);
             written = false;
         }
     }

@@ -71,15 +71,21 @@ public:
     TPdfExportOptions& Options() { return *m_options; }
     // The number of the next page; above 1 the next page starts a new PDF page.
     int PageNumber() const { return m_pageNumber; }
+    // Why the last document could not be begun or written, naming its file; empty after a
+    // document that began and was written. As a renderer the caller shows it; as an export
+    // method it is shown here.
+    const QString& ErrorText() const { return m_errorText; }
 
 private:
     bool Writing() const;
+    void ShowError() const;
     void CreateDocument();
     void RenderReport(IRendableReportData& report, TPdfDocument& document);
     void RenderPage(IRendableReportData& report, const QString& key, int page, TPdfDocument& document);
 
     std::shared_ptr<TPdfExportOptions> m_options = std::make_shared<TPdfExportOptions>();
     int m_pageNumber = -1;
+    QString m_errorText;
 };
 
 // "PDF".

@@ -25,6 +25,7 @@
 #include "import/ImportLibrary.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "platform/InstanceChannel.h"
+#include "reports/ExportSupport.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ReportDataUiLibrary.h"
@@ -114,6 +115,8 @@ int RunMainBlock(const QStringList& parameters, const TVnAppFactory& createApp)
     ShowSplash();
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
+    // Documents exported to the word processor and the spreadsheet stay for the user a while.
+    RemoveOldExportFiles();
     std::unique_ptr<TVnApp> app = createApp(parameters);
     if (!app)
         return 1;

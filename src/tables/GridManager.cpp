@@ -76,6 +76,16 @@ void TGridManager::LinkSums()
     m_companySum->AddToSum(groupTotal);
     partTotal->AddToSum(groupTotal);
     groupTotal->OnChange = [this] { OnGroupTotalChanged(); };
+    CaptionTotalColumns(*m_total);
+}
+
+void TGridManager::CaptionTotalColumns(TVnGrid& total)
+{
+    const QString captions[] = {QStringLiteral("Sum justeringer"), QStringLiteral("Konsern")};
+    for (int i = 0; i < 2 && i < total.ColumnCount(); ++i) {
+        if (TVnColumn* column = total.GetColumn(i); column && column->Caption().isEmpty())
+            column->SetCaption(captions[i]);
+    }
 }
 
 void TGridManager::SaveToStream(QIODevice& stream)

@@ -35,6 +35,11 @@ public:
     enum : int { kPartCompany = 0, kPartCompanySum = 1, kPartGroup = 2, kPartTotal = 3 };
     static constexpr int kGroupKinds = 9;
 
+    // Gives the group-part total ("Sum justeringer") and the group total ("Konsern") of a total
+    // part their captions where they have none; the user's own captions and the reference columns
+    // stay as they are. New groups get them from the template, older files when they are read.
+    static void CaptionTotalColumns(TVnGrid& total);
+
     // Reads the table block (the 45-byte header is skipped) for the layout that owns the worksheet
     // and wires the sums. A block that is damaged or incomplete raises EGroupReadError.
     TGridManager(QIODevice& stream, const QString& version, TVnRowManager* rowManager);

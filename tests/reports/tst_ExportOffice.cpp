@@ -6,10 +6,12 @@
 #include "common/TestSupport.h"
 #include "reports/ExportExcel.h"
 #include "reports/ExportRtf.h"
+#include "reports/ExportSupport.h"
 #include "reports/ExportWord.h"
 #include "System/Base/TempFiles.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
@@ -42,9 +44,25 @@ std::shared_ptr<ScriptedReport> NumberStatement()
     return report;
 }
 
-QStringList TempFiles(const QString& pattern)
+QStringList ExportFiles(const QString& pattern)
 {
-    return QDir(GetTempFolder()).entryList({pattern}, QDir::Files);
+    return QDir(GetExportFolder()).entryList({pattern}, QDir::Files);
+}
+
+// The local file of the one "open" call the launcher recorded.
+QString OpenedFile(const vntest::RecordingLauncher& launcher)
+{
+    if (launcher.calls.size() != 1 || !launcher.calls.first().startsWith(QLatin1String("open ")))
+        return {};
+    return QUrl(launcher.calls.first().mid(5)).toLocalFile();
+}
+
+QString ZipListing(const QString& file)
+{
+    QProcess unzip;
+    unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), file});
+    return unzip.waitForFinished(30000) && unzip.exitCode() == 0 ? QString::fromUtf8(unzip.readAllStandardOutput())
+                                                                  : QString();
 }
 
 } // namespace
@@ -55,11 +73,12 @@ class TestExportOffice : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // The temporary folder lasts for the whole class; each case counts only its own files.
+    // The export folder of the test's home lasts for the whole class; each case counts only its
+    // own files.
     void init()
     {
-        for (const QString& name : TempFiles(QStringLiteral("*.*")))
-            QFile::remove(QDir(GetTempFolder()).filePath(name));
+        for (const QString& name : ExportFiles(QStringLiteral("*.*")))
+            QFile::remove(GetExportFolder() + name);
     }
 
     void workbookCells()
@@ -118,9 +137,9 @@ private Q_SLOTS:
         TExportExcel method;
         QCOMPARE(method.GetName(), QStringLiteral("EXCEL"));
         method.Export(report, nullptr);
-        const QStringList books = TempFiles(QStringLiteral("*.xlsx"));
+        const QStringList books = ExportFiles(QStringLiteral("*.xlsx"));
         QCOMPARE(books.size(), 1);
-        const QString book = QDir(GetTempFolder()).filePath(books.first());
+        const QString book = GetExportFolder() + books.first();
         QCOMPARE(launcher.calls, QStringList({QStringLiteral("open ") + QUrl::fromLocalFile(book).toString()}));
         QVERIFY(XlsxReader(book).Ok());
         QCOMPARE(desk.Dialogs.WaitWindows,
@@ -152,7 +171,7 @@ private Q_SLOTS:
         ExportReportToExcel(report.get());
         QCOMPARE(desk.Messages->asked, QList<int>({10685}));
         QCOMPARE(launcher.calls.size(), exported ? 1 : 0);
-        QCOMPARE(TempFiles(QStringLiteral("*.xlsx")).size(), exported ? 1 : 0);
+        QCOMPARE(ExportFiles(QStringLiteral("*.xlsx")).size(), exported ? 1 : 0);
         QCOMPARE(desk.Dialogs.WaitWindows.size(), exported ? 1 : 0);
     }
 
@@ -167,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(desk.Messages->shown, QStringList({"1102 warning Microsoft Excel is not installed."}));
         QCOMPARE(desk.Messages->asked, QList<int>());
         QCOMPARE(launcher.calls, QStringList());
-        QCOMPARE(TempFiles(QStringLiteral("*.xlsx")), QStringList());
+        QCOMPARE(ExportFiles(QStringLiteral("*.xlsx")), QStringList());
 
         desk.Messages->shown.clear();
         ReportList nothing({});
@@ -186,9 +205,9 @@ private Q_SLOTS:
         TExportWord method;
         QCOMPARE(method.GetName(), QStringLiteral("WORD"));
         method.Export(report, nullptr);
-        const QStringList files = TempFiles(QStringLiteral("*.rtf"));
+        const QStringList files = ExportFiles(QStringLiteral("*.rtf"));
         QCOMPARE(files.size(), 1);
-        const QString file = QDir(GetTempFolder()).filePath(files.first());
+        const QString file = GetExportFolder() + files.first();
         QCOMPARE(launcher.calls, QStringList({QStringLiteral("open ") + QUrl::fromLocalFile(file).toString()}));
         QCOMPARE(vntest::FileBytes(file), RtfDocument(*report));
         QCOMPARE(desk.Messages->shown, QStringList());
@@ -202,7 +221,73 @@ private Q_SLOTS:
         ExportToWord(ExportStatement({QStringLiteral("Sum|1")}).get());
         QCOMPARE(desk.Messages->shown, QStringList({"1104 warning Microsoft Word is not installed."}));
         QCOMPARE(launcher.calls, QStringList());
-        QCOMPARE(TempFiles(QStringLiteral("*.rtf")), QStringList());
+        QCOMPARE(ExportFiles(QStringLiteral("*.rtf")), QStringList());
+    }
+
+    void documentOutlivesTheRun_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("word processor") << "WORD" << "application/rtf";
+        QTest::newRow("spreadsheet") << "EXCEL" << kSpreadsheetType;
+    }
+    // The desktop's program opens the export as a document of its own, which the user edits and
+    // saves after the program has ended: the file outlives the run's temporary folder, in the
+    // user's data folder, one file per export.
+    void documentOutlivesTheRun()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, type);
+        PdfDesktop desktop(true);
+        desktop.InstallDefaultProgram(type);
+        ExportDesk desk;
+        std::unique_ptr<TExportMethod> exporter;
+        if (method == u"WORD")
+            exporter = std::make_unique<TExportWord>();
+        else
+            exporter = std::make_unique<TExportExcel>();
+        QStringList files;
+        {
+            vn::TempSession run;
+            QVERIFY(!run.Folder().isEmpty());
+            for (int i = 0; i < 2; ++i) {
+                vntest::RecordingLauncher launcher;
+                exporter->Export(ExportStatement({QStringLiteral("Sum|1")}), nullptr);
+                files << OpenedFile(launcher);
+                QVERIFY2(!files.last().isEmpty(), qPrintable(launcher.calls.join(u'\n')));
+            }
+        }
+        QCOMPARE(desk.Messages->shown, QStringList());
+        QVERIFY(files.first() != files.last());
+        for (const QString& file : files) {
+            QVERIFY2(QFile::exists(file), qPrintable(file));
+            QVERIFY2(file.startsWith(desktop.Folder() + QStringLiteral("/data/")), qPrintable(file));
+            if (method == u"WORD")
+                QVERIFY(vntest::FileBytes(file).startsWith("{\\rtf1"));
+            else
+                QVERIFY(ZipListing(file).contains(QStringLiteral("xl/workbook.xml")));
+        }
+    }
+
+    // Documents older than the days the folder keeps them go; newer ones, and what is not a file of
+    // the folder, stay.
+    void oldDocumentsGo()
+    {
+        PdfDesktop desktop(false);
+        const QDateTime now(QDate(2026, 12, 13), QTime(12, 0));
+        QStringList made;
+        for (const char* name : {"old.rtf", "recent.xlsx", "sub/old.rtf"}) {
+            const QString file = GetExportFolder() + QLatin1String(name);
+            QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+            QVERIFY(vntest::WriteFileBytes(file, "x"));
+            QFile handle(file);
+            QVERIFY(handle.open(QIODevice::ReadWrite));
+            const int age = QLatin1String(name).contains(QLatin1String("old")) ? kExportFileDays + 1 : kExportFileDays - 1;
+            QVERIFY(handle.setFileTime(now.addDays(-age), QFileDevice::FileModificationTime));
+        }
+        RemoveOldExportFiles(now);
+        QCOMPARE(ExportFiles(QStringLiteral("*")), QStringList({"recent.xlsx"}));
+        QVERIFY(QFile::exists(GetExportFolder() + QStringLiteral("sub/old.rtf")));
     }
 };
 

@@ -17,9 +17,12 @@
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/VnTableDoc.h"
+#include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/TkOvcTable.h"
 
 #include <QFileDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +90,18 @@ private slots:
         QVERIFY(root);
         runQueue();
         QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QString::fromUtf8("Övningsbolaget AB"));
+        // Both worksheet windows head their two total columns.
+        for (TProtoEngine* engine : {root->GetResultTableDoc(), root->GetBalanceTableDoc()}) {
+            auto* document = dynamic_cast<TVnTableDoc*>(engine);
+            QVERIFY(document);
+            TNoTableMonitorForm window(nullptr, document);
+            window.resize(1000, 500);
+            window.show();
+            QApplication::processEvents();
+            const QAbstractItemModel* totals = window.TotSumTable()->PartModel();
+            QCOMPARE(totals->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Sum justeringer"));
+            QCOMPARE(totals->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Konsern"));
+        }
 
         const QString pdf = target.filePath(QStringLiteral("Koncern-utskrift.pdf"));
         pdfDialogs.ChosenFile = pdf;
@@ -111,6 +126,10 @@ private slots:
         for (const QString& expected : {QStringLiteral("Konsernresultat"), QStringLiteral("Konsernbalanse"),
                                         QString::fromUtf8("Övningsbolaget AB"), QStringLiteral("556252-9155")})
             QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+        // Each worksheet heads its two total columns, the group-part total and the group total.
+        const QRegularExpression totalHeadings(QStringLiteral("Sum justeringer +Konsern( |$)"),
+                                               QRegularExpression::MultilineOption);
+        QVERIFY2(text.count(totalHeadings) >= 2, qPrintable(text));
         app.reset();
         SetGroupMessageTextProvider(previousTexts);
     }

@@ -27,6 +27,7 @@
 #include "group/VnShellHooks.h"
 #include "platform/Exception.h"
 #include "platform/InstanceChannel.h"
+#include "reports/ExportSupport.h"
 #include "shell/VnMainBlock.h"
 
 #include <QDir>
@@ -472,6 +473,34 @@ private slots:
         QCOMPARE(StartApp::destroyed, 1);
         QVERIFY(!StartApp::lastMainWindowVisible);
         QVERIFY(IsQuitState());
+    }
+
+    // Documents exported to the desktop's programs go once they are older than the days the
+    // export folder keeps them, when the program starts (a start that fails too).
+    void oldExportedDocumentsGoAtStart()
+    {
+        QTemporaryDir data;
+        const QByteArray home = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+        const QString old = CreateExportFile(QStringLiteral(".rtf"));
+        const QString recent = CreateExportFile(QStringLiteral(".xlsx"));
+        QFile file(old);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-kExportFileDays - 1),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        QVERIFY(old.startsWith(data.path()));
+        StartApp::failInProductGlobals = true;
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, this, [] { QCoreApplication::exit(1); });
+        guard.start(20000);
+        RunMainBlock({}, [](const QStringList& parameters) { return Start(parameters); });
+        guard.stop();
+        StartApp::failInProductGlobals = false;
+        qputenv("XDG_DATA_HOME", home);
+        QVERIFY(!QFile::exists(old));
+        QVERIFY(QFile::exists(recent));
     }
 
     void singleInstance_data()

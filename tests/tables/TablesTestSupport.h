@@ -128,6 +128,8 @@ struct TableShape
     bool GroupMarker = true;
     bool CellMarkers = true;
     QString GroupTotalPeriod;
+    // The captions of the two sum columns of the total part, as the user may have set them.
+    QString TotalCaptions[2] = {QStringLiteral("Justert"), QStringLiteral("Konsern")};
     std::vector<double> CompanySum;
     int CompanySumCells = -1; // the cells the company-sum column stores; -1: one per row
 };
@@ -271,9 +273,9 @@ inline QByteArray TableBlock(const TableShape& shape)
     b.I32(shape.Rows);
     b.U8(1);
     b.U8(1);
-    WriteSumColumn(b, QStringLiteral("Justert"), shape.Rows, {});
+    WriteSumColumn(b, shape.TotalCaptions[0], shape.Rows, {});
     b.U8(1);
-    WriteSumColumn(b, QStringLiteral("Konsern"), shape.Rows, shape.GroupTotalPeriod);
+    WriteSumColumn(b, shape.TotalCaptions[1], shape.Rows, shape.GroupTotalPeriod);
     for (const ColumnShape& c : shape.Periods) {
         b.U8(0);
         WriteColumn(b, c, shape.Rows, shape.CellMarkers);

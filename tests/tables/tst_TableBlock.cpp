@@ -107,6 +107,37 @@ private slots:
         QVERIFY(!gm->GetCell(1, 0, 0)->HasFieldNote());
     }
 
+    // Sum columns stored without captions get theirs when read; a caption the user gave stays, and
+    // the reference column keeps its own.
+    void totalColumnCaptions_data()
+    {
+        QTest::addColumn<QString>("stored0");
+        QTest::addColumn<QString>("stored1");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("none stored") << "" << "" << "Sum justeringer|Konsern|Forrige år";
+        QTest::newRow("one stored") << "Elimineringer" << "" << "Elimineringer|Konsern|Forrige år";
+        QTest::newRow("both stored") << "Justert" << "Konsern AS" << "Justert|Konsern AS|Forrige år";
+    }
+    void totalColumnCaptions()
+    {
+        QFETCH(QString, stored0);
+        QFETCH(QString, stored1);
+        QFETCH(QString, read);
+        TableShape shape = RichTable();
+        shape.TotalCaptions[0] = stored0;
+        shape.TotalCaptions[1] = stored1;
+        auto gm = ReadTable(TableBlock(shape));
+        QStringList captions;
+        for (int i = 0; i < gm->TotalColumnCount(); ++i)
+            captions << gm->GetColumn(TGridManager::kPartTotal, i)->Caption();
+        QCOMPARE(captions.join(u'|'), read);
+        // Stored so, the captions need no mending the next time.
+        TableShape written = shape;
+        written.TotalCaptions[0] = captions.value(0);
+        written.TotalCaptions[1] = captions.value(1);
+        QCOMPARE(WriteTable(*gm), TableBlock(written));
+    }
+
     // A group part written before the marker gets the kind-7 group column after kind 3 and the
     // kind-8 group column with the special columns after kind 0; its kind-0 texts become
     // messages 356 and 355.

@@ -8,6 +8,7 @@
 #include "group/VnSettings.h"
 #include "platform/Exception.h"
 #include "reports/PdfDialogs.h"
+#include "reports/PdfDocument.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/PrinterDevice.h"
 #include "reports/PrinterPlatform.h"
@@ -32,18 +33,27 @@ namespace {
 constexpr int kTreeMsgNothingToPrint = 10692;
 const QString kPrintHelpTopic = QStringLiteral("DLG_PrintOut");
 const QString kPdfHelpTopic = QStringLiteral("Export_till_PDF");
+// The error message of output that failed, with the failure's own text.
+constexpr int kMsgOutputFailed = 1109;
 
-// Runs a user command of a dialog; an error of a printout is shown, and the dialog stays.
+// Runs a user command of a dialog; an error of a printout is shown, and the dialog stays. False
+// when the command failed.
 template <class TCommand>
-void Guarded(const TCommand& command)
+bool Guarded(const TCommand& command)
 {
     try {
         command();
+        return true;
+    } catch (const EPdfDocumentError& e) {
+        // A file that could not be written is the user's to mend (another folder, free space):
+        // an ordinary error, not a failure of the program.
+        ShowMsg(TZOLMessageKind::Error, kMsgOutputFailed, e.Message());
     } catch (const Exception& e) {
         ShowSeriousError(e.Message());
     } catch (const std::exception& e) {
         ShowSeriousError(QString::fromLocal8Bit(e.what()));
     }
+    return false;
 }
 
 QString CurrentPrinterName()
@@ -143,8 +153,7 @@ bool TPrintTreeDialog::RunPdf(bool emailRequested)
         settings->EMailFile = true;
     if (!ExecuteSavePdfDialog(settings.get(), GetPdfFolder(true), true))
         return false;
-    Guarded([&] { PrintTreeToPdf(*m_tree, settings); });
-    return true;
+    return Guarded([&] { PrintTreeToPdf(*m_tree, settings); });
 }
 
 // ---- TPrintDlgForm ----
@@ -210,9 +219,11 @@ TPdfDlgForm::TPdfDlgForm(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* root, 
     CloseButton = AddButton(QStringLiteral("&Stäng"));
     HelpButton = AddButton(QStringLiteral("&Hjälp"));
     HelpButton->hide();
+    // The dialog stays open when the user cancelled the file or the file could not be written,
+    // so the choice can be tried again.
     connect(CreatePdfButton, &QPushButton::clicked, this, [this] {
-        RunPdf(EmailRequested);
-        accept();
+        if (RunPdf(EmailRequested))
+            accept();
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -36,7 +36,8 @@ protected:
     // The buttons follow the ticks.
     virtual void UpdateButtons() {}
     QPushButton* AddButton(const QString& caption, const QString& hint = {});
-    // Asks for the file and writes the chosen items into it; false when the user cancelled.
+    // Asks for the file and writes the chosen items into it; false when the user cancelled or
+    // the run failed (the failure is shown).
     bool RunPdf(bool emailRequested);
 
 private:

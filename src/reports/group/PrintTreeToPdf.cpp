@@ -3,6 +3,7 @@
 #include "group/GroupUtils.h"
 #include "group/VnRoot.h"
 #include "reports/PdfExportSettings.h"
+#include "reports/PdfDocument.h"
 #include "reports/PdfGenerator.h"
 #include "reports/PrintTree.h"
 #include "reports/ReportGeneratorManager.h"
@@ -68,29 +69,47 @@ std::unique_ptr<TPdfDocument> RunPrinterDriverPass(TPrintTreeRoot& tree, const T
     return detached;
 }
 
+// The output's own account of the failure names the file and its cause; without one the run
+// says what went wrong.
+[[noreturn]] void RaiseNotWritten(const QString& fileName, const QString& cause, const TPdfGenerator* generator = nullptr)
+{
+    if (generator && !generator->ErrorText().isEmpty())
+        throw EPdfDocumentError(generator->ErrorText());
+    throw EPdfDocumentError(QStringLiteral("The PDF file %1 could not be written: %2").arg(fileName, cause));
+}
+
+// A failure to begin or write the file raises, so the dialog shows it and stays; a page that
+// raises ends the job without writing the file, so no partial file reaches the target.
 void RunExportPass(TPrintTreeRoot& tree, std::unique_ptr<TPdfDocument> document,
-                   std::unique_ptr<TPdfExportSettings>& settings)
+                   std::unique_ptr<TPdfExportSettings>& settings, const QString& fileName)
 {
     TReportGeneratorManager& manager = GetReportGeneratorManager();
     const TRendererClass pdfClass = TRendererClass::Of<TPdfGenerator>();
-    auto* generator = dynamic_cast<TPdfGenerator*>(manager.FindRenderer(pdfClass).get());
+    const TPageRendererRef renderer = manager.FindRenderer(pdfClass);
+    auto* generator = dynamic_cast<TPdfGenerator*>(renderer.get());
     if (!generator)
-        return;
+        RaiseNotWritten(fileName, QStringLiteral("no PDF output is installed"));
     if (document)
         generator->Options().SetDocument(std::move(document));
     else
         generator->Options().SetSettings(std::move(settings));
-    if (!manager.BeginJob(pdfClass))
-        return;
+    if (!manager.BeginJob(pdfClass)) {
+        // Whatever the refused job was given is dropped, so that a later run starts clean.
+        generator->Options().SetDocument(nullptr);
+        generator->Options().SetSettings(nullptr);
+        RaiseNotWritten(fileName, QStringLiteral("the PDF output refused to begin"), generator);
+    }
     try {
         tree.Run(false, false);
     } catch (...) {
         // The job is ended also after an error, so that the next printout can begin its own.
+        generator->AbortPdf();
         manager.AbortJob();
         manager.EndJob();
         throw;
     }
-    manager.EndJob();
+    if (!manager.EndJob())
+        RaiseNotWritten(fileName, QStringLiteral("the PDF output could not end the file"), generator);
 }
 
 void MailFile(const QString& fileName, bool removeFile)
@@ -143,7 +162,7 @@ void PrintTreeToPdf(TPrintTreeRoot& tree, std::unique_ptr<TPdfExportSettings>& s
     if (printerPass)
         document = RunPrinterDriverPass(tree, *settings, exportPass);
     if (exportPass)
-        RunExportPass(tree, std::move(document), settings);
+        RunExportPass(tree, std::move(document), settings, fileName);
     if (mail && before.WrittenSince(fileName))
         MailFile(fileName, removeFile);
 }

@@ -20,5 +20,6 @@ bool SendFileByEmail(const QString& recipient, const QString& fileName, const QS
 // printer driver first, then those of the PDF export method, which continues the same file. It
 // may hand the settings to the export method, and then clears the caller's reference. When the
 // settings ask, the file this run wrote is mailed to the parent company and, once the mail went,
-// removed.
+// removed. Raises EPdfDocumentError, naming the file and the cause, when the file cannot be begun
+// or written; nothing is left at the target then.
 void PrintTreeToPdf(TPrintTreeRoot& tree, std::unique_ptr<TPdfExportSettings>& settings);

@@ -1,12 +1,19 @@
+#include "common/DialogTesting.h"
 #include "common/TestSupport.h"
+#include "group/VnRoot.h"
 #include "reports/PdfGenerator.h"
 #include "reports/PdfTestSupport.h"
 #include "reports/PrintTree.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ScriptedReport.h"
+#include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeToPdf.h"
+#include "tables/TableExample.h"
+#include "tables/TablesTestSupport.h"
 
+#include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <stdexcept>
@@ -35,6 +42,13 @@ public:
 
 private:
     bool m_raises;
+};
+
+// The PDF output of a machine where it cannot begin a file.
+class RefusingPdfGenerator : public TPdfGenerator
+{
+public:
+    bool BeginJob() override { return false; }
 };
 
 class MailLog
@@ -134,6 +148,8 @@ private slots:
         auto settings = Settings(false);
         settings->EMailFile = false;
         QVERIFY_THROWS_EXCEPTION(std::runtime_error, PrintTreeToPdf(tree, settings));
+        // What the pages before the error drew is not a file the user could take for complete.
+        QVERIFY(!QFile::exists(m_file));
         TReportGeneratorManager& manager = GetReportGeneratorManager();
         QVERIFY(!manager.IsJobActive());
         QVERIFY(manager.BeginJob(TRendererClass::Of<TPdfGenerator>()));
@@ -141,5 +157,87 @@ private slots:
     }
 };
 
+// A PDF file that cannot be written, reached as the user does: both print selection dialogs, a
+// group's tree, the save dialog answered with the target.
+class TstPdfRunFailures : public QObject
+{
+    Q_OBJECT
+    std::unique_ptr<tabletest::MessageTexts> m_texts;
+
+private slots:
+    void initTestCase()
+    {
+        tabletest::SetUpGroupFiles();
+        m_texts = std::make_unique<tabletest::MessageTexts>();
+    }
+    void cleanupTestCase()
+    {
+        m_texts.reset();
+        FreeReportGeneratorManager();
+    }
+
+    void failureIsShownAndTheDialogStays_data()
+    {
+        QTest::addColumn<QString>("renderer");
+        QTest::addColumn<QString>("target");
+        // The start of the message, %1 the file.
+        QTest::addColumn<QString>("message");
+        QTest::newRow("output refuses to begin") << "refusing" << "Koncern.pdf"
+                                                 << "The PDF file %1 could not be written: the PDF output refused to begin";
+        QTest::newRow("no PDF output") << "none" << "Koncern.pdf"
+                                       << "The PDF file %1 could not be written: no PDF output is installed";
+        QTest::newRow("folder gone") << "pdf" << "gone/Koncern.pdf" << "TPdfDocument.EndDoc: %1 could not be written: ";
+    }
+    void failureIsShownAndTheDialogStays()
+    {
+        QFETCH(QString, renderer);
+        QFETCH(QString, target);
+        QFETCH(QString, message);
+        PdfDesktop desktop(false);
+        ScriptedPdfDialogs pdfDialogs;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(target);
+        pdfDialogs.ChosenFile = file;
+        FreeReportGeneratorManager();
+        if (renderer == u"refusing")
+            GetReportGeneratorManager().RegisterRenderer(std::make_shared<RefusingPdfGenerator>());
+        else if (renderer == u"pdf")
+            GetReportGeneratorManager().RegisterRenderer(std::make_shared<TPdfGenerator>());
+        TVnRoot root;
+        tableexample::Build(root);
+        const QString expected = QStringLiteral("1109 error ") + message.arg(file);
+        const auto shownOnce = [&desktop, &expected] {
+            return desktop.Messages->shown.size() == 1 && desktop.Messages->shown.first().startsWith(expected);
+        };
+
+        bool stayed = false;
+        vntest::WhenModal<TPdfDlgForm>([&](TPdfDlgForm& form) {
+            form.SelectAllButton->click();
+            form.CreatePdfButton->click();
+            stayed = form.isVisible();
+            form.CloseButton->click();
+        });
+        ExecutePdfContentDialog(&root, false);
+        QVERIFY(stayed);
+        QVERIFY2(shownOnce(), qPrintable(desktop.Messages->shown.join(u'\n')));
+        QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+        desktop.Messages->shown.clear();
+        stayed = false;
+        vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
+            form.SelectAllButton->click();
+            form.PdfButton->click();
+            stayed = form.isVisible();
+            form.CloseButton->click();
+        });
+        ExecutePrintDialog(&root);
+        QVERIFY(stayed);
+        QVERIFY2(shownOnce(), qPrintable(desktop.Messages->shown.join(u'\n')));
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(!GetReportGeneratorManager().IsJobActive());
+    }
+};
+
 VN_TEST_CLASS(TstPrintTreeToPdf);
+VN_TEST_CLASS(TstPdfRunFailures);
 #include "tst_PrintTreeToPdf.moc"
