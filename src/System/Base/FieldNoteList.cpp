@@ -10,6 +10,12 @@ TFieldNoteDialog& InstalledFieldNoteDialog()
     return dialog;
 }
 
+TFieldNotePrintEvent& InstalledFieldNotePrinter()
+{
+    static TFieldNotePrintEvent printer;
+    return printer;
+}
+
 } // namespace
 
 TFieldNoteShowOptions::TFieldNoteShowOptions(bool showValue, TFieldNotePrintEvent onPrint,
@@ -129,4 +135,14 @@ bool ShowFieldNoteDialog(const IFieldNotePtr& note, TFieldNoteShowOptions& optio
 {
     const TFieldNoteDialog& dialog = InstalledFieldNoteDialog();
     return dialog && dialog(note, options, showAttachedBox);
+}
+
+void SetFieldNotePrinter(TFieldNotePrintEvent printer)
+{
+    InstalledFieldNotePrinter() = std::move(printer);
+}
+
+const TFieldNotePrintEvent& FieldNotePrinter()
+{
+    return InstalledFieldNotePrinter();
 }

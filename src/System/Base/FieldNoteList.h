@@ -115,6 +115,11 @@ protected:
 // The field-note dialog (title, calculation lines, comment); the windows library installs it.
 // Answers whether the user saved, and then has stored the dialog into the note and settled the
 // options' Transfer and Value. Without an installed dialog every edit counts as cancelled.
+// Prints or previews one note; the print engine installs it at start-up. Empty until then, which
+// disables printing from the dialog.
+void SetFieldNotePrinter(TFieldNotePrintEvent printer);
+const TFieldNotePrintEvent& FieldNotePrinter();
+
 using TFieldNoteDialog = std::function<bool(const IFieldNotePtr& note, TFieldNoteShowOptions& options,
                                             bool showAttachedBox)>;
 void SetFieldNoteDialog(TFieldNoteDialog dialog);
