@@ -57,6 +57,8 @@ void SetFieldNoteReportPrinter(TFieldNoteReportPrinter printer)
 
 std::shared_ptr<TFieldNotesModelManager> GetFieldNotesModelManager(TZOLStorageUnit& unit, bool create)
 {
+    if (create)
+        RegisterFieldNotesModelManager();
     return create ? unit.GetModelManager<TFieldNotesModelManager>() : unit.FindModelManager<TFieldNotesModelManager>();
 }
 

@@ -11,6 +11,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnFieldNoteHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -93,6 +94,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireFormPageHandlers(module);
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);
+    WireFieldNoteHandlers(module);
 }
 
 void RegisterShell()
