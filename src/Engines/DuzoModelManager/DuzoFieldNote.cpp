@@ -69,7 +69,7 @@ QString DuzoNoteAmountText(double value)
     const int exponent = mantissa.mid(e + 1).toInt();
     mantissa.truncate(e);
     return QStringLiteral("%1%2E%3%4")
-        .arg(value < 0 ? u'-' : u' ')
+        .arg(value < 0 ? QStringLiteral("-") : QStringLiteral(" "))
         .arg(mantissa, exponent < 0 ? QStringLiteral("-") : QStringLiteral("+"))
         .arg(std::abs(exponent), 4, 10, QChar(u'0'));
 }

@@ -4,6 +4,7 @@
 #include "framework/FieldNotesModelManager.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/RendableReport.h"
+#include "reports/data/DataProvider.h"
 
 namespace {
 
@@ -128,6 +129,11 @@ void RegisterFieldNotePrint()
     SetFieldNoteReportPrinter([](TZOLStorageUnit* unit, const IFieldNotePtr& note, bool preview, int copies,
                                  const TPrintFieldNoteHeader& header) {
         auto report = MakeReport<TFieldNotesPrint>(unit, std::make_shared<TDataProvider>(), note, header);
+        PrintOrPreviewFieldNoteReport(report, preview, copies);
+    });
+    // The worksheets print a note without a document's header handler.
+    SetFieldNotePrinter([](const IFieldNotePtr& note, bool preview, int, int copies, const TPrintFieldNoteHeader& header) {
+        auto report = MakeReport<TFieldNotesPrint>(nullptr, std::make_shared<TDataProvider>(), note, header);
         PrintOrPreviewFieldNoteReport(report, preview, copies);
     });
 }

@@ -138,6 +138,7 @@ TFieldNotesDlg::TFieldNotesDlg(QWidget* parent, TFieldNoteShowOptions& options, 
     auto* layout = new QVBoxLayout(this);
     auto* titleLabel = new QLabel(QStringLiteral("&Title:"));
     m_titleEdit = new QLineEdit;
+    m_titleEdit->installEventFilter(this);
     titleLabel->setBuddy(m_titleEdit);
     layout->addWidget(titleLabel);
     layout->addWidget(m_titleEdit);
@@ -332,6 +333,14 @@ void TFieldNotesDlg::RemoveRow(int row)
 
 bool TFieldNotesDlg::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_titleEdit && event->type() == QEvent::KeyPress) {
+        // Enter in the title moves on rather than saving.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            focusNextChild();
+            return true;
+        }
+    }
     if (watched != m_grid)
         return QDialog::eventFilter(watched, event);
     auto* key = dynamic_cast<QKeyEvent*>(event);
