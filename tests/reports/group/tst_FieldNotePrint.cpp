@@ -66,6 +66,7 @@ class TstFieldNotePrint : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString()); }
     void init() { vn::FormatSettings::SetCurrentLcid(1044); }
 
     // One note: title, the lines worth printing with their sum, the comment; the header handler
@@ -86,7 +87,7 @@ private slots:
                  (QStringList{QStringLiteral("0:l:BM:Leie"), QStringLiteral("0:l:BS:Calculations:"),
                               QStringLiteral("0:l:NS:Text: | %1:r:NS:Amount:").arg(right),
                               QStringLiteral("0:l:NS:Jan | %1:r:NS:1\u00a0500,00").arg(right),
-                              QStringLiteral("%1:r:NS:250,50").arg(right),
+                              QStringLiteral("0:l:NS: | %1:r:NS:250,50").arg(right),
                               QStringLiteral("%1:l:BS:Sum: | %2:r:BS:1\u00a0750,50").arg(right - 35).arg(right),
                               QStringLiteral("0:l:BS:Annotations:"), QStringLiteral("0:l:NS:Avtalt")}));
         QCOMPARE(headerPages, QList<int>{1});
