@@ -1,6 +1,7 @@
 #include "framework/FrameworkLibrary.h"
 
 #include "System/Base/MessageService.h"
+#include "framework/FieldNotesModelManager.h"
 #include "framework/GloClass.h"
 #include "framework/ProtoGroup.h"
 #include "framework/QovDocument.h"
@@ -10,6 +11,7 @@ void RegisterFramework()
     // The global record notes the start date and time when it is made, so it is made at start-up
     // rather than on its first use.
     GetGloClass();
+    RegisterFieldNotesModelManager();
 
     TGroupMessageService service;
     service.Text = [](int number, const QStringList& params) { return GetMessageText(number, params); };

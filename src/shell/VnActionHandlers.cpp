@@ -13,6 +13,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
+#include "shell/VnFieldNoteHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -96,6 +97,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireFormActionHandlers(module);
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);
+    WireFieldNoteHandlers(module);
 }
 
 void RegisterShell()

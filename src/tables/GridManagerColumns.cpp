@@ -9,6 +9,7 @@
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
+#include "platform/Currency.h"
 #include "platform/Log.h"
 #include "platform/Text8.h"
 #include "tables/GridManager.h"
@@ -489,16 +490,17 @@ bool TGridManager::EditFieldNote(int part, int column, const QString& title, boo
 
 bool TGridManager::ShowFieldNoteDialog(TVnCell* cell, bool readOnly)
 {
-    ITableDialogs* dialogs = TableDialogs();
-    if (!cell || !dialogs)
+    if (!cell)
         return false;
-    TTableNoteOptions options;
-    options.ValueMode = cell->IsSum() || cell->Locked() || readOnly ? 2 : 1;
-    options.Value = cell->GetValue();
-    TTableFieldNote& note = cell->FieldNote();
-    if (!dialogs->ShowFieldNoteDialog(note, options))
+    // A sum cell, a locked cell or a table the user may not change keeps its value.
+    const TTransferType transferType = cell->IsSum() || cell->Locked() || readOnly ? TTransferType::ttNeverTransfer
+                                                                                   : TTransferType::ttAlwaysAsk;
+    TFieldNoteShowOptions options(true, FieldNotePrinter(), {}, vn::Currency::FromDouble(cell->GetValue()).Scaled(),
+                                  transferType);
+    const std::shared_ptr<TTableFieldNote> note = cell->FieldNotePtr();
+    if (!::ShowFieldNoteDialog(note, options, false))
         return false;
-    if (options.ValueEntered && !note.IsEmpty()) {
+    if (options.Transfer && !note->IsEmpty()) {
         BeginUpdate();
         try {
             cell->SetValue(options.Value);

@@ -7,20 +7,9 @@
 
 class IGroupRoot;
 class TGridManager;
-class TTableFieldNote;
 class TVnColumn;
 class TVnGroupColumn;
 struct TbcEditTableRefPeriod;
-
-// What the field-note dialog is told about the cell and tells back.
-struct TTableNoteOptions
-{
-    // 2 when the value cannot be replaced (a sum cell, a locked cell, a read-only table), else 1.
-    quint8 ValueMode = 1;
-    // In: the cell's value. Out: the value entered, when ValueEntered.
-    double Value = 0;
-    bool ValueEntered = false;
-};
 
 // The columns at one position of the used group columns that the synchronisation of the two
 // worksheets could not match by their texts: both lists hold the same number of columns.
@@ -52,7 +41,6 @@ public:
     virtual bool EditGeneralColumnDialog(TVnColumn& column) = 0;
     // Caption, text and period of a total column, in the record of change event 23.
     virtual bool EditTotalColumn(TbcEditTableRefPeriod& record) = 0;
-    virtual bool ShowFieldNoteDialog(TTableFieldNote& note, TTableNoteOptions& options) = 0;
     // The user pairs every income column of the group with a balance column; each pair gets one
     // new GUID text as id and a common caption and text. False when the user gave up.
     virtual bool SyncColumnsDialog(TSyncColumnGroup& /*group*/) { return false; }

@@ -49,7 +49,12 @@ void TColumnContainer::ReleaseColumns(std::vector<TVnColumn*>& columns)
 
 TVnCell::TVnCell(TVnColumn* column) noexcept : m_column(column) {}
 
-TVnCell::~TVnCell() = default;
+TVnCell::~TVnCell()
+{
+    // A list may still hold the note after its cell is gone.
+    if (m_note)
+        m_note->SetCell(nullptr);
+}
 
 TVnCell::TVnCell(TVnCell&& other) noexcept
 {
@@ -148,9 +153,14 @@ int TVnCell::RowIndex() const
 
 TTableFieldNote& TVnCell::FieldNote()
 {
+    return *FieldNotePtr();
+}
+
+std::shared_ptr<TTableFieldNote> TVnCell::FieldNotePtr()
+{
     if (!m_note)
-        m_note = std::make_unique<TTableFieldNote>(this);
-    return *m_note;
+        m_note = std::make_shared<TTableFieldNote>(this);
+    return m_note;
 }
 
 bool TVnCell::HasFieldNote() const

@@ -101,6 +101,8 @@ public:
 
     // The cell's field note, made when first asked for.
     TTableFieldNote& FieldNote();
+    // The same note, for the lists that share it with the cell.
+    std::shared_ptr<TTableFieldNote> FieldNotePtr();
     // Whether the cell has a note that is not empty (an empty note is not stored).
     bool HasFieldNote() const;
 
@@ -121,7 +123,7 @@ private:
     qint32 m_dependents = -1;
     bool m_sum = false;
     bool m_locked = false;
-    std::unique_ptr<TTableFieldNote> m_note;
+    std::shared_ptr<TTableFieldNote> m_note;
 };
 
 // One column of a worksheet: one cell per table row, texts, comments, a period and a total over

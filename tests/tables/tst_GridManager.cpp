@@ -15,8 +15,17 @@ namespace {
 class DialogsDouble : public ITableDialogs
 {
 public:
-    DialogsDouble() : m_previous(SetTableDialogs(this)) {}
-    ~DialogsDouble() override { SetTableDialogs(m_previous); }
+    DialogsDouble() : m_previous(SetTableDialogs(this))
+    {
+        SetFieldNoteDialog([this](const IFieldNotePtr& note, TFieldNoteShowOptions& options, bool) {
+            return ShowFieldNoteDialog(note, options);
+        });
+    }
+    ~DialogsDouble() override
+    {
+        SetTableDialogs(m_previous);
+        SetFieldNoteDialog({});
+    }
 
     bool NewColumnDialog(TGridManager& manager, std::vector<std::unique_ptr<TVnColumn>>& columns, int) override
     {
@@ -47,11 +56,12 @@ public:
         record.Period = NewPeriod;
         return Confirm;
     }
-    bool ShowFieldNoteDialog(TTableFieldNote& note, TTableNoteOptions& options) override
+    bool ShowFieldNoteDialog(const IFieldNotePtr& note, TFieldNoteShowOptions& options)
     {
-        Shown = options;
-        note.SetTitle(QStringLiteral("Avstemming"));
-        options.ValueEntered = EnterValue;
+        ShownType = options.TransferType;
+        ShownValue = options.Value;
+        note->SetTitle(QStringLiteral("Avstemming"));
+        options.Transfer = EnterValue;
         options.Value = Entered;
         return Confirm;
     }
@@ -63,7 +73,8 @@ public:
     QString NewPeriod;
     bool EnterValue = false;
     double Entered = 0;
-    TTableNoteOptions Shown;
+    TTransferType ShownType = TTransferType::ttTransfer;
+    double ShownValue = 0;
 
 private:
     ITableDialogs* m_previous;
@@ -109,6 +120,48 @@ class TstGridManager : public QObject
 
 private slots:
     void initTestCase() { GetDateRules().Load(1044, vntest::BuildProgramDir()); }
+
+    // The walk takes the notes column by column: company columns, the company sum, group columns,
+    // totals; empty notes stay out. A table note writes into its cell and its copy keeps the cell.
+    void fieldNotesCollectedFromGrid()
+    {
+        Example e;
+        e.Open();
+        TGridManager& gm = e.Balance();
+        const int elim = Example::Position(gm, QStringLiteral("Elim"));
+        const auto title = [&](int part, int column, int row, const char* text) {
+            gm.GetCell(part, column, row)->FieldNote().SetTitle(QString::fromLatin1(text));
+        };
+        title(TGridManager::kPartGroup, elim, 0, "elim");
+        title(TGridManager::kPartCompany, 1, 1, "company 1");
+        title(TGridManager::kPartCompany, 0, 1, "company 0");
+        title(TGridManager::kPartCompanySum, 0, 0, "sum");
+        gm.GetCell(TGridManager::kPartCompany, 0, 0)->FieldNote().SetCaption(QStringLiteral("caption only"));
+        TTableFieldNotesList list;
+        list.CollectFromGrid(gm);
+        QStringList titles;
+        for (int i = 0; i < list.Count(); ++i)
+            titles << list.GetNote(i)->Title();
+        QCOMPARE(titles.join(u','), QStringLiteral("company 0,company 1,sum,elim"));
+
+        const IFieldNotePtr elimNote = list.GetNote(3);
+        const double before = gm.GetGroupTotal(0);
+        elimNote->SetFieldValue(100);
+        QCOMPARE(gm.GetGroupTotal(0), before + 100);
+        QCOMPARE(elimNote->GetFieldValue(), 100.0);
+        const auto options = list.CreateShowOptions(elimNote, {}, {});
+        QCOMPARE(options->TransferType, TTransferType::ttAlwaysAsk);
+        QCOMPARE(options->Value, 100.0);
+        static_cast<TTableFieldNote*>(elimNote->GetObject())->SetValueLocked(true);
+        const IFieldNotePtr copy = elimNote->Clone();
+        auto* tableCopy = dynamic_cast<TTableFieldNote*>(copy->GetObject());
+        QVERIFY(tableCopy && tableCopy->ValueLocked());
+        QCOMPARE(tableCopy->Cell(), gm.GetCell(TGridManager::kPartGroup, elim, 0));
+        QCOMPARE(copy->Title(), QStringLiteral("elim"));
+        // Emptying a table note's field leaves the cell as it is.
+        elimNote->ClearField();
+        QCOMPARE(elimNote->GetFieldValue(), 100.0);
+    }
 
     // Company cells come from the layout; an amount typed into an elimination column shows at
     // once in its group column, in the group-part total and in the group total, and reaches the
@@ -379,7 +432,7 @@ private slots:
         dialogs.EnterValue = true;
         dialogs.Entered = 12.5;
         QVERIFY(e.Balance().EditFieldNote(2, elim, QStringLiteral("Balanse"), false, 1));
-        QCOMPARE(dialogs.Shown.ValueMode, quint8(1));
+        QCOMPARE(dialogs.ShownType, TTransferType::ttAlwaysAsk);
         QCOMPARE(e.Balance().GetGroupTotal(1), -387.5);
         const TTableFieldNote& note = e.Balance().GetCell(2, elim, 1)->FieldNote();
         QCOMPARE(note.Caption() + u'/' + note.Title(), QStringLiteral("Balanse/Avstemming"));
@@ -387,7 +440,7 @@ private slots:
         // The company sum cannot take a value from a note.
         dialogs.EnterValue = false;
         QVERIFY(e.Balance().EditFieldNote(1, 0, QStringLiteral("Balanse"), true, 0));
-        QCOMPARE(dialogs.Shown.ValueMode, quint8(2));
+        QCOMPARE(dialogs.ShownType, TTransferType::ttNeverTransfer);
         QVERIFY(!e.Balance().EditFieldNote(1, 0, QStringLiteral("Balanse"), true, 9));
     }
 

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoAddress.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
+#include "System/Base/FieldNote.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolModelManager.h"
 #include "System/Base/storage/StorageEntry.h"
@@ -14,8 +15,6 @@ class TDuzoModel;
 
 // The model event by which the core's "data changed" reaches the views of a form instance.
 constexpr int32_t kDuzoModelDataChanged = 1;
-
-enum class TTransferType { ttTransfer, ttAlwaysAsk, ttNeverTransfer };
 
 // What the application fills into each new forms-engine model manager.
 class TDuzoModelManagerSettings : public TObject

@@ -1,5 +1,6 @@
 #include "System/Base/FieldNote.h"
 
+#include "System/Base/FieldNoteList.h"
 #include "System/Base/FileUtils.h"
 #include "platform/Exception.h"
 #include "platform/Text8.h"
@@ -139,15 +140,68 @@ void TFieldNote::LoadFromStream(QIODevice& stream)
     }
 }
 
-void TFieldNote::Assign(const TFieldNote& source)
+void TFieldNote::Assign(const IFieldNote& source)
 {
-    if (&source == this)
+    const auto* other = dynamic_cast<const TFieldNote*>(&source);
+    if (!other)
+        throw EInvalidCast(QStringLiteral("TFieldNote.Assign: Invalid class typecast"));
+    if (other == this)
         return;
-    m_title = source.m_title;
-    m_comment = source.m_comment;
-    m_attached = source.m_attached;
-    m_caption = source.m_caption;
-    m_items = source.m_items;
+    m_title = other->m_title;
+    m_comment = other->m_comment;
+    m_attached = other->m_attached;
+    m_caption = other->m_caption;
+    m_items = other->m_items;
+}
+
+void TFieldNote::SetModified(bool value)
+{
+    if (m_modified == value)
+        return;
+    m_modified = value;
+    if (value && m_owner)
+        m_owner->SetModified(true);
+}
+
+void TFieldNote::SetFieldValue(double)
+{
+    throw ENotImplemented(QStringLiteral("TFieldNote.SetFieldValue: Abstract Error"));
+}
+
+double TFieldNote::GetFieldValue()
+{
+    throw ENotImplemented(QStringLiteral("TFieldNote.GetFieldValue: Abstract Error"));
+}
+
+void TFieldNote::ClearField()
+{
+    throw ENotImplemented(QStringLiteral("TFieldNote.ClearField: Abstract Error"));
+}
+
+IFieldNotePtr TFieldNote::Clone() const
+{
+    throw ENotImplemented(QStringLiteral("TFieldNote.Clone: Abstract Error"));
+}
+
+void TFieldNote::ClearItemValues()
+{
+    for (TFieldNoteItem& item : m_items)
+        item.Value = 0;
+}
+
+double TFieldNote::ItemSum() const
+{
+    double sum = 0;
+    for (const TFieldNoteItem& item : m_items)
+        sum += item.Value;
+    return sum;
+}
+
+void TFieldNote::ShowEditor(const TFieldNotePrintEvent& onPrint, const TPrintFieldNoteHeader& onPrintHeader)
+{
+    if (!m_owner)
+        throw EArgumentError(QStringLiteral("TFieldNote.ShowEditor: the note belongs to no list"));
+    m_owner->ShowNote(shared_from_this(), false, onPrint, onPrintHeader);
 }
 
 void TFieldNote::Clear()

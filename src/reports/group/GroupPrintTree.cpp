@@ -7,6 +7,8 @@
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "reports/group/ChooseCompaniesForm.h"
+#include "reports/group/FieldNotePrintTree.h"
+#include "tables/TableFieldNote.h"
 #include "tables/VnTableDoc.h"
 
 namespace {
@@ -257,5 +259,7 @@ std::unique_ptr<TVnPrintTreeRoot> BuildGroupPrintTree(TVnRoot* root)
     TPrintNode* tables = AddFolder(tree.get(), kTreeMsgGroupTables, root);
     AddNode(tables, std::make_unique<TIncomeTablePrintTree>(GroupMessageText(kTreeMsgIncomeStatement), root));
     AddNode(tables, std::make_unique<TBalanceTablePrintTree>(GroupMessageText(kTreeMsgBalanceSheet), root));
+    const std::unique_ptr<TTableFieldNotesList> tableNotes = GetTableFieldNotes(root);
+    AddChild(tree.get(), BuildFieldNotePrintNode(root->StorageUnit(), tableNotes.get()));
     return tree;
 }

@@ -2,6 +2,7 @@
 
 #include "group/GroupPrinting.h"
 #include "reports/group/CashFlowPrints.h"
+#include "reports/group/FieldNotePrint.h"
 #include "reports/group/GroupListPrints.h"
 #include "reports/group/PrintTableForm.h"
 #include "reports/group/TablePrinting.h"
@@ -37,4 +38,5 @@ void RegisterReportsGroup()
     SetTablePrintServices(&services);
     SetGroupPrinters({PrintCurrencyPages, PrintCompanyListPages, PrintLayoutPageCopies});
     SetCfPrintHook(PrintCashFlowPages);
+    RegisterFieldNotePrint();
 }

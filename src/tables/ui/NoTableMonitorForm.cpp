@@ -1,6 +1,7 @@
 #include "tables/ui/NoTableMonitorForm.h"
 
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/FieldNoteHintWindow.h"
 #include "System/Base/ui/SplitterWnd.h"
 #include "tables/GridManager.h"
 #include "tables/TableFieldNote.h"
@@ -213,7 +214,7 @@ QString TNoTableMonitorForm::GroupCommentHint(const QPoint& bandPosition) const
     return {};
 }
 
-QString TNoTableMonitorForm::FieldNoteHint(TTkOvcTable* table, const QPoint& viewportPosition) const
+IFieldNotePtr TNoTableMonitorForm::FieldNoteHint(TTkOvcTable* table, const QPoint& viewportPosition) const
 {
     const QModelIndex index = table->indexAt(viewportPosition);
     if (!index.isValid() || !GridManager() || table->Part() == 0)
@@ -221,22 +222,32 @@ QString TNoTableMonitorForm::FieldNoteHint(TTkOvcTable* table, const QPoint& vie
     TVnCell* cell = GridManager()->GetCell(table->Part(), index.column(), index.row());
     if (!cell || !cell->HasFieldNote())
         return {};
-    const TTableFieldNote& note = cell->FieldNote();
-    return QStringLiteral("<b>%1</b><br>%2").arg(note.Title().toHtmlEscaped(), note.Comment().toHtmlEscaped());
+    return cell->FieldNotePtr();
 }
 
 bool TNoTableMonitorForm::eventFilter(QObject* object, QEvent* event)
 {
+    if (event->type() == QEvent::Leave && m_hintWindow)
+        m_hintWindow->hide();
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         QString text;
+        if (m_hintWindow)
+            m_hintWindow->hide();
         if (object == GroupHeaderPaintBox()) {
             text = GroupCommentHint(help->pos());
         } else {
             for (int i = 0; i < 4; ++i) {
-                if (object == Table(i)->viewport())
-                    text = FieldNoteHint(Table(i), help->pos());
-                else if (object == Table(i)->horizontalHeader()->viewport())
+                if (object == Table(i)->viewport()) {
+                    if (IFieldNotePtr note = FieldNoteHint(Table(i), help->pos())) {
+                        if (!m_hintWindow)
+                            m_hintWindow = new TFieldNoteHintWindow(this);
+                        const QPoint at = help->globalPos() + QPoint(16, 16);
+                        m_hintWindow->ShowNoteHint(at.x(), at.y(), note);
+                        QToolTip::hideText();
+                        return true;
+                    }
+                } else if (object == Table(i)->horizontalHeader()->viewport())
                     text = PartHeader(Table(i), Table(i)->horizontalHeader()->logicalIndexAt(help->pos()), Qt::ToolTipRole)
                                .toString();
             }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "System/Base/FieldNote.h"
+
 #include "tables/ui/TableMonitorForm.h"
 
 class TNoValorFrame;
+class TFieldNoteHintWindow;
 
 // The worksheet window the program shows: the look of the visual style, the amount unit in the
 // tool bar, the column group's comment and a cell's field note as hints, and pane and column
@@ -24,9 +27,11 @@ public:
     void PaintCellBackground(TTkOvcTable* table, QPainter* painter, const QRect& rect, int row, int column) override;
 
     TNoValorFrame* ValorFrame() const { return m_valorFrame; }
-    // The hint texts over the group header band and over a cell (empty: no hint).
+    // The hint text over the group header band (empty: no hint).
     QString GroupCommentHint(const QPoint& bandPosition) const;
-    QString FieldNoteHint(TTkOvcTable* table, const QPoint& viewportPosition) const;
+    // The note of the cell at the point, when it has one worth a hint.
+    IFieldNotePtr FieldNoteHint(TTkOvcTable* table, const QPoint& viewportPosition) const;
+    TFieldNoteHintWindow* FieldNoteHintWindow() const { return m_hintWindow; }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -37,4 +42,5 @@ private:
     void NoFormCreate();
 
     TNoValorFrame* m_valorFrame = nullptr;
+    TFieldNoteHintWindow* m_hintWindow = nullptr;
 };

@@ -40,8 +40,6 @@ public:
     bool EditColumnCommentDialog(TVnGroupColumn& column) override { return ::EditColumnCommentDialog(column); }
     bool EditGeneralColumnDialog(TVnColumn& column) override { return ::EditGeneralColumnDialog(column); }
     bool EditTotalColumn(TbcEditTableRefPeriod& record) override { return ::EditTotalColumn(record); }
-    // The field-note dialog belongs to the notes windows, which are not part of this library.
-    bool ShowFieldNoteDialog(TTableFieldNote&, TTableNoteOptions&) override { return false; }
     bool SyncColumnsDialog(TSyncColumnGroup& group) override { return ::SyncColumnsDialog(group); }
 };
 

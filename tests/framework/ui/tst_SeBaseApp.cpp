@@ -68,9 +68,9 @@ class FieldNotesSettings : public TObject, public IFieldNotesSettingsReceiver
 public:
     void TakeFieldNotesValues(const TFieldNotesModelManagerSettingsComponent& values) override
     {
-        taken = {values.Value1(), values.Value2()};
+        taken = values.OnPrintFieldNoteHeader;
     }
-    QList<int> taken;
+    TPrintFieldNoteHeader taken;
 };
 
 } // namespace
@@ -203,11 +203,13 @@ private slots:
         QCOMPARE(app->LooseDocuments()->Count(), 0);
         QVERIFY(!app->GetModified());
 
-        app->FieldNotesSettings().SetValue1(3);
-        app->FieldNotesSettings().SetValue2(-1);
+        int headerPage = 0;
+        app->FieldNotesSettings().OnPrintFieldNoteHeader = [&](TObject*, int page) { headerPage = page; };
         FieldNotesSettings settings;
         app->InitModelManagerSettings(&settings);
-        QCOMPARE(settings.taken, (QList<int>{3, -1}));
+        QVERIFY(settings.taken);
+        settings.taken(nullptr, 3);
+        QCOMPARE(headerPage, 3);
     }
 
     void askUserPassword()

@@ -97,7 +97,7 @@ private slots:
         TVnRoot root;
         tableexample::Build(root);
         std::unique_ptr<TVnPrintTreeRoot> tree = BuildGroupPrintTree(&root);
-        QCOMPARE(Captions(*tree), QStringList({"m381", "m386", "m387"}));
+        QCOMPARE(Captions(*tree), QStringList({"m381", "m386", "m387", "All field notes"}));
         QCOMPARE(Captions(*tree->Child(0)), QStringList({"m380", "m382", "m384"}));
         QCOMPARE(Captions(*tree->Child(1)), QStringList({"m275", "m278"}));
         QCOMPARE(Captions(*tree->Child(2)), QStringList({"m275", "m278"}));

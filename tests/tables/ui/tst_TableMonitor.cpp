@@ -9,6 +9,7 @@
 #include "framework/ui/MonitorClasses.h"
 #include "group/Broadcast.h"
 #include "group/VnShellHooks.h"
+#include "System/Base/ui/FieldNoteHintWindow.h"
 #include "tables/TableFieldNote.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
@@ -397,11 +398,23 @@ private slots:
         const int elim = w.GroupColumn(QStringLiteral("Elim"));
         TTkOvcTable* group = w.Monitor->EliminateTable();
         const QPoint cell = group->visualRect(group->PartModel()->index(bank, elim)).center();
-        QVERIFY(w.Monitor->FieldNoteHint(group, cell).isEmpty());
+        QVERIFY(!w.Monitor->FieldNoteHint(group, cell));
         TTableFieldNote& note = w.Grid->GetCell(2, elim, bank)->FieldNote();
         note.SetTitle(QStringLiteral("Eliminering"));
         note.SetComment(QStringLiteral("Mellomværende"));
-        QCOMPARE(w.Monitor->FieldNoteHint(group, cell), QStringLiteral("<b>Eliminering</b><br>Mellomværende"));
+        note.AddItem({QStringLiteral("Husleie"), 1234.5});
+        QCOMPARE(w.Monitor->FieldNoteHint(group, cell).get(), &note);
+        // Resting the mouse on the cell shows the note's hint window beside the pointer.
+        QHelpEvent rest(QEvent::ToolTip, cell, group->viewport()->mapToGlobal(cell));
+        QApplication::sendEvent(group->viewport(), &rest);
+        TFieldNoteHintWindow* hint = w.Monitor->FieldNoteHintWindow();
+        QVERIFY(hint && hint->isVisible());
+        QCOMPARE(hint->Note().get(), &note);
+        QCOMPARE(hint->pos(), rest.globalPos() + QPoint(16, 16));
+        QCOMPARE(hint->size(), hint->HintSize(note));
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(group->viewport(), &leave);
+        QVERIFY(!hint->isVisible());
     }
 
     // "&Skapa om" closes without a choice as cancelled, and with one only after Yes to question 407.
