@@ -25,7 +25,7 @@ const char* const kCommandsAwaitingWork[] = {
     "StartBasCodeRightAction", "CalculatorAction", "ValidateGridAction", "ChangeStatusBureauAction",
     "toolsChangePasswordAction", "StartKlientAction", "HelpContentsAction", "HelpF1Action", "HelpNewsAction",
     "HelpWordFlowAction", "HelpContactAction", "UpdateProgramAction", "TKDirectAction", "AboutAction",
-    "NewsletterSubscriptionAction", "FieldNoteAction", "ShowAllFieldNotesAction", "ResetFormAction",
+    "NewsletterSubscriptionAction", "ResetFormAction",
     "ShowOrHideOutlookBarAction", "AddZeroAcquisitionAction", "DebugFillAllFieldsAction",
     "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction", "DebugShowDebugWindowAction",
     "DebugSaveTemplateAction", "DebugAcqDebugPrintAction", "DebugStartDcDebugAction",
@@ -33,7 +33,7 @@ const char* const kCommandsAwaitingWork[] = {
     "SetDefaultAccountIntervalAction", "CompanyGroupTreeAction", "NoHjelpNyheterAction",
     "NoHjelpArbeidsgangAction", "NoHjelpFjernhjelpAction", "NoHjelpSendTilSupportAction",
     "NoHjelpGenerelleVilkarAction", "NoHjelpTarveskHjemmesideAction", "NoHjelpSupportAction",
-    "NoteModalAction", "AllNotesModelAction", "Action1",
+    "Action1",
 };
 
 class CoverageApp : public TVnApp
