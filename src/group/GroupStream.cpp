@@ -1,8 +1,10 @@
 #include "group/GroupStream.h"
 
+#include "platform/Log.h"
 #include "platform/Text8.h"
 
 #include <QtEndian>
+#include <algorithm>
 #include <cstring>
 
 using vn::FromText8;
@@ -191,11 +193,30 @@ void TGroupWriter::WriteFixedShortString(const QString& text, int width)
     WriteBytes(bytes);
 }
 
+namespace {
+
+// A line of a text block as the reader gets it back: the block ends at its first NUL and a line
+// at any CR or LF, so a line that holds one loses them here rather than the record its later
+// fields.
+QByteArray TextBlockLine(const QString& line)
+{
+    QByteArray bytes = ToText8(line);
+    const auto unreadable = [](char c) { return c == '\0' || c == '\r' || c == '\n'; };
+    if (std::none_of(bytes.cbegin(), bytes.cend(), unreadable))
+        return bytes;
+    bytes.removeIf(unreadable);
+    vn::LogLine(QStringLiteral("TGroupWriter.WriteTextBlock: NUL, CR and LF characters dropped from the text \"%1\"")
+                    .arg(FromText8(bytes)));
+    return bytes;
+}
+
+} // namespace
+
 void TGroupWriter::WriteTextBlock(const QStringList& lines)
 {
     QByteArray bytes;
     for (const QString& line : lines) {
-        bytes += ToText8(line);
+        bytes += TextBlockLine(line);
         bytes += "\r\n";
     }
     bytes.append('\0');

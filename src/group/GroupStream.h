@@ -70,6 +70,8 @@ public:
     void WriteShortString(const QString& text);
     // A length byte and exactly `width` bytes (zero-filled); the text is cut to `width` bytes.
     void WriteFixedShortString(const QString& text, int width);
+    // The lines, each ended by CR LF, and a closing zero byte. A NUL, CR or LF inside a line could
+    // not be read back (the reader would end the block or the line there): it is dropped, logged.
     void WriteTextBlock(const QStringList& lines);
     QIODevice& Stream() const { return m_stream; }
 

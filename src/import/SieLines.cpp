@@ -1,6 +1,7 @@
 #include "import/SieLines.h"
 
 #include "framework/TvBasic.h"
+#include "import/TextImportTexts.h"
 #include "platform/Text8.h"
 
 #include <QIODevice>
@@ -58,7 +59,8 @@ bool ReadSieLine(QIODevice& file, QString& keyword, QString& rest, bool oemConve
     while (start < bytes.size() && quint8(bytes.at(start)) < 33)
         ++start;
     bytes.remove(0, start);
-    const QString line = oemConversion ? OemToAnsiText(bytes) : vn::FromText8(bytes, vn::CodePage::Windows1252);
+    const QString line = WithoutControlCharacters(oemConversion ? OemToAnsiText(bytes)
+                                                                : vn::FromText8(bytes, vn::CodePage::Windows1252));
     if (!line.startsWith(u'#'))
         return true;
     const qsizetype blank = line.indexOf(u' ');

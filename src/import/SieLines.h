@@ -14,8 +14,9 @@ extern const QString kSieNoKeyword; // " NULL "
 // Reads one line: up to and including the first carriage return, line feed or end-of-file mark
 // (26; the end of the file reads as that mark). Tabs count as blanks, characters below 33 are
 // removed from the start, and with `oemConversion` the line is decoded from the OEM code page
-// (else as Windows-1252). `keyword` is " " + the word after "#" + " " (" KONTO "), or
-// kSieNoKeyword; `rest` is what follows the word. False when the file was already at its end.
+// (else as Windows-1252); other control characters are dropped (WithoutControlCharacters).
+// `keyword` is " " + the word after "#" + " " (" KONTO "), or kSieNoKeyword; `rest` is what
+// follows the word. False when the file was already at its end.
 bool ReadSieLine(QIODevice& file, QString& keyword, QString& rest, bool oemConversion);
 
 // The next field: quoted (between two quotes; a backslash before a quote keeps the quote in the

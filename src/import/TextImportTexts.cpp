@@ -8,6 +8,7 @@
 #include "platform/Text8.h"
 
 #include <QFile>
+#include <algorithm>
 #include <QStringDecoder>
 
 QString NormalizeNumberText(const QString& text, bool emptyAsZero)
@@ -99,19 +100,35 @@ QList<Text> SplitLines(const Text& text, Char cr, Char lf)
 
 } // namespace
 
+QString WithoutControlCharacters(const QString& text)
+{
+    const auto isControl = [](QChar c) { return c.category() == QChar::Other_Control && c != u'\t'; };
+    if (std::none_of(text.cbegin(), text.cend(), isControl))
+        return text;
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if (!isControl(c))
+            kept += c;
+    return kept;
+}
+
 QStringList DecodeTextLines(const QByteArray& bytes, bool oem)
 {
     QStringList lines;
     if (oem) {
         for (const QByteArray& line : SplitLines<QByteArray, char>(bytes, '\r', '\n'))
-            lines << (line.isEmpty() ? QString() : OemToAnsiText(line));
+            lines << (line.isEmpty() ? QString() : WithoutControlCharacters(OemToAnsiText(line)));
         return lines;
     }
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);
     if (utf8.hasError())
         text = vn::FromText8(bytes, vn::CodePage::Windows1252);
-    return SplitLines<QString, QChar>(text, QChar(u'\r'), QChar(u'\n'));
+    lines = SplitLines<QString, QChar>(text, QChar(u'\r'), QChar(u'\n'));
+    for (QString& line : lines)
+        line = WithoutControlCharacters(line);
+    return lines;
 }
 
 bool ReadTextFileLines(const QString& path, bool oem, QStringList& lines)

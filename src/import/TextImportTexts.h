@@ -25,9 +25,15 @@ bool IsNumberText(const QString& text, bool emptyAsZero);
 // line has a non-empty fourth field.
 QStringList SplitTextLine(const QString& line, QChar separator, bool skipFirstColumn);
 
+// Without the control characters other than tab (C0 and C1 codes and DEL). No name or text of a
+// company holds one, and a group file cannot keep some of them, so both the company-file and the
+// text import drop them as they read a line.
+QString WithoutControlCharacters(const QString& text);
+
 // The lines of a file's bytes. With `oem` each non-empty line is read in the DOS code page;
 // otherwise the whole file is UTF-8 when its bytes are valid UTF-8, else Windows-1252. Lines end
-// at CR LF, LF or CR; a break at the very end starts no further line.
+// at CR LF, LF or CR; a break at the very end starts no further line. Control characters other
+// than tab are dropped.
 QStringList DecodeTextLines(const QByteArray& bytes, bool oem);
 // Reads and decodes a file; false when it cannot be read.
 bool ReadTextFileLines(const QString& path, bool oem, QStringList& lines);

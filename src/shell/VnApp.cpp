@@ -10,6 +10,7 @@
 #include "System/Base/TextConvert.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/storage/StorageFiles.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/ui/FileDialogs.h"
 #include "System/Base/ui/MRUFileList.h"
@@ -67,6 +68,17 @@ const QStringList& MonitorNames()
         QStringLiteral("VnCashFlowTableMonitor"), QStringLiteral("VnNoteMonitor"),
         QStringLiteral("NoNotesMonitor")};
     return names;
+}
+
+// A save killed in an earlier run left its staging folder beside the file; the folders of the
+// recent files go at start, as the temporary folders of ended runs do. A save at work in another
+// copy of the program holds its folder's lock, so its folder stays.
+void RemoveLeftoversOfKilledSaves()
+{
+    if (!MRUFileListExists())
+        return;
+    for (const QString& file : GetMRUFileList().Files())
+        vn::storage::RemoveLeftoverStagingFolders(file);
 }
 
 } // namespace
@@ -142,8 +154,10 @@ void TVnApp::RunStartupSteps()
         TCommandLineResetOff resetOff(m_commandLineReset);
         ResetProductGlobals();
     }
-    if (!IsQuitState())
+    if (!IsQuitState()) {
+        RemoveLeftoversOfKilledSaves();
         ChooseFirstContent();
+    }
     // Form pages take the look chosen in the settings section "More".
     ApplyVifStyleSettings(TZOLSettings::GetInstance());
     if (!IsQuitState() && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))

@@ -1,23 +1,45 @@
-// vn_fuzzseeds <corpus folder>: writes the seeds of the fuzz targets, each made by the program's
-// own writer, into corpus/<target>/seed-*. Built on request only:
-//   cmake --build build-test --target vn_fuzzseeds && build-test/fuzz/vn_fuzzseeds tests/fuzz/corpus
+// vn_fuzzseeds <corpus folder> <form definitions folder>: writes the seeds of the fuzz targets,
+// each made by the program's own writer, into corpus/<target>/seed-*; the form package is compiled
+// from the definitions (tests/fixtures/forms). Built on request only:
+//   cmake --build build-test --target vn_fuzzseeds
+//   build-test/fuzz/vn_fuzzseeds tests/fuzz/corpus tests/fixtures/forms
 #include "FuzzEngineSchema.h"
 #include "FuzzSupport.h"
 #include "FuzzXmlClasses.h"
 #include "MessageSource.h"
 
+#include "Engines/DuzoApi/DcXml.h"
+#include "Engines/DuzoApi/DuzoAddress.h"
+#include "Engines/DuzoApi/DuzoBridges.h"
+#include "Engines/DuzoApi/DuzoForms.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoMessageStream.h"
+#include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "FormCompiler.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoCore/Core.h"
 #include "System/Base/storage/StorageIndex.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/storage/ZipFile.h"
 #include "System/Base/storage/ZipStorage.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "framework/DefaultStorageManager.h"
+#include "group/CompanyList.h"
+#include "group/ConsolidatedDataXml.h"
 #include "group/CurrencyTranslationForm.h"
+#include "group/NoConsolidatedDataVantrolXml.h"
+#include "group/VnArchiveEntries.h"
+#include "group/VnConsolidatedDataXml.h"
+#include "group/VnRoot.h"
+#include "platform/Text8.h"
+#include "tables/TablesLibrary.h"
 #include "group/EquityRowHandling.h"
 #include "group/JuridicalPerson.h"
 #include "group/Ownership.h"
 #include "group/GroupLibrary.h"
+#include "group/SortedAccountList.h"
 #include "group/RowManager.h"
 #include "platform/ComponentStream.h"
 #include "platform/IniFile.h"
@@ -328,12 +350,162 @@ void EngineSeeds()
     Put("engine_root", "root.xml", vn::fuzz::ReadWholeFile(file));
 }
 
+// Accounts as a text file: number, name and amount, each line once with tabs and, for the three-line
+// formatting, once a field per line; the first byte holds the target's options.
+void TextImportSeeds()
+{
+    TJuridicalPerson company;
+    company.SetCompanyName(QString::fromUtf8("Nordiska Handels AB"));
+    QStringList oneLine{company.Name(), QStringLiteral("Kort namn"), QStringLiteral("01012021-31122021")};
+    QStringList threeLines;
+    for (const auto& [number, name, amount] : {std::tuple{1920, "Bank", "1 234,50"}, std::tuple{3010, "Försäljning", "-900"},
+                                               std::tuple{2081, "Aktiekapital", "-50000"}}) {
+        oneLine << QStringLiteral("%1\t%2\t%3").arg(number).arg(QString::fromUtf8(name), QString::fromUtf8(amount));
+        threeLines << QString::number(number) << QString::fromUtf8(name) << QString::fromUtf8(amount);
+    }
+    Put("text_import", "one-line.txt", QByteArray(1, '\x00') + vn::ToText8(oneLine.join(QStringLiteral("\r\n"))));
+    Put("text_import", "three-lines.txt", QByteArray(1, '\x20') + threeLines.join(u'\n').toUtf8());
+}
+
+// A root of the engine's forms with values on both forms and in endless rows, written by both
+// form-data XML writers; the first byte picks the dialect.
+void DcXmlSeeds()
+{
+    DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QString::fromLatin1(vn::fuzz::kEngineSchema));
+    int root = -1;
+    TRootIdManager::CreateRoot(QString(), root);
+    TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K1"), 2);
+    TDuzoForms::CreateFormInstance(QString(), root, QStringLiteral("K2"), 1);
+    const auto set = [root](const char* path, const QString& text) {
+        const auto bin = TBinPathObj::CreateFromText(QString::number(root) + u' ' + QLatin1String(path));
+        SetDuzoValueText(TDuzoAddress(*bin, true), text);
+    };
+    set("BK1 2 sid1 F1 value", QStringLiteral("-7"));
+    set("BK1 2 sid1 F6 value", QStringLiteral("0.125"));
+    set("BK1 2 sid1 F8 value", QStringLiteral("0.5"));
+    set("BK1 2 sid1 F10 value", QString::fromUtf8("Året <rundt> & \"x\""));
+    set("BK1 2 sid1 F11 value", QStringLiteral("2024-2-29"));
+    set("BK1 2 sid2 Lines Rows RowCount", QStringLiteral("2"));
+    set("BK1 2 sid2 Lines Rows 1 F20 value", QStringLiteral("rad"));
+    set("BK2 1 sid1 Rows RowCount", QStringLiteral("1"));
+    Put("dc_xml", "file.xml", QByteArray(1, '\x00') + Written([&](QIODevice& d) { TDcXmlFile().WriteRoot(root, d); }));
+    Put("dc_xml", "storage.xml",
+        QByteArray(1, '\x01') + Written([&](QIODevice& d) { TDuzoXmlStorage().WriteRoot(root, d); }));
+    TRootIdManager::DeleteRoot(QString(), root);
+    FreeDuzoInterface();
+}
+
+// The package the form compiler makes of the test forms, as a file and as its four tables.
+void PackageSeeds(const QString& forms)
+{
+    const TCompiledForms compiled = CompileForms(forms);
+    Put("package_data", "package.dat", QByteArray(1, '\x00') + compiled.Package);
+    const QString file = vn::fuzz::WorkFolder() + QStringLiteral("/seed-package.dat");
+    QFile out(file);
+    out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    out.write(compiled.Package);
+    out.close();
+    std::unique_ptr<IZipFile> zip = CreateZipFile();
+    zip->Open(file, true);
+    QByteArray tables(1, '\x01');
+    for (const QString& entry : {kDuzoPageTableEntry, kDuzoFormTableEntry, kDuzoTargetTableEntry}) {
+        const QByteArray table = zip->ExtractToBytes(entry, 1 << 20);
+        tables += char(table.size() & 0xFF);
+        tables += char(table.size() >> 8);
+        tables += table;
+    }
+    tables += zip->ExtractToBytes(kDuzoEndlessTableEntry, 1 << 20);
+    zip->Close();
+    Put("package_data", "tables.bin", tables);
+}
+
+// A document of every element: identity, a year, rows with values, a note with a group and fields.
+template <class Document>
+void FillConsolidatedData(Document& document)
+{
+    document.SetName(QString::fromUtf8("Nordiska Handels AB"));
+    document.SetOrgNo(QStringLiteral("556677-8899"));
+    document.SetCity(QString::fromUtf8("Malmö"));
+    document.AddFinancialYear(44197, 44561);
+    TConsolidatedDataRowXml* income = document.GetIncomeStatement();
+    TConsolidatedDataRowXml* row = income->AddRow();
+    row->SetId(QStringLiteral("{8F1C0A52-7E0B-4B8B-9E61-3C2E0F6D1A11}"));
+    row->SetCaption(QString::fromUtf8("Nettoomsättning"));
+    row->SetRowType(2);
+    row->AddValue(-123456789);
+    row->AddValue(5);
+    document.GetBalanceSheet()->AddRow()->SetCaption(QStringLiteral("Bank"));
+    TConsolidatedDataNoteXml* note = document.AddNote();
+    note->SetId(QStringLiteral("N1"));
+    note->SetName(QStringLiteral("Anställda"));
+    note->SetNoteNumber(3);
+    TConsolidatedDataNoteFieldXml* field = note->AddGroup()->AddField();
+    field->SetFieldNo(12);
+    field->SetRow(1);
+    field->SetTitle(QStringLiteral("Antal"));
+}
+
+void ConsolidatedDataSeeds()
+{
+    RegisterConsolidatedDataXmlClasses();
+    RegisterNoConsolidatedDataVantrolXmlClasses();
+    TConsolidatedDataXml plain;
+    FillConsolidatedData(plain);
+    Put("consolidated_data", "document.xml", Written([&](QIODevice& d) { plain.SaveToStream(d); }));
+    TVnConsolidatedDataXml group;
+    FillConsolidatedData(group);
+    Put("vn_consolidated_data", "document.xml", Written([&](QIODevice& d) { group.SaveToStream(d); }));
+
+    TJuridicalPerson daughter;
+    daughter.SetCompanyId(QStringLiteral("10042"));
+    auto* groupNote = group.NewChild<TConsolidatedDataVantrolNoteXml>();
+    groupNote->LinkCompanyNote(group.GetNote(0));
+    groupNote->AddDaughterNote(&daughter, group.GetNote(0), true);
+    auto* groupField = groupNote->NewChild<TConsolidatedDataVantrolNoteFieldXml>();
+    groupField->SetFieldNo(12);
+    groupField->SetCompanyAmount(0, 1.5);
+    groupField->SetCompanyAmount(1, -2);
+    groupField->SetElimination(0.25);
+    Put("vantrol_consolidated_data", "document.xml", Written([&](QIODevice& d) { group.SaveToStream(d); }));
+}
+
+// A group of a parent and a subsidiary with accounts, saved as the program saves it.
+void GroupFileSeeds()
+{
+    RegisterTables();
+    RegisterGroupEntries();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    TVnRoot root;
+    for (const auto& [id, name, parent] : {std::tuple{"556677-8899", "Mor AB", true}, std::tuple{"10042", "Datter AS", false}}) {
+        auto company = std::make_unique<TJuridicalPerson>(&root);
+        company->SetCompanyId(QLatin1String(id));
+        company->SetCompanyName(QLatin1String(name));
+        company->Period = QStringLiteral("01012021-31122021");
+        auto account = std::make_unique<TAccountClass>(&root);
+        account->Name = QStringLiteral("Bank");
+        account->Number = 1920;
+        account->Balance = parent ? 800 : -12.5;
+        company->AddAccount(std::move(account));
+        if (parent)
+            root.GetCompanyList()->AddGroupCompany(std::move(company));
+        else
+            root.GetCompanyList()->AddOwnedCompany(std::move(company), false);
+    }
+    const QString file = vn::fuzz::WorkFolder() + QStringLiteral("/seed-group.vtr");
+    QFile::remove(file);
+    TDefaultStorageManager::SaveDocument(&root, file);
+    root.UnlockDocumentFile();
+    Put("group_file", "group.vtr", vn::fuzz::ReadWholeFile(file));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: vn_fuzzseeds <corpus folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: vn_fuzzseeds <corpus folder> <form definitions folder>\n");
         return 2;
     }
     vn::fuzz::Prepare();
@@ -348,6 +520,11 @@ int main(int argc, char* argv[])
     MessageSeeds();
     GroupSeeds();
     EngineSeeds();
+    TextImportSeeds();
+    DcXmlSeeds();
+    PackageSeeds(QString::fromLocal8Bit(argv[2]));
+    ConsolidatedDataSeeds();
+    GroupFileSeeds();
     std::printf("seeds written to %s\n", argv[1]);
     return 0;
 }

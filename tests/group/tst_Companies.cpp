@@ -109,6 +109,41 @@ private slots:
         QCOMPARE(CompanyBytes(read), stored);
     }
 
+    // A text block cannot hold a NUL (the reader ends the block there) nor a CR or LF inside a
+    // line (the reader ends the line there): the writer drops them, logged, so the fields after
+    // the name and the account's class come back as they were.
+    void unreadableCharactersInTextsAreDropped_data()
+    {
+        QTest::addColumn<QChar>("character");
+        QTest::newRow("NUL") << QChar(0);
+        QTest::newRow("CR") << QChar(u'\r');
+        QTest::newRow("LF") << QChar(u'\n');
+    }
+    void unreadableCharactersInTextsAreDropped()
+    {
+        QFETCH(QChar, character);
+        TestRoot root;
+        auto company = SampleCompany(&root);
+        const QString name = company->Name();
+        company->SetCompanyName(QStringLiteral("Nordiska") + character + QStringLiteral(" Handels AB"));
+        company->FindAccountByNumber(3010)->Name = QStringLiteral("Försälj") + character + QStringLiteral("ning");
+        const auto logged = [] { return vntest::LogTexts().filter(QStringLiteral("TGroupWriter.WriteTextBlock")).size(); };
+        const qsizetype loggedBefore = logged();
+        QByteArray stored = CompanyBytes(*company);
+        QCOMPARE(logged() - loggedBefore, 2);
+        QBuffer buffer(&stored);
+        buffer.open(QIODevice::ReadOnly);
+        TJuridicalPerson read(&root);
+        read.LoadFromStream(buffer, "2015.1");
+        QCOMPARE(read.Name(), name);
+        QCOMPARE(read.ShortName(), QStringLiteral("NOHAN"));
+        QCOMPARE(read.Period, QStringLiteral("01012021-31122021"));
+        QCOMPARE(read.SourceFile, QStringLiteral("C:\\Klienter\\nordiska.sie"));
+        QCOMPARE(read.ImportDate, QStringLiteral("15.02.2022"));
+        QCOMPARE(read.FindAccountByNumber(3010)->Name, QStringLiteral("Försäljning"));
+        QCOMPARE(read.FindAccountByNumber(3010)->AccountClass, uint8_t(kAccountIncome));
+    }
+
     // A record of version 2004.1 ends after IsForeign and the accounts: no SourceChosen, K3,
     // consolidated fields, special rows or SourceKind; the kind follows the file name.
     void olderRecordsSkipNewerFields_data()

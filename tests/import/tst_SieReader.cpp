@@ -5,6 +5,7 @@
 #include "import/SieReader.h"
 #include "System/Base/ZolSettings.h"
 
+#include <QBuffer>
 #include <QTest>
 
 using namespace importtest;
@@ -154,6 +155,37 @@ private slots:
         QVERIFY(company.IsBalanced());
         QVERIFY(recorder.Inputs.isEmpty());
         QVERIFY(recorder.Messages.isEmpty());
+    }
+
+    // Control characters in the file's texts are dropped as they are read (a NUL above all, which
+    // the group file's records cannot hold), so the company reopens from its record with every
+    // field: its name, year, short name and source file, and its accounts with their class.
+    void controlCharactersInTextsAreDropped()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        const auto withControls = [](QString text) {
+            return text.replace(u"^@"_qs, QString(QChar(0))).replace(u"^A"_qs, QString(QChar(1))).replace(u"^?"_qs, QString(QChar(0x7F)));
+        };
+        const QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR 556252-9155"_qs, withControls(u"#FNAMN \"Nord^@ic^A AB\""_qs),
+                                u"#RAR 0 20210101 20211231"_qs, withControls(u"#KONTO 3010 \"Försäl^@jning^?\""_qs),
+                                u"#RES 0 3010 -900"_qs, withControls(u"#KONTO 1930 Bank^Akonto"_qs), u"#UB 0 1930 900"_qs};
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, kReadNewCompany));
+        QCOMPARE(company.Name(), u"Nordic AB"_qs);
+        const QStringList accounts{u"1930 B 900.00 1 Bankkonto"_qs, u"3010 R -900.00 0 Försäljning"_qs};
+        QCOMPARE(AccountTexts(company), accounts);
+
+        QBuffer record;
+        record.open(QIODevice::ReadWrite);
+        company.SaveToStream(record);
+        record.seek(0);
+        TJuridicalPerson reopened(&root);
+        reopened.LoadFromStream(record, u"2015.1"_qs);
+        QCOMPARE(CompanyFacts(reopened), CompanyFacts(company));
+        QCOMPARE(reopened.SourceFile, company.SourceFile);
+        QCOMPARE(AccountTexts(reopened), accounts);
     }
 
     void header_data()

@@ -135,6 +135,11 @@ private slots:
         QTest::newRow("windows-1252") << vn::ToText8(text, vn::CodePage::Windows1252) << false;
         QTest::newRow("code page 850") << vn::ToText8(text, vn::CodePage::Dos850) << true;
         QTest::newRow("LF and a final break") << (text + u"\n"_qs).toUtf8().replace("\r\n", "\n") << false;
+        // Control characters other than tab are dropped, as the company-file import drops them.
+        const QByteArray controls = QByteArrayLiteral("24\x00" "00\tLever\x01" "andørgjeld\x7f\r\n\x1b\r\nSum\x00ma");
+        QTest::newRow("control characters, utf-8") << controls << false;
+        QTest::newRow("control characters, code page 850")
+            << vn::ToText8(QString::fromUtf8(controls), vn::CodePage::Dos850) << true;
     }
     void decoding()
     {

@@ -241,6 +241,26 @@ private slots:
         QCOMPARE(RecentFiles(), (QStringList{copy, group}));
     }
 
+    // A save killed in an earlier run left its staging folder beside a recent file: the next start
+    // removes it, while the folder of a save at work in another copy (its lock held) stays.
+    void startRemovesWhatKilledSavesLeftBesideRecentFiles()
+    {
+        QTemporaryDir dir;
+        const QString group = dir.filePath(QStringLiteral("g.vtr"));
+        WriteGroupFile(group);
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        TZOLSettings::GetInstance().WriteString(QStringLiteral("Last files2"), QStringLiteral("F0"), false, group);
+        const QString left = dir.filePath(QStringLiteral(".g.vtr.k1ll3d.save"));
+        QVERIFY(QDir().mkpath(left));
+        QVERIFY(vntest::WriteFileBytes(left + QStringLiteral("/document.AbC123"), QByteArray(1000, 'p')));
+        const vn::StagingFolder working(dir.path(), QStringLiteral(".g.vtr."), QStringLiteral(".save"));
+
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        QVERIFY(!QFileInfo::exists(left));
+        QVERIFY(QFileInfo::exists(working.Path()));
+        QVERIFY(QFileInfo::exists(group));
+    }
+
     void commandLineDocumentBecomesRecent()
     {
         QTemporaryDir dir;

@@ -208,6 +208,9 @@ public:
         }
         for (const vn::XmlNode& child : element.ChildElements())
             Read(child);
+        // A value belongs to the address element around it, never to one before it.
+        if (name == QLatin1String("a"))
+            m_address.clear();
     }
 
 private:
@@ -215,9 +218,15 @@ private:
     {
         const QString pathText = QString::number(m_root) + u' ' + m_address;
         TBinPathObj path;
-        const bool resolved = path.SetFromText(pathText);
-        if (!resolved && m_dialect == DcXmlDialect::File)
+        // A value whose address names no field (none, empty, or a form or page) is not the
+        // engine's to read: it is skipped, and the rest of the document still loads.
+        if (!path.SetFromText(pathText) || GetDuzoInterface().GetAddressKind(path) != akAttribute) {
+            vn::LogLine(QStringLiteral("%1: the value of \"%2\" names no field and is skipped")
+                            .arg(m_dialect == DcXmlDialect::File ? QStringLiteral("TDcXmlFile")
+                                                                 : QStringLiteral("TDuzoXmlStorage"),
+                                 m_address));
             return;
+        }
         const TDuzoAddress address(path, true);
         if (text == kNothingValue || text == kUndefinedValue) {
             SetDuzoNothing(address);

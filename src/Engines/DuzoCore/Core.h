@@ -111,6 +111,8 @@ private:
     };
 
     std::optional<Location> Locate(const CorePath& path);
+    // The location names a field's value (and its row, inside an endless block).
+    static bool IsValueLocation(const std::optional<Location>& loc);
     std::optional<Location> ParseText(const QString& text);
     const std::vector<RowData>* RowsOf(const Location& loc) const;
     bool RowExists(const Location& loc) const;

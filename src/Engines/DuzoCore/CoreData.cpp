@@ -62,16 +62,18 @@ void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value,
         changes.Instances.append(instance);
 }
 
-// A value is addressed by an attribute; one inside an endless row needs its row.
-static bool IsValueLocation(int kind, bool perRow, int row)
+// A value is addressed by an attribute; one inside an endless row needs its row. The kind is
+// asked first: an address of a root, form or instance has no node to ask about rows.
+bool Core::IsValueLocation(const std::optional<Location>& loc)
 {
-    return kind == akAttribute && (!perRow || row >= 0);
+    return loc && loc->Kind == akAttribute && loc->Form && loc->Node >= 0
+           && (!loc->Form->IsPerRow(loc->Node) || loc->Path.Row >= 0);
 }
 
 bool Core::ReadValue(CoreMessage& message)
 {
     const std::optional<Location> loc = Locate(message.Path);
-    if (!loc || !IsValueLocation(loc->Kind, loc->Form->IsPerRow(loc->Node), loc->Path.Row))
+    if (!IsValueLocation(loc))
         return false;
     CoreParam param;
     param.Kind = akNone;
@@ -85,8 +87,7 @@ bool Core::ReadValue(CoreMessage& message)
 bool Core::WriteValue(CoreMessage& message, Changes& changes)
 {
     const std::optional<Location> loc = Locate(message.Path);
-    if (!loc || message.Params.isEmpty()
-        || !IsValueLocation(loc->Kind, loc->Form->IsPerRow(loc->Node), loc->Path.Row))
+    if (!IsValueLocation(loc) || message.Params.isEmpty())
         return false;
     const std::optional<CoreValue> value =
         CoerceToFieldType(message.Params[0].Value, loc->Form->FieldTypeOf(loc->Node));
@@ -107,8 +108,7 @@ bool Core::WriteValue(CoreMessage& message, Changes& changes)
 bool Core::SetLocked(CoreMessage& message, Changes& changes)
 {
     const std::optional<Location> loc = Locate(message.Path);
-    if (!loc || message.Params.isEmpty()
-        || !IsValueLocation(loc->Kind, loc->Form->IsPerRow(loc->Node), loc->Path.Row))
+    if (!IsValueLocation(loc) || message.Params.isEmpty())
         return false;
     const CoreValue& flag = message.Params[0].Value;
     if (flag.Type != vtBoolean && !(flag.Type == vtInteger && (flag.Integer == 0 || flag.Integer == 1)))

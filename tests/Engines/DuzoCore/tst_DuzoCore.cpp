@@ -419,6 +419,30 @@ private slots:
         QCOMPARE(Read("0 BK1 1 sid1 F1 value").Integer, 5);
     }
 
+    // The value commands at an address that names no field (a root, a form, an instance) give
+    // their error result and change nothing.
+    void valueCommandsRefuseAddressesWithoutField_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("depth"); // 1 the root, 2 a form, 4 an instance
+        const std::pair<const char*, int> places[] = {{"root", 1}, {"form", 2}, {"instance", 4}};
+        for (const auto& [name, depth] : places) {
+            QTest::addRow("read at a %s", name) << int(cmdGetData) << depth;
+            QTest::addRow("write at a %s", name) << int(cmdSetData) << depth;
+            QTest::addRow("lock at a %s", name) << int(cmdSetLocked) << depth;
+        }
+    }
+    void valueCommandsRefuseAddressesWithoutField()
+    {
+        QFETCH(int, command);
+        QFETCH(int, depth);
+        const CorePath path = depth == 1 ? CorePath{0} : depth == 2 ? CorePath{0, 1} : CorePath{0, 1, -1, 1};
+        const CoreValue value = command == cmdSetLocked ? CoreValue::MakeBoolean(true) : CoreValue::MakeInteger(9);
+        QCOMPARE(Run(command, path, value), int(rcFailure));
+        QVERIFY(m_host.seen.isEmpty());
+        QCOMPARE(Read("0 BK1 1 sid1 F1 value").Integer, 5);
+    }
+
     void commandsAtTheRootWithoutParameters_data()
     {
         QTest::addColumn<int>("command");

@@ -363,6 +363,48 @@ private slots:
         QVERIFY(skipped[0].contains(QStringLiteral("F1 value")));
     }
 
+    // A value element whose address names no field is skipped with a logged line, by both
+    // readers; the values around it still load.
+    void valuesThatNameNoFieldAreSkipped_data()
+    {
+        QTest::addColumn<bool>("storage");
+        QTest::addColumn<QByteArray>("value");
+        const std::pair<const char*, QByteArray> values[] = {
+            {"no address", "<v>5</v>"},
+            {"empty address", "<a><v>5</v></a>"},
+            {"a form", "<a>BK1<v>5</v></a>"},
+            {"an instance", "<a>BK1 1<v>5</v></a>"},
+            {"a page", "<a>BK1 1 sid1<v>5</v></a>"},
+        };
+        for (const bool storage : {false, true})
+            for (const auto& [name, value] : values)
+                QTest::addRow("%s, %s", storage ? "DC_Data" : "xmldcdata", name) << storage << value;
+    }
+    void valuesThatNameNoFieldAreSkipped()
+    {
+        QFETCH(bool, storage);
+        QFETCH(QByteArray, value);
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        const int root = GetDuzoModelManager(unit, true)->Root();
+        QBuffer document;
+        document.setData("<?xml version=\"1.0\"?><dcxml><root>0<form>K1<instance>1<page>1"
+                         "<a>BK1 1 sid1 F4 value<v>7</v></a>" + value + "<a>BK1 1 sid1 F2 value<v>3</v></a>"
+                         "</page></instance></form></root></dcxml>");
+        document.open(QIODevice::ReadOnly);
+        const auto skipped = [] { return vntest::LogTexts().filter(QStringLiteral("names no field and is skipped")).size(); };
+        const qsizetype skippedBefore = skipped();
+        if (storage) {
+            QVERIFY(TDuzoXmlStorage().ReadRoot(root, document));
+        } else {
+            QString version;
+            QVERIFY(TDcXmlFile().Load(root, document, version));
+        }
+        QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F4 value"))), 7);
+        QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F2 value"))), 3);
+        QCOMPARE(skipped() - skippedBefore, 1);
+    }
+
 private:
     std::unique_ptr<formstest::FormsEngine> m_engine;
 };

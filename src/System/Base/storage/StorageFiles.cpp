@@ -65,13 +65,28 @@ bool IsSafeEntryName(const QString& name)
     return vn::IsSafeRelativePath(path);
 }
 
+namespace {
+
+const QString kStagingSuffix = QStringLiteral(".save");
+
+QString StagingPrefix(const QFileInfo& file)
+{
+    return u'.' + file.fileName() + u'.';
+}
+
+} // namespace
+
+int RemoveLeftoverStagingFolders(const QString& file)
+{
+    const QFileInfo info(file);
+    return vn::RemoveStaleFolders(info.absolutePath(), StagingPrefix(info), kStagingSuffix);
+}
+
 vn::StagingFolder StagingFolderBeside(const QString& besideFile)
 {
+    RemoveLeftoverStagingFolders(besideFile);
     const QFileInfo info(besideFile);
-    const QString prefix = u'.' + info.fileName() + u'.';
-    const QString suffix = QStringLiteral(".save");
-    vn::RemoveStaleFolders(info.absolutePath(), prefix, suffix);
-    return vn::StagingFolder(info.absolutePath(), prefix, suffix);
+    return vn::StagingFolder(info.absolutePath(), StagingPrefix(info), kStagingSuffix);
 }
 
 void TakeModeOf(const QString& file, const QString& model)

@@ -19,6 +19,11 @@ void RemoveTempFolder(const QString& folder);
 // no drive ("C:"), no NUL and no "." or ".." component. "\" counts as a separator.
 bool IsSafeEntryName(const QString& name);
 
+// Removes the staging folders beside `file` that killed saves left (those whose lock nobody holds)
+// and answers how many went; the folder of a save at work, in this or another process, stays.
+// The program does this for its recent files at start, and a save for its own file.
+int RemoveLeftoverStagingFolders(const QString& file);
+
 // A locked staging folder beside `besideFile` (same file system, so what it holds can later be
 // renamed over it), named ".<file name>.<random>.save"; the staging folders of that file that a
 // killed save left are removed first. Raises EInOutError when none can be made.

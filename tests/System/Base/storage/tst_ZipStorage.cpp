@@ -1,4 +1,5 @@
 #include "System/Base/storage/ZipStorage.h"
+#include "System/Base/storage/StorageFiles.h"
 
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
@@ -487,15 +488,17 @@ private slots:
                  QString::number(count - 1));
     }
 
-    // Saves killed at random moments never lose the document, and the next save leaves nothing
-    // of them behind: neither beside the document nor in the temporary folder once the program
-    // starts again.
-    void killedSavesLeaveNothingAfterTheNextSave()
+    // Saves killed at random moments never lose the document, and the next start of the program
+    // leaves nothing of them behind: neither the staging folders beside the document, one of its
+    // recent files, nor the temporary folders of the killed runs.
+    void killedSavesLeaveNothingAfterTheNextStart()
     {
         const QString file = Path(QStringLiteral("Busy.vtr"));
         Node root;
         root.payloads = {QByteArray(200000, 'b'), "second"};
         Save(file, TStorageMetaData(), {&root});
+        const QStringList saved = ReadDocument(file);
+        QCOMPARE(saved.size(), 2);
         const QString temp = m_dir->filePath(QStringLiteral("temp"));
         QVERIFY(QDir().mkpath(temp));
         QRandomGenerator random(17);
@@ -510,16 +513,20 @@ private slots:
             ::usleep(useconds_t(random.bounded(15000)));
             saver.kill();
             saver.waitForFinished();
+            QCOMPARE(ReadDocument(file), saved);
         }
-        QCOMPARE(ReadDocument(file).size(), 2);
-        Save(file, TStorageMetaData(), {&root});
-        QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Busy.vtr"), QStringLiteral("temp")}));
+        QVERIFY(LeftOvers().size() > 2);
         qputenv("VANTREL_TEMP_DIR", QFile::encodeName(temp));
         {
+            // What the program does at start: a session of its own, and the recent files cleared
+            // of what killed saves left beside them.
             const vn::TempSession restarted;
+            vn::storage::RemoveLeftoverStagingFolders(file);
+            QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Busy.vtr"), QStringLiteral("temp")}));
             QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                      QStringList{QFileInfo(restarted.Folder().chopped(1)).fileName()});
         }
+        QCOMPARE(ReadDocument(file), saved);
     }
 
     void readerNeverWrites()

@@ -1,0 +1,96 @@
+// A whole group file (.vtr) opened into a group root as the program opens it, then saved, opened
+// and saved again. The first save after opening completes what the file lacked (a missing group
+// year, say), so the saved files are compared from the second save on: every entry of the second
+// and the third save must be the same.
+#include "FuzzSupport.h"
+
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/storage/ZipFile.h"
+#include "System/Base/storage/ZipStorage.h"
+#include "framework/DefaultStorageManager.h"
+#include "group/ConsolidatedDataXml.h"
+#include "group/NoConsolidatedDataVantrolXml.h"
+#include "group/VnArchiveEntries.h"
+#include "group/VnRoot.h"
+#include "tables/TablesLibrary.h"
+
+#include <QFile>
+
+using vn::fuzz::Finding;
+
+namespace {
+
+const char* const kTarget = "group_file";
+
+void PrepareGroupFiles()
+{
+    static const bool prepared = [] {
+        RegisterTables();
+        RegisterGroupEntries();
+        RegisterConsolidatedDataXmlClasses();
+        RegisterNoConsolidatedDataVantrolXmlClasses();
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        return true;
+    }();
+    (void)prepared;
+}
+
+// Opens the file into a fresh root and saves the root to `saved`; false when the open is refused.
+bool OpenAndSave(const QString& file, const QString& saved, bool mustOpen)
+{
+    TVnRoot root;
+    try {
+        TDefaultStorageManager(&root).Load(file);
+    } catch (const Exception& e) {
+        if (mustOpen)
+            Finding(kTarget, QStringLiteral("a saved group does not open: ") + e.Message());
+        return false;
+    }
+    QFile::remove(saved);
+    try {
+        if (!TDefaultStorageManager::SaveDocument(&root, saved))
+            Finding(kTarget, QStringLiteral("an opened group is not saved"));
+    } catch (const Exception& e) {
+        if (mustOpen)
+            Finding(kTarget, QStringLiteral("an opened group cannot be saved again: ") + e.Message());
+        // The first save may refuse what it cannot write: nothing is lost.
+        return false;
+    }
+    root.UnlockDocumentFile();
+    return true;
+}
+
+// Every entry of the archive as its name and its bytes.
+QString Entries(const QString& file)
+{
+    std::unique_ptr<IZipFile> zip = CreateZipFile();
+    zip->SetPassword(ArchivePasswordFor(QString()));
+    zip->Open(file, true);
+    QString text;
+    for (int i = 0; i < zip->GetCount(); ++i)
+        text += zip->GetZipEntry(i).GetName() + u' ' + QString::fromLatin1(zip->ExtractIndexToBytes(i, 1 << 28).toHex()) + u'\n';
+    zip->Close();
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    vn::fuzz::Prepare();
+    PrepareGroupFiles();
+    const QString input = vn::fuzz::WriteWorkFile(QStringLiteral("input.vtr"),
+                                                  QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    const QString first = vn::fuzz::WorkFolder() + QStringLiteral("/first.vtr");
+    const QString second = vn::fuzz::WorkFolder() + QStringLiteral("/second.vtr");
+    const QString third = vn::fuzz::WorkFolder() + QStringLiteral("/third.vtr");
+    if (!OpenAndSave(input, first, false))
+        return 0;
+    OpenAndSave(first, second, true);
+    OpenAndSave(second, third, true);
+    vn::fuzz::CheckSame(kTarget, QStringLiteral("the saved group reads otherwise"), Entries(second), Entries(third));
+    return 0;
+}
