@@ -4,6 +4,7 @@
 #include "platform/Currency.h"
 
 #include <QBuffer>
+#include <cmath>
 #include <algorithm>
 
 using namespace vn;
@@ -20,15 +21,16 @@ QString TwoDecimals(double amount)
 }
 
 // A part of the written amounts: read with "." whatever the format settings (the form they are
-// written in), kept to four decimals; a part that does not read counts 0.
+// written in) and kept to the two decimals they are written with, so that a document saved again
+// holds the same amounts and total; a part that does not read counts 0.
 double AmountPart(const QString& text)
 {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    if (!ok)
+    if (!ok || !std::isfinite(value))
         return 0;
     try {
-        return Currency::FromDouble(value).ToDouble();
+        return Currency::FromDouble(TwoDecimals(value).toDouble()).ToDouble();
     } catch (const EConvertError&) {
         return 0;
     }

@@ -111,6 +111,26 @@ private slots:
         QCOMPARE(readField->GetAmount(), TFixedAmount(112500));
     }
 
+    // Amounts are written with two decimals, so they are read with two: a file holding more (a fuzz
+    // finding: an elimination of ".205") saves and reads again with the same amounts and total.
+    void groupFieldAmountsKeepTheirWrittenDecimals()
+    {
+        const QByteArray stored = "<ConsolidatedData><VantrolNote Id=\"N1\"><VantrolNoteField FieldNo=\"3\" "
+                                  "CompanyAmounts=\"2.3456;0.004\" Elimination=\"-1.2549\">0</VantrolNoteField>"
+                                  "</VantrolNote></ConsolidatedData>";
+        TConsolidatedDataXml first;
+        Read(first, stored);
+        auto* field = dynamic_cast<TConsolidatedDataVantrolNoteFieldXml*>(first.FindNote("N1")->FindField(3, -1, true));
+        QVERIFY(field);
+        QCOMPARE(field->GetCompanyAmount(0), 2.35);
+        QCOMPARE(field->GetCompanyAmount(1), 0.0);
+        QCOMPARE(field->Elimination(), -1.25);
+        QCOMPARE(field->GetAmount(), TFixedAmount(11000));
+        TConsolidatedDataXml second;
+        Read(second, Written(first).toLatin1());
+        QCOMPARE(Written(second), Written(first));
+    }
+
     void amountTexts_data()
     {
         QTest::addColumn<QString>("locale");
