@@ -120,34 +120,41 @@ bool TAcquisitionModule::IsFormInWorkflow(const QString& formName) const
 
 // ---- synchronising with the group ---------------------------------------------------------------
 
+void TAcquisitionModule::WithLayoutsUpdating(const std::function<void()>& work)
+{
+    TVnRowManager* balance = m_root->BalanceLayout();
+    TVnRowManager* income = m_root->IncomeLayout();
+    if (balance)
+        balance->BeginUpdate();
+    if (income)
+        income->BeginUpdate();
+    try {
+        work();
+    } catch (...) {
+        if (income)
+            income->EndUpdate();
+        if (balance)
+            balance->EndUpdate();
+        throw;
+    }
+    if (income)
+        income->EndUpdate();
+    if (balance)
+        balance->EndUpdate();
+}
+
 void TAcquisitionModule::Synchronize()
 {
     WriteGroupFacts();
     if (m_recreateFormsPending) {
         CreateMissingForms(false);
         if (m_active) {
-            TVnRowManager* balance = m_root->BalanceLayout();
-            TVnRowManager* income = m_root->IncomeLayout();
-            if (balance)
-                balance->BeginUpdate();
-            if (income)
-                income->BeginUpdate();
-            try {
+            WithLayoutsUpdating([this] {
                 TbcFilePrefsChangeRec rec;
                 rec.AcquisitionOn = 1;
                 rec.AcquisitionChanged = 1;
                 TBroadcast::Send(m_root, kbcFilePrefsChanged, &rec);
-            } catch (...) {
-                if (income)
-                    income->EndUpdate();
-                if (balance)
-                    balance->EndUpdate();
-                throw;
-            }
-            if (income)
-                income->EndUpdate();
-            if (balance)
-                balance->EndUpdate();
+            });
         }
         m_recreateFormsPending = false;
         WriteLayoutSettings();

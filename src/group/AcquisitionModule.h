@@ -91,6 +91,8 @@ public:
     void WriteGroupFacts();
 
 private:
+    // Runs work with both statement layouts inside an update bracket, so they recalculate once.
+    void WithLayoutsUpdating(const std::function<void()>& work);
     void ReadFormLists();
     void CreateMissingForms(bool complete);
     void CreateFormsFor(TJuridicalPerson* owner, const QStringList& list);

@@ -225,28 +225,12 @@ void TAcquisitionModule::ApplyExportFields()
 {
     if (!m_active || m_exportFields.Count() == 0)
         return;
-    TVnRowManager* balance = m_root->BalanceLayout();
-    TVnRowManager* income = m_root->IncomeLayout();
-    if (balance)
-        balance->BeginUpdate();
-    if (income)
-        income->BeginUpdate();
-    try {
+    WithLayoutsUpdating([this] {
         // Copied: a value read may reach the module again through the engine.
         const std::vector<TExportField> fields = m_exportFields.Fields();
         for (const TExportField& field : fields)
             ApplyExportField(field.Path, DcGetFloat(field.Path));
-    } catch (...) {
-        if (income)
-            income->EndUpdate();
-        if (balance)
-            balance->EndUpdate();
-        throw;
-    }
-    if (income)
-        income->EndUpdate();
-    if (balance)
-        balance->EndUpdate();
+    });
 }
 
 bool TAcquisitionModule::ApplyChangedValue(const TDcFieldChange& change)
