@@ -502,7 +502,9 @@ private slots:
         const QString temp = m_dir->filePath(QStringLiteral("temp"));
         QVERIFY(QDir().mkpath(temp));
         QRandomGenerator random(17);
-        for (int kill = 0; kill < 50; ++kill) {
+        // The next save clears what the last killed one left beside the file, so only the last
+        // kill's leftovers remain: kill on, within bounds, until one was caught inside a save.
+        for (int kill = 0; kill < 50 || (LeftOvers().size() <= 2 && kill < 500); ++kill) {
             QProcess saver;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("VANTREL_TEMP_DIR"), temp);
