@@ -422,8 +422,8 @@ TCompiledForms CompileForms(const QString& formsDir)
         else
             AddPlainRecords(source, pages);
         for (const auto& [pageNo, file] : source.Layouts) {
-            if (form && !form->Nodes.empty() && std::none_of(pages.begin(), pages.end(), [&](const TDuzoPageData& p) {
-                    return p.FormId == source.Id && p.PageNo == pageNo;
+            if (form && !form->Nodes.empty() && std::none_of(pages.begin(), pages.end(), [&source, no = pageNo](const TDuzoPageData& p) {
+                    return p.FormId == source.Id && p.PageNo == no;
                 }))
                 Fail(file, 0, QStringLiteral("form %1 has no page %2").arg(source.Id).arg(pageNo));
             layouts.emplace_back(QStringLiteral("DFM/%1-%2").arg(source.Id).arg(pageNo).toUpper(), CompileLayout(file, form));
