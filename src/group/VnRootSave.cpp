@@ -1,5 +1,6 @@
 #include "group/VnRootSave.h"
 
+#include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
@@ -255,7 +256,15 @@ bool TVnRoot::SaveDocument(bool saveAs, bool k3)
     const bool bureauBefore = IsBureauDocument();
     bool askName = false;
     bool written = false;
-    const bool result = ChooseSaveTarget(saveAs, k3, askName) && WriteGroupFile(written);
+    // A bureau document is always backed up: the register's copy is the only other one.
+    SetBackupOnSave(GetMakeBackupAtSave() || IsBureauDocument());
+    if (!ChooseSaveTarget(saveAs, k3, askName)) {
+        SetBureauDocument(bureauBefore);
+        return false;
+    }
+    SetStorageBackupFolder(IsBureauDocument() && !m_clientFolder.isEmpty() ? SaveFolderWithSlash(m_clientFolder)
+                                                                          : GetBackupFolder(true));
+    const bool result = WriteGroupFile(written);
     if (!written)
         SetBureauDocument(bureauBefore);
     return result;

@@ -159,6 +159,7 @@ private slots:
         QVERIFY(run("SaveAction"));
         QVERIFY(QFile::exists(file));
         QVERIFY(!app->IsAnyModified());
+        const QByteArray firstSave = vntest::FileBytes(file);
         QProcess unzip;
         unzip.start(QStringLiteral("unzip"), {QStringLiteral("-l"), file});
         QVERIFY(unzip.waitForFinished());
@@ -192,6 +193,20 @@ private slots:
         QVERIFY(static_cast<TWindowManager*>(app->WindowManager())->MainForm()->isVisible());
         QVERIFY(group());
         QVERIFY(app->IsAnyModified());
+
+        // Saving over the file keeps the previous one as a backup in the configured folder, and
+        // only while the setting asks for it.
+        QTemporaryDir backups;
+        SetBackupFolder(backups.path() + u'/');
+        SetMakeBackupAtSave(false);
+        QVERIFY(run("SaveAction"));
+        QVERIFY(!QFile::exists(backups.filePath(QStringLiteral("Konsern.~vt"))));
+        const QByteArray secondSave = vntest::FileBytes(file);
+        group()->SetModified(true);
+        SetMakeBackupAtSave(true);
+        QVERIFY(run("SaveAction"));
+        QCOMPARE(vntest::FileBytes(backups.filePath(QStringLiteral("Konsern.~vt"))), secondSave);
+        QVERIFY(vntest::FileBytes(file) != firstSave);
     }
 };
 
