@@ -1,7 +1,11 @@
 #include "Engines/DuzoApi/DuzoBridges.h"
 
+#include "Engines/DuzoApi/DuzoCppCliBridge.h"
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "platform/FolderRoles.h"
+#include "platform/Log.h"
+
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QFileInfo>
@@ -23,14 +27,45 @@ QString DuzoSchemaFileName()
     return vn::ProgramDir() + QStringLiteral("/DuzoSchema.txt");
 }
 
+QString DuzoLibraryFileName()
+{
+    return vn::ProgramDir() + QStringLiteral("/" DUZO_CPPCLI_LIBRARY_NAME);
+}
+
+namespace {
+
+// The engine modes of the Java bridge run the core in-process; the Java debugging switches have
+// nothing to act on.
+void LogInProcessMode(int engineMode)
+{
+    vn::LogLine(QStringLiteral("TDuzoInterface.Create: engine mode %1 uses the in-process forms-engine core")
+                    .arg(engineMode));
+    const QStringList arguments = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        if (arguments[i].toUpper().contains(QStringLiteral("/VMDEBUG")))
+            vn::LogLine(QStringLiteral("TDuzoInterface.Create: %1 is ignored: there is no Java VM to debug")
+                            .arg(arguments[i]));
+    }
+}
+
+} // namespace
+
 std::unique_ptr<IDuzoEngineInterface> CreateDuzoBridge(int mode, TDuzoInterface& session)
 {
     const int engineMode = mode >= 1000 ? mode - 1000 : mode;
     if (engineMode == 123)
         return nullptr;
-    if (engineMode != 0)
-        throw EDcEngineException(
-            QStringLiteral("TDuzoInterface.Create: Engine mode %1 is not available.").arg(engineMode));
+    if (engineMode == 124) {
+        const QString text = QStringLiteral("TDuzoInterface.Create: Engine mode 124 is not available.");
+        vn::LogLine(text);
+        throw EDcEngineException(text);
+    }
+    if (engineMode == 125) {
+        auto bridge = std::make_unique<TDuzoEngineCppCliNetInterface>(session, DuzoLibraryFileName());
+        bridge->Init(session.LogBridge());
+        return bridge;
+    }
+    LogInProcessMode(engineMode);
     auto core = std::make_unique<Core>();
     if (QFileInfo::exists(DuzoSchemaFileName())) {
         try {

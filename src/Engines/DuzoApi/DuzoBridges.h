@@ -12,10 +12,15 @@ int ReadDuzoRootMode();
 // The schema file of the in-process core in the program folder.
 QString DuzoSchemaFileName();
 
-// The bridge for an engine mode (less 1000 when given as 1000 or more): mode 0 the in-process
-// core, loaded with the schema file when the program folder has one; mode 123 no bridge, so
-// every command fails quietly. Other modes are not available in this program and raise
-// EDcEngineException "TDuzoInterface.Create: Engine mode <n> is not available.".
+// The core's shared library of engine mode 125 in the program folder.
+QString DuzoLibraryFileName();
+
+// The bridge for an engine mode (less 1000 when given as 1000 or more): mode 125 the core's shared
+// library, started at once (with its log when the session logs the bridge); mode 123 no bridge, so
+// every command fails quietly; mode 124 (the call recorder) is not available and raises
+// EDcEngineException "TDuzoInterface.Create: Engine mode 124 is not available.". Every other mode,
+// those of the Java bridge, runs the in-process core, loaded with the schema file when the program
+// folder has one, and says so in the log. The library loads the same schema file at its start.
 std::unique_ptr<IDuzoEngineInterface> CreateDuzoBridge(int mode, TDuzoInterface& session);
 
 // Runs the core in the program's own process. Messages are converted field by field; exceptions

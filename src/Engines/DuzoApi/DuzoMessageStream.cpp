@@ -2,7 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
-#include "platform/Text8.h"
+#include "Engines/DuzoCore/CoreStream.h"
 
 #include <QtEndian>
 #include <cstring>
@@ -11,94 +11,8 @@ using namespace vn::duzo;
 
 namespace {
 
-class Writer
-{
-public:
-    QByteArray bytes;
-
-    template <typename T>
-    void Put(T value)
-    {
-        char buffer[sizeof(T)];
-        qToLittleEndian(value, buffer);
-        bytes.append(buffer, sizeof(T));
-    }
-    void Text(const QString& text)
-    {
-        const QByteArray ansi = vn::ToText8(text);
-        Put<qint32>(qint32(ansi.size()));
-        bytes.append(ansi);
-    }
-};
-
-class Reader
-{
-public:
-    explicit Reader(const QByteArray& data) : m_data(data) {}
-
-    template <typename T>
-    T Get()
-    {
-        Need(sizeof(T));
-        const T value = qFromLittleEndian<T>(m_data.constData() + m_pos);
-        m_pos += sizeof(T);
-        return value;
-    }
-    QString Text()
-    {
-        const qint32 count = Get<qint32>();
-        if (count <= 0)
-            return QString();
-        Need(count);
-        const QString text = vn::FromText8(m_data.constData() + m_pos, count);
-        m_pos += count;
-        return text;
-    }
-    void Bytes(unsigned char* target, int count)
-    {
-        Need(count);
-        std::memcpy(target, m_data.constData() + m_pos, size_t(count));
-        m_pos += count;
-    }
-    qsizetype Remaining() const { return m_data.size() - m_pos; }
-
-private:
-    void Need(qsizetype count) const
-    {
-        if (count > Remaining())
-            throw EDuzoException(QStringLiteral("TBinMsgArgObj.ReadFromStream: the stream ends early"));
-    }
-    const QByteArray& m_data;
-    qsizetype m_pos = 0;
-};
-
-int ValueByteCount(int valueType)
-{
-    switch (valueType) {
-    case vtSmallInt:
-        return 2;
-    case vtInteger:
-    case vtSingle:
-    case vtError:
-        return 4;
-    case vtDouble:
-    case vtDate:
-        return 8;
-    case vtCurrency:
-        return 10;
-    case vtBoolean:
-    case vtByte:
-        return 1;
-    default:
-        return 0;
-    }
-}
-
-// Replies to these commands carry no value bytes.
-bool HasValueBytes(int command)
-{
-    return command != cmdGetMeta && command != cmdListFileForms;
-}
+using Writer = StreamWriter;
+using Reader = StreamReader;
 
 void WritePath(Writer& w, const TBinPathObj& path)
 {
@@ -130,7 +44,7 @@ void WriteParam(Writer& w, const TBinParamObj& param, bool valueBytes)
         if (v.ValueType == vtBoolean)
             w.Put<quint8>(param.DataInt16() != 0 ? 1 : 0);
         else
-            w.bytes.append(reinterpret_cast<const char*>(v.Data.data()), ValueByteCount(v.ValueType));
+            w.Raw(v.Data.data(), StreamValueByteCount(v.ValueType));
     }
     const TStoragePathObj* storage = param.StoragePath();
     w.Put<quint8>(storage ? 1 : 0);
@@ -161,7 +75,7 @@ void ReadParam(Reader& r, TBinParamObj& param, bool valueBytes)
         if (v.ValueType == vtBoolean)
             qToLittleEndian<qint16>(r.Get<quint8>() != 0 ? -1 : 0, v.Data.data());
         else
-            r.Bytes(v.Data.data(), ValueByteCount(v.ValueType));
+            r.Raw(v.Data.data(), StreamValueByteCount(v.ValueType));
     }
     if (r.Get<quint8>() == 0) {
         param.SetStoragePath(nullptr);
@@ -193,7 +107,7 @@ QByteArray WriteDuzoMessage(const TBinMsgArgObj& message)
     const TBinParamList& params = message.Params();
     w.Put<qint32>(params.Count());
     for (int i = 0; i < params.Count(); ++i)
-        WriteParam(w, params.Item(i), HasValueBytes(message.Command));
+        WriteParam(w, params.Item(i), StreamHasValueBytes(message.Command));
     return w.bytes;
 }
 
@@ -201,14 +115,18 @@ void ReadDuzoMessage(const QByteArray& bytes, TBinMsgArgObj& message)
 {
     Reader r(bytes);
     TBinMsgArgObj read;
-    read.Header = r.Get<qint32>();
-    read.Command = r.Get<qint32>();
-    ReadPath(r, read.Path());
-    const qint32 count = r.Get<qint32>();
-    // Each parameter takes at least 45 bytes; a larger count cannot be real.
-    if (count > 0 && qsizetype(count) > r.Remaining() / 45)
-        throw EDuzoException(QStringLiteral("TBinMsgArgObj.ReadFromStream: the stream ends early"));
-    for (qint32 i = 0; i < count; ++i)
-        ReadParam(r, read.Params().Add(), HasValueBytes(read.Command));
+    try {
+        read.Header = r.Get<qint32>();
+        read.Command = r.Get<qint32>();
+        ReadPath(r, read.Path());
+        const qint32 count = r.Get<qint32>();
+        // A larger count than the rest of the stream can hold cannot be real.
+        if (count > 0 && qsizetype(count) > r.Remaining() / kMinStreamParamBytes)
+            r.Need(r.Remaining() + 1);
+        for (qint32 i = 0; i < count; ++i)
+            ReadParam(r, read.Params().Add(), StreamHasValueBytes(read.Command));
+    } catch (const EStreamError& e) {
+        throw EDuzoException(e.Message());
+    }
     message.Swap(read);
 }

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoExceptions.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
+#include "Engines/DuzoCore/CoreStream.h"
 
 #include <QtEndian>
 #include <cmath>
@@ -174,38 +175,14 @@ T GetData(const TDuzoValueRec& value)
     return qFromLittleEndian<T>(value.Data.data());
 }
 
-// The 80-bit extended format: 64-bit mantissa with explicit leading bit, 15-bit exponent biased by
-// 16383, sign bit. Written by hand so that the stream is the same on every platform.
 void PutExtended(TDuzoValueRec& value, long double number)
 {
-    value.Data.fill(0);
-    quint16 signExp = std::signbit(number) ? 0x8000 : 0;
-    quint64 mantissa = 0;
-    if (std::isnan(number) || std::isinf(number)) {
-        signExp |= 0x7FFF;
-        mantissa = std::isnan(number) ? 0xC000000000000000ULL : 0x8000000000000000ULL;
-    } else if (number != 0) {
-        int exponent = 0;
-        const long double fraction = std::frexp(std::fabs(number), &exponent); // in [0.5, 1)
-        mantissa = quint64(std::ldexp(fraction, 64));
-        signExp |= quint16(std::clamp(exponent - 1 + 16383, 1, 0x7FFE));
-    }
-    qToLittleEndian(mantissa, value.Data.data());
-    qToLittleEndian(signExp, value.Data.data() + 8);
+    vn::duzo::PutExtended(value.Data.data(), number);
 }
 
 long double GetExtended(const TDuzoValueRec& value)
 {
-    const quint64 mantissa = qFromLittleEndian<quint64>(value.Data.data());
-    const quint16 signExp = qFromLittleEndian<quint16>(value.Data.data() + 8);
-    const int exponent = signExp & 0x7FFF;
-    long double result = 0;
-    if (exponent == 0x7FFF)
-        result = (mantissa << 1) != 0 ? std::numeric_limits<long double>::quiet_NaN()
-                                      : std::numeric_limits<long double>::infinity();
-    else if (mantissa != 0)
-        result = std::ldexp((long double)mantissa, exponent - 16383 - 63);
-    return (signExp & 0x8000) ? -result : result;
+    return vn::duzo::GetExtended(value.Data.data());
 }
 
 [[noreturn]] void WrongType(const char* getter, int valueType)

@@ -108,17 +108,25 @@ public:
 
 } // namespace
 
+// Runs in the engine mode of RootMode.txt: once with the in-process core, once more with the core's
+// shared library (mode 125), which must give the same replies and notifications.
 class TstDuzoInterface : public QObject
 {
     Q_OBJECT
 
-    // The process-wide session with the in-process core, one root 0 and K1 instance 1.
+public:
+    explicit TstDuzoInterface(int mode = 0) : m_mode(mode) {}
+
+private:
+    int m_mode;
+
+    // The process-wide session of the program folder's engine mode, one root 0 and K1 instance 1.
     TDuzoInterface& Engine()
     {
-        TDuzoInterface& session = GetDuzoInterface(0);
-        Core* core = DuzoInProcessCore(session);
-        if (core->GetSchema().Forms().empty()) {
-            core->LoadSchemaText(vntest::FixtureText("duzo/small.dzs"));
+        if (TDuzoInterface* session = FindDuzoInterface())
+            return *session;
+        TDuzoInterface& session = GetDuzoInterface(ReadDuzoRootMode());
+        {
             TBinMsgArgObj root;
             root.Path().Root = 0;
             session.Execute(cmdCreateRoot, root);
@@ -138,6 +146,15 @@ class TstDuzoInterface : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(vntest::WriteFileBytes(vn::ProgramDir() + "/DuzoSchema.txt",
+                                       vntest::FixtureText("duzo/small.dzs").toUtf8()));
+        if (m_mode == 0)
+            return;
+        QVERIFY(vntest::WriteFileBytes(vn::ProgramDir() + "/RootMode.txt", QByteArray::number(m_mode) + "\n"));
+        QVERIFY(QFile::link(vntest::BuildProgramDir() + "/" DUZO_CPPCLI_LIBRARY_NAME, DuzoLibraryFileName()));
+    }
     void cleanup()
     {
         SetDuzoFormOperations(nullptr);
@@ -316,6 +333,8 @@ private slots:
 
     void modes()
     {
+        if (m_mode != 0)
+            QSKIP("the modes are the in-process run's business");
         TDuzoInterface logging(1000);
         QCOMPARE(logging.Mode(), 0);
         QVERIFY(logging.LogBridge());
@@ -323,8 +342,15 @@ private slots:
         QVERIFY(!CreateDuzoBridge(123, none));
         TBinMsgArgObj message;
         QVERIFY(!none.Execute(cmdCreateRoot, message));
+        QCOMPARE(vntest::RaisedText([&] { CreateDuzoBridge(124, none); }),
+                 QString("TDuzoInterface.Create: Engine mode 124 is not available."));
+        QVERIFY(vntest::LogTexts().contains("TDuzoInterface.Create: Engine mode 124 is not available."));
+        // Without the library in the program folder mode 125 cannot start.
         QVERIFY_THROWS_EXCEPTION(EDcEngineException, CreateDuzoBridge(125, none));
+        // The Java bridge's modes run the core in-process and say so.
         QVERIFY(dynamic_cast<TDuzoInProcessBridge*>(CreateDuzoBridge(1000, logging).get()));
+        QVERIFY(dynamic_cast<TDuzoInProcessBridge*>(CreateDuzoBridge(7, logging).get()));
+        QVERIFY(vntest::LogTexts().contains("TDuzoInterface.Create: engine mode 7 uses the in-process forms-engine core"));
 
         QCOMPARE(ReadDuzoRootMode(), 0);
         QFile file(vn::ProgramDir() + "/RootMode.txt");
@@ -336,11 +362,13 @@ private slots:
         file.write("abc\n");
         file.close();
         QCOMPARE(ReadDuzoRootMode(), 0);
+        QVERIFY(file.remove());
     }
 
     void valuesComeBackWithTypesAndLocks()
     {
         TDuzoInterface& session = Engine();
+        QCOMPARE(DuzoInProcessCore(session) == nullptr, m_mode == 125);
         struct Case { int field; std::function<void(TBinParamObj&)> set; QString text; int valueType; };
         const QList<Case> cases{
             {1, [](TBinParamObj& p) { p.SetAsInteger(-17); }, "-17", vtInteger},
@@ -442,9 +470,11 @@ private slots:
         TBinMsgArgObj message;
         message.Header = 991;
         QVERIFY(session.Execute(cmdDebugLog, message));
-        QVERIFY(DuzoInProcessCore(session)->DebugLog());
+        if (Core* core = DuzoInProcessCore(session))
+            QVERIFY(core->DebugLog());
         QVERIFY(session.SetDebugLog(false, "/nowhere/log.dbg"));
-        QVERIFY(!DuzoInProcessCore(session)->DebugLog());
+        if (Core* core = DuzoInProcessCore(session))
+            QVERIFY(!core->DebugLog());
         QCOMPARE(DefaultDuzoDebugLogName("/tmp/x", "VN", "ole", false), QString("/tmp/x/VNMASTER.dbg"));
         QCOMPARE(DefaultDuzoDebugLogName("/tmp/x/", "VN", "ole", true), QString("/tmp/x/VNole.dbg"));
     }
@@ -512,4 +542,6 @@ private slots:
 };
 
 VN_TEST_CLASS(TstDuzoInterface);
+static const bool vn_registered_TstDuzoInterfaceLibrary = vntest::RegisterTestClass(
+    "TstDuzoInterfaceLibrary", [] { return std::unique_ptr<QObject>(new TstDuzoInterface(125)); });
 #include "tst_DuzoInterface.moc"
