@@ -1,6 +1,7 @@
 #include "framework/ui/WindowManager.h"
 
 #include "framework/DcEngineException.h"
+#include "framework/DebugWindowLog.h"
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
 #include "framework/TvBasic.h"
@@ -16,6 +17,7 @@
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/ScreenCursor.h"
 #include "System/Base/ui/UiElem.h"
+#include "platform/ExceptionStack.h"
 #include "platform/InstanceChannel.h"
 #include "platform/Log.h"
 
@@ -38,12 +40,6 @@ QString ErrorMessage(const std::exception& error)
     if (auto* own = dynamic_cast<const Exception*>(&error))
         return own->Message();
     return QString::fromUtf8(error.what());
-}
-
-// The forms-engine debug window does not exist in this program; its lines go to the program log.
-void DebugWindowLog(const QString& text)
-{
-    vn::LogLine(text);
 }
 
 } // namespace
@@ -542,6 +538,7 @@ void TWindowManager::OnIdlePass()
 
 void TWindowManager::AppException(const TExceptionSender& sender, const std::exception& error)
 {
+    vn::NoteExceptionStack();
     if (auto* engineError = dynamic_cast<const EDcEngineException*>(&error)) {
         ShowSeriousError(engineError->Message());
     } else {
