@@ -4,6 +4,7 @@
 #include "shell/VnFormPages.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
+#include "Engines/DuzoModelManager/ui/DebugWindowForm.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/MessageService.h"
@@ -100,6 +101,7 @@ TVnApp::TVnApp(const QStringList& parameters)
 
 TVnApp::~TVnApp()
 {
+    FreeDebugWindow();
     Teardown();
     FreeStructuredInfoManager();
     SetVnSaveHooks({});
@@ -157,6 +159,9 @@ void TVnApp::RunStartupSteps()
     if (!IsQuitState()) {
         RemoveLeftoversOfKilledSaves();
         ChooseFirstContent();
+        // Hidden until the debug command shows it; meanwhile it collects the engine's messages.
+        if (GetZOLGlobal().InstallationData().IsDebugMode())
+            CreateDebugWindow(dwfAllTabs);
     }
     // Form pages take the look chosen in the settings section "More".
     ApplyVifStyleSettings(TZOLSettings::GetInstance());

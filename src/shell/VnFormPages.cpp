@@ -6,6 +6,7 @@
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "Engines/DuzoModelManager/ui/DebugWindowForm.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "framework/dc/DuzoForm.h"
 #include "framework/TvBasic.h"
@@ -156,5 +157,9 @@ void WireFormPageHandlers(TVnResourceDataModule& module)
     module.SetExecuteHandler(QStringLiteral("DebugJumpToPageActionExecute"), [](TVnAction&) {
         if (TVnApp* app = CurrentVnApp())
             app->JumpToFormPage();
+    });
+    module.SetExecuteHandler(QStringLiteral("DebugShowDebugWindowActionExecute"), [](TVnAction&) {
+        CreateDebugWindow(dwfAllTabs);
+        ShowDebugWindow();
     });
 }

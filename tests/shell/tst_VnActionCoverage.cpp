@@ -27,7 +27,7 @@ const char* const kCommandsAwaitingWork[] = {
     "HelpWordFlowAction", "HelpContactAction", "UpdateProgramAction", "TKDirectAction", "AboutAction",
     "NewsletterSubscriptionAction", "ResetFormAction",
     "ShowOrHideOutlookBarAction", "AddZeroAcquisitionAction", "DebugFillAllFieldsAction",
-    "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction", "DebugShowDebugWindowAction",
+    "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction",
     "DebugSaveTemplateAction", "DebugAcqDebugPrintAction", "DebugStartDcDebugAction",
     "DebugStopDcDebugAction", "ShutOffIsBureauUsedAction", "ShutOffIsBureauConnectedAction",
     "SetDefaultAccountIntervalAction", "CompanyGroupTreeAction", "NoHjelpNyheterAction",
