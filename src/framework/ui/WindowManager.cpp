@@ -19,7 +19,6 @@
 #include "System/Base/ui/UiElem.h"
 #include "platform/ExceptionStack.h"
 #include "platform/InstanceChannel.h"
-#include "platform/Log.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
