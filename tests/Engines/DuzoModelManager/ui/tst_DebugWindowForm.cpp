@@ -8,6 +8,7 @@
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
+#include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
 #include "framework/DebugWindowLog.h"
 #include "platform/ExceptionStack.h"
@@ -311,6 +312,22 @@ private slots:
         QVERIFY(frames[0].contains("(+0x"));
         FreeDebugWindow();
         QVERIFY(!vn::ExceptionStackTracking());
+    }
+
+    void theMacroControlsSayTheyAreRemoved()
+    {
+        vntest::RecordingDialogs dialogs;
+        IMessageDialogs* previous = GetMessageDialogs();
+        SetMessageDialogs(&dialogs);
+        CreateDebugWindow(dwfAllTabs);
+        QWidget* sheet = DebugWindow()->PageControl()->findChild<QWidget*>("DcMacroTabSheet");
+        for (const char* name : {"PlayMacroButton", "OpenButton", "SaveButton"})
+            QTest::mouseClick(sheet->findChild<QPushButton*>(name), Qt::LeftButton);
+        QCheckBox* record = sheet->findChild<QCheckBox*>();
+        record->click();
+        SetMessageDialogs(previous);
+        QCOMPARE(dialogs.shown, QStringList(4, "Macro handling has been temporary removed."));
+        QVERIFY(!record->isChecked());
     }
 
     void aLookAtTheWindow()
