@@ -40,7 +40,7 @@ void LogInProcessMode(int engineMode)
 {
     vn::LogLine(QStringLiteral("TDuzoInterface.Create: engine mode %1 uses the in-process forms-engine core")
                     .arg(engineMode));
-    const QStringList arguments = QCoreApplication::arguments();
+    const QStringList arguments = QCoreApplication::instance() ? QCoreApplication::arguments() : QStringList();
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         if (arguments[i].toUpper().contains(QStringLiteral("/VMDEBUG")))
             vn::LogLine(QStringLiteral("TDuzoInterface.Create: %1 is ignored: there is no Java VM to debug")
