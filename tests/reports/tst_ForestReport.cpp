@@ -1,5 +1,6 @@
 #include "ForeTestSupport.h"
 #include "PdfTestSupport.h"
+#include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
 #include "reports/ForeLayout.h"
 #include "reports/ForePrintables.h"
@@ -244,6 +245,28 @@ private slots:
         auto report = MakeReport<TForestReport>(m_provider, kForeFlagDetail, QStringLiteral("nothere.for"));
         QCOMPARE(vntest::RaisedText([&] { report->Generate(); }), QStringLiteral("Entry nothere.for does not exist."));
         QVERIFY(!report->Layout());
+    }
+
+    void workingCopyInPlaceOfTheStore()
+    {
+        Store(ForeRunLayout(ForeTextLines("T", "Lager")));
+        vntest::RecordingDialogs dialogs;
+        SetMessageDialogs(&dialogs);
+        const int flags = kForeFlagDetail | kForeFlagWorkingCopy;
+        // No working copy: the message, and a report without content.
+        QFile::remove(GetForestManager().GetWorkingCopyPath());
+        auto missing = MakeReport<TForestReport>(m_provider, flags, QStringLiteral("run.for"));
+        missing->Generate();
+        QCOMPARE(dialogs.shown, QStringList{kForeNoWorkingCopyText});
+        QVERIFY(ForeBodyTexts(*missing).isEmpty());
+        // The working copy lies in the store's folder, named after it without a separator.
+        GetForestManager().SetSource(m_folder.path() + u'/', QStringLiteral("VN"));
+        QVERIFY(vntest::WriteFileBytes(m_folder.filePath("~Fore.for"),
+                                       vn::ToText8(ForeRunLayout(ForeTextLines("T", "Arbeidskopi")))));
+        auto copy = MakeReport<TForestReport>(m_provider, flags, QStringLiteral("run.for"));
+        copy->Generate();
+        QCOMPARE(ForeBodyTexts(*copy), QStringList{"Arbeidskopi"});
+        SetMessageDialogs(nullptr);
     }
 
     // Every layout the build ships runs into a PDF that shows its fixed texts.
