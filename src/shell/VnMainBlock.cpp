@@ -10,6 +10,7 @@
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageLibrary.h"
 #include "System/Base/ui/BaseUiLibrary.h"
+#include "altinn/AltinnLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/GloClass.h"
@@ -66,6 +67,7 @@ void RegisterLibraries()
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();
+    RegisterAltinn();
     RegisterShell();
 }
 

@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+// Altinn failures shown to the user; the shipment and send-form kinds stand beside the general one.
+VN_DECLARE_EXCEPTION(EAltinnException, Exception);
+VN_DECLARE_EXCEPTION(EAltinnShipmentException, Exception);
+VN_DECLARE_EXCEPTION(EAltinnSendFormException, Exception);

@@ -1,0 +1,12 @@
+#include "altinn/AltinnLibrary.h"
+
+#include "altinn/AltinnDefXml.h"
+#include "altinn/AltinnShipmentXml.h"
+#include "altinn/AltinnTranslation.h"
+
+void RegisterAltinn()
+{
+    RegisterAltinnDefXmlClasses();
+    RegisterAltinnShipmentXmlClasses();
+    RegisterAltinnTranslationXmlClasses();
+}
