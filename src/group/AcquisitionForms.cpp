@@ -5,6 +5,9 @@
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/DcForms.h"
+#include "group/GroupMessages.h"
+#include "group/GroupUtils.h"
+#include "group/VnRowManager.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnGlo.h"
@@ -30,6 +33,18 @@ int FormFieldInteger(const TValuePath& form, const char* name, int missing)
     TValuePath field;
     return FormField(form, name, field) ? DcGetInteger(field) : missing;
 }
+
+// Sets a flag for a scope and puts the earlier value back, also on failure.
+class TFlagGuardK3
+{
+public:
+    explicit TFlagGuardK3(bool& flag) : m_flag(flag), m_saved(flag) { m_flag = true; }
+    ~TFlagGuardK3() { m_flag = m_saved; }
+
+private:
+    bool& m_flag;
+    bool m_saved;
+};
 
 bool HasFormNamed(const TDcForms& forms, const QString& name)
 {
@@ -272,4 +287,121 @@ void TAcquisitionModule::CompanyAdded(const QString& companyId)
     }
     RecalculateRows();
     MarkRefresh();
+}
+
+// ---- resetting a form ---------------------------------------------------------------------------
+
+TDcForms* TAcquisitionModule::FormOwner(const QString& formName, int instance) const
+{
+    std::vector<TDcForms*> owners;
+    if (TJuridicalPerson* parent = m_root->ParentCompany())
+        owners.push_back(&parent->Forms());
+    if (TCompanyList* list = m_root->CompanyList())
+        for (int i = 0; i < list->GetChildCount(); ++i)
+            if (TJuridicalPerson* company = list->GetChildCompany(i))
+                owners.push_back(&company->Forms());
+    owners.push_back(m_groupForms.get());
+    for (TDcForms* owner : owners)
+        if (owner->HasInstance(formName, instance))
+            return owner;
+    return nullptr;
+}
+
+bool TAcquisitionModule::CanResetForm(const QString& formName, int instance) const
+{
+    return FormOwner(formName.left(18), instance) != nullptr;
+}
+
+bool TAcquisitionModule::ResetForm(const QString& formName, int instance)
+{
+    const QString name = formName.left(18).toUpper();
+    if (name == kAcqForm) {
+        ShowGroupMessage(TGroupMessage{QStringLiteral("I1237"), 427, {}, 0, {}});
+        return false;
+    }
+    if (name == QLatin1String("KOMPKFSUM")) {
+        ShowGroupMessage(TGroupMessage{QStringLiteral("I1238"), 428, {}, 0, {}});
+        return false;
+    }
+    TDcForms* owner = FormOwner(name, instance);
+    if (!owner)
+        return false;
+    TValuePath path;
+    for (int i = 0; i < owner->Count(); ++i)
+        if (owner->Get(i)->FormName.compare(name, Qt::CaseInsensitive) == 0 && owner->Get(i)->Path.Instance() == instance)
+            path = owner->Get(i)->Path;
+    owner->RemoveByName(name, instance);
+    m_exportFields.RemoveForm(path);
+    DcDeleteFormAtPath(path);
+    CreateForm(owner->Company() ? owner->Company()->CompanyId() : QString(), name, instance);
+    MarkRefresh();
+    return true;
+}
+
+// ---- K3 -----------------------------------------------------------------------------------------
+
+void TAcquisitionModule::ApplyK3ToCompany(TJuridicalPerson* company)
+{
+    TVnRowManager* income = m_root->IncomeLayout();
+    if (!company || (income && income->IsUpdateOpen()))
+        return;
+    TFlagGuardK3 guard(m_recalculating);
+    if (company != m_root->ParentCompany()) {
+        const QDate acquired = ParseGroupDate(company->GetAcquisitionDate());
+        const QString iso = acquired.isValid() ? acquired.toString(Qt::ISODate) : QString();
+        CreateFormsFor(company, ChildList(*company));
+        const TValuePath form = company->Forms().PathOfName(kForvarv);
+        TValuePath field;
+        if (form.IsValid() && DcChildPath(form, QStringLiteral("sid1 F55 value"), field))
+            DcSetString(field, iso);
+        if (form.IsValid() && company->IsK3()) {
+            if (FormField(form, "K3Konvertering", field))
+                DcSetBoolean(field, true);
+        } else if (form.IsValid()) {
+            TValuePath over;
+            if (FormField(form, "K3KonverteringK3Over", field) && FormField(form, "K3Over", over)) {
+                DcSetBoolean(field, true);
+                DcSetBoolean(over, true);
+            }
+        }
+    } else {
+        CreateFormsFor(company, m_parentFormsK3);
+        CreateFormsFor(nullptr, m_additionalFormsK3);
+        TValuePath field;
+        if (m_basPath.IsValid() && DcChildPath(m_basPath, QStringLiteral("K3Uppdrag"), field)) {
+            DcSetBoolean(field, true);
+            TValuePath rows;
+            if (DcChildPath(m_basPath, QStringLiteral("FMRows"), rows))
+                DcSetAttribute(rows, 0);
+        }
+        m_recalculating = false;
+        RecalculateRows();
+        m_recalculating = true;
+    }
+    ApplyExportFields();
+}
+
+// ---- the overview -------------------------------------------------------------------------------
+
+void TAcquisitionModule::Notify(int event)
+{
+    if (m_notifyEnabled)
+        NotifyObservers(event, 0);
+}
+
+void TAcquisitionModule::PreselectPage(const TbcPreSelectDcPageRec& rec)
+{
+    SetWorkflowKind(rec.WorkflowKind);
+    if (rec.WorkflowKind != 1)
+        return;
+    m_preselectedPage = rec.PageName;
+    m_preselectedInstance = rec.Instance;
+    Notify(2);
+    if (!rec.CompanyId.isEmpty())
+        return;
+    for (int i = 0; i < m_groupForms->Count(); ++i) {
+        TDcForm* form = m_groupForms->Get(i);
+        if (form->FormName.compare(rec.FormName, Qt::CaseInsensitive) == 0 && form->Path.Instance() == rec.Instance)
+            form->Page = rec.PageNumber;
+    }
 }

@@ -12,6 +12,7 @@
 #include "group/VnGlo.h"
 #include "group/VnRowManager.h"
 #include "group/VnSettings.h"
+#include "group/VnShellHooks.h"
 
 #include <QtEndian>
 
@@ -86,6 +87,8 @@ void TAcquisitionModule::SetActive(bool value)
     }
     m_deactivating = true;
     m_formsDisabled = true;
+    if (IVnShellHooks* shell = VnShellHooks())
+        shell->AcquisitionSwitchedOff();
     m_deactivating = false;
     MarkRefresh();
 }
@@ -358,8 +361,15 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
         break;
     }
     case kbcPreSelectDcPage:
-        SetWorkflowKind(static_cast<TbcPreSelectDcPageRec*>(data)->WorkflowKind);
+        PreselectPage(*static_cast<TbcPreSelectDcPageRec*>(data));
         break;
+    case kbcGfoDataChange: {
+        auto* rec = static_cast<TbcGfoDataChangeRec*>(data);
+        for (int i = 0; rec->CompanyId.isEmpty() && i < m_groupForms->Count(); ++i)
+            if (m_groupForms->Get(i)->Path == rec->Path)
+                m_groupForms->Get(i)->SortText = rec->Value;
+        break;
+    }
     case kbcAccountsEdited: {
         const QString id = static_cast<TbcAccountsChangedRec*>(data)->CompanyId;
         if (TJuridicalPerson* company = m_root->FindCompany(id))

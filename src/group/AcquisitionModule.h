@@ -13,6 +13,7 @@ class TJuridicalPerson;
 class TDcForms;
 struct TDcForm;
 struct TDcFieldChange;
+struct TbcPreSelectDcPageRec;
 
 // The acquisition module of a group document: decides which consolidation forms exist for which
 // company, writes the group's and the companies' facts into them, feeds the per-company amounts of
@@ -37,6 +38,15 @@ public:
     TAmRows& Rows() { return m_rows; }
     TExportFields& ExportFields() { return m_exportFields; }
     TDcForms& GroupForms() { return *m_groupForms; }
+    bool Deactivating() const { return m_deactivating; }
+    // Observer notifications (1 rebuild the overview, 2 select the preselected page) go out only
+    // while this is set; the overview clears it while it handles one.
+    bool NotifyEnabled() const { return m_notifyEnabled; }
+    void SetNotifyEnabled(bool value) { m_notifyEnabled = value; }
+    void Notify(int event);
+    // The page ("ACQ-2") and instance last shown in the group-statements workflow.
+    const QString& PreselectedPage() const { return m_preselectedPage; }
+    int PreselectedInstance() const { return m_preselectedInstance; }
     void SetRecreateFormsPending(bool value) { m_recreateFormsPending = value; }
     void SetCompleteFormsPending(bool value) { m_completeFormsPending = value; }
 
@@ -56,6 +66,12 @@ public:
     TValuePath AddForm(const QString& companyId, const QString& formName, int instance, bool markRefresh);
     void WriteAcquisitionShare(const TValuePath& formPath, int share);
     void WriteParentInstance(const TValuePath& formPath, int instance);
+    // Deletes the attachment form and makes it again empty; false for the acquisition and
+    // cash-flow summary forms (with their message) and for a form no owner has.
+    bool ResetForm(const QString& formName, int instance);
+    bool CanResetForm(const QString& formName, int instance) const;
+    // The forms and K3 marks of a company switched to K3 (or left on the earlier rules).
+    void ApplyK3ToCompany(TJuridicalPerson* company);
     void WriteFinancialYear(const QString& yearStart, const QString& yearStop, const QString& periodStart,
                             const QString& periodStop);
     void WriteRatesToAllCompanies();
@@ -108,6 +124,9 @@ private:
     void CompanyAdded(const QString& companyId);
     void ReconnectLayouts();
     bool IsK3Group() const;
+    // The owner list holding the form instance: the parent's, a subsidiary's or the group forms.
+    TDcForms* FormOwner(const QString& formName, int instance) const;
+    void PreselectPage(const TbcPreSelectDcPageRec& rec);
     void MarkRefresh();
 
     IGroupRoot* m_root;
@@ -117,6 +136,9 @@ private:
     bool m_completeFormsPending = false;
     bool m_recalculating = false;
     bool m_deactivating = false;
+    bool m_notifyEnabled = true;
+    QString m_preselectedPage;
+    int m_preselectedInstance = 0;
     int m_workflowKind = 0;
     TValuePath m_basPath;
     TAmRows m_rows;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+class TAcquisitionModule;
 class TBroadcast;
 class TCompanyList;
 class TCurrencyTranslationForm;
@@ -98,6 +99,8 @@ public:
     // Switches the module on or off; and, while it stays off, whether its forms are left alone
     // (the user declined the analysis) or still updated.
     virtual void SetAcquisitionActive(bool) {}
+    // The document's acquisition module, made on first use; nullptr for a document without one.
+    virtual TAcquisitionModule* AcquisitionModule() { return nullptr; }
     virtual void SetAcquisitionFormsDisabled(bool) {}
 
     // What the forms engine's data API hands the group model. By default nothing is accepted.

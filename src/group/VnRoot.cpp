@@ -275,7 +275,10 @@ void TVnRoot::PrepareReports()
 
 bool TVnRoot::ReadLayoutTemplate(const QString& fileName)
 {
-    const QString file = QDir(vn::ProgramDir()).filePath(fileName);
+    // A template the user saved comes before the one the program ships.
+    QString file = QDir(vn::ConfigDir()).filePath(fileName);
+    if (!QFileInfo::exists(file))
+        file = QDir(vn::ProgramDir()).filePath(fileName);
     if (!QFileInfo::exists(file))
         return false;
     ReadLayoutFile(file, *this, true, true, true);

@@ -55,6 +55,7 @@ public:
     // The acquisition module (document type 28); Get makes a missing one.
     TAcquisitionModule* FindAcquisitionModule() const;
     TAcquisitionModule* GetAcquisitionModule();
+    TAcquisitionModule* AcquisitionModule() override { return GetAcquisitionModule(); }
     TVnAvsIndDoc* FindLayoutDoc(quint8 kind) const;
     TVnAvsIndDoc* GetResultLayoutDoc();
     TVnAvsIndDoc* GetBalanceLayoutDoc();

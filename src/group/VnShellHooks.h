@@ -26,6 +26,12 @@ public:
     virtual void ShowActiveCalculation() {}
     // Queues an action of the action module by name ("AddZeroAcquisitionAction"), run when idle.
     virtual void QueueAction(const QString& /*actionName*/) {}
+    // The acquisition module was switched off: a data-entry form in front gives way to the company
+    // list, and the history drops the places that are gone.
+    virtual void AcquisitionSwitchedOff() {}
+    // The shell's shared form command for a form of the acquisition module: the form, instance,
+    // caption and workflow tag (1 group statements), queued.
+    virtual void QueueFormAction(const QString& /*formName*/, int /*instance*/, const QString& /*caption*/, int /*tag*/) {}
     // The main window's indicator that the page shown is hidden.
     virtual void SetHiddenPageIndicator(bool /*hidden*/) {}
     // The program settings dialog for the group document (nullptr: none) on the page of that

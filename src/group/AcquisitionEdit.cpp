@@ -1,0 +1,325 @@
+#include "group/AcquisitionEdit.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "group/AcquisitionModule.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/DcForms.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
+#include "group/LayoutFile.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnGlo.h"
+#include "group/VnRoot.h"
+#include "platform/Exception.h"
+#include "platform/FolderRoles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+bool AmRowAcceptsKind(int rmType, int layoutKind)
+{
+    switch (rmType) {
+    case 0: return layoutKind == kAmKindFunction || layoutKind == kAmKindNature;
+    case 1: return layoutKind == kAmKindBalance;
+    case 2: return layoutKind == kAmKindFunction;
+    case 3: return layoutKind == kAmKindNature;
+    default: return false;
+    }
+}
+
+// ---- row connections ----------------------------------------------------------------------------
+
+TAmRowConnections::TAmRowConnections(TAcquisitionModule& module, int layoutKind) : m_module(module)
+{
+    SetLayoutKind(layoutKind);
+}
+
+void TAmRowConnections::SetLayoutKind(int kind)
+{
+    if (kind == 0) {
+        TVnRowManager* income = m_module.Root()->IncomeLayout();
+        kind = income && income->GetFunktionsIndelad() ? kAmKindFunction : kAmKindNature;
+    }
+    m_layoutKind = kind;
+    Refresh();
+}
+
+void TAmRowConnections::SetListMode(int mode)
+{
+    m_listMode = mode;
+    Refresh();
+}
+
+void TAmRowConnections::CollectRows(TVnRowManager* layout, bool balance, std::vector<TVnRMRow*>& rows) const
+{
+    rows.clear();
+    if (!layout)
+        return;
+    layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+        const bool kind = balance ? dynamic_cast<TBalansSaldoRad*>(row) != nullptr
+                                  : dynamic_cast<TResultatSaldoRad*>(row) != nullptr;
+        if (!kind)
+            return;
+        auto* vnRow = static_cast<TVnRMRow*>(row);
+        const bool connected = vnRow->FmRowId() != -1;
+        if (m_listMode == kAllRows || (m_listMode == kConnectedRows) == connected)
+            rows.push_back(vnRow);
+    });
+}
+
+void TAmRowConnections::Refresh()
+{
+    CollectRows(m_module.Root()->IncomeLayout(), false, m_incomeRows);
+    CollectRows(m_module.Root()->BalanceLayout(), true, m_balanceRows);
+}
+
+TAmRow* TAmRowConnections::LinkedRow(const TVnRMRow* row) const
+{
+    return row && row->FmRowId() != -1 ? m_module.Rows().Find(row->FmRowId()) : nullptr;
+}
+
+TVnRMRow* TAmRowConnections::FirstUnconnected() const
+{
+    for (TVnRMRow* row : Rows())
+        if (row->FmRowId() == -1)
+            return row;
+    return nullptr;
+}
+
+int TAmRowConnections::UnconnectedCount() const
+{
+    int count = 0;
+    for (const TVnRMRow* row : Rows())
+        count += row->FmRowId() == -1 ? 1 : 0;
+    return count;
+}
+
+bool TAmRowConnections::Connect(TAmRow& amRow, TVnRMRow& layoutRow)
+{
+    if (!amRow.Connect(Layout(), layoutRow.GUID()))
+        return false;
+    layoutRow.SetFmRowId(amRow.Id);
+    return true;
+}
+
+namespace {
+// Writes 0 into the cells the export fields of the acquisition row filled, while the row still
+// shows where they went.
+void ClearExportCells(TAcquisitionModule& module, int32_t amRowId)
+{
+    const std::vector<TExportField> fields = module.ExportFields().Fields();
+    for (const TExportField& field : fields)
+        if (field.Address.AmRowId == amRowId)
+            module.ApplyExportField(field.Path, 0);
+}
+} // namespace
+
+void TAmRowConnections::Disconnect(TVnRMRow& layoutRow)
+{
+    TAmRow* amRow = LinkedRow(&layoutRow);
+    if (amRow) {
+        ClearExportCells(m_module, amRow->Id);
+        auto& connections = amRow->Connections;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            if (connections[i].Guid != layoutRow.GUID())
+                continue;
+            connections[i] = connections.back();
+            connections.pop_back();
+            break;
+        }
+    }
+    layoutRow.SetFmRowId(-1);
+    Refresh();
+}
+
+void TAmRowConnections::ClearAll()
+{
+    for (const TAmRow* row : m_module.Rows().Rows())
+        if (row->IsConnected())
+            ClearExportCells(m_module, row->Id);
+    m_module.Rows().ClearConnections();
+    for (TVnRowManager* layout : {m_module.Root()->IncomeLayout(), m_module.Root()->BalanceLayout()}) {
+        if (!layout)
+            continue;
+        layout->ForEachRowButCompanyRows([](TRMRow* row) {
+            if (auto* vnRow = dynamic_cast<TVnRMRow*>(row))
+                vnRow->SetFmRowId(-1);
+        });
+    }
+    Refresh();
+}
+
+// ---- the row choice -----------------------------------------------------------------------------
+
+std::vector<TAmRow*> TNewAmConnection::Candidates(bool multi) const
+{
+    std::vector<TAmRow*> rows;
+    for (TAmRow* row : m_rows.Rows()) {
+        if (!AmRowAcceptsKind(row->RmType, LayoutKind) || row->Caption == QLatin1String(".")
+            || row->IsMultiRow() != multi)
+            continue;
+        if (!multi && row->IsConnected())
+            continue;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<TAmRow*> TNewAmConnection::SingleRows() const
+{
+    return Candidates(false);
+}
+
+std::vector<TAmRow*> TNewAmConnection::MultiRows() const
+{
+    return Candidates(true);
+}
+
+// ---- acquisitions and disposals -----------------------------------------------------------------
+
+int CompanyShare(const TJuridicalPerson& company)
+{
+    return int(company.GetShareValue());
+}
+
+TShareChangeRange ShareChangeRange(int share)
+{
+    if (share == 100)
+        return {-100, 0, -1};
+    return {-share, 100 - share, 1};
+}
+
+std::vector<TDcForm*> AcquisitionForms(const TJuridicalPerson& company)
+{
+    std::vector<TDcForm*> forms;
+    for (int i = 0; i < company.Forms().Count(); ++i)
+        if (company.Forms().Get(i)->FormName.compare(kAcqFormName, Qt::CaseInsensitive) == 0)
+            forms.push_back(company.Forms().Get(i));
+    return forms;
+}
+
+std::vector<TJuridicalPerson*> AcquisitionCandidates(IGroupRoot& root, bool forDelete)
+{
+    std::vector<TJuridicalPerson*> companies;
+    TCompanyList* list = root.CompanyList();
+    for (int i = 0; list && i < list->GetChildCount(); ++i) {
+        TJuridicalPerson* company = list->GetChildCompany(i);
+        if (!company || company->IsK3())
+            continue;
+        if (forDelete && AcquisitionForms(*company).size() < 2)
+            continue;
+        companies.push_back(company);
+    }
+    return companies;
+}
+
+QString CandidateText(const TJuridicalPerson& company)
+{
+    return company.CompanyId() + QString(7, u' ') + company.Name();
+}
+
+int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstance, int shareChange)
+{
+    TAcquisitionModule* module = root.AcquisitionModule();
+    TJuridicalPerson* company = root.FindCompany(companyId);
+    if (!module || !company)
+        return -1;
+    const TValuePath form = module->AddForm(companyId, kAcqFormName, -1, false);
+    if (!form.IsValid())
+        return -1;
+    module->WriteAcquisitionShare(form, shareChange);
+    if (parentInstance != -1) {
+        module->WriteParentInstance(form, parentInstance);
+        for (TDcForm* entry : AcquisitionForms(*company))
+            if (entry->Path.Instance() == form.Instance())
+                entry->ParentInstance = parentInstance;
+    }
+    GetVnGlo().RefreshAcquisition = true;
+    return form.Instance();
+}
+
+namespace {
+
+// The valuation forms the rows of an asset or debt table of the acquisition name.
+void DeleteValuationForms(int rootId, const TValuePath& form, const QString& table, const QString& field)
+{
+    TValuePath rowCount;
+    if (!DcChildPath(form, QStringLiteral("sid1 ") + table + QStringLiteral(" RowCount"), rowCount))
+        return;
+    const int rows = DcGetInteger(rowCount);
+    std::vector<int> instances;
+    for (int row = 0; row < rows; ++row) {
+        TValuePath value;
+        if (DcLocatePath(rootId, kAcqFormName, form.Instance(), QStringLiteral("sid1"), row, field, QStringLiteral("value"), value))
+            instances.push_back(int(DcGetFloat(value) + (DcGetFloat(value) < 0 ? -0.5 : 0.5)));
+    }
+    for (int instance : instances)
+        if (instance > 0)
+            DcDeleteForm(rootId, QStringLiteral("VARDE"), instance);
+}
+
+void DeleteFormTree(IGroupRoot& root, TJuridicalPerson& company, const TDcForm& form)
+{
+    const int instance = form.Path.Instance();
+    std::vector<TDcForm> followers;
+    for (int i = 0; i < company.Forms().Count(); ++i)
+        if (company.Forms().Get(i)->ParentInstance == instance)
+            followers.push_back(*company.Forms().Get(i));
+    for (const TDcForm& follower : followers)
+        DeleteFormTree(root, company, follower);
+    if (form.FormName.compare(kAcqFormName, Qt::CaseInsensitive) == 0) {
+        DeleteValuationForms(root.RootId(), form.Path, QStringLiteral("Assets"), QStringLiteral("F56"));
+        DeleteValuationForms(root.RootId(), form.Path, QStringLiteral("Debts"), QStringLiteral("F71"));
+    }
+    if (TAcquisitionModule* module = root.AcquisitionModule())
+        module->ExportFields().RemoveForm(form.Path);
+    const TValuePath path = form.Path;
+    company.Forms().RemoveByPath(path);
+    DcDeleteFormAtPath(path);
+}
+
+} // namespace
+
+bool DeleteAcquisition(IGroupRoot& root, TJuridicalPerson& company, int instance)
+{
+    for (TDcForm* form : AcquisitionForms(company)) {
+        if (form->Path.Instance() != instance)
+            continue;
+        const TDcForm copy = *form;
+        DeleteFormTree(root, company, copy);
+        GetVnGlo().RefreshAcquisition = true;
+        return true;
+    }
+    return false;
+}
+
+// ---- layout templates ---------------------------------------------------------------------------
+
+QString UserTemplateFolder()
+{
+    return vn::EnsureConfigDir();
+}
+
+QString SaveLayoutTemplateFile(IGroupRoot& root, const QString& folder, bool& saved)
+{
+    saved = false;
+    TVnRowManager* income = root.IncomeLayout();
+    const QString name = LayoutTemplateName(root.IsK3Group(), income && income->GetFunktionsIndelad());
+    const QString path = QDir(folder).filePath(name);
+    const QFileInfo info(path);
+    // A read-only file is kept: the saved template would otherwise replace one the user protected.
+    if (info.exists() && (!info.isWritable() || !QFile::remove(path)))
+        return path + QStringLiteral(" could not be deleted.");
+    auto* vnRoot = dynamic_cast<TVnRoot*>(&root);
+    try {
+        if (vnRoot)
+            WriteLayoutFile(*vnRoot, path);
+    } catch (const Exception&) {
+    }
+    saved = QFileInfo::exists(path);
+    if (saved)
+        return QStringLiteral("Saved: ") + path;
+    return QStringLiteral("*** ") + path + QStringLiteral(" could not be saved. Try another path. ***");
+}

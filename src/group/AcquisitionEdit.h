@@ -1,0 +1,129 @@
+#pragma once
+
+#include "framework/DataApi.h"
+#include "group/AmRows.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+class IGroupRoot;
+class TAcquisitionModule;
+class TJuridicalPerson;
+struct TDcForm;
+class TVnRMRow;
+class TVnRowManager;
+
+// What the acquisition dialogs change in the group: the connections of layout rows to acquisition
+// rows, and the acquisition and disposal forms of the subsidiaries. Kept apart from the dialogs so
+// that the rules can be checked without windows.
+
+// Layout kinds as the acquisition rows name them.
+constexpr int kAmKindBalance = 1;
+constexpr int kAmKindFunction = 2;
+constexpr int kAmKindNature = 3;
+
+// Whether an acquisition row of that RmType takes layout rows of the kind.
+bool AmRowAcceptsKind(int rmType, int layoutKind);
+
+// The list model of the row-connection dialog: the balance rows of one layout, filtered by whether
+// they are connected.
+class TAmRowConnections
+{
+public:
+    enum TListMode { kAllRows = 0, kConnectedRows = 1, kUnconnectedRows = 2 };
+
+    TAmRowConnections(TAcquisitionModule& module, int layoutKind);
+
+    int LayoutKind() const { return m_layoutKind; }
+    // 0: the income statement of the group, function-divided or by nature.
+    void SetLayoutKind(int kind);
+    int ListMode() const { return m_listMode; }
+    void SetListMode(int mode);
+    void Refresh();
+    // The rows of the current list, in layout order.
+    const std::vector<TVnRMRow*>& Rows() const { return m_layoutKind == kAmKindBalance ? m_balanceRows : m_incomeRows; }
+    TAcquisitionModule& Module() const { return m_module; }
+    // The acquisition row the layout row is connected to; nullptr when none.
+    TAmRow* LinkedRow(const TVnRMRow* row) const;
+    TAmLayout Layout() const { return m_layoutKind == kAmKindBalance ? TAmLayout::Balance : TAmLayout::Income; }
+    // The first row of the current list that is not connected; nullptr when all are.
+    TVnRMRow* FirstUnconnected() const;
+    int UnconnectedCount() const;
+
+    // Connects the layout row of the current layout; false when the acquisition row holds it already.
+    bool Connect(TAmRow& amRow, TVnRMRow& layoutRow);
+    // The cells the row's export fields wrote are cleared first, so that no old elimination stays.
+    void Disconnect(TVnRMRow& layoutRow);
+    void ClearAll();
+
+private:
+    void CollectRows(TVnRowManager* layout, bool balance, std::vector<TVnRMRow*>& rows) const;
+
+    TAcquisitionModule& m_module;
+    int m_layoutKind = kAmKindBalance;
+    int m_listMode = kAllRows;
+    std::vector<TVnRMRow*> m_incomeRows;
+    std::vector<TVnRMRow*> m_balanceRows;
+};
+
+// The model of the row choice: which acquisition rows the layout row may be connected to.
+class TNewAmConnection
+{
+public:
+    // Fills LayoutKind, MoreRows and LayoutRow; `first` is true on the first call.
+    using TNextRow = std::function<void(TNewAmConnection& model, bool first)>;
+
+    explicit TNewAmConnection(TAmRows& rows) : m_rows(rows) {}
+
+    int LayoutKind = kAmKindBalance;
+    TVnRMRow* LayoutRow = nullptr;
+    bool MoreRows = false;
+
+    // Rows that take one layout row, not connected yet.
+    std::vector<TAmRow*> SingleRows() const;
+    // Rows that take several layout rows, connected or not.
+    std::vector<TAmRow*> MultiRows() const;
+
+private:
+    std::vector<TAmRow*> Candidates(bool multi) const;
+    TAmRows& m_rows;
+};
+
+// ---- acquisitions and disposals ----
+
+inline const QString kAcqFormName = QStringLiteral("ACQ");
+
+// The subsidiaries the new-acquisition dialog offers (not K3), and the delete dialog (not K3, more
+// than one "ACQ" form).
+std::vector<TJuridicalPerson*> AcquisitionCandidates(IGroupRoot& root, bool forDelete);
+// The candidate's line in the dialogs' company lists.
+QString CandidateText(const TJuridicalPerson& company);
+
+// The range of the share change of a company owning `share` whole percent, and where it starts.
+struct TShareChangeRange
+{
+    int Minimum = 0;
+    int Maximum = 0;
+    int Start = 0;
+};
+TShareChangeRange ShareChangeRange(int share);
+int CompanyShare(const TJuridicalPerson& company);
+
+// A new "ACQ" form of the company holding the share change (not the new total), following the
+// acquisition `parentInstance` (-1: none); its instance, -1 when none was made.
+int AddAcquisition(IGroupRoot& root, const QString& companyId, int parentInstance, int shareChange);
+// The company's "ACQ" forms in their list order.
+std::vector<TDcForm*> AcquisitionForms(const TJuridicalPerson& company);
+// Deletes the acquisition form with its follow-ups and the valuation forms its asset and debt
+// rows name; false when the company has no such form.
+bool DeleteAcquisition(IGroupRoot& root, TJuridicalPerson& company, int instance);
+
+// ---- layout templates ----
+
+// The folder a saved template goes to unless the user points elsewhere; the template reader looks
+// there before the program folder.
+QString UserTemplateFolder();
+// Writes the group's layouts as the template file in the folder; the text to show the user.
+// `saved` tells whether the file exists afterwards.
+QString SaveLayoutTemplateFile(IGroupRoot& root, const QString& folder, bool& saved);
