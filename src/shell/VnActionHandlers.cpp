@@ -1,4 +1,5 @@
 #include "shell/VnActionHandlers.h"
+#include "shell/VnAcquisitionHandlers.h"
 #include "shell/VnExternalFunctions.h"
 #include "shell/VnFormActions.h"
 
@@ -38,6 +39,27 @@ public:
             app->PostCommandId(command);
     }
     void QueueAction(const QString& actionName) override { VnResourceDataModule().QueueAction(actionName); }
+    void QueueFormAction(const QString& formName, int instance, const QString& caption, int tag) override
+    {
+        TVnResourceDataModule& module = VnResourceDataModule();
+        auto* action = module.ActionAs<TTkFormAction>(QStringLiteral("TkFormAction"));
+        if (!action)
+            return;
+        action->SetFormID(formName);
+        action->SetInstance(instance);
+        action->setText(caption);
+        action->SetTag(tag);
+        module.QueueAction(action);
+    }
+    void AcquisitionSwitchedOff() override
+    {
+        // The history drops the places that are gone by itself whenever it moves.
+        TVnApp* app = CurrentVnApp();
+        TProtoWindowManager* windows = app ? app->WindowManager() : nullptr;
+        const int type = windows ? windows->ActiveDocType() : 0;
+        if (type == 1 || type == 7)
+            VnResourceDataModule().QueueAction(QStringLiteral("ShowCompanyListAction"));
+    }
     bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency) override
     {
         ShowProgramSettings(dynamic_cast<TVnRoot*>(root), page, currency);
@@ -98,6 +120,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);
     WireFieldNoteHandlers(module);
+    WireAcquisitionHandlers(module);
 }
 
 void RegisterShell()

@@ -10,6 +10,9 @@
 #include "framework/ui/WmMainForm.h"
 #include "framework/SeRoot.h"
 #include "framework/TvBasic.h"
+#include "group/AcquisitionModule.h"
+#include "group/VnRoot.h"
+#include "group/ui/AmGfoMonitor.h"
 #include "shell/InfoMonitor.h"
 #include "shell/VnOutlookForm.h"
 #include "shell/VnPopupMenu.h"
@@ -298,6 +301,9 @@ QWidget* TVnMainForm::BuildNavPanel(QWidget* parent)
     m_acqSplitter->setObjectName(QStringLiteral("AcqSplitter"));
     m_acqBox = NewNavBox(QStringLiteral("AcqGroupBox"), QStringLiteral("Oversikt"), panel,
                          [this] { SetAcqVisible(false); });
+    auto* acqHost = new QWidget(m_acqBox);
+    acqHost->setObjectName(QStringLiteral("AcqHost"));
+    HostInNavBox(*m_acqBox, acqHost);
     m_acqHelpSplitter = new TVnSizer(Qt::Horizontal, panel);
     m_acqHelpSplitter->setObjectName(QStringLiteral("AcqHelpSplitter"));
     m_acqHelpSplitter->hide();
@@ -650,6 +656,7 @@ void TVnMainForm::NavigationMonitors()
     auto* root = application ? dynamic_cast<TSeRoot*>(application->CurrentRoot()) : nullptr;
     if (!root)
         return;
+    AcquisitionOverviewMonitor();
     TProtoInfoDocument* document = root->GetInfoDocument(kGroupInfoDocument);
     TInfoMonitor* shown = FieldHelpMonitor();
     if (shown && !shown->Closed() && shown->Document() == document)
@@ -659,6 +666,29 @@ void TVnMainForm::NavigationMonitors()
     document->SetName(TvGetMsgText(kInfoTitleMessage));
     auto* host = m_acqHelpBox->findChild<QWidget*>(QStringLiteral("AcqHelpHost"));
     if (TProtoMonitor* monitor = application->CreateDockedMonitor(document, 0, host))
+        monitor->show();
+}
+
+TAmGfoMonitor* TVnMainForm::AcquisitionOverview() const
+{
+    return m_acqBox->findChild<TAmGfoMonitor*>();
+}
+
+// The overview of the current group's acquisition module, docked in its box.
+void TVnMainForm::AcquisitionOverviewMonitor()
+{
+    TProtoPlatForm* application = TProtoPlatForm::Application();
+    auto* root = application ? dynamic_cast<TVnRoot*>(application->CurrentRoot()) : nullptr;
+    if (!root)
+        return;
+    TAcquisitionModule* module = root->GetAcquisitionModule();
+    TAmGfoMonitor* shown = AcquisitionOverview();
+    if (shown && !shown->Closed() && shown->Group() == module)
+        return;
+    if (shown)
+        shown->Release();
+    auto* host = m_acqBox->findChild<QWidget*>(QStringLiteral("AcqHost"));
+    if (TProtoMonitor* monitor = application->CreateDockedMonitor(module, 0, host))
         monitor->show();
 }
 

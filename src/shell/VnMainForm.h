@@ -20,6 +20,7 @@ class QStackedWidget;
 class QTabBar;
 class QToolBar;
 class QToolButton;
+class TAmGfoMonitor;
 class TInfoMonitor;
 class TVnAction;
 class TVnOutlookForm;
@@ -129,6 +130,8 @@ public:
     TVnPopupMenu* PopupMenu() const { return m_popupMenu; }
     // The monitor of the group's information text in the field-help box; nullptr when none.
     TInfoMonitor* FieldHelpMonitor() const;
+    // The acquisition overview in its box; nullptr when none.
+    TAmGfoMonitor* AcquisitionOverview() const;
 
     // ---- dock box ----
     QTabBar* DockTabs() const { return m_tabs; }
@@ -168,6 +171,7 @@ private:
     void AcqSplitterMoved();
     void SplitterMoved();
     void NavigationMonitors();
+    void AcquisitionOverviewMonitor();
     void HandleWindowCommand(TMessage& message);
     bool eventFilter(QObject* watched, QEvent* event) override;
     static int ReadSetting(const QString& section, const QString& name, int defaultValue);

@@ -198,7 +198,7 @@ void TVnBasDialogForm::Fill()
     LastFYearEdit->setEnabled(!FirstFYearCheckBox->isChecked());
     CurrentFYearEdit->setReadOnly(true);
     CurrentPeriodEdit->setReadOnly(true);
-    RefComboBox->addItems(m_services.ReferencePeriods.mid(1));
+    RefComboBox->addItems(m_services.ReferencePeriods);
     RefComboBox->setEnabled(RefComboBox->count() > 0);
     if (RefComboBox->count() > 0)
         RefComboBox->setCurrentIndex(0);

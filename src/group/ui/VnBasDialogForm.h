@@ -14,7 +14,7 @@ class QToolButton;
 // What the base-data dialog asks of the shell and the tables.
 struct TBasDialogServices
 {
-    // The period texts of the income-statement table's total columns, the first among them.
+    // The comparison periods offered: those of the income-statement table's total columns after the first.
     QStringList ReferencePeriods;
     // The shell's new-year command is usable.
     bool NewYearEnabled = false;
