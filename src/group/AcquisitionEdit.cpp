@@ -310,7 +310,9 @@ QString SaveLayoutTemplateFile(IGroupRoot& root, const QString& folder, bool& sa
     const QString path = QDir(folder).filePath(name);
     const QFileInfo info(path);
     // A read-only file is kept: the saved template would otherwise replace one the user protected.
-    if (info.exists() && (!info.isWritable() || !QFile::remove(path)))
+    // The permission bits decide, not the access of the user running the program.
+    const bool readOnly = !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    if (info.exists() && (readOnly || !QFile::remove(path)))
         return path + QStringLiteral(" could not be deleted.");
     auto* vnRoot = dynamic_cast<TVnRoot*>(&root);
     try {

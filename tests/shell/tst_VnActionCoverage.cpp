@@ -17,18 +17,17 @@ namespace {
 // in the order of the table. README's "What it does not do" names them by their captions, word
 // for word; a command that gets its handler leaves both lists.
 const char* const kCommandsAwaitingWork[] = {
-    "ShowBasicInfoAction", "ModuleCreateAction", "ModuleDestroyAction", "CompanyGroupTreeCashFlowAction",
-    "RemoveCompanyNotesAction", "HandleK3Action", "FileListAction", "NewYearAction", "BureauFileListAction",
+    "CompanyGroupTreeCashFlowAction",
+    "RemoveCompanyNotesAction", "FileListAction", "NewYearAction", "BureauFileListAction",
     "ImportSubGroupAction", "UpdateGroupCompanyAction", "ExportGroupTotalToTextAction",
     "ExploreSaveFolderAction", "ExploreHarvelinFilesFolderAction", "ExploreSieFilesFolderAction",
     "ExploreRootFolderOfFirstFixedDiskAction", "ExploreProgramFolderAction", "StartHarvelinAction",
     "StartBasCodeRightAction", "CalculatorAction", "ValidateGridAction", "ChangeStatusBureauAction",
     "toolsChangePasswordAction", "StartKlientAction", "HelpContentsAction", "HelpF1Action", "HelpNewsAction",
     "HelpWordFlowAction", "HelpContactAction", "UpdateProgramAction", "TKDirectAction", "AboutAction",
-    "NewsletterSubscriptionAction", "ResetFormAction",
-    "ShowOrHideOutlookBarAction", "AddZeroAcquisitionAction", "DebugFillAllFieldsAction",
+    "NewsletterSubscriptionAction",     "ShowOrHideOutlookBarAction", "DebugFillAllFieldsAction",
     "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction",
-    "DebugSaveTemplateAction", "DebugAcqDebugPrintAction", "DebugStartDcDebugAction",
+    "DebugAcqDebugPrintAction", "DebugStartDcDebugAction",
     "DebugStopDcDebugAction", "ShutOffIsBureauUsedAction", "ShutOffIsBureauConnectedAction",
     "SetDefaultAccountIntervalAction", "CompanyGroupTreeAction", "NoHjelpNyheterAction",
     "NoHjelpArbeidsgangAction", "NoHjelpFjernhjelpAction", "NoHjelpSendTilSupportAction",
