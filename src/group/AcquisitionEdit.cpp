@@ -252,8 +252,8 @@ void DeleteValuationForms(int rootId, const TValuePath& form, const QString& tab
     std::vector<int> instances;
     for (int row = 0; row < rows; ++row) {
         TValuePath value;
-        if (DcLocatePath(rootId, kAcqFormName, form.Instance(), QStringLiteral("sid1"), row, field, QStringLiteral("value"), value))
-            instances.push_back(int(DcGetFloat(value) + (DcGetFloat(value) < 0 ? -0.5 : 0.5)));
+        if (DcChildPath(form, QStringLiteral("sid1 %1 %2 %3 value").arg(table).arg(row).arg(field), value))
+            instances.push_back(qRound(DcGetFloat(value)));
     }
     for (int instance : instances)
         if (instance > 0)
@@ -311,7 +311,7 @@ QString SaveLayoutTemplateFile(IGroupRoot& root, const QString& folder, bool& sa
     const QFileInfo info(path);
     // A read-only file is kept: the saved template would otherwise replace one the user protected.
     // The permission bits decide, not the access of the user running the program.
-    const bool readOnly = !(info.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteUser));
+    const bool readOnly = !(info.permissions() & QFileDevice::WriteOwner);
     if (info.exists() && (readOnly || !QFile::remove(path)))
         return path + QStringLiteral(" could not be deleted.");
     auto* vnRoot = dynamic_cast<TVnRoot*>(&root);

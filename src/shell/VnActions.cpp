@@ -1,5 +1,7 @@
 #include "shell/VnActions.h"
 
+#include <QSignalBlocker>
+
 #include "System/Base/ui/MRUFileList.h"
 
 TVnAction::TVnAction(const QString& name, QObject* owner) : QAction(owner)
@@ -57,10 +59,24 @@ void TVnAction::Update()
         setEnabled(true);
 }
 
-bool TVnAction::Execute()
+bool TVnAction::UpdatedEnabled()
 {
     Update();
-    if (!isEnabled() || !m_onExecute)
+    if (isVisible())
+        return isEnabled();
+    // Qt disables whatever it hides; a command hidden from the menus still runs when queued or
+    // asked for by name, as its own Update handler decides.
+    const QSignalBlocker quiet(this);
+    setVisible(true);
+    Update();
+    const bool enabled = isEnabled();
+    setVisible(false);
+    return enabled;
+}
+
+bool TVnAction::Execute()
+{
+    if (!UpdatedEnabled() || !m_onExecute)
         return false;
     // The handler may free the action (a queued form action); it works on a copy.
     const THandler handler = m_onExecute;

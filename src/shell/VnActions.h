@@ -38,6 +38,8 @@ public:
     void Update();
     // Update, then the Execute handler when the action is enabled; true when it ran.
     bool Execute();
+    // Update, then whether the Update handler enabled the action, also while it is hidden.
+    bool UpdatedEnabled();
 
 private:
     QString m_category;

@@ -1,0 +1,427 @@
+#include "FixtureProgramFolder.h"
+#include "ImportedGroup.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+#include "framework/DataApi.h"
+#include "framework/QovDocument.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "framework/ui/MonitorClasses.h"
+#include "group/AcquisitionModule.h"
+#include "group/BalansAvsInd.h"
+#include "group/Broadcast.h"
+#include "group/CompanyList.h"
+#include "group/CompanyListHooks.h"
+#include "group/DcForms.h"
+#include "group/JuridicalPerson.h"
+#include "group/VnDuzoForm.h"
+#include "group/ui/AcquisitionDialogs.h"
+#include "group/ui/AmConnectDialogs.h"
+#include "group/ui/AmGfoMonitor.h"
+#include "group/ui/GroupUiLibrary.h"
+#include "group/ui/VnBasDialogForm.h"
+#include "shell/VnMainForm.h"
+#include "tables/GridManager.h"
+#include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace shelltest;
+
+namespace {
+
+TValuePath FormPath(TVnRoot& root, const char* form, int instance)
+{
+    TValuePath path;
+    DcFindFormPath(root.RootId(), QLatin1String(form), instance, path);
+    return path;
+}
+
+double FieldValue(TVnRoot& root, const char* form, int instance, const char* field)
+{
+    TValuePath path;
+    if (!DcChildPath(FormPath(root, form, instance), QLatin1String(field), path))
+        return std::nan("");
+    return DcGetFloat(path);
+}
+
+// Appends a row to the table of the acquisition's first page naming a valuation form.
+void AddValuationRow(TVnRoot& root, int acquisition, const char* table, const char* field, int valuation)
+{
+    TValuePath block, value;
+    QVERIFY(DcChildPath(FormPath(root, "ACQ", acquisition), QStringLiteral("sid1 ") + QLatin1String(table), block));
+    QVERIFY(TProtoDcApi::Instance()->EngineQuery306(block));
+    TValuePath rows;
+    QVERIFY(DcChildPath(block, QStringLiteral("RowCount"), rows));
+    const int row = DcGetInteger(rows) - 1;
+    QVERIFY(DcChildPath(FormPath(root, "ACQ", acquisition),
+                        QStringLiteral("sid1 %1 %2 %3 value").arg(QLatin1String(table)).arg(row).arg(QLatin1String(field)), value));
+    QVERIFY(DcSetInteger(value, valuation));
+    QVERIFY(DcLocateForm(root.RootId(), QStringLiteral("VARDE"), valuation, value));
+}
+
+// The tree as lines, two blanks of indent per level.
+QStringList TreeLines(QTreeWidget* tree)
+{
+    QStringList lines;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int level) {
+        lines << QString(level * 2, u' ') + item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i), level + 1);
+    };
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        walk(tree->topLevelItem(i), 0);
+    return lines;
+}
+
+// The kind-2 group cell of the company on the layout row; NaN without one.
+double GroupCell(TVnRowManager* layout, const TVnRMRow* row, const QString& companyId)
+{
+    auto* grid = dynamic_cast<TGridManager*>(layout->GridManager());
+    const TVnGroupColumn* group = grid ? grid->GetGroupColumn(2) : nullptr;
+    for (int i = 0; group && row && i < group->ColumnCount(); ++i)
+        if (group->GetColumn(i)->Id() == companyId)
+            return group->GetColumn(i)->GetCell(row->TableRowIndex())->GetValue();
+    return std::nan("");
+}
+
+std::vector<TVnRMRow*> BalanceRows(TVnRoot& root)
+{
+    std::vector<TVnRMRow*> rows;
+    root.GetBalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* row) {
+        if (dynamic_cast<TBalansSaldoRad*>(row))
+            rows.push_back(static_cast<TVnRMRow*>(row));
+    });
+    return rows;
+}
+
+struct EventLog
+{
+    explicit EventLog(IGroupRoot* root) : Root(root) { TBroadcast::Subscribe(Root, this, &EventLog::OnEvent); }
+    ~EventLog() { TBroadcast::Unsubscribe(Root, this, &EventLog::OnEvent); }
+    void OnEvent(int event, void* data)
+    {
+        if (event == kbcFilePrefsChanged)
+            Prefs << *static_cast<TbcFilePrefsChangeRec*>(data);
+    }
+    IGroupRoot* Root;
+    QList<TbcFilePrefsChangeRec> Prefs;
+};
+
+} // namespace
+
+// The acquisition commands of the main window on a group made by importing two companies, with a
+// small form package in place of the program's: the base form, an acquisition form exporting
+// goodwill to row 292, valuation forms and forms of both workflows for the overview.
+class TstVnAcquisitionCommands : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FixtureProgramFolder> m_program;
+    std::unique_ptr<ImportedGroup> m_group;
+
+    TVnRoot& Root() { return *m_group->Root(); }
+    TAcquisitionModule& Module() { return *Root().GetAcquisitionModule(); }
+    TJuridicalPerson& Daughter() { return *Root().GetCompanyList()->GetChildCompany(0); }
+    TVnMainForm* MainForm() { return dynamic_cast<TVnMainForm*>(m_group->Windows()->MainForm()); }
+
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterTablesUi();
+        RegisterDuzoModelManagerUi();
+        RegisterFrameworkDcUi();
+        RegisterGroupUi();
+        RegisterQovDocument();
+    }
+    void cleanupTestCase()
+    {
+        SetGroupK3Handler(nullptr);
+        TAcquisitionModule::AskConnectModule = [] { return false; };
+        UnregisterMonitorClasses();
+        UnregisterGroupFileLibraries();
+    }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        m_program = std::make_unique<FixtureProgramFolder>(vntest::FixturesDir() + QStringLiteral("/acquisition/forms"));
+        m_group = std::make_unique<ImportedGroup>(QStringList{QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(m_group->Imported);
+
+        QVERIFY(Root().GetCompanyList()->GetChildCount() >= 1);
+        Module().SetActive(true);
+        Module().Synchronize();
+    }
+    void cleanup()
+    {
+        m_group.reset();
+        m_program.reset();
+    }
+
+    void newAcquisitionFromTheMenu()
+    {
+        Daughter().Share = QStringLiteral("70");
+        QVERIFY(FormPath(Root(), "ACQ", 1).IsValid());
+        QStringList seen;
+        vntest::WhenModal<TNewAcquisitionForm>([&seen](TNewAcquisitionForm& form) {
+            seen << QStringLiteral("%1..%2 from %3, %4").arg(form.ChangeSpin->minimum()).arg(form.ChangeSpin->maximum())
+                        .arg(form.ChangeSpin->value()).arg(form.TotalLabel->text());
+            form.ChangeSpin->setValue(10);
+            seen << form.TotalLabel->text();
+            form.OkButton->click();
+        });
+        QVERIFY(m_group->Run("ModuleCreateAction"));
+        QCOMPARE(seen, (QStringList{QStringLiteral("-70..30 from 1, 71 %"), QStringLiteral("80 %")}));
+        QCOMPARE(FieldValue(Root(), "ACQ", 2, "sid1 F2 value"), 0.10);
+        QCOMPARE(FieldValue(Root(), "ACQ", 2, "ParentInstance"), -1.0);
+        m_group->RunQueue();
+        auto* shown = dynamic_cast<TVnDuzoForm*>(m_group->Module.ActiveDocument());
+        QVERIFY(shown);
+        QCOMPARE(shown->FormRecord().FormId, QStringLiteral("ACQ"));
+        QCOMPARE(int(shown->InstanceNo()), 2);
+    }
+
+    void noCandidateNoDialog()
+    {
+        Daughter().K3Mode = 1;
+        const int subsidiaries = Root().GetCompanyList()->GetChildCount();
+        for (int i = 0; i < subsidiaries; ++i)
+            Root().GetCompanyList()->GetChildCompany(i)->K3Mode = 1;
+        m_group->Recorder.Messages.clear();
+        QVERIFY(m_group->Run("ModuleCreateAction"));
+        QVERIFY(m_group->Run("ModuleDestroyAction"));
+        QCOMPARE(m_group->Recorder.Messages, (QStringList{QStringLiteral("145"), QStringLiteral("204")}));
+        QCOMPARE(m_group->Module.PendingCount(), 0);
+    }
+
+    // The acquisition goes with its follow-up and the valuation forms their rows name; another
+    // acquisition and valuation stay.
+    void deleteAcquisitionWithFollowUp()
+    {
+        const QString id = Daughter().CompanyId();
+        QCOMPARE(AddAcquisition(Root(), id, 1, 0), 2);
+        QCOMPARE(AddAcquisition(Root(), id, -1, 5), 3);
+        AddValuationRow(Root(), 1, "Assets", "F56", 4);
+        AddValuationRow(Root(), 2, "Debts", "F71", 5);
+        AddValuationRow(Root(), 3, "Assets", "F56", 6);
+        QStringList lines;
+        vntest::WhenModal<TDelAcquisitionForm>([&lines](TDelAcquisitionForm& form) {
+            for (int i = 0; i < form.AcquisitionList->count(); ++i)
+                lines << form.AcquisitionList->item(i)->text().section(u'\t', 1);
+            form.AcquisitionList->setCurrentRow(0);
+            form.OkButton->click();
+        });
+        QVERIFY(m_group->Run("ModuleDestroyAction"));
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines.at(2), QStringLiteral("0,05%"));
+        for (auto [form, instance, exists] : {std::tuple{"ACQ", 1, false}, std::tuple{"ACQ", 2, false}, std::tuple{"ACQ", 3, true},
+                                              std::tuple{"VARDE", 4, false}, std::tuple{"VARDE", 5, false},
+                                              std::tuple{"VARDE", 6, true}})
+            QVERIFY2(FormPath(Root(), form, instance).IsValid() == exists, qPrintable(QStringLiteral("%1 %2").arg(form).arg(instance)));
+        QCOMPARE(int(AcquisitionForms(Daughter()).size()), 1);
+        QCOMPARE(m_group->Module.PendingCount(), 1);
+    }
+
+    void overviewTree_data()
+    {
+        QTest::addColumn<int>("workflow");
+        QTest::addColumn<QStringList>("tree");
+        QTest::newRow("group statements") << 1 << QStringList{"WELCOME", "%parent", "%daughter", "  Förvärv", "    Förvärv"};
+        QTest::newRow("cash flow") << 2
+                                   << QStringList{"m256", "  KOMPKFSUM", "%parent", "  KOMPKF", "%daughter", "  KOMPKF"};
+    }
+    void overviewTree()
+    {
+        QFETCH(int, workflow);
+        QFETCH(QStringList, tree);
+        QCOMPARE(AddAcquisition(Root(), Daughter().CompanyId(), 1, 0), 2);
+        Module().SetWorkflowKind(workflow);
+        if (!MainForm()->AcqVisible())
+            QVERIFY(m_group->Run("ToggleAcqAction"));
+        m_group->RunQueue();
+        QVERIFY(MainForm()->AcqVisible());
+        TAmGfoMonitor* overview = MainForm()->AcquisitionOverview();
+        QVERIFY(overview);
+        Module().Notify(1);
+        TJuridicalPerson* parent = Root().ParentCompany();
+        tree.replaceInStrings(QStringLiteral("%parent"), parent->Name() + QStringLiteral(" - ") + parent->CompanyId());
+        tree.replaceInStrings(QStringLiteral("%daughter"), Daughter().Name() + QStringLiteral(" - ") + Daughter().CompanyId());
+        // Only the first subsidiary has forms of its own beyond KOMPKF here.
+        QStringList lines = TreeLines(overview->GfoTreeView());
+        QCOMPARE(lines.mid(0, tree.size()), tree);
+    }
+
+    // Clicking a form opens it; clicking it again while its page is in front does nothing.
+    void clickingTheShownPageDoesNothing()
+    {
+        Module().SetWorkflowKind(1);
+        if (!MainForm()->AcqVisible())
+            QVERIFY(m_group->Run("ToggleAcqAction"));
+        m_group->RunQueue();
+        QVERIFY(MainForm()->AcqVisible());
+        TAmGfoMonitor* overview = MainForm()->AcquisitionOverview();
+        QVERIFY(overview);
+        Module().Notify(1);
+        QTreeWidget* tree = overview->GfoTreeView();
+        const QList<QTreeWidgetItem*> found = tree->findItems(QStringLiteral("Förvärv"), Qt::MatchRecursive);
+        QCOMPARE(found.size(), 1);
+        tree->setCurrentItem(found.first());
+        overview->TreeClicked();
+        QCOMPARE(m_group->Module.PendingCount(), 1);
+        m_group->RunQueue();
+        auto* shown = dynamic_cast<TVnDuzoForm*>(m_group->Module.ActiveDocument());
+        QVERIFY(shown && shown->FormRecord().FormId == QLatin1String("ACQ"));
+        overview = MainForm()->AcquisitionOverview();
+        Module().Notify(1);
+        tree = overview->GfoTreeView();
+        tree->setCurrentItem(tree->findItems(QStringLiteral("Förvärv"), Qt::MatchRecursive).first());
+        overview->TreeClicked();
+        QCOMPARE(m_group->Module.PendingCount(), 0);
+    }
+
+    // The row choice offers "next" only while another row waits; disconnecting row 292 through
+    // the layout's command clears the goodwill the acquisition wrote on it.
+    void connectAndDisconnectGoodwill()
+    {
+        std::vector<TVnRMRow*> rows = BalanceRows(Root());
+        QVERIFY(rows.size() >= 3);
+        TAmRowConnections connections(Module(), kAmKindBalance);
+        for (TVnRMRow* row : rows)
+            connections.Disconnect(*row);
+        // All but two rows go to the multi-row 211.
+        for (size_t i = 2; i < rows.size(); ++i)
+            QVERIFY(connections.Connect(*Module().Rows().Find(211), *rows[i]));
+        QStringList nextEnabled;
+        for (int round = 0; round < 2; ++round) {
+            TNewAmConnectionForm choice(connections, [&](TNewAmConnection& model, bool first) {
+                model.LayoutKind = kAmKindBalance;
+                model.MoreRows = connections.UnconnectedCount() > 1;
+                model.LayoutRow = first ? rows[0] : connections.FirstUnconnected();
+            });
+            nextEnabled << QString::number(choice.ConnectNextButton->isEnabled());
+            QCOMPARE(choice.RowEdit->text(), rows[0]->Caption());
+            // Goodwill is the only single row of the balance sheet left to choose.
+            QCOMPARE(choice.SingleList->count(), 2);
+            if (round == 0)
+                connections.Connect(*Module().Rows().Find(211), *rows[1]);
+        }
+        QCOMPARE(nextEnabled, (QStringList{QStringLiteral("1"), QStringLiteral("0")}));
+        connections.Disconnect(*rows[1]);
+
+        TVnRMRow* goodwill = rows[0];
+        QVERIFY(connections.Connect(*Module().Rows().Find(292), *goodwill));
+        Module().RecalculateRows();
+        const QString id = Daughter().CompanyId();
+        QCOMPARE(GroupCell(Root().GetBalanceLayout(), goodwill, id), 5000.0);
+
+        QVERIFY(m_group->Run("ShowBalanceRowmanagerAction"));
+        m_group->RunQueue();
+        auto* view = MainForm()->findChild<TvnAvsIndMonitor*>();
+        QVERIFY(view);
+        view->SetCurrentIndex(0);
+        QString grid;
+        vntest::WhenModal<TConnectAmRowForm>([&grid, goodwill](TConnectAmRowForm& form) {
+            form.SelectRow(goodwill);
+            grid = form.Grid->item(form.Grid->currentRow(), 1)->text();
+            form.DisconnectAction->trigger();
+            form.CloseAction->trigger();
+        });
+        view->Action(QStringLiteral("ConnectRowToAMAction"))->trigger();
+        QCOMPARE(grid, QStringLiteral("Goodwill"));
+        QCOMPARE(goodwill->FmRowId(), -1);
+        QCOMPARE(GroupCell(Root().GetBalanceLayout(), goodwill, id), 0.0);
+    }
+
+    void baseDataClearsThePreviousYear()
+    {
+        TCompanyList* list = Root().GetCompanyList();
+        list->LastYearStart = QStringLiteral("01012020");
+        list->LastYearEnd = QStringLiteral("31122020");
+        vntest::WhenModal<TVnBasDialogForm>([](TVnBasDialogForm& form) {
+            QCOMPARE(form.LastFYearEdit->text(), QStringLiteral("01012020-31122020"));
+            form.LastFYearEdit->clear();
+            form.OkButton->click();
+        });
+        QVERIFY(m_group->Run("ShowBasicInfoAction"));
+        QVERIFY(list->LastYearStart.isEmpty());
+        QVERIFY(list->LastYearEnd.isEmpty());
+    }
+
+    // A new comparison period alone tells the tables, and leaves the module as it was.
+    void comparisonPeriodAlone()
+    {
+        EventLog log(&Root());
+        TBasDialogValues values;
+        values.ModuleOn = true;
+        values.ReferenceEnabled = true;
+        values.ReferenceIndex = 1;
+        values.Reference = QStringLiteral("01012019-31122019");
+        ApplyGroupBaseData(Root(), values, {});
+        QCOMPARE(log.Prefs.size(), 1);
+        QCOMPARE(int(log.Prefs.first().AcquisitionOn), 1);
+        QCOMPARE(int(log.Prefs.first().AcquisitionChanged), 0);
+        QCOMPARE(log.Prefs.first().Reference, values.Reference);
+        QVERIFY(Module().Active());
+        values.ReferenceIndex = 0;
+        ApplyGroupBaseData(Root(), values, {});
+        QCOMPARE(log.Prefs.size(), 1);
+    }
+
+    void templateNames_data()
+    {
+        QTest::addColumn<int>("k3Mode");
+        QTest::addColumn<bool>("functionDivided");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("by nature") << 0 << false << "VNMALL.001";
+        QTest::newRow("function-divided") << 0 << true << "VNMALL.002";
+        QTest::newRow("K3 by nature") << 1 << false << "VNMALL.003";
+        QTest::newRow("K3 function-divided") << 1 << true << "VNMALL.004";
+    }
+    void templateNames()
+    {
+        QFETCH(int, k3Mode);
+        QFETCH(bool, functionDivided);
+        QFETCH(QString, name);
+        Root().ParentCompany()->K3Mode = uint8_t(k3Mode);
+        Root().IncomeLayout()->SetFunktionsIndelad(functionDivided);
+        QTemporaryDir folder;
+        QString shown;
+        vntest::WhenModal<TSaveTemplateForm>([&](TSaveTemplateForm& form) {
+            form.PathEdit->setText(folder.path());
+            vntest::WhenModal<QMessageBox>([&shown](QMessageBox& box) { shown = box.text(); });
+            form.SaveButton->click();
+        });
+        QVERIFY(m_group->Run("DebugSaveTemplateAction"));
+        const QString path = QDir(folder.path()).filePath(name);
+        QCOMPARE(shown, QStringLiteral("Saved: ") + path);
+        QVERIFY(QFileInfo(path).size() > 0);
+    }
+
+    void readOnlyTemplateStays()
+    {
+        QTemporaryDir folder;
+        const QString path = QDir(folder.path()).filePath(QStringLiteral("VNMALL.001"));
+        QVERIFY(vntest::WriteFileBytes(path, "kept"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadUser);
+        Root().ParentCompany()->K3Mode = 0;
+        Root().IncomeLayout()->SetFunktionsIndelad(false);
+        bool saved = true;
+        QCOMPARE(SaveLayoutTemplateFile(Root(), folder.path(), saved), path + QStringLiteral(" could not be deleted."));
+        QVERIFY(!saved);
+        QCOMPARE(vntest::FileBytes(path), QByteArray("kept"));
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+};
+
+VN_TEST_CLASS(TstVnAcquisitionCommands);
+#include "tst_VnAcquisitionCommands.moc"
