@@ -25,7 +25,7 @@ const char* const kCommandsAwaitingWork[] = {
     "StartBasCodeRightAction", "CalculatorAction", "ValidateGridAction", "ChangeStatusBureauAction",
     "toolsChangePasswordAction", "StartKlientAction", "HelpContentsAction", "HelpF1Action", "HelpNewsAction",
     "HelpWordFlowAction", "HelpContactAction", "UpdateProgramAction", "TKDirectAction", "AboutAction",
-    "NewsletterSubscriptionAction",     "ShowOrHideOutlookBarAction", "DebugFillAllFieldsAction",
+    "NewsletterSubscriptionAction", "ShowOrHideOutlookBarAction", "DebugFillAllFieldsAction",
     "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction",
     "DebugAcqDebugPrintAction", "DebugStartDcDebugAction",
     "DebugStopDcDebugAction", "ShutOffIsBureauUsedAction", "ShutOffIsBureauConnectedAction",
