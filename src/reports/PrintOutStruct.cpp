@@ -219,9 +219,12 @@ void TPrintOutStruct::WriteTextRecord(int x, int y, int alignment, const QString
     ++m_drawnRecords;
 }
 
+// Whole pages reach the disk as they end.
 void TPrintOutStruct::EndPageMark()
 {
     m_list << QString::number(m_drawnRecords);
+    if (!m_file.flush())
+        throw EInOutError(QStringLiteral("TPrintOutStruct.EndPageMark: %1 cannot be written").arg(m_spoolFile));
 }
 
 bool TPrintOutStruct::Finish()

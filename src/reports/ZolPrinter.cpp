@@ -141,7 +141,7 @@ TTenthMMRect TZolPrinter::GetPrintableArea()
 
 int TZolPrinter::LinesPerPage() const
 {
-    if (!m_dc || !m_connection)
+    if (!m_connection)
         return 0;
     const TDeviceMetrics metrics = m_connection->Metrics();
     const int lineHeight = 50 * metrics.DpiY / kUnits;
