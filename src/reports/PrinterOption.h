@@ -29,6 +29,8 @@ public:
     bool Load(bool withDevice);
     void Save(bool withDeviceSettings);
     void SetDefaults();
+    // Reads the per-printer values of the current printer's section.
+    void ReadPrinterSection();
 
     void SetDevice(const QString& driver, const QString& device, const QString& port);
     bool HasDevice() const { return !m_device.isEmpty() && !m_driver.isEmpty() && !m_port.isEmpty(); }
@@ -77,8 +79,6 @@ public:
     int TTAsBitMap = 0;
 
 private:
-    void ReadPrinterSection();
-
     int m_lineType = 0;
     bool m_penSaved = false;
     QPen m_savedPen;

@@ -277,7 +277,8 @@ bool TZolPrinter::BeginPdfJob(bool startJob)
     m_deviceMode->PaperSize = kPaperA4;
     if (startJob)
         BeginJob();
-    if (m_pdfPageCount == 0)
+    // A job that drew no page leaves the document begun for the next one.
+    if (m_pdfPageCount == 0 && !m_pdfDocument->Printing())
         m_pdfDocument->BeginDoc();
     m_leftTexts.Clear();
     m_rightTexts.Clear();

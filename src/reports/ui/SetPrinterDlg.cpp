@@ -192,10 +192,8 @@ void TSetPrinterDlg::SelectWindowsDefault()
     PrinterCombo->setCurrentIndex(index);
     if (index >= 0) {
         TPrinterOption& options = *GetPrinterOption();
-        const bool useDefault = options.UseWinDefault;
         options.SetDevice(driver, device, port);
-        options.Load(false);
-        options.UseWinDefault = useDefault;
+        options.ReadPrinterSection();
     }
 }
 
@@ -265,13 +263,14 @@ void TSetPrinterDlg::PrinterChanged(int)
     if (m_filling)
         return;
     if (const TPrinterDeviceList::TPrinterDevice* entry = Selected()) {
+        // The printer's own section, whatever the default box says.
         TPrinterOption& options = *GetPrinterOption();
-        const bool useDefault = UseDefaultBox->isChecked();
         options.SetDevice(entry->Driver, entry->Device, entry->Port);
-        options.Load(false);
-        options.UseWinDefault = useDefault;
+        options.ReadPrinterSection();
     }
+    const bool useDefault = UseDefaultBox->isChecked();
     ShowOptions();
+    UseDefaultBox->setChecked(useDefault);
     EnableControls();
     ApplyButton->setEnabled(true);
 }

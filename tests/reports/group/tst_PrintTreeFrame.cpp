@@ -241,6 +241,14 @@ private slots:
             });
             form.PrinterButton->click();
             shownPrinter = form.PrinterLabel->text();
+            // Opened again, the dialog shows the printer with its own tray.
+            vntest::WhenModal<TSetPrinterDlg>([](TSetPrinterDlg& dialog) {
+                QVERIFY(!dialog.UseDefaultBox->isChecked());
+                QCOMPARE(dialog.PrinterCombo->currentText(), QStringLiteral("Archive on CUPS"));
+                QCOMPARE(dialog.PaperSourceCombo->currentText(), QStringLiteral("Lower tray"));
+                dialog.CancelButton->click();
+            });
+            form.PrinterButton->click();
             form.CloseButton->click();
         });
         ExecutePrintDialog(&root);

@@ -4,6 +4,7 @@
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "reports/FtInfo.h"
+#include "reports/PdfExportSettings.h"
 #include "reports/PrintOutStruct.h"
 #include "reports/PrinterOption.h"
 #include "reports/ScriptedReportDialogs.h"
@@ -323,6 +324,33 @@ private slots:
         QVERIFY(printer.OpenPrinter());
         QCOMPARE(printer.DeviceMode()->DeviceName, QStringLiteral("Laser"));
         QTEST(int(printer.DeviceMode()->Orientation), "orientation");
+    }
+
+    // Two jobs into one held PDF document: a page each, in job order; the printer draws nothing.
+    void jobsIntoAPdfDocument()
+    {
+        QTemporaryDir folder;
+        TPdfExportSettings settings;
+        settings.SetFileName(folder.filePath(QStringLiteral("jobs.pdf")));
+        settings.SetViewFile(false);
+        QVERIFY(CreatePrinterObjects());
+        TZolPrinter& printer = GetZolPrinter();
+        printer.BeginPdfDocument(settings, nullptr);
+        for (const QString& text : {QStringLiteral("Forste jobb"), QStringLiteral("Andre jobb")}) {
+            QVERIFY(PrnBeginDoc());
+            DriverPage([&text](TZolPrinter& p) {
+                p.AddText(200, 300, text, 100);
+                p.DrawLine(200, 400, 1000, 400, 1);
+            });
+            PrnEndDoc();
+        }
+        printer.EndPdfDocument();
+        QVERIFY(!printer.IsPdfActive());
+        QCOMPARE(PrintedPageCount(settings.GetFileName()), 2);
+        const QString text = PdfText(settings.GetFileName());
+        QVERIFY2(text.indexOf(QStringLiteral("Forste jobb")) < text.indexOf(QStringLiteral("Andre jobb")), qPrintable(text));
+        QCOMPARE(m_platform->Record.Documents, 0);
+        QVERIFY(m_messages->shown.isEmpty());
     }
 
     // Duplex on a print-to-file printer: an odd job gets an empty back page, an even one none.
