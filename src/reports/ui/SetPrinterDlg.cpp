@@ -136,7 +136,11 @@ void TSetPrinterDlg::BuildControls()
     layout->addWidget(buttons);
     A3Box->setVisible(m_showA3Options);
     FolderA3Box->setVisible(m_showA3Options);
+    ConnectControls();
+}
 
+void TSetPrinterDlg::ConnectControls()
+{
     connect(PrinterCombo, &QComboBox::currentIndexChanged, this, &TSetPrinterDlg::PrinterChanged);
     connect(UseDefaultBox, &QCheckBox::clicked, this, &TSetPrinterDlg::DefaultBoxClicked);
     connect(PropertiesButton, &QPushButton::clicked, this, &TSetPrinterDlg::PropertiesClick);

@@ -55,6 +55,7 @@ protected:
 
 private:
     void BuildControls();
+    void ConnectControls();
     void FillPrinters();
     void ShowOptions();
     void LoadTrays();
