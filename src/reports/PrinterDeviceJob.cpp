@@ -28,6 +28,11 @@ bool TPrinterDevice::BeginPrintJob()
     if (m_inPrintJob || m_printing)
         return false;
     RefreshPrinters();
+    // The refresh only logs a desktop without printers; a job that cannot print says so.
+    if (PrinterCount() == 0) {
+        ReportError(10032);
+        return false;
+    }
     bool ok = false;
     if (m_autoReadSettings) {
         ok = OpenDevice();

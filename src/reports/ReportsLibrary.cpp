@@ -8,6 +8,8 @@
 #include "reports/PdfGenerator.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ReportGeneratorSetUp.h"
+#include "reports/PrintTree.h"
+#include "reports/ZolPrinter.h"
 
 void RegisterReports()
 {
@@ -24,10 +26,13 @@ void RegisterReports()
     manager.RegisterExportMethod(std::make_shared<TExportTabSeparatedFile>());
     manager.RegisterExportMethod(std::make_shared<TExportTabSeparatedInClipboard>());
     manager.RegisterExportMethod(std::make_shared<TPdfGenerator>());
+    // Pages of the older print interface print through the printer driver.
+    SetPrinterDriverJob({PrnBeginDoc, PrnEndDoc});
 }
 
 void UnregisterReports()
 {
     SetReportGeneratorHook({});
+    SetPrinterDriverJob({});
     FreeReportGeneratorManager();
 }

@@ -34,6 +34,7 @@
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "reports/ZolPrinter.h"
 #include "group/GroupUtils.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -101,6 +102,7 @@ TVnApp::TVnApp(const QStringList& parameters)
 
 TVnApp::~TVnApp()
 {
+    FreePrinterObjects();
     FreeDebugWindow();
     Teardown();
     FreeStructuredInfoManager();
@@ -163,6 +165,8 @@ void TVnApp::RunStartupSteps()
         if (GetZOLGlobal().InstallationData().IsDebugMode())
             CreateDebugWindow(dwfAllTabs);
     }
+    // The printer driver and its preferences; a desktop without printers still starts.
+    CreatePrinterObjects();
     // Form pages take the look chosen in the settings section "More".
     ApplyVifStyleSettings(TZOLSettings::GetInstance());
     if (!IsQuitState() && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))

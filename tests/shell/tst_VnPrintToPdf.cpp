@@ -1,4 +1,5 @@
 #include "GroupFileTestSupport.h"
+#include "ImportedGroup.h"
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
 #include "import/ImportTestSupport.h"
@@ -14,6 +15,7 @@
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeFrame.h"
 #include "reports/group/ReportsGroupLibrary.h"
+#include "reports/ui/FilePrinterCatalog.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/VnTableDoc.h"
@@ -131,6 +133,36 @@ private slots:
                                                QRegularExpression::MultilineOption);
         QVERIFY2(text.count(totalHeadings) >= 2, qPrintable(text));
         app.reset();
+        SetGroupMessageTextProvider(previousTexts);
+    }
+
+    // "Skriv ut" on a desktop without printers says so once, through the main window's print
+    // command, and the print dialog stays open.
+    void printingWithoutPrinterSaysSo()
+    {
+        const TGroupMessageTextProvider previousTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        FilePrinterFixture noPrinters;
+        shelltest::ImportedGroup group({QStringLiteral("Sie1.se")});
+        QVERIFY(group.Imported && group.Root());
+        SetMessageHandler(noPrinters.Messages);
+        bool stayedOpen = false;
+        vntest::WhenModal<TPrintDlgForm>([&stayedOpen](TPrintDlgForm& form) {
+            form.SelectAllButton->click();
+            QVERIFY(form.PrintButton->isEnabled());
+            form.PrintButton->click();
+            stayedOpen = form.isVisible();
+            form.CloseButton->click();
+        });
+        TVnAction* command = group.Module.Action(QStringLiteral("PrintDlgAction"));
+        command->Update();
+        QVERIFY(command->isEnabled());
+        command->trigger();
+        QCOMPARE(noPrinters.Messages->shown, QStringList({"1109 error No printer installed in Windows."}));
+        QVERIFY(stayedOpen);
         SetGroupMessageTextProvider(previousTexts);
     }
 };

@@ -10,21 +10,17 @@
 #include "reports/PdfDialogs.h"
 #include "reports/PdfDocument.h"
 #include "reports/PdfExportSettings.h"
-#include "reports/PrinterDevice.h"
-#include "reports/PrinterPlatform.h"
 #include "reports/PrinterSettings.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/group/GroupPrintTree.h"
 #include "reports/group/PrintTreeFrame.h"
 #include "reports/group/PrintTreeToPdf.h"
+#include "reports/ui/SetPrinterDlg.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -178,13 +174,11 @@ TPrintDlgForm::TPrintDlgForm(std::unique_ptr<TVnPrintTreeRoot> tree, TVnRoot* ro
     connect(PreviewButton, &QPushButton::clicked, this, [this] { Guarded([this] { Tree()->Run(true, false); }); });
     connect(PdfButton, &QPushButton::clicked, this, [this] { RunPdf(false); });
     connect(PrinterButton, &QPushButton::clicked, this, [this] {
-        if (QPrinterInfo::availablePrinters().isEmpty())
-            return;
-        QPrinter printer;
-        printer.setPrinterName(CurrentPrinterName());
-        QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted)
-            StorePrinterChoice(printer.printerName());
+        // The report generator reads the same preferences: its printer follows the choice.
+        if (ShowPrinterSetup(this)) {
+            if (const std::shared_ptr<IPrinterSettings> settings = GetReportGeneratorManager().GetPrinterSettings())
+                settings->LoadSettings();
+        }
         RefreshPrinterLabel();
     });
     connect(CloseButton, &QPushButton::clicked, this, &QDialog::reject);
@@ -250,24 +244,4 @@ void ExecutePdfContentDialog(TVnRoot* root, bool emailRequested)
     TPdfDlgForm form(std::move(tree), root, emailRequested);
     shown->SetOnChange([&form] { form.update(); form.Frame()->Refresh(); });
     form.exec();
-}
-
-bool StorePrinterChoice(const QString& printerName)
-{
-    IPrinterPlatform* platform = GetPrinterPlatform();
-    if (!platform)
-        return false;
-    for (const TPlatformPrinter& printer : platform->Printers()) {
-        if (printer.Name != printerName)
-            continue;
-        TReportGeneratorManager& manager = GetReportGeneratorManager();
-        if (!manager.Device().SelectPrinter(printer.Name, printer.Driver, printer.Port))
-            return false;
-        if (auto settings = std::dynamic_pointer_cast<TPrinterSettings>(manager.GetPrinterSettings())) {
-            settings->SetUseWinDefault(false);
-            settings->Save(true);
-        }
-        return true;
-    }
-    return false;
 }

@@ -83,7 +83,3 @@ public:
 void ExecutePrintDialog(TVnRoot* root);
 // The PDF content dialog, with e-mail sending on when asked.
 void ExecutePdfContentDialog(TVnRoot* root, bool emailRequested);
-
-// Stores the printer the user chose in the printer choice as the report generator's printer; false
-// when no installed printer has that name.
-bool StorePrinterChoice(const QString& printerName);

@@ -8,9 +8,14 @@
 #include "reports/ui/FilePrinterCatalog.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeFrame.h"
+#include "reports/ZolPrinter.h"
+#include "reports/ui/SetPrinterDlg.h"
 #include "tables/TableExample.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -207,22 +212,62 @@ private slots:
         ExecutePdfContentDialog(&root, true);
     }
 
-    // "S&krivare...": the printer chosen becomes the report generator's printer and is stored.
-    void printerChoiceIsStored()
+    // "S&krivare..." opens "Select printer": the second printer with its lower tray is stored, the
+    // report generator's printer follows, and the printer driver prints on it.
+    void printerSetupFromThePrintDialog()
     {
         FilePrinterFixture printers;
         printers.Catalog->Printers = {FilePrinter(QStringLiteral("Office")), FilePrinter(QStringLiteral("Archive"))};
         printers.Catalog->Default = QStringLiteral("Office");
         TReportGeneratorManager& manager = GetReportGeneratorManager();
         manager.SetPrinterSettings(std::make_shared<TPrinterSettings>(manager));
-        QVERIFY(!StorePrinterChoice(QStringLiteral("Missing")));
-        QVERIFY(StorePrinterChoice(QStringLiteral("Archive")));
-        QCOMPARE(manager.GetPrinterDeviceName(), QStringLiteral("Archive"));
+        QVERIFY(CreatePrinterObjects());
+        TVnRoot root;
+        tableexample::Build(root);
+        QString shownPrinter;
+        vntest::WhenModal<TPrintDlgForm>([&shownPrinter](TPrintDlgForm& form) {
+            vntest::WhenModal<TSetPrinterDlg>([](TSetPrinterDlg& dialog) {
+                QCOMPARE(dialog.windowTitle(), QStringLiteral("Select printer"));
+                QVERIFY(dialog.UseDefaultBox->isChecked());
+                QVERIFY(!dialog.PrinterCombo->isEnabled());
+                dialog.UseDefaultBox->click();
+                QCOMPARE(dialog.PrinterCombo->count(), 2);
+                dialog.PrinterCombo->setCurrentIndex(1);
+                QCOMPARE(dialog.PrinterCombo->currentText(), QStringLiteral("Archive on CUPS"));
+                QCOMPARE(dialog.PaperSourceCombo->count(), 3);
+                dialog.PaperSourceCombo->setCurrentIndex(dialog.PaperSourceCombo->findText(QStringLiteral("Lower tray")));
+                QVERIFY(dialog.ApplyButton->isEnabled());
+                dialog.OkButton->click();
+            });
+            form.PrinterButton->click();
+            shownPrinter = form.PrinterLabel->text();
+            // Opened again, the dialog shows the printer with its own tray.
+            vntest::WhenModal<TSetPrinterDlg>([](TSetPrinterDlg& dialog) {
+                QVERIFY(!dialog.UseDefaultBox->isChecked());
+                QCOMPARE(dialog.PrinterCombo->currentText(), QStringLiteral("Archive on CUPS"));
+                QCOMPARE(dialog.PaperSourceCombo->currentText(), QStringLiteral("Lower tray"));
+                dialog.CancelButton->click();
+            });
+            form.PrinterButton->click();
+            form.CloseButton->click();
+        });
+        ExecutePrintDialog(&root);
+        QCOMPARE(shownPrinter, QStringLiteral("Archive"));
         TZOLSettings& store = TZOLSettings::GetInstance();
         QString device;
         store.ReadString(QStringLiteral("PrinterPrefs"), QStringLiteral("Device"), device, false);
         QCOMPARE(device, QStringLiteral("Archive"));
-        QVERIFY(!store.ReadBool(QStringLiteral("PrinterPrefs"), QStringLiteral("UseWinDefault"), false, true));
+        QCOMPARE(store.ReadInteger(QStringLiteral("Archive CUPS"), QStringLiteral("Tray"), true, 0), 2);
+
+        QVERIFY(PrnBeginDoc());
+        PrnNewPage();
+        PrnStartPage(false);
+        PrnWriteLine(QStringLiteral("Konsernutskrift"));
+        PrnEndPage();
+        PrnEndDoc();
+        FreePrinterObjects();
+        const QString text = PdfText(printers.Catalog->OutputFile(QStringLiteral("Archive"), 1));
+        QVERIFY2(text.contains(QStringLiteral("Konsernutskrift")), qPrintable(text + printers.Messages->shown.join(u'\n')));
     }
 
     void nothingToPrint()
