@@ -14,6 +14,7 @@
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/ConsolidationFunctions.h"
+#include "group/DcForms.h"
 #include "group/LayoutFile.h"
 #include "group/RateGroups.h"
 #include "group/ResultatAvsInd.h"
@@ -319,6 +320,67 @@ private slots:
         QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 460.0);
         QCOMPARE(Cell(Balance(), QStringLiteral("Omregningsdifferanser")), -20.0);
         QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 0.0);
+    }
+
+    // Every name the acquisition module and its dialogs read or write in the three forms.
+    void formsHoldThePathsTheModuleReads_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("child");
+        const char* facts[] = {"CompanyId", "CompanyName", "CompanyType", "CompanyCurrency", "Balanskurs",
+                               "Genomsnittskurs", "Egenkurs", "IsForeignCompany", "GfoCaption", "ShowOnGfo",
+                               "SortOrder", "ParentInstance"};
+        for (const char* form : {"ACQ", "KOPPLING"})
+            for (const char* fact : facts)
+                QTest::addRow("%s %s", form, fact) << form << 1 << fact;
+        for (const char* child : {"sid1 F1 value", "sid1 F2 value", "sid1 Assets RowCount", "sid1 Assets 0 F56 value",
+                                  "sid1 Debts RowCount", "sid1 Debts 0 F71 value"})
+            QTest::addRow("ACQ %s", child) << "ACQ" << 1 << child;
+        for (const char* child : {"CompanyId", "GfoCaption", "ShowOnGfo", "SortOrder", "ParentInstance"})
+            QTest::addRow("VARDE %s", child) << "VARDE" << 101 << child;
+        QTest::addRow("KOPPLING export list") << "KOPPLING" << 1 << "sid3 VnExportFields";
+    }
+    void formsHoldThePathsTheModuleReads()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(QString, child);
+        BuildGroup(2023, 700, 2600);
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        Specify("Debts", "evSpesifiserGjeld", 0);
+        QVERIFY(Form(QStringLiteral("VARDE"), 151).IsValid());
+        TValuePath path;
+        QVERIFY(DcChildPath(Form(form, instance), child, path));
+    }
+
+    // The module registers the subsidiary's forms with their overview captions and order; the
+    // surplus values stay off the overview.
+    void registeredForms()
+    {
+        BuildGroup(2023, 700, 2600);
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        TDcForms& forms = m_root->FindCompany(aat::kDatter)->Forms();
+        int first = -1;
+        QCOMPARE(forms.CountByName(QStringLiteral("ACQ"), first), 1);
+        const TDcForm* acq = forms.Get(first);
+        QCOMPARE(forms.CountByName(QStringLiteral("KOPPLING"), first), 1);
+        const TDcForm* koppling = forms.Get(first);
+        QVERIFY(acq && koppling);
+        QCOMPARE(acq->SortText, QStringLiteral("Oppkjøpsanalyse"));
+        QCOMPARE(acq->SortIndex, 10);
+        QCOMPARE(acq->ParentInstance, -1);
+        QCOMPARE(koppling->SortText, QStringLiteral("Eliminering av aksjer"));
+        QCOMPARE(koppling->SortIndex, 20);
+        // The surplus value belongs to the subsidiary through its analysis.
+        TValuePath company;
+        QVERIFY(DcChildPath(Form(QStringLiteral("VARDE"), 101), QStringLiteral("CompanyId"), company));
+        QCOMPARE(DcGetText(company), aat::kDatter);
+        // The export fields of the subsidiary's form, one per elimination row.
+        int exported = 0;
+        for (const TExportField& field : Module().ExportFields().Fields())
+            exported += field.Address.CompanyId == aat::kDatter ? 1 : 0;
+        QCOMPARE(exported, 14);
     }
 
     // Under the income statement's default sign the cells carry the account sign.
