@@ -202,7 +202,7 @@ private slots:
         QTest::newRow("group without rates") << cases << QStringList{"S:Empty", "I:2020"} << "Nothing"
                                              << "F4151 0 Ugyldig satsgruppe!";
         QTest::newRow("rate that is no number") << cases << QStringList{"S:Broken", "I:2020"} << "Nothing" << "";
-        QTest::newRow("tax rate after the last year") << shipped << QStringList{"S:SKATTESATS", "I:2023"} << "Double 0.22" << "";
+        QTest::newRow("tax rate after the last year") << shipped << QStringList{"S:SKATTESATS", "I:2025"} << "Double 0.22" << "";
         QTest::newRow("tax rate in a gap") << shipped << QStringList{"S:SKATTESATS", "I:2015"} << "Double 0.27" << "";
         QTest::newRow("tax rate of its year") << shipped << QStringList{"S:skattesats", "I:2017"} << "Double 0.24" << "";
     }

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoForms.h"
 #include "Engines/DuzoApi/StandardExternalFunctions.h"
+#include "Engines/DuzoApi/WindowExternalFunctions.h"
 
 void RegisterDuzoApi()
 {
@@ -9,10 +10,12 @@ void RegisterDuzoApi()
     static TDuzoFormOperations formOperations;
     SetDuzoFormOperations(&formOperations);
     RegisterStandardExternalFunctions();
+    RegisterWindowExternalFunctions();
 }
 
 void UnregisterDuzoApi()
 {
+    UnregisterWindowExternalFunctions();
     UnregisterStandardExternalFunctions();
     SetDuzoFormOperations(nullptr);
 }

@@ -8,6 +8,8 @@
 #include "Engines/DuzoApi/DuzoValueTexts.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoApi/StandardExternalFunctions.h"
+#include "Engines/DuzoApi/WindowExternalFunctions.h"
+#include "Engines/DuzoApi/DcHooks.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolMessages.h"
@@ -142,6 +144,7 @@ private slots:
         InitMessages(QStringLiteral("VN"), 1044, false);
         vn::FormatSettings::SetCurrentLcid(1044);
         RegisterStandardExternalFunctions();
+        RegisterWindowExternalFunctions();
         // Stand-in number rules: eleven digits are valid and written with a blank after six; a
         // number converted to kind 2 gets an "O" in front.
         SetSsnNormalizer([](QString& number, int) {
@@ -153,6 +156,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        UnregisterWindowExternalFunctions();
         UnregisterStandardExternalFunctions();
         SetSsnNormalizer({});
         SetSsnConverter({});
@@ -365,12 +369,85 @@ private slots:
         QTest::newRow("DeleteEndlessRow text row") << "DeleteEndlessRow(I:1; S:Rows; S:0)" << "Boolean False" << "";
         QTest::newRow("DeleteEndlessRow no row") << "DeleteEndlessRow(I:1; S:Rows; I:0)" << "Boolean False" << "";
         QTest::newRow("EndlessSort keys as text") << "EndlessSort(I:1; S:Rows; S:[(1,true)])" << "Boolean False" << "";
-        QTest::newRow("unknown") << "GotoPage(I:2)" << "Nothing"
-                                 << "10339 error Function GotoPage is not supported. Check "
+        QTest::newRow("unknown") << "ShowPlanet(I:2)" << "Nothing"
+                                 << "10339 error Function ShowPlanet is not supported. Check "
                                     "OP\\Engines\\DuzoApi\\DuzoExternalFunctionUnit.";
         QTest::newRow("answered by the data API") << "PrintPageExternal()" << "Nothing" << "";
     }
     void argumentLists() { CheckRow(); }
+
+    // Questions, messages and page requests; "effect" lists the pages asked for and the questions
+    // put, in order.
+    void windowFunctions_data()
+    {
+        AddColumns();
+        QTest::addColumn<bool>("mute");
+        QTest::addColumn<QString>("effect");
+        QTest::newRow("page of its own instance") << "GotoPage(I:3)" << "Boolean True" << "" << false << "K(1) page 3";
+        QTest::newRow("page of another form") << "GotoPage(S:VARDE; I:101; I:1)" << "Boolean True" << "" << false
+                                              << "VARDE(101) page 1";
+        QTest::newRow("page and instance nothing") << "GotoPage(S:ACQ; N; N)" << "Boolean True" << "" << false
+                                                   << "ACQ(1) page 1";
+        QTest::newRow("page in mute mode") << "GotoPage(I:2)" << "Boolean True" << "" << true << "";
+        QTest::newRow("page as text") << "GotoPage(S:2)" << kNoResult.arg("GotoPage") << "" << false << "";
+        QTest::newRow("replacing page") << "GotoPageReplace(S:B10; I:2; I:1)" << "Boolean True" << "" << false
+                                        << "B10(2) page 1 replace";
+        QTest::newRow("replacing instance 0") << "GotoPageReplace(S:B10; I:0; I:1)" << "Boolean True" << "" << false << "";
+        QTest::newRow("replacing, two arguments") << "GotoPageReplace(I:1; I:2)" << "Boolean False" << "" << false << "";
+        QTest::newRow("information") << "Msg(S:i; S:Ferdig; S:Alt er med)" << "Boolean True" << "0 information Ferdig"
+                                     << false << "";
+        QTest::newRow("error") << "Msg(S:F; S:Feil; S:)" << "Boolean True" << "0 error Feil" << false << "";
+        QTest::newRow("other kind letter") << "Msg(S:x; S:Se her; S:)" << "Boolean True" << "0 warning Se her" << false << "";
+        QTest::newRow("message in mute mode") << "Msg(S:I; S:Lagret; S:)" << "Boolean True" << "" << true << "";
+        QTest::newRow("message shown in mute mode") << "MsgInMuteMode(S:I; S:Lagret; S:; B:true)" << "Boolean True"
+                                                    << "0 information Lagret" << true << "";
+        QTest::newRow("message not shown") << "Msg(S:I; S:Lagret; S:; B:false)" << "Boolean True" << "" << false << "";
+        QTest::newRow("message of two texts") << "Msg(S:I; S:Lagret)" << "Boolean True" << "" << false << "";
+        QTest::newRow("question") << "Ask(S:Slette?; S:; I:1)" << "Boolean False" << "" << false << "asked 0";
+        QTest::newRow("question in mute mode") << "Ask(S:Slette?; S:; I:1)" << "Boolean True" << "" << true << "";
+        QTest::newRow("question asked in mute mode") << "AskInMuteMode(S:Slette?; S:; B:true)" << "Boolean False" << ""
+                                                     << true << "asked 0";
+        QTest::newRow("question not shown") << "Ask(S:Slette?; S:; B:false)" << "Boolean True" << "" << false << "";
+        QTest::newRow("question of one text") << "Ask(S:Slette?)" << kNoResult.arg("Ask") << "" << false << "";
+    }
+    void windowFunctions()
+    {
+        QFETCH(bool, mute);
+        QStringList effect;
+        SetGotoPageHandler([&effect](const QString& form, int instance, bool replace, int page) {
+            effect << QStringLiteral("%1(%2) page %3%4").arg(form).arg(instance).arg(page).arg(replace ? " replace" : "");
+        });
+        m_messages->answer = TZOLAnswer::No;
+        TDuzoInterface& session = GetDuzoInterface();
+        session.SetStateFlags(mute ? session.Flags() | dsfMuteMode : session.Flags() & ~quint16(dsfMuteMode));
+        CheckRow();
+        session.SetStateFlags(session.Flags() & ~quint16(dsfMuteMode));
+        SetGotoPageHandler({});
+        for (int number : m_messages->asked)
+            effect << QStringLiteral("asked %1").arg(number);
+        QTEST(effect.join(u'|'), "effect");
+    }
+
+    // A page asked for before the program installed its page display is told, not lost silently.
+    void pageWithoutDisplay()
+    {
+        QCOMPARE(Run("GotoPage(I:2)", m_caller), QString("Boolean True"));
+        QCOMPARE(m_messages->shown, QStringList{"0 warning TGotoPageExternalFunction.DispatchFunction: "
+                                                "TGotoPageExternalFunction.OnGotoPage not initialized."});
+    }
+
+    // A message or question shown while the form view moves stops the move.
+    void messagesStopTheNavigation()
+    {
+        for (const char* call : {"Msg(S:I; S:Lagret; S:)", "Ask(S:Slette?; S:; B:false)"}) {
+            PushNavigationGuard();
+            QVERIFY(NavigationGuardHolds());
+            Run(QLatin1String(call), m_caller);
+            QVERIFY2(!NavigationGuardHolds(), call);
+            PopNavigationGuard();
+        }
+        QVERIFY(NavigationGuardHolds());
+    }
 
     void sessionState()
     {
@@ -518,7 +595,7 @@ private slots:
         // An unknown name is shown and answered with Nothing; the handler goes on.
         inject("evUnknown");
         QCOMPARE(m_messages->shown.size(), 1);
-        QVERIFY(m_messages->shown[0].startsWith("10339 error Function GotoPage is not supported."));
+        QVERIFY(m_messages->shown[0].startsWith("10339 error Function ShowPlanet is not supported."));
 
         // A function that sets no result is raised once the core has returned.
         TBinMsgArgObj message;

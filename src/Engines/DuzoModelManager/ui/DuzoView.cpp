@@ -24,35 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace {
-
-std::vector<bool>& GuardStack()
-{
-    static std::vector<bool> stack;
-    return stack;
-}
-
-} // namespace
-
-void PushNavigationGuard()
-{
-    GuardStack().push_back(true);
-}
-void PopNavigationGuard()
-{
-    if (!GuardStack().empty())
-        GuardStack().pop_back();
-}
-bool NavigationGuardHolds()
-{
-    return GuardStack().empty() || GuardStack().back();
-}
-void StopNavigation()
-{
-    if (!GuardStack().empty())
-        GuardStack().back() = false;
-}
-
 // The engine's notifications reach the view while it is active.
 class TDuzoView::EngineObserver : public INotifyAppObserver
 {

@@ -159,9 +159,3 @@ private:
     QToolButton* m_lastBtn = nullptr;
 };
 
-// A stack of guards of the navigation in progress: a message shown by the engine meanwhile
-// clears the top one, which stops the navigation where it is.
-void PushNavigationGuard();
-void PopNavigationGuard();
-bool NavigationGuardHolds();
-void StopNavigation();

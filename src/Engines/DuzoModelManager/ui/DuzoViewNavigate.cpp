@@ -1,6 +1,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 
 #include "Engines/DuzoApi/DuzoMessages.h"
+#include "Engines/DuzoApi/WindowExternalFunctions.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoViewBridge.h"
 #include "Engines/DuzoModelManager/Navigator.h"

@@ -1,0 +1,401 @@
+#include "common/RecordingMessages.h"
+#include "common/TestSupport.h"
+#include "TablesTestSupport.h"
+#include "framework/FrameworkTestSupport.h"
+#include "group/CompanyListTestSupport.h"
+
+#include "Engines/DuzoApi/DcBinApi.h"
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoBridges.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "System/Base/ZolSettings.h"
+#include "group/AcquisitionModule.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/ConsolidationFunctions.h"
+#include "group/DcForms.h"
+#include "group/LayoutFile.h"
+#include "group/RateGroups.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnDcApi.h"
+#include "group/VnGlo.h"
+#include "group/VnRoot.h"
+
+#include <QDir>
+#include <QTest>
+
+using namespace tabletest;
+
+namespace acqanalysistest {
+
+const QString kMor = QStringLiteral("911111111");
+const QString kDatter = QStringLiteral("922222222");
+
+class GroupApp : public frametest::TestApp
+{
+public:
+    std::unique_ptr<TProtoRoot> CreateRoot() override { return std::make_unique<TVnRoot>(); }
+};
+
+// The accounts of the worked example: the parent bought the subsidiary on 1 January 2023 for
+// 2 600; `otherEquity` is the subsidiary's other equity (700 in 2023, 850 a year later).
+std::vector<std::pair<int32_t, double>> ParentAccounts()
+{
+    return {{1300, 2600}, {1920, 1400}, {2000, -2000}, {2050, -1500}, {2099, -300}, {2400, -200},
+            {3000, -1000}, {4000, 700}};
+}
+std::vector<std::pair<int32_t, double>> SubsidiaryAccounts(double otherEquity)
+{
+    return {{1100, 850}, {1500, 600}, {1920, 450 + otherEquity - 700}, {2000, -1000}, {2050, -otherEquity},
+            {2099, -150}, {2400, -50}, {3000, -900}, {4000, 750}};
+}
+
+TVnRMRow* RowOf(TVnRowManager* layout, const QString& caption)
+{
+    TVnRMRow* found = nullptr;
+    layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+        if (!found && row->Caption() == caption)
+            found = dynamic_cast<TVnRMRow*>(row);
+    });
+    return found;
+}
+
+} // namespace acqanalysistest
+
+namespace aat = acqanalysistest;
+
+class TstAcquisitionAnalysis : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<aat::GroupApp> m_app;
+    TVnRoot* m_root = nullptr;
+    std::unique_ptr<TVnDcApi> m_api;
+    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    QStringList m_groupMessages;
+    TGroupMessageHandler m_previous;
+
+    TAcquisitionModule& Module() { return *m_root->GetAcquisitionModule(); }
+    TValuePath Form(const QString& name, int instance)
+    {
+        TValuePath path;
+        DcFindFormPath(m_root->RootId(), name, instance, path);
+        return path;
+    }
+    TValuePath Field(const QString& form, int instance, const QString& child)
+    {
+        TValuePath path;
+        DcChildPath(Form(form, instance), child, path);
+        return path;
+    }
+    void SetAmount(const QString& form, int instance, const QString& field, int value)
+    {
+        QVERIFY2(DcSetInteger(Field(form, instance, field + QStringLiteral(" value")), value), qPrintable(field));
+    }
+    void SetText(const QString& form, int instance, const QString& field, const QString& value)
+    {
+        QVERIFY2(DcSetString(Field(form, instance, field + QStringLiteral(" value")), value), qPrintable(field));
+    }
+    // The subsidiary's consolidation form (the parent has one of its own).
+    TValuePath Koppling() { return m_root->FindCompany(aat::kDatter)->Forms().PathOfName(QStringLiteral("KOPPLING")); }
+    TValuePath KopplingField(const QString& child)
+    {
+        TValuePath path;
+        DcChildPath(Koppling(), child, path);
+        return path;
+    }
+    double Value(const QString& form, int instance, const QString& field)
+    {
+        return DcGetFloat(Field(form, instance, field + QStringLiteral(" value")));
+    }
+    // The subsidiary's cell of the column "Eliminering av aksjer" on a layout row.
+    double Cell(TVnRowManager* layout, const QString& caption)
+    {
+        auto* grid = dynamic_cast<TGridManager*>(layout->GridManager());
+        const TVnRMRow* row = aat::RowOf(layout, caption);
+        TVnColumn* column = grid ? InnerColumn(*grid, 2, aat::kDatter) : nullptr;
+        return column && row ? column->GetCell(row->TableRowIndex())->GetValue() : std::nan("");
+    }
+    double Total(TVnRowManager* layout, const QString& caption)
+    {
+        const TVnRMRow* row = aat::RowOf(layout, caption);
+        return row ? layout->GridManager()->GetGroupTotal(row->TableRowIndex()) : std::nan("");
+    }
+    TVnRowManager* Balance() { return m_root->BalanceLayout(); }
+    TVnRowManager* Income() { return m_root->IncomeLayout(); }
+
+    // "Spesifiser" on row `row` of the asset (or debt) table of ACQ 1: the event of its button.
+    void Specify(const char* block, const char* event, int row)
+    {
+        const QString table = QStringLiteral("sid1 ") + QLatin1String(block);
+        if (DcGetInteger(Field(QStringLiteral("ACQ"), 1, table + QStringLiteral(" RowCount"))) <= row)
+            QVERIFY(DcSetInteger(Field(QStringLiteral("ACQ"), 1, table + QStringLiteral(" RowCount")), row + 1));
+        QVERIFY(DcSetInteger(Field(QStringLiteral("ACQ"), 1, table + QStringLiteral(" CurrRow")), row));
+        QVERIFY(DcInjectEvent(*DcAddressOf(Field(QStringLiteral("ACQ"), 1, QStringLiteral("sid1"))), QLatin1String(event)));
+    }
+    void SetValuation(int instance, const QString& text, int row, int fair, int book, int life)
+    {
+        const QString varde = QStringLiteral("VARDE");
+        SetText(varde, instance, QStringLiteral("sid1 F1"), text);
+        SetAmount(varde, instance, QStringLiteral("sid1 F2"), row);
+        SetAmount(varde, instance, QStringLiteral("sid1 F4"), book);
+        SetAmount(varde, instance, QStringLiteral("sid1 F3"), fair);
+        SetAmount(varde, instance, QStringLiteral("sid1 F6"), life);
+    }
+
+    // The group of the worked example in the year `year`, the analysis entered as a user does.
+    void BuildGroup(int year, double otherEquity, int price)
+    {
+        const QString period = QStringLiteral("0101%1-3112%1").arg(year);
+        ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("VNMALL.001")), *m_root, true, true, true);
+        TCompanyList* list = m_root->GetCompanyList();
+        list->AddGroupCompany(grouptest::MakeCompany(m_root, aat::kMor, QStringLiteral("Mor AS"), aat::ParentAccounts(), period));
+        auto subsidiary = grouptest::MakeCompany(m_root, aat::kDatter, QStringLiteral("Datter AS"), aat::SubsidiaryAccounts(otherEquity), period);
+        subsidiary->Share = QStringLiteral("100");
+        list->AddOwnedCompany(std::move(subsidiary), false);
+        // The income statement shows income positive and costs negative, as in the example.
+        m_root->IncomeLayout()->SetChangeSign(true);
+        Module().SetActive(true);
+        Module().Synchronize();
+        const QString acq = QStringLiteral("ACQ");
+        QVERIFY(Form(acq, 1).IsValid());
+        QVERIFY(Koppling().IsValid());
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2023-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), price);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 1000);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 700);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 10);
+    }
+    void SpecifyExampleValuations()
+    {
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        QVERIFY(Form(QStringLiteral("VARDE"), 101).IsValid());
+        SetValuation(101, QStringLiteral("Bygning"), 221, 1300, 900, 20);
+        Specify("Assets", "evSpesifiserEiendel", 1);
+        QVERIFY(Form(QStringLiteral("VARDE"), 102).IsValid());
+        SetValuation(102, QStringLiteral("Kundeliste"), 222, 200, 0, 5);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        SetUpGroupFiles();
+        RegisterRateXmlClasses();
+        ResetRateGroups();
+        RegisterConsolidationFunctions();
+        // The forms create their VARDE and show messages through the engine's own functions.
+        RegisterDuzoApi();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterDuzoApi();
+        UnregisterConsolidationFunctions();
+        TZOLSettings::FreeInstance();
+    }
+
+    void init()
+    {
+        m_groupMessages.clear();
+        m_previous = SetGroupMessageHandler([this](const TGroupMessage& m) { m_groupMessages << QString::number(m.Number) + u' ' + m.Tag + u' ' + m.Parameter; });
+        m_messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(m_messages);
+        TRootIdManager::Reset();
+        const QByteArray schema = vntest::FileBytes(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("DuzoSchema.txt")));
+        DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QString::fromUtf8(schema));
+        SetQovDocumentCreator([](int id, std::uint8_t mode, const QString& name) {
+            return std::make_unique<frametest::TestQovDocument>(id, mode, name);
+        });
+        m_app = TProtoPlatForm::Create<aat::GroupApp>();
+        m_root = static_cast<TVnRoot*>(m_app->OpenNewRoot());
+        int rootId = m_root->RootId();
+        TRootIdManager::CreateRoot(QString(), rootId);
+        m_app->SetCurrentRoot(m_root->RootId());
+        SetVnRootProvider([this](bool) -> IGroupRoot* { return m_root; });
+        m_api = std::make_unique<TVnDcApi>();
+    }
+    void cleanup()
+    {
+        m_api.reset();
+        SetVnRootProvider({});
+        m_root = nullptr;
+        m_app.reset();
+        SetQovDocumentCreator({});
+        FreeDuzoInterface();
+        FreeVnGlo();
+        SetMessageHandler(nullptr);
+        SetGroupMessageHandler(std::move(m_previous));
+    }
+
+    void workedExampleOfTheAcquisitionYear()
+    {
+        BuildGroup(2023, 700, 2600);
+        SpecifyExampleValuations();
+        QCOMPARE(Value(QStringLiteral("VARDE"), 101, QStringLiteral("sid1 F15")), 88.0);
+        QCOMPARE(Value(QStringLiteral("VARDE"), 102, QStringLiteral("sid1 F15")), 44.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), 432.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Investeringer i datterselskap")), -2600.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Aksjekapital")), 1000.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital")), 700.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 90.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Tomter, bygninger og annen fast eiendom")), 380.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Konsesjoner, patenter, lisenser, varemerker o.l.")), 160.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Utsatt skatt")), -119.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 389.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på varige driftsmidler og immaterielle eiendeler")), -60.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), -43.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Skattekostnad på ordinært resultat")), 13.0);
+
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 389.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Tomter, bygninger og annen fast eiendom")), 1230.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Investeringer i datterselskap")), 0.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum eiendeler")), 4229.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Aksjekapital")), -2000.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Annen egenkapital")), -1500.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Årets resultat")), -360.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Utsatt skatt")), -119.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum egenkapital og gjeld")), -4229.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Årsresultat")), 360.0);
+        QVERIFY(m_messages->shown.isEmpty());
+    }
+
+    // A year later the amortisation before the year and its tax move into the equity eliminated.
+    void workedExampleOfTheNextYear()
+    {
+        BuildGroup(2024, 850, 2600);
+        SpecifyExampleValuations();
+        QCOMPARE(Cell(Balance(), QStringLiteral("Investeringer i datterselskap")), -2600.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Aksjekapital")), 1000.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital")), 790.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 89.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Tomter, bygninger og annen fast eiendom")), 360.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Konsesjoner, patenter, lisenser, varemerker o.l.")), 120.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Utsatt skatt")), -105.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 346.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på varige driftsmidler og immaterielle eiendeler")), -60.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), -43.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Skattekostnad på ordinært resultat")), 14.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum eiendeler")), -Total(Balance(), QStringLiteral("Sum egenkapital og gjeld")));
+    }
+
+    // Negative goodwill is income in full in the year of the acquisition, with a warning; the
+    // year after it sits in the equity eliminated.
+    void negativeGoodwill()
+    {
+        BuildGroup(2023, 700, 1500);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), -200.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), 200.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), -200.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital")), 700.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 0.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum eiendeler")), -Total(Balance(), QStringLiteral("Sum egenkapital og gjeld")));
+        QCOMPARE(m_messages->shown,
+                 QStringList{QStringLiteral("0 warning Negativ goodwill inntektsføres i sin helhet i oppkjøpsåret.")});
+
+        // The next year: nothing more in the result.
+        SetText(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F1"), QStringLiteral("2022-1-1"));
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), 0.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital")), 500.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 0.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 0.0);
+        QCOMPARE(m_messages->shown.size(), 1);
+    }
+
+    // A foreign subsidiary: the equity at the acquisition rate, the goodwill at the closing rate,
+    // the translation difference balances the column.
+    void foreignSubsidiary()
+    {
+        BuildGroup(2023, 700, 1100);
+        m_root->FindCompany(aat::kDatter)->SetForeign(true);
+        QVERIFY(DcSetFloat(KopplingField(QStringLiteral("Balanskurs")), 11.5));
+        QVERIFY(DcSetFloat(KopplingField(QStringLiteral("Genomsnittskurs")), 11.2));
+        QVERIFY(DcSetFloat(Field(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F7 value")), 11.0));
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F10"), 20);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F11"), 40);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), 40.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Investeringer i datterselskap")), -1100.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Aksjekapital")), 220.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital")), 440.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 460.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Omregningsdifferanser")), -20.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 0.0);
+    }
+
+    // Every name the acquisition module and its dialogs read or write in the three forms.
+    void formsHoldThePathsTheModuleReads_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("child");
+        const char* facts[] = {"CompanyId", "CompanyName", "CompanyType", "CompanyCurrency", "Balanskurs",
+                               "Genomsnittskurs", "Egenkurs", "IsForeignCompany", "GfoCaption", "ShowOnGfo",
+                               "SortOrder", "ParentInstance"};
+        for (const char* form : {"ACQ", "KOPPLING"})
+            for (const char* fact : facts)
+                QTest::addRow("%s %s", form, fact) << form << 1 << fact;
+        for (const char* child : {"sid1 F1 value", "sid1 F2 value", "sid1 Assets RowCount", "sid1 Assets 0 F56 value",
+                                  "sid1 Debts RowCount", "sid1 Debts 0 F71 value"})
+            QTest::addRow("ACQ %s", child) << "ACQ" << 1 << child;
+        for (const char* child : {"CompanyId", "GfoCaption", "ShowOnGfo", "SortOrder", "ParentInstance"})
+            QTest::addRow("VARDE %s", child) << "VARDE" << 101 << child;
+        QTest::addRow("KOPPLING export list") << "KOPPLING" << 1 << "sid3 VnExportFields";
+    }
+    void formsHoldThePathsTheModuleReads()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(QString, child);
+        BuildGroup(2023, 700, 2600);
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        Specify("Debts", "evSpesifiserGjeld", 0);
+        QVERIFY(Form(QStringLiteral("VARDE"), 151).IsValid());
+        TValuePath path;
+        QVERIFY(DcChildPath(Form(form, instance), child, path));
+    }
+
+    // The module registers the subsidiary's forms with their overview captions and order; the
+    // surplus values stay off the overview.
+    void registeredForms()
+    {
+        BuildGroup(2023, 700, 2600);
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        TDcForms& forms = m_root->FindCompany(aat::kDatter)->Forms();
+        int first = -1;
+        QCOMPARE(forms.CountByName(QStringLiteral("ACQ"), first), 1);
+        const TDcForm* acq = forms.Get(first);
+        QCOMPARE(forms.CountByName(QStringLiteral("KOPPLING"), first), 1);
+        const TDcForm* koppling = forms.Get(first);
+        QVERIFY(acq && koppling);
+        QCOMPARE(acq->SortText, QStringLiteral("Oppkjøpsanalyse"));
+        QCOMPARE(acq->SortIndex, 10);
+        QCOMPARE(acq->ParentInstance, -1);
+        QCOMPARE(koppling->SortText, QStringLiteral("Eliminering av aksjer"));
+        QCOMPARE(koppling->SortIndex, 20);
+        // The surplus value belongs to the subsidiary through its analysis.
+        TValuePath company;
+        QVERIFY(DcChildPath(Form(QStringLiteral("VARDE"), 101), QStringLiteral("CompanyId"), company));
+        QCOMPARE(DcGetText(company), aat::kDatter);
+        // The export fields of the subsidiary's form, one per elimination row.
+        int exported = 0;
+        for (const TExportField& field : Module().ExportFields().Fields())
+            exported += field.Address.CompanyId == aat::kDatter ? 1 : 0;
+        QCOMPARE(exported, 14);
+    }
+
+    // Under the income statement's default sign the cells carry the account sign.
+    void accountSignOfTheIncomeStatement()
+    {
+        BuildGroup(2023, 700, 2600);
+        m_root->IncomeLayout()->SetChangeSign(false);
+        Module().WriteLayoutSettings();
+        SpecifyExampleValuations();
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på varige driftsmidler og immaterielle eiendeler")), 60.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Skattekostnad på ordinært resultat")), -13.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 90.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Årsresultat")), -360.0);
+    }
+};
+
+VN_TEST_CLASS(TstAcquisitionAnalysis);
+#include "tst_AcquisitionAnalysis.moc"
