@@ -475,7 +475,7 @@ QString TDateField::DisplayText() const
 
 void TDateField::WriteRecordData(TLegacyWriter& writer)
 {
-    writer.WriteBytes(GetData());
+    writer.WriteBytes(Value().ToStored());
 }
 
 QByteArray TDateField::ReadRecordData(QIODevice& stream, int version)

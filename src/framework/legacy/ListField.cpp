@@ -164,13 +164,19 @@ void TListColumn<Field>::SetData(const QByteArray& data)
 template <class Field>
 QByteArray TListColumn<Field>::GetData() const
 {
+    // As into a cleared buffer: a value of the stored form's size, zeros where the cell has none
+    // (a text's buffer holds the empty short string then).
     const int size = MaxCellSize();
+    const int cleared = this->RecordType() == kRecordText ? 1 : size;
+    QByteArray value;
     if (m_collection->IsVirtual()) {
         const TListRowReader& reader = m_collection->RowReader();
-        return reader ? reader(this->Number(), m_collection->CurrentRow() + 1, size).left(size) : QByteArray();
+        if (reader)
+            value = reader(this->Number(), m_collection->CurrentRow() + 1, size).left(size);
+    } else if (const TListFieldLine::Cell* cell = CurrentCell()) {
+        value = cell->Data.left(size);
     }
-    const TListFieldLine::Cell* cell = CurrentCell();
-    return cell ? cell->Data.left(size) : QByteArray();
+    return value.size() >= cleared ? value : value.leftJustified(cleared, '\0');
 }
 
 template <class Field>

@@ -179,6 +179,17 @@ private slots:
                                            "04000200" "4006" "080000000000002040"
                                            "0000ffff"));
         QCOMPARE(list.number.CurrentRow(), 0);
+
+        // An empty cell reads as a cleared value of the stored form's size.
+        TListFieldCollection dates({9}, 0);
+        dates.ClearLines();
+        TDateListfield date(9, 0, &dates);
+        QByteArray dateBytes;
+        QBuffer dateBuffer(&dateBytes);
+        dateBuffer.open(QIODevice::WriteOnly);
+        TLegacyWriter dateWriter(dateBuffer);
+        date.WriteValue(dateWriter);
+        QCOMPARE(dateBytes.toHex(), QByteArray("09000100" "0307" "000000000000" "0000ffff"));
     }
 
     void sampleRows()
