@@ -90,6 +90,11 @@ QString TProtoMultiDocument::GetFrameCoordinates()
 void TProtoMultiDocument::SetFrameCoordinates(const QString& text)
 {
     SetFrameBase(kFrameBase, kFrameBase);
+    CreateFrames(text);
+}
+
+void TProtoMultiDocument::CreateFrames(const QString& text)
+{
     QString rest = text.trimmed();
     for (size_t frameIndex = 0; !rest.isEmpty(); ++frameIndex) {
         const qsizetype end = rest.indexOf(u')');

@@ -60,6 +60,10 @@ public:
     // A multi document belongs to no root by itself.
     int RootId() const override { return -1; }
 
+protected:
+    // Fills the frames in order from the groups of the text.
+    void CreateFrames(const QString& text);
+
 private:
     std::int32_t m_number;
     std::vector<TFrameInfo> m_frames;
