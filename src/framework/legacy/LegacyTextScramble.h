@@ -8,7 +8,10 @@
 // The key material of the older scrambling schemes. It is not part of the program: it is read
 // from the settings section "LegacyText" and is empty by default. Without it the short-key and
 // long-key schemes use only their per-field constant (texts this program wrote still read back)
-// and the running-key, stream and file schemes leave their input unchanged.
+// and the running-key, stream and file schemes leave their input unchanged. Keys of the section:
+// "RunningKey" (seed, multiplier and increment separated by ","), "ShortKey0" to "ShortKey8",
+// "LongKey10" to "LongKey12" and "LongKey20" to "LongKey22" (first and second table), "StreamKey"
+// and "FileKey", the texts in Windows-1252.
 struct TLegacyTextKeys
 {
     // Running-key scheme: seed, multiplier and increment, all three or none.

@@ -5,6 +5,7 @@
 #include "platform/Text8.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageMetaData.h"
 
 #include <QBuffer>
@@ -202,6 +203,22 @@ private slots:
         QCOMPARE(DescrambleText(ScrambleText("ABCDEFGHIJ", 501, 2), 501, 2), QByteArray("ABCDEFGHIJ"));
         // Running key: the first byte is XORed with the seed's high byte.
         QCOMPARE(DescrambleText("A", 365, 1), QByteArray("S"));
+    }
+
+    void keyMaterialIsReadFromTheSettings()
+    {
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        TZOLSettings& settings = TZOLSettings::GetInstance();
+        settings.WriteString(QStringLiteral("LegacyText"), QStringLiteral("ShortKey2"), false, QStringLiteral("xy"));
+        settings.WriteString(QStringLiteral("LegacyText"), QStringLiteral("RunningKey"), false,
+                             QStringLiteral("0x1234, 3, 7"));
+        ReloadLegacyTextKeys();
+        QCOMPARE(LegacyTextKeys().ShortKeys[2], QByteArray("xy"));
+        QCOMPARE(LegacyTextKeys().RunningKey.value_or(std::array<quint16, 3>{}), (std::array<quint16, 3>{0x1234, 3, 7}));
+        QVERIFY(LegacyTextKeys().StreamKey.isEmpty());
+        TZOLSettings::FreeInstance();
+        ReloadLegacyTextKeys();
+        QVERIFY(!LegacyTextKeys().RunningKey);
     }
 
     void missingRunningKeyLeavesTheTextAndIsLoggedOncePerFile()
