@@ -3,6 +3,7 @@
 #include "framework/FsFile.h"
 
 #include <QFileInfo>
+#include <QtEndian>
 #include <cerrno>
 #include <cstring>
 
@@ -371,4 +372,18 @@ TFsBufStream::~TFsBufStream()
 {
     Finish();
     ::close(Handle());
+}
+
+QByteArray ReadLegacyBytes(QIODevice& stream, qint64 size)
+{
+    const bool pastEnd = !stream.isSequential() && size > stream.size() - stream.pos();
+    const QByteArray bytes = size > 0 && !pastEnd ? stream.read(size) : QByteArray();
+    if (size < 0 || bytes.size() != size)
+        throw EInOutError(QStringLiteral("Read beyond end of stream"));
+    return bytes;
+}
+
+qint32 ReadLegacyInt32(QIODevice& stream)
+{
+    return qFromLittleEndian<qint32>(ReadLegacyBytes(stream, 4).constData());
 }

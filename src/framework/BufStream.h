@@ -103,3 +103,9 @@ public:
 private:
     QString m_fileName;
 };
+
+// The next bytes and the next little-endian 32-bit number of an older document; raise EInOutError
+// ("Read beyond end of stream") when the stream ends first. A length read from a damaged file is
+// checked against the bytes left before anything is reserved.
+QByteArray ReadLegacyBytes(QIODevice& stream, qint64 size);
+qint32 ReadLegacyInt32(QIODevice& stream);

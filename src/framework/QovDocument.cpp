@@ -28,19 +28,6 @@ int ToInt(const QString& text)
 
 } // namespace
 
-QByteArray ReadLegacyBytes(QIODevice& stream, qint64 size)
-{
-    const QByteArray bytes = size > 0 ? stream.read(size) : QByteArray();
-    if (size < 0 || bytes.size() != size)
-        throw EInOutError(QStringLiteral("Read beyond end of stream"));
-    return bytes;
-}
-
-qint32 ReadLegacyInt32(QIODevice& stream)
-{
-    return qFromLittleEndian<qint32>(ReadLegacyBytes(stream, 4).constData());
-}
-
 void SetPagePrinter(IPagePrinter* printer)
 {
     g_pagePrinter = printer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "framework/BufStream.h"
 #include "framework/SeRoot.h"
 #include "System/Base/storage/StorageEntry.h"
 
@@ -67,11 +68,6 @@ public:
     void WriteInfo(vn::XmlNode info, TWriteSettings& settings) override;
     void WriteChildren(IStorageWriteManager&, const TXMLEntryType&, TWriteSettings&) override {}
 };
-
-// The next bytes and the next little-endian 32-bit number of an older document's block; raise
-// EInOutError when the stream ends first.
-QByteArray ReadLegacyBytes(QIODevice& stream, qint64 size);
-qint32 ReadLegacyInt32(QIODevice& stream);
 
 // Fills an existing document from one record of an older document's overview block. Raises
 // EInOutError when the stream ends inside the record.

@@ -94,3 +94,37 @@ QString FormatAmountText(int Options, int Width, int MinimumDecimals, bool UseBl
     TrimBlanksRight(text);
     return text;
 }
+
+QStringList SplitEnclosedList(const QString& text, QChar separator)
+{
+    QStringList lines = text.split(separator);
+    lines.first().remove(0, 1);
+    lines.last().chop(1);
+    return lines;
+}
+
+void ParseYmdText(const QString& text, int& year, int& month, int& day)
+{
+    year = month = day = 0;
+    const QStringList parts = text.split(u'-');
+    if (parts.size() < 2)
+        return;
+    year = parts[0].trimmed().toInt();
+    if (parts.size() < 3)
+        return;
+    month = parts[1].trimmed().toInt();
+    day = parts[2].trimmed().toInt();
+}
+
+int FieldNumberFromPath(const QString& pathText)
+{
+    for (qsizetype start = pathText.indexOf(QLatin1String(" F")); start >= 0;
+         start = pathText.indexOf(QLatin1String(" F"), start + 1)) {
+        qsizetype end = start + 2;
+        while (end < pathText.size() && pathText[end].isDigit())
+            ++end;
+        if (end > start + 2 && end < pathText.size() && pathText[end] == u' ')
+            return pathText.mid(start + 2, end - start - 2).toInt();
+    }
+    return 0;
+}

@@ -5,47 +5,6 @@
 
 #include <cmath>
 
-QByteArray DoubleToReal48(double value)
-{
-    QByteArray bytes(6, '\0');
-    if (value == 0 || !std::isfinite(value))
-        return bytes;
-    int exponent = 0;
-    // value = m * 2^exponent with 0.5 <= |m| < 1; the stored form is 1.f * 2^(e - 129).
-    const double m = std::frexp(std::fabs(value), &exponent);
-    int stored = exponent - 1 + 129;
-    quint64 mantissa = quint64(std::ldexp(m * 2.0 - 1.0, 39) + 0.5);
-    if (mantissa >> 39) { // rounded up to the next power of two
-        mantissa = 0;
-        ++stored;
-    }
-    if (stored <= 0)
-        return bytes; // too small for the format: zero
-    if (stored > 255) { // too large: the largest magnitude
-        stored = 255;
-        mantissa = (quint64(1) << 39) - 1;
-    }
-    bytes[0] = char(stored);
-    for (int i = 0; i < 5; ++i)
-        bytes[1 + i] = char((mantissa >> (8 * i)) & 0xFF);
-    if (value < 0)
-        bytes[5] = char(uint8_t(bytes[5]) | 0x80);
-    return bytes;
-}
-
-double Real48ToDouble(const QByteArray& bytes)
-{
-    if (bytes.size() != 6 || uint8_t(bytes[0]) == 0)
-        return 0;
-    quint64 mantissa = 0;
-    for (int i = 4; i >= 0; --i)
-        mantissa = (mantissa << 8) | uint8_t(bytes[1 + i]);
-    const bool negative = (mantissa >> 39) & 1;
-    mantissa &= (quint64(1) << 39) - 1;
-    const double value = std::ldexp(1.0 + std::ldexp(double(mantissa), -39), int(uint8_t(bytes[0])) - 129);
-    return negative ? -value : value;
-}
-
 // ---------------------------------------------------------------------------------------------
 
 bool TOwnership::Equals(const TOwnership& other) const

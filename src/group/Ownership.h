@@ -1,5 +1,7 @@
 #pragma once
 
+#include "framework/legacy/LegacyStream.h"
+
 #include <QIODevice>
 #include <QString>
 #include <functional>
@@ -85,7 +87,3 @@ private:
     std::vector<std::unique_ptr<TOwnership>> m_children;
 };
 
-// The 6-byte real of the stored figures (exponent byte with bias 129, 0 meaning zero; 39 bits of
-// mantissa; the sign in the highest bit of the last byte).
-QByteArray DoubleToReal48(double value);
-double Real48ToDouble(const QByteArray& bytes);

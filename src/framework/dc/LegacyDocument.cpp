@@ -1,10 +1,13 @@
 #include "framework/dc/LegacyDocument.h"
 
 #include "framework/DefaultStorageManager.h"
+#include "framework/FsFile.h"
 #include "framework/GloClass.h"
 #include "framework/PlatForm.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/DcApplication.h"
+#include "framework/legacy/LegacyStream.h"
+#include "framework/legacy/ProtoDocument.h"
 #include "platform/Log.h"
 #include "platform/Text8.h"
 #include "System/Base/MessageService.h"
@@ -19,6 +22,7 @@
 namespace {
 
 constexpr int kLineLimit = 80;
+constexpr int kLegacyStreamBuffer = 8192;
 constexpr int kSecondLineWithSeVer = 32;
 constexpr int kOwnerFieldSize = 6;
 constexpr int kDescriptionSize = 81;
@@ -152,13 +156,13 @@ QString LegacyMinimumVersion()
     return g_minimumText + u'.' + g_minimumDigit;
 }
 
-int OpenLegacyDocument(const QString& fileName, std::unique_ptr<QFile>& stream, TStorageMetaData& metaData, bool check)
+int OpenLegacyDocument(const QString& fileName, std::unique_ptr<TGloBufStream>& stream, TStorageMetaData& metaData,
+                       bool check)
 {
-    stream = std::make_unique<QFile>(fileName);
-    if (!stream->open(QIODevice::ReadOnly)) {
-        const bool denied = stream->error() == QFileDevice::PermissionsError;
-        stream.reset();
-        return denied ? kOpenAccessDenied : kOpenUnreadable;
+    try {
+        stream = std::make_unique<TGloBufStream>(fileName, kLegacyStreamBuffer, fmOpenRead | fmShareDenyNone);
+    } catch (const EBufStream& e) {
+        return e.Code() == kFsAccessDenied ? kOpenAccessDenied : kOpenUnreadable;
     }
     HeaderReader reader{*stream, metaData, check, QString()};
     int status = reader.Read();
@@ -171,15 +175,30 @@ int OpenLegacyDocument(const QString& fileName, std::unique_ptr<QFile>& stream, 
         status = app ? app->CheckDocumentVersion(metaData, reader.ownerCode)
                      : DefaultCheckDocumentVersion(metaData, reader.ownerCode);
     }
-    if (status != kOpenAccepted)
+    if (status != kOpenAccepted) {
         stream.reset();
+        return status;
+    }
+    for (const QString& name : {QStringLiteral("FileVersion"), QStringLiteral("SeVer")})
+        stream->MetaData().SetMetaData(name, metaData.GetMetaData(name));
     return status;
+}
+
+int ReadLegacyPageValues(TGloBufStream& stream, TProtoDocument& page)
+{
+    try {
+        ReadLegacyValueRecords(stream, stream.MetaData().GetMetaData(QStringLiteral("SeVer")).toInt(), page);
+    } catch (const EInOutError&) {
+        vn::LogCaughtError(QStringLiteral("ReadLegacyPageValues"));
+        return kOpenReadFailed;
+    }
+    return kOpenAccepted;
 }
 
 int CheckLegacyDocument(const QString& fileName, TStorageMetaData* metaData)
 {
     TStorageMetaData read;
-    std::unique_ptr<QFile> stream;
+    std::unique_ptr<TGloBufStream> stream;
     const int status = OpenLegacyDocument(fileName, stream, read, false);
     if (metaData)
         for (int i = 0; i < read.Count(); ++i)

@@ -3,8 +3,9 @@
 #include <QString>
 #include <memory>
 
-class QFile;
 class QIODevice;
+class TGloBufStream;
+class TProtoDocument;
 class TProtoRoot;
 class TStorageMetaData;
 
@@ -33,10 +34,14 @@ QString LegacyMinimumVersion();
 // metadata: "FileVersion", "SeVer", "Password", "Description" and "DeklMode". With the check, a
 // data format that needs the outside decoder (which this program has not) makes the file
 // unreadable: message 10246, then message 10070 and a diagnostic file in the user's log folder.
-// The stream stays open for the caller when the status is 0; the answer is the open status, the
-// version check of the application object deciding for a readable header.
-int OpenLegacyDocument(const QString& fileName, std::unique_ptr<QFile>& stream, TStorageMetaData& metaData,
+// The stream stays open for the caller when the status is 0, its metadata holding the file's
+// "FileVersion" and "SeVer" too; the answer is the open status, the version check of the
+// application object deciding for a readable header.
+int OpenLegacyDocument(const QString& fileName, std::unique_ptr<TGloBufStream>& stream, TStorageMetaData& metaData,
                        bool check);
+// Reads the value records of one page from an open document into the page, by the data format of
+// the stream's "SeVer". A damaged or cut file answers 12 (read failed); else 0.
+int ReadLegacyPageValues(TGloBufStream& stream, TProtoDocument& page);
 // OpenLegacyDocument without the check; the metadata copied out when given.
 int CheckLegacyDocument(const QString& fileName, TStorageMetaData* metaData);
 // The version check of a header: 20 when the application object's code is not the program's, 4

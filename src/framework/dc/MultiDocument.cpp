@@ -3,8 +3,10 @@
 #include "framework/PlatForm.h"
 #include "framework/dc/InfoDocument.h"
 
-TMultiDocument::TMultiDocument(int id, std::vector<bool> frames, const QString& layoutText)
-    : TProtoMultiDocument(std::move(frames), layoutText), m_id(id)
+TMultiDocument::TMultiDocument(int id, std::int32_t number, const std::vector<std::int32_t>& documents,
+                               const std::vector<std::uint8_t>& flags, const std::vector<std::int32_t>& values,
+                               const QString& frameCoordinates)
+    : TProtoMultiDocument(number, documents, flags, values, frameCoordinates), m_id(id)
 {
 }
 
@@ -28,14 +30,14 @@ std::intptr_t TMultiDocument::SetFrameVisible(int index, bool visible)
     return answer != 0 ? answer : hook;
 }
 
-QString TMultiDocument::GetLayoutText()
+QString TMultiDocument::GetFrameCoordinates()
 {
     Request(kRequestStoreFrameSizes, -1);
-    return TProtoMultiDocument::GetLayoutText();
+    return TProtoMultiDocument::GetFrameCoordinates();
 }
 
-void TMultiDocument::SetLayoutText(const QString& text)
+void TMultiDocument::SetFrameCoordinates(const QString& text)
 {
-    TProtoMultiDocument::SetLayoutText(text);
+    TProtoMultiDocument::SetFrameCoordinates(text);
     Request(kRequestLayoutSet, -1);
 }

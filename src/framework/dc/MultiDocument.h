@@ -9,11 +9,13 @@ constexpr std::uint16_t kRequestLayoutSet = 5187;
 constexpr std::uint16_t kRequestStoreFrameSizes = 5188;
 
 // The framework's multi document: it tells its view when frames are shown or hidden and when the
-// layout text is read or set.
+// frame coordinates are read or set.
 class TMultiDocument : public TProtoMultiDocument
 {
 public:
-    TMultiDocument(int id, std::vector<bool> frames, const QString& layoutText);
+    TMultiDocument(int id, std::int32_t number, const std::vector<std::int32_t>& documents,
+                   const std::vector<std::uint8_t>& flags, const std::vector<std::int32_t>& values,
+                   const QString& frameCoordinates);
 
     int Id() const { return m_id; }
 
@@ -21,9 +23,9 @@ public:
     // frame hook's when it answers 0.
     std::intptr_t SetFrameVisible(int index, bool visible) override;
     // Request 5188 first, which makes the view store its frame sizes.
-    QString GetLayoutText() override;
+    QString GetFrameCoordinates() override;
     // The base, then request 5187.
-    void SetLayoutText(const QString& text) override;
+    void SetFrameCoordinates(const QString& text) override;
 
 private:
     std::intptr_t Request(std::uint16_t code, std::int32_t value);

@@ -5,6 +5,7 @@
 #include "framework/GloClass.h"
 #include "framework/TvBasic.h"
 #include "framework/dc/LegacyDocument.h"
+#include "framework/legacy/LegacyStream.h"
 #include "platform/Log.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/StorageMetaData.h"
@@ -91,7 +92,7 @@ private slots:
         SetTvMessageHooks(hooks);
         const QString file = WriteFile(QStringLiteral("Old.dat"), Header("2021.1", kSecondLine, 400));
         TStorageMetaData metaData;
-        std::unique_ptr<QFile> stream;
+        std::unique_ptr<TGloBufStream> stream;
         const int status = OpenLegacyDocument(file, stream, metaData, true);
         SetTvMessageHooks({});
         QCOMPARE(status, 2);

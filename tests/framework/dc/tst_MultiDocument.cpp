@@ -38,17 +38,19 @@ private slots:
     {
         auto app = TProtoPlatForm::Create<RequestApp>();
         TProtoRoot* root = app->OpenNewRoot();
-        auto* document = new TMultiDocument(4, {true, false}, QStringLiteral("50;50"));
+        auto* document = new TMultiDocument(4, 1, {10, 11}, {0, 0}, {0, 0}, QStringLiteral("F(R0,R0,R50,R100),H(R50,R0,R50,R100)"));
         root->AddChild(document);
         app->requests.clear(); // the root told the main window of its new document
-        const QString rootId = QString::number(root->RootId());
+        // A multi document belongs to no root by itself: its requests name any root.
+        const QString rootId = QStringLiteral("-1");
 
         QCOMPARE(document->SetFrameVisible(1, true), std::intptr_t(0));
         QVERIFY(document->FrameVisible(1));
         app->answer = 9;
         QCOMPARE(document->SetFrameVisible(0, false), std::intptr_t(9));
-        QCOMPARE(document->GetLayoutText(), QStringLiteral("50;50"));
-        document->SetLayoutText(QStringLiteral("30;70"));
+        QCOMPARE(document->GetFrameCoordinates(), QStringLiteral("H(R0,R0,R50,R100),F(R50,R0,R50,R100)"));
+        document->SetFrameCoordinates(QStringLiteral("F(R0,R0,R30,R100),F(R30,R0,R70,R100)"));
+        QVERIFY(document->FrameVisible(0));
         QCOMPARE(app->requests, QStringList({"5185 8 " + rootId + " 4 1", "5186 8 " + rootId + " 4 0",
                                              "5188 8 " + rootId + " 4 -1", "5187 8 " + rootId + " 4 -1"}));
 

@@ -2,6 +2,7 @@
 
 #include "framework/DefaultStorageManager.h"
 #include "framework/dc/LegacyDocument.h"
+#include "framework/legacy/LegacyStream.h"
 #include "System/Base/storage/StorageMetaData.h"
 
 #include <QFile>
@@ -48,7 +49,7 @@ int TBaseApp::CheckLegacyDocumentFile(const QString& fileName, TStorageMetaData&
 int TBaseApp::OpenDocumentInto(const QString& fileName, TSeRoot*)
 {
     TStorageMetaData metaData;
-    std::unique_ptr<QFile> stream;
+    std::unique_ptr<TGloBufStream> stream;
     SetReadingDocument(true);
     const int status = OpenLegacyDocument(fileName, stream, metaData, true);
     SetReadingDocument(false);
