@@ -346,7 +346,8 @@ void ShowBalanceRowmanagerActionExecute(TVnApp& app)
 
 void ShowCashflowActionExecute(TVnApp& app)
 {
-    ShowGroupView(app, nullptr, kDocTypeCashFlowLayout, kWorkflowCashFlow);
+    TVnRoot* root = GetVnGroupRoot();
+    ShowGroupView(app, root ? root->GetCashFlowLayoutDoc() : nullptr, kDocTypeCashFlowLayout, kWorkflowCashFlow);
 }
 
 void ShowTableIncomeRowmanagerActionExecute(TVnApp& app)
