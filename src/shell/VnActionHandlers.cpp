@@ -17,6 +17,9 @@
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace {
 
 // What the group model asks of the shell, answered through the data module and the application.
@@ -38,6 +41,14 @@ public:
             app->PostCommandId(command);
     }
     void QueueAction(const QString& actionName) override { VnResourceDataModule().QueueAction(actionName); }
+    void ShowCashFlowTable() override
+    {
+        // The window that asks (a worksheet's switch box) finishes its own handler first.
+        QTimer::singleShot(0, qApp, [] {
+            if (TVnApp* app = CurrentVnApp())
+                ShowCashFlowTableView(*app);
+        });
+    }
     bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency) override
     {
         ShowProgramSettings(dynamic_cast<TVnRoot*>(root), page, currency);

@@ -350,6 +350,12 @@ void ShowCashflowActionExecute(TVnApp& app)
     ShowGroupView(app, root ? root->GetCashFlowLayoutDoc() : nullptr, kDocTypeCashFlowLayout, kWorkflowCashFlow);
 }
 
+void ShowCashFlowTableView(TVnApp& app)
+{
+    if (TVnRoot* root = GetVnGroupRoot())
+        ShowGroupView(app, root->GetCashFlowTableDoc(), kDocTypeCashFlowTable, kWorkflowCashFlow);
+}
+
 void ShowTableIncomeRowmanagerActionExecute(TVnApp& app)
 {
     TVnRoot* root = GetVnGroupRoot();

@@ -6,6 +6,7 @@
 #include "tables/ui/CashFlowRMForm.h"
 #include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/CfLayoutDialogs.h"
+#include "tables/ui/CfRowList.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -37,6 +38,8 @@ TVnCashflowRowManager* CashFlowLayout(ImportedGroup& group)
 template <class Monitor>
 Monitor* Shown(ImportedGroup& group)
 {
+    // Deferred requests first, then the idle passes they leave work for, as the program's loop runs them.
+    QApplication::processEvents();
     group.RunQueue();
     QApplication::processEvents();
     return dynamic_cast<Monitor*>(group.Windows()->ActiveMonitor());
@@ -70,7 +73,10 @@ private slots:
         QWidget* main = group.Windows()->MainForm();
         main->resize(1200, 700);
         main->show();
-        group.Module.Action(QStringLiteral("ShowCashflowAction"))->trigger();
+        TVnAction* show = group.Module.Action(QStringLiteral("ShowCashflowAction"));
+        show->Update();
+        QVERIFY(show->isVisible() && show->isEnabled());
+        show->trigger();
         auto* editor = Shown<TCashFlowRMForm>(group);
         QVERIFY(editor);
         TVnCashflowRowManager* layout = CashFlowLayout(group);
@@ -102,9 +108,39 @@ private slots:
         QVERIFY(group.Run("CloseAction"));
         QVERIFY(!group.Root());
         QVERIFY(group.Run("MRUAction1"));
+        // Opening shows the company list first.
+        group.RunQueue();
         group.Module.Action(QStringLiteral("ShowCashflowAction"))->trigger();
         QVERIFY(Shown<TCashFlowRMForm>(group));
         QCOMPARE(VisibleCaptions(*CashFlowLayout(group)), captions);
+    }
+
+    // The worksheet's switch box leads to the cash-flow table, whose own box leads back.
+    void worksheetSwitchesToTheCashFlowTable()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 700);
+        main->show();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        auto* worksheet = Shown<TNoTableMonitorForm>(group);
+        QVERIFY(worksheet);
+        QComboBox* box = worksheet->SwitchMonitorComboBox();
+        QCOMPARE(box->itemText(2), QString::fromUtf8("Vantroltablå kassaflöde"));
+        emit box->activated(2);
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QCOMPARE(table->windowTitle(), QString::fromUtf8("Vantroltablå kassaflöde"));
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout->TableRowCount() > 0);
+        QCOMPARE(table->RowList()->model()->rowCount(), layout->TableRowCount());
+        QCOMPARE(table->Table(TCashFlowTableForm::kBase)->model()->rowCount(), layout->TableRowCount());
+        QTest::qWait(50);
+        main->grab().save(QStringLiteral("/tmp/cf1-cashflow-table.png"));
+
+        emit table->SwitchBox()->activated(0);
+        QVERIFY(Shown<TNoTableMonitorForm>(group));
     }
 };
 

@@ -65,6 +65,9 @@ void TCashFlowRMForm::ShowDocument(TVnCashFlowRMDoc* document)
     SetGroup(document);
     if (!document)
         return;
+    // A layout just read has not calculated yet: the list shows current amounts.
+    m_layout->BeginUpdate();
+    m_layout->EndUpdate();
     m_showing = true;
     RefreshList();
     const int selected = document->SelectedRow();

@@ -1,8 +1,6 @@
 #include "tables/ui/CashFlowTableForm.h"
 
-#include "framework/ProtoWindowManager.h"
 #include "group/GroupRoot.h"
-#include "group/VnRoot.h"
 #include "group/VnShellHooks.h"
 #include "platform/Messages.h"
 #include "tables/CashFlowDocumentNavigators.h"
@@ -25,7 +23,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
-#include <QTimer>
 #include <QHBoxLayout>
 #include <QSplitter>
 #include <QToolBar>
@@ -44,12 +41,8 @@ QString CfAmountText(double scaledAmount, bool millions)
 
 void ShowCashFlowTableView()
 {
-    QTimer::singleShot(0, qApp, [] {
-        TVnRoot* root = GetVnGroupRoot();
-        TProtoEngine* table = root ? root->GetCashFlowTableDoc() : nullptr;
-        if (TProtoWindowManager* windows = TProtoWindowManager::Instance(); table && windows)
-            windows->ShowDocument(table, 0);
-    });
+    if (IVnShellHooks* hooks = VnShellHooks())
+        hooks->ShowCashFlowTable();
 }
 
 QString CfFittedText(const QString& text, const QFontMetrics& metrics, int width, bool& tooWide)
@@ -84,6 +77,8 @@ void TCashFlowTableForm::BuildForm()
 {
     setWindowTitle(QStringLiteral("Vantroltablå kassaflöde"));
     m_rowHeight = CompactRowHeight(font(), kCfTableRowPixels);
+    // Captions and headings of one height in every pane, so the rows of all panes start level.
+    m_headingHeight = fontMetrics().height() + 6;
     m_toolBar = new QToolBar(this);
     m_toolBar->addWidget(new QLabel(QStringLiteral("Välj:"), m_toolBar));
     m_switch = new QComboBox(m_toolBar);
@@ -119,7 +114,7 @@ void TCashFlowTableForm::BuildForm()
     m_list->setFrameShape(QFrame::NoFrame);
     // The list starts where the tables' rows start, under their captions and headings.
     auto* spacer = new QWidget(listPane);
-    spacer->setObjectName(QStringLiteral("ListTopSpacer"));
+    spacer->setFixedHeight(2 * m_headingHeight);
     listLayout->addWidget(spacer);
     listLayout->addWidget(m_list, 1);
     auto* listBar = new QWidget(listPane);
@@ -159,8 +154,10 @@ QWidget* TCashFlowTableForm::BuildTablePane(int part, const QString& caption)
     auto* label = new QLabel(caption, pane);
     label->setAlignment(Qt::AlignCenter);
     label->setFrameShape(QFrame::StyledPanel);
+    label->setFixedHeight(m_headingHeight);
     auto* table = new TTkOvcTable(this, part, false, pane);
     table->SetRowHeight(m_rowHeight);
+    table->horizontalHeader()->setFixedHeight(m_headingHeight);
     table->setObjectName(QStringLiteral("Table%1").arg(part));
     table->OnActiveCellChanged = [this](TTkOvcTable* t, int row, int) { ActiveCellChanged(t, row); };
     table->OnVScroll = [this](TTkOvcTable* t) { SyncTop(t->TopRow()); };

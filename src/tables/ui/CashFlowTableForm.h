@@ -27,8 +27,7 @@ QString CfAmountText(double scaledAmount, bool millions);
 // fit (TooWide: then drawn centred in italics).
 QString CfFittedText(const QString& text, const QFontMetrics& metrics, int width, bool& tooWide);
 
-// Shows the cash-flow table of the current group once the program is idle (the worksheet windows'
-// switch box leaves its own handler first).
+// Asks the shell to show the cash-flow table of the current group (the worksheets' switch box).
 void ShowCashFlowTableView();
 
 // "Vantroltablå kassaflöde": the cash-flow worksheet as a row list and three tables that scroll
@@ -110,6 +109,7 @@ private:
     QMenu* m_totalMenu = nullptr;
     std::map<QString, QAction*> m_actions;
     int m_rowHeight = 13;
+    int m_headingHeight = 19;
     bool m_initialised = false;
     bool m_syncing = false;
     bool m_enterPending = false;

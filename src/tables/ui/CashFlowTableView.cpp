@@ -65,10 +65,6 @@ void TCashFlowTableForm::showEvent(QShowEvent* event)
     TProtoMonitor::showEvent(event);
     BuildColumns();
     RefreshRows();
-    // The list's rows start level with the tables' first rows.
-    if (QWidget* spacer = findChild<QWidget*>(QStringLiteral("ListTopSpacer")))
-        spacer->setFixedHeight(m_tables[0]->mapTo(this, QPoint(0, 0)).y() - m_list->parentWidget()->mapTo(this, QPoint(0, 0)).y()
-                               + m_tables[0]->horizontalHeader()->height());
     m_tables[kAdjustments]->setFocus();
     UpdateScrollBars();
 }
