@@ -225,7 +225,7 @@ void TChartFiller::AddSeries(int index)
     case gstStackedPercentBar:
     case gstHistogram:
     case gstLineBar: {
-        int kind = serie.ChartType == gstLineBar || serie.ChartType == gstBar2 ? gstBar : serie.ChartType;
+        int kind = serie.ChartType == gstLineBar || serie.ChartType == gstBar2 ? int(gstBar) : int(serie.ChartType);
         if (kind == gstBar && serie.Stacked)
             kind = gstStackedBar;
         auto* set = new QBarSet(serie.Name);

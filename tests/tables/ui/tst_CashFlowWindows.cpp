@@ -5,6 +5,7 @@
 #include "tables/ui/CashFlowRMForm.h"
 #include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/CfLayoutDialogs.h"
+#include "tables/ui/CfRowList.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -123,6 +124,27 @@ private slots:
         QCOMPARE(form.CaptionEdit()->text(), QStringLiteral("Ny summa"));
         form.CaptionEdit()->setText(QString());
         QVERIFY(!form.CreateButton()->isEnabled());
+    }
+
+    // Where a dragged row lands on a row 17 pixels high: the edges only where the row takes them.
+    void dropZones_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("zone");
+        QTest::newRow("bottom, after allowed") << 14 << 7 << 2;
+        QTest::newRow("bottom, only first child") << 14 << 2 << 1;
+        QTest::newRow("bottom, only before") << 14 << 1 << -1;
+        QTest::newRow("top, before allowed") << 2 << 7 << 0;
+        QTest::newRow("top, only after") << 2 << 4 << -1;
+        QTest::newRow("middle, first child") << 8 << 2 << 1;
+        QTest::newRow("middle, no first child") << 8 << 5 << -1;
+    }
+    void dropZones()
+    {
+        QFETCH(int, y);
+        QFETCH(int, flags);
+        QTEST(CfDropZone(QRect(0, 0, 100, 17), y, flags), "zone");
     }
 
     void ubTyping_data()

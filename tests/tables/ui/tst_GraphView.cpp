@@ -5,6 +5,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoApi/StandardExternalFunctions.h"
+#include "System/Base/TempFiles.h"
 #include "common/DialogTesting.h"
 #include "tables/ui/GraphView.h"
 
@@ -13,6 +14,8 @@
 #include <QClipboard>
 #include <QLineSeries>
 #include <QPushButton>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vn::duzo;
@@ -88,6 +91,30 @@ private slots:
         QVERIFY(line);
         QCOMPARE(line->at(0).y(), 125.0);
         QCOMPARE(line->at(1).y(), 250.0);
+    }
+
+    // The picture for copy and save is made in memory: saving writes a bitmap where the user chose
+    // and nothing under a fixed name in the temporary folder.
+    void saveWritesOnlyTheChosenBitmap()
+    {
+        TDataCarrierForGraph carrier;
+        carrier.SetDataSeries({}, {}, {{1, 2}});
+        carrier.Labels = {QStringLiteral("a"), QStringLiteral("b")};
+        TGraphFrame frame;
+        frame.resize(300, 200);
+        frame.SetDataCarrier(&carrier);
+        frame.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("diagram.bmp"));
+        QVERIFY(frame.SaveTo(file));
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.read(2), QByteArray("BM"));
+        QCOMPARE(QImage(file).size(), frame.ChartArea()->size());
+        frame.Copy();
+        QVERIFY(!QFile::exists(QDir::temp().filePath(QStringLiteral("GraphTemp.BMP"))));
+        QVERIFY(!QFile::exists(QDir(GetTempFolder()).filePath(QStringLiteral("GraphTemp.BMP"))));
     }
 
     // A form formula calling ShowGraphics with seven arguments opens the chart window at 600 x 400;
