@@ -34,6 +34,8 @@ public:
     virtual void QueueFormAction(const QString& /*formName*/, int /*instance*/, const QString& /*caption*/, int /*tag*/) {}
     // The main window's indicator that the page shown is hidden.
     virtual void SetHiddenPageIndicator(bool /*hidden*/) {}
+    // Shows the current group's cash-flow table in the work area once the program is idle.
+    virtual void ShowCashFlowTable() {}
     // The program settings dialog for the group document (nullptr: none) on the page of that
     // index, with the currency (when given) chosen on the currency page; false when the shell has
     // no such dialog.

@@ -18,6 +18,9 @@
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QApplication>
+#include <QTimer>
+
 namespace {
 
 // What the group model asks of the shell, answered through the data module and the application.
@@ -59,6 +62,14 @@ public:
         const int type = windows ? windows->ActiveDocType() : 0;
         if (type == 1 || type == 7)
             VnResourceDataModule().QueueAction(QStringLiteral("ShowCompanyListAction"));
+    }
+    void ShowCashFlowTable() override
+    {
+        // The window that asks (a worksheet's switch box) finishes its own handler first.
+        QTimer::singleShot(0, qApp, [] {
+            if (TVnApp* app = CurrentVnApp())
+                ShowCashFlowTableView(*app);
+        });
     }
     bool ShowSettingsDialog(IGroupRoot* root, int page, const QString& currency) override
     {

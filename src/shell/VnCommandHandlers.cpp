@@ -346,7 +346,14 @@ void ShowBalanceRowmanagerActionExecute(TVnApp& app)
 
 void ShowCashflowActionExecute(TVnApp& app)
 {
-    ShowGroupView(app, nullptr, kDocTypeCashFlowLayout, kWorkflowCashFlow);
+    TVnRoot* root = GetVnGroupRoot();
+    ShowGroupView(app, root ? root->GetCashFlowLayoutDoc() : nullptr, kDocTypeCashFlowLayout, kWorkflowCashFlow);
+}
+
+void ShowCashFlowTableView(TVnApp& app)
+{
+    if (TVnRoot* root = GetVnGroupRoot())
+        ShowGroupView(app, root->GetCashFlowTableDoc(), kDocTypeCashFlowTable, kWorkflowCashFlow);
 }
 
 void ShowTableIncomeRowmanagerActionExecute(TVnApp& app)

@@ -86,6 +86,8 @@ void ShowBalanceRowmanagerActionExecute(TVnApp& app);
 // A sub-group file chosen in the company list: opened as the group document once the open one may close.
 void OpenSubGroupFile(TVnApp& app, const QString& fileName);
 void ShowCashflowActionExecute(TVnApp& app);
+// The cash-flow table of the current group in the work area (the worksheets' switch box).
+void ShowCashFlowTableView(TVnApp& app);
 // The table when its layout is ready for it; else the layout's action is queued.
 void ShowTableIncomeRowmanagerActionExecute(TVnApp& app);
 void ShowTableBalanceRowManagerActionExecute(TVnApp& app);

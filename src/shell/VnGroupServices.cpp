@@ -1,7 +1,9 @@
 #include "shell/VnGroupServices.h"
 
+#include "framework/ProtoWindowManager.h"
 #include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"
+#include "group/CashFlowLayoutHooks.h"
 #include "group/VnRoot.h"
 #include "group/VnShellHooks.h"
 
@@ -45,6 +47,18 @@ void IVnGroupServices::SetAcquisitionModule(TVnRoot& root, bool on)
 void IVnGroupServices::SetAcquisitionFormsDisabled(TVnRoot& root, bool disabled)
 {
     root.SetAcquisitionFormsDisabled(disabled);
+}
+
+bool IVnGroupServices::ShowGroupView(TVnRoot& root, int docType)
+{
+    TProtoEngine* document = docType == kDocTypeCashFlowLayout  ? root.GetCashFlowLayoutDoc()
+                             : docType == kDocTypeCashFlowTable ? root.GetCashFlowTableDoc()
+                                                                : nullptr;
+    TProtoWindowManager* windows = TProtoWindowManager::Instance();
+    if (!document || !windows)
+        return false;
+    windows->ShowDocument(document, 0);
+    return true;
 }
 
 void SetVnGroupServices(IVnGroupServices* services)

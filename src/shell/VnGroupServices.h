@@ -52,8 +52,8 @@ public:
     // ---- group views the group library does not hold ----
     // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26
     // cash-flow layout, 27 cash-flow table, 29 yearbook notes, 30 note table); false when the
-    // program has no such view yet.
-    virtual bool ShowGroupView(TVnRoot& /*root*/, int /*docType*/) { return false; }
+    // program has no such view yet. The default shows the two cash-flow views.
+    virtual bool ShowGroupView(TVnRoot& root, int docType);
 };
 
 // Installs the services (nullptr: the answers above) and answers the installed ones.

@@ -199,10 +199,9 @@ void TVnResourceDataModule::CreateActions()
 void TVnResourceDataModule::HideAtCreation()
 {
     static const char* const kHidden[] = {
-        "ValidationAction",         "RemoveCompanyNotesAction",        "ShowCashflowAction",
-        "TKDirectAction",           "ReCreateRowManagerAction",        "NonRestrictedEquityTkFormAction",
-        "ChangeStatusBureauAction", "ModuleCreateAction",              "ModuleDestroyAction",
-        "HandleK3Action"};
+        "ValidationAction",         "RemoveCompanyNotesAction",        "TKDirectAction",
+        "ReCreateRowManagerAction", "NonRestrictedEquityTkFormAction", "ChangeStatusBureauAction",
+        "ModuleCreateAction",       "ModuleDestroyAction",             "HandleK3Action"};
     for (const char* name : kHidden)
         Action(Text(name))->setVisible(false);
 }

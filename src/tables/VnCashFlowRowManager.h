@@ -41,6 +41,9 @@ class TVnCashflowRow : public TCashflowRow
     TVnCashflowRowManager* VnLayout() const;
 
     void SetVisible(bool value) override;
+    // Caption indented by level and, for rows with an amount, the shown UB at the layout's amount
+    // column (VnCashFlowDrawing.cpp).
+    void Draw(const QRect& rect, QPainter* canvas, int state) override;
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
     void DeleteChild(int index) override;
     void WriteDefinedProperties(std::vector<vn::StreamProperty>& out) const override;
@@ -221,6 +224,9 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // Whole and scaled export amounts.
     double ScaledExportValue(double value) const;
     void PrintLayout(int mode, int copies);
+    // Paints the row of the table row at Index as the table view's row list shows it.
+    void PaintTableRow(int index, const QRect& rect, int state, QPainter* canvas);
+    bool DrawingInTable() const { return m_drawingInTable; }
     // The printout of the table (TCfGridManager::PrintTable).
     void PrintTablePages(int mode, int copies);
 
@@ -301,6 +307,7 @@ private:
     int m_tableRowCount = 0;
     bool m_moving = false;
     bool m_subscribed = false;
+    bool m_drawingInTable = false;
 };
 
 // Registers the layout and row classes for component streams.

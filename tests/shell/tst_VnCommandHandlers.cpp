@@ -220,9 +220,11 @@ private slots:
         QCOMPARE(app->WindowManager()->ActiveDocType(), 25);
         ShowBalanceRowmanagerActionExecute(*app);
         QCOMPARE(app->WindowManager()->ActiveDocType(), 24);
+        // The group root holds the cash-flow layout's document: the window manager shows it.
         ShowCashflowActionExecute(*app);
+        QCOMPARE(app->WindowManager()->ActiveDocType(), 26);
         QCOMPARE(app->services.calls, (QStringList{"workflow 1", "overview", "workflow 1", "workflow 1", "workflow 1",
-                                                   "view 26", "workflow 2"}));
+                                                   "workflow 2"}));
         ValidationActionExecute(*app);
         QCOMPARE(app->shownPages, QStringList{"FELKONTROLL-1 1 0"});
         QVERIFY(!ShowNotesActionUpdate(*app).Visible);

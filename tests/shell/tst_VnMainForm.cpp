@@ -202,7 +202,7 @@ private slots:
                               "&Exportera vantroltotal till textfil..."}));
         const QStringList everything = AllVisibleItems(form->menuBar()->actions());
         for (const char* hidden : {"HandleK3Action", "ModuleCreateAction", "ModuleDestroyAction", "ValidationAction",
-                                   "RemoveCompanyNotesAction", "ShowCashflowAction", "ReCreateRowManagerAction",
+                                   "RemoveCompanyNotesAction", "ReCreateRowManagerAction",
                                    "NonRestrictedEquityTkFormAction", "TKDirectAction", "StartBasCodeRightAction",
                                    "CompanyGroupTreeCashFlowAction"})
             QVERIFY2(!everything.contains(module.Action(QLatin1String(hidden))->text()), hidden);

@@ -286,11 +286,14 @@ private slots:
         QCOMPARE(run.form->DockTabs()->currentIndex(), 1);
         QCOMPARE(run.form->Tabs().at(0).Action, run.Module().Action(QStringLiteral("ShowBalanceRowmanagerAction")));
 
-        // The cash-flow layout is hidden, so its pair has no tabs.
+        // The cash-flow layout and table make a pair of tabs too; the company list has none.
         TVnActionLinks* links = GetVnGlo().ActionLinks;
         QVERIFY(links);
         int index = 0;
-        QVERIFY(!links->GetVisibleLinks(run.Module().Action(QStringLiteral("ShowTableCashFlowAction")), index));
+        const auto cashFlow = links->GetVisibleLinks(run.Module().Action(QStringLiteral("ShowTableCashFlowAction")), index);
+        QVERIFY(cashFlow);
+        QCOMPARE(cashFlow->Count(), 2);
+        QCOMPARE(index, 1);
         QVERIFY(!links->GetVisibleLinks(run.Module().Action(QStringLiteral("ShowCompanyListAction")), index));
         QCOMPARE(links->FindLinks(run.Module().Action(QStringLiteral("ShowCashflowAction")))->Count(), 2);
 

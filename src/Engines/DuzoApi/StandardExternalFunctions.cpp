@@ -5,6 +5,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoTupleBuilder.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
+#include "Engines/DuzoApi/ShowGraphicsFunction.h"
 #include "Engines/DuzoApi/StandardFormFunctions.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/FileUtils.h"
@@ -267,6 +268,7 @@ const std::vector<TNamedHandler>& Handlers()
         {"EndlessAdd", EndlessAddFunction},
         {"CreateForm", CreateFormFunction},
         {"DeleteForm", DeleteFormFunction},
+        {"ShowGraphics", ShowGraphicsFunction},
         {"GetUserId", GetUserId},
         {"InConversionMode", InConversionMode},
         {"NumToString", NumToString},

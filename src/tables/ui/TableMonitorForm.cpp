@@ -2,6 +2,7 @@
 // the commands and actions, and scrolling. Cells, editing and the clipboard are in
 // TableMonitorCells.cpp.
 #include "tables/ui/TableMonitorForm.h"
+
 #include "tables/ui/LayoutRowList.h"
 
 #include "System/Base/ui/SplitterWnd.h"
@@ -14,6 +15,7 @@
 #include "tables/GridManager.h"
 #include "tables/TableDocumentNavigator.h"
 #include "tables/VnTableDoc.h"
+#include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/TotalSumDetailForm.h"
 
 #include <QAbstractListModel>
@@ -33,6 +35,8 @@ constexpr int kCommandClear = 5238;
 constexpr int kCommandCopy = 5243;
 constexpr int kCommandCut = 5244;
 constexpr int kCommandPaste = 5245;
+// The switch box's third entry shows the cash-flow table.
+constexpr int kCashFlowEntry = 2;
 constexpr double kPaneShares[TTableMonitorForm::kPanes] = {0.2, 0.19, 0.1, 0.3, 0.21};
 
 // The band of group captions over the group table.
@@ -409,8 +413,6 @@ QAction* TTableMonitorForm::Action(const QString& name) const
 
 void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
 {
-    if (m_switcher->count() > 2)
-        m_switcher->removeItem(2);
     m_document = document;
     m_rowManager = document ? document->RowManager() : nullptr;
     m_gridManager = document ? document->GridManager() : nullptr;
@@ -604,6 +606,11 @@ void TTableMonitorForm::SwitcherChanged(int index)
     if (!m_document)
         return;
     const int shown = m_document->TableKind() == kTableIncome ? 0 : 1;
+    if (index == kCashFlowEntry) {
+        m_switcher->setCurrentIndex(shown);
+        ShowCashFlowTableView();
+        return;
+    }
     if (index == shown || index < 0 || index > 1)
         return;
     if (IVnShellHooks* hooks = VnShellHooks())

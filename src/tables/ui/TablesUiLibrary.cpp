@@ -1,15 +1,23 @@
 #include "tables/ui/TablesUiLibrary.h"
 
+#include "Engines/DuzoApi/ShowGraphicsFunction.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/CompanyList.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRowDrawing.h"
 #include "tables/CfGridManager.h"
+#include "tables/VnCashFlowDocs.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/GridManager.h"
 #include "tables/TableDialogs.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/CashFlowRMForm.h"
+#include "tables/ui/CashFlowTableForm.h"
+#include "tables/ui/CfColumnDialogs.h"
+#include "tables/ui/CfLayoutDialogs.h"
 #include "tables/ui/ColumnDialogs.h"
+#include "tables/ui/GraphView.h"
 #include "tables/ui/NoCompanyListMonitorForm.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/SyncElimColForm.h"
@@ -63,6 +71,31 @@ TProtoMonitor* CreateLayoutMonitor(TProtoGroup* document, std::intptr_t, QWidget
     return host ? new TvnResultatAvsIndMonitor(owner, layout, host) : new TvnResultatAvsIndMonitor(owner, layout);
 }
 
+TProtoMonitor* CreateCashFlowLayoutMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
+{
+    auto* layout = dynamic_cast<TVnCashFlowRMDoc*>(document);
+    if (!layout)
+        return nullptr;
+    return host ? new TCashFlowRMForm(owner, layout, host) : new TCashFlowRMForm(owner, layout);
+}
+
+TProtoMonitor* CreateCashFlowTableMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
+{
+    auto* table = dynamic_cast<TVnCashFlowTableDoc*>(document);
+    if (!table)
+        return nullptr;
+    return host ? new TCashFlowTableForm(owner, table, host) : new TCashFlowTableForm(owner, table);
+}
+
+// The add-row dialog of the cash-flow layout editor.
+std::unique_ptr<TVnCashflowRow> CashFlowAddRowDialog(TVnCashflowRow* selected)
+{
+    TCfAddRowForm form(selected, QApplication::activeWindow());
+    if (form.exec() != QDialog::Accepted)
+        return nullptr;
+    return form.NewRow();
+}
+
 TProtoMonitor* CreateCompanyListMonitor(TProtoGroup* document, std::intptr_t, QWidget* owner, QWidget* host)
 {
     auto* list = dynamic_cast<TCompanyList*>(document);
@@ -97,12 +130,13 @@ void RegisterTablesUi()
     SetTableDialogs(&dialogs);
     // The comment of a cash-flow adjustment column is written in the worksheets' comment dialog;
     // its other column dialogs belong to the cash-flow table view.
-    auto cashFlowDialogs = std::make_shared<TCfColumnDialog>();
-    *cashFlowDialogs = SetCfColumnDialog([cashFlowDialogs](TVnColumn& column, TCfColumnDialogKind kind) {
+    SetCfColumnDialog([](TVnColumn& column, TCfColumnDialogKind kind) {
         if (kind == TCfColumnDialogKind::EditComment)
             return EditColumnCommentDialog(column);
-        return *cashFlowDialogs && (*cashFlowDialogs)(column, kind);
+        return CfColumnDialog(column, kind == TCfColumnDialogKind::NewColumn);
     });
+    SetCfAddRowDialog(CashFlowAddRowDialog);
+    SetShowGraphicsHook(ShowGraphicsRequest);
     SetBusyCursorHooks([] { QApplication::setOverrideCursor(Qt::WaitCursor); },
                        [] { QApplication::restoreOverrideCursor(); });
     RegisterMonitorClass(kDocTypeBalanceTable, {CreateTableMonitor});
@@ -110,6 +144,8 @@ void RegisterTablesUi()
     RegisterMonitorClass(TCompanyList::kDocType, {CreateCompanyListMonitor});
     RegisterMonitorClass(kDocTypeBalanceLayout, {CreateLayoutMonitor});
     RegisterMonitorClass(kDocTypeResultLayout, {CreateLayoutMonitor});
+    RegisterMonitorClass(kDocTypeCashFlowLayout, {CreateCashFlowLayoutMonitor});
+    RegisterMonitorClass(kDocTypeCashFlowTable, {CreateCashFlowTableMonitor});
     TRowTheme theme;
     theme.DrawTreeItem = DrawTreeItem;
     theme.Window = QApplication::palette().color(QPalette::Base);

@@ -42,7 +42,8 @@ private slots:
         QCOMPARE(w.Monitor->MonitorClass(), 21);
         QCOMPARE(w.Monitor->windowTitle(), QStringLiteral("m213 m140"));
         QCOMPARE(w.Monitor->DisplayFormatLabel()->text(), QStringLiteral("m209 m212"));
-        QCOMPARE(w.Monitor->SwitchMonitorComboBox()->count(), 2);
+        // The third entry leads to the cash-flow table.
+        QCOMPARE(w.Monitor->SwitchMonitorComboBox()->count(), 3);
         QCOMPARE(w.Monitor->SwitchMonitorComboBox()->currentIndex(), 1);
         QCOMPARE(w.Monitor->RowListBox()->model()->rowCount(), w.Layout->TableRowCount());
         QCOMPARE(w.Monitor->RowListBox()->model()->index(w.Row("Bankinnskudd"), 0).data().toString(),

@@ -1,0 +1,85 @@
+// Screen drawing of the cash-flow rows: the layout editor's row list and the row captions of the
+// cash-flow table view.
+#include "group/GroupUtils.h"
+#include "group/VnRowDrawing.h"
+#include "tables/VnCashFlowRowManager.h"
+
+#include <QPainter>
+
+namespace {
+
+// How a kind of row draws itself.
+struct TCfRowLook
+{
+    bool Bold = false;
+    bool Italic = false;
+    bool ShowAmount = true;
+};
+
+TCfRowLook LookOf(quint16 kind, bool inTable)
+{
+    switch (kind) {
+    case kCfHeader: return {true, false, false};
+    case kCfSum:
+    case kCfTotalSum: return {false, true, true};
+    // Collections stand out in the editor; in the table their sums are in the tables beside.
+    case kCfCollection: return {!inTable, false, true};
+    default: return {false, false, true};
+    }
+}
+
+void FillRowBackground(const QRect& rect, QPainter* canvas, int state)
+{
+    const TRowTheme& theme = RowTheme();
+    canvas->fillRect(rect, theme.Window);
+    if (const TTreeItemState item = TreeItemStateOf(state); item != tisNormal && theme.DrawTreeItem)
+        theme.DrawTreeItem(canvas, rect, item);
+    else if (item != tisNormal)
+        canvas->fillRect(rect, QColor(204, 232, 255));
+    canvas->setPen(theme.ButtonText);
+}
+
+} // namespace
+
+void TVnCashflowRow::Draw(const QRect& itemRect, QPainter* canvas, int state)
+{
+    TVnCashflowRowManager* layout = VnLayout();
+    const bool inTable = layout && layout->DrawingInTable();
+    const TCfRowLook look = LookOf(RowType(), inTable);
+    canvas->save();
+    QRect background = itemRect;
+    background.setLeft(0);
+    FillRowBackground(background, canvas, state);
+    QFont font = canvas->font();
+    font.setBold(look.Bold);
+    font.setItalic(look.Italic);
+    canvas->setFont(font);
+    QRect captionRect = itemRect;
+    captionRect.setLeft(itemRect.left() + LevelWidth() * std::max(0, Level()));
+    const bool amount = look.ShowAmount && layout && !inTable;
+    QString text;
+    if (amount) {
+        text = FormatAmount(WithDecimals() ? kAmountTwoDecimals : 0, GetUB());
+        captionRect.setRight(layout->AmountRight() - canvas->fontMetrics().horizontalAdvance(text) - 8);
+    }
+    const QString caption = canvas->fontMetrics().elidedText(Caption(), Qt::ElideRight, std::max(0, captionRect.width()));
+    canvas->drawText(captionRect, int(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine), caption);
+    if (amount) {
+        const QRect amountRect(itemRect.left(), itemRect.top(), layout->AmountRight() - itemRect.left(),
+                               itemRect.height());
+        canvas->drawText(amountRect, int(Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine), text);
+    }
+    canvas->restore();
+}
+
+void TVnCashflowRowManager::PaintTableRow(int index, const QRect& rect, int state, QPainter* canvas)
+{
+    TVnCashflowRow* row = RowAtTableRow(index);
+    if (!row) {
+        canvas->fillRect(rect, RowTheme().Window);
+        return;
+    }
+    m_drawingInTable = true;
+    row->Draw(rect, canvas, state);
+    m_drawingInTable = false;
+}

@@ -1,0 +1,298 @@
+#include "../CashFlowTestSupport.h"
+#include "TablesUiTesting.h"
+
+#include "tables/VnCashFlowDocs.h"
+#include "tables/ui/CashFlowRMForm.h"
+#include "tables/ui/CashFlowTableForm.h"
+#include "tables/ui/CfLayoutDialogs.h"
+#include "tables/ui/CfRowList.h"
+
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QLocale>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace cftest;
+
+namespace {
+
+// A layout with a header holding an amount, a collection with an amount inside, an import row
+// linked to the income row, a difference row linked to the balance row, a sum and a total.
+struct CfEditorGroup
+{
+    CfEditorGroup()
+    {
+        TVnCashflowRowManager& layout = *Root.Layout;
+        Header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Rörelsen"));
+        Amount = AddCf<TVnAmountCfRow>(layout, Header, QStringLiteral("Manuellt"), 1000);
+        Collection = AddCf<TVnCollectionCfRow>(layout, Header, QStringLiteral("Samlat"));
+        Inner = AddCf<TVnAmountCfRow>(layout, Collection, QStringLiteral("Inuti"), 500);
+        Import = AddCf<TVnImportCfRow>(layout, Header, QStringLiteral("Hämtad"));
+        Import->LinkRow(Root.IncomeRow);
+        Difference = AddCf<TVnDifferenceCFRow>(layout, Header, QStringLiteral("Förändring"));
+        Difference->LinkRow(Root.BalanceRow);
+        Sum = AddCf<TVnSumCfRow>(layout, Header, QStringLiteral("Summa"));
+        Total = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Totalt"));
+        Calculate(layout);
+    }
+    int Index(const TRMRow* row) const { return Root.Layout->IndexOfRow(row); }
+
+    CfRoot Root;
+    TVnHeaderCfRow* Header = nullptr;
+    TVnAmountCfRow* Amount = nullptr;
+    TVnCollectionCfRow* Collection = nullptr;
+    TVnAmountCfRow* Inner = nullptr;
+    TVnImportCfRow* Import = nullptr;
+    TVnDifferenceCFRow* Difference = nullptr;
+    TVnSumCfRow* Sum = nullptr;
+    TVnTotalsumCfRow* Total = nullptr;
+};
+
+// An adjustment column and two period columns, so that every table has columns.
+void AddColumns(CfRoot& root)
+{
+    TCfGridManager& table = *root.Layout->Table();
+    const TCfColumnDialog previous = SetCfColumnDialog([](TVnColumn& column, TCfColumnDialogKind) {
+        column.SetCaption(QStringLiteral("Just"));
+        return true;
+    });
+    QVERIFY(table.NewAdjustmentColumn());
+    SetCfColumnDialog(previous);
+    for (const char* year : {"2019", "2020"}) {
+        TbcEditTableRefPeriod add;
+        add.Action = 2;
+        add.Header = QLatin1String(year);
+        add.Period = QStringLiteral("0101%1-3112%1").arg(QLatin1String(year));
+        root.Hub.Notify(kbcEditTableRefPeriod, &add);
+    }
+    QCOMPARE(table.SumGrid().ColumnCount(), 4);
+}
+
+template <class T>
+T* ControlOf(TCashFlowRMForm& editor, const char* name)
+{
+    return qobject_cast<T*>(editor.Control(QLatin1String(name)));
+}
+
+} // namespace
+
+class TstCashFlowWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetUpTablesUi(); }
+    void cleanupTestCase() { TearDownTablesUi(); }
+    void cleanup() { TCashFlowRMForm::ChooseRowDialog = nullptr; }
+
+    // The kinds the add-row dialog offers depend on the selected row.
+    void addRowDialogOffersByKind_data()
+    {
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<QList<int>>("offered");
+        const QList<int> groupRows{kCfHeader, kCfSum, kCfTotalSum};
+        const QList<int> all{kCfHeader, kCfSum, kCfTotalSum, kCfImport, kCfDifference, kCfAmount, kCfCollection};
+        QList<int> noCollection = all;
+        noCollection.removeOne(kCfCollection);
+        QTest::newRow("sum row") << "Summa" << groupRows;
+        QTest::newRow("total sum row") << "Totalt" << groupRows;
+        QTest::newRow("amount under a header") << "Manuellt" << all;
+        QTest::newRow("amount in a collection") << "Inuti" << noCollection;
+        QTest::newRow("collection") << "Samlat" << noCollection;
+        QTest::newRow("header") << "Rörelsen" << all;
+    }
+    void addRowDialogOffersByKind()
+    {
+        QFETCH(QString, selected);
+        QFETCH(QList<int>, offered);
+        CfEditorGroup group;
+        TVnCashflowRow* row = nullptr;
+        for (TRMRow* r = group.Root.Layout->Root()->NextRow(); r && !row; r = r->NextRow())
+            if (r->Caption() == selected)
+                row = static_cast<TVnCashflowRow*>(r);
+        QVERIFY(row);
+        TCfAddRowForm form(row);
+        for (int kind : {kCfHeader, kCfSum, kCfTotalSum, kCfImport, kCfDifference, kCfAmount, kCfCollection})
+            QVERIFY2(form.KindButton(kind)->isEnabled() == offered.contains(kind), qPrintable(QString::number(kind)));
+        // The caption follows the kind while it is a default text.
+        QCOMPARE(form.CaptionEdit()->text(), QStringLiteral("Ny rubrik"));
+        form.KindButton(kCfSum)->setChecked(true);
+        QCOMPARE(form.CaptionEdit()->text(), QStringLiteral("Ny summa"));
+        form.CaptionEdit()->setText(QString());
+        QVERIFY(!form.CreateButton()->isEnabled());
+    }
+
+    // Where a dragged row lands on a row 17 pixels high: the edges only where the row takes them.
+    void dropZones_data()
+    {
+        QTest::addColumn<int>("y");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("zone");
+        QTest::newRow("bottom, after allowed") << 14 << 7 << 2;
+        QTest::newRow("bottom, only first child") << 14 << 2 << 1;
+        QTest::newRow("bottom, only before") << 14 << 1 << -1;
+        QTest::newRow("top, before allowed") << 2 << 7 << 0;
+        QTest::newRow("top, only after") << 2 << 4 << -1;
+        QTest::newRow("middle, first child") << 8 << 2 << 1;
+        QTest::newRow("middle, no first child") << 8 << 5 << -1;
+    }
+    void dropZones()
+    {
+        QFETCH(int, y);
+        QFETCH(int, flags);
+        QTEST(CfDropZone(QRect(0, 0, 100, 17), y, flags), "zone");
+    }
+
+    void ubTyping_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("minus on zero") << "0,00" << "-" << "-";
+        QTest::newRow("minus then digits") << "0,00" << "-12" << "-12";
+        QTest::newRow("second minus dropped") << "0,00" << "-1-" << "-1";
+        QTest::newRow("minus goes in front") << "15" << "-" << "-15";
+        QTest::newRow("second comma dropped") << "" << "1,5,2" << "1,52";
+        QTest::newRow("letters dropped") << "" << "4a b7" << "47";
+    }
+    void ubTyping()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, typed);
+        QFETCH(QString, result);
+        QLineEdit edit;
+        TUbKeyFilter filter;
+        edit.installEventFilter(&filter);
+        edit.setText(start);
+        QTest::keyClicks(&edit, typed);
+        QCOMPARE(edit.text(), result);
+    }
+
+    // A cancelled "Koppla" unlinks a difference row when applied, while an import row keeps its link.
+    void applyAfterCancelledLink()
+    {
+        CfEditorGroup group;
+        TVnCashFlowRMDoc document(*group.Root.Layout, &group.Root);
+        TCashFlowRMForm editor(nullptr, &document);
+        TCashFlowRMForm::ChooseRowDialog = [](IGroupRoot*) -> TRMRow* { return nullptr; };
+        for (TVnImportCfRow* row : {static_cast<TVnImportCfRow*>(group.Difference), group.Import}) {
+            editor.SetCurrentIndex(group.Index(row));
+            const QString prefix = row == group.Import ? QStringLiteral("Import") : QStringLiteral("Difference");
+            QVERIFY(qobject_cast<QRadioButton*>(editor.Control(prefix + QStringLiteral("LinkRowRadio")))->isChecked());
+            QVERIFY(!editor.Control(QStringLiteral("ApplyButton"))->isEnabled());
+            editor.LinkClicked();
+            QVERIFY(editor.Control(QStringLiteral("ApplyButton"))->isEnabled());
+            editor.Apply();
+        }
+        QVERIFY(!group.Difference->LinkedRow());
+        QVERIFY(group.Difference->ImportRowGuid().isEmpty());
+        QCOMPARE(group.Import->LinkedRow(), group.Root.IncomeRow);
+    }
+
+    // Applying takes the caption and the typed amount; "Å&ngra" shows the row again.
+    void applyAmountAndUndo()
+    {
+        CfEditorGroup group;
+        TVnCashFlowRMDoc document(*group.Root.Layout, &group.Root);
+        TCashFlowRMForm editor(nullptr, &document);
+        editor.SetCurrentIndex(group.Index(group.Amount));
+        auto* ub = ControlOf<QLineEdit>(editor, "UbEdit");
+        QCOMPARE(ub->text(), QStringLiteral("1000,00"));
+        ub->setText(QStringLiteral("-2500,5"));
+        emit ub->textEdited(ub->text());
+        editor.Undo();
+        QCOMPARE(ub->text(), QStringLiteral("1000,00"));
+        ub->setText(QStringLiteral("-2500,5"));
+        emit ub->textEdited(ub->text());
+        editor.Apply();
+        QCOMPARE(group.Amount->SignedUB(), -2500.5);
+    }
+
+    // "Saldon i tusental kronor" scales the three layouts and marks the document modified.
+    void valueScaleOfAllLayouts()
+    {
+        CfEditorGroup group;
+        TVnCashFlowRMDoc document(*group.Root.Layout, &group.Root);
+        TCashFlowRMForm editor(nullptr, &document);
+        QVERIFY(editor.ScaleButton(0)->isChecked());
+        QVERIFY(!document.Modified());
+        editor.ScaleButton(1)->click();
+        QCOMPARE(group.Root.Layout->ValueScale(), int(vsThousend));
+        QCOMPARE(group.Root.Income.ValueScale(), int(vsThousend));
+        QCOMPARE(group.Root.Balance.ValueScale(), int(vsThousend));
+        QVERIFY(document.Modified());
+    }
+
+    // Amounts in thousands and millions with the locale's separators; a text too wide shows "#".
+    void tableAmountTexts()
+    {
+        CfEditorGroup group;
+        TCfGridManager& table = *group.Root.Layout->Table();
+        group.Root.Layout->SetValueScale(vsThousend);
+        QCOMPARE(CfAmountText(table.ScaledAmount(1234567), false), QLocale().toString(1235.0, 'f', 0));
+        group.Root.Layout->SetValueScale(vsMillion);
+        QCOMPARE(CfAmountText(table.ScaledAmount(1234567), true), QLocale().toString(1.2, 'f', 1));
+        QCOMPARE(CfAmountText(0, true), QString());
+        const QFontMetrics metrics(QApplication::font());
+        bool tooWide = true;
+        QCOMPARE(CfFittedText(QStringLiteral("1 235"), metrics, 200, tooWide), QStringLiteral("1 235"));
+        QVERIFY(!tooWide);
+        QCOMPARE(CfFittedText(QStringLiteral("123 456 789"), metrics, 10, tooWide), QStringLiteral("###########"));
+        QVERIFY(tooWide);
+    }
+
+    // Selecting row 40 of the list makes it the active row of all three tables, aligned.
+    void tablesScrollTogether()
+    {
+        CfRoot root;
+        for (int i = 0; i < 60; ++i)
+            AddCf<TVnCollectionCfRow>(*root.Layout, nullptr, QStringLiteral("Rad %1").arg(i));
+        Calculate(*root.Layout);
+        AddColumns(root);
+        TVnCashFlowTableDoc document(*root.Layout, &root);
+        TCashFlowTableForm view(nullptr, &document);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.RowList()->model()->rowCount(), 60);
+        view.SelectListRow(40);
+        const int top = view.RowList()->verticalScrollBar()->value();
+        QVERIFY(top > 0);
+        for (int part = 0; part < 3; ++part) {
+            QCOMPARE(view.Table(part)->ActiveRow(), 40);
+            QCOMPARE(view.Table(part)->TopRow(), top);
+        }
+        QCOMPARE(view.VScrollBar()->value(), top);
+        QCOMPARE(document.SelectedRow(), 40);
+    }
+
+    // In the total table only column 2 takes typing, and not on sum rows; the adjustment table
+    // takes it on every row but sums and headers.
+    void editableCells()
+    {
+        CfEditorGroup group;
+        TVnCashflowRowManager& layout = *group.Root.Layout;
+        AddColumns(group.Root);
+        TVnCashFlowTableDoc document(layout, &group.Root);
+        TCashFlowTableForm view(nullptr, &document);
+        const int collection = layout.TableRowOf(group.Collection);
+        const int sum = layout.TableRowOf(group.Sum);
+        const int header = layout.TableRowOf(group.Header);
+        QVERIFY(collection >= 0 && sum >= 0 && header >= 0);
+        QVERIFY(view.CellEditable(TCashFlowTableForm::kSums, collection, 2));
+        QVERIFY(!view.CellEditable(TCashFlowTableForm::kSums, collection, 3));
+        QVERIFY(!view.CellEditable(TCashFlowTableForm::kSums, collection, 1));
+        QVERIFY(!view.CellEditable(TCashFlowTableForm::kSums, sum, 2));
+        QVERIFY(!view.CellEditable(TCashFlowTableForm::kSums, header, 2));
+        QVERIFY(view.CellEditable(TCashFlowTableForm::kAdjustments, collection, 0));
+        QVERIFY(!view.CellEditable(TCashFlowTableForm::kAdjustments, sum, 0));
+        QVERIFY(!view.CellEditable(TCashFlowTableForm::kBase, collection, 0));
+    }
+};
+
+VN_TEST_CLASS(TstCashFlowWindows);
+#include "tst_CashFlowWindows.moc"
