@@ -14,6 +14,7 @@
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnFieldNoteHandlers.h"
+#include "shell/VnHelpHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -98,6 +99,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireGroupCommandHandlers(module);
     WirePrintHandlers(module);
     WireFieldNoteHandlers(module);
+    WireHelpHandlers(module);
 }
 
 void RegisterShell()

@@ -202,8 +202,8 @@ private:
 
     // Field notes (FieldCtrlNotes.cpp).
     int ShowFieldNote(TObject* param);
-    // The number of the field the note is stored under: the field's name ("F12"), else the "F"
-    // word of its value address; 0 when neither names one.
+    // The number of the field the note is stored under: the "F" word of its value address, else
+    // the field's name; 0 when neither names one.
     int NoteFieldNo() const;
     std::shared_ptr<TDuzoFieldNote> FieldNote() const;
 

@@ -9,16 +9,14 @@
 
 int TFieldCtrl::NoteFieldNo() const
 {
-    const int named = FieldNoFromName(FieldName(), 0);
-    if (named > 0)
-        return named;
+    // The page's field word ("F12"), by which the stored note finds its field again; the field
+    // name numbers the navigation and may name another node.
     const IControlDataHandlePtr handle = AttrHandle(m_valueAddress);
     const IDuzoAddressPtr address = handle ? handle->GetAddress() : nullptr;
-    if (!address)
-        return 0;
     static const QRegularExpression fieldWord(QStringLiteral("(?:^| )F(\\d+)(?: |$)"));
-    const QRegularExpressionMatch match = fieldWord.match(address->GetBinPath().GetAsText());
-    return match.hasMatch() ? match.captured(1).toInt() : 0;
+    const QRegularExpressionMatch match =
+        address ? fieldWord.match(address->GetBinPath().GetAsText()) : QRegularExpressionMatch();
+    return match.hasMatch() ? match.captured(1).toInt() : FieldNoFromName(FieldName(), 0);
 }
 
 std::shared_ptr<TDuzoFieldNote> TFieldCtrl::FieldNote() const
