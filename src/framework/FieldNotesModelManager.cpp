@@ -22,10 +22,15 @@ void TFieldNotesModelManager::Initialize(IZOLModelManagerInitializator* initiali
 
 std::unique_ptr<TFieldNoteListList> TFieldNotesModelManager::GetFieldNoteLists()
 {
-    auto lists = std::make_unique<TFieldNoteListList>();
     TZOLStorageUnit* unit = GetStorageUnit();
-    for (int i = 0; unit && i < unit->GetModelManagerCount(); ++i) {
-        const std::shared_ptr<IZOLModelManager> manager = unit->GetModelManagerAt(i);
+    return unit ? CollectFieldNoteLists(*unit) : std::make_unique<TFieldNoteListList>();
+}
+
+std::unique_ptr<TFieldNoteListList> CollectFieldNoteLists(TZOLStorageUnit& unit)
+{
+    auto lists = std::make_unique<TFieldNoteListList>();
+    for (int i = 0; i < unit.GetModelManagerCount(); ++i) {
+        const std::shared_ptr<IZOLModelManager> manager = unit.GetModelManagerAt(i);
         if (auto* provider = manager ? dynamic_cast<IFieldNotesProvider*>(manager.get()) : nullptr)
             provider->AddFieldNoteLists(*lists);
     }

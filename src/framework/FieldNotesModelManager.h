@@ -49,6 +49,10 @@ using TFieldNoteReportPrinter = std::function<void(TZOLStorageUnit* unit, const 
                                                    int copies, const TPrintFieldNoteHeader& header)>;
 void SetFieldNoteReportPrinter(TFieldNoteReportPrinter printer);
 
+// The note lists of every model manager of the unit that provides field notes, in the unit's
+// order of managers; asks no field-notes manager for them.
+std::unique_ptr<TFieldNoteListList> CollectFieldNoteLists(TZOLStorageUnit& unit);
+
 // The unit's field-notes manager, made on demand when create is set.
 std::shared_ptr<TFieldNotesModelManager> GetFieldNotesModelManager(TZOLStorageUnit& unit, bool create);
 void RegisterFieldNotesModelManager();

@@ -1,5 +1,6 @@
 #include "group/VnAvsIndDoc.h"
 
+#include "System/Base/HelpSystem.h"
 #include "group/BalansAvsInd.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
@@ -142,4 +143,9 @@ void TVnAvsIndDoc::OnBroadcast(int event, void* data)
 {
     if (event == kbcLayoutChanged && data == m_layout)
         RefreshViews();
+}
+
+void TVnAvsIndDoc::ShowHelp() const
+{
+    THelpSystem::ShowTopic(m_kind == 0 ? QStringLiteral("Avsnittresultat") : QStringLiteral("Avsnittbalans"));
 }

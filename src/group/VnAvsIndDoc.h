@@ -53,6 +53,8 @@ public:
     // Balance-sheet document only; false without a current row.
     bool SelectCurrencyDiffRow();
     bool SelectYearResultRow();
+    // The help page of the layout: the income statement's or the balance sheet's.
+    void ShowHelp() const;
     // Reads the template of the group's standard and the statement form chosen into the group
     // after question 70; false when the user declines (nothing is read).
     bool ResetToTemplate(bool functionDivided);

@@ -15,6 +15,7 @@
 #include "shell/VnFormPages.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnFieldNoteHandlers.h"
+#include "shell/VnHelpHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -132,6 +133,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WirePrintHandlers(module);
     WireFieldNoteHandlers(module);
     WireAcquisitionHandlers(module);
+    WireHelpHandlers(module);
 }
 
 void RegisterShell()

@@ -222,6 +222,63 @@ private slots:
         QVERIFY(desktop.calls.isEmpty());
         QCOMPARE(THelpWindow::Existing()->windowTitle(), PageTitle(HelpFolder() + u'/' + page));
     }
+
+    void helpOfTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("view");    // the command that shows it; empty: none
+        QTest::addColumn<bool>("startPage");  // the start page in front
+        QTest::addColumn<QString>("command"); // the help command given
+        QTest::addColumn<QString>("page");
+        QTest::newRow("F1 on the start page") << "ShowCompanyListAction" << true << "HelpF1Action" << "startside.html";
+        QTest::newRow("F1 without a view") << "" << false << "HelpF1Action" << "index.html";
+        QTest::newRow("F1 on the company list") << "ShowCompanyListAction" << false << "HelpF1Action"
+                                                << "selskaper/selskapsliste.html";
+        QTest::newRow("F1 on the income layout") << "ShowIncomeRowmanagerAction" << false << "HelpF1Action"
+                                                 << "oppstilling/resultat.html";
+        QTest::newRow("F1 on the balance layout") << "ShowBalanceRowmanagerAction" << false << "HelpF1Action"
+                                                  << "oppstilling/balanse.html";
+        QTest::newRow("F1 on the balance worksheet") << "ShowTableBalanceRowManagerAction" << false << "HelpF1Action"
+                                                     << "tabla/tabla.html";
+        QTest::newRow("contents") << "" << false << "HelpContentsAction" << "index.html";
+        QTest::newRow("news") << "" << false << "HelpNewsAction" << "nyheter.html";
+        QTest::newRow("work flow") << "" << false << "HelpWordFlowAction" << "arbeidsgang.html";
+        QTest::newRow("contact") << "" << false << "HelpContactAction" << "kontakt.html";
+    }
+    // F1 of the main window opens the page of what is in front, the start page's own when it is
+    // shown; the topic commands of menu "&Hjälp" open theirs.
+    void helpOfTheMainWindow()
+    {
+        QFETCH(QString, view);
+        QFETCH(bool, startPage);
+        QFETCH(QString, command);
+        QFETCH(QString, page);
+        vntest::RecordingLauncher desktop;
+        const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        wm->MainForm()->show();
+        if (THelpWindow* window = THelpWindow::Existing())
+            window->hide();
+        TVnResourceDataModule& module = VnResourceDataModule();
+        if (!view.isEmpty()) {
+            module.UpdateActions();
+            module.Action(view)->trigger();
+        }
+        app->ShowStartPage(startPage);
+        TVnAction* help = module.Action(command);
+        QVERIFY(help);
+        if (command == QLatin1String("HelpF1Action"))
+            QCOMPARE(help->shortcut(), QKeySequence(Qt::Key_F1));
+        module.UpdateActions();
+        QVERIFY(help->isEnabled());
+        help->trigger();
+        SetGroupQuestionHandler(previous);
+        QCOMPARE(ShownPage(), page);
+        QVERIFY(desktop.calls.isEmpty());
+    }
 };
 
 VN_TEST_CLASS(TstVnHelpPages);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/FieldNote.h"
 #include "System/Base/SimpleObjects.h"
 
 #include <QString>
@@ -214,7 +215,9 @@ public:
     quint16 ParentFieldNo = 0;
 };
 
-// Command 18 of a field: where the field note opens.
+// Command 18 of a field: how its field note opens. Mode is the transfer type of the sum (a
+// read-only field uses ttNeverTransfer instead); the print handlers are the document's
+// field-notes manager's.
 class TShowFieldNoteParam : public TObject
 {
 public:
@@ -223,6 +226,8 @@ public:
     int Y = 0;
     TObject* Manager = nullptr;
     int Mode = 0;
+    TFieldNotePrintEvent OnPrint;
+    TPrintFieldNoteHeader OnPrintHeader;
 };
 
 // Model notification 0 to a form view: repaint the control of a field when its page is shown.

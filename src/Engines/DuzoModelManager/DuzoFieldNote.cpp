@@ -83,6 +83,14 @@ TDuzoFieldNote::TDuzoFieldNote(int fieldNo, IDuzoAddressPtr address) : m_address
 {
 }
 
+bool TDuzoFieldNote::IsAmountField() const
+{
+    if (!m_address)
+        return false;
+    const int valueClass = GetDuzoValueClass(*m_address);
+    return valueClass == kValueClassInteger || valueClass == kValueClassFloat;
+}
+
 double TDuzoFieldNote::GetFieldValue()
 {
     if (!m_address)

@@ -16,6 +16,8 @@ public:
     const IDuzoAddressPtr& Address() const { return m_address; }
     void SetAddress(IDuzoAddressPtr address) { m_address = std::move(address); }
 
+    // Whether the field holds a whole or a decimal number, the fields whose notes show their lines.
+    bool IsAmountField() const;
     // By the field's value class: whole numbers and decimals; other fields read 0 and take nothing.
     double GetFieldValue() override;
     void SetFieldValue(double value) override;

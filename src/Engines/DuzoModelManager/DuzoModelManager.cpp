@@ -2,6 +2,8 @@
 
 #include "Engines/DuzoApi/DuzoForms.h"
 #include "Engines/DuzoApi/DuzoValues.h"
+#include "Engines/DuzoModelManager/DuzoControl.h"
+#include "Engines/DuzoModelManager/DuzoFieldNoteList.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "Engines/DuzoModelManager/DuzoStorageEntries.h"
 #include "System/Base/modelview/ZolModelManagerFactory.h"
@@ -189,6 +191,33 @@ void TDuzoModelManager::Save(IStorageWriteManager& writeManager, const TXMLEntry
     m_modifiedInstances.clear();
 }
 
+void TDuzoModelManager::AddFieldNoteLists(TFieldNoteListList& lists)
+{
+    const std::unique_ptr<TFormInstanceObjectList> instances = GetDuzoInterface().GetFormInstances(m_root, true);
+    for (int i = 0; instances && i < instances->Count(); ++i) {
+        const TFormInstanceObject& instance = instances->Item(i);
+        const TDuzoFormData* form = GetDuzoPackageData().FindForm(instance.FormId);
+        if (!form)
+            continue;
+        // Every page the form has: a page without notes says nothing about the pages after it.
+        TPages pages = form->Pages;
+        std::sort(pages.begin(), pages.end());
+        for (const uint8_t pageNo : pages) {
+            auto list = std::make_unique<TDuzoFieldNoteList>();
+            const int number = instance.Address->GetInstance();
+            if (!list->Load(m_package, m_root, pageNo, number, instance.FormId) || list->Count() == 0)
+                continue;
+            list->SetTransferType(m_settings.FieldNotesTransferType);
+            QString title = QStringLiteral("%1-%2").arg(instance.FormId).arg(pageNo);
+            if (m_settings.OnGetFieldNoteGeographicTitle)
+                m_settings.OnGetFieldNoteGeographicTitle(instance.FormId, form->FormNo, title, pageNo);
+            for (int n = 0; n < list->Count(); ++n)
+                list->GetNote(n)->SetCaption(title);
+            lists.AddList(std::move(list));
+        }
+    }
+}
+
 void TDuzoModelManager::Notify(quint8 kind, TBinMsgArgObj& message)
 {
     // Kind 5: the core changed data of an instance; its views refresh through their model.
@@ -234,6 +263,12 @@ void TDuzoModel::SetModified(bool value)
 {
     if (TDuzoModelManager* manager = Manager())
         manager->SetInstanceModified(FormId(), m_instance, value);
+}
+
+void TDuzoModel::RepaintField(int page, int field)
+{
+    TDuzoRepaintFieldParam repaint(page, field);
+    NotifyObservers(kDuzoModelRepaintField, &repaint);
 }
 
 bool TDuzoModel::IsQueryDocument()

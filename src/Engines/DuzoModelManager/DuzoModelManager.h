@@ -2,7 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoAddress.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
-#include "System/Base/FieldNote.h"
+#include "System/Base/FieldNoteList.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolModelManager.h"
 #include "System/Base/storage/StorageEntry.h"
@@ -15,6 +15,8 @@ class TDuzoModel;
 
 // The model event by which the core's "data changed" reaches the views of a form instance.
 constexpr int32_t kDuzoModelDataChanged = 1;
+// The model event by which a form view repaints one field of a page (a field note came or went).
+constexpr int32_t kDuzoModelRepaintField = 0;
 
 // What the application fills into each new forms-engine model manager.
 class TDuzoModelManagerSettings : public TObject
@@ -45,8 +47,11 @@ void SetDuzoViewFactory(TDuzoViewFactory factory);
 
 // The forms-engine data of one open document: one engine root, the models of the form instances
 // the user interface works with, and which instances changed since the last save. Saves the root
-// as the "DC_Data" entry.
-class TDuzoModelManager : public TZOLModelManager, public IStorageSaver, private INotifyAppObserver
+// as the "DC_Data" entry and gives the field notes of all its form instances.
+class TDuzoModelManager : public TZOLModelManager,
+                          public IStorageSaver,
+                          public IFieldNotesProvider,
+                          private INotifyAppObserver
 {
 public:
     // Creates the engine root; raises "TDuzoModelManager.Init: Unable to create new root: <package>"
@@ -80,6 +85,10 @@ public:
     // Writes the "DC_Data" entry (unless SaveAsXml) and empties ModifiedInstances.
     void Save(IStorageWriteManager& writeManager, const TXMLEntryType& parent) override;
 
+    // One list per page of a form instance that holds notes, every page of the form looked at;
+    // each note's caption says where it sits (the settings' hook, else "<form id>-<page>").
+    void AddFieldNoteLists(TFieldNoteListList& lists) override;
+
 private:
     void Notify(quint8 kind, TBinMsgArgObj& message) override;
     void InsertKey(const QString& key);
@@ -110,6 +119,9 @@ public:
 
     bool GetModified() override;
     void SetModified(bool value) override;
+
+    // The views of the instance repaint the field when they show that page.
+    void RepaintField(int page, int field);
 
     bool IsQueryDocument();
     // "QCurrPage" of a query document; raises "<form id> is missing attribute QCurrPage" when the

@@ -5,6 +5,7 @@
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoCore/DuzoProtocol.h"
 #include "Engines/DuzoModelManager/DuzoEvents.h"
+#include "Engines/DuzoModelManager/DuzoFieldNoteList.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "Engines/DuzoModelManager/DuzoViewOptions.h"
@@ -491,6 +492,9 @@ void TDuzoViewBridge::SetPage(int page)
                                m_model->Instance());
     m_currFieldAttr = pageAddress->NewExtendWithAttribute(QStringLiteral("CurrField"), true);
     m_isQuery = m_model->IsQueryDocument();
+    m_fieldNotes = std::make_unique<TDuzoFieldNoteList>();
+    if (!m_fieldNotes->Load(m_packageName, m_model->RootId(), m_pageNo, m_model->Instance(), m_model->FormId()))
+        m_fieldNotes.reset();
 }
 
 QString TDuzoViewBridge::GetPageKey()

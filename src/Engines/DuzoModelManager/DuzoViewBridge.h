@@ -155,7 +155,8 @@ public:
     int GetBridgeLevel() override { return 7; }
     void GetTextLines(const IControlDataHandle* handle, QStringList& lines) override;
     QString GetNumericChars() override;
-    TDuzoFieldNoteList* GetFieldNoteList() override { return nullptr; }
+    // The notes of the page shown; none when the page has no "FieldNotes" attribute.
+    TDuzoFieldNoteList* GetFieldNoteList() override { return m_fieldNotes.get(); }
     bool AddEndlessRow(IControlDataHandle* handle) override;
     bool InsertEndlessRow(const IControlDataHandle* handle) override;
     bool DeleteEndlessRow(const IControlDataHandle* handle, int flags) override;
@@ -226,6 +227,7 @@ private:
     int m_pageFocusedAttr = 0;
     IDuzoAddressPtr m_currFieldAttr;
     IDuzoAddressPtr m_currentFieldAddress;
+    std::unique_ptr<TDuzoFieldNoteList> m_fieldNotes;
     bool m_isQuery = false;
     int m_undoLevel = 0;
 };

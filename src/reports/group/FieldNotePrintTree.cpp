@@ -147,13 +147,14 @@ bool ExecuteFieldNotesPrintOptions(TFieldNoteMainPrintSettings& settings)
 
 std::unique_ptr<TFieldNoteMainPrintNode> BuildFieldNotePrintNode(TZOLStorageUnit* unit, TFieldNoteList* tableNotes)
 {
-    const bool tableHasNotes = tableNotes && tableNotes->Count() > 0;
-    std::shared_ptr<TFieldNotesModelManager> manager =
-        unit ? GetFieldNotesModelManager(*unit, tableHasNotes) : nullptr;
+    // The form notes of a document opened from a file are there before anything asked for the
+    // field-notes manager, so they too make it; a document without notes makes none.
+    std::unique_ptr<TFieldNoteListList> lists = unit ? CollectFieldNoteLists(*unit) : nullptr;
+    const bool hasNotes = (tableNotes && tableNotes->Count() > 0) || (lists && lists->Count() > 0);
+    std::shared_ptr<TFieldNotesModelManager> manager = unit ? GetFieldNotesModelManager(*unit, hasNotes) : nullptr;
     if (!manager)
         return std::make_unique<TFieldNoteMainPrintNode>(unit, TPrintFieldNoteHeader());
     auto main = std::make_unique<TFieldNoteMainPrintNode>(unit, manager->Settings().OnPrintFieldNoteHeader);
-    std::unique_ptr<TFieldNoteListList> lists = manager->GetFieldNoteLists();
     if (tableNotes)
         lists->AddList(tableNotes, false);
     for (int i = 0; i < lists->Count(); ++i) {

@@ -72,5 +72,5 @@ public:
 bool ExecuteFieldNotesPrintOptions(TFieldNoteMainPrintSettings& settings);
 
 // The "All field notes" branch: one node per note of the document's lists, then of the table
-// notes. Without notes in the tables no field-notes manager is made for the tree.
+// notes. A document without any note gets no field-notes manager made for the tree.
 std::unique_ptr<TFieldNoteMainPrintNode> BuildFieldNotePrintNode(TZOLStorageUnit* unit, TFieldNoteList* tableNotes);

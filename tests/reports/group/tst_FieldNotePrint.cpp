@@ -1,9 +1,11 @@
 #include "GroupPagesExample.h"
 #include "common/TestSupport.h"
+#include "reports/GeneratorDoubles.h"
 
 #include "System/Base/ZolSettings.h"
 #include "platform/FormatSettings.h"
 #include "reports/RendableReport.h"
+#include "reports/ReportGeneratorManager.h"
 #include "reports/data/DataProvider.h"
 #include "reports/group/FieldNotePrint.h"
 #include "reports/group/FieldNotePrintTree.h"
@@ -142,6 +144,54 @@ private slots:
         auto none = BuildFieldNotePrintNode(&empty, nullptr);
         QCOMPARE(none->Count(), 0);
         QVERIFY(!empty.FindModelManager<TFieldNotesModelManager>());
+    }
+
+    // The print runs of the branch: compact prints the ticked notes in one report even when the
+    // folder was not ticked; one per page prints each ticked note its copies, and previews once.
+    void printRuns()
+    {
+        // The recording generators leave with the test, also when a check fails on the way.
+        struct FreshGenerators
+        {
+            FreshGenerators() { FreeReportGeneratorManager(); }
+            ~FreshGenerators() { FreeReportGeneratorManager(); }
+        } generators;
+        QStringList log;
+        GetReportGeneratorManager().RegisterRenderer(std::make_shared<RecordingPreview>(log));
+        GetReportGeneratorManager().RegisterRenderer(std::make_shared<RecordingRenderer>(log, QStringLiteral("printout")));
+        PrintList notes;
+        for (const char* title : {"a", "b", "c", "d", "e"})
+            notes.Add(Note(QStringLiteral("Balanse"), QLatin1String(title)));
+        TZOLStorageUnit unit(nullptr);
+        TFieldNoteMainPrintSettings settings;
+        settings.CompactPrintOut = true;
+        settings.Save();
+        auto compact = BuildFieldNotePrintNode(&unit, &notes);
+        compact->Child(1)->Copies = 1;
+        compact->Child(3)->Copies = 1;
+        for (int i = 0; i < compact->Count(); ++i)
+            compact->Child(i)->Print(false);
+        QVERIFY(log.isEmpty());
+        compact->Print(false);
+        QCOMPARE(log.count(QStringLiteral("printout begin")), 1);
+        QCOMPARE(compact->CompactList.Count(), 2);
+        QCOMPARE(compact->CompactList.GetNote(1)->Title(), QStringLiteral("d"));
+        QCOMPARE(compact->Copies, 1);
+
+        log.clear();
+        settings.CompactPrintOut = false;
+        settings.Save();
+        auto onePerPage = BuildFieldNotePrintNode(&unit, &notes);
+        onePerPage->Child(2)->Copies = 2;
+        onePerPage->Print(false);
+        QVERIFY(log.isEmpty());
+        for (int i = 0; i < onePerPage->Count(); ++i)
+            onePerPage->Child(i)->Print(false);
+        QCOMPARE(log.count(QStringLiteral("printout begin")), 2);
+        log.clear();
+        onePerPage->Child(2)->Print(true);
+        QCOMPARE(log.filter(QStringLiteral("preview page")).size(), 1);
+        QCOMPARE(log.count(QStringLiteral("printout begin")), 0);
     }
 };
 

@@ -13,6 +13,8 @@
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/ZoomDlg.h"
 #include "System/Base/SimpleObjects.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
+#include "framework/FieldNotesModelManager.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "platform/FormatSettings.h"
 
@@ -60,6 +62,26 @@ double TDuzoViewCommands::PickDate(int field, double date)
         return 0;
     const QDate picked = QDate::fromString(text, format);
     return picked.isValid() ? double(kDateBase.daysTo(picked)) : 0;
+}
+
+void TDuzoViewCommands::ShowFieldNote(int field)
+{
+    IDuzoControl* control = m_view.Navigator().GetControl(field & 0xFFFF);
+    if (!control)
+        control = m_view.CurrentControl();
+    if (!control)
+        return;
+    TShowFieldNoteParam param;
+    TDuzoModel* model = m_view.Model();
+    const auto manager = model ? std::dynamic_pointer_cast<TDuzoModelManager>(model->GetModelManager()) : nullptr;
+    if (manager)
+        param.Mode = int(manager->Settings().FieldNotesTransferType);
+    TZOLStorageUnit* unit = manager ? manager->GetStorageUnit() : nullptr;
+    if (const auto notes = unit ? GetFieldNotesModelManager(*unit, true) : nullptr) {
+        param.OnPrint = notes->PrintHandler();
+        param.OnPrintHeader = notes->Settings().OnPrintFieldNoteHeader;
+    }
+    control->Execute(dcShowFieldNote, &param);
 }
 
 void TDuzoViewCommands::SendToCurrent(quint8 command)

@@ -39,6 +39,10 @@ public:
     void LastPage();
     void Zoom();
     void SetEndlessHeader(int field, const QString& text);
+    // Opens the field note of the field (the current control when the field has none), with the
+    // transfer type of the forms-engine settings and the printing of the document's field-notes
+    // manager.
+    void ShowFieldNote(int field);
     void ClickCommand(int command);
     void StepPage(bool forward);
     void ToggleBrowseMode();

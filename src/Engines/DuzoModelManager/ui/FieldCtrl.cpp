@@ -338,7 +338,7 @@ int TFieldCtrl::Execute(quint8 command, TObject* param)
     case dcUpdateState:
     case dcUpdateState2: UpdateStateFromEngine(); return 0;
     case dcSetIdentMode: SetIdentMode(static_cast<TBooleanObject*>(param)->Value); return 0;
-    case dcShowFieldNote: return 0; // the page of the engine bridge keeps no field-note list yet
+    case dcShowFieldNote: return ShowFieldNote(param);
     case dcRepaint: update(); return 0;
     case dcSetBrowseMode: m_browseMode = static_cast<TBooleanObject*>(param)->Value; return 0;
     case dcActivateControl: return Activate(param);
@@ -537,17 +537,6 @@ QStringList TFieldCtrl::FillSelectionList()
         if (item.size() > 1 && item.startsWith(u'"') && item.endsWith(u'"'))
             item = item.mid(1, item.size() - 2);
     return lines;
-}
-
-bool TFieldCtrl::HasFieldNote()
-{
-    // The notes of a page come with its field-note list, which the bridges do not keep yet.
-    return false;
-}
-
-bool TFieldCtrl::IsNoteValue()
-{
-    return HasFieldNote();
 }
 
 void TFieldCtrl::changeEvent(QEvent* event)

@@ -9,6 +9,7 @@
 #include "Engines/DuzoModelManager/ui/ParentFieldCtrl.h"
 
 class TBinParamObj;
+class TDuzoFieldNote;
 
 // How the value text stands in the box of an edit field.
 enum TFieldAlign : int { faDefault = 0, faRightJustify, faLeftJustify };
@@ -198,6 +199,13 @@ private:
     int EndlessRow() const;
     IControlDataHandlePtr AttrHandle(int fieldNo) const;
     void RestoreHint();
+
+    // Field notes (FieldCtrlNotes.cpp).
+    int ShowFieldNote(TObject* param);
+    // The number of the field the note is stored under: the "F" word of its value address, else
+    // the field's name; 0 when neither names one.
+    int NoteFieldNo() const;
+    std::shared_ptr<TDuzoFieldNote> FieldNote() const;
 
     // Values (FieldCtrlValues.cpp).
     QString EngineValueText(const TBinParamObj* value);

@@ -179,6 +179,11 @@ void TFormManager::CarryOutActivePageCode(std::uint16_t code, const TRequestReco
     }
     switch (code) {
     case 5153: view->CommitEdit(); break;
+    case 5161:
+        if (bridge->IsEngineBridge())
+            view->Commands().ShowFieldNote(bridge->GetCurrentFieldNo());
+        message.Result = 1;
+        break;
     case 5156: message.Result = (view->Commands().IsEditing() ? 1 : 0) & 0x7F; break;
     case 5166:
         if (auto* answer = static_cast<bool*>(record.Reference))
