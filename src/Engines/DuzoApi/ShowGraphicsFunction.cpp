@@ -59,7 +59,7 @@ QString TextOf(const TBinParamObj& param)
     return param.GetValueType() == vtString ? param.GetAsString() : QString();
 }
 
-int IntegerOr(const TBinParamObj& param, int nothing)
+int GraphIntegerOr(const TBinParamObj& param, int nothing)
 {
     return param.GetValueType() == vtInteger ? int(param.GetAsInteger()) : nothing;
 }
@@ -100,8 +100,8 @@ void ShowGraphicsFunction(const QString&, TDuzoExternalParamAndResult& call)
                                                  vtString, vtInteger, vtInteger, vtString, vtBoolean});
     if (!seven && !eight && !eleven)
         return;
-    const int chartType = seven ? 0 : IntegerOr(call.GetParam(7), 0);
-    const int widthCode = seven ? 4 : eight ? 3 : IntegerOr(call.GetParam(8), 4);
+    const int chartType = seven ? 0 : GraphIntegerOr(call.GetParam(7), 0);
+    const int widthCode = seven ? 4 : eight ? 3 : GraphIntegerOr(call.GetParam(8), 4);
     TShowGraphicsRequest request;
     if (eleven) {
         request.FileName = TextOf(call.GetParam(9));
