@@ -1,6 +1,6 @@
 #pragma once
 
-#include "System/Base/XmlObject.h"
+#include "altinn/AltinnXmlBase.h"
 
 #include <QList>
 #include <QString>
@@ -39,25 +39,13 @@ class TAltinnDefOptionXml;
 class TAltinnDefRelationshipXml;
 class TAltinnDefSchemaXml;
 
-class TAltinnDefXmlObject : public TXmlObject
+class TAltinnDefXmlObject : public TAltinnXmlBase
 {
     VN_REFLECTABLE
     QString DefaultTagName() const override;
     // Whether the other element stands for the same definition element.
     virtual bool IsSameAs(const TAltinnDefXmlObject& other) const;
     TAltinnDefXmlObject* OwnerObject() const { return dynamic_cast<TAltinnDefXmlObject*>(Owner()); }
-
-protected:
-    template <class T>
-    T* TypedChild(int index) const
-    {
-        return static_cast<T*>(FindChildOfClass(T::StaticClassInfo(), index));
-    }
-    template <class T>
-    int TypedCount() const
-    {
-        return CountChildrenOfClass(T::StaticClassInfo());
-    }
 };
 
 class TAltinnDefXml : public TAltinnDefXmlObject

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "System/Base/XmlObject.h"
+#include "altinn/AltinnXmlBase.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,20 +43,9 @@ QString AltinnShipmentStatusName(TAltinnShipmentStatus status);
 // The largest attachment, and the largest sum of a shipment's attachments.
 constexpr qint64 kMaxAttachmentsSize = 20LL * 1048576;
 
-class TAltinnShipmentXmlObject : public TXmlObject
+class TAltinnShipmentXmlObject : public TAltinnXmlBase
 {
     VN_REFLECTABLE
-protected:
-    template <class T>
-    T* TypedChild(int index) const
-    {
-        return static_cast<T*>(FindChildOfClass(T::StaticClassInfo(), index));
-    }
-    template <class T>
-    int TypedCount() const
-    {
-        return CountChildrenOfClass(T::StaticClassInfo());
-    }
 };
 
 class TAltinnShipmentXml : public TAltinnShipmentXmlObject

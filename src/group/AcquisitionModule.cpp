@@ -123,10 +123,10 @@ bool TAcquisitionModule::IsFormInWorkflow(const QString& formName) const
 
 // ---- synchronising with the group ---------------------------------------------------------------
 
-void TAcquisitionModule::WithLayoutsUpdating(const std::function<void()>& work)
+void WithBothLayoutsUpdating(IGroupRoot& root, const std::function<void()>& work)
 {
-    TVnRowManager* balance = m_root->BalanceLayout();
-    TVnRowManager* income = m_root->IncomeLayout();
+    TVnRowManager* balance = root.BalanceLayout();
+    TVnRowManager* income = root.IncomeLayout();
     if (balance)
         balance->BeginUpdate();
     if (income)
@@ -144,6 +144,11 @@ void TAcquisitionModule::WithLayoutsUpdating(const std::function<void()>& work)
         income->EndUpdate();
     if (balance)
         balance->EndUpdate();
+}
+
+void TAcquisitionModule::WithLayoutsUpdating(const std::function<void()>& work)
+{
+    WithBothLayoutsUpdating(*m_root, work);
 }
 
 void TAcquisitionModule::Synchronize()

@@ -19,6 +19,10 @@ struct TbcPreSelectDcPageRec;
 // company, writes the group's and the companies' facts into them, feeds the per-company amounts of
 // the connected layout rows into "FMRows" of the base form "BAS", and writes the values of the
 // forms' export fields into the group columns of the worksheets.
+// Runs work with both statement layouts of the root inside an update bracket, so they recalculate
+// once, also when the work fails.
+void WithBothLayoutsUpdating(IGroupRoot& root, const std::function<void()>& work);
+
 class TAcquisitionModule : public TProtoEngine
 {
 public:
@@ -107,7 +111,6 @@ public:
     void WriteGroupFacts();
 
 private:
-    // Runs work with both statement layouts inside an update bracket, so they recalculate once.
     void WithLayoutsUpdating(const std::function<void()>& work);
     void ReadFormLists();
     void CreateMissingForms(bool complete);

@@ -79,25 +79,7 @@ void ApplyValues(IGroupRoot& root, const TBasDialogValues& values, const TBasDia
 
 void ApplyGroupBaseData(IGroupRoot& root, const TBasDialogValues& values, const TBasDialogServices& services)
 {
-    TVnRowManager* balance = root.BalanceLayout();
-    TVnRowManager* income = root.IncomeLayout();
-    if (balance)
-        balance->BeginUpdate();
-    if (income)
-        income->BeginUpdate();
-    try {
-        ApplyValues(root, values, services);
-    } catch (...) {
-        if (income)
-            income->EndUpdate();
-        if (balance)
-            balance->EndUpdate();
-        throw;
-    }
-    if (income)
-        income->EndUpdate();
-    if (balance)
-        balance->EndUpdate();
+    WithBothLayoutsUpdating(root, [&] { ApplyValues(root, values, services); });
 }
 
 // ---- the dialog ---------------------------------------------------------------------------------
