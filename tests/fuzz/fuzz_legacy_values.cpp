@@ -5,7 +5,7 @@
 
 #include "framework/legacy/LegacyStream.h"
 #include "framework/legacy/ListField.h"
-#include "framework/legacy/ProtoDocument.h"
+#include "LegacyFieldPage.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>
@@ -18,35 +18,18 @@ namespace {
 const char* const kTarget = "legacy_values";
 
 // One field of every class, and a list of every column class.
-class FuzzPage : public TProtoDocument
+class FuzzPage : public TLegacyFieldPage
 {
 public:
     FuzzPage()
-        : TProtoDocument(10, 10), text(1), memo(2), number(3), toggle(4), date(5), button(6),
+        : text(1), memo(2), number(3), toggle(4), date(5), button(6),
           rows({7, 8, 9, 10, 11}, 0), rowText(7, 0, &rows), rowNumber(8, 1, &rows), rowDate(9, 2, &rows),
           rowToggle(10, 3, &rows), rowButton(11, 4, &rows)
     {
         rows.ClearLines();
     }
 
-    QByteArray PageRecord() const override { return QByteArray(); }
-    TField* FindField(std::uint32_t fieldRef) override
-    {
-        for (TField* field : Fields())
-            if (field->Number() == int(fieldRef & 0xFFFF)) {
-                if (fieldRef > 0xFFFF)
-                    field->SetCurrentRow(int(fieldRef >> 16) - 1);
-                return field;
-            }
-        return nullptr;
-    }
-    bool HasField(std::uint32_t fieldRef) override { return FindField(fieldRef) != nullptr; }
-    TListCollection* EndlessCollections() override { return nullptr; }
-    std::uint32_t CurrentField() const override { return 0; }
-    bool IsSkipped() const override { return false; }
-    int RootId() const override { return -1; }
-
-    std::vector<TField*> Fields()
+    std::vector<TField*> Fields() override
     {
         return {&text, &memo, &number, &toggle, &date, &button, &rowText, &rowNumber, &rowDate, &rowToggle, &rowButton};
     }

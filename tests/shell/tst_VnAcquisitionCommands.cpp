@@ -39,6 +39,24 @@ using namespace shelltest;
 
 namespace {
 
+// The fixture forms as the form compiler reads them: it takes a form's id from its folder's name,
+// and the equity-statement form's folder has a descriptive name in the fixtures, so the forms are
+// staged with that one under its id "EKSPEC".
+QString StagedFixtureForms()
+{
+    const QDir source(vntest::FixturesDir() + QStringLiteral("/acquisition/forms"));
+    const QString target = vn::EnsureTempRootDir() + QStringLiteral("/acquisition-forms");
+    QDir(target).removeRecursively();
+    for (const QFileInfo& form : source.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString id = form.fileName() == QLatin1String("EquityStatement") ? QStringLiteral("EKSPEC") : form.fileName();
+        const QString folder = target + u'/' + id;
+        QDir().mkpath(folder);
+        for (const QFileInfo& file : QDir(form.filePath()).entryInfoList(QDir::Files))
+            QFile::copy(file.filePath(), folder + u'/' + file.fileName());
+    }
+    return target;
+}
+
 TValuePath FormPath(TVnRoot& root, const char* form, int instance)
 {
     TValuePath path;
@@ -154,7 +172,7 @@ private slots:
     void init()
     {
         ResetGroupFileGlobals();
-        m_program = std::make_unique<FixtureProgramFolder>(vntest::FixturesDir() + QStringLiteral("/acquisition/forms"));
+        m_program = std::make_unique<FixtureProgramFolder>(StagedFixtureForms());
         m_group = std::make_unique<ImportedGroup>(QStringList{QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(m_group->Imported);
 

@@ -6,7 +6,7 @@
 #include "framework/dc/LegacyDocument.h"
 #include "framework/legacy/LegacyStream.h"
 #include "framework/legacy/ListField.h"
-#include "framework/legacy/ProtoDocument.h"
+#include "fuzz/LegacyFieldPage.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/storage/StorageMetaData.h"
 
@@ -19,34 +19,17 @@ namespace {
 
 // A page of one text (1), one number (2), one date (3), one toggle (4) and a list of a text (5)
 // and a number (6).
-class TestPage : public TProtoDocument
+class TestPage : public TLegacyFieldPage
 {
 public:
     TestPage()
-        : TProtoDocument(10, 10), text(1), number(2), date(3), toggle(4), rows({5, 6}, 0), rowText(5, 0, &rows),
+        : text(1), number(2), date(3), toggle(4), rows({5, 6}, 0), rowText(5, 0, &rows),
           rowNumber(6, 1, &rows)
     {
         rows.ClearLines();
     }
 
-    QByteArray PageRecord() const override { return QByteArray(); }
-    TField* FindField(std::uint32_t fieldRef) override
-    {
-        for (TField* field : Fields())
-            if (field->Number() == int(fieldRef & 0xFFFF)) {
-                if (fieldRef > 0xFFFF)
-                    field->SetCurrentRow(int(fieldRef >> 16) - 1);
-                return field;
-            }
-        return nullptr;
-    }
-    bool HasField(std::uint32_t fieldRef) override { return FindField(fieldRef) != nullptr; }
-    TListCollection* EndlessCollections() override { return nullptr; }
-    std::uint32_t CurrentField() const override { return 0; }
-    bool IsSkipped() const override { return false; }
-    int RootId() const override { return -1; }
-
-    std::vector<TField*> Fields() { return {&text, &number, &date, &toggle, &rowText, &rowNumber}; }
+    std::vector<TField*> Fields() override { return {&text, &number, &date, &toggle, &rowText, &rowNumber}; }
     // Every value, the list's row by row.
     QStringList Values()
     {
