@@ -16,9 +16,9 @@ namespace {
 
 // A row of the row-choice tables: "Id:RmType:Flags:Caption", with "+" after the Id for a
 // connected row.
-std::unique_ptr<TAmRow> RowOf(const QString& spec)
+std::unique_ptr<TAmRow> RowOf(const QString& description)
 {
-    const QStringList f = spec.split(u':');
+    const QStringList f = description.split(u':');
     auto row = std::make_unique<TAmRow>();
     QString id = f.value(0);
     const bool connected = id.endsWith(u'+');
@@ -110,8 +110,8 @@ private slots:
         QFETCH(QString, single);
         QFETCH(QString, multi);
         TAmRows amRows;
-        for (const QString& spec : rows)
-            amRows.Add(RowOf(spec));
+        for (const QString& rowText : rows)
+            amRows.Add(RowOf(rowText));
         TNewAmConnection model(amRows);
         model.LayoutKind = kind;
         QCOMPARE(Ids(model.SingleRows()), single);
