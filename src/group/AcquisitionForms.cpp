@@ -163,6 +163,7 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
     form->SortIndex = FormFieldInteger(path, "SortOrder", -1);
     form->ParentInstance = FormFieldInteger(path, "ParentInstance", -1);
     owner.Add(std::move(form));
+    RegisterOverviewFields(path);
     TbcNewFormAddedRec rec{formName, path};
     TBroadcast::Send(m_root, kbcNewFormAdded, &rec);
 }
@@ -170,6 +171,7 @@ void TAcquisitionModule::RegisterForm(TDcForms& owner, const QString& formName, 
 void TAcquisitionModule::RegisterForms()
 {
     m_exportFields.Clear();
+    m_overviewFields.clear();
     std::vector<TDcFormInstance> instances;
     if (!DcListFormInstances(m_root->RootId(), instances, false))
         return;
@@ -262,6 +264,7 @@ void TAcquisitionModule::DeleteCompanyForms(const QString& companyId)
         paths.push_back(company->Forms().Get(i)->Path);
     for (const TValuePath& path : paths) {
         m_exportFields.RemoveForm(path);
+        RemoveOverviewFields(path);
         DcDeleteFormAtPath(path);
     }
     MarkRefresh();
@@ -332,6 +335,7 @@ bool TAcquisitionModule::ResetForm(const QString& formName, int instance)
             path = owner->Get(i)->Path;
     owner->RemoveByName(name, instance);
     m_exportFields.RemoveForm(path);
+    RemoveOverviewFields(path);
     DcDeleteFormAtPath(path);
     CreateForm(owner->Company() ? owner->Company()->CompanyId() : QString(), name, instance);
     MarkRefresh();

@@ -292,6 +292,7 @@ void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
     // Files before 2001.1 had no analysis: every listed form is made, and the user decides whether
     // the module fills the tables.
     if (fileVersion < kConnectedRowsVersion) {
+        CopyTemplateRowLinks();
         m_recreateFormsPending = true;
         m_active = AskConnectModule && AskConnectModule();
     }

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 class IGroupRoot;
 class TJuridicalPerson;
@@ -14,6 +15,28 @@ class TDcForms;
 struct TDcForm;
 struct TDcFieldChange;
 struct TbcPreSelectDcPageRec;
+
+// One item of the company-tree menus: a form instance to open (Tag 1 group statements, 2 cash
+// flow), or, with Children, a company's submenu.
+struct TAmMenuEntry
+{
+    QString Caption;
+    QString FormName;
+    int Instance = 0;
+    int Tag = 1;
+    std::vector<TAmMenuEntry> Children;
+};
+
+// One line of the module's debug print of its acquisition rows: the row and one connected layout
+// row (none: empty caption and grid row -1).
+struct TAmDebugRow
+{
+    int32_t RowId = 0;
+    QString AmRowCaption;
+    int RmType = 0;
+    QString RmCaption;
+    int GridRow = -1;
+};
 
 // The acquisition module of a group document: decides which consolidation forms exist for which
 // company, writes the group's and the companies' facts into them, feeds the per-company amounts of
@@ -63,6 +86,18 @@ public:
     // A form of the cash-flow workflow ("KOMPKF", "KOMPKFSUM") answers 2, any other 1.
     static int FormWorkflowKind(const QString& formName);
     bool IsFormInWorkflow(const QString& formName) const;
+    // The form's "ShowOnGfo" (false when the form has no such field).
+    static bool IsShownOnOverview(const TDcForm& form);
+
+    // The company-tree menus: per company (parent first) a submenu of its forms of the
+    // group-statements workflow that the overview shows; and the cash-flow forms of the group,
+    // then of each company. Both empty without a parent company. A failure while collecting
+    // leaves what was collected.
+    void FillCompanyFormMenu(std::vector<TAmMenuEntry>& menu) const;
+    void FillCashFlowFormMenu(std::vector<TAmMenuEntry>& menu) const;
+    // The export fields and acquisition rows as the debug print lists them; DebugPrint shows it.
+    std::vector<TAmDebugRow> DebugRows() const;
+    void DebugPrint();
 
     // Creates (or finds) the form instance (-1: the first free one) of a company (empty id: a group
     // form), fills it and registers it; the form's path, invalid when nothing was made.
@@ -126,6 +161,13 @@ private:
     void DeleteCompanyForms(const QString& companyId);
     void CompanyAdded(const QString& companyId);
     void ReconnectLayouts();
+    // Files older than the row links: the layout rows take the links of the shipped template's
+    // rows with the same GUID.
+    void CopyTemplateRowLinks();
+    void RegisterOverviewFields(const TValuePath& formPath);
+    void RemoveOverviewFields(const TValuePath& formPath);
+    // A changed "ShowOnGfo" or "GfoCaption" of a registered form: events 26 and 27; true then.
+    bool OverviewFieldChanged(const TValuePath& fieldPath);
     bool IsK3Group() const;
     // The owner list holding the form instance: the parent's, a subsidiary's or the group forms.
     TDcForms* FormOwner(const QString& formName, int instance) const;
@@ -147,6 +189,8 @@ private:
     TAmRows m_rows;
     TExportFields m_exportFields;
     std::unique_ptr<TDcForms> m_groupForms;
+    // The overview fields of the registered forms: (form path, field path), by field path.
+    std::vector<std::pair<TValuePath, TValuePath>> m_overviewFields;
     QStringList m_parentForms, m_parentFormsK3, m_childForms, m_childFormsK3, m_childFormsK3Over;
     QStringList m_additionalForms, m_additionalFormsK3;
 };

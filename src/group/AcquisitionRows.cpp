@@ -235,6 +235,8 @@ void TAcquisitionModule::ApplyExportFields()
 
 bool TAcquisitionModule::ApplyChangedValue(const TDcFieldChange& change)
 {
+    if (OverviewFieldChanged(change.Path))
+        return true;
     switch (change.ValueType) {
     case vtDouble: return ApplyExportField(change.Path, change.Float);
     case vtInteger: return ApplyExportField(change.Path, change.Integer);

@@ -49,3 +49,9 @@ void PreviewCompanyList(TCompanyList& list)
 {
     PrintCompanyList(list, 0, 1);
 }
+
+void PreviewAcquisitionDebugPrint(TAcquisitionModule& module)
+{
+    if (Printers().AcquisitionDebug)
+        Printers().AcquisitionDebug(module);
+}

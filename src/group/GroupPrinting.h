@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class TAcquisitionModule;
 class TCompanyList;
 class TCurrencyTranslationForm;
 class TVnAvsIndDoc;
@@ -15,6 +16,7 @@ struct TGroupPrinters
     std::function<void(const TCurrencyTranslationForm& table, int copies, bool preview)> CurrencyTable;
     std::function<void(TCompanyList& list, int mode, int copies)> CompanyList;
     std::function<void(TVnRowManager& layout, int mode, int count)> LayoutPages;
+    std::function<void(TAcquisitionModule& module)> AcquisitionDebug;
 };
 // Installs the printers and returns the previous ones.
 TGroupPrinters SetGroupPrinters(TGroupPrinters printers);
@@ -30,5 +32,7 @@ void PrintLayoutPages(TVnRowManager& layout, int mode, int count);
 // previewed. The print action passes mode 1 and count 1.
 void PrintRowLayout(TVnAvsIndDoc& document, int mode, int count);
 void PreviewRowLayout(TVnAvsIndDoc& document);
+// The acquisition module's export fields and rows, in the preview.
+void PreviewAcquisitionDebugPrint(TAcquisitionModule& module);
 // The company list in the preview, once (the menu command).
 void PreviewCompanyList(TCompanyList& list);

@@ -20,6 +20,9 @@
 #include "tables/GridManager.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "group/VnAvsIndDoc.h"
+#include "group/VnShellHooks.h"
+
+#include <QMenu>
 
 namespace {
 
@@ -175,10 +178,87 @@ void HandleK3ActionExecute(TVnResourceDataModule& module)
             app->SaveCurrentRoot(true, true);
 }
 
+// The menu of a company-tree command, made once with the command and going with it.
+QMenu* TreeMenu(TVnAction& action)
+{
+    if (QMenu* menu = action.menu<QMenu*>())
+        return menu;
+    auto* menu = new QMenu;
+    menu->setObjectName(action.Name() + QStringLiteral("Menu"));
+    QObject::connect(&action, &QObject::destroyed, menu, [menu] { delete menu; });
+    action.setMenu(menu);
+    return menu;
+}
+
+// What a menu shows, to rebuild it only when that changed (the Update handlers run at idle time).
+QString MenuSignature(const std::vector<TAmMenuEntry>& entries)
+{
+    QString text;
+    for (const TAmMenuEntry& entry : entries)
+        text += entry.Caption + u'\x1f' + entry.FormName + u'\x1f' + QString::number(entry.Instance) + u'\x1f'
+                + QString::number(entry.Tag) + u'{' + MenuSignature(entry.Children) + u'}';
+    return text;
+}
+
+void AddMenuEntries(QMenu& menu, const std::vector<TAmMenuEntry>& entries)
+{
+    for (const TAmMenuEntry& entry : entries) {
+        if (entry.FormName.isEmpty()) {
+            QMenu* sub = menu.addMenu(entry.Caption);
+            AddMenuEntries(*sub, entry.Children);
+            sub->setEnabled(!entry.Children.empty());
+            continue;
+        }
+        QAction* item = menu.addAction(entry.Caption);
+        QObject::connect(item, &QAction::triggered, &menu, [entry] {
+            if (IVnShellHooks* shell = VnShellHooks())
+                shell->QueueFormAction(entry.FormName, entry.Instance, entry.Caption, entry.Tag);
+        });
+    }
+}
+
+void ShowMenuEntries(QMenu& menu, const std::vector<TAmMenuEntry>& entries)
+{
+    const QString signature = MenuSignature(entries);
+    if (menu.property("entries").toString() == signature)
+        return;
+    menu.clear();
+    AddMenuEntries(menu, entries);
+    menu.setProperty("entries", signature);
+}
+
+// The company trees of the "&Bilagor" and "&Vantrol" menus, filled by the acquisition module: the
+// first only while the analysis's commands are not disabled.
+void CompanyTreeActionUpdate(TVnAction& sender, bool cashFlow)
+{
+    TVnRoot* root = GetVnGroupRoot();
+    TAcquisitionModule* acquisition = root ? root->FindAcquisitionModule() : nullptr;
+    const bool enabled = acquisition && (cashFlow || !acquisition->FormsDisabled());
+    sender.setEnabled(enabled);
+    std::vector<TAmMenuEntry> entries;
+    if (enabled) {
+        if (cashFlow)
+            acquisition->FillCashFlowFormMenu(entries);
+        else
+            acquisition->FillCompanyFormMenu(entries);
+    }
+    ShowMenuEntries(*TreeMenu(sender), entries);
+}
+
 } // namespace
 
 void WireAcquisitionHandlers(TVnResourceDataModule& module)
 {
+    for (const auto& [name, cashFlow] : {std::pair{"CompanyGroupTreeAction", false}, std::pair{"CompanyGroupTreeCashFlowAction", true}}) {
+        if (TVnAction* action = module.Action(QLatin1String(name)))
+            TreeMenu(*action);
+        module.SetUpdateHandler(QLatin1String(name) + QStringLiteral("Update"),
+                                [cashFlow = cashFlow](TVnAction& sender) { CompanyTreeActionUpdate(sender, cashFlow); });
+    }
+    module.SetExecuteHandler(QStringLiteral("DebugAcqDebugPrintActionExecute"), [](TVnAction&) {
+        if (TVnRoot* root = GetVnGroupRoot())
+            root->GetAcquisitionModule()->DebugPrint();
+    });
     const std::pair<const char*, void (*)(TVnResourceDataModule&)> commands[] = {
         {"ModuleCreateActionExecute", ModuleCreateActionExecute},
         {"ModuleDestroyActionExecute", ModuleDestroyActionExecute},

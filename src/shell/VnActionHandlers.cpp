@@ -16,6 +16,7 @@
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnFieldNoteHandlers.h"
 #include "shell/VnHelpHandlers.h"
+#include "shell/VnCalculator.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -134,6 +135,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireFieldNoteHandlers(module);
     WireAcquisitionHandlers(module);
     WireHelpHandlers(module);
+    WireCalculatorHandlers(module);
 }
 
 void RegisterShell()

@@ -1,5 +1,7 @@
 #include "shell/VnActions.h"
 
+#include <QMenu>
+
 #include <QSignalBlocker>
 
 #include "System/Base/ui/MRUFileList.h"
@@ -53,7 +55,8 @@ void TVnAction::Update()
 {
     if (m_onUpdate)
         m_onUpdate(*this);
-    if (!m_onExecute)
+    // A submenu command has no Execute handler: its items do the work.
+    if (!m_onExecute && !menu<QMenu*>())
         setEnabled(false);
     else if (!m_onUpdate)
         setEnabled(true);

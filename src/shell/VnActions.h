@@ -7,7 +7,7 @@
 // One command of the program. Menus, tool bars and tabs only point at it; its caption, hint,
 // image, shortcut and states live here. Execute and Update handlers are plain functions that tell
 // the actions sharing them apart by the sender. As in the class library, an action without an
-// Execute handler stays disabled.
+// Execute handler stays disabled, unless it opens a submenu whose items do the work.
 class TVnAction : public QAction
 {
     Q_OBJECT

@@ -6,10 +6,16 @@
 #include "group/AcquisitionModule.h"
 #include "group/ConsolidationFunctions.h"
 #include "group/GroupStream.h"
+#include "group/LayoutFile.h"
+#include "group/VnRoot.h"
+#include "group/VnRowManager.h"
+#include "platform/FolderRoles.h"
 #include "group/RateGroups.h"
 
 #include <QBuffer>
 #include <QDir>
+#include <QHash>
+#include <algorithm>
 #include <QTest>
 
 using namespace vn::duzo;
@@ -304,6 +310,45 @@ private slots:
         module.LoadFromStream(buffer, QStringLiteral("2021.1"));
         QCOMPARE(module.Active(), active);
         QCOMPARE(module.FormsDisabled(), formsDisabled);
+    }
+
+    // A file older than the row links takes them from the shipped template's rows of the same
+    // GUID; a later file keeps its own.
+    void olderFileTakesTheTemplatesRowLinks_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("before the links") << "2000.2" << true;
+        QTest::newRow("with the links") << "2001.1" << false;
+    }
+    void olderFileTakesTheTemplatesRowLinks()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, linked);
+        vntest::UseBuildProgramDir();
+        TVnRoot root;
+        ReadLayoutFile(QDir(vn::ProgramDir()).filePath(QStringLiteral("VNMALL.001")), root, true, false, true);
+        QHash<QString, qint32> template_;
+        for (TVnRowManager* layout : {root.IncomeLayout(), root.BalanceLayout()})
+            layout->ForEachRow([&](TRMRow* row) {
+                if (auto* vnRow = dynamic_cast<TVnRMRow*>(row); vnRow && !vnRow->IsPlacementRow() && !row->GUID().isEmpty()) {
+                    template_.insert(row->GUID(), vnRow->FmRowId());
+                    vnRow->SetFmRowId(-1);
+                }
+            });
+        QVERIFY(std::count_if(template_.begin(), template_.end(), [](qint32 id) { return id != -1; }) > 5);
+        const auto previous = TAcquisitionModule::AskConnectModule;
+        TAcquisitionModule::AskConnectModule = [] { return false; };
+        root.GetAcquisitionModule()->UpgradeFromVersion(version);
+        TAcquisitionModule::AskConnectModule = previous;
+        int differing = 0;
+        for (TVnRowManager* layout : {root.IncomeLayout(), root.BalanceLayout()})
+            layout->ForEachRow([&](TRMRow* row) {
+                auto* vnRow = dynamic_cast<TVnRMRow*>(row);
+                if (vnRow && template_.contains(row->GUID()) && vnRow->FmRowId() != (linked ? template_.value(row->GUID()) : -1))
+                    ++differing;
+            });
+        QCOMPARE(differing, 0);
     }
 
     void olderBlockReadsOnlyTheActiveFlag()

@@ -3,6 +3,7 @@
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+#include "Engines/DuzoApi/DcHooks.h"
 #include "framework/DataApi.h"
 #include "framework/QovDocument.h"
 #include "framework/dc/ui/FrameworkDcUiLibrary.h"
@@ -13,6 +14,8 @@
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
 #include "group/DcForms.h"
+#include "group/GroupPrinting.h"
+#include "group/VnGlo.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnDuzoForm.h"
 #include "group/ui/AcquisitionDialogs.h"
@@ -20,14 +23,19 @@
 #include "group/ui/AmGfoMonitor.h"
 #include "group/ui/GroupUiLibrary.h"
 #include "group/ui/VnBasDialogForm.h"
+#include "shell/VnCalculator.h"
 #include "shell/VnMainForm.h"
+#include "System/Base/ui/NoCalcDialog.h"
 #include "tables/GridManager.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/TablesUiLibrary.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
@@ -121,6 +129,32 @@ std::vector<TVnRMRow*> BalanceRows(TVnRoot& root)
     });
     return rows;
 }
+
+// A form view in front whose focused field is the given one.
+struct FocusedField : IDcActiveFormView
+{
+    explicit FocusedField(const TValuePath& field) : Field(field)
+    {
+        SetDcActiveFormViewProvider([this]() -> IDcActiveFormView* { return this; });
+    }
+    // The data-entry monitor's own provider back.
+    ~FocusedField() override { RegisterFrameworkDcUi(); }
+    bool IsModelActive() override { return true; }
+    bool IsEngineBridge() override { return true; }
+    bool HasPendingEdit() override { return false; }
+    void CommitEdit() override {}
+    int ActiveFieldPath(TValuePath& path) override
+    {
+        path = Field;
+        return 0;
+    }
+    void ActivePagePath(TValuePath&, QString&) override {}
+    void ActiveFormPath(TValuePath&, QString&) override {}
+    int ActiveInstance() override { return Field.Instance(); }
+    void GetPageButtonsState(bool&, bool&) override {}
+    int CurrentFieldNo() override { return 0; }
+    TValuePath Field;
+};
 
 struct EventLog
 {
@@ -305,6 +339,121 @@ private slots:
         tree->setCurrentItem(tree->findItems(QStringLiteral("Förvärv"), Qt::MatchRecursive).first());
         overview->TreeClicked();
         QCOMPARE(m_group->Module.PendingCount(), 0);
+    }
+
+    // The company trees of "&Bilagor" and "&Vantrol", as the menus show them, and an item opening
+    // its form instance.
+    void companyTreeMenus()
+    {
+        QCOMPARE(AddAcquisition(Root(), Daughter().CompanyId(), 1, 0), 2);
+        m_group->Module.UpdateActions();
+        QAction* tree = MainForm()->MenuItemOfTag(99);
+        QVERIFY(tree && tree->isEnabled() && tree->menu<QMenu*>());
+        TJuridicalPerson* parent = Root().ParentCompany();
+        const QString parentCaption = parent->Name() + QStringLiteral(" - ") + parent->CompanyId();
+        const QString daughterCaption = Daughter().Name() + QStringLiteral(" - ") + Daughter().CompanyId();
+        const QList<QAction*> companies = tree->menu<QMenu*>()->actions();
+        QVERIFY(companies.size() >= 2);
+        QCOMPARE(companies.at(0)->text(), parentCaption);
+        QCOMPARE(companies.at(1)->text(), daughterCaption);
+        QVERIFY(!companies.at(0)->isEnabled());
+        QMenu* daughterForms = companies.at(1)->menu();
+        QVERIFY(daughterForms);
+        QStringList captions;
+        for (QAction* item : daughterForms->actions())
+            captions << item->text();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Förvärv"), QStringLiteral("Förvärv")}));
+
+        QAction* cashFlow = m_group->Module.Action(QStringLiteral("CompanyGroupTreeCashFlowAction"));
+        QVERIFY(cashFlow->isEnabled() && cashFlow->menu<QMenu*>());
+        captions.clear();
+        for (QAction* item : cashFlow->menu<QMenu*>()->actions())
+            captions << item->text();
+        QCOMPARE(captions.mid(0, 3), (QStringList{QStringLiteral("KOMPKFSUM"), parentCaption, daughterCaption}));
+
+        daughterForms->actions().at(1)->trigger();
+        m_group->RunQueue();
+        auto* shown = dynamic_cast<TVnDuzoForm*>(m_group->Module.ActiveDocument());
+        QVERIFY(shown);
+        QCOMPARE(shown->FormRecord().FormId, QStringLiteral("ACQ"));
+        QCOMPARE(int(shown->InstanceNo()), 2);
+        QCOMPARE(Module().WorkflowKind(), 1);
+
+        // Declined analysis: the company tree is greyed, the cash-flow tree stays.
+        Module().SetActive(false);
+        m_group->Module.UpdateActions();
+        QVERIFY(!tree->isEnabled());
+        QVERIFY(cashFlow->isEnabled());
+    }
+
+    // A form's overview caption changed in the engine reaches the company's form list, the menus
+    // and the overview's refresh.
+    void overviewCaptionFollowsTheForm()
+    {
+        TValuePath caption;
+        QVERIFY(DcChildPath(FormPath(Root(), "ACQ", 1), QStringLiteral("GfoCaption"), caption));
+        GetVnGlo().RefreshAcquisition = false;
+        QVERIFY(DcSetString(caption, QStringLiteral("Förvärv 2021")));
+        const std::vector<TDcForm*> acquisitions = AcquisitionForms(Daughter());
+        QCOMPARE(int(acquisitions.size()), 1);
+        QCOMPARE(acquisitions.front()->SortText, QStringLiteral("Förvärv 2021"));
+        QVERIFY(GetVnGlo().RefreshAcquisition);
+        m_group->Module.UpdateActions();
+        QMenu* daughterForms = MainForm()->MenuItemOfTag(99)->menu<QMenu*>()->actions().at(1)->menu();
+        QCOMPARE(daughterForms->actions().at(0)->text(), QStringLiteral("Förvärv 2021"));
+    }
+
+    void debugPrintFromTheMenu()
+    {
+        QList<TAcquisitionModule*> printed;
+        TGroupPrinters printers;
+        printers.AcquisitionDebug = [&printed](TAcquisitionModule& module) { printed << &module; };
+        const TGroupPrinters previous = SetGroupPrinters(printers);
+        const bool ran = m_group->Run("DebugAcqDebugPrintAction");
+        SetGroupPrinters(previous);
+        QVERIFY(ran);
+        QCOMPARE(printed, (QList<TAcquisitionModule*>{&Module()}));
+    }
+
+    // "&Kalkylator" hands its result to the control that had the focus and leaves the clipboard
+    // as it was; handing it to a form writes the focused field.
+    void calculatorHandsOverItsResult()
+    {
+        QLineEdit target;
+        target.show();
+        target.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&target));
+        target.setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("kept"));
+        vntest::WhenModal<TNoCalcDialog>([](TNoCalcDialog& calculator) {
+            for (const char* key : {"Button2", "MultiplyButton", "Button2", "Button1", "EqualButton", "TransferButton"})
+                calculator.Button(QLatin1String(key))->click();
+        });
+        QVERIFY(m_group->Run("CalculatorAction"));
+        QCOMPARE(target.text(), QStringLiteral("42"));
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("kept"));
+        target.close();
+
+        m_group->Module.QueueShowForm(QStringLiteral("ACQ"), 1);
+        m_group->RunQueue();
+        QVERIFY(dynamic_cast<TVnDuzoForm*>(m_group->Module.ActiveDocument()));
+        // The focused field of the form in front: the acquisition's share.
+        TValuePath field;
+        QVERIFY(DcChildPath(FormPath(Root(), "ACQ", 1), QStringLiteral("sid1 F2 value"), field));
+        FocusedField focused(field);
+        vntest::WhenModal<TNoCalcDialog>([](TNoCalcDialog& calculator) {
+            for (const char* key : {"Button1", "Button2", "DecimalButton", "Button5", "TransferButton"})
+                calculator.Button(QLatin1String(key))->click();
+        });
+        CalculatorToField();
+        QCOMPARE(DcGetFloat(field), 12.5);
+        // Closed without Transfer: the field keeps its value.
+        vntest::WhenModal<TNoCalcDialog>([](TNoCalcDialog& calculator) {
+            calculator.Button(QStringLiteral("Button7"))->click();
+            calculator.Button(QStringLiteral("CloseButton"))->click();
+        });
+        CalculatorToField();
+        QCOMPARE(DcGetFloat(field), 12.5);
     }
 
     // The row choice offers "next" only while another row waits; disconnecting row 292 through

@@ -8,6 +8,7 @@
 #include "shell/VnResourceDataModule.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -17,18 +18,17 @@ namespace {
 // in the order of the table. README's "What it does not do" names them by their captions, word
 // for word; a command that gets its handler leaves both lists.
 const char* const kCommandsAwaitingWork[] = {
-    "CompanyGroupTreeCashFlowAction",
     "RemoveCompanyNotesAction", "FileListAction", "NewYearAction", "BureauFileListAction",
     "ImportSubGroupAction", "UpdateGroupCompanyAction", "ExportGroupTotalToTextAction",
     "ExploreSaveFolderAction", "ExploreHarvelinFilesFolderAction", "ExploreSieFilesFolderAction",
     "ExploreRootFolderOfFirstFixedDiskAction", "ExploreProgramFolderAction", "StartHarvelinAction",
-    "StartBasCodeRightAction", "CalculatorAction", "ValidateGridAction", "ChangeStatusBureauAction",
+    "StartBasCodeRightAction", "ValidateGridAction", "ChangeStatusBureauAction",
     "toolsChangePasswordAction", "StartKlientAction", "UpdateProgramAction", "TKDirectAction", "AboutAction",
     "NewsletterSubscriptionAction", "ShowOrHideOutlookBarAction", "DebugFillAllFieldsAction",
     "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction",
-    "DebugAcqDebugPrintAction", "DebugStartDcDebugAction",
+    "DebugStartDcDebugAction",
     "DebugStopDcDebugAction", "ShutOffIsBureauUsedAction", "ShutOffIsBureauConnectedAction",
-    "SetDefaultAccountIntervalAction", "CompanyGroupTreeAction", "NoHjelpNyheterAction",
+    "SetDefaultAccountIntervalAction", "NoHjelpNyheterAction",
     "NoHjelpArbeidsgangAction", "NoHjelpFjernhjelpAction", "NoHjelpSendTilSupportAction",
     "NoHjelpGenerelleVilkarAction", "NoHjelpTarveskHjemmesideAction", "NoHjelpSupportAction",
     "Action1",
@@ -104,7 +104,8 @@ private slots:
         QStringList withoutHandler;
         for (const QList<TVnAction*>* actions : {&module.ActionList(), &module.ModalActionList()}) {
             for (const TVnAction* action : *actions) {
-                if (!action->OnExecute() && !withoutHandler.contains(action->Name()))
+                // A submenu command's items do its work.
+                if (!action->OnExecute() && !action->menu<QMenu*>() && !withoutHandler.contains(action->Name()))
                     withoutHandler << action->Name();
             }
         }

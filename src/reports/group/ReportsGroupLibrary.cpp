@@ -1,6 +1,7 @@
 #include "reports/group/ReportsGroupLibrary.h"
 
 #include "group/GroupPrinting.h"
+#include "reports/group/AcqDebugPrint.h"
 #include "reports/group/CashFlowPrints.h"
 #include "reports/group/FieldNotePrint.h"
 #include "reports/group/GroupListPrints.h"
@@ -36,7 +37,7 @@ void RegisterReportsGroup()
 {
     static TTablePrintServices services;
     SetTablePrintServices(&services);
-    SetGroupPrinters({PrintCurrencyPages, PrintCompanyListPages, PrintLayoutPageCopies});
+    SetGroupPrinters({PrintCurrencyPages, PrintCompanyListPages, PrintLayoutPageCopies, PreviewAcqDebugPrint});
     SetCfPrintHook(PrintCashFlowPages);
     RegisterFieldNotePrint();
 }

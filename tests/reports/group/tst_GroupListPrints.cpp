@@ -9,6 +9,10 @@
 #include "group/GroupPrinting.h"
 #include "group/VnAvsIndDoc.h"
 #include "reports/group/GroupListPrints.h"
+#include "reports/group/AcqDebugPrint.h"
+#include "group/AcquisitionModule.h"
+#include "reports/ReportGeneratorManager.h"
+#include "reports/data/DataProvider.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "tables/VnTableDoc.h"
 
@@ -123,6 +127,46 @@ private slots:
         QVERIFY2(HasLine(text, QStringLiteral("^\\s*Bankinnskudd\\s+%1\\s*$").arg(bank)), qPrintable(text));
         // The company rows under the bank row, each with its own amount.
         QVERIFY2(HasLine(text, QStringLiteral("^\\s*Mor AS\\s+[0-9,]+\\s*$")), qPrintable(text));
+    }
+
+    // The acquisition module's debug report: its export fields, then each acquisition row with
+    // every layout row connected to it (an unconnected row on a line of its own).
+    void acquisitionDebugReport()
+    {
+        PaperPrinter paper;
+        PrintedGroup group;
+        TAcquisitionModule& module = *group.Root.GetAcquisitionModule();
+        TVnRMRow* bank = nullptr;
+        group.Root.GetBalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* row) {
+            if (!bank && row->Caption() == QLatin1String("Bankinnskudd"))
+                bank = dynamic_cast<TVnRMRow*>(row);
+        });
+        QVERIFY(bank);
+        auto connected = std::make_unique<TAmRow>();
+        connected->Id = 211;
+        connected->Caption = QStringLiteral("Aksjekapital");
+        connected->RmType = 1;
+        connected->Connect(TAmLayout::Balance, bank->GUID());
+        module.Rows().Add(std::move(connected));
+        auto loose = std::make_unique<TAmRow>();
+        loose->Id = 292;
+        loose->Caption = QStringLiteral("Goodwill");
+        loose->RmType = 1;
+        module.Rows().Add(std::move(loose));
+        TExportField field;
+        field.Path.Words = {3, 4, 30, 1, 0};
+        field.Address = TTableAddress{1, 292, QStringLiteral("923456789"), 2};
+        module.ExportFields().Add(field);
+
+        GetReportGeneratorManager().Print(MakeReport<TDebugAcqPrint>(std::make_shared<TDataProvider>(), module));
+        const QString text = paper.LayoutText();
+        for (const char* pattern : {"^\\s*Exportfields\\s*$", "^\\s*Root\\s+Form\\s+Instance\\s+Field\\s+CompanyId\\s+AMRowId\\s+ColumnType\\s*$",
+                                    "^\\s*3\\s+4\\s+1\\s+30\\s+923456789\\s+292\\s+2\\s*$",
+                                    "^\\s*Acquisition module rows\\s*$", "^\\s*Number of rows: 2\\s*$",
+                                    "^\\s*211\\s+Aksjekapital\\s+1\\s+Bankinnskudd\\s+-?\\d+\\s*$",
+                                    "^\\s*292\\s+Goodwill\\s+1\\s+-1\\s*$"})
+            QVERIFY2(HasLine(text, QString::fromUtf8(pattern)), qPrintable(QString::fromUtf8(pattern) + "\n" + text));
+        QCOMPARE(text.count(QStringLiteral("Number of rows: 1")), 1);
     }
 
     // The income statement's heading of amounts; the preview takes the page instead of the printer.
