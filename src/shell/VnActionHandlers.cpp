@@ -17,6 +17,7 @@
 #include "shell/VnFieldNoteHandlers.h"
 #include "shell/VnHelpHandlers.h"
 #include "shell/VnCalculator.h"
+#include "shell/VnToolHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -136,6 +137,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireAcquisitionHandlers(module);
     WireHelpHandlers(module);
     WireCalculatorHandlers(module);
+    WireToolHandlers(module);
 }
 
 void RegisterShell()

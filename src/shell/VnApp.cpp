@@ -160,6 +160,7 @@ void TVnApp::RunStartupSteps()
     }
     if (!IsQuitState()) {
         RemoveLeftoversOfKilledSaves();
+        CleanHandOverFolder(QDateTime::currentDateTime());
         ChooseFirstContent();
         // Hidden until the debug command shows it; meanwhile it collects the engine's messages.
         if (GetZOLGlobal().InstallationData().IsDebugMode())
@@ -578,10 +579,6 @@ int HandOverToRunningCopy(const QStringList& parameters)
 // Each answers as the program does without the feature: nothing is shown, printed or handed over,
 // and nothing stops a close or an exit.
 
-void TVnApp::ShowAboutBox()
-{
-}
-
 void TVnApp::TestPrint()
 {
 }
@@ -589,18 +586,6 @@ void TVnApp::TestPrint()
 bool TVnApp::ActivePageCommand(bool)
 {
     return false;
-}
-
-void TVnApp::TransferToYearEnd()
-{
-}
-
-void TVnApp::StartClientRegister()
-{
-}
-
-void TVnApp::ExportGroupTotalToText()
-{
 }
 
 bool TVnApp::CheckForUpdates()

@@ -2,6 +2,9 @@
 
 #include "shell/VnResApp.h"
 
+#include <QDateTime>
+#include <QStringList>
+
 class TVnMainForm;
 
 // Commands of the run-time File menu and tool bar.
@@ -81,6 +84,32 @@ public:
     bool CheckForUpdates() override;
     void OpenRecentFile(int commandId) override;
     virtual QString DefaultExportFileName();
+
+    // ---- the year-end program and the client register ----
+    // The hand-over files in the hand-over folder: with writeTotals R (the group's consolidated
+    // data) and C (its cash-flow export), with writeNotes N (the group's notes); B stays empty.
+    // Nothing without a current document.
+    void WriteYearEndExports(bool writeTotals, bool writeNotes, QString& n, QString& c, QString& r, QString& b);
+    // Starts the year-end program with the hand-over as its command line; when it cannot be found
+    // or started the user may point at it (question 36) until a start succeeds or he gives up.
+    void StartYearEndProgram(bool writeTotals, bool writeNotes, const QString& n, const QString& c,
+                             const QString& r, const QString& b, const QString& yearEndFile);
+    // Passes the hand-over to the running year-end program.
+    void SendToYearEndProgram(bool writeTotals, bool writeNotes, const QString& n, const QString& c,
+                              const QString& r, const QString& b, const QString& yearEndFile);
+    void OpenInYearEndProgram(const QString& yearEndFile);
+    void SendFileToYearEndProgram(const QString& yearEndFile);
+    // Whether the named program runs; no running program is visible to this one here.
+    static bool IsProgramRunning(const QString& name);
+    // The command-line text of the hand-over and the lines of its message to a running program.
+    static QString YearEndArguments(bool writeTotals, bool writeNotes, const QString& n, const QString& c,
+                                    const QString& r, const QString& b, const QString& yearEndFile);
+    static QStringList YearEndMacroLines(bool writeTotals, bool writeNotes, const QString& n, const QString& c,
+                                         const QString& r, const QString& b, const QString& yearEndFile);
+    // The folder of the hand-over files, which outlives the run; files in it older than seven days
+    // are removed at start so the group's figures do not stay there for ever.
+    static QString HandOverFolder();
+    static void CleanHandOverFolder(const QDateTime& now);
     virtual QString NoSRFileText() { return QStringLiteral("NoSRFileTxt"); }
 
     // ---- operations of the shell ----

@@ -224,8 +224,10 @@ void WirePrintHandlers(TVnResourceDataModule& module)
                              [&module](TVnAction&) { ImportCompanies(3, ImportCompaniesShell(module)); });
     module.SetUpdateHandler(QStringLiteral("ImportHarvelinWithNotesActionUpdate"),
                             [](TVnAction& sender) { sender.setVisible(false); });
+    WirePrint(module, QStringLiteral("ExportGroupTotalToTextAction"), [](TVnApp& app) { app.ExportGroupTotalToText(); },
+              [](TVnApp& app) { return PrintStateWhen(app.CurrentRoot() != nullptr); });
     // Their dialogs are not part of the program yet.
-    for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction", "ExportGroupTotalToTextAction"})
+    for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction"})
         module.SetUpdateHandler(QLatin1String(name) + QStringLiteral("Update"),
                                 [](TVnAction& sender) { sender.setEnabled(false); });
 }

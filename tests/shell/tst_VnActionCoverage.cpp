@@ -19,19 +19,10 @@ namespace {
 // for word; a command that gets its handler leaves both lists.
 const char* const kCommandsAwaitingWork[] = {
     "RemoveCompanyNotesAction", "FileListAction", "NewYearAction", "BureauFileListAction",
-    "ImportSubGroupAction", "UpdateGroupCompanyAction", "ExportGroupTotalToTextAction",
-    "ExploreSaveFolderAction", "ExploreHarvelinFilesFolderAction", "ExploreSieFilesFolderAction",
-    "ExploreRootFolderOfFirstFixedDiskAction", "ExploreProgramFolderAction", "StartHarvelinAction",
-    "StartBasCodeRightAction", "ValidateGridAction", "ChangeStatusBureauAction",
-    "toolsChangePasswordAction", "StartKlientAction", "UpdateProgramAction", "TKDirectAction", "AboutAction",
-    "NewsletterSubscriptionAction", "ShowOrHideOutlookBarAction", "DebugFillAllFieldsAction",
-    "DebugShowFieldNumbersAction", "DebugTestForestPrintoutAction",
-    "DebugStartDcDebugAction",
-    "DebugStopDcDebugAction", "ShutOffIsBureauUsedAction", "ShutOffIsBureauConnectedAction",
-    "SetDefaultAccountIntervalAction", "NoHjelpNyheterAction",
+    "ImportSubGroupAction", "UpdateGroupCompanyAction", "ChangeStatusBureauAction", "UpdateProgramAction",
+    "TKDirectAction", "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpNyheterAction",
     "NoHjelpArbeidsgangAction", "NoHjelpFjernhjelpAction", "NoHjelpSendTilSupportAction",
-    "NoHjelpGenerelleVilkarAction", "NoHjelpTarveskHjemmesideAction", "NoHjelpSupportAction",
-    "Action1",
+    "NoHjelpTarveskHjemmesideAction", "NoHjelpSupportAction",
 };
 
 class CoverageApp : public TVnApp

@@ -196,11 +196,11 @@ private slots:
             QCOMPARE(PixelAt(*bar, QPoint(12, companies.top() + 3)), QColor(0xCE, 0xE7, 0xF7));
 
             // A link without a command behind it is grey and does nothing.
-            const QRect harvelin = bar->LinkRect(QStringLiteral("ExportHarvelinItem"));
-            QVERIFY(!bar->LinkEnabled(QStringLiteral("ExportHarvelinItem")));
-            QCOMPARE(PixelAt(*bar, QPoint(12, harvelin.top() + 3)), QColor(0xF5, 0xF5, 0xF5));
-            QSignalSpy ran(run.Module().Action(QStringLiteral("StartHarvelinAction")), &QAction::triggered);
-            Click(bar, harvelin.center());
+            const QRect newYear = bar->LinkRect(QStringLiteral("NewYearItem"));
+            QVERIFY(!bar->LinkEnabled(QStringLiteral("NewYearItem")));
+            QCOMPARE(PixelAt(*bar, QPoint(12, newYear.top() + 3)), QColor(0xF5, 0xF5, 0xF5));
+            QSignalSpy ran(run.Module().Action(QStringLiteral("NewYearAction")), &QAction::triggered);
+            Click(bar, newYear.center());
             QCOMPARE(ran.count(), 0);
 
             // "Import" opens its menu where the mouse is.

@@ -171,8 +171,9 @@ private slots:
         QVERIFY(enabled("PostPDFAction"));
         QVERIFY(enabled("PostProjectFileAction"));
         SetSendFileByEmail(previous);
-        for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction", "ExportGroupTotalToTextAction"})
+        for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction"})
             QVERIFY2(!enabled(name), name);
+        QVERIFY(enabled("ExportGroupTotalToTextAction"));
         TVnAction* harvelin = module.Action(QStringLiteral("ImportHarvelinWithNotesAction"));
         harvelin->Update();
         QVERIFY(!harvelin->isVisible());

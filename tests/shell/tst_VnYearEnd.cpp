@@ -1,0 +1,269 @@
+#include "ImportedGroup.h"
+#include "common/RecordingLauncher.h"
+
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/ui/AboutDlg.h"
+#include "clientregister/BureauFlags.h"
+#include "group/VnGlo.h"
+#include "group/VnSettings.h"
+#include "platform/FolderRoles.h"
+#include "shell/VnApp.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+// A program folder holding only the machine file, for as long as it lives; the year-end program
+// and the client register are looked up there.
+struct MachineFile
+{
+    explicit MachineFile(const QString& lines)
+    {
+        QFile file(Folder.filePath(QStringLiteral("machine.reg")));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("VANTREL-REGISTRY 1\n" + lines.toUtf8());
+        qputenv("VANTREL_PROGRAM_DIR", Folder.path().toUtf8());
+    }
+    ~MachineFile() { vntest::UseBuildProgramDir(); }
+    QTemporaryDir Folder;
+};
+
+const QString kYearEndProgram = QStringLiteral("[SOFTWARE\\Tarvesk\\Roderuzodurido\\Hevrik]\n"
+                                               "\"ExecPath\"=sz:\"/opt/hevrik/Hevrik\"\n"
+                                               "\"StartPath\"=sz:\"/opt/hevrik\"\n");
+
+QStringList HandOverFiles()
+{
+    return QDir(TVnApp::HandOverFolder()).entryList(QDir::Files);
+}
+
+QStringList FileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+// The hand-over to the year-end program, the client register, the group-total text export and
+// the tools, help and debug commands, run through the main window's actions on an imported group.
+class TstVnYearEnd : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<ImportedGroup> m_group;
+
+private slots:
+    void initTestCase() { RegisterGroupFileLibraries(); }
+    void cleanupTestCase() { UnregisterGroupFileLibraries(); }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        m_group = std::make_unique<ImportedGroup>(QStringList{QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(m_group->Imported);
+        GetVnGlo().ParentYearEndFile = QStringLiteral("/data/Ar 2021.hvd");
+        m_group->Recorder.Service->shown.clear();
+        m_group->Messages.entries.clear();
+    }
+    void cleanup()
+    {
+        GetVnGlo().ParentYearEndFile.clear();
+        m_group.reset();
+    }
+
+    void commandLines_data()
+    {
+        QTest::addColumn<bool>("totals");
+        QTest::addColumn<bool>("notes");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("macro");
+        QTest::newRow("totals") << true << false << "/data/Ar 2021.hvd"
+                                << " /VNFile\"/data/Ar 2021.hvd\" /VNExportB\"\" /VNExportR\"/t/r.xml\" /VNExportC\"/t/c.xml\""
+                                << QStringList{"/VNFile/data/Ar 2021.hvd", "/VNExportB", "/VNExportR/t/r.xml", "/VNExportC/t/c.xml"};
+        QTest::newRow("totals and notes") << true << true << "" << " /VNExportB\"\" /VNExportR\"/t/r.xml\" /VNExportC\"/t/c.xml\" /VNExportN\"/t/n.txt\""
+                                          << QStringList{"/VNExportB", "/VNExportR/t/r.xml", "/VNExportC/t/c.xml", "/VNExportN/t/n.txt"};
+        QTest::newRow("notes alone") << false << true << "" << " /VNExportN\"/t/n.txt\"" << QStringList{"/VNExportN/t/n.txt"};
+        QTest::newRow("the file alone") << false << false << "/d/a.hvd" << " /VNFile\"/d/a.hvd\" " << QStringList{"/VNFile/d/a.hvd"};
+    }
+    void commandLines()
+    {
+        QFETCH(bool, totals);
+        QFETCH(bool, notes);
+        QFETCH(QString, file);
+        QFETCH(QString, text);
+        QFETCH(QStringList, macro);
+        const QString n = QStringLiteral("/t/n.txt"), c = QStringLiteral("/t/c.xml"), r = QStringLiteral("/t/r.xml");
+        QCOMPARE(TVnApp::YearEndArguments(totals, notes, n, c, r, QString(), file), text);
+        QCOMPARE(TVnApp::YearEndMacroLines(totals, notes, n, c, r, QString(), file), macro);
+        MachineFile machine(kYearEndProgram);
+        vntest::RecordingLauncher launcher;
+        m_group->App->StartYearEndProgram(totals, notes, n, c, r, QString(), file);
+        QCOMPARE(launcher.calls, QStringList{QStringLiteral("start /opt/hevrik/Hevrik | %1 @ /opt/hevrik").arg(macro.join(QStringLiteral(" | ")))});
+    }
+
+    // F9 writes the group's consolidated data and cash flow and starts the year-end program with
+    // them.
+    void handOverFromTheMenu()
+    {
+        MachineFile machine(kYearEndProgram);
+        vntest::RecordingLauncher launcher;
+        QVERIFY(m_group->Run("StartHarvelinAction"));
+        QCOMPARE(launcher.calls.size(), 1);
+        const QStringList parts = launcher.calls.first().split(QStringLiteral(" | "));
+        QCOMPARE(parts.size(), 5);
+        QCOMPARE(parts.at(1), QStringLiteral("/VNFile/data/Ar 2021.hvd"));
+        QCOMPARE(parts.at(2), QStringLiteral("/VNExportB"));
+        QVERIFY(parts.at(3).startsWith(QStringLiteral("/VNExportR") + TVnApp::HandOverFolder()));
+        QFile r(parts.at(3).mid(10));
+        QVERIFY(r.open(QIODevice::ReadOnly));
+        const QByteArray xml = r.readAll();
+        QVERIFY(xml.startsWith("<?xml"));
+        QVERIFY(xml.contains(m_group->Root()->ParentCompany()->CompanyId().toUtf8()));
+        const QString c = parts.at(4).section(u' ', 0, 0).mid(10);
+        QVERIFY(QFileInfo(c).size() > 0);
+        QVERIFY(parts.at(4).endsWith(QStringLiteral(" @ /opt/hevrik")));
+    }
+
+    void noYearEndFileWritesNothing()
+    {
+        GetVnGlo().ParentYearEndFile.clear();
+        const QStringList before = HandOverFiles();
+        vntest::RecordingLauncher launcher;
+        QVERIFY(m_group->Run("StartHarvelinAction"));
+        QVERIFY(launcher.calls.isEmpty());
+        QCOMPARE(HandOverFiles(), before);
+        QCOMPARE(m_group->Recorder.Service->shown.size(), 1);
+        QVERIFY(m_group->Recorder.Service->shown.first().startsWith(QStringLiteral("0 error Morselskapets harvedålsfil")));
+    }
+
+    // Without the program in the machine file the user is asked whether to look for it, and the
+    // program he picks starts in its folder; the client register asks its own question.
+    void programsTheUserLooksFor()
+    {
+        MachineFile machine(QString());
+        QTemporaryDir folder;
+        const QString picked = folder.filePath(QStringLiteral("Hevrik.exe"));
+        QFile(picked).open(QIODevice::WriteOnly);
+        vntest::RecordingLauncher launcher;
+        m_group->Messages.answers = {kYes};
+        vntest::WhenModal<QFileDialog>([picked](QFileDialog& dialog) { vntest::TypeFileName(dialog, picked); });
+        m_group->App->OpenInYearEndProgram(QStringLiteral("/d/a.hvd"));
+        QCOMPARE(m_group->Messages.entries, QStringList{QStringLiteral("?36")});
+        QCOMPARE(launcher.calls, QStringList{QStringLiteral("start %1 | /VNFile/d/a.hvd @ %2").arg(picked, folder.path())});
+
+        m_group->Messages.entries.clear();
+        launcher.calls.clear();
+        QVERIFY(m_group->Run("StartKlientAction"));
+        QCOMPARE(m_group->Messages.entries, QStringList{QStringLiteral("?55")});
+        QVERIFY(launcher.calls.isEmpty());
+    }
+
+    // The group total as text: the balance rows, then the income rows, none that rounds to 0.
+    void groupTotalToText()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("total.txt"));
+        vntest::WhenModal<QFileDialog>([path](QFileDialog& dialog) { vntest::TypeFileName(dialog, path); });
+        QVERIFY(m_group->Run("ExportGroupTotalToTextAction"));
+        const QStringList lines = FileLines(path);
+        QVERIFY2(lines.size() > 2, qPrintable(lines.join(u'\n')));
+        const qsizetype firstIncome = lines.indexOf(QRegularExpression(QStringLiteral("RR .*")));
+        QVERIFY2(firstIncome > 0, qPrintable(lines.join(u'\n')));
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            QVERIFY2(lines[i].startsWith(i < firstIncome ? QStringLiteral("BR ") : QStringLiteral("RR ")), qPrintable(lines[i]));
+            QVERIFY2(lines[i].contains(u'\t') && lines[i].section(u'\t', 1) != QLatin1String("0"), qPrintable(lines[i]));
+        }
+
+        // An existing file is replaced only on Yes.
+        QVERIFY(vntest::WriteFileBytes(path, "kept"));
+        vntest::WhenModal<QFileDialog>([path](QFileDialog& dialog) { vntest::TypeFileName(dialog, path); });
+        QVERIFY(m_group->Run("ExportGroupTotalToTextAction"));
+        QVERIFY(m_group->Messages.entries.contains(QStringLiteral("?50")));
+        QCOMPARE(vntest::FileBytes(path), QByteArray("kept"));
+    }
+
+    // A file that cannot be written, whoever runs the program: message 10012.
+    void unwritableExportFile()
+    {
+        const QString path = QStringLiteral("/proc/total.txt");
+        vntest::WhenModal<QFileDialog>([path](QFileDialog& dialog) { vntest::TypeFileName(dialog, path); });
+        QVERIFY(m_group->Run("ExportGroupTotalToTextAction"));
+        QCOMPARE(m_group->Messages.entries, QStringList{QStringLiteral("F0000 10012")});
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The tools and debug commands that only answer: the newsletter's warning, the table check
+    // declined, the engine log stopped without a file, the bureau switches locked while a group
+    // is open, and a missing folder.
+    void commandsThatAnswer()
+    {
+        QVERIFY(m_group->Run("NewsletterSubscriptionAction"));
+        QVERIFY(m_group->Recorder.Service->shown.value(0).startsWith(QStringLiteral("10461 warning")));
+
+        m_group->Root()->SetModified(false);
+        m_group->Messages.answers = {2};
+        QVERIFY(m_group->Run("ValidateGridAction"));
+        QCOMPARE(m_group->Messages.entries, QStringList{QStringLiteral("?426")});
+        QVERIFY(!m_group->Root()->GetModified());
+
+        m_group->Messages.entries.clear();
+        QVERIFY(m_group->Run("DebugStopDcDebugAction"));
+        QVERIFY(m_group->Recorder.Service->asked.isEmpty());
+
+        m_group->Module.UpdateActions();
+        for (const char* name : {"ShutOffIsBureauUsedAction", "ShutOffIsBureauConnectedAction"})
+            QVERIFY(!m_group->Module.Action(QLatin1String(name))->isEnabled());
+
+        SetSieImportFolder(QStringLiteral("/nonexistent/vantrel/sie/"));
+        vntest::RecordingLauncher launcher;
+        QVERIFY(m_group->Run("ExploreSieFilesFolderAction"));
+        QVERIFY(launcher.calls.isEmpty());
+        QCOMPARE(m_group->Recorder.Service->Numbers().last(), 1704);
+    }
+
+    // The about box shows the show-at-start choice from the settings and keeps what the user made
+    // of it.
+    void aboutBoxKeepsTheStartChoice()
+    {
+        TZOLSettings& settings = TZOLSettings::GetInstance();
+        settings.WriteInteger(QStringLiteral("About"), QStringLiteral("State"), false, 1);
+        bool wasChecked = false;
+        vntest::WhenModal<TUiAboutDlg>([&wasChecked](TUiAboutDlg& box) {
+            wasChecked = box.ShowStartCheckBox()->isChecked();
+            box.ShowStartCheckBox()->setChecked(false);
+            box.accept();
+        });
+        QVERIFY(m_group->Run("AboutAction"));
+        QVERIFY(wasChecked);
+        QCOMPARE(settings.ReadInteger(QStringLiteral("About"), QStringLiteral("State"), false, 1), 0);
+    }
+
+    // Hand-over files older than seven days go at start; younger ones stay.
+    void handOverFolderCleanUp()
+    {
+        QDir().mkpath(TVnApp::HandOverFolder());
+        const QDateTime now = QDateTime::currentDateTime();
+        for (auto [name, days] : {std::pair{"old.xml", 8}, std::pair{"young.xml", 6}}) {
+            QFile file(TVnApp::HandOverFolder() + QLatin1String(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.setFileTime(now.addDays(-days), QFileDevice::FileModificationTime);
+        }
+        TVnApp::CleanHandOverFolder(now);
+        QVERIFY(!QFile::exists(TVnApp::HandOverFolder() + QStringLiteral("old.xml")));
+        QVERIFY(QFile::exists(TVnApp::HandOverFolder() + QStringLiteral("young.xml")));
+        QFile::remove(TVnApp::HandOverFolder() + QStringLiteral("young.xml"));
+    }
+};
+
+VN_TEST_CLASS(TstVnYearEnd);
+#include "tst_VnYearEnd.moc"
