@@ -146,6 +146,7 @@ const TToolCommand kToolCommands[] = {
     {"ValidateGridAction", ValidateTables},
     {"AboutAction", [] { if (TVnApp* app = CurrentVnApp()) app->ShowAboutBox(); }},
     {"NewsletterSubscriptionAction", NewsletterSubscription},
+    {"TKDirectAction", TISLLight::StartRemoteSupport},
     {"NoHjelpGenerelleVilkarAction",
      [] { OpenPdfFile(QDir(vn::ProgramDir()).filePath(QStringLiteral("Generelle-vilkaar.pdf"))); }},
     {"DebugFillAllFieldsAction", [] { PostCommand(kCommandFillAllFields); }},

@@ -20,7 +20,7 @@ namespace {
 const char* const kCommandsAwaitingWork[] = {
     "RemoveCompanyNotesAction", "FileListAction", "NewYearAction", "BureauFileListAction",
     "ImportSubGroupAction", "UpdateGroupCompanyAction", "ChangeStatusBureauAction", "UpdateProgramAction",
-    "TKDirectAction", "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpNyheterAction",
+    "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpNyheterAction",
     "NoHjelpArbeidsgangAction", "NoHjelpFjernhjelpAction", "NoHjelpSendTilSupportAction",
     "NoHjelpTarveskHjemmesideAction", "NoHjelpSupportAction",
 };

@@ -8,6 +8,7 @@
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
 #include "platform/FolderRoles.h"
+#include "platform/Registry.h"
 #include "shell/VnApp.h"
 
 #include <QCheckBox>
@@ -229,6 +230,17 @@ private slots:
         QVERIFY(m_group->Run("ExploreSieFilesFolderAction"));
         QVERIFY(launcher.calls.isEmpty());
         QCOMPARE(m_group->Recorder.Service->Numbers().last(), 1704);
+
+        // Remote support without an Internet connection: message 1740, nothing opened.
+        vn::Registry user;
+        QVERIFY(GetZolCommonSettings());
+        QVERIFY(user.OpenKey(u'\\' + GetZolCommonSettings()->Path() + QStringLiteral("InternetConnection"), true));
+        user.WriteInteger(QStringLiteral("ConnectionType"), 0);
+        const bool ran = m_group->Run("TKDirectAction");
+        user.DeleteValue(QStringLiteral("ConnectionType"));
+        QVERIFY(ran);
+        QVERIFY(launcher.calls.isEmpty());
+        QCOMPARE(m_group->Recorder.Service->Numbers().last(), 1740);
     }
 
     // The about box shows the show-at-start choice from the settings and keeps what the user made
