@@ -5,6 +5,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "Engines/DuzoApi/DcHooks.h"
 #include "framework/DataApi.h"
+#include "System/Base/HelpSystem.h"
 #include "framework/QovDocument.h"
 #include "framework/dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
@@ -413,6 +414,27 @@ private slots:
         SetGroupPrinters(previous);
         QVERIFY(ran);
         QCOMPARE(printed, (QList<TAcquisitionModule*>{&Module()}));
+    }
+
+    // F1 with a form page in front asks for the help of that page.
+    void helpOfTheFormPage()
+    {
+        struct TopicLog : IHelpSystemProvider
+        {
+            QStringList topics;
+            void ShowTopic(const QString& topic) override { topics << topic; }
+            std::int32_t GetTopicId(const QString&) override { return -1; }
+        };
+        auto log = std::make_shared<TopicLog>();
+        m_group->Module.QueueShowForm(QStringLiteral("ACQ"), 1);
+        m_group->RunQueue();
+        QVERIFY(dynamic_cast<TVnDuzoForm*>(m_group->Module.ActiveDocument()));
+        THelpSystem::SetHelpSystem(log);
+        QVERIFY(m_group->Run("HelpF1Action"));
+        m_group->RunQueue();
+        QCoreApplication::processEvents();
+        THelpSystem::SetHelpSystem(nullptr);
+        QCOMPARE(log->topics, QStringList{QStringLiteral("ACQ-1")});
     }
 
     // "&Kalkylator" hands its result to the control that had the focus and leaves the clipboard
