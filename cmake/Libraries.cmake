@@ -2,6 +2,8 @@
 set(VN_LIBRARY_FOLDERS
   # Level 0: our own replacements for platform services
   platform
+  platform/http
+  platform/secrets
   # Level 1: base library, storage, model/view core, common dialogs
   System/Base
   System/Base/storage
@@ -46,6 +48,8 @@ set(VN_LIBRARY_FOLDERS
   clientregister
   altinn
   Utils/ApplicationConnection
+  # the update settings and the service-pack list, which the shell's update dialogs use
+  shell/update
   # Level 10: the executable
   shell
 )

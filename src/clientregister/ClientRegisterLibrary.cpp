@@ -2,6 +2,8 @@
 
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageService.h"
+#include "clientregister/QvRegManager.h"
+#include "clientregister/QvRegXml.h"
 #include "clientregister/SsnRules.h"
 
 void RegisterClientRegister()
@@ -11,4 +13,6 @@ void RegisterClientRegister()
     SetSsnRulesInfo({[] { return SsnRules().GetKindCount(); }, [](int kind) { return SsnRules().GetFormatMask(kind); },
                      [] { return SsnRules().AllowedCharacters; }});
     SetSsnRulesLocaleSetter([](int lcid) { SsnRules().SetLocale(lcid); });
+    RegisterQvRegXmlClasses();
+    TVnQvRegManager::CreateInstance();
 }

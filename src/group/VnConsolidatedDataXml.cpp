@@ -1,6 +1,6 @@
 #include "group/VnConsolidatedDataXml.h"
 
-#include "System/Base/storage/Crc32.h"
+#include "System/Base/Crc32.h"
 #include "System/Base/storage/StorageManager.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "group/BalansAvsInd.h"

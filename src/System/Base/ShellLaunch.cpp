@@ -1,5 +1,6 @@
 #include "System/Base/ShellLaunch.h"
 
+#include "System/Base/MakerAddresses.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
 #include "System/Base/ZolSettings.h"
@@ -148,11 +149,7 @@ std::uint8_t GetInternetConnectionType()
 
 QString RemoteSupportAddress()
 {
-    QString address;
-    if (TZOLSettings::IsInitialized())
-        TZOLSettings::GetInstance().ReadString(QStringLiteral("RemoteSupport"), QStringLiteral("Address"), address,
-                                               false);
-    return address.trimmed();
+    return MakerAddress(TMakerAddress::RemoteHelp);
 }
 
 void TISLLight::StartRemoteSupport()

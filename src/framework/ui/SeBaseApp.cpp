@@ -4,6 +4,7 @@
 #include "framework/GloClass.h"
 #include "framework/ListCollection.h"
 #include "framework/ProtoWindowManager.h"
+#include "framework/QueryFieldInterface.h"
 #include "framework/SeLogin.h"
 #include "framework/SeRoot.h"
 #include "framework/SeStartup.h"
@@ -244,6 +245,11 @@ void TSeBaseApp::ClearModified()
 
 void TSeBaseApp::OnCommand5211(std::intptr_t)
 {
+}
+
+std::unique_ptr<TProtoQfIdInterFace> TSeBaseApp::CreateQueryFieldIdInterface(bool)
+{
+    return nullptr;
 }
 
 void TSeBaseApp::OpenDocumentFromCommandLine(const QString&, const QString&, const QString&, const QString&)

@@ -9,6 +9,7 @@
 #include <memory>
 
 class TListCollection;
+class TProtoQfIdInterFace;
 class TProtoInfoDocument;
 class TVorakConnectionBase;
 
@@ -78,6 +79,9 @@ public:
     virtual void CloseAllWindows();
     virtual void ClearModified();
     virtual void OnCommand5211(std::intptr_t lparam);
+    // The interface through which the template compiler of older word-processor templates reads
+    // the document's values; none here, the DC layer answers one.
+    virtual std::unique_ptr<TProtoQfIdInterFace> CreateQueryFieldIdInterface(bool showUnsetValues);
     virtual void OpenDocumentFromCommandLine(const QString& documentFile, const QString& clientId,
                                              const QString& stValue, const QString& peValue);
     virtual void OpenClientFromCommandLine(const QString& clientId, const QString& peValue,

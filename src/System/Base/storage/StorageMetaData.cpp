@@ -1,7 +1,7 @@
 #include "System/Base/storage/StorageMetaData.h"
 
 #include "System/Base/storage/StorageEntry.h"
-#include "System/Base/storage/Crypt.h"
+#include "System/Base/Crypt.h"
 #include "platform/Text8.h"
 
 #include <QRegularExpression>

@@ -5,6 +5,7 @@
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "framework/GloClass.h"
 #include "framework/SeStartup.h"
+#include "framework/dc/DcIdInterFace.h"
 #include "framework/dc/DcRoot.h"
 #include "framework/dc/DuzoForm.h"
 #include "framework/dc/FeRoot.h"
@@ -74,6 +75,11 @@ void TDcBaseApp::InitModelManagerSettings(TObject* settings)
 std::unique_ptr<TProtoRoot> TDcBaseApp::CreateRoot()
 {
     return std::make_unique<TDcRoot>();
+}
+
+std::unique_ptr<TProtoQfIdInterFace> TDcBaseApp::CreateQueryFieldIdInterface(bool showUnsetValues)
+{
+    return std::make_unique<TDcIdInterFace>(showUnsetValues);
 }
 
 std::unique_ptr<TProtoDcApi> TDcBaseApp::CreateDataApi()

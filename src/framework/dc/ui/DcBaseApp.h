@@ -39,6 +39,8 @@ public:
     // with the program's version.
     void InitModelManagerSettings(TObject* settings) override;
     std::unique_ptr<TProtoRoot> CreateRoot() override;
+    // A TDcIdInterFace.
+    std::unique_ptr<TProtoQfIdInterFace> CreateQueryFieldIdInterface(bool showUnsetValues) override;
 
     // ---- what the layers above supply ----
     // False; the product answers true.

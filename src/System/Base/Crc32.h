@@ -17,3 +17,10 @@ uint32_t Crc32OfFile(const QString& fileName);
 uint32_t Crc32OfStream(QIODevice& stream, uint32_t crc);
 // Continues the register over a byte array.
 uint32_t Crc32OfBytes(const QByteArray& bytes, uint32_t crc);
+
+// The standard CRC-32 of a file as the update check compares it: Crc32OfFile under the name the
+// service-pack lists know.
+inline uint32_t FileCrc32(const QString& fileName)
+{
+    return Crc32OfFile(fileName);
+}

@@ -1,4 +1,4 @@
-#include "System/Base/storage/Crc32.h"
+#include "System/Base/Crc32.h"
 
 #include "platform/Exception.h"
 
@@ -9,7 +9,7 @@
 namespace {
 
 // zlib keeps the register inverted on both ends; the stored form keeps it as it is.
-uint32_t Continue(uint32_t crc, const char* data, qint64 size)
+uint32_t Crc32Continue(uint32_t crc, const char* data, qint64 size)
 {
     uLong z = ~crc;
     while (size > 0) {
@@ -38,11 +38,11 @@ uint32_t Crc32OfStream(QIODevice& stream, uint32_t crc)
         const qint64 n = stream.read(block, sizeof block);
         if (n <= 0)
             return crc;
-        crc = Continue(crc, block, n);
+        crc = Crc32Continue(crc, block, n);
     }
 }
 
 uint32_t Crc32OfBytes(const QByteArray& bytes, uint32_t crc)
 {
-    return Continue(crc, bytes.constData(), bytes.size());
+    return Crc32Continue(crc, bytes.constData(), bytes.size());
 }

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "System/Base/storage/Crc32.h"
+#include "System/Base/Crc32.h"
 #include "platform/Exception.h"
 
 #include <QBuffer>
@@ -10,6 +10,24 @@ class TstCrc32 : public QObject
 {
     Q_OBJECT
 private slots:
+    void fileCrc32OfKnownFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<uint32_t>("crc");
+        QTest::newRow("empty") << QByteArray() << 0u;
+        QTest::newRow("abc") << QByteArray("abc") << 0x352441C2u;
+        // A service-pack list writes it as the signed number -873187034.
+        QTest::newRow("123456789") << QByteArray("123456789") << uint32_t(qint32(-873187034));
+    }
+    void fileCrc32OfKnownFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(uint32_t, crc);
+        QTemporaryDir dir;
+        QVERIFY(vntest::WriteFileBytes(dir.filePath("file"), content));
+        QCOMPARE(FileCrc32(dir.filePath("file")), crc);
+    }
+
     void checkValueOfAFile()
     {
         QTemporaryDir dir;

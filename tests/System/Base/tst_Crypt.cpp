@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "System/Base/storage/Crypt.h"
+#include "System/Base/Crypt.h"
 #include "platform/Exception.h"
 
 #include <QTest>

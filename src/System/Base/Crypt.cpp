@@ -1,4 +1,4 @@
-#include "System/Base/storage/Crypt.h"
+#include "System/Base/Crypt.h"
 
 #include "platform/Exception.h"
 
@@ -6,13 +6,13 @@
 
 namespace {
 
-const unsigned char kKey[4] = {0x5d, 0x3a, 0xc7, 0x19};
+const unsigned char kCryptHexKey[4] = {0x5d, 0x3a, 0xc7, 0x19};
 const int kFormatNumber = 1;
 
 void ScrambleFrom4(QByteArray& bytes)
 {
     for (qsizetype i = 4; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ kKey[i % 4]);
+        bytes[i] = static_cast<char>(bytes[i] ^ kCryptHexKey[i % 4]);
 }
 
 int HexDigit(QChar c)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/http/Http.h"
+
+#include <QString>
+
+// The user's HTTP proxy, shared by the family's programs under "Common settings\HttpProxy" of the
+// user's hive, and the downloads that go through it.
+struct TZOLHttproxySettingsRecord
+{
+    bool Enabled = false;
+    QString Server;
+    qint32 Port = 0;
+    bool BasicAuthorisation = false;
+    QString Username;
+    // In clear in memory only: it is kept in the desktop's secret store, never in the registry.
+    QString Password;
+};
+
+// False when the key does not exist (the record is left as it was); otherwise every field, with
+// the defaults of the record for missing values. A scrambled "Password" value that older versions
+// wrote is moved to the secret store and deleted from the registry.
+bool ReadHttpProxySettings(TZOLHttproxySettingsRecord& settings);
+// Writes the five values, creating the key, and the password to the secret store. Nothing is
+// written when the key cannot be opened.
+void WriteHttpProxySettings(const TZOLHttproxySettingsRecord& settings);
+
+// The options of the HTTP layer for the stored proxy: none set uses the environment's.
+vn::http::Options HttpOptionsOfProxySettings();
+
+// Downloads the address into the target file through the stored proxy: true when the server
+// answered 200 or 302 and the whole body arrived; the target then holds it. Any failure answers
+// false (and is logged) and leaves the target as it was.
+bool DownloadUrlToFile(const QString& url, const QString& target);
+// True when a request for the address answers 200 or 302; an address without a scheme is asked
+// as "http://" + address.
+bool IsUrlReachable(const QString& address);

@@ -1,0 +1,175 @@
+#include "platform/http/Http.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QUrl>
+#include <QUuid>
+
+#include <curl/curl.h>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace vn::http {
+namespace {
+
+constexpr long kMaxRedirects = 5;
+
+void InitCurlOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlDeleter
+{
+    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
+};
+using CurlHandle = std::unique_ptr<CURL, CurlDeleter>;
+
+// What the callbacks of one transfer share.
+struct HttpTransfer
+{
+    const Options* options = nullptr;
+    QFile* body = nullptr;
+    bool bodyFailed = false;
+    QElapsedTimer sinceLastByte;
+    curl_off_t lastSeen = -1;
+};
+
+size_t HttpWriteBody(char* data, size_t size, size_t count, void* user)
+{
+    auto* transfer = static_cast<HttpTransfer*>(user);
+    const qint64 bytes = qint64(size * count);
+    if (!transfer->body)
+        return 0; // a probe: the status is known, the body is not wanted
+    if (transfer->body->write(data, bytes) != bytes) {
+        transfer->bodyFailed = true;
+        return 0;
+    }
+    return size_t(bytes);
+}
+
+// Called at least once a second while a transfer lasts: cancels and notices a stalled peer.
+int HttpProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t)
+{
+    auto* transfer = static_cast<HttpTransfer*>(user);
+    if (transfer->options->cancel && transfer->options->cancel->load())
+        return 1;
+    if (downloaded != transfer->lastSeen) {
+        transfer->lastSeen = downloaded;
+        transfer->sinceLastByte.restart();
+        return 0;
+    }
+    return transfer->sinceLastByte.elapsed() > transfer->options->stallTimeoutMs ? 1 : 0;
+}
+
+// The address without user name and password, for error texts.
+QString HttpLoggableUrl(const QString& url)
+{
+    return QUrl(url).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+CurlHandle HttpNewHandle(const QString& url, const Options& options, HttpTransfer& transfer, char* errorBuffer)
+{
+    InitCurlOnce();
+    CurlHandle handle(curl_easy_init());
+    if (!handle)
+        return handle;
+    CURL* curl = handle.get();
+    curl_easy_setopt(curl, CURLOPT_URL, url.toUtf8().constData());
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, QFile::encodeName(options.caFile).constData());
+    curl_easy_setopt(curl, CURLOPT_USERAGENT, options.userAgent.constData());
+    // Always from the server: an answer kept by a cache on the way would hide a newer file.
+    static curl_slist* const noCache = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, noCache);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    if (!options.proxy.isEmpty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.toUtf8().constData());
+        if (!options.proxyUser.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYAUTH, long(CURLAUTH_BASIC));
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxyUser.toUtf8().constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxyPassword.toUtf8().constData());
+        }
+    }
+    transfer.options = &options;
+    transfer.sinceLastByte.start();
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, HttpWriteBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, HttpProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    return handle;
+}
+
+bool HttpAccepted(long status)
+{
+    return status == 200 || status == 302;
+}
+
+QString HttpErrorText(const QString& url, CURLcode code, const char* errorBuffer)
+{
+    return HttpLoggableUrl(url) + QStringLiteral(": ")
+           + QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+}
+
+} // namespace
+
+Result GetToFile(const QString& url, const QString& target, const Options& options)
+{
+    Result result;
+    const QString temporary = target + QUuid::createUuid().toString(QUuid::WithBraces);
+    QFile body(temporary);
+    if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        result.error = temporary + QStringLiteral(": ") + body.errorString();
+        return result;
+    }
+    HttpTransfer transfer;
+    transfer.body = &body;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlHandle curl = HttpNewHandle(url, options, transfer, errorBuffer);
+    const CURLcode code = curl ? curl_easy_perform(curl.get()) : CURLE_FAILED_INIT;
+    if (curl)
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    const bool flushed = body.flush();
+    body.close();
+    if (code != CURLE_OK || transfer.bodyFailed || !flushed) {
+        result.error = transfer.bodyFailed || !flushed ? temporary + QStringLiteral(": ") + body.errorString()
+                                                       : HttpErrorText(url, code, errorBuffer);
+    } else if (!HttpAccepted(result.status)) {
+        result.error = HttpLoggableUrl(url) + QStringLiteral(": status %1").arg(result.status);
+    } else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        result.error = target + QStringLiteral(": the downloaded file could not replace it");
+    } else {
+        result.ok = true;
+        return result;
+    }
+    QFile::remove(temporary);
+    return result;
+}
+
+long Probe(const QString& url, const Options& options)
+{
+    HttpTransfer transfer;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlHandle curl = HttpNewHandle(url, options, transfer, errorBuffer);
+    if (!curl)
+        return 0;
+    const CURLcode code = curl_easy_perform(curl.get());
+    long status = 0;
+    // The write callback stops at the first byte of the body, so a write error still had an answer.
+    if (code == CURLE_OK || code == CURLE_WRITE_ERROR)
+        curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
+} // namespace vn::http

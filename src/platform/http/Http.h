@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+
+// Blocking HTTP(S) requests on libcurl: a GET into a file and a status probe. Only http and https
+// are spoken, at most 5 redirects are followed (to http or https only) and server certificates are
+// always checked. Every call stands alone: no shared state, any thread.
+namespace vn::http {
+
+struct Options
+{
+    // The proxy as "host:port"; empty uses the environment's (http_proxy, https_proxy, no_proxy).
+    QString proxy;
+    // With a user name the proxy gets basic authentication.
+    QString proxyUser;
+    QString proxyPassword;
+    // How long a connection may take to open, and how long a transfer may go without a byte.
+    int connectTimeoutMs = 15000;
+    int stallTimeoutMs = 30000;
+    // Set from another thread to abandon the transfer.
+    const std::atomic_bool* cancel = nullptr;
+    // Certificate authorities in PEM; empty uses the system's store.
+    QString caFile;
+    QByteArray userAgent = "Marvion Dessek";
+};
+
+struct Result
+{
+    // True after a complete transfer answered with status 200 or 302.
+    bool ok = false;
+    // The last answer's status; 0 when no answer came.
+    long status = 0;
+    // Why it failed, for the log; never holds a password.
+    QString error;
+};
+
+// Fetches the address into the target file. The body goes to target + "{GUID}" and replaces the
+// target only after a complete transfer with status 200 or 302; otherwise the temporary file is
+// removed and the target is left as it was.
+Result GetToFile(const QString& url, const QString& target, const Options& options = Options());
+
+// Asks for the address and answers the status of its answer (after redirects), reading no more of
+// the body than arrives with it; 0 when no answer came.
+long Probe(const QString& url, const Options& options = Options());
+
+} // namespace vn::http
