@@ -261,18 +261,53 @@ TXbrlElementList::TXbrlElementList() : m_byId(XbrlCompareElementIds), m_byQName(
     m_byId.SetDuplicates(dupError);
     m_byQName.SetDuplicates(dupError);
     m_byQName.SetOwnsObjects(false);
+    m_byId.SetSorted(false);
+    m_byQName.SetSorted(false);
 }
 
 void TXbrlElementList::Add(std::unique_ptr<TXbrlElement> element)
 {
     TXbrlElement* item = element.get();
+    m_byId.SetSorted(false);
+    m_byQName.SetSorted(false);
     m_byId.Add(item);
     element.release();
     m_byQName.Add(item);
 }
 
+namespace {
+
+// Switches a list to sorted order and raises the list's own duplicate-item error when two
+// neighbours compare equal.
+void XbrlSortElements(TSortedObjectList& list)
+{
+    if (list.Sorted())
+        return;
+    list.SetSorted(true);
+    for (int i = 1; i < list.GetCount(); ++i) {
+        if (list.Compare(list.GetItem(i - 1), list.GetItem(i)) == 0)
+            throw EListError(QStringLiteral("TSortedObjectList: Duplicate item (") + list.GetItem(i)->ClassName() +
+                             u')');
+    }
+}
+
+} // namespace
+
+void TXbrlElementList::Sort() const
+{
+    XbrlSortElements(m_byId);
+    XbrlSortElements(m_byQName);
+}
+
+TXbrlElement* TXbrlElementList::GetItem(int index) const
+{
+    Sort();
+    return static_cast<TXbrlElement*>(m_byId.GetItem(index));
+}
+
 TXbrlElement* TXbrlElementList::FindById(const QString& id) const
 {
+    Sort();
     TXbrlElement probe;
     probe.Id = id;
     int index = 0;
@@ -281,6 +316,7 @@ TXbrlElement* TXbrlElementList::FindById(const QString& id) const
 
 TXbrlElement* TXbrlElementList::FindByQName(const QString& qname) const
 {
+    Sort();
     TXbrlElement probe;
     probe.QName = qname;
     int index = 0;

@@ -125,18 +125,26 @@ private:
 
 // The elements of a schema, sorted by id (owning) and by QName; a second element with the same id
 // or QName raises.
+//
+// A schema adds its elements in file order, which is seldom the sorted order, so inserting each
+// at its place would move the list's tail every time. The list collects them unsorted instead and
+// sorts both orders once, in Sort (which a schema calls when it has read its file) or on the
+// first lookup.
 class TXbrlElementList
 {
 public:
     TXbrlElementList();
     void Add(std::unique_ptr<TXbrlElement> element);
+    // Sorts what was added since the last sort; raises the sorted list's duplicate-item error
+    // for two elements of one id or one QName (and keeps the elements).
+    void Sort() const;
     TXbrlElement* FindById(const QString& id) const;
     TXbrlElement* FindByQName(const QString& qname) const;
     int GetCount() const { return m_byId.GetCount(); }
     // In id order.
-    TXbrlElement* GetItem(int index) const { return static_cast<TXbrlElement*>(m_byId.GetItem(index)); }
+    TXbrlElement* GetItem(int index) const;
 
 private:
-    TSortedObjectList m_byId;
-    TSortedObjectList m_byQName;
+    mutable TSortedObjectList m_byId;
+    mutable TSortedObjectList m_byQName;
 };

@@ -13,6 +13,7 @@ void TXbrlSchema::Load()
     const vn::XmlNode root = document.DocumentElement();
     GetTargetNamespace(root);
     LoadChildren(root, XbrlFolderOf(m_fileName));
+    m_elements.Sort();
 }
 
 // The prefix is the one the schema declares for its target namespace (xmlns:abc gives abc).
