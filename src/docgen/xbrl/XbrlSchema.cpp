@@ -1,5 +1,7 @@
 #include "docgen/xbrl/XbrlSchema.h"
 
+#include <QFileInfo>
+
 TXbrlSchema::TXbrlSchema(IXbrlTaxonomy* taxonomy, const QString& fileName)
     : m_taxonomy(taxonomy), m_fileName(fileName), m_shortFileName(taxonomy->FileKey(fileName))
 {
