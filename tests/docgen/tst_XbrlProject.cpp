@@ -16,7 +16,7 @@ QString XbrlSettingsFixture()
 }
 
 // The export-settings fixture with one text replaced, written into the folder.
-QString PatchedSettings(const QTemporaryDir& dir, const QString& from, const QString& to)
+QString XbrlPatchedSettings(const QTemporaryDir& dir, const QString& from, const QString& to)
 {
     QString text = vntest::FixtureText(QStringLiteral("xbrl/entry.xml"));
     text.replace(from, to);
@@ -25,7 +25,7 @@ QString PatchedSettings(const QTemporaryDir& dir, const QString& from, const QSt
     return path;
 }
 
-void AddBytes(IZipFile& zip, const QString& name, const QByteArray& bytes)
+void XbrlAddBytes(IZipFile& zip, const QString& name, const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -35,7 +35,7 @@ void AddBytes(IZipFile& zip, const QString& name, const QByteArray& bytes)
 
 // A project archive "project.zip" holding the package abc.zip (the test taxonomy's schemas below
 // "schemas/") and, when asked, its export settings "abc/entry.xml"; extra entries as given.
-QString MakeProjectArchive(const QTemporaryDir& dir, bool withSettings,
+QString XbrlMakeProjectArchive(const QTemporaryDir& dir, bool withSettings,
                            const QList<QPair<QString, QByteArray>>& extraPackageEntries = {},
                            const QStringList& extraProjectEntries = {})
 {
@@ -46,25 +46,25 @@ QString MakeProjectArchive(const QTemporaryDir& dir, bool withSettings,
         QDirIterator it(schemas, QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString file = it.next();
-            AddBytes(*package, QStringLiteral("schemas/") + QDir(schemas).relativeFilePath(file), vntest::FileBytes(file));
+            XbrlAddBytes(*package, QStringLiteral("schemas/") + QDir(schemas).relativeFilePath(file), vntest::FileBytes(file));
         }
         for (const auto& [name, bytes] : extraPackageEntries)
-            AddBytes(*package, name, bytes);
+            XbrlAddBytes(*package, name, bytes);
         package->Close();
     }
     const QString projectFile = dir.filePath(QStringLiteral("project.zip"));
     const std::unique_ptr<IZipFile> project = OpenZipFile(projectFile);
-    AddBytes(*project, QStringLiteral("abc.zip"), vntest::FileBytes(packageFile));
+    XbrlAddBytes(*project, QStringLiteral("abc.zip"), vntest::FileBytes(packageFile));
     if (withSettings)
-        AddBytes(*project, QStringLiteral("abc/entry.xml"), vntest::FileBytes(XbrlSettingsFixture()));
-    AddBytes(*project, QStringLiteral("notes.txt"), "x");
+        XbrlAddBytes(*project, QStringLiteral("abc/entry.xml"), vntest::FileBytes(XbrlSettingsFixture()));
+    XbrlAddBytes(*project, QStringLiteral("notes.txt"), "x");
     for (const QString& name : extraProjectEntries)
-        AddBytes(*project, name, "x");
+        XbrlAddBytes(*project, name, "x");
     project->Close();
     return projectFile;
 }
 
-std::vector<TXbrlProjectPackageInfo> AbcPackage()
+std::vector<TXbrlProjectPackageInfo> XbrlAbcPackage()
 {
     return {{QStringLiteral("abc.zip"), QStringLiteral("Test taxonomy"),
              {{12, QStringLiteral("schemas/entry.xsd"), QStringLiteral("Entry")},
@@ -72,7 +72,7 @@ std::vector<TXbrlProjectPackageInfo> AbcPackage()
 }
 
 // Files below a folder, relative to it.
-QStringList FilesBelow(const QString& folder)
+QStringList XbrlFilesBelow(const QString& folder)
 {
     QStringList files;
     QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
@@ -181,7 +181,7 @@ private slots:
         QFETCH(QString, error);
         QTemporaryDir dir;
         TXbrlExportSettings settings;
-        QCOMPARE(vntest::RaisedText([&] { settings.LoadFromFile(PatchedSettings(dir, from, to)); }), error);
+        QCOMPARE(vntest::RaisedText([&] { settings.LoadFromFile(XbrlPatchedSettings(dir, from, to)); }), error);
         if (error.isEmpty())
             QCOMPARE(settings.ElementSettings.GetCount(), 0);
     }
@@ -189,13 +189,13 @@ private slots:
     void extractsEntriesOnce()
     {
         QTemporaryDir missingDir;
-        TXbrlProject missingProject(MakeProjectArchive(missingDir, true), AbcPackage());
+        TXbrlProject missingProject(XbrlMakeProjectArchive(missingDir, true), XbrlAbcPackage());
         QCOMPARE(vntest::RaisedText([&] { missingProject.ExtractFile(QStringLiteral("none.txt")); }),
                  QStringLiteral("TXbrlProject.ExtractFile: File \"none.txt\" does not exist in \"%1\".")
                      .arg(missingProject.ProjectFile()));
 
         QTemporaryDir dir;
-        TXbrlProject project(MakeProjectArchive(dir, true), AbcPackage(), dir.filePath(QStringLiteral("work")));
+        TXbrlProject project(XbrlMakeProjectArchive(dir, true), XbrlAbcPackage(), dir.filePath(QStringLiteral("work")));
         const QString path = project.ExtractFile(QStringLiteral("notes.txt"));
         QCOMPARE(path, dir.filePath(QStringLiteral("work/notes.txt")));
         QVERIFY(vntest::WriteFileBytes(path, "changed"));
@@ -220,23 +220,23 @@ private slots:
         QFETCH(QString, name);
         QTemporaryDir dir;
         // The archive holds each name, so only the check keeps it out.
-        const QString projectFile = MakeProjectArchive(dir, true, {}, {name});
-        TXbrlProject project(projectFile, AbcPackage(), dir.filePath(QStringLiteral("work/inner")));
+        const QString projectFile = XbrlMakeProjectArchive(dir, true, {}, {name});
+        TXbrlProject project(projectFile, XbrlAbcPackage(), dir.filePath(QStringLiteral("work/inner")));
         QCOMPARE(vntest::RaisedText([&] { project.ExtractFile(name); }),
                  QStringLiteral("TXbrlProject.ExtractFile: File \"%1\" does not exist in \"%2\".").arg(name, projectFile));
-        QCOMPARE(FilesBelow(dir.filePath(QStringLiteral("work"))), QStringList());
+        QCOMPARE(XbrlFilesBelow(dir.filePath(QStringLiteral("work"))), QStringList());
     }
 
     void refusesPackageEntriesOutsideItsFolder()
     {
         QTemporaryDir dir;
-        TXbrlProject project(MakeProjectArchive(dir, true, {{QStringLiteral("../../evil.txt"), "x"}}), AbcPackage(),
+        TXbrlProject project(XbrlMakeProjectArchive(dir, true, {{QStringLiteral("../../evil.txt"), "x"}}), XbrlAbcPackage(),
                              dir.filePath(QStringLiteral("work")));
         // The zip layer keeps such a name as it is written; the package is refused before anything
         // of it is unpacked.
         QCOMPARE(vntest::RaisedText([&] { project.FindTaxonomy(12)->GetTaxonomy(); }),
                  QStringLiteral("TXbrlProject.TProjectArchive.Extract: File \"../../evil.txt\" does not exist in \"abc.zip\"."));
-        QCOMPARE(FilesBelow(dir.path()), QStringList({"abc.zip", "project.zip", "work/abc.zip"}));
+        QCOMPARE(XbrlFilesBelow(dir.path()), QStringList({"abc.zip", "project.zip", "work/abc.zip"}));
         QCOMPARE(vntest::RaisedText([&] { project.Archive(0)->GetFilePath(QStringLiteral("../x")); }),
                  QStringLiteral("TXbrlProject.TProjectArchive.Extract: File \"../../evil.txt\" does not exist in \"abc.zip\"."));
     }
@@ -247,7 +247,7 @@ private slots:
         int pushed = 0;
         int popped = 0;
         SetXbrlBusyCursorHooks([&] { ++pushed; }, [&] { ++popped; });
-        TXbrlProject project(MakeProjectArchive(dir, true), AbcPackage(), dir.filePath(QStringLiteral("work")));
+        TXbrlProject project(XbrlMakeProjectArchive(dir, true), XbrlAbcPackage(), dir.filePath(QStringLiteral("work")));
         TXbrlProject::TProjectTaxonomy* taxonomy = project.FindTaxonomy(12);
         QCOMPARE(taxonomy->ExportSettingsName(), QStringLiteral("abc/entry.xml"));
         TXbrlTaxonomy* loaded = taxonomy->GetTaxonomy();
@@ -265,7 +265,7 @@ private slots:
         // Registered, the project is what the editor finds.
         QVERIFY(!GetXbrlProject());
         QTemporaryDir other;
-        RegisterXbrlProject(std::make_unique<TXbrlProject>(MakeProjectArchive(other, true), AbcPackage()));
+        RegisterXbrlProject(std::make_unique<TXbrlProject>(XbrlMakeProjectArchive(other, true), XbrlAbcPackage()));
         QVERIFY(GetXbrlProject()->FindTaxonomy(12));
         const QString ownFolder = GetXbrlProject()->Folder();
         QVERIFY(QFileInfo(ownFolder).isDir());
@@ -277,7 +277,7 @@ private slots:
     void missingSettingsGiveNull()
     {
         QTemporaryDir dir;
-        TXbrlProject project(MakeProjectArchive(dir, false), AbcPackage(), dir.filePath(QStringLiteral("work")));
+        TXbrlProject project(XbrlMakeProjectArchive(dir, false), XbrlAbcPackage(), dir.filePath(QStringLiteral("work")));
         TXbrlProject::TProjectTaxonomy* taxonomy = project.FindTaxonomy(12);
         QVERIFY(!taxonomy->GetExportSettings());
         QVERIFY(!taxonomy->GetExportSettings());
@@ -287,7 +287,7 @@ private slots:
     void brokenSettingsAreNotKept()
     {
         QTemporaryDir dir;
-        TXbrlProject project(MakeProjectArchive(dir, true), AbcPackage(), dir.filePath(QStringLiteral("work")));
+        TXbrlProject project(XbrlMakeProjectArchive(dir, true), XbrlAbcPackage(), dir.filePath(QStringLiteral("work")));
         TXbrlProject::TProjectTaxonomy* taxonomy = project.FindTaxonomy(12);
         const QString path = project.ExtractFile(taxonomy->ExportSettingsName());
         const QByteArray good = vntest::FileBytes(path);
@@ -309,7 +309,7 @@ private slots:
         int pushed = 0;
         int popped = 0;
         SetXbrlBusyCursorHooks([&] { ++pushed; }, [&] { ++popped; });
-        TXbrlProject project(MakeProjectArchive(dir, true), AbcPackage(), dir.filePath(QStringLiteral("work")));
+        TXbrlProject project(XbrlMakeProjectArchive(dir, true), XbrlAbcPackage(), dir.filePath(QStringLiteral("work")));
         TXbrlProject::TProjectTaxonomy* taxonomy = project.FindTaxonomy(12);
         const QString entry = project.Archive(0)->GetFilePath(taxonomy->Entry);
         const QByteArray good = vntest::FileBytes(entry);

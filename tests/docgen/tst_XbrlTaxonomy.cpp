@@ -34,7 +34,7 @@ void PatchXbrlFile(const QTemporaryDir& dir, const QString& file, const QString&
     QVERIFY(vntest::WriteFileBytes(path, text.toUtf8()));
 }
 
-QString LabelOf(TXbrlTaxonomy& taxonomy, const QString& qname, const QString& language)
+QString XbrlLabelOf(TXbrlTaxonomy& taxonomy, const QString& qname, const QString& language)
 {
     TXbrlSchema* schema = taxonomy.EntrySchema();
     const TXbrlElement* element = taxonomy.FindElement(qname);
@@ -211,13 +211,13 @@ private slots:
     {
         TXbrlTaxonomy taxonomy;
         taxonomy.Load(vntest::FixturesDir() + QStringLiteral("/xbrl/schemas/entry.xsd"));
-        QCOMPARE(LabelOf(taxonomy, QStringLiteral("vt:Assets"), QStringLiteral("nb")), QStringLiteral("Eiendeler"));
-        QCOMPARE(LabelOf(taxonomy, QStringLiteral("vt:Assets"), QStringLiteral("en")), QStringLiteral("Assets"));
-        QCOMPARE(LabelOf(taxonomy, QStringLiteral("vt:Assets"), QStringLiteral("sv")), QStringLiteral("<none>"));
-        QCOMPARE(LabelOf(taxonomy, QStringLiteral("vt:CompanyName"), QStringLiteral("nb")), QStringLiteral("<none>"));
+        QCOMPARE(XbrlLabelOf(taxonomy, QStringLiteral("vt:Assets"), QStringLiteral("nb")), QStringLiteral("Eiendeler"));
+        QCOMPARE(XbrlLabelOf(taxonomy, QStringLiteral("vt:Assets"), QStringLiteral("en")), QStringLiteral("Assets"));
+        QCOMPARE(XbrlLabelOf(taxonomy, QStringLiteral("vt:Assets"), QStringLiteral("sv")), QStringLiteral("<none>"));
+        QCOMPARE(XbrlLabelOf(taxonomy, QStringLiteral("vt:CompanyName"), QStringLiteral("nb")), QStringLiteral("<none>"));
         // Two label resources share one label: the arc reaches only the one the search meets.
-        const bool nb = LabelOf(taxonomy, QStringLiteral("vt:Revenue"), QStringLiteral("nb")) != QLatin1String("<none>");
-        const bool en = LabelOf(taxonomy, QStringLiteral("vt:Revenue"), QStringLiteral("en")) != QLatin1String("<none>");
+        const bool nb = XbrlLabelOf(taxonomy, QStringLiteral("vt:Revenue"), QStringLiteral("nb")) != QLatin1String("<none>");
+        const bool en = XbrlLabelOf(taxonomy, QStringLiteral("vt:Revenue"), QStringLiteral("en")) != QLatin1String("<none>");
         QVERIFY(nb != en);
 
         TXbrlSchema* entry = taxonomy.EntrySchema();
