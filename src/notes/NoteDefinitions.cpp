@@ -151,12 +151,12 @@ void TNote::ConnectSums(TModelManager& manager)
         if (table->HasOption(loClearSubTotalSum))
             subTotalChain.clear();
         for (int i = 0; i < table->ColumnCount(); ++i) {
-            if (TFloatMd* sum = table->SumNode<TFloatMd>(i, nskSum))
-                table->Sums().push_back(ConnectNoteSum<TColumnSum>(manager, sum, table->ColumnNode(i)));
-            if (TFloatMd* subTotal = table->SumNode<TFloatMd>(i, nskSubTotSum))
-                table->Sums().push_back(ConnectNoteSum<TColumnTotSum>(manager, subTotal, table, i, subTotalChain));
-            if (TFloatMd* total = table->SumNode<TFloatMd>(i, nskTotSum))
-                table->Sums().push_back(ConnectNoteSum<TColumnTotSum>(manager, total, table, i, totalChain));
+            if (table->SumNode<TFloatMd>(i, nskSum))
+                table->Sums().push_back(ConnectNoteSum<TColumnSum>(manager, table, i));
+            if (table->SumNode<TFloatMd>(i, nskSubTotSum))
+                table->Sums().push_back(ConnectNoteSum<TColumnTotSum>(manager, table, i, nskSubTotSum, subTotalChain));
+            if (table->SumNode<TFloatMd>(i, nskTotSum))
+                table->Sums().push_back(ConnectNoteSum<TColumnTotSum>(manager, table, i, nskTotSum, totalChain));
         }
         subTotalChain.push_back(table);
         totalChain.push_back(table);

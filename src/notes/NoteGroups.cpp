@@ -25,7 +25,11 @@ TBaseGroup::TBaseGroup(const QString& id) : TMd(id)
 {
 }
 
-TBaseGroup::~TBaseGroup() = default;
+TBaseGroup::~TBaseGroup()
+{
+    m_lifetime.reset();
+    DropNoteSum(m_captionSum);
+}
 
 TStrMd* TBaseGroup::CaptionNode() const
 {
@@ -229,6 +233,11 @@ vn::XmlNode TTextGroup::WriteXml(vn::XmlNode parent, int options) const
     if (m_startWithEmptyLine)
         md.SetAttribute(kStartWithEmptyLine, QStringLiteral("1"));
     return md;
+}
+
+TSumTextGroup::~TSumTextGroup()
+{
+    DropNoteSum(m_textSum);
 }
 
 void TSumTextGroup::ConnectSums(TModelManager& manager, const std::vector<TBaseGroup*>& members)

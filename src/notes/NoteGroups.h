@@ -49,6 +49,10 @@ public:
     virtual void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
                                   TReportCallbacks& callbacks) const;
     virtual TNoteFrame* CreateEditor(TGroupVisualData& visualData);
+    // Expires when the group's destruction begins: the sum objects that read or write the group
+    // check it before they touch it.
+    std::weak_ptr<void> Lifetime() const { return m_lifetime; }
+
     // Adds the group's part of the note total; false when it has none.
     virtual bool AddNoteTotal(double& total) const;
     virtual void StartNewPeriod();
@@ -66,6 +70,9 @@ protected:
     virtual void CheckXml(const vn::XmlNode& element) const;
 
     std::shared_ptr<INoteSum> m_captionSum;
+
+private:
+    std::shared_ptr<char> m_lifetime = std::make_shared<char>();
 };
 
 // A fixed text: its caption, always present.
@@ -122,6 +129,7 @@ class TSumTextGroup : public TTextGroup
 {
 public:
     using TTextGroup::TTextGroup;
+    ~TSumTextGroup() override;
     // When true the text is the members' texts; when false the user writes it.
     TBoolMd* FetchValues() { return EnsureFetchValues(*this); }
     void ConnectSums(TModelManager& manager, const std::vector<TBaseGroup*>& members) override;

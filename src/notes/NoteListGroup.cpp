@@ -37,7 +37,10 @@ int LastColumnWith(const TColumns& columns, TColumnOption option)
 
 // --- structure ---------------------------------------------------------------------------------
 
-TListGroup::~TListGroup() = default;
+TListGroup::~TListGroup()
+{
+    DropNoteSums(m_sums);
+}
 
 std::unique_ptr<TListGroup> TListGroup::Create(const TColumns& columns, TListOptions options, int rowCount)
 {
@@ -339,7 +342,10 @@ vn::XmlNode TListGroup::WriteXml(vn::XmlNode parent, int options) const
 
 // --- sum tables --------------------------------------------------------------------------------
 
-TSumListGroup::~TSumListGroup() = default;
+TSumListGroup::~TSumListGroup()
+{
+    DropNoteSums(m_sumLinks);
+}
 
 std::unique_ptr<TSumListGroup> TSumListGroup::Create(const TColumns& columns, TListOptions options, int rowCount)
 {

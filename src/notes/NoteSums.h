@@ -14,6 +14,7 @@ class TBaseGroup;
 class TListGroup;
 class TSumListGroup;
 class TSumTextGroup;
+class TTextGroup;
 class TFloatMd;
 class TColMd;
 
@@ -25,6 +26,32 @@ public:
     virtual void Disconnect(TModelManager& manager) = 0;
 };
 
+// A group a sum object reads or writes. Groups may be freed while a sum object still observes
+// them (a caller that forgot to disconnect, or a notice that arrives while a subtree goes), so a
+// sum object checks that the group lives before it touches it.
+template <class T>
+struct TNoteGroupRef
+{
+    T* Group = nullptr;
+    std::weak_ptr<void> Alive;
+
+    TNoteGroupRef() = default;
+    TNoteGroupRef(T* group) : Group(group), Alive(group ? group->Lifetime() : std::weak_ptr<void>()) {}
+    T* Get() const { return Alive.expired() ? nullptr : Group; }
+};
+
+template <class T>
+std::vector<TNoteGroupRef<T>> NoteGroupRefs(const std::vector<TBaseGroup*>& groups)
+{
+    std::vector<TNoteGroupRef<T>> refs;
+    refs.reserve(groups.size());
+    for (TBaseGroup* group : groups) {
+        if (auto* typed = dynamic_cast<T*>(group))
+            refs.emplace_back(typed);
+    }
+    return refs;
+}
+
 // What every sum object shares: its registrations and the message kinds it recomputes on.
 class TNoteSum : public IObserver, public INoteSum, public std::enable_shared_from_this<TNoteSum>
 {
@@ -32,6 +59,9 @@ public:
     void Update(const std::shared_ptr<IObserverMessage>& message) override;
     QString GetName() const override;
     void Disconnect(TModelManager& manager) override;
+    // Disconnects from the manager it registered with, unless that manager is being destroyed.
+    void DisconnectFromOwnManager();
+    virtual void ObserveSources(TModelManager& manager) = 0;
     virtual void Recompute() = 0;
 
 protected:
@@ -40,6 +70,8 @@ protected:
 
 private:
     std::uint8_t m_lastKind;
+    TModelManager* m_manager = nullptr;
+    std::weak_ptr<void> m_managerAlive;
     std::vector<std::shared_ptr<IAddress>> m_addresses;
 };
 
@@ -53,17 +85,21 @@ std::shared_ptr<INoteSum> ConnectNoteSum(TModelManager& manager, Args&&... args)
     return sum;
 }
 
+// Disconnects and drops sum objects whose group is being freed.
+void DropNoteSum(std::shared_ptr<INoteSum>& sum);
+void DropNoteSums(std::vector<std::shared_ptr<INoteSum>>& sums);
+
 // A table's "Sum" + i: every cell of column i.
 class TColumnSum : public TNoteSum
 {
 public:
-    TColumnSum(TFloatMd* target, TColMd* column);
-    void ObserveSources(TModelManager& manager);
+    TColumnSum(TListGroup* table, int column);
+    void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
 private:
-    TFloatMd* m_target;
-    TColMd* m_column;
+    TNoteGroupRef<TListGroup> m_table;
+    int m_column;
 };
 
 // A table's "SubTotSum" + i or "TotSum" + i: the table's own sum of column i and that of every
@@ -72,15 +108,15 @@ private:
 class TColumnTotSum : public TNoteSum
 {
 public:
-    TColumnTotSum(TFloatMd* target, TListGroup* table, int column, std::vector<TListGroup*> chain);
-    void ObserveSources(TModelManager& manager);
+    TColumnTotSum(TListGroup* table, int column, TNoteSumKind kind, const std::vector<TListGroup*>& chain);
+    void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
 private:
-    TFloatMd* m_target;
-    TListGroup* m_table;
+    TNoteGroupRef<TListGroup> m_table;
     int m_column;
-    std::vector<TListGroup*> m_chain;
+    TNoteSumKind m_kind;
+    std::vector<TNoteGroupRef<TListGroup>> m_chain;
 };
 
 // A sum group's caption: that of the first member group with one.
@@ -88,12 +124,12 @@ class TCaptionSum : public TNoteSum
 {
 public:
     TCaptionSum(TBaseGroup* target, const std::vector<TBaseGroup*>& members);
-    void ObserveSources(TModelManager& manager);
+    void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
 private:
-    TBaseGroup* m_target;
-    TBaseGroup* m_source = nullptr;
+    TNoteGroupRef<TBaseGroup> m_target;
+    TNoteGroupRef<TBaseGroup> m_source;
 };
 
 // A sum text group's text: the members' texts without repeats, one per line.
@@ -101,12 +137,12 @@ class TTextGroupSum : public TNoteSum
 {
 public:
     TTextGroupSum(TSumTextGroup* target, const std::vector<TBaseGroup*>& members);
-    void ObserveSources(TModelManager& manager);
+    void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
 private:
-    TSumTextGroup* m_target;
-    std::vector<TBaseGroup*> m_members;
+    TNoteGroupRef<TSumTextGroup> m_target;
+    std::vector<TNoteGroupRef<TTextGroup>> m_members;
 };
 
 // Column i of a sum table with fixed rows: fixed rows added up row by row, then every member's
@@ -115,16 +151,16 @@ class TListGroupRowSum : public TNoteSum
 {
 public:
     TListGroupRowSum(TSumListGroup* target, int column, const std::vector<TBaseGroup*>& members);
-    void ObserveSources(TModelManager& manager);
+    void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
 private:
-    void CopyTextSums();
-    void SizeExtraRows(int fixedRows);
+    void SumFixedRows(TSumListGroup& target, const std::vector<TListGroup*>& members, int fixedRows);
+    void SizeExtraRows(TSumListGroup& target, const std::vector<TListGroup*>& members, int fixedRows);
 
-    TSumListGroup* m_target;
+    TNoteGroupRef<TSumListGroup> m_target;
     int m_column;
-    std::vector<TListGroup*> m_members;
+    std::vector<TNoteGroupRef<TListGroup>> m_members;
 };
 
 // The whole grid of a sum table without fixed rows: the members' rows, joined by the text of the
@@ -133,22 +169,25 @@ class TListGroupColumnSum : public TNoteSum
 {
 public:
     TListGroupColumnSum(TSumListGroup* target, const std::vector<TBaseGroup*>& members);
-    void ObserveSources(TModelManager& manager);
+    void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
 private:
     struct GatheredRow;
     void Gather(std::vector<GatheredRow>& rows) const;
     // Places a row; false when a joined row finds no target yet.
-    bool Place(const GatheredRow& row, int keyColumn, bool lastPass);
-    void Fill(const GatheredRow& row, int targetRow, int skipColumn);
-    void CopyTextSums();
+    bool Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass);
+    void Fill(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn);
 
-    TSumListGroup* m_target;
-    std::vector<TListGroup*> m_members;
-    // The column nodes of every member, in member order; empty for a member that lacks one.
+    TNoteGroupRef<TSumListGroup> m_target;
+    std::vector<TNoteGroupRef<TListGroup>> m_members;
+    // The column nodes of every live member, in member order; empty for a member that lacks one.
     std::vector<std::vector<TColMd*>> m_memberColumns;
 };
 
+// The live member tables, in member order.
+std::vector<TListGroup*> LiveNoteTables(const std::vector<TNoteGroupRef<TListGroup>>& refs);
 // The first member table (in member order) holding the text sum node; none when no member does.
 TMd* FirstMemberTextSum(const std::vector<TListGroup*>& members, const QString& name);
+// Each text sum node of the column takes the text of the first member that has it.
+void CopyMemberTextSums(TListGroup& target, const std::vector<TListGroup*>& members, int column);
