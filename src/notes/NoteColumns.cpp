@@ -1,5 +1,6 @@
 #include "notes/NoteColumns.h"
 
+#include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvValueNodes.h"
 
 #include <QUuid>
@@ -28,7 +29,8 @@ int StrictColumnInteger(const QString& text)
 TColumn ReadColumnXml(const vn::XmlNode& element)
 {
     TColumn column;
-    column.Header = element.ChildElement(QStringLiteral("header")).Text();
+    // XML reading turns line breaks into LF; the program keeps CR LF.
+    column.Header = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("header")).Text());
     column.FieldType = quint8(StrictColumnInteger(element.ChildElement(QStringLiteral("fieldtype")).Text()));
     column.Width = LenientInteger(element.ChildElement(QStringLiteral("width")).Text());
     for (int bit = 0; bit < kColumnOptionCount; ++bit) {
@@ -36,7 +38,7 @@ TColumn ReadColumnXml(const vn::XmlNode& element)
             column.Options |= OptionBit(bit);
     }
     column.ReportWidth = StrictColumnInteger(element.ChildElement(QStringLiteral("report-width")).Text());
-    column.ReportHeader = element.ChildElement(QStringLiteral("report-header")).Text();
+    column.ReportHeader = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("report-header")).Text());
     return column;
 }
 
