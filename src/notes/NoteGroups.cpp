@@ -1,5 +1,6 @@
 #include "notes/NoteGroups.h"
 
+#include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvValueNodes.h"
 #include "notes/NoteSums.h"
 

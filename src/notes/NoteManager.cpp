@@ -2,6 +2,8 @@
 
 #include "System/Base/ZolMessages.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kRestoreRemovedNoteQuestion = 2100;

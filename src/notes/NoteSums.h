@@ -1,6 +1,6 @@
 #pragma once
 
-#include "System/Base/modelview/MvModel.h"
+#include "notes/NoteColumns.h"
 
 #include <memory>
 #include <vector>
