@@ -37,10 +37,10 @@ set(VN_LIBRARY_FOLDERS
   reports
   reports/ui
   reports/group
-  # Level 7: import, notes
+  # Level 7: notes, then import, which copies notes
+  notes
   import
   import/ui
-  notes
   # Level 8: document generator, word processor
   docgen
   wordproc

@@ -25,6 +25,7 @@
 #include "group/GroupLibrary.h"
 #include "import/ImportLibrary.h"
 #include "import/ui/ImportUiLibrary.h"
+#include "notes/NotesLibrary.h"
 #include "platform/InstanceChannel.h"
 #include "reports/ExportSupport.h"
 #include "reports/ReportsLibrary.h"
@@ -64,6 +65,7 @@ void RegisterLibraries()
     RegisterReports();
     RegisterReportsUi();
     RegisterReportsGroup();
+    RegisterNotes();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();

@@ -1,0 +1,414 @@
+#include "notes/NoteSums.h"
+
+#include "System/Base/modelview/MvValueNodes.h"
+#include "notes/NoteListGroup.h"
+
+#include <algorithm>
+
+namespace {
+
+double ColumnCellTotal(const TColMd* column)
+{
+    double total = 0;
+    for (int r = 0; column && r < column->GetChildCount(); ++r)
+        total += column->GetChild(r)->AsFloat();
+    return total;
+}
+
+// The node a table's sub-total or total reads for column i: its "Sum" + i, or its column when it
+// has no such node; none when column i is no amount column.
+const TMd* TableColumnSource(const TListGroup* table, int column)
+{
+    if (const TFloatMd* sum = table->SumNode<TFloatMd>(column, nskSum))
+        return sum;
+    if (column >= table->ColumnCount() || table->Columns()[size_t(column)].FieldType != nftAmount)
+        return nullptr;
+    return table->ColumnNode(column);
+}
+
+// What a table adds to a sub-total or total of column i.
+double TableColumnTotal(const TListGroup* table, int column)
+{
+    const TMd* source = TableColumnSource(table, column);
+    if (auto* sum = dynamic_cast<const TFloatMd*>(source))
+        return sum->GetValue();
+    return ColumnCellTotal(dynamic_cast<const TColMd*>(source));
+}
+
+} // namespace
+
+std::vector<TListGroup*> LiveNoteTables(const std::vector<TNoteGroupRef<TListGroup>>& refs)
+{
+    std::vector<TListGroup*> tables;
+    tables.reserve(refs.size());
+    for (const auto& ref : refs) {
+        if (TListGroup* table = ref.Get())
+            tables.push_back(table);
+    }
+    return tables;
+}
+
+TMd* FirstMemberTextSum(const std::vector<TListGroup*>& members, const QString& name)
+{
+    for (TListGroup* member : members) {
+        if (auto* node = dynamic_cast<TStrMd*>(ChildNamed(member, name)))
+            return node;
+    }
+    return nullptr;
+}
+
+void CopyMemberTextSums(TListGroup& target, const std::vector<TListGroup*>& members, int column)
+{
+    for (TNoteSumKind kind : kNoteSumKinds) {
+        const QString name = SumNodeName(kind, column);
+        if (TMd* source = FirstMemberTextSum(members, name))
+            CopyValue(source, ChildNamed(&target, name));
+    }
+}
+
+// --- TNoteSum ----------------------------------------------------------------------------------
+
+void TNoteSum::Update(const std::shared_ptr<IObserverMessage>& message)
+{
+    if (message->GetKind() <= m_lastKind)
+        Recompute();
+}
+
+QString TNoteSum::GetName() const
+{
+    return QStringLiteral("- [%1]").arg(ClassNameOf(typeid(*this)));
+}
+
+void TNoteSum::Observe(TModelManager& manager, const TMd* node)
+{
+    if (!node)
+        return;
+    m_manager = &manager;
+    m_managerAlive = manager.Lifetime();
+    std::shared_ptr<IAddress> address = TMd::GetAddress(node);
+    manager.AddObserver(address, shared_from_this(), false);
+    m_addresses.push_back(std::move(address));
+}
+
+void TNoteSum::Disconnect(TModelManager& manager)
+{
+    for (const auto& address : m_addresses)
+        manager.RemoveObserver(*address, this);
+    m_addresses.clear();
+}
+
+void TNoteSum::DisconnectFromOwnManager()
+{
+    if (m_manager && !m_managerAlive.expired())
+        Disconnect(*m_manager);
+    m_addresses.clear();
+}
+
+void DropNoteSum(std::shared_ptr<INoteSum>& sum)
+{
+    if (auto* own = dynamic_cast<TNoteSum*>(sum.get()))
+        own->DisconnectFromOwnManager();
+    sum.reset();
+}
+
+void DropNoteSums(std::vector<std::shared_ptr<INoteSum>>& sums)
+{
+    for (auto& sum : sums)
+        DropNoteSum(sum);
+    sums.clear();
+}
+
+// --- column sums -------------------------------------------------------------------------------
+
+// Appending a row adds an empty cell, which changes no sum; a deletion does.
+TColumnSum::TColumnSum(TListGroup* table, int column) : TNoteSum(omkRowDeleted), m_table(table), m_column(column)
+{
+}
+
+void TColumnSum::ObserveSources(TModelManager& manager)
+{
+    if (TListGroup* table = m_table.Get())
+        Observe(manager, table->ColumnNode(m_column));
+}
+
+void TColumnSum::Recompute()
+{
+    TListGroup* table = m_table.Get();
+    if (TFloatMd* target = table ? table->SumNode<TFloatMd>(m_column, nskSum) : nullptr)
+        target->SetValue(ColumnCellTotal(table->ColumnNode(m_column)));
+}
+
+TColumnTotSum::TColumnTotSum(TListGroup* table, int column, TNoteSumKind kind, const std::vector<TListGroup*>& chain)
+    : TNoteSum(omkRowInserted), m_table(table), m_column(column), m_kind(kind)
+{
+    for (TListGroup* earlier : chain)
+        m_chain.emplace_back(earlier);
+}
+
+void TColumnTotSum::ObserveSources(TModelManager& manager)
+{
+    if (TListGroup* table = m_table.Get())
+        Observe(manager, TableColumnSource(table, m_column));
+    for (TListGroup* table : LiveNoteTables(m_chain))
+        Observe(manager, TableColumnSource(table, m_column));
+}
+
+void TColumnTotSum::Recompute()
+{
+    TListGroup* table = m_table.Get();
+    TFloatMd* target = table ? table->SumNode<TFloatMd>(m_column, m_kind) : nullptr;
+    if (!target)
+        return;
+    double total = TableColumnTotal(table, m_column);
+    for (TListGroup* earlier : LiveNoteTables(m_chain))
+        total += TableColumnTotal(earlier, m_column);
+    target->SetValue(total);
+}
+
+// --- captions and texts ------------------------------------------------------------------------
+
+TCaptionSum::TCaptionSum(TBaseGroup* target, const std::vector<TBaseGroup*>& members)
+    : TNoteSum(omkChanged), m_target(target)
+{
+    for (TBaseGroup* member : members) {
+        if (member->HasCaption()) {
+            m_source = member;
+            break;
+        }
+    }
+}
+
+void TCaptionSum::ObserveSources(TModelManager& manager)
+{
+    if (TBaseGroup* source = m_source.Get())
+        Observe(manager, source->CaptionNode());
+}
+
+void TCaptionSum::Recompute()
+{
+    TBaseGroup* target = m_target.Get();
+    TBaseGroup* source = m_source.Get();
+    if (target && source)
+        target->SetCaption(source->GetCaption());
+}
+
+TTextGroupSum::TTextGroupSum(TSumTextGroup* target, const std::vector<TBaseGroup*>& members)
+    : TNoteSum(omkChanged), m_target(target), m_members(NoteGroupRefs<TTextGroup>(members))
+{
+}
+
+void TTextGroupSum::ObserveSources(TModelManager& manager)
+{
+    for (const auto& member : m_members) {
+        if (TTextGroup* text = member.Get())
+            Observe(manager, text->MemoNode());
+    }
+    if (TSumTextGroup* target = m_target.Get())
+        Observe(manager, target->FetchValues());
+}
+
+void TTextGroupSum::Recompute()
+{
+    TSumTextGroup* target = m_target.Get();
+    if (!target || !target->FetchValues()->GetValue())
+        return;
+    QStringList texts;
+    for (const auto& member : m_members) {
+        TTextGroup* text = member.Get();
+        // An empty text counts as a text; the first occurrence keeps its place.
+        if (text && !texts.contains(text->GetText(), Qt::CaseSensitive))
+            texts.append(text->GetText());
+    }
+    target->SetText(texts.join(QStringLiteral("\r\n")));
+}
+
+// --- fixed-row sum tables ----------------------------------------------------------------------
+
+TListGroupRowSum::TListGroupRowSum(TSumListGroup* target, int column, const std::vector<TBaseGroup*>& members)
+    : TNoteSum(omkRowInserted), m_target(target), m_column(column), m_members(NoteGroupRefs<TListGroup>(members))
+{
+}
+
+void TListGroupRowSum::ObserveSources(TModelManager& manager)
+{
+    const std::vector<TListGroup*> members = LiveNoteTables(m_members);
+    for (const TListGroup* member : members)
+        Observe(manager, member->ColumnNode(m_column));
+    for (TNoteSumKind kind : kNoteSumKinds)
+        Observe(manager, FirstMemberTextSum(members, SumNodeName(kind, m_column)));
+    if (TSumListGroup* target = m_target.Get())
+        Observe(manager, target->FetchValues());
+}
+
+void TListGroupRowSum::SumFixedRows(TSumListGroup& target, const std::vector<TListGroup*>& members, int fixedRows)
+{
+    const quint8 fieldType = target.Columns()[size_t(m_column)].FieldType;
+    TColMd* sumColumn = target.ColumnNode(m_column);
+    const TColMd* first = members.empty() ? nullptr : members.front()->ColumnNode(m_column);
+    for (int q = 0; q < fixedRows && sumColumn; ++q) {
+        if (fieldType == nftText) {
+            if (first && q < first->GetChildCount())
+                CopyValue(first->GetChild(q), sumColumn->Cell(q));
+        } else if (fieldType == nftAmount) {
+            double total = 0;
+            for (const TListGroup* member : members) {
+                const TColMd* column = member->ColumnNode(m_column);
+                if (column && q < column->GetChildCount())
+                    total += column->GetChild(q)->AsFloat();
+            }
+            if (auto* cell = dynamic_cast<TFloatMd*>(sumColumn->Cell(q)))
+                cell->SetValue(total);
+        }
+    }
+}
+
+void TListGroupRowSum::SizeExtraRows(TSumListGroup& target, const std::vector<TListGroup*>& members, int fixedRows)
+{
+    int extra = 0;
+    for (const TListGroup* member : members)
+        extra += std::max(0, member->RowCount() - fixedRows);
+    while (target.RowCount() < fixedRows + extra)
+        target.AddExtraRow();
+    while (target.RowCount() > fixedRows + extra && target.ExtraRows() > 0)
+        target.RemoveExtraRow();
+}
+
+void TListGroupRowSum::Recompute()
+{
+    TSumListGroup* target = m_target.Get();
+    if (!target || !target->FetchValues()->GetValue())
+        return;
+    const std::vector<TListGroup*> members = LiveNoteTables(m_members);
+    CopyMemberTextSums(*target, members, m_column);
+    const int fixedRows = target->FixedRowCount();
+    SumFixedRows(*target, members, fixedRows);
+    SizeExtraRows(*target, members, fixedRows);
+    TColMd* sumColumn = target->ColumnNode(m_column);
+    int row = fixedRows;
+    for (const TListGroup* member : members) {
+        const TColMd* column = member->ColumnNode(m_column);
+        for (int r = fixedRows; sumColumn && column && r < column->GetChildCount() && row < sumColumn->GetChildCount(); ++r)
+            CopyValue(column->GetChild(r), sumColumn->Cell(row++));
+    }
+}
+
+// --- joined sum tables -------------------------------------------------------------------------
+
+struct TListGroupColumnSum::GatheredRow
+{
+    const std::vector<TColMd*>* Columns;
+    int Row;
+    const TMd* Cell(int column) const { return (*Columns)[size_t(column)]->GetChild(Row); }
+};
+
+TListGroupColumnSum::TListGroupColumnSum(TSumListGroup* target, const std::vector<TBaseGroup*>& members)
+    : TNoteSum(omkRowInserted), m_target(target), m_members(NoteGroupRefs<TListGroup>(members))
+{
+}
+
+void TListGroupColumnSum::ObserveSources(TModelManager& manager)
+{
+    TSumListGroup* target = m_target.Get();
+    if (!target)
+        return;
+    const std::vector<TListGroup*> members = LiveNoteTables(m_members);
+    for (const TListGroup* member : members)
+        Observe(manager, member->Grid());
+    for (int i = 0; i < target->ColumnCount(); ++i) {
+        for (TNoteSumKind kind : kNoteSumKinds)
+            Observe(manager, FirstMemberTextSum(members, SumNodeName(kind, i)));
+    }
+    Observe(manager, target->FetchValues());
+}
+
+void TListGroupColumnSum::Gather(std::vector<GatheredRow>& rows) const
+{
+    for (const auto& columns : m_memberColumns) {
+        const int rowCount = columns.empty() ? 0 : columns.front()->GetChildCount();
+        for (int r = 0; r < rowCount; ++r) {
+            GatheredRow row{&columns, r};
+            bool empty = true;
+            for (size_t c = 0; c < columns.size() && empty; ++c)
+                empty = r >= columns[c]->GetChildCount() || IsEmptyValue(row.Cell(int(c)));
+            if (!empty)
+                rows.push_back(row);
+        }
+    }
+}
+
+void TListGroupColumnSum::Fill(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn)
+{
+    TGridMd* grid = target.Grid();
+    if (targetRow >= grid->GetModelRowCount())
+        grid->AddRow();
+    for (int c = 0; c < target.ColumnCount(); ++c) {
+        if (c == skipColumn || row.Row >= (*row.Columns)[size_t(c)]->GetChildCount())
+            continue;
+        TFldMd* cell = grid->GetCell(c, targetRow);
+        if (auto* text = dynamic_cast<TStrMd*>(cell))
+            text->SetValue(row.Cell(c)->AsString());
+        else if (auto* amount = dynamic_cast<TFloatMd*>(cell))
+            amount->SetValue(amount->GetValue() + row.Cell(c)->AsFloat());
+    }
+}
+
+bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass)
+{
+    TGridMd* grid = target.Grid();
+    auto* keyCell = keyColumn >= 0 ? dynamic_cast<const TStrMd*>(row.Cell(keyColumn)) : nullptr;
+    if (!keyCell) {
+        Fill(target, row, grid->GetModelRowCount(), -1);
+        return true;
+    }
+    QString key = keyCell->GetValue();
+    bool joined = false;
+    for (const TJoinRow& join : target.JoinRows()) {
+        if (join.OriginalRow == key) {
+            key = join.JoinedWithRow;
+            joined = true;
+            break;
+        }
+    }
+    for (int r = 0; r < grid->GetModelRowCount(); ++r) {
+        if (grid->GetCell(keyColumn, r)->AsString() == key) {
+            Fill(target, row, r, keyColumn);
+            return true;
+        }
+    }
+    // A joined row waits for its target; after the last pass it is left out of the sum.
+    if (joined)
+        return lastPass;
+    Fill(target, row, grid->GetModelRowCount(), -1);
+    return true;
+}
+
+void TListGroupColumnSum::Recompute()
+{
+    TSumListGroup* target = m_target.Get();
+    if (!target || !target->FetchValues()->GetValue())
+        return;
+    const std::vector<TListGroup*> members = LiveNoteTables(m_members);
+    TGridMd* grid = target->Grid();
+    while (grid->GetModelRowCount() > 0)
+        grid->DeleteRow(grid->GetModelRowCount() - 1);
+    m_memberColumns.clear();
+    for (const TListGroup* member : members) {
+        std::vector<TColMd*>& columns = m_memberColumns.emplace_back();
+        for (int c = 0; c < target->ColumnCount(); ++c)
+            columns.push_back(member->ColumnNode(c));
+        if (std::find(columns.begin(), columns.end(), nullptr) != columns.end())
+            columns.clear();
+    }
+    std::vector<GatheredRow> rows;
+    Gather(rows);
+    const int keyColumn = target->KeyColumn();
+    std::vector<GatheredRow> deferred;
+    for (const GatheredRow& row : rows) {
+        if (!Place(*target, row, keyColumn, false))
+            deferred.push_back(row);
+    }
+    for (const GatheredRow& row : deferred)
+        Place(*target, row, keyColumn, true);
+    for (int i = 0; i < target->ColumnCount(); ++i)
+        CopyMemberTextSums(*target, members, i);
+}

@@ -1,0 +1,193 @@
+#pragma once
+
+#include "notes/NoteColumns.h"
+
+#include <memory>
+#include <vector>
+
+// The objects that keep note values up to date. Each observes the nodes it reads through the
+// model manager, computes its target once when made and again whenever a source tells of a change
+// of a kind it listens to. Column sums work inside one table or note; member sums fill a sum
+// note's group from the same group of every member. Nothing of them is stored.
+
+class TBaseGroup;
+class TListGroup;
+class TSumListGroup;
+class TSumTextGroup;
+class TTextGroup;
+class TFloatMd;
+class TColMd;
+
+class INoteSum
+{
+public:
+    virtual ~INoteSum() = default;
+    // Removes every observer registration of the object.
+    virtual void Disconnect(TModelManager& manager) = 0;
+};
+
+// A group a sum object reads or writes. Groups may be freed while a sum object still observes
+// them (a caller that forgot to disconnect, or a notice that arrives while a subtree goes), so a
+// sum object checks that the group lives before it touches it.
+template <class T>
+struct TNoteGroupRef
+{
+    T* Group = nullptr;
+    std::weak_ptr<void> Alive;
+
+    TNoteGroupRef() = default;
+    TNoteGroupRef(T* group) : Group(group), Alive(group ? group->Lifetime() : std::weak_ptr<void>()) {}
+    T* Get() const { return Alive.expired() ? nullptr : Group; }
+};
+
+template <class T>
+std::vector<TNoteGroupRef<T>> NoteGroupRefs(const std::vector<TBaseGroup*>& groups)
+{
+    std::vector<TNoteGroupRef<T>> refs;
+    refs.reserve(groups.size());
+    for (TBaseGroup* group : groups) {
+        if (auto* typed = dynamic_cast<T*>(group))
+            refs.emplace_back(typed);
+    }
+    return refs;
+}
+
+// What every sum object shares: its registrations and the message kinds it recomputes on.
+class TNoteSum : public IObserver, public INoteSum, public std::enable_shared_from_this<TNoteSum>
+{
+public:
+    void Update(const std::shared_ptr<IObserverMessage>& message) override;
+    QString GetName() const override;
+    void Disconnect(TModelManager& manager) override;
+    // Disconnects from the manager it registered with, unless that manager is being destroyed.
+    void DisconnectFromOwnManager();
+    virtual void ObserveSources(TModelManager& manager) = 0;
+    virtual void Recompute() = 0;
+
+protected:
+    explicit TNoteSum(std::uint8_t lastKind) : m_lastKind(lastKind) {}
+    void Observe(TModelManager& manager, const TMd* node);
+
+private:
+    std::uint8_t m_lastKind;
+    TModelManager* m_manager = nullptr;
+    std::weak_ptr<void> m_managerAlive;
+    std::vector<std::shared_ptr<IAddress>> m_addresses;
+};
+
+// Connects a new sum object: registers it at its sources and computes it once.
+template <class T, class... Args>
+std::shared_ptr<INoteSum> ConnectNoteSum(TModelManager& manager, Args&&... args)
+{
+    auto sum = std::make_shared<T>(std::forward<Args>(args)...);
+    sum->ObserveSources(manager);
+    sum->Recompute();
+    return sum;
+}
+
+// Disconnects and drops sum objects whose group is being freed.
+void DropNoteSum(std::shared_ptr<INoteSum>& sum);
+void DropNoteSums(std::vector<std::shared_ptr<INoteSum>>& sums);
+
+// A table's "Sum" + i: every cell of column i.
+class TColumnSum : public TNoteSum
+{
+public:
+    TColumnSum(TListGroup* table, int column);
+    void ObserveSources(TModelManager& manager) override;
+    void Recompute() override;
+
+private:
+    TNoteGroupRef<TListGroup> m_table;
+    int m_column;
+};
+
+// A table's "SubTotSum" + i or "TotSum" + i: the table's own sum of column i and that of every
+// earlier table of its chain. It listens to row deletions and insertions too, so a table read
+// directly (without a "Sum" + i) updates the moment a row goes.
+class TColumnTotSum : public TNoteSum
+{
+public:
+    TColumnTotSum(TListGroup* table, int column, TNoteSumKind kind, const std::vector<TListGroup*>& chain);
+    void ObserveSources(TModelManager& manager) override;
+    void Recompute() override;
+
+private:
+    TNoteGroupRef<TListGroup> m_table;
+    int m_column;
+    TNoteSumKind m_kind;
+    std::vector<TNoteGroupRef<TListGroup>> m_chain;
+};
+
+// A sum group's caption: that of the first member group with one.
+class TCaptionSum : public TNoteSum
+{
+public:
+    TCaptionSum(TBaseGroup* target, const std::vector<TBaseGroup*>& members);
+    void ObserveSources(TModelManager& manager) override;
+    void Recompute() override;
+
+private:
+    TNoteGroupRef<TBaseGroup> m_target;
+    TNoteGroupRef<TBaseGroup> m_source;
+};
+
+// A sum text group's text: the members' texts without repeats, one per line.
+class TTextGroupSum : public TNoteSum
+{
+public:
+    TTextGroupSum(TSumTextGroup* target, const std::vector<TBaseGroup*>& members);
+    void ObserveSources(TModelManager& manager) override;
+    void Recompute() override;
+
+private:
+    TNoteGroupRef<TSumTextGroup> m_target;
+    std::vector<TNoteGroupRef<TTextGroup>> m_members;
+};
+
+// Column i of a sum table with fixed rows: fixed rows added up row by row, then every member's
+// extra rows.
+class TListGroupRowSum : public TNoteSum
+{
+public:
+    TListGroupRowSum(TSumListGroup* target, int column, const std::vector<TBaseGroup*>& members);
+    void ObserveSources(TModelManager& manager) override;
+    void Recompute() override;
+
+private:
+    void SumFixedRows(TSumListGroup& target, const std::vector<TListGroup*>& members, int fixedRows);
+    void SizeExtraRows(TSumListGroup& target, const std::vector<TListGroup*>& members, int fixedRows);
+
+    TNoteGroupRef<TSumListGroup> m_target;
+    int m_column;
+    std::vector<TNoteGroupRef<TListGroup>> m_members;
+};
+
+// The whole grid of a sum table without fixed rows: the members' rows, joined by the text of the
+// key column and the table's row joins.
+class TListGroupColumnSum : public TNoteSum
+{
+public:
+    TListGroupColumnSum(TSumListGroup* target, const std::vector<TBaseGroup*>& members);
+    void ObserveSources(TModelManager& manager) override;
+    void Recompute() override;
+
+private:
+    struct GatheredRow;
+    void Gather(std::vector<GatheredRow>& rows) const;
+    // Places a row; false when a joined row finds no target yet.
+    bool Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass);
+    void Fill(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn);
+
+    TNoteGroupRef<TSumListGroup> m_target;
+    std::vector<TNoteGroupRef<TListGroup>> m_members;
+    // The column nodes of every live member, in member order; empty for a member that lacks one.
+    std::vector<std::vector<TColMd*>> m_memberColumns;
+};
+
+// The live member tables, in member order.
+std::vector<TListGroup*> LiveNoteTables(const std::vector<TNoteGroupRef<TListGroup>>& refs);
+// The first member table (in member order) holding the text sum node; none when no member does.
+TMd* FirstMemberTextSum(const std::vector<TListGroup*>& members, const QString& name);
+// Each text sum node of the column takes the text of the first member that has it.
+void CopyMemberTextSums(TListGroup& target, const std::vector<TListGroup*>& members, int column);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the note classes for reading model XML.
+void RegisterNotes();

@@ -1,0 +1,246 @@
+#include "NoteTestSupport.h"
+#include "common/TestSupport.h"
+
+#include <QTest>
+
+using namespace notestest;
+
+namespace {
+
+const QString kSumsParentId = QStringLiteral("556677-8899");
+const QString kSumsSubsidiaryId = QStringLiteral("112233-4455");
+const QString kSumsNoteName = QStringLiteral("Materiella anläggningstillgångar");
+
+// Key text column (SumEqual), amount column with a sum, free text column.
+TColumns JoinColumns()
+{
+    return {MakeColumn(nftText, {coSumEqual}), MakeColumn(nftAmount, {coHasSum}), MakeColumn(nftText)};
+}
+
+// A company's set with one note holding one table with the rows given.
+std::unique_ptr<TNoteManager> TableSet(const QString& companyId, const TColumns& columns, TListOptions options,
+                                       int fixedRows, const QList<QVariantList>& rows)
+{
+    auto set = CompanySet(companyId, companyId == kSumsParentId ? QStringLiteral("Moder AB") : QStringLiteral("Dotter AB"));
+    std::unique_ptr<TNote> note = TNote::Create(NewNoteId(), kSumsNoteName, QStringLiteral("MAT"));
+    std::unique_ptr<TListGroup> table = TListGroup::Create(columns, options, fixedRows);
+    for (int r = 0; r < rows.size(); ++r) {
+        if (r >= fixedRows && options & OptionBit(loFixedRowCount))
+            table->AddExtraRow();
+        SetRow(*table, r, rows[r]);
+    }
+    note->AddChild(std::move(table));
+    set->AddChild(std::move(note));
+    return set;
+}
+
+// Parent, subsidiary and adjustment note of the join example, connected and in company order.
+TSumNote* BuildJoinExample(NotesTree& tree)
+{
+    tree.Root->AttachCompanyNotes(*TableSet(kSumsParentId, JoinColumns(), 0, 1,
+                                            {{QStringLiteral("Byggnader"), 1200000.0, QStringLiteral("P")},
+                                             {QStringLiteral("Inventarier"), 300000.0, QString()},
+                                             {QString(), 0.0, QString()}}));
+    tree.Root->AttachCompanyNotes(*TableSet(kSumsSubsidiaryId, JoinColumns(), 0, 1,
+                                            {{QStringLiteral("Byggnader"), 800000.0, QStringLiteral("S")},
+                                             {QStringLiteral("Maskiner"), 450000.0, QString()},
+                                             {QStringLiteral("Datorer"), 50000.0, QString()}}));
+    tree.Root->SetCompanyOrder({kSumsParentId, kSumsSubsidiaryId}, tree.Manager);
+    TSumNote* sum = tree.Root->SumNotes().front();
+    SetRow(*MemberTable(sum->Members().back()), 0,
+           {QStringLiteral("Byggnader"), -100000.0, QStringLiteral("Nedskrivning")});
+    return sum;
+}
+
+// "key|amount|text" per row, rows joined by ";".
+QString DescribeTable(const TListGroup& table)
+{
+    QStringList rows;
+    for (int r = 0; r < table.RowCount(); ++r)
+        rows.append(CellText(table, 0, r) + u'|' + QString::number(CellAmount(table, 1, r), 'f', 0) + u'|' +
+                    CellText(table, 2, r));
+    return rows.join(u';');
+}
+
+void SetJoins(NotesTree& tree, TSumNote* sum, const std::vector<TJoinRow>& joins)
+{
+    sum->DisconnectSums(tree.Manager);
+    static_cast<TSumListGroup*>(sum->Group(0))->JoinRows() = joins;
+    sum->ConnectSums(tree.Manager);
+}
+
+} // namespace
+
+class TstNoteSums : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterNoteClasses(); }
+
+    void rowJoins_data()
+    {
+        QTest::addColumn<QString>("original");
+        QTest::addColumn<QString>("joinedWith");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<double>("sum");
+        // Rows of equal key text merge: amounts add up, the later member's texts win; the
+        // parent's empty row is left out.
+        QTest::newRow("no join") << QString() << QString()
+                                 << "Byggnader|1900000|Nedskrivning;Inventarier|300000|;Maskiner|450000|;Datorer|50000|"
+                                 << 2700000.0;
+        QTest::newRow("Datorer into Inventarier")
+            << "Datorer" << "Inventarier" << "Byggnader|1900000|Nedskrivning;Inventarier|350000|;Maskiner|450000|"
+            << 2700000.0;
+        // Maskiner has no row yet when the parent's Inventarier comes: it waits for the second pass.
+        QTest::newRow("Inventarier into Maskiner")
+            << "Inventarier" << "Maskiner" << "Byggnader|1900000|Nedskrivning;Maskiner|750000|;Datorer|50000|"
+            << 2700000.0;
+        QTest::newRow("Datorer into a missing row")
+            << "Datorer" << "Dataprogram" << "Byggnader|1900000|Nedskrivning;Inventarier|300000|;Maskiner|450000|"
+            << 2650000.0;
+    }
+    void rowJoins()
+    {
+        QFETCH(QString, original);
+        QFETCH(QString, joinedWith);
+        QFETCH(QString, expected);
+        QFETCH(double, sum);
+        NotesTree tree;
+        TSumNote* sumNote = BuildJoinExample(tree);
+        if (!original.isEmpty())
+            SetJoins(tree, sumNote, {{original, joinedWith}});
+        auto* table = static_cast<TSumListGroup*>(sumNote->Group(0));
+        QCOMPARE(DescribeTable(*table), expected);
+        QCOMPARE(SumValue(*table, nskSum, 1), sum);
+    }
+
+    // A split join brings the row back; with FetchValues off the user's rows stay; a removed
+    // member drops out while the adjustment note stays.
+    void rowJoinsFollowChanges()
+    {
+        NotesTree tree;
+        TSumNote* sum = BuildJoinExample(tree);
+        auto* table = static_cast<TSumListGroup*>(sum->Group(0));
+        SetJoins(tree, sum, {{QStringLiteral("Datorer"), QStringLiteral("Dataprogram")}});
+        QCOMPARE(SumValue(*table, nskSum, 1), 2650000.0);
+        SetJoins(tree, sum, {});
+        QCOMPARE(SumValue(*table, nskSum, 1), 2700000.0);
+
+        TListGroup* parentTable = MemberTable(sum->Members().front());
+        table->FetchValues()->SetValue(false);
+        SetRow(*table, 0, {QStringLiteral("Egen rad"), 1.0, QString()});
+        SetRow(*parentTable, 0, {QStringLiteral("Byggnader"), 1300000.0, QStringLiteral("P")});
+        QCOMPARE(CellText(*table, 0, 0), QStringLiteral("Egen rad"));
+        QCOMPARE(CellAmount(*table, 1, 0), 1.0);
+        table->FetchValues()->SetValue(true);
+        QCOMPARE(DescribeTable(*table),
+                 QStringLiteral("Byggnader|2000000|Nedskrivning;Inventarier|300000|;Maskiner|450000|;Datorer|50000|"));
+
+        tree.Root->RemoveNote(tree.Manager, sum->Members().at(1));
+        QCOMPARE(DescribeTable(*table), QStringLiteral("Byggnader|1200000|Nedskrivning;Inventarier|300000|"));
+        QCOMPARE(SumValue(*table, nskSum, 1), 1500000.0);
+    }
+
+    // Fixed rows add up row by row; the members' extra rows follow them.
+    void fixedRows()
+    {
+        const TColumns columns{MakeColumn(nftText, {coClone}), MakeColumn(nftAmount, {coHasSum})};
+        const TListOptions options = ListOptions({loFixedRowCount});
+        const QString in = QStringLiteral("Ingående");
+        const QString bought = QStringLiteral("Inköp");
+        const QString out = QStringLiteral("Utgående");
+        NotesTree tree;
+        tree.Root->AttachCompanyNotes(
+            *TableSet(kSumsParentId, columns, options, 3, {{in, 1000.0}, {bought, 200.0}, {out, 1200.0}}));
+        tree.Root->AttachCompanyNotes(*TableSet(kSumsSubsidiaryId, columns, options, 3,
+                                                {{in, 500.0}, {bought, 100.0}, {out, 600.0},
+                                                 {QStringLiteral("Omklassificering"), 50.0}}));
+        tree.Root->SetCompanyOrder({kSumsParentId, kSumsSubsidiaryId}, tree.Manager);
+        TSumNote* sum = tree.Root->SumNotes().front();
+        QCOMPARE(tree.Root->SumNotes().size(), size_t(1));
+        TListGroup* adjustment = MemberTable(sum->Members().back());
+        // The adjustment note keeps the texts of the Clone column and none of the amounts.
+        QCOMPARE(CellText(*adjustment, 0, 2), out);
+        QCOMPARE(CellAmount(*adjustment, 1, 0), 0.0);
+        SetRow(*adjustment, 1, {bought, -20.0});
+        SetRow(*adjustment, 2, {out, -20.0});
+
+        auto* table = static_cast<TListGroup*>(sum->Group(0));
+        QCOMPARE(table->RowCount(), 4);
+        QCOMPARE(table->ExtraRows(), 1);
+        const QStringList expectedTexts{in, bought, out, QStringLiteral("Omklassificering")};
+        const QList<double> expectedAmounts{1500, 280, 1780, 50};
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(CellText(*table, 0, r), expectedTexts[r]);
+            QCOMPARE(CellAmount(*table, 1, r), expectedAmounts[r]);
+        }
+        QCOMPARE(SumValue(*table, nskSum, 1), 3610.0);
+
+        MemberTable(sum->Members().at(1))->RemoveExtraRow();
+        QCOMPARE(table->RowCount(), 3);
+        QCOMPARE(SumValue(*table, nskSum, 1), 3560.0);
+    }
+
+    // Sub-totals and totals chain over the note's tables; a deleted row counts at once, also in a
+    // table the totals read directly.
+    void totals()
+    {
+        NotesTree tree;
+        std::unique_ptr<TNote> note = TNote::Create(NewNoteId(), QStringLiteral("Eget kapital"), QString());
+        const TColumns first{MakeColumn(nftText), MakeColumn(nftAmount, {coHasSum})};
+        const TColumns second{MakeColumn(nftText), MakeColumn(nftAmount)};
+        const TColumns third{MakeColumn(nftText),
+                             MakeColumn(nftAmount, {coHasSum, coHasSubTotalSum, coHasTotalSum, coNoteSum})};
+        TListGroup* t1 = static_cast<TListGroup*>(note->AddChild(TListGroup::Create(first, 0, 1)));
+        TListGroup* t2 = static_cast<TListGroup*>(
+            note->AddChild(TListGroup::Create(second, ListOptions({loClearSubTotalSum}), 1)));
+        TListGroup* t3 = static_cast<TListGroup*>(note->AddChild(TListGroup::Create(third, 0, 1)));
+        for (auto [table, a, b] : {std::tuple{t1, 100.0, 200.0}, std::tuple{t2, 50.0, 70.0}, std::tuple{t3, 10.0, 20.0}}) {
+            SetRow(*table, 0, {QStringLiteral("a"), a});
+            SetRow(*table, 1, {QStringLiteral("b"), b});
+        }
+        TNote* connected = static_cast<TNote*>(tree.Root->AddChild(std::move(note)));
+        tree.Root->ConnectAll(tree.Manager);
+        QCOMPARE(SumValue(*t1, nskSum, 1), 300.0);
+        QCOMPARE(SumValue(*t3, nskSubTotSum, 1), 150.0);
+        QCOMPARE(SumValue(*t3, nskTotSum, 1), 450.0);
+        double total = 0;
+        QVERIFY(connected->GetTotal(total));
+        QCOMPARE(total, 450.0);
+
+        t2->Grid()->DeleteRow(1);
+        QCOMPARE(SumValue(*t3, nskSubTotSum, 1), 80.0);
+        QCOMPARE(SumValue(*t3, nskTotSum, 1), 380.0);
+        QVERIFY(connected->GetTotal(total));
+        QCOMPARE(total, 380.0);
+
+        tree.Root->DisconnectAll(tree.Manager);
+        SetRow(*t1, 0, {QStringLiteral("a"), 1000.0});
+        QCOMPARE(SumValue(*t3, nskTotSum, 1), 380.0);
+    }
+
+    // Texts of the members without repeats, in the order of their first occurrence.
+    void memberTexts()
+    {
+        NotesTree tree;
+        auto textSet = [](const QString& companyId, const QString& text) {
+            auto set = CompanySet(companyId, companyId);
+            std::unique_ptr<TNote> note = TNote::Create(NewNoteId(), QStringLiteral("Händelser"), QString());
+            std::unique_ptr<TTextGroup> group = TTextGroup::Create();
+            group->SetText(text);
+            note->AddChild(std::move(group));
+            set->AddChild(std::move(note));
+            return set;
+        };
+        tree.Root->AttachCompanyNotes(*textSet(kSumsParentId, QStringLiteral("A")));
+        tree.Root->AttachCompanyNotes(*textSet(kSumsSubsidiaryId, QStringLiteral("B")));
+        tree.Root->SetCompanyOrder({kSumsParentId, kSumsSubsidiaryId}, tree.Manager);
+        TSumNote* sum = tree.Root->SumNotes().front();
+        static_cast<TTextGroup*>(sum->Members().back()->Group(0))->SetText(QStringLiteral("A"));
+        QCOMPARE(static_cast<TTextGroup*>(sum->Group(0))->GetText(), QStringLiteral("A\r\nB"));
+    }
+};
+
+VN_TEST_CLASS(TstNoteSums);
+#include "tst_NoteSums.moc"
