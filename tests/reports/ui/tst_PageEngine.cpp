@@ -8,9 +8,21 @@
 #include "reports/PrintoutDoubles.h"
 #include "reports/PrnPage.h"
 #include "reports/ZolPrinter.h"
+#include "reports/PrnPagePrints.h"
+#include "reports/PdfTestSupport.h"
+#include "reports/ui/ExportPsForm.h"
+#include "reports/ui/FrmPreview.h"
+#include "framework/legacy/ui/QRPreview.h"
+#include "System/Base/MessageDialogs.h"
 #include "System/Base/ZolSettings.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QPicture>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolButton>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -610,8 +622,197 @@ private slots:
     }
 };
 
+// The preview window of page-engine documents and its export question.
+class TstPageEnginePreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void percentBox_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("zoom");
+        QTest::newRow("above the limit") << "350" << 200;
+        QTest::newRow("unreadable") << "abc" << 100;
+        QTest::newRow("with sign") << "75%" << 75;
+        QTest::newRow("below the limit") << "5" << 10;
+    }
+    void percentBox()
+    {
+        QFETCH(QString, typed);
+        PageEngineSettings settings;
+        ScriptedPage page([](ScriptedPage& p) { FixedRows(p, 1, 3); });
+        TFrmPreview form(nullptr, PageEnginePreviewOwner(page), &page, {}, kPsExportPdf);
+        form.show();
+        form.PercentBox()->setEditText(typed);
+        form.ApplyPercent();
+        QTEST(form.Preview()->Zoom(), "zoom");
+        QCOMPARE(form.PercentBox()->currentText(), QString::number(form.Preview()->Zoom()) + u'%');
+    }
+
+    void pagesDecideTheButtons()
+    {
+        PageEngineSettings settings;
+        ScriptedPage empty;
+        TFrmPreview none(nullptr, PageEnginePreviewOwner(empty), &empty, {}, kPsExportPdf);
+        none.show();
+        QVERIFY(!none.PrintButton()->isEnabled());
+        QVERIFY(!none.ExportButton()->isEnabled());
+        QVERIFY(none.HelpButton()->isHidden());
+
+        TTvMessageHooks texts;
+        texts.Text = [](int number, const QStringList& parameters, int, QString&, QString& text) {
+            text = number == 10703 ? QStringLiteral("Side %1 av %2").arg(parameters.value(0), parameters.value(1))
+                                   : QString();
+        };
+        SetTvMessageHooks(texts);
+        ScriptedPage two([](ScriptedPage& p) { FixedRows(p, 1, 100); });
+        TFrmPreview form(nullptr, PageEnginePreviewOwner(two), &two, {QStringLiteral("Oversikt"), {}}, kPsExportPdf);
+        form.resize(700, 900);
+        form.show();
+        QCOMPARE(form.windowTitle(), QStringLiteral("Oversikt"));
+        QVERIFY(form.PrintButton()->isEnabled());
+        QVERIFY(form.ExportButton()->isEnabled());
+        QCOMPARE(form.PageLabel()->text(), QStringLiteral("Side 1 av 2"));
+        SetTvMessageHooks({});
+        QVERIFY(!form.PreviousButton()->isEnabled());
+        form.NextButton()->click();
+        QCOMPARE(form.Preview()->PageNumber(), 2);
+        QVERIFY(!form.NextButton()->isEnabled());
+        QVERIFY(form.FirstButton()->isEnabled());
+        form.FirstButton()->click();
+        const QImage image = form.grab().toImage();
+        image.save(QDir::temp().filePath(QStringLiteral("vantrel-page-engine-preview.png")));
+        // Something dark is drawn inside the page.
+        bool ink = false;
+        for (int y = image.height() / 4; y < image.height() / 2 && !ink; ++y)
+            for (int x = 0; x < image.width() && !ink; ++x)
+                ink = qGray(image.pixel(x, y)) < 80;
+        QVERIFY(ink);
+    }
+
+    // The window restores the page-width or whole-page state, not its percentage.
+    void zoomStateIsRestored()
+    {
+        PageEngineSettings settings;
+        ScriptedPage page([](ScriptedPage& p) { FixedRows(p, 1, 3); });
+        {
+            TFrmPreview form(nullptr, PageEnginePreviewOwner(page), &page, {}, kPsExportPdf);
+            form.show();
+            form.FullPageButton()->click();
+        }
+        TFrmPreview again(nullptr, PageEnginePreviewOwner(page), &page, {}, kPsExportPdf);
+        again.show();
+        QVERIFY(again.FullPageButton()->isChecked());
+        QCOMPARE(again.Preview()->ZoomState(), TQRZoomState::FitPage);
+    }
+
+    void exportChoices_data()
+    {
+        QTest::addColumn<int>("allowed");
+        QTest::addColumn<QList<bool>>("visible");
+        QTest::addColumn<QList<bool>>("headings");
+        QTest::addColumn<int>("preselected");
+        QTest::newRow("PDF only") << 64 << QList<bool>{false, false, false, false, false, true}
+                                  << QList<bool>{false, false, true} << 5;
+        QTest::newRow("all") << 0 << QList<bool>{true, true, true, true, true, true} << QList<bool>{true, true, true}
+                             << 0;
+        QTest::newRow("spreadsheet") << (kPsExportExcel | kPsExportTabFile)
+                                     << QList<bool>{false, false, false, true, true, false}
+                                     << QList<bool>{false, true, false} << 3;
+    }
+    void exportChoices()
+    {
+        QFETCH(int, allowed);
+        QFETCH(int, preselected);
+        TExportPsForm form(allowed);
+        QList<bool> visible, headings;
+        for (int index = 0; index < 6; ++index)
+            visible << !form.Choice(index)->isHidden();
+        for (int group = 0; group < 3; ++group)
+            headings << !form.Heading(group)->isHidden();
+        QTEST(visible, "visible");
+        QTEST(headings, "headings");
+        QVERIFY(form.Choice(preselected)->isChecked());
+        QCOMPARE(form.OpenInReader()->isEnabled(), preselected == 5);
+        if (preselected == 5) {
+            QCOMPARE(form.Choice(5)->text(), QStringLiteral("&PDF file"));
+            form.OpenInReader()->setChecked(true);
+            QCOMPARE(form.Chosen(), pecPdfOpened);
+        }
+    }
+
+    // Export to PDF from the preview writes the pages into the file the user chose.
+    void exportToPdf()
+    {
+        PageEnginePrinter printer;
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("forhåndsvisning.pdf"));
+        SetExportPsChoiceHook([](int allowed) { return allowed == kPsExportPdf ? pecPdf : pecNone; });
+        ScriptedPdfDialogs dialogs;
+        dialogs.ChosenFile = file;
+        ScriptedPage page([](ScriptedPage& p) { FixedRows(p, 1, 70); });
+        TFrmPreview form(nullptr, PageEnginePreviewOwner(page), &page, {}, kPsExportPdf);
+        form.show();
+        form.ExportButton()->click();
+        SetExportPsChoiceHook({});
+        QCOMPARE(PageEnginePdfPages(file), 2);
+        QVERIFY(PageEnginePdfText(file, 2).contains(QStringLiteral("Rad 70")));
+        // Printing goes to the chosen printer.
+        form.PrintButton()->click();
+        QCOMPARE(PageEnginePdfPages(printer.Output()), 2);
+    }
+};
+
+// The hooks the page engine fills: message boxes print exactly when the printer objects exist.
+class TstPageEngineHooks : public QObject
+{
+    Q_OBJECT
+private slots:
+    void messagePrinter()
+    {
+        PageEngineSettings settings;
+        pe::RegisterPagePrints();
+        QVERIFY(GetMessagePrinter());
+        QVERIFY(!GetMessagePrinter()->CanPrint());
+        {
+            PageEnginePrinter printer;
+            QVERIFY(GetMessagePrinter()->CanPrint());
+            GetMessagePrinter()->PrintMessage(QStringLiteral("Melding"), QStringLiteral("Teksten i meldingen"),
+                                              QStringLiteral("Hva du kan gjøre"));
+            const QString text = PageEnginePdfText(printer.Output(), 1);
+            QVERIFY2(text.contains(QStringLiteral("Melding")), qPrintable(text));
+            QVERIFY(text.contains(QStringLiteral("Teksten i meldingen")));
+            QVERIFY(text.contains(QStringLiteral("Hva du kan gjøre")));
+        }
+        pe::UnregisterPagePrints();
+        QVERIFY(!GetMessagePrinter());
+    }
+
+    void systemInformationColumns()
+    {
+        PageEnginePrinter printer;
+        QStringList lines{QStringLiteral("Komponent\t1.2"), QStringLiteral("Modul\tA\tB")};
+        int next = 0;
+        pe::TSysInfoDlgPrnPage page(QStringLiteral("System"), QStringLiteral("System information, page"),
+                                    [&](QString& text, bool& bold, QList<int>& tabs) {
+                                        if (next >= lines.size())
+                                            return false;
+                                        text = lines.at(next++);
+                                        bold = next == 1;
+                                        tabs = {0, 90, 120};
+                                        return true;
+                                    });
+        page.Print(1);
+        QCOMPARE(BodyTexts(page, 1), (QStringList{"Komponent|1.2", "Modul|A|B"}));
+        const QString text = PageEnginePdfText(printer.Output(), 1);
+        QVERIFY2(text.contains(QStringLiteral("System information, page 1")), qPrintable(text));
+    }
+};
+
 VN_TEST_CLASS(TstPageEngineGeometry);
 VN_TEST_CLASS(TstPageEngineLayout);
 VN_TEST_CLASS(TstPageEngineBlocks);
 VN_TEST_CLASS(TstPageEngineRun);
+VN_TEST_CLASS(TstPageEnginePreview);
+VN_TEST_CLASS(TstPageEngineHooks);
 #include "tst_PageEngine.moc"
