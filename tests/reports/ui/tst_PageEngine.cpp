@@ -14,6 +14,10 @@
 #include "reports/ui/FrmPreview.h"
 #include "framework/legacy/ui/QRPreview.h"
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ui/SysInfoDlg.h"
+#include "common/DialogTesting.h"
+#include "framework/QovDocument.h"
+#include "framework/TvBasic.h"
 #include "System/Base/ZolSettings.h"
 
 #include <QCheckBox>
@@ -786,6 +790,48 @@ private slots:
         }
         pe::UnregisterPagePrints();
         QVERIFY(!GetMessagePrinter());
+    }
+
+    // A query overview prints its title and date line as the header and one list line a row.
+    void queryOverview()
+    {
+        PageEnginePrinter printer;
+        pe::RegisterPagePrints();
+        TTvMessageHooks texts;
+        texts.Text = [](int number, const QStringList& parameters, int, QString&, QString& text) {
+            text = number == 10313 ? QStringLiteral("Oversikt: %1").arg(parameters.value(0))
+                 : number == 10314 ? QStringLiteral("Utskrevet %1").arg(parameters.value(0))
+                                   : QString();
+        };
+        SetTvMessageHooks(texts);
+        TQOVDocument document(1, 3, QStringLiteral("Selskaper"));
+        document.PrintOverview({QStringLiteral("Morselskapet AS"), QStringLiteral("Datter AB")});
+        SetTvMessageHooks({});
+        pe::UnregisterPagePrints();
+        const QString text = PageEnginePdfText(printer.Output(), 1);
+        QVERIFY2(text.contains(QStringLiteral("Oversikt: Selskaper")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Utskrevet ")));
+        QVERIFY(text.indexOf(QStringLiteral("Morselskapet AS")) < text.indexOf(QStringLiteral("Datter AB")));
+    }
+
+    // The system information dialog offers "&Print" once the engine is installed, and prints its
+    // lists.
+    void systemInformationDialog()
+    {
+        PageEnginePrinter printer;
+        pe::RegisterPagePrints();
+        bool offered = false;
+        vntest::WhenModal<TSysInfoDlg>([&offered](TSysInfoDlg& dialog) {
+            offered = !dialog.PrintBtn()->isHidden();
+            dialog.PrintBtn()->click();
+            dialog.reject();
+        });
+        ShowSystemInformation({});
+        pe::UnregisterPagePrints();
+        QVERIFY(offered);
+        const QString text = PageEnginePdfText(printer.Output(), 1);
+        QVERIFY2(text.contains(QStringLiteral("System information, page 1")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("System components:")));
     }
 
     void systemInformationColumns()
