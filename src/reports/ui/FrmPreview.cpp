@@ -83,6 +83,7 @@ QWidget* TFrmPreview::BuildToolBar()
     m_percentBox = new QComboBox(bar);
     m_percentBox->setObjectName(QStringLiteral("PercentBox"));
     m_percentBox->setEditable(true);
+    m_percentBox->setInsertPolicy(QComboBox::NoInsert);
     m_percentBox->addItems({"200%", "150%", "100%", "75%", "50%", "25%", "10%"});
     m_first = PsToolButton(bar, QStringLiteral("FirstBtn"), QStringLiteral("|<"), QStringLiteral("Show first page"), false);
     m_previous =
@@ -102,6 +103,7 @@ QWidget* TFrmPreview::BuildToolBar()
     connect(m_zoom100, &QToolButton::clicked, this, [this] { SetZoomState(kPsZoomOther, 100); });
     connect(m_pageWidth, &QToolButton::clicked, this, [this] { SetZoomState(kPsZoomWidth, 0); });
     connect(m_percentBox, &QComboBox::activated, this, [this] { ApplyPercent(); });
+    connect(m_percentBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { ApplyPercent(); });
     connect(m_first, &QToolButton::clicked, this, [this] { GoToPage(1); });
     connect(m_previous, &QToolButton::clicked, this, [this] { GoToPage(m_preview->PageNumber() - 1); });
     connect(m_next, &QToolButton::clicked, this, [this] { GoToPage(m_preview->PageNumber() + 1); });
@@ -119,8 +121,11 @@ QWidget* TFrmPreview::BuildBottomBar()
     m_close = new QPushButton(QStringLiteral("&Close"), bar);
     m_help = new QPushButton(QStringLiteral("&Help"), bar);
     m_help->setVisible(false);
-    for (QPushButton* button : {m_print, m_export, m_close, m_help})
+    // Enter belongs to the percentage box; no button answers it.
+    for (QPushButton* button : {m_print, m_export, m_close, m_help}) {
+        button->setAutoDefault(false);
         row->addWidget(button);
+    }
     connect(m_print, &QPushButton::clicked, this, &TFrmPreview::PrintButtonClick);
     connect(m_export, &QPushButton::clicked, this, &TFrmPreview::ExportButtonClick);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
@@ -333,11 +338,8 @@ void TFrmPreview::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_percentBox->hasFocus() || m_percentBox->lineEdit()->hasFocus()) {
-            ApplyPercent();
-            return;
-        }
-        break;
+        // Handled by the percentage box; a dialog's Enter must not print or close.
+        return;
     default:
         break;
     }
@@ -372,12 +374,4 @@ TPsPreviewCallback PageEnginePreviewOwner(pageengine::TPrnPage& page)
             return false;
         }
     };
-}
-
-void ShowPageEnginePreview(QWidget* owner, pageengine::TPrnPage& page, const QString& caption)
-{
-    TFrmPreview form(nullptr, PageEnginePreviewOwner(page), &page, {caption, CurrentPrinterDevice()}, kPsExportPdf);
-    if (owner)
-        form.setParent(owner, form.windowFlags());
-    form.exec();
 }

@@ -111,5 +111,3 @@ private:
 // The owner of a page-engine document's preview: it answers whether there are pages and the
 // orientation, prints the pages (command 5) and writes them into a PDF file (command 13).
 TPsPreviewCallback PageEnginePreviewOwner(pageengine::TPrnPage& page);
-// Shows the document in a modal preview window of its own.
-void ShowPageEnginePreview(QWidget* owner, pageengine::TPrnPage& page, const QString& caption);

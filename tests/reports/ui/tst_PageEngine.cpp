@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPicture>
 #include <QPushButton>
 #include <QRadioButton>
@@ -640,17 +641,29 @@ private slots:
         QTest::newRow("with sign") << "75%" << 75;
         QTest::newRow("below the limit") << "5" << 10;
     }
+    // Typed into the box and confirmed with Enter, as a user does: the zoom changes, the focus
+    // goes to "&Print", and nothing is printed.
     void percentBox()
     {
         QFETCH(QString, typed);
+        QFETCH(int, zoom);
         PageEngineSettings settings;
         ScriptedPage page([](ScriptedPage& p) { FixedRows(p, 1, 3); });
-        TFrmPreview form(nullptr, PageEnginePreviewOwner(page), &page, {}, kPsExportPdf);
+        int printed = 0;
+        TFrmPreview form(nullptr, [&printed](int command, const QVariant&) {
+            printed += command == kPsCommandPrint;
+            return command != kPsCommandLandscape;
+        }, &page, {}, kPsExportPdf);
         form.show();
-        form.PercentBox()->setEditText(typed);
-        form.ApplyPercent();
-        QTEST(form.Preview()->Zoom(), "zoom");
-        QCOMPARE(form.PercentBox()->currentText(), QString::number(form.Preview()->Zoom()) + u'%');
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QLineEdit* box = form.PercentBox()->lineEdit();
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(form.Preview()->Zoom(), zoom);
+        QCOMPARE(form.PercentBox()->currentText(), QString::number(zoom) + u'%');
+        QCOMPARE(printed, 0);
+        QVERIFY(form.PrintButton()->hasFocus());
     }
 
     void pagesDecideTheButtons()
