@@ -9,6 +9,7 @@
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ReportGeneratorSetUp.h"
 #include "reports/PrintTree.h"
+#include "reports/PrnPagePrints.h"
 #include "reports/ZolPrinter.h"
 
 void RegisterReports()
@@ -28,11 +29,15 @@ void RegisterReports()
     manager.RegisterExportMethod(std::make_shared<TPdfGenerator>());
     // Pages of the older print interface print through the printer driver.
     SetPrinterDriverJob({PrnBeginDoc, PrnEndDoc});
+    // Message boxes, the system information, query overviews and info texts print on the page
+    // engine.
+    pageengine::RegisterPagePrints();
 }
 
 void UnregisterReports()
 {
     SetReportGeneratorHook({});
     SetPrinterDriverJob({});
+    pageengine::UnregisterPagePrints();
     FreeReportGeneratorManager();
 }

@@ -63,6 +63,8 @@ public:
     // The device mode of the running job (after the preferences were applied).
     const std::optional<TDeviceMode>& DeviceMode() const { return m_deviceMode; }
     bool DuplexOn() const { return m_duplexOn; }
+    // The device mode's duplex code (1 one-sided, 2 long edge, 3 short edge).
+    std::int16_t DuplexValue() const { return m_duplexValue; }
     int PageCounter() const { return m_pageCounter; }
     // Loads the preferences and opens their printer (else the default) with its device mode.
     bool OpenPrinter();

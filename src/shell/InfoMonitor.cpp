@@ -2,6 +2,7 @@
 
 #include "framework/ProtoRoot.h"
 #include "framework/SeRoot.h"
+#include "framework/dc/InfoDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "platform/Launcher.h"
 
@@ -60,8 +61,7 @@ void TInfoMonitor::Build(TProtoGroup* document)
     m_menu->setObjectName(QStringLiteral("PopupMenu"));
     m_printMenu = m_menu->addAction(QStringLiteral("&Print"));
     m_printMenu->setObjectName(QStringLiteral("PrintMenu"));
-    // Info documents cannot be printed yet: the page engine they print through is not built.
-    m_printMenu->setEnabled(false);
+    connect(m_printMenu, &QAction::triggered, this, &TInfoMonitor::PrintText);
     m_menu->addSeparator();
     m_copyMenu = m_menu->addAction(QStringLiteral("&Copy"));
     m_copyMenu->setObjectName(QStringLiteral("CopyMenu"));
@@ -120,6 +120,12 @@ void TInfoMonitor::SetText(const QString& text)
     }
 }
 
+void TInfoMonitor::PrintText()
+{
+    if (auto* info = dynamic_cast<TInfoDocument*>(Document()))
+        info->Print(m_text->toPlainText());
+}
+
 void TInfoMonitor::OpenLink(const QUrl& url)
 {
     // Only web and mail addresses leave the program; the launcher refuses and logs the rest.
@@ -168,9 +174,11 @@ bool TInfoMonitor::HandleNotification(TMessage& message)
         message.Result = m_text->document()->isEmpty() ? 0 : 1;
         return true;
     case kInfoPrint:
-        // Printing waits for the info document's page engine; nothing is printed.
-        message.Result = 0;
-        return ownDocument;
+        if (!ownDocument)
+            return false;
+        PrintText();
+        message.Result = 1;
+        return true;
     default:
         return false;
     }

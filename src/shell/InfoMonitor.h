@@ -57,6 +57,8 @@ protected:
 
 private:
     void Build(TProtoGroup* document);
+    // The whole text to the info document's print.
+    void PrintText();
     bool HandleNotification(TMessage& message);
     void OpenLink(const QUrl& url);
 

@@ -2,6 +2,15 @@
 #include "common/RecordingLauncher.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/PrinterOption.h"
+#include "reports/ZolPrinter.h"
+#include "reports/ui/FilePrinterCatalog.h"
+#include "System/Base/MessageDialogs.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/MsgDlgForms.h"
+#include "common/DialogTesting.h"
 
 #include "framework/SeRoot.h"
 #include "group/VnAvsIndDoc.h"
@@ -382,8 +391,7 @@ private slots:
         QCOMPARE(browser->toPlainText(), QStringLiteral("Se https://example.no/hjelp for mer.\nLokal kopi: file:///etc/passwd her."));
         QCOMPARE(notify(kInfoHasText, nullptr), 1);
         QVERIFY(root->GetInfoDocument(2)->HasText());
-        QCOMPARE(notify(kInfoPrint, nullptr), 0);
-        QVERIFY(!monitor->PrintMenu()->isEnabled());
+        QVERIFY(monitor->PrintMenu()->isEnabled());
 
         QTRY_VERIFY(browser->isVisible());
         Click(browser->viewport(), TextPoint(*browser, QStringLiteral("example.no/hjelp")));
@@ -408,6 +416,67 @@ private slots:
         QVERIFY(browser->toPlainText().isEmpty());
         QCOMPARE(notify(kInfoHasText, nullptr), 0);
         QVERIFY(!root->GetInfoDocument(2)->HasText());
+    }
+
+    // "&Print" of the field-help box and of a message box print on the chosen printer, here a
+    // printer that writes PDF files.
+    void fieldHelpAndMessageBoxPrint()
+    {
+        GroupFileMessages messages;
+        FilePrinterFixture files;
+        files.Catalog->Printers = {FilePrinter(QStringLiteral("Office"))};
+        files.Catalog->Default = QStringLiteral("Office");
+        TZOLSettings& store = TZOLSettings::GetInstance();
+        store.WriteBool(kPrinterPrefsSection, QStringLiteral("UseWinDefault"), false, false);
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Device"), false, QStringLiteral("Office"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Driver"), false, QStringLiteral("Generic PDF"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Port"), false, QStringLiteral("CUPS"));
+        QVERIFY(CreatePrinterObjects());
+        RegisterReports();
+        const QString output = files.Catalog->OutputFile(QStringLiteral("Office"), 1);
+        {
+            NavigationRun run;
+            TVnRoot* root = run.OpenExampleGroup();
+            run.app->ShowStartPage(false);
+            run.form->SetAcqHelpVisible(true);
+            TInfoMonitor* monitor = run.form->FieldHelpMonitor();
+            QVERIFY(monitor);
+            TRequestRecord record;
+            record.Kind = kRequestKindText;
+            const QString text = QStringLiteral("Feltet viser summen av alle selskapenes driftsinntekter.");
+            record.Text = &text;
+            run.wm->SendToMainWindow(run.wm, kPlatformRequestMessage, reinterpret_cast<std::intptr_t>(&record),
+                                     kInfoSetText);
+            QVERIFY(root->GetInfoDocument(2)->HasText());
+            monitor->PrintMenu()->trigger();
+            const QString printed = PdfText(output);
+            QVERIFY2(printed.contains(TvGetMsgText(10315)), qPrintable(printed));
+            QVERIFY(!TvGetMsgText(10315).isEmpty());
+            QVERIFY(printed.contains(QStringLiteral("summen av alle selskapenes driftsinntekter")));
+            QFile::remove(output);
+
+            // A message box of the program's own message dialogs, over the main window.
+            TBaseUiMessageDialogs dialogs;
+            IMessageDialogs* previousDialogs = GetMessageDialogs();
+            SetMessageDialogs(&dialogs);
+            SetMessageHandler(dialogs.CreateMessageInterface());
+            QString caption;
+            vntest::WhenModal<TMsgDlgForm>([&caption](TMsgDlgForm& form) {
+                caption = form.windowTitle();
+                QVERIFY(form.PrintButton()->isEnabled());
+                form.PrintButton()->click();
+                form.reject();
+            });
+            ShowMsg(TZOLMessageKind::Information, 4711, QStringLiteral("Konsernet er lagret uten feil."));
+            SetMessageHandler(files.Messages);
+            SetMessageDialogs(previousDialogs);
+            QVERIFY(!caption.isEmpty());
+            const QString box = PdfText(output);
+            QVERIFY2(box.contains(caption), qPrintable(box));
+            QVERIFY(box.contains(QStringLiteral("Konsernet er lagret uten feil.")));
+        }
+        UnregisterReports();
+        FreePrinterObjects();
     }
 
     void detectedLinks_data()

@@ -245,6 +245,26 @@ const std::array<TSection, 3>& Sections()
 
 } // namespace
 
+namespace {
+
+TSysInfoPrintHandler& SystemInformationPrinterSlot()
+{
+    static TSysInfoPrintHandler printer;
+    return printer;
+}
+
+} // namespace
+
+void SetSystemInformationPrinter(TSysInfoPrintHandler printer)
+{
+    SystemInformationPrinterSlot() = std::move(printer);
+}
+
+const TSysInfoPrintHandler& SystemInformationPrinter()
+{
+    return SystemInformationPrinterSlot();
+}
+
 void TSystemInformationLists::ResetPrintLines()
 {
     m_section = 0;

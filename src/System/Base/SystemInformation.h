@@ -64,6 +64,9 @@ using TSysInfoLineProvider = std::function<bool(QString& text, bool& bold, QList
 // Prints the system information: caption, page title ("System information, page") and lines.
 using TSysInfoPrintHandler =
     std::function<void(const QString& caption, const QString& pageTitle, const TSysInfoLineProvider& lines)>;
+// The printout of the system information, installed by the print engine; empty without one.
+void SetSystemInformationPrinter(TSysInfoPrintHandler printer);
+const TSysInfoPrintHandler& SystemInformationPrinter();
 
 // The three lists of the system information and what is made of them: the lines of the printout
 // and the text of the saved file.

@@ -29,6 +29,30 @@ std::intptr_t TInfoDocument::Edit()
                        kRequestEditInfoDocument);
 }
 
+namespace {
+
+std::function<void(const QString&)>& InfoDocumentPrinterSlot()
+{
+    static std::function<void(const QString&)> printer;
+    return printer;
+}
+
+} // namespace
+
+void SetInfoDocumentPrinter(std::function<void(const QString& text)> printer)
+{
+    InfoDocumentPrinterSlot() = std::move(printer);
+}
+
+bool TInfoDocument::Print(const QString& text)
+{
+    const auto& printer = InfoDocumentPrinterSlot();
+    if (!printer)
+        return false;
+    printer(text);
+    return true;
+}
+
 void TInfoDocument::ReadLegacyStream(QIODevice& stream)
 {
     m_id = ReadLegacyInt32(stream);

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 // Window command that shows an info document, and the platform request that edits one.
 constexpr std::uint16_t kCommandShowInfoDocument = 5194;
@@ -33,6 +34,8 @@ public:
     std::intptr_t Show(bool& flag);
     // Asks the main window to let the user edit the document.
     std::intptr_t Edit();
+    // Prints the text under the info title through the installed print engine; false without one.
+    bool Print(const QString& text);
 
     // Id (32 bit), text length (32 bit) and the text.
     void ReadLegacyStream(QIODevice& stream) override;
@@ -63,6 +66,9 @@ private:
     std::int32_t m_id = 0;
     QString m_text;
 };
+
+// The print of an info document's text, installed by the print engine.
+void SetInfoDocumentPrinter(std::function<void(const QString& text)> printer);
 
 // Makes the roots create TInfoDocument and registers the entry reader.
 void RegisterInfoDocument();

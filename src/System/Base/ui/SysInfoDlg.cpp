@@ -283,6 +283,7 @@ TFileVerInfoDlg::TFileVerInfoDlg(const QString& fileName, QWidget* owner)
 void ShowSystemInformation(TSysInfoPrintHandler printHandler)
 {
     TSysInfoDlg dialog;
-    dialog.SetPrintHandler(std::move(printHandler));
+    // Without a handler of its own the dialog prints through the installed print engine.
+    dialog.SetPrintHandler(printHandler ? std::move(printHandler) : SystemInformationPrinter());
     dialog.exec();
 }
