@@ -2,6 +2,8 @@
 set(VN_LIBRARY_FOLDERS
   # Level 0: our own replacements for platform services
   platform
+  # local links between programs of the user (calls, events, peer check)
+  platform/localrpc
   # Level 1: base library, storage, model/view core, common dialogs
   System/Base
   System/Base/storage
