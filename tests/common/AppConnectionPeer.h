@@ -1,14 +1,32 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QStringList>
-#include <QTest>
+#include <QTimer>
 #include <QVariantList>
 
+#include <functional>
+
 namespace vntest {
+
+// Runs the event loop as the program does (waiting for events, so idle passes happen) until the
+// condition holds or the time is up; answers the condition.
+inline bool RunLoopUntil(const std::function<bool()>& condition, int milliseconds = 15000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < milliseconds) {
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return condition();
+}
 
 // Drives the stand-in application-connection server (tests/common/AppConnectionPeerMain.cpp,
 // built as VN_APPCONNECTION_PEER): starts it, fires its events and reads the calls it saw. While
@@ -71,17 +89,19 @@ private:
     // The first unread line starting with the text; it and the lines before it are taken.
     QString WaitFor(const QString& start)
     {
-        for (int waited = 0; waited < 15000; waited += 10) {
+        QString found;
+        RunLoopUntil([&] {
             ReadLines();
             for (qsizetype i = m_taken; i < m_lines.size(); ++i) {
                 if (m_lines.at(i).startsWith(start)) {
                     m_taken = i + 1;
-                    return m_lines.at(i);
+                    found = m_lines.at(i);
+                    return true;
                 }
             }
-            QTest::qWait(10);
-        }
-        return {};
+            return false;
+        });
+        return found;
     }
 
     QProcess m_process;
