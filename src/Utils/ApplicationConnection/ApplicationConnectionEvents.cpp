@@ -1,6 +1,7 @@
 #include "Utils/ApplicationConnection/AppConnectionUtils.h"
 #include "Utils/ApplicationConnection/ApplicationConnectionManager.h"
 #include "framework/ProtoWindowManager.h"
+#include "platform/Log.h"
 
 #include <QCoreApplication>
 
@@ -78,7 +79,13 @@ void TApplicationConnectionManager::IsOkToExecuteCommandEvent(const QString& app
                                                               int& processStatus, int& commandStatus, bool& isOk)
 {
     commandStatus = kEventCommandAccepted;
-    isOk = IsConnectionUsable(false);
+    try {
+        isOk = IsConnectionUsable(false);
+    } catch (const std::exception&) {
+        // A server that cannot tell its version cannot be worked with either.
+        vn::LogCaughtError(QStringLiteral("IsOkToExecuteCommandEvent"));
+        isOk = false;
+    }
     if (!isOk)
         processStatus = kEventProcessUnusable;
     if (CheckAddressee(applicationId, applicationVersion, processId, commandStatus, isOk) && isOk) {

@@ -5,7 +5,6 @@
 #include "Utils/ApplicationConnection/ZolApplications.h"
 #include "framework/ClientRegisterConnection.h"
 #include "framework/TvBasic.h"
-#include "platform/Log.h"
 #include "platform/localrpc/LocalRpc.h"
 
 #include <QCoreApplication>
@@ -88,12 +87,7 @@ bool TApplicationConnectionManager::IsConnectionUsable(bool showMessages)
             TvShowMsg(QStringLiteral("I4310"), kNotInstalledMessage);
         return false;
     }
-    QString version;
-    try {
-        version = GetServerVersion();
-    } catch (const std::exception&) {
-        vn::LogCaughtError(QStringLiteral("TApplicationConnectionManager.IsConnectionUsable"));
-    }
+    const QString version = GetServerVersion();
     if (TAppConnectionUtils::IsVersionAtLeast(version, kRequiredServerVersion))
         return true;
     if (showMessages)

@@ -44,7 +44,8 @@ public:
 
     void RegisterCommand(std::unique_ptr<TApplicationCommandBase> command);
     // Connected to a server of the required version; otherwise false, and with messages 4310 (no
-    // connection) or 4320 (an older server).
+    // connection) or 4320 (an older server). A server that no longer answers raises
+    // EApplicationConnection.
     bool IsConnectionUsable(bool showMessages);
     // Empty without a connection.
     QString GetServerVersion();

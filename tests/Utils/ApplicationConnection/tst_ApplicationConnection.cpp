@@ -135,6 +135,21 @@ private slots:
         QVERIFY(manager.GetServerVersion().isEmpty());
     }
 
+    // A server gone away: its questions can no longer come, and the end passes without a message.
+    void serverGoneAtTheEnd()
+    {
+        {
+            AppConnectionPeer peer(QStringLiteral("2015.2"));
+            QVERIFY(peer.WaitReady());
+            Start(QStringLiteral("RUNNING"));
+            QVERIFY(TApplicationConnectionManager::GetInstance().Connected());
+        }
+        ShownMessages shown;
+        QVERIFY_THROWS_EXCEPTION(EApplicationConnection, TApplicationConnectionManager::GetInstance().IsConnectionUsable(true));
+        TApplicationConnectionManager::Free();
+        QCOMPARE(shown.numbers, QList<int>{});
+    }
+
     void getInstanceBeforeInitialisation()
     {
         QVERIFY_THROWS_EXCEPTION(Exception, TApplicationConnectionManager::GetInstance());
