@@ -4,6 +4,8 @@ set(VN_LIBRARY_FOLDERS
   platform
   platform/http
   platform/secrets
+  # local links between programs of the user (calls, events, peer check)
+  platform/localrpc
   # Level 1: base library, storage, model/view core, common dialogs
   System/Base
   System/Base/storage

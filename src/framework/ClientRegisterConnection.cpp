@@ -21,6 +21,12 @@ void TVorakConnectionBase::SetLogin(const QString& userName, const QString& pass
     m_password = password;
 }
 
+void TVorakConnectionBase::SetAdminLogin(const QString& signature, const QString& password)
+{
+    m_adminSignature = signature;
+    m_adminPassword = password;
+}
+
 TVorakConnectionBase* ClientRegisterConnection()
 {
     return g_connection;

@@ -22,6 +22,19 @@ public:
     const QString& Password() const { return m_password; }
     void SetLogin(const QString& userName, const QString& password);
 
+    // The program's number among the maker's programs (from its product key), handed over by the
+    // application connection at start-up; 0 until then.
+    int ApplicationId() const { return m_applicationId; }
+    void SetApplicationId(int id) { m_applicationId = id; }
+    // The administrator login a command of the client-register program brings along: handed to
+    // the register only, never logged or shown.
+    const QString& AdminSignature() const { return m_adminSignature; }
+    const QString& AdminPassword() const { return m_adminPassword; }
+    void SetAdminLogin(const QString& signature, const QString& password);
+    // The register's stage of this program's work.
+    static constexpr int kStageId = -25;
+    int StageId() const { return kStageId; }
+
     // Documents carrying the older check-out mark open without the check-out error.
     bool OverrideCheckOut() const { return m_overrideCheckOut; }
     void SetOverrideCheckOut(bool value) { m_overrideCheckOut = value; }
@@ -30,6 +43,9 @@ private:
     QString m_userName;
     QString m_password;
     bool m_overrideCheckOut = false;
+    int m_applicationId = 0;
+    QString m_adminSignature;
+    QString m_adminPassword;
 };
 
 // The process-wide client-register connection; nullptr while none exists.

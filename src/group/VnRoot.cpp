@@ -11,6 +11,7 @@
 #include "group/GroupColumnSync.h"
 #include "group/GroupStream.h"
 #include "group/IntervalInfoList.h"
+#include "group/JuridicalPerson.h"
 #include "group/LayoutFile.h"
 #include "group/ReportGeneratorHook.h"
 #include "group/ResultatAvsInd.h"
@@ -21,6 +22,7 @@
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
 
+#include <QDate>
 #include <QDir>
 #include <algorithm>
 #include <vector>
@@ -430,4 +432,21 @@ void TVnRoot::ConnectK3FixedAccount()
 TVnRoot* GetVnGroupRoot(bool activate)
 {
     return dynamic_cast<TVnRoot*>(GetVnRoot(activate));
+}
+
+bool TVnRoot::ChangePeriod(const QString& period, bool firstSwitch, bool secondSwitch)
+{
+    const QDate start = QDate::fromString(period.left(8), QStringLiteral("yyyyMMdd"));
+    const QDate end = QDate::fromString(period.mid(9, 8), QStringLiteral("yyyyMMdd"));
+    TCompanyList* companies = FindCompanyList();
+    TJuridicalPerson* parent = companies ? companies->GetParentCompany() : nullptr;
+    if (period.size() != 17 || period.at(8) != u'-' || !start.isValid() || !end.isValid() || !parent)
+        return false;
+    m_periodChangeSwitches = {firstSwitch, secondSwitch};
+    const QString text = start.toString(QStringLiteral("ddMMyyyy")) + u'-' + end.toString(QStringLiteral("ddMMyyyy"));
+    if (parent->Period != text) {
+        parent->Period = text;
+        SetModified(true);
+    }
+    return true;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <utility>
 
 class TAcquisitionModule;
 class TBalansAvsInd;
@@ -40,6 +41,18 @@ public:
     const QString& NoSRFileText() const { return m_noSRFileText; }
     int OperationTypeId() const { return m_operationTypeId; }
     void SetOperationTypeId(int id) { m_operationTypeId = id; }
+    // Set when the client-register program had the document opened: the folder new files of its
+    // client go to, and the mark that the program opened it on the register's request.
+    const QString& NewFileFolder() const { return m_newFileFolder; }
+    void SetNewFileFolder(const QString& folder) { m_newFileFolder = folder; }
+    bool OpenedByHost() const { return m_openedByHost; }
+    void SetOpenedByHost(bool value) { m_openedByHost = value; }
+    // Switches the group to the period "yyyymmdd-yyyymmdd" (the client register's dates): the
+    // parent company's period becomes it. The two switches of the request are kept for the steps
+    // of a period change that follow it. False (nothing changed) for a text of another form or a
+    // group without parent company.
+    bool ChangePeriod(const QString& period, bool firstSwitch, bool secondSwitch);
+    std::pair<bool, bool> PeriodChangeSwitches() const { return m_periodChangeSwitches; }
     TResultatAvsInd* ResultLayout() const { return m_resultLayout.get(); }
     TBalansAvsInd* GetBalanceLayout() const { return m_balanceLayout.get(); }
     // Puts a layout in place of the present one (the layout-file reader makes missing ones).
@@ -161,6 +174,9 @@ private:
     std::unique_ptr<TBalansAvsInd> m_balanceLayout;
     std::unique_ptr<IVnCashFlowLayout> m_cashFlowLayout;
     int m_operationTypeId = 0;
+    QString m_newFileFolder;
+    bool m_openedByHost = false;
+    std::pair<bool, bool> m_periodChangeSwitches{false, false};
     QString m_clientFolder;
     TCurrencyWarnings m_warnings;
     TAccountNames m_accountNames;

@@ -1,6 +1,7 @@
 #include "platform/InstanceChannel.h"
 
 #include "platform/Log.h"
+#include "platform/PeerCredentials.h"
 
 #include <QDataStream>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QStandardPaths>
 #include <QThread>
 
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace vn {
@@ -24,18 +24,6 @@ const QString kServerName = QStringLiteral("TKDBAppDdeServerConv");
 constexpr char kAck = 0x06;
 constexpr int kLengthBytes = 4;
 constexpr int kRetryPauseMs = 50;
-
-// The user id of the process at the other end of a connected local socket.
-bool PeerUid(const QLocalSocket& socket, std::uint32_t& uid)
-{
-    struct ucred credentials {};
-    socklen_t size = sizeof credentials;
-    const int fd = int(socket.socketDescriptor());
-    if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
-        return false;
-    uid = credentials.uid;
-    return true;
-}
 
 QByteArray Frame(const QStringList& lines)
 {
@@ -76,7 +64,7 @@ InstanceChannel::~InstanceChannel()
 
 std::uint32_t InstanceChannel::CurrentUid()
 {
-    return ::geteuid();
+    return CurrentUserId();
 }
 
 QString InstanceChannel::RuntimeFolder()

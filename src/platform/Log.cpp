@@ -1,6 +1,7 @@
 #include "platform/Log.h"
 
 #include "platform/FolderRoles.h"
+#include "platform/LogRollOver.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -27,14 +28,10 @@ QString ProgramName()
     return name.isEmpty() ? QStringLiteral("vantrel") : name;
 }
 
+// The log and its copies are kKeptFiles files in all; a full log (kRollSize bytes) rolls.
 void RollIfFull(const QString& path)
 {
-    if (QFileInfo(path).size() < kRollSize)
-        return;
-    QFile::remove(path + QStringLiteral(".%1").arg(kKeptFiles - 1));
-    for (int i = kKeptFiles - 2; i >= 1; --i)
-        QFile::rename(path + QStringLiteral(".%1").arg(i), path + QStringLiteral(".%1").arg(i + 1));
-    QFile::rename(path, path + QStringLiteral(".1"));
+    RollOverLog(path, kRollSize - 1, kKeptFiles - 1, [&path](int copy) { return path + u'.' + QString::number(copy); });
 }
 
 } // namespace

@@ -1,4 +1,6 @@
 #include "shell/VnApp.h"
+
+#include "shell/VnApplicationConnection.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnGroupServices.h"
 #include "shell/VnFormPages.h"
@@ -102,6 +104,7 @@ TVnApp::TVnApp(const QStringList& parameters)
 
 TVnApp::~TVnApp()
 {
+    FreeVnApplicationConnection();
     FreePrinterObjects();
     FreeDebugWindow();
     Teardown();
@@ -170,6 +173,8 @@ void TVnApp::RunStartupSteps()
     CreatePrinterObjects();
     // Form pages take the look chosen in the settings section "More".
     ApplyVifStyleSettings(TZOLSettings::GetInstance());
+    if (!IsQuitState())
+        StartVnApplicationConnection(glo.GetAppState());
     if (!IsQuitState() && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))
         QueueShellAction(kShowCompanyListAction);
 }

@@ -39,6 +39,8 @@ public:
     // Start-up found another copy running.
     bool SecondInstance() const { return m_secondInstance; }
     bool AutoSaveRestored() const { return m_autoSaveRestored; }
+    // A document opened on the client-register program's request replaces the restored one.
+    void ClearAutoSaveRestored() { m_autoSaveRestored = false; }
     bool LastOpenedK3() const { return m_lastOpenedK3; }
 
     // ---- framework operations ----

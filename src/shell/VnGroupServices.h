@@ -31,6 +31,8 @@ public:
     virtual bool SetConnectionMode(int mode) { return mode == 0; }
     virtual int StoredConnectionMode() { return 0; }
     virtual void StoreConnectionMode(int /*mode*/) {}
+    // The register's id of the group's period; empty without the register.
+    virtual QString GroupPeriodId(TVnRoot& /*root*/) { return {}; }
 
     // ---- acquisition module ----
     // A K3 group just opened: its balance layout's rows are rebuilt and the company list's K3 state
