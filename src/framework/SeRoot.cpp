@@ -150,6 +150,20 @@ void TSeRoot::ReleaseRootNumber()
     m_rootNumber = -1;
 }
 
+bool TSeRoot::AssignRootNumber(int number)
+{
+    if (number == m_rootNumber)
+        return true;
+    if (m_rootNumber != -1)
+        ReleaseRootNumber();
+    return ClaimRootNumber(number);
+}
+
+QString TSeRoot::AutoSaveFileOfNumber(int number)
+{
+    return SeAutoSaveFileName(GetWindowsTempPath(true), number < 0 ? QStringLiteral("*") : QString::number(number));
+}
+
 bool TSeRoot::RootNumberHeldElsewhere(int number)
 {
     vn::FileLock probe;

@@ -75,6 +75,9 @@ public:
     int RootNumber();
     // The number as it stands, without taking one.
     int AssignedRootNumber() const { return m_rootNumber; }
+    // Takes that number in place of the one held (a restored document writes its auto-save file
+    // again); false when another running copy holds it.
+    bool AssignRootNumber(int number);
 
     const QString& DocumentFileName() const { return m_documentFileName; }
     void SetDocumentFileName(const QString& name) { m_documentFileName = name; }
@@ -129,6 +132,9 @@ public:
 
     // Another running copy of the program holds the number's auto-save file.
     static bool RootNumberHeldElsewhere(int number);
+    // The auto-save file of a number in the user's private temporary root; a negative number
+    // gives the pattern of all numbers.
+    static QString AutoSaveFileOfNumber(int number);
 
 private:
     QString AutoSaveName(int number) const;

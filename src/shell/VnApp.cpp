@@ -17,9 +17,11 @@
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/ui/FileDialogs.h"
 #include "System/Base/ui/MRUFileList.h"
+#include "framework/AutoWrite.h"
 #include "framework/CommandLine.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
+#include "framework/IndexStream.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/SeStartup.h"
 #include "framework/StructuredInfoManager.h"
@@ -36,6 +38,7 @@
 #include "group/VnShellHooks.h"
 #include "platform/FolderRoles.h"
 #include "platform/InstanceChannel.h"
+#include "platform/Log.h"
 #include "reports/ZolPrinter.h"
 #include "group/GroupUtils.h"
 #include "shell/VnMainForm.h"
@@ -105,6 +108,7 @@ TVnApp::TVnApp(const QStringList& parameters)
 TVnApp::~TVnApp()
 {
     FreeVnApplicationConnection();
+    CloseIndexFiles();
     FreePrinterObjects();
     FreeDebugWindow();
     Teardown();
@@ -169,19 +173,52 @@ void TVnApp::RunStartupSteps()
         if (GetZOLGlobal().InstallationData().IsDebugMode())
             CreateDebugWindow(dwfAllTabs);
     }
+    // Nothing reads the two index files, so one that is missing or damaged is no reason to stop.
+    try {
+        OpenIndexFiles(vn::ProgramDir() + u'/' + ApplicationCode(), true);
+    } catch (const std::exception&) {
+        vn::LogCaughtError(QStringLiteral("TVnApp.Create"));
+    }
     // The printer driver and its preferences; a desktop without printers still starts.
     CreatePrinterObjects();
     // Form pages take the look chosen in the settings section "More".
     ApplyVifStyleSettings(TZOLSettings::GetInstance());
     if (!IsQuitState())
         StartVnApplicationConnection(glo.GetAppState());
-    if (!IsQuitState() && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))
+    if (!IsQuitState() && !m_autoSaveRestored && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))
         QueueShellAction(kShowCompanyListAction);
+}
+
+bool TVnApp::RestoreAutoSavedGroups()
+{
+    if (!AutoSaveFileExists())
+        return false;
+    TVn_Glo& globals = GetVnGlo();
+    globals.RestoringAutoSave = true;
+    try {
+        m_autoSaveRestored = RecoverAutoSavedFiles(true);
+    } catch (...) {
+        globals.RestoringAutoSave = false;
+        throw;
+    }
+    if (m_autoSaveRestored) {
+        if (auto* root = dynamic_cast<TVnRoot*>(CurrentRoot()))
+            VnGroupServices().SynchronizeAcquisition(*root);
+        ShowStartPage(false);
+        UpdateGroupCaption();
+        SetPeriodNotice(GetGroupPeriodText());
+        QueueShellAction(kShowCompanyListAction);
+    }
+    globals.RestoringAutoSave = false;
+    return m_autoSaveRestored;
 }
 
 void TVnApp::ChooseFirstContent()
 {
     const TGloClass& glo = GetGloClass();
+    // Documents left by a program that did not end normally come before anything asked for.
+    if (RestoreAutoSavedGroups())
+        return;
     if (!glo.DocumentFile().isEmpty()) {
         TCommandLineResetOff resetOff(m_commandLineReset);
         const QFileInfo file(glo.DocumentFile());

@@ -190,6 +190,8 @@ protected:
 
 private:
     void RunStartupSteps();
+    // Offers the auto-save files a crashed run left; true when documents were restored.
+    bool RestoreAutoSavedGroups();
     TVnRoot* LoadGroupFile(const QString& folder, const QString& name, const QString& clientId);
     TProtoRoot* EndOpenRefused();
 

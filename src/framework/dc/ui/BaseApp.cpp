@@ -1,5 +1,6 @@
 #include "framework/dc/ui/BaseApp.h"
 
+#include "framework/AutoWrite.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/dc/LegacyDocument.h"
 #include "framework/legacy/LegacyStream.h"
@@ -27,12 +28,17 @@ bool TBaseApp::Initialize()
 
 void TBaseApp::Teardown()
 {
+    const bool ending = m_hooksInstalled;
     if (m_hooksInstalled) {
         m_hooksInstalled = false;
         DocumentStorageHooks().CheckLegacyDocumentFile = nullptr;
         DocumentStorageHooks().OpenDocumentInto = nullptr;
     }
     TFeBaseApp::Teardown();
+    // A normal end leaves no auto-save file behind, also none of another program version that
+    // recovery passed over; only a crash leaves them for the next start.
+    if (ending)
+        DeleteAutoSaveFiles();
 }
 
 void TBaseApp::ClearModified()

@@ -3,16 +3,21 @@
 #include "Engines/DuzoApi/DcBinApi.h"
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "framework/AutoWrite.h"
 #include "framework/GloClass.h"
+#include "framework/ProtoWindowManager.h"
 #include "framework/SeStartup.h"
 #include "framework/dc/DcIdInterFace.h"
 #include "framework/dc/DcRoot.h"
 #include "framework/dc/DuzoForm.h"
+#include "framework/dc/FeFieldProcedures.h"
 #include "framework/dc/FeRoot.h"
 #include "framework/dc/LegacyDocument.h"
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
 #include "System/Base/ZolGlobal.h"
+
+#include <QTimer>
 
 // ---- TDcBaseApp ----
 
@@ -123,12 +128,67 @@ TFeBaseApp::~TFeBaseApp()
 
 bool TFeBaseApp::Initialize()
 {
+    // No auto-save before one full interval has passed since the start.
+    m_lastAutoSaveMinute = TAutoWrite::ClockMinute();
     if (!TDcBaseApp::Initialize())
         return false;
     SetModified(false);
     if (IsQuitState())
         return true;
-    return OpenFormPackage() && InitProductGlobals();
+    if (!OpenFormPackage() || !InitProductGlobals())
+        return false;
+    // The idle pass comes only after the user's input; a program left alone with changed
+    // documents must save them as well.
+    m_autoSaveTimer = std::make_unique<QTimer>();
+    m_autoSaveTimer->setInterval(kAutoSaveCheckMs);
+    QObject::connect(m_autoSaveTimer.get(), &QTimer::timeout, [this] {
+        // Outside the idle pass's guard: a failure is logged, the next pass tries again.
+        try {
+            AutoSaveCheck();
+        } catch (const std::exception&) {
+            vn::LogCaughtError(QStringLiteral("TFeBaseApp.IdleCheck"));
+        }
+    });
+    m_autoSaveTimer->start();
+    return true;
+}
+
+void TFeBaseApp::IdleCheck()
+{
+    TDcBaseApp::IdleCheck();
+    AutoSaveCheck();
+}
+
+bool TFeBaseApp::AutoSaveDue(qint64 now) const
+{
+    const qint64 due = m_lastAutoSaveMinute + TAutoWrite::AutoSaveMinutes();
+    if (!(due < now))
+        return false;
+    // An edit in progress delays the auto-save by one more minute.
+    return !FieldEditPending() || due < now - 1;
+}
+
+void TFeBaseApp::AutoSaveCheck()
+{
+    if (m_autoSaveBusy || m_readingDocument || TAutoWrite::AutoSaveMinutes() == 0)
+        return;
+    TProtoWindowManager* windows = WindowManager();
+    if (!windows || !windows->IsMainWindowEnabled())
+        return;
+    const qint64 now = TAutoWrite::ClockMinute();
+    if (!AutoSaveDue(now) || !GetModified())
+        return;
+    m_autoSaveBusy = true;
+    m_lastAutoSaveMinute = now;
+    try {
+        if (FieldEditPending())
+            CommitFieldEdit();
+        AutoSave();
+    } catch (...) {
+        m_autoSaveBusy = false;
+        throw;
+    }
+    m_autoSaveBusy = false;
 }
 
 bool TFeBaseApp::OpenFormPackage()
@@ -144,6 +204,7 @@ bool TFeBaseApp::OpenFormPackage()
 
 void TFeBaseApp::Teardown()
 {
+    m_autoSaveTimer.reset();
     TDcBaseApp::Teardown();
     if (m_feTornDown)
         return;

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class QTimer;
 class TDcRoot;
 class TDuzoForm;
 class TFeRoot;
@@ -78,6 +79,9 @@ public:
     using TDcBaseApp::TDcBaseApp;
     ~TFeBaseApp() override;
 
+    // How often the auto-save check runs while the program waits for the user.
+    static constexpr int kAutoSaveCheckMs = 20000;
+
     // The DC start-up; then, unless start-up is to quit, the form package and InitProductGlobals.
     // False when either fails.
     bool Initialize() override;
@@ -87,6 +91,20 @@ public:
     // Set while a document file is being read; no auto-save runs meanwhile.
     bool ReadingDocument() const { return m_readingDocument; }
     void SetReadingDocument(bool value) { m_readingDocument = value; }
+
+    // The Se idle check, then the auto-save check.
+    void IdleCheck() override;
+    // Auto-saves once the interval has passed since the last auto-save and some document is
+    // modified; an edit in progress waits one minute more and is committed first. Runs from the
+    // idle pass and from a timer, so that a program left alone saves too.
+    void AutoSaveCheck();
+    // The minute of the monotonic auto-save clock (TAutoWrite::ClockMinute) at which auto-save
+    // last ran; the start counts as one.
+    qint64 LastAutoSaveMinute() const { return m_lastAutoSaveMinute; }
+    void SetLastAutoSaveMinute(qint64 minute) { m_lastAutoSaveMinute = minute; }
+    bool AutoSaveBusy() const { return m_autoSaveBusy; }
+    // The timer that runs AutoSaveCheck; nullptr before start-up or after a refused one.
+    QTimer* AutoSaveTimer() const { return m_autoSaveTimer.get(); }
 
     // True; the product asks for a form and instance and opens it.
     virtual bool AskGoToForm() { return true; }
@@ -99,6 +117,11 @@ public:
     bool OpenFormPackage();
 
 private:
+    bool AutoSaveDue(qint64 now) const;
+
     bool m_readingDocument = false;
     bool m_feTornDown = false;
+    bool m_autoSaveBusy = false;
+    qint64 m_lastAutoSaveMinute = 0;
+    std::unique_ptr<QTimer> m_autoSaveTimer;
 };

@@ -1,0 +1,167 @@
+#include "ImportedGroup.h"
+
+#include "framework/AutoWrite.h"
+#include "framework/QovDocument.h"
+#include "framework/SeRoot.h"
+#include "framework/ui/MonitorClasses.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace shelltest;
+
+namespace {
+
+// The auto-save clock set to a minute while it lives; it must be in place before the program
+// starts, which takes the start as its first auto-save.
+struct VnAutoSaveClock
+{
+    VnAutoSaveClock() { TAutoWrite::SetMinuteClock([this] { return minute; }); }
+    ~VnAutoSaveClock() { TAutoWrite::SetMinuteClock({}); }
+    qint64 minute = 600;
+};
+
+// Every company of the group as "id name period", in the list's order.
+QStringList CompanyRows(TVnRoot* root)
+{
+    QStringList rows;
+    if (!root || !root->GetCompanyList())
+        return rows;
+    for (const auto& company : root->GetCompanyList()->Companies())
+        rows << QStringLiteral("%1 %2 %3").arg(company->CompanyId(), company->Name(), company->Period);
+    return rows;
+}
+
+// The program, with a failed start-up step recorded instead of shown.
+class VnAutoSaveApp : public TVnApp
+{
+public:
+    VnAutoSaveApp() : TVnApp(QStringList{}) {}
+    void ShowStartupError(const QString& text) override { errors << text; }
+    QStringList errors;
+};
+
+QDir AutoSaveFolder()
+{
+    return QDir(QFileInfo(TSeRoot::AutoSaveFileOfNumber(0)).absolutePath());
+}
+
+} // namespace
+
+// Auto-save and recovery as the user meets them: a changed group is written while the program
+// waits, a program that did not end normally offers it again at the next start.
+class TstVnAutoSave : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterTablesUi();
+        RegisterQovDocument();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterQovDocument();
+        UnregisterMonitorClasses();
+        UnregisterGroupFileLibraries();
+    }
+    void init() { ResetGroupFileGlobals(); }
+
+    void crashedGroupIsRestoredAtTheNextStart()
+    {
+        VnAutoSaveClock clock;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        QVERIFY(root && root->GetModified());
+        const QStringList companies = CompanyRows(root);
+        QVERIFY(companies.size() >= 2);
+
+        // Sixteen minutes later the program's own timer writes the group.
+        clock.minute += 16;
+        QVERIFY(group.App->AutoSaveTimer());
+        group.App->AutoSaveTimer()->start(1);
+        const QString autoSaveFile = root->AutoSaveFileName();
+        QTRY_VERIFY(QFile::exists(autoSaveFile));
+        QVERIFY(!root->NeedsAutoSave());
+
+        // The program ends without its clean-up: what a normal end erases is still on disk.
+        QTemporaryDir aside;
+        QVERIFY(QFile::copy(autoSaveFile, aside.filePath(QStringLiteral("kept"))));
+        group.App.reset();
+        QVERIFY(!QFile::exists(autoSaveFile));
+        QVERIFY(QFile::copy(aside.filePath(QStringLiteral("kept")), autoSaveFile));
+
+        // The next start asks once and restores the group, changed and without a file name.
+        group.Messages.entries.clear();
+        group.Messages.answers = {kYes};
+        auto second = TProtoPlatForm::Create<VnAutoSaveApp>();
+        QVERIFY(second);
+        QVERIFY2(second->errors.isEmpty(), qPrintable(second->errors.join(u'\n')));
+        group.App = std::move(second);
+        QCOMPARE(group.Messages.entries.filter(QStringLiteral("?")), QStringList{QStringLiteral("?10001")});
+        QVERIFY(group.App->AutoSaveRestored());
+        TVnRoot* restored = group.Root();
+        QVERIFY(restored);
+        QVERIFY(restored->GetModified());
+        QVERIFY(restored->DocumentFileName().isEmpty());
+        QVERIFY(restored->SaveName().isEmpty());
+        QCOMPARE(restored->AssignedRootNumber(), 0);
+        QCOMPARE(CompanyRows(restored), companies);
+        QCOMPARE(group.App->ShownPage(), 1);
+        group.RunQueue();
+
+        // Saving asks for a name of its own; the saved group opens again the same.
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Restored.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(!group.Root()->GetModified());
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("OpenAction"));
+        group.RunQueue();
+        QVERIFY(group.Root());
+        QCOMPARE(QFileInfo(group.Root()->DocumentFileName()).fileName(), QStringLiteral("Restored.vtr"));
+        QCOMPARE(CompanyRows(group.Root()), companies);
+        QVERIFY(!group.Root()->GetModified());
+
+        // A normal end leaves no auto-save file.
+        group.App.reset();
+        QCOMPARE(AutoSaveFolder().entryList({QStringLiteral("*.vn~")}, QDir::Files), QStringList{});
+    }
+
+    void refusedRestoreStartsAsUsual()
+    {
+        // The name of the user's files, as the program sees it while it runs.
+        QString name;
+        {
+            auto first = TProtoPlatForm::Create<VnAutoSaveApp>();
+            QVERIFY(first);
+            name = TSeRoot::AutoSaveFileOfNumber(2);
+        }
+        ResetGroupFileGlobals();
+        QFile leftover(name);
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.write("damaged");
+        leftover.close();
+        GroupFileMessages messages;
+        messages.answers = {kNo};
+        auto app = TProtoPlatForm::Create<VnAutoSaveApp>();
+        QVERIFY(app);
+        QVERIFY2(app->errors.isEmpty(), qPrintable(app->errors.join(u'\n') + QFileInfo(leftover).absoluteFilePath()));
+        QCOMPARE(messages.entries, QStringList{QStringLiteral("?10746")});
+        QVERIFY(!app->AutoSaveRestored());
+        QCOMPARE(app->ShownPage(), 0);
+        QVERIFY(!QFile::exists(name));
+    }
+};
+
+VN_TEST_CLASS(TstVnAutoSave);
+#include "tst_VnAutoSave.moc"
