@@ -1,5 +1,6 @@
 #include "ImportedGroup.h"
 
+#include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
@@ -56,6 +57,8 @@ private slots:
     {
         RegisterGroupFileLibraries();
         RegisterTablesUi();
+        // The group's forms keep query-overview documents, which a group file read back needs.
+        RegisterQovDocument();
     }
     void cleanupTestCase()
     {
