@@ -1,6 +1,7 @@
 #include "shell/VnToolHandlers.h"
 
 #include "Engines/DuzoApi/DuzoInterface.h"
+#include "System/Base/MakerAddresses.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
@@ -123,6 +124,27 @@ TBASApplicationClass& BasTool()
     return tool;
 }
 
+// A page of one of the maker's sites; the site's address is set up by the installation.
+void OpenMakerPage(TMakerAddress site, const QString& path)
+{
+    const QString base = MakerAddressOrMessage(site);
+    if (!base.isEmpty())
+        OpenWebAddress(base + path);
+}
+
+// The remote-help program is a local command the installation sets up; it is never fetched.
+void RunRemoteHelp()
+{
+    const QString command = MakerAddressOrMessage(TMakerAddress::RemoteHelpCommand);
+    if (command.isEmpty())
+        return;
+    try {
+        vn::Launcher::StartCommandLine(command, vn::ProgramDir());
+    } catch (const Exception& e) {
+        ShowMsg(TZOLMessageKind::Error, 0, e.Message());
+    }
+}
+
 struct TToolCommand
 {
     const char* Name;
@@ -147,6 +169,13 @@ const TToolCommand kToolCommands[] = {
     {"AboutAction", [] { if (TVnApp* app = CurrentVnApp()) app->ShowAboutBox(); }},
     {"NewsletterSubscriptionAction", NewsletterSubscription},
     {"TKDirectAction", TISLLight::StartRemoteSupport},
+    {"NoHjelpNyheterAction",
+     [] { OpenMakerPage(TMakerAddress::SoftwareSite, QStringLiteral("/support/vantrel/nyheter.pdf")); }},
+    {"NoHjelpArbeidsgangAction",
+     [] { OpenMakerPage(TMakerAddress::SoftwareSite, QStringLiteral("/support/vantrel/arbeidsgang.pdf")); }},
+    {"NoHjelpTarveskHjemmesideAction", [] { OpenMakerPage(TMakerAddress::HomePage, QString()); }},
+    {"NoHjelpSupportAction", [] { OpenMakerPage(TMakerAddress::HomePage, QStringLiteral("/kundestotte-vantrel")); }},
+    {"NoHjelpFjernhjelpAction", RunRemoteHelp},
     {"NoHjelpGenerelleVilkarAction",
      [] { OpenPdfFile(QDir(vn::ProgramDir()).filePath(QStringLiteral("Generelle-vilkaar.pdf"))); }},
     {"DebugFillAllFieldsAction", [] { PostCommand(kCommandFillAllFields); }},

@@ -20,9 +20,7 @@ namespace {
 const char* const kCommandsAwaitingWork[] = {
     "RemoveCompanyNotesAction", "FileListAction", "NewYearAction", "BureauFileListAction",
     "ImportSubGroupAction", "UpdateGroupCompanyAction", "ChangeStatusBureauAction", "UpdateProgramAction",
-    "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpNyheterAction",
-    "NoHjelpArbeidsgangAction", "NoHjelpFjernhjelpAction", "NoHjelpSendTilSupportAction",
-    "NoHjelpTarveskHjemmesideAction", "NoHjelpSupportAction",
+    "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpSendTilSupportAction",
 };
 
 class CoverageApp : public TVnApp

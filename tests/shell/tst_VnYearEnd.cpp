@@ -243,6 +243,44 @@ private slots:
         QCOMPARE(m_group->Recorder.Service->Numbers().last(), 1740);
     }
 
+    // The maker's pages of the Help menu open on the addresses the installation set up; without
+    // them the user is told (1710) and nothing opens. The remote-help program is a local command.
+    void makerPages_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("news") << "NoHjelpNyheterAction" << "Software" << "https://programvare.example.no"
+                              << "open https://programvare.example.no/support/vantrel/nyheter.pdf";
+        QTest::newRow("work flow") << "NoHjelpArbeidsgangAction" << "Software" << "https://programvare.example.no"
+                                   << "open https://programvare.example.no/support/vantrel/arbeidsgang.pdf";
+        QTest::newRow("home page") << "NoHjelpTarveskHjemmesideAction" << "HomePage" << "https://www.example.no"
+                                   << "open https://www.example.no";
+        QTest::newRow("support") << "NoHjelpSupportAction" << "HomePage" << "https://www.example.no"
+                                 << "open https://www.example.no/kundestotte-vantrel";
+        QTest::newRow("remote help") << "NoHjelpFjernhjelpAction" << "Command" << "/opt/fjernhjelp/start --kunde"
+                                     << "start /opt/fjernhjelp/start | --kunde @ %1";
+    }
+    void makerPages()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, name);
+        QFETCH(QString, value);
+        QFETCH(QString, call);
+        const QString section = name == QLatin1String("Command") ? QStringLiteral("RemoteSupport") : QStringLiteral("Addresses");
+        TZOLSettings& settings = TZOLSettings::GetInstance();
+        vntest::RecordingLauncher launcher;
+        settings.WriteString(section, name, false, QString());
+        QVERIFY(m_group->Run(action.toLatin1().constData()));
+        QVERIFY(launcher.calls.isEmpty());
+        QCOMPARE(m_group->Recorder.Service->Numbers(), QList<int>{1710});
+        settings.WriteString(section, name, false, value);
+        QVERIFY(m_group->Run(action.toLatin1().constData()));
+        settings.WriteString(section, name, false, QString());
+        QCOMPARE(launcher.calls, QStringList{call.arg(vn::ProgramDir())});
+    }
+
     // The about box shows the show-at-start choice from the settings and keeps what the user made
     // of it.
     void aboutBoxKeepsTheStartChoice()

@@ -28,6 +28,7 @@ TMakerAddressSetting MakerAddressSetting(TMakerAddress which)
     case TMakerAddress::SupportPhone: return {"Addresses", "SupportPhone"};
     case TMakerAddress::SupportMail: return {"Addresses", "SupportMail"};
     case TMakerAddress::RemoteHelp: return {"RemoteSupport", "Address"};
+    case TMakerAddress::RemoteHelpCommand: return {"RemoteSupport", "Command"};
     }
     return {"Addresses", ""};
 }

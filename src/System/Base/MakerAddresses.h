@@ -17,6 +17,7 @@ enum class TMakerAddress {
     SupportPhone,
     SupportMail,
     RemoteHelp,        // address of the remote-support program
+    RemoteHelpCommand, // command line of the local remote-help program
 };
 
 // The settings section and value name of the address.
