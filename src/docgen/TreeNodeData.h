@@ -191,8 +191,11 @@ protected:
     std::unique_ptr<TTreeNodeData> ReleaseChild(TTreeNodeData* child);
     // The child's element and object leave this node.
     std::unique_ptr<TTreeNodeData> Detach(TTreeNodeData* child);
+    // Attributes of the new element (prefixed names) and, for an entry whose name has no
+    // prefix, an element of that value inside the content element.
+    using TDgdAttributes = std::vector<std::pair<QString, QString>>;
     TTreeNodeData* NewChildElement(const QString& elementName, const QString& name, const QString& id,
-                                   const QString& contentName);
+                                   const QString& contentName, const TDgdAttributes& attributes);
 
 private:
     TTreeNodeData* FindNodeByFullId(const QString& fullId, bool loose, bool& exact);

@@ -188,15 +188,22 @@ TTreeNodeData* TTreeNodeData::InsertNodeBefore(vn::XmlNode element, bool newId)
 }
 
 TTreeNodeData* TTreeNodeData::NewChildElement(const QString& elementName, const QString& name, const QString& id,
-                                              const QString& contentName)
+                                              const QString& contentName, const TDgdAttributes& attributes)
 {
+    // Made apart and copied in, so that the new element joins the tree at the place InsertNode picks.
     vn::XmlDocument scratch;
     vn::XmlNode element = scratch.CreateDocumentElement(elementName);
     element.SetAttribute(QStringLiteral("tkab:id"), id.isEmpty() ? CreateNodeId() : id);
     element.SetAttribute(QStringLiteral("tkab:name"), name);
     element.SetAttribute(QStringLiteral("tkab:version"),
                          TemplateModeOfStream() ? QStringLiteral("1.0") : QStringLiteral("0.1"));
-    element.AppendElement(contentName);
+    vn::XmlNode content = element.AppendElement(contentName);
+    for (const auto& [attribute, value] : attributes) {
+        if (attribute.contains(u':'))
+            element.SetAttribute(attribute, value);
+        else
+            content.AppendElement(value);
+    }
     return InsertNode(element, false);
 }
 
@@ -206,49 +213,29 @@ TTreeNodeData* TTreeNodeData::AddNewNode(int contentKind, const QString& name, c
     static const char* const frames[] = {"tkab:text-frame", "tkab:table-frame", "tkab:toc-frame"};
     if (contentKind < 0 || contentKind > 2)
         throw EArgumentError(QStringLiteral("TTreeNodeData.AddNewNode: unknown content kind %1").arg(contentKind));
-    vn::XmlDocument scratch;
-    vn::XmlNode element = scratch.CreateDocumentElement(kDgdNodeElement);
-    element.SetAttribute(QStringLiteral("tkab:id"), id.isEmpty() ? CreateNodeId() : id);
-    element.SetAttribute(QStringLiteral("tkab:name"), name);
-    element.SetAttribute(QStringLiteral("tkab:version"),
-                         TemplateModeOfStream() ? QStringLiteral("1.0") : QStringLiteral("0.1"));
-    vn::XmlNode content = element.AppendElement(QStringLiteral("tkab:content"));
-    element.SetAttribute(QStringLiteral("tkab:node_kind"), QLatin1String(kinds[contentKind]));
-    content.AppendElement(QLatin1String(frames[contentKind]));
-    return InsertNode(element, false);
+    // The frame element (an entry without a prefixed name) goes inside the content.
+    return NewChildElement(kDgdNodeElement, name, id, QStringLiteral("tkab:content"),
+                           {{QStringLiteral("tkab:node_kind"), QLatin1String(kinds[contentKind])},
+                            {QStringLiteral("frame"), QLatin1String(frames[contentKind])}});
 }
 
 TTreeNodeData* TTreeNodeData::AddGroup(const QString& name, const QString& id)
 {
-    return NewChildElement(kDgdGroupElement, name, id, QStringLiteral("tkab:groupdata"));
+    return NewChildElement(kDgdGroupElement, name, id, QStringLiteral("tkab:groupdata"), {});
 }
 
 TTreeNodeData* TTreeNodeData::AddExternalGroup(const QString& name, const QString& externalAddress)
 {
-    vn::XmlDocument scratch;
-    vn::XmlNode element = scratch.CreateDocumentElement(kDgdGroupElement);
-    element.SetAttribute(QStringLiteral("tkab:id"), CreateNodeId());
-    element.SetAttribute(QStringLiteral("tkab:name"), name);
-    element.SetAttribute(QStringLiteral("tkab:version"),
-                         TemplateModeOfStream() ? QStringLiteral("1.0") : QStringLiteral("0.1"));
-    element.AppendElement(QStringLiteral("tkab:groupdata"));
-    element.SetAttribute(QStringLiteral("tkab:group_kind"), QStringLiteral("external"));
-    element.SetAttribute(QStringLiteral("tkab:externaladdress"), externalAddress);
-    return InsertNode(element, false);
+    return NewChildElement(kDgdGroupElement, name, QString(), QStringLiteral("tkab:groupdata"),
+                           {{QStringLiteral("tkab:group_kind"), QStringLiteral("external")},
+                            {QStringLiteral("tkab:externaladdress"), externalAddress}});
 }
 
 TTreeNodeData* TTreeNodeData::AddImportGroup(const QString& name, const QString& importFileName, const QString& id)
 {
-    vn::XmlDocument scratch;
-    vn::XmlNode element = scratch.CreateDocumentElement(kDgdGroupElement);
-    element.SetAttribute(QStringLiteral("tkab:id"), id.isEmpty() ? CreateNodeId() : id);
-    element.SetAttribute(QStringLiteral("tkab:name"), name);
-    element.SetAttribute(QStringLiteral("tkab:version"),
-                         TemplateModeOfStream() ? QStringLiteral("1.0") : QStringLiteral("0.1"));
-    element.AppendElement(QStringLiteral("tkab:groupdata"));
-    element.SetAttribute(QStringLiteral("tkab:group_kind"), QStringLiteral("import"));
-    element.SetAttribute(QStringLiteral("tkab:importfilename"), importFileName);
-    return InsertNode(element, false);
+    return NewChildElement(kDgdGroupElement, name, id, QStringLiteral("tkab:groupdata"),
+                           {{QStringLiteral("tkab:group_kind"), QStringLiteral("import")},
+                            {QStringLiteral("tkab:importfilename"), importFileName}});
 }
 
 void TTreeNodeData::Delete()
@@ -329,6 +316,8 @@ void TTreeNodeData::AskMoveNode(TTreeNodeData* dragged)
 void TTreeNodeData::ReplaceElement(vn::XmlNode element)
 {
     const QString contentName = m_content ? m_content.Name() : QString();
+    // The child objects hold elements of the subtree that goes; the caller rebuilds them.
+    m_children.clear();
     vn::XmlNode parentElement = m_element.Parent();
     const vn::XmlNode placed = DgdDocumentOf(element) == DgdDocumentOf(m_element)
                                    ? parentElement.InsertMoveBefore(element, m_element)
