@@ -15,15 +15,15 @@ using namespace dgdtest;
 
 namespace {
 
-const char* const kOtherTextId = "{22222222-3333-4444-5555-666666666666}";
+const char* const kCompileOtherTextId = "{22222222-3333-4444-5555-666666666666}";
 
-QString ParagraphFrame(const QString& text)
+QString CompileParagraph(const QString& text)
 {
     return QStringLiteral("<text:p text:style-name=\"Normal tekst\">%1</text:p>").arg(text);
 }
 
 // The document opened from a file written with those nodes.
-std::unique_ptr<TDGDStream> OpenDocument(const QTemporaryDir& dir, const QString& nodes,
+std::unique_ptr<TDGDStream> OpenCompileDocument(const QTemporaryDir& dir, const QString& nodes,
                                          const QList<std::pair<QString, QByteArray>>& more = {},
                                          const QString& kinds = {})
 {
@@ -32,13 +32,13 @@ std::unique_ptr<TDGDStream> OpenDocument(const QTemporaryDir& dir, const QString
     return std::make_unique<TDGDStream>(kinds, nullptr, false, false, name);
 }
 
-QString Compiled(TDGDStream& stream, const QString& fileName, const QString& entry)
+QString CompiledEntry(TDGDStream& stream, const QString& fileName, const QString& entry)
 {
     stream.Compile(fileName, nullptr, 0, nullptr);
     return QString::fromUtf8(EntryBytes(fileName, entry));
 }
 
-QString BodyOf(const QString& content)
+QString CompiledBody(const QString& content)
 {
     const int start = content.indexOf(QStringLiteral("<office:body>"));
     const int end = content.indexOf(QStringLiteral("</office:body>"));
@@ -56,10 +56,10 @@ private slots:
     {
         DgdAddressDoubleInstalled addresses;
         QTemporaryDir dir;
-        auto stream = OpenDocument(dir, TextNodeXml(QLatin1String(kTextId), ParagraphFrame(QStringLiteral("Hello"))));
+        auto stream = OpenCompileDocument(dir, TextNodeXml(QLatin1String(kTextId), CompileParagraph(QStringLiteral("Hello"))));
         const QString package = dir.filePath(QStringLiteral("out.sxw"));
-        const QString content = Compiled(*stream, package, QStringLiteral("content.xml"));
-        QCOMPARE(BodyOf(content), QStringLiteral("<sum-reset/><text:p text:style-name=\"Normal tekst\">Hello</text:p>"));
+        const QString content = CompiledEntry(*stream, package, QStringLiteral("content.xml"));
+        QCOMPARE(CompiledBody(content), QStringLiteral("<sum-reset/><text:p text:style-name=\"Normal tekst\">Hello</text:p>"));
         QVERIFY(content.contains(QStringLiteral("office:class=\"text\" office:version=\"1.0\"><office:body>")));
         const QString styles = QString::fromUtf8(EntryBytes(package, QStringLiteral("styles.xml")));
         QCOMPARE(styles.count(QStringLiteral("<style:master-page ")), 1);
@@ -79,10 +79,10 @@ private slots:
     {
         DgdAddressDoubleInstalled addresses;
         QTemporaryDir dir;
-        auto stream = OpenDocument(dir, SectionXml(TextNodeXml(QLatin1String(kTextId), ParagraphFrame(QStringLiteral("One")))) +
-                                            SectionXml(TextNodeXml(QLatin1String(kOtherTextId), ParagraphFrame(QStringLiteral("Two")))));
+        auto stream = OpenCompileDocument(dir, SectionXml(TextNodeXml(QLatin1String(kTextId), CompileParagraph(QStringLiteral("One")))) +
+                                            SectionXml(TextNodeXml(QLatin1String(kCompileOtherTextId), CompileParagraph(QStringLiteral("Two")))));
         const QString package = dir.filePath(QStringLiteral("out.sxw"));
-        const QString content = Compiled(*stream, package, QStringLiteral("content.xml"));
+        const QString content = CompiledEntry(*stream, package, QStringLiteral("content.xml"));
         const QString styles = QString::fromUtf8(EntryBytes(package, QStringLiteral("styles.xml")));
         QCOMPARE(styles.count(QStringLiteral("<style:master-page ")), 2);
         QVERIFY(styles.contains(QStringLiteral("<style:master-page style:name=\"Standard\"")));
@@ -103,7 +103,7 @@ private slots:
         const QString picture = QLatin1String(kTextId) + QStringLiteral("/") + QLatin1String(kPictureId) + QStringLiteral(".jpg");
         const QString image = QStringLiteral("<draw:image draw:style-name=\"fr1\" xlink:href=\"#Pictures/%1.jpg\"/>")
                                   .arg(QLatin1String(kPictureId));
-        auto stream = OpenDocument(dir, TextNodeXml(QLatin1String(kTextId), ParagraphFrame(image)), {{picture, JpegBytes()}});
+        auto stream = OpenCompileDocument(dir, TextNodeXml(QLatin1String(kTextId), CompileParagraph(image)), {{picture, JpegBytes()}});
         TBookmarkManager bookmarks{QString::fromLatin1(kTextId)};
         bookmarks.AddTableBookmark(QLatin1String(kTextId), stream.get());
         const QString first = dir.filePath(QStringLiteral("first.sxw"));
@@ -134,7 +134,7 @@ private slots:
         DgdAddressDoubleInstalled addresses;
         QTemporaryDir dir;
         const QString image = QStringLiteral("<draw:image xlink:href=\"%1\"/>").arg(href);
-        auto stream = OpenDocument(dir, TextNodeXml(nodeId, ParagraphFrame(image)));
+        auto stream = OpenCompileDocument(dir, TextNodeXml(nodeId, CompileParagraph(image)));
         const QString package = dir.filePath(QStringLiteral("out.sxw"));
         stream->Compile(package, nullptr, 0, nullptr);
         QCOMPARE(EntryNames(package).filter(QStringLiteral("Pictures/")), QStringList());
@@ -153,10 +153,10 @@ private slots:
                                   "<addr-field name=\"a\" desc=\"%2\"/></special-field-addresses></tkab:node>")
                 .arg(id, desc);
         };
-        auto stream = OpenDocument(dir, conditioned(QLatin1String(kTextId), QStringLiteral("FE,F1")) +
-                                            conditioned(QLatin1String(kOtherTextId), QStringLiteral("FE,F2")));
+        auto stream = OpenCompileDocument(dir, conditioned(QLatin1String(kTextId), QStringLiteral("FE,F1")) +
+                                            conditioned(QLatin1String(kCompileOtherTextId), QStringLiteral("FE,F2")));
         const QString package = dir.filePath(QStringLiteral("out.sxw"));
-        const QString body = BodyOf(Compiled(*stream, package, QStringLiteral("content.xml")));
+        const QString body = CompiledBody(CompiledEntry(*stream, package, QStringLiteral("content.xml")));
         QCOMPARE(body, QStringLiteral("<sec loop-addr-ref=\"[a]\" condition=\"[a] > 0\"><text:p>x</text:p></sec>"
                                       "<sec loop-addr-ref=\"[_AF0]\" condition=\"[_AF0] > 0\"><text:p>x</text:p></sec>"));
         const QString tkab = QString::fromUtf8(EntryBytes(package, QStringLiteral("tkab.xml")));
@@ -167,7 +167,7 @@ private slots:
     {
         DgdAddressDoubleInstalled addresses;
         QTemporaryDir dir;
-        auto stream = OpenDocument(dir, QStringLiteral("<tkab:group tkab:id=\"%1\" tkab:name=\"G\"><tkab:groupdata/>"
+        auto stream = OpenCompileDocument(dir, QStringLiteral("<tkab:group tkab:id=\"%1\" tkab:name=\"G\"><tkab:groupdata/>"
                                                        "<sec condition=\"[a\"/></tkab:group>")
                                             .arg(QLatin1String(kTextId)));
         QCOMPARE(vntest::RaisedText([&] { stream->Compile(dir.filePath(QStringLiteral("out.sxw")), nullptr, 0, nullptr); }),
@@ -178,12 +178,12 @@ private slots:
     {
         DgdAddressDoubleInstalled addresses;
         QTemporaryDir dir;
-        const QString nodes = TextNodeXml(QLatin1String(kTextId), ParagraphFrame(QStringLiteral("Out")),
+        const QString nodes = TextNodeXml(QLatin1String(kTextId), CompileParagraph(QStringLiteral("Out")),
                                           QStringLiteral(" tkab:excludedkinds=\"Tax\"")) +
-                              TextNodeXml(QLatin1String(kOtherTextId), ParagraphFrame(QStringLiteral("In")),
+                              TextNodeXml(QLatin1String(kCompileOtherTextId), CompileParagraph(QStringLiteral("In")),
                                           QStringLiteral(" no-sub-reset=\"1\""));
-        auto stream = OpenDocument(dir, nodes, {}, QStringLiteral("Annual,tax"));
-        const QString body = BodyOf(Compiled(*stream, dir.filePath(QStringLiteral("out.sxw")), QStringLiteral("content.xml")));
+        auto stream = OpenCompileDocument(dir, nodes, {}, QStringLiteral("Annual,tax"));
+        const QString body = CompiledBody(CompiledEntry(*stream, dir.filePath(QStringLiteral("out.sxw")), QStringLiteral("content.xml")));
         QCOMPARE(body, QStringLiteral("<subtotal-reset/><text:p text:style-name=\"Normal tekst\">In</text:p>"));
     }
 
@@ -191,7 +191,7 @@ private slots:
     {
         DgdAddressDoubleInstalled addresses;
         QTemporaryDir dir;
-        auto stream = OpenDocument(dir, TextNodeXml(QLatin1String(kTextId), QStringLiteral("<addr-fld addr-ref=\"[a]\"/>")));
+        auto stream = OpenCompileDocument(dir, TextNodeXml(QLatin1String(kTextId), QStringLiteral("<addr-fld addr-ref=\"[a]\"/>")));
         QCOMPARE(vntest::RaisedText([&] { stream->Compile(dir.filePath(QStringLiteral("out.sxw")), nullptr, 0, nullptr); }),
                  QStringLiteral("bugg ADDRESS_FIELD_ELEMENT"));
     }

@@ -6,7 +6,7 @@
 
 namespace {
 
-QByteArray Saved(const TDgdHistory& history)
+QByteArray HistorySaved(const TDgdHistory& history)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -14,7 +14,7 @@ QByteArray Saved(const TDgdHistory& history)
     return buffer.data();
 }
 
-void Load(TDgdHistory& history, const QByteArray& text)
+void HistoryLoad(TDgdHistory& history, const QByteArray& text)
 {
     QBuffer buffer;
     buffer.setData(text);
@@ -22,19 +22,19 @@ void Load(TDgdHistory& history, const QByteArray& text)
     history.LoadFromStream(buffer);
 }
 
-QString Body(const QByteArray& saved)
+QString HistoryBody(const QByteArray& saved)
 {
     const QString text = QString::fromUtf8(saved);
     return text.mid(text.indexOf(QStringLiteral("<history-data"))).trimmed();
 }
 
-QString VersionItem(const QString& node, const QString& version, const QString& attributes = {})
+QString HistoryVersionItem(const QString& node, const QString& version, const QString& attributes = {})
 {
     return QStringLiteral("<version-item%1><node-id>%2</node-id><version>%3</version></version-item>")
         .arg(attributes, node, version);
 }
 
-QStringList VersionOrder(const TDgdHistory& history)
+QStringList HistoryVersionOrder(const TDgdHistory& history)
 {
     QStringList order;
     for (const TDgdHistory::TVersion& version : history.Versions())
@@ -52,22 +52,22 @@ private slots:
     void emptyHistorySavesOnlyTheMark()
     {
         TDgdHistory history;
-        QCOMPARE(Body(Saved(history)), QStringLiteral("<history-data NodeDeletedUpdated=\"1\"/>"));
+        QCOMPARE(HistoryBody(HistorySaved(history)), QStringLiteral("<history-data NodeDeletedUpdated=\"1\"/>"));
     }
 
     void versionsSortNumericallyNewestFirst()
     {
         TDgdHistory history;
-        Load(history, QStringLiteral("<history-data NodeDeletedUpdated=\"1\"><version-list>%1%2%3</version-list></history-data>")
-                          .arg(VersionItem(QStringLiteral("A"), QStringLiteral("1.2")),
-                               VersionItem(QStringLiteral("A"), QStringLiteral("2.0")),
-                               VersionItem(QStringLiteral("A"), QStringLiteral("1.10")))
+        HistoryLoad(history, QStringLiteral("<history-data NodeDeletedUpdated=\"1\"><version-list>%1%2%3</version-list></history-data>")
+                          .arg(HistoryVersionItem(QStringLiteral("A"), QStringLiteral("1.2")),
+                               HistoryVersionItem(QStringLiteral("A"), QStringLiteral("2.0")),
+                               HistoryVersionItem(QStringLiteral("A"), QStringLiteral("1.10")))
                           .toUtf8());
-        QCOMPARE(VersionOrder(history), (QStringList{QStringLiteral("A 2.0"), QStringLiteral("A 1.10"), QStringLiteral("A 1.2")}));
+        QCOMPARE(HistoryVersionOrder(history), (QStringList{QStringLiteral("A 2.0"), QStringLiteral("A 1.10"), QStringLiteral("A 1.2")}));
         QCOMPARE(history.FindNewestVersion(QStringLiteral("A"))->Version, QStringLiteral("2.0"));
         QCOMPARE(history.FindNewestVersion(QStringLiteral("B")), nullptr);
         // Written in that order, every flag attribute but the two optional ones present.
-        QCOMPARE(Body(Saved(history)),
+        QCOMPARE(HistoryBody(HistorySaved(history)),
                  QStringLiteral("<history-data NodeDeletedUpdated=\"1\"><version-list>"
                                 "<version-item silent-update=\"0\" ignore-update=\"0\" deleted=\"0\"><node-id>A</node-id>"
                                 "<version>2.0</version><description/><description-header/><group-id/><app-ver/></version-item>"
@@ -82,14 +82,14 @@ private slots:
     {
         const QByteArray old = QStringLiteral("<history-data><node-list><node-item deleted=\"1\"><id>A</id></node-item></node-list>"
                                               "<version-list>%1%2</version-list></history-data>")
-                                   .arg(VersionItem(QStringLiteral("A"), QStringLiteral("1.0")),
-                                        VersionItem(QStringLiteral("A"), QStringLiteral("1.1")))
+                                   .arg(HistoryVersionItem(QStringLiteral("A"), QStringLiteral("1.0")),
+                                        HistoryVersionItem(QStringLiteral("A"), QStringLiteral("1.1")))
                                    .toUtf8();
         TDgdHistory history;
-        Load(history, old);
-        QCOMPARE(VersionOrder(history), (QStringList{QStringLiteral("A 1.1 deleted"), QStringLiteral("A 1.0")}));
+        HistoryLoad(history, old);
+        QCOMPARE(HistoryVersionOrder(history), (QStringList{QStringLiteral("A 1.1 deleted"), QStringLiteral("A 1.0")}));
         // Saved with the mark, the next load leaves the versions as they are.
-        const QByteArray saved = Saved(history);
+        const QByteArray saved = HistorySaved(history);
         QVERIFY(saved.contains("NodeDeletedUpdated=\"1\""));
         TDgdHistory::TVersion newer;
         newer.NodeId = QStringLiteral("A");
@@ -101,15 +101,15 @@ private slots:
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         history.SaveToStream(buffer);
-        Load(again, buffer.data());
-        QCOMPARE(VersionOrder(again),
+        HistoryLoad(again, buffer.data());
+        QCOMPARE(HistoryVersionOrder(again),
                  (QStringList{QStringLiteral("A 1.2"), QStringLiteral("A 1.1 deleted"), QStringLiteral("A 1.0")}));
     }
 
     void nodeStatesAndDuplicates()
     {
         TDgdHistory history;
-        Load(history, QByteArray("<history-data NodeDeletedUpdated=\"1\"><node-list>"
+        HistoryLoad(history, QByteArray("<history-data NodeDeletedUpdated=\"1\"><node-list>"
                                  "<node-item deleted=\"2\"><id>B</id><pid>P</pid></node-item>"
                                  "<node-item deleted=\"0\"><id>A</id><pid>first</pid></node-item>"
                                  "<node-item deleted=\"1\"><id>A</id><pid>second</pid></node-item>"
@@ -122,7 +122,7 @@ private slots:
         const TDgdHistory::TNode& b = history.Nodes()[1];
         QVERIFY(b.Deleted && b.DeletedSecondKind);
         QVERIFY(!history.Nodes()[2].Deleted);
-        const QString saved = Body(Saved(history));
+        const QString saved = HistoryBody(HistorySaved(history));
         QVERIFY(saved.contains(QStringLiteral("<node-item deleted=\"2\"><id>B</id><pid>P</pid></node-item>")));
     }
 
@@ -137,16 +137,16 @@ private slots:
         version.UpdateRowSelection = true;
         history.AddVersion(version);
         history.AddGroup({QStringLiteral("G"), QStringLiteral("Group"), QStringLiteral("one \"quoted\"\ntwo"), QStringLiteral("H")});
-        const QByteArray saved = Saved(history);
+        const QByteArray saved = HistorySaved(history);
         QVERIFY(saved.contains("<description>\"Revenue, net\",second line</description>"));
         QVERIFY(saved.contains("update-row-selection=\"1\" deleted=\"0\">"));
         QVERIFY(!saved.contains("parent-changed"));
         TDgdHistory loaded;
-        Load(loaded, saved);
+        HistoryLoad(loaded, saved);
         QCOMPARE(loaded.Versions()[0].Description, version.Description);
         QVERIFY(loaded.Versions()[0].UpdateRowSelection);
         QCOMPARE(loaded.Groups()[0].Description, QStringLiteral("one \"quoted\"\ntwo"));
-        QCOMPARE(Saved(loaded), saved);
+        QCOMPARE(HistorySaved(loaded), saved);
     }
 
     void malformedVersionFailsTheLoad()
@@ -156,8 +156,8 @@ private slots:
         node.Id = QStringLiteral("dropped");
         history.AddNode(node);
         const QString raised = vntest::RaisedText([&] {
-            Load(history, QStringLiteral("<history-data><version-list>%1</version-list></history-data>")
-                              .arg(VersionItem(QStringLiteral("A"), QStringLiteral("1")))
+            HistoryLoad(history, QStringLiteral("<history-data><version-list>%1</version-list></history-data>")
+                              .arg(HistoryVersionItem(QStringLiteral("A"), QStringLiteral("1")))
                               .toUtf8());
         });
         QCOMPARE(raised, QStringLiteral("'' is not a valid integer value"));

@@ -14,9 +14,9 @@ using namespace dgdtest;
 
 namespace {
 
-const char* const kGroupId = "{A0000000-0000-0000-0000-000000000001}";
-const char* const kChildId = "{A0000000-0000-0000-0000-000000000002}";
-const char* const kTocId = "{A0000000-0000-0000-0000-000000000003}";
+const char* const kTreeGroupId = "{A0000000-0000-0000-0000-000000000001}";
+const char* const kTreeChildId = "{A0000000-0000-0000-0000-000000000002}";
+const char* const kTreeTocId = "{A0000000-0000-0000-0000-000000000003}";
 
 // A document: a group (with "no-pb" when asked) holding a text node, then a contents node.
 std::unique_ptr<TDGDStream> OpenTree(const QTemporaryDir& dir, bool templateMode = false, const QString& groupAttributes = {},
@@ -26,23 +26,23 @@ std::unique_ptr<TDGDStream> OpenTree(const QTemporaryDir& dir, bool templateMode
     const QString nodes =
         QStringLiteral("<tkab:group tkab:id=\"%1\" tkab:name=\"Group\" tkab:version=\"1.10\"%2><tkab:groupdata/>%3</tkab:group>"
                        "<tkab:node tkab:id=\"%4\" tkab:name=\"Contents\" tkab:node_kind=\"toc\"><tkab:content/></tkab:node>%5")
-            .arg(QLatin1String(kGroupId), groupAttributes, TextNodeXml(QLatin1String(kChildId), {}), QLatin1String(kTocId),
+            .arg(QLatin1String(kTreeGroupId), groupAttributes, TextNodeXml(QLatin1String(kTreeChildId), {}), QLatin1String(kTreeTocId),
                  extra);
     WriteDgd(name, DocumentXml(QStringLiteral(" tkab:dgd-version=\"6\""), nodes));
     return std::make_unique<TDGDStream>(QString(), nullptr, false, templateMode, name);
 }
 
 // Every id of the subtree.
-QStringList IdsOf(TTreeNodeData* node)
+QStringList TreeIdsOf(TTreeNodeData* node)
 {
     QStringList ids{node->Id()};
     for (int i = 0; i < node->Count(); ++i)
-        ids << IdsOf(node->Child(i));
+        ids << TreeIdsOf(node->Child(i));
     return ids;
 }
 
 // The ids of the node's child elements that are nodes or groups, in XML order.
-QStringList ElementIds(TTreeNodeData* node)
+QStringList TreeElementIds(TTreeNodeData* node)
 {
     QStringList ids;
     for (const vn::XmlNode& child : node->Element().ChildElements()) {
@@ -52,7 +52,7 @@ QStringList ElementIds(TTreeNodeData* node)
     return ids;
 }
 
-QStringList ObjectIds(TTreeNodeData* node)
+QStringList TreeObjectIds(TTreeNodeData* node)
 {
     QStringList ids;
     for (int i = 0; i < node->Count(); ++i)
@@ -79,9 +79,9 @@ private slots:
         TTreeNodeData* second = root->PasteFromClipboard();
         QVERIFY(first && second);
         QCOMPARE(root->Count(), 4);
-        const QStringList original = IdsOf(group);
-        const QStringList a = IdsOf(first);
-        const QStringList b = IdsOf(second);
+        const QStringList original = TreeIdsOf(group);
+        const QStringList a = TreeIdsOf(first);
+        const QStringList b = TreeIdsOf(second);
         QCOMPARE(a.size(), 2);
         for (const QString& id : a + b) {
             QVERIFY(IsDgdNodeId(id));
@@ -95,7 +95,7 @@ private slots:
                      qPrintable(text));
             QCOMPARE(pasted->GetName(), QStringLiteral("Group"));
         }
-        QCOMPARE(ElementIds(root), ObjectIds(root));
+        QCOMPARE(TreeElementIds(root), TreeObjectIds(root));
     }
 
     void pastingForeignDataInsertsNothing_data()
@@ -226,27 +226,27 @@ private slots:
         TTreeNodeData* text = group->Child(0);
         // The text goes next to the contents node; the group, lying before the text, after it.
         toc->MoveNodeNextTo(text, false);
-        QCOMPARE(ObjectIds(root), (QStringList{QLatin1String(kGroupId), QLatin1String(kTocId), QLatin1String(kChildId)}));
-        QCOMPARE(ElementIds(root), ObjectIds(root));
+        QCOMPARE(TreeObjectIds(root), (QStringList{QLatin1String(kTreeGroupId), QLatin1String(kTreeTocId), QLatin1String(kTreeChildId)}));
+        QCOMPARE(TreeElementIds(root), TreeObjectIds(root));
         QCOMPARE(group->Count(), 0);
         text->MoveNodeNextTo(group, false);
-        QCOMPARE(ObjectIds(root), (QStringList{QLatin1String(kTocId), QLatin1String(kChildId), QLatin1String(kGroupId)}));
+        QCOMPARE(TreeObjectIds(root), (QStringList{QLatin1String(kTreeTocId), QLatin1String(kTreeChildId), QLatin1String(kTreeGroupId)}));
         toc->MoveNodeNextTo(group, false);
-        QCOMPARE(ObjectIds(root), (QStringList{QLatin1String(kGroupId), QLatin1String(kTocId), QLatin1String(kChildId)}));
-        QCOMPARE(ElementIds(root), ObjectIds(root));
+        QCOMPARE(TreeObjectIds(root), (QStringList{QLatin1String(kTreeGroupId), QLatin1String(kTreeTocId), QLatin1String(kTreeChildId)}));
+        QCOMPARE(TreeElementIds(root), TreeObjectIds(root));
         group->MoveAsFirstChild(toc);
         root->MoveNodeTo(text, 0, group);
-        QCOMPARE(ObjectIds(group), (QStringList{QLatin1String(kChildId), QLatin1String(kTocId)}));
-        QCOMPARE(ElementIds(group), ObjectIds(group));
+        QCOMPARE(TreeObjectIds(group), (QStringList{QLatin1String(kTreeChildId), QLatin1String(kTreeTocId)}));
+        QCOMPARE(TreeElementIds(group), TreeObjectIds(group));
         QCOMPARE(text->Parent(), group);
-        QCOMPARE(text->GetFullId(), QLatin1String(kGroupId) + QLatin1String(kChildId));
+        QCOMPARE(text->GetFullId(), QLatin1String(kTreeGroupId) + QLatin1String(kTreeChildId));
         text->Delete();
-        QCOMPARE(ElementIds(group), QStringList{QLatin1String(kTocId)});
+        QCOMPARE(TreeElementIds(group), QStringList{QLatin1String(kTreeTocId)});
         TTreeNodeData* added = group->AddNewNode(1, QStringLiteral("Table"));
         QCOMPARE(added->NodeType(), quint8(TTreeNodeData::ntTable));
         QCOMPARE(added->GetVersion(), QStringLiteral("0.1"));
         QVERIFY(added->Content().ChildElement(QStringLiteral("tkab:table-frame")));
-        QCOMPARE(ElementIds(group), ObjectIds(group));
+        QCOMPARE(TreeElementIds(group), TreeObjectIds(group));
     }
 
     void findNodeByFullId()
@@ -256,15 +256,15 @@ private slots:
         TTreeNodeData* root = stream->Root();
         TTreeNodeData* group = root->Child(0);
         bool exact = true;
-        const QString missing = QLatin1String(kGroupId) + QStringLiteral("{C0000000-0000-0000-0000-000000000009}");
+        const QString missing = QLatin1String(kTreeGroupId) + QStringLiteral("{C0000000-0000-0000-0000-000000000009}");
         QCOMPARE(root->FindNodeByFullIdLoose(missing, exact), group);
         QVERIFY(!exact);
         QCOMPARE(root->FindNodeByFullIdStrict(missing, exact), nullptr);
         QCOMPARE(root->FindNodeByFullIdStrict(group->Child(0)->GetFullId(), exact), group->Child(0));
         QVERIFY(exact);
-        QCOMPARE(root->FindNodeById(QLatin1String(kChildId), nullptr, QString::fromUtf16(TTreeNodeData::kPrunedNodeId)),
+        QCOMPARE(root->FindNodeById(QLatin1String(kTreeChildId), nullptr, QString::fromUtf16(TTreeNodeData::kPrunedNodeId)),
                  group->Child(0));
-        QCOMPARE(root->FindNodeById(QLatin1String(kChildId), nullptr, QLatin1String(kGroupId)), nullptr);
+        QCOMPARE(root->FindNodeById(QLatin1String(kTreeChildId), nullptr, QLatin1String(kTreeGroupId)), nullptr);
     }
 
     void conditionsRoundTrip()
@@ -312,7 +312,7 @@ private slots:
         WriteDgd(templateFile, DocumentXml(QStringLiteral(" tkab:dgd-version=\"6\""),
                                            QStringLiteral("<tkab:group tkab:id=\"%1\" tkab:name=\"Template group\">"
                                                           "<tkab:groupdata/></tkab:group>")
-                                               .arg(QLatin1String(kGroupId))));
+                                               .arg(QLatin1String(kTreeGroupId))));
         stream->OnGetTemplateFile = [&](bool& deleteAfterUse, QString& fileName) {
             deleteAfterUse = false;
             fileName = templateFile;
@@ -321,7 +321,7 @@ private slots:
         group->RestoreFromTemplate();
         QCOMPARE(group->GetName(), QStringLiteral("Template group"));
         QCOMPARE(group->Count(), 0);
-        QCOMPARE(ElementIds(stream->Root()), ObjectIds(stream->Root()));
+        QCOMPARE(TreeElementIds(stream->Root()), TreeObjectIds(stream->Root()));
     }
 };
 
