@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class IDataProvider;
 class TBookmarkManager;
@@ -89,7 +90,8 @@ public:
     // none.
     void PurgeNodePictures(TTkXMLPictureManager& pictures) const;
 
-    // Events; unassigned ones give the neutral answer.
+    // Events; unassigned ones give the neutral answer. The sources of import and external groups
+    // and the user-field records are the types of the group and field kinds that use them.
     std::function<void(const QString& fileName, std::shared_ptr<void>& source)> OnGetImportNode;
     std::function<void(const QString& address, std::shared_ptr<void>& source)> OnGetExternalNode;
     std::function<void(bool& deleteAfterUse, QString& fileName)> OnGetTemplateFile;
