@@ -98,6 +98,61 @@ void DgdWritePackage(const QString& fileName, const DgdCompileWork& work, const 
     }
 }
 
+// The three documents and the managers of a compile, and where the output starts.
+void DgdStartCompile(DgdCompileWork& work, TPreCompileData& data, TTkXMLStyleManager* documentStyles)
+{
+    vn::XmlNode contentRoot = work.content.CreateDocumentElement(QStringLiteral("office:document-content"));
+    TDGDStream::AddOfficeNamespaces(contentRoot);
+    data.Body = contentRoot.AppendElement(QStringLiteral("office:body"));
+    TDGDStream::AddOfficeNamespaces(work.styles.CreateDocumentElement(QStringLiteral("office:document-styles")));
+    vn::XmlNode tkabRoot = work.tkab.CreateDocumentElement(QStringLiteral("tkab:document-tkab"));
+    tkabRoot.SetAttribute(QStringLiteral("xmlns:tkab"), QLatin1String(vn::docgen::kTkabNamespaceUri));
+    tkabRoot.AppendElement(QStringLiteral("special-field-addresses"));
+    tkabRoot.AppendElement(QStringLiteral("special-field-formats"));
+    tkabRoot.AppendElement(QStringLiteral("tkab:events"));
+
+    work.addresses = CreateTkXmlAddressManager();
+    work.formats = std::make_unique<TTkXMLFieldFormatManager>();
+    TTkXMLStyleManager noStyles(false);
+    TTkXMLStyleManager& styles = documentStyles ? *documentStyles : noStyles;
+    styles.RemoveAutomaticStyles();
+    work.contentStyles = styles.Clone();
+    work.pageStyles = styles.Clone();
+    work.pageStyles->SetAutoPrefix(QStringLiteral("B"));
+    data.Addresses = work.addresses.get();
+    data.FieldFormats = work.formats.get();
+    data.ContentDocument = &work.content;
+    data.ContentStyles = work.contentStyles.get();
+    data.StylesDocument = &work.styles;
+    data.PageStylesStyles = work.pageStyles.get();
+    data.OutputDocument = &work.content;
+    data.OutputStyles = work.contentStyles.get();
+    data.OutputParent = data.Body;
+}
+
+// The styles, master pages, addresses, formats and events the nodes left in the managers.
+void DgdFinishCompile(DgdCompileWork& work, TPreCompileData& data, const TTreeNodeDocumentInfoData& root)
+{
+    vn::XmlNode stylesRoot = work.styles.DocumentElement();
+    vn::XmlNode officeStyles = stylesRoot.AppendElement(QStringLiteral("office:styles"));
+    vn::XmlNode automaticStyles = stylesRoot.AppendElement(QStringLiteral("office:automatic-styles"));
+    DgdWriteMasterPages(data, stylesRoot.AppendElement(QStringLiteral("office:master-styles")));
+    work.pageStyles->WriteXML(automaticStyles, true, false, false);
+    work.pageStyles->RemoveAutomaticStyles();
+    work.pageStyles->WriteXML(officeStyles, false, false, true);
+
+    const vn::XmlNode tkabRoot = work.tkab.DocumentElement();
+    work.addresses->WriteXML(tkabRoot.ChildElement(QStringLiteral("special-field-addresses")));
+    work.formats->WriteXML(tkabRoot.ChildElement(QStringLiteral("special-field-formats")), false);
+    vn::XmlNode events = tkabRoot.ChildElement(QStringLiteral("tkab:events"));
+    if (const QString pre = root.PreCompileEvent(); !pre.isEmpty())
+        events.AppendElement(QStringLiteral("tkab:precompile")).SetText(pre);
+    if (const QString post = root.PostCompileEvent(); !post.isEmpty())
+        events.AppendElement(QStringLiteral("tkab:postcompile")).SetText(post);
+    work.contentStyles->WriteXML(work.content.DocumentElement().AppendElement(QStringLiteral("office:automatic-styles")),
+                                 true, false, false);
+}
+
 } // namespace
 
 void TDGDStream::Compile(const QString& fileName, IDataProvider* provider, int mode, TBookmarkManager* bookmarks)
@@ -114,54 +169,12 @@ void TDGDStream::Compile(const QString& fileName, IDataProvider* provider, int m
         bookmarks->Clear();
 
     DgdCompileWork work;
-    vn::XmlNode contentRoot = work.content.CreateDocumentElement(QStringLiteral("office:document-content"));
-    AddOfficeNamespaces(contentRoot);
-    data.Body = contentRoot.AppendElement(QStringLiteral("office:body"));
-    vn::XmlNode stylesRoot = work.styles.CreateDocumentElement(QStringLiteral("office:document-styles"));
-    AddOfficeNamespaces(stylesRoot);
-    vn::XmlNode tkabRoot = work.tkab.CreateDocumentElement(QStringLiteral("tkab:document-tkab"));
-    tkabRoot.SetAttribute(QStringLiteral("xmlns:tkab"), QLatin1String(vn::docgen::kTkabNamespaceUri));
-    vn::XmlNode tkabAddresses = tkabRoot.AppendElement(QStringLiteral("special-field-addresses"));
-    vn::XmlNode tkabFormats = tkabRoot.AppendElement(QStringLiteral("special-field-formats"));
-    vn::XmlNode tkabEvents = tkabRoot.AppendElement(QStringLiteral("tkab:events"));
-
-    work.addresses = CreateTkXmlAddressManager();
-    work.formats = std::make_unique<TTkXMLFieldFormatManager>();
-    TTkXMLStyleManager emptyStyles(false);
-    TTkXMLStyleManager& styleManager = m_styleManager ? *m_styleManager : emptyStyles;
-    styleManager.RemoveAutomaticStyles();
-    work.contentStyles = styleManager.Clone();
-    work.pageStyles = styleManager.Clone();
-    work.pageStyles->SetAutoPrefix(QStringLiteral("B"));
-    data.Addresses = work.addresses.get();
-    data.FieldFormats = work.formats.get();
-    data.ContentDocument = &work.content;
-    data.ContentStyles = work.contentStyles.get();
-    data.StylesDocument = &work.styles;
-    data.PageStylesStyles = work.pageStyles.get();
+    DgdStartCompile(work, data, m_styleManager);
     data.DefaultPageStyle = std::make_unique<TXMLPageMasterStyle>(QString(), QString());
     data.DefaultPageStyle->ReadXMLElement(m_root->Content().ChildElement(QStringLiteral("tkab:defaultpagestyle")),
                                           QStringLiteral("style:properties"));
-
-    data.OutputDocument = &work.content;
-    data.OutputStyles = work.contentStyles.get();
-    data.OutputParent = data.Body;
     m_root->Compile(data);
-
-    vn::XmlNode officeStyles = stylesRoot.AppendElement(QStringLiteral("office:styles"));
-    vn::XmlNode automaticStyles = stylesRoot.AppendElement(QStringLiteral("office:automatic-styles"));
-    DgdWriteMasterPages(data, stylesRoot.AppendElement(QStringLiteral("office:master-styles")));
-    work.pageStyles->WriteXML(automaticStyles, true, false, false);
-    work.pageStyles->RemoveAutomaticStyles();
-    work.pageStyles->WriteXML(officeStyles, false, false, true);
-
-    work.addresses->WriteXML(tkabAddresses);
-    work.formats->WriteXML(tkabFormats, false);
-    if (const QString pre = m_root->PreCompileEvent(); !pre.isEmpty())
-        tkabEvents.AppendElement(QStringLiteral("tkab:precompile")).SetText(pre);
-    if (const QString post = m_root->PostCompileEvent(); !post.isEmpty())
-        tkabEvents.AppendElement(QStringLiteral("tkab:postcompile")).SetText(post);
-    work.contentStyles->WriteXML(contentRoot.AppendElement(QStringLiteral("office:automatic-styles")), true, false, false);
+    DgdFinishCompile(work, data, *m_root);
 
     QDateTime stamp = QFileInfo(m_xmlFileName).lastModified();
     if (!stamp.isValid())

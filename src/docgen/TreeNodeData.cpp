@@ -80,11 +80,8 @@ TTreeNodeData::TTreeNodeData(quint8 nodeType, const QString& contentName, vn::Xm
         m_content = FindChildElement(element, contentName);
 }
 
-TTreeNodeData::~TTreeNodeData()
-{
-    m_destroying = true;
-    m_children.clear();
-}
+// Freeing a tree never edits the XML: only Delete removes an element.
+TTreeNodeData::~TTreeNodeData() = default;
 
 int TTreeNodeData::IndexOf(const TTreeNodeData* child) const
 {

@@ -208,7 +208,6 @@ private:
     quint8 m_nodeType = 0;
     vn::XmlNode m_element;
     vn::XmlNode m_content;
-    bool m_destroying = false;
     std::vector<std::unique_ptr<TTreeNodeData>> m_children;
 };
 
