@@ -127,6 +127,8 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("equity") << "EquityTkFormAction" << "EKKC(1) page 1";
         QTest::newRow("surplus values") << "ShowSumVardeTkFormAction" << "SUMVARDE(1) page 1";
+        QTest::newRow("intra-group balances") << "SummaryClaimsTkFormAction" << "SUMMAMELLANHAV(1) page 1";
+        QTest::newRow("internal sales") << "SummarySaleTkFormAction" << "SUMMAINTERNFORSALJ(1) page 1";
     }
     void groupFormsFromTheMenu()
     {
@@ -218,6 +220,11 @@ public:
         group.RunQueue();
         QApplication::processEvents();
         SaveLook(main, QStringLiteral("koppling-1.png"));
+        group.Module.QueueShowForm(QStringLiteral("KOPPLING-2"), subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")).Instance());
+        group.RunQueue();
+        QCOMPARE(ShownForm(group).section(u' ', 1), QStringLiteral("page 2"));
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("koppling-2.png"));
         group.Module.QueueShowForm(QStringLiteral("KOPPLING-3"), subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")).Instance());
         group.RunQueue();
         QApplication::processEvents();

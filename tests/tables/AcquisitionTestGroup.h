@@ -33,6 +33,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <functional>
+
 namespace acqgroup {
 
 // The group columns the acquisition forms post to.
@@ -118,11 +120,14 @@ public:
 
     // The layouts of the template "VNMALL.001", the parent and one subsidiary owned `share` per
     // cent, in the calendar year `year`; the module switched on and its forms made.
+    // `adaptLayouts` changes the template's rows before the companies are placed on them.
     void BuildCompanies(int year, const QString& parentId, const Accounts& parent, const QString& subsidiaryId,
-                        const Accounts& subsidiary, const QString& share)
+                        const Accounts& subsidiary, const QString& share, const std::function<void()>& adaptLayouts = {})
     {
         const QString period = QStringLiteral("0101%1-3112%1").arg(year);
         ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("VNMALL.001")), *m_root, true, true, true);
+        if (adaptLayouts)
+            adaptLayouts();
         TCompanyList* list = m_root->GetCompanyList();
         list->AddGroupCompany(grouptest::MakeCompany(m_root, parentId, QStringLiteral("Mor AS"), parent, period));
         auto owned = grouptest::MakeCompany(m_root, subsidiaryId, QStringLiteral("Datter AS"), subsidiary, period);
@@ -136,6 +141,7 @@ public:
     }
 
     TAcquisitionModule& Module() { return *m_root->GetAcquisitionModule(); }
+    TVnDcApi& DcApi() { return *m_api; }
     TVnRowManager* Balance() { return m_root->BalanceLayout(); }
     TVnRowManager* Income() { return m_root->IncomeLayout(); }
 

@@ -60,7 +60,7 @@ private slots:
     void init() { Init(); }
     void cleanup() { Cleanup(); }
 
-    // T's cells of the columns "Eliminering av aksjer" (kind 2) and "Minoritetsinteresser"
+    // T's cells of the columns "Eliminering av aksjer" (kind 2) and "Minoritet og internhandel"
     // (kind 3), and the group totals (kind 0 here), in the signs the worksheets show. Income
     // cells show the form's amount negated.
     void workedExample_data()
