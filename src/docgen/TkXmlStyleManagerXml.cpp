@@ -3,6 +3,8 @@
 
 #include "docgen/TkXmlStyleManager.h"
 
+#include "docgen/DgdNamespaces.h"
+
 #include "System/Base/storage/ZipFile.h"
 
 #include <QBuffer>
@@ -11,8 +13,7 @@
 
 namespace {
 
-// The generator's own namespace; readers match the "tkab" prefix as written, never this URI.
-const char* const kTkabNamespace = "urn:tarvesk:vantrel:document-generator";
+const char* const kTkabNamespace = vn::docgen::kTkabNamespaceUri;
 const char* const kStyleNamespace = "http://openoffice.org/2000/style";
 const char* const kFoNamespace = "http://www.w3.org/1999/XSL/Format";
 

@@ -192,8 +192,9 @@ void TAcquisitionModule::WriteGroupFacts()
     }
     TValuePath field;
     TCompanyList* list = m_root->CompanyList();
-    if (list && DcChildPath(m_basPath, QStringLiteral("FMAndel"), field))
-        list->SetSharePath(field);
+    // The company list finds the share field in the form itself.
+    if (list)
+        list->SetSharePath(m_basPath);
     if (TJuridicalPerson* parent = m_root->ParentCompany()) {
         if (DcChildPath(m_basPath, QStringLiteral("CompanyName"), field))
             DcSetString(field, parent->Name());

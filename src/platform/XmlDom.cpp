@@ -463,6 +463,31 @@ XmlNode XmlNode::AppendCopy(const XmlNode& source)
     return XmlNode(Pugi(m_node).append_copy(Pugi(source.m_node)).internal_object());
 }
 
+XmlNode XmlNode::InsertCopyBefore(const XmlNode& source, const XmlNode& before)
+{
+    return XmlNode(Pugi(m_node).insert_copy_before(Pugi(source.m_node), Pugi(before.m_node)).internal_object());
+}
+
+XmlNode XmlNode::InsertCopyAfter(const XmlNode& source, const XmlNode& after)
+{
+    return XmlNode(Pugi(m_node).insert_copy_after(Pugi(source.m_node), Pugi(after.m_node)).internal_object());
+}
+
+XmlNode XmlNode::AppendMove(const XmlNode& node)
+{
+    return XmlNode(Pugi(m_node).append_move(Pugi(node.m_node)).internal_object());
+}
+
+XmlNode XmlNode::InsertMoveBefore(const XmlNode& node, const XmlNode& before)
+{
+    return XmlNode(Pugi(m_node).insert_move_before(Pugi(node.m_node), Pugi(before.m_node)).internal_object());
+}
+
+XmlNode XmlNode::InsertMoveAfter(const XmlNode& node, const XmlNode& after)
+{
+    return XmlNode(Pugi(m_node).insert_move_after(Pugi(node.m_node), Pugi(after.m_node)).internal_object());
+}
+
 bool XmlNode::RemoveChild(const XmlNode& child)
 {
     return Pugi(m_node).remove_child(Pugi(child.m_node));

@@ -122,6 +122,15 @@ public:
     XmlNode InsertElementBefore(const QString& name, const XmlNode& before);
     // A copy of `source` (from any document) with its subtree, appended at the end.
     XmlNode AppendCopy(const XmlNode& source);
+    // A copy of `source` with its subtree, placed before or after a child of this node.
+    XmlNode InsertCopyBefore(const XmlNode& source, const XmlNode& before);
+    XmlNode InsertCopyAfter(const XmlNode& source, const XmlNode& after);
+    // Moves `node` (of the same document) with its subtree to the end of this node's children,
+    // or before or after one of them. Answers the moved node, null when the move is impossible
+    // (another document, or into its own subtree).
+    XmlNode AppendMove(const XmlNode& node);
+    XmlNode InsertMoveBefore(const XmlNode& node, const XmlNode& before);
+    XmlNode InsertMoveAfter(const XmlNode& node, const XmlNode& after);
     bool RemoveChild(const XmlNode& child);
     void RemoveChildren();
 

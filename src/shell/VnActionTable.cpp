@@ -130,7 +130,7 @@ const TVnActionDef kMainActions[] = {
     {"&Bilagor", "NonRestrictedEquityTkFormAction", "Potentiellt utdelningsbart kapital &i vantrolen", "", -1, "", "TkFormActionExecute", "ModuleActionUpdate", 1, true, false, K::Form, "EKSPEC", 1},
     {"&Bilagor", "SummaryClaimsTkFormAction", "Sa&mmanställning interna fordringar/skulder", "", -1, "", "TkFormActionExecute", "ModuleActionUpdate", 1, true, false, K::Form, "SUMMAMELLANHAV", 1},
     {"&Bilagor", "SummarySaleTkFormAction", "Sammanställning, internförsäl&jning och internvinster", "", -1, "", "TkFormActionExecute", "ModuleActionUpdate", 1, true, false, K::Form, "SUMMAINTERNFORSALJ", 1},
-    {"&Bilagor", "ShowSumVardeTkFormAction", "Sammanställning över-/&undervärden", "", -1, "", "TkFormActionExecute", "ModuleActionUpdate", 0, true, false, K::Form, "SUMVARDE", 1},
+    {"&Bilagor", "ShowSumVardeTkFormAction", "Sammanställning över-/&undervärden", "", -1, "", "TkFormActionExecute", "ModuleActionUpdate", 1, true, false, K::Form, "SUMVARDE", 1},
     {"&Bilagor", "CompanyGroupTreeAction", "Vantrolträ&d", "", -1, "", "", "CompanyGroupTreeActionUpdate"},
     // "Norsk hjelp"
     {"Norsk hjelp", "NoHjelpNyheterAction", "&Nyheter", "", -1, "", "NoHjelpNyheterActionExecute", ""},

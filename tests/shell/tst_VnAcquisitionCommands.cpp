@@ -1,5 +1,6 @@
 #include "FixtureProgramFolder.h"
 #include "ImportedGroup.h"
+#include "TreeWidgetLines.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
@@ -94,20 +95,6 @@ void AddValuationRow(TVnRoot& root, int acquisition, const char* table, const ch
                         QStringLiteral("sid1 %1 %2 %3 value").arg(QLatin1String(table)).arg(row).arg(QLatin1String(field)), value));
     QVERIFY(DcSetInteger(value, valuation));
     QVERIFY(DcLocateForm(root.RootId(), QStringLiteral("VARDE"), valuation, value));
-}
-
-// The tree as lines, two blanks of indent per level.
-QStringList TreeLines(QTreeWidget* tree)
-{
-    QStringList lines;
-    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int level) {
-        lines << QString(level * 2, u' ') + item->text(0);
-        for (int i = 0; i < item->childCount(); ++i)
-            walk(item->child(i), level + 1);
-    };
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        walk(tree->topLevelItem(i), 0);
-    return lines;
 }
 
 // The kind-2 group cell of the company on the layout row; NaN without one.

@@ -1,4 +1,5 @@
 #include "ImportedGroup.h"
+#include "TreeWidgetLines.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
@@ -16,9 +17,14 @@
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
 #include "group/AcquisitionModule.h"
+#include "group/ui/AmGfoMonitor.h"
+#include "group/ui/GroupUiLibrary.h"
+#include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 
+#include <QMenu>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace shelltest;
 
@@ -44,6 +50,28 @@ void SaveLook(QWidget* widget, const QString& name)
     widget->grab().save(QDir(vn::TempRootDir()).filePath(name));
 }
 
+TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* child)
+{
+    TValuePath path, field;
+    if (DcFindFormPath(root.RootId(), QLatin1String(form), instance, path))
+        DcChildPath(path, QLatin1String(child), field);
+    return field;
+}
+
+// The first subsidiary, with its acquisition and consolidation forms as the new-acquisition
+// dialog adds them where the import has not.
+TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
+{
+    TJuridicalPerson* subsidiary = root.FindCompanyList()->GetChildCompany(0);
+    if (!subsidiary)
+        return nullptr;
+    TAcquisitionModule& module = *root.GetAcquisitionModule();
+    for (const char* form : {"ACQ", "KOPPLING"})
+        if (!subsidiary->Forms().HasName(QLatin1String(form)))
+            module.AddForm(subsidiary->CompanyId(), QLatin1String(form), -1, true);
+    return subsidiary;
+}
+
 } // namespace
 
 // The acquisition analysis of an imported group's subsidiary, as the user works it in the form
@@ -60,6 +88,8 @@ private slots:
         RegisterDuzoApi();
         RegisterDuzoModelManagerUi();
         RegisterFrameworkDcUi();
+        // The acquisition overview's monitor class.
+        RegisterGroupUi();
     }
     void cleanupTestCase()
     {
@@ -82,7 +112,125 @@ private slots:
         try { specify(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
     }
 
+    // "Tilleggskjøp/salg" on the first acquisition adds a follow-up that holds the change of the
+    // share and its own price and equity; it is shown under the first one in the overview, its
+    // goodwill uses its own share, and the company's share grows to 85 %.
+    void followUpAcquisition()
+    {
+        try { followUp(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
+    // The group forms of menu "&Bilagor" open in the work area.
+    void groupFormsFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("equity") << "EquityTkFormAction" << "EKKC(1) page 1";
+        QTest::newRow("surplus values") << "ShowSumVardeTkFormAction" << "SUMVARDE(1) page 1";
+        QTest::newRow("intra-group balances") << "SummaryClaimsTkFormAction" << "SUMMAMELLANHAV(1) page 1";
+        QTest::newRow("internal sales") << "SummarySaleTkFormAction" << "SUMMAINTERNFORSALJ(1) page 1";
+    }
+    void groupFormsFromTheMenu()
+    {
+        QFETCH(QString, action);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 800);
+        main->show();
+        TAcquisitionModule& module = *group.Root()->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        QVERIFY(SubsidiaryWithForms(*group.Root()));
+        group.Module.UpdateActions();
+        QAction* item = nullptr;
+        for (QAction* entry : main->Menu(QStringLiteral("&Bilagor"))->actions())
+            if (entry->objectName() == action)
+                item = entry;
+        QVERIFY(item && item->isEnabled());
+        item->trigger();
+        group.RunQueue();
+        QTEST(ShownForm(group), "shown");
+        QApplication::processEvents();
+        SaveLook(main, action + QStringLiteral(".png"));
+    }
+
 public:
+    void followUp()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 800);
+        main->show();
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        // The first acquisition: 75 % on 1 January 2023 for 1 500, when the equity was 400 and 1 200.
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.75));
+        QCOMPARE(subsidiary->Share, QStringLiteral("75"));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2023-1-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200));
+
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        auto* followUp = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "FollowUp"));
+        QVERIFY(followUp);
+        QCOMPARE(followUp->text(), QStringLiteral("Tilleggskjøp/salg"));
+        followUp->click();
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "ParentInstance")), 1);
+        QCOMPARE(DcGetText(FormField(*root, "ACQ", 2, "CompanyId")), subsidiary->CompanyId());
+
+        // The follow-up on 1 January 2024: +10 % for 200, when the equity was 400 and 1 440.
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2024-1-1")));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value"), 0.10));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 200));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1440));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F22 value")), 16.0); // round(200 - 0.10 x 1 840)
+        TValuePath share;
+        QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")), QStringLiteral("sid1 F1 value"), share));
+        QCOMPARE(DcGetFloat(share), 0.85);
+        QCOMPARE(subsidiary->Share, QStringLiteral("85"));
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("acq-follow-up.png"));
+
+        root->GetAcquisitionModule()->SetWorkflowKind(1);
+        if (!main->AcqVisible())
+            QVERIFY(group.Run("ToggleAcqAction"));
+        group.RunQueue();
+        QVERIFY(main->AcqVisible());
+        TAmGfoMonitor* overview = main->AcquisitionOverview();
+        QVERIFY(overview);
+        root->GetAcquisitionModule()->Notify(1);
+        const QStringList lines = TreeLines(overview->GfoTreeView());
+        const QString company = subsidiary->Name() + QStringLiteral(" - ") + subsidiary->CompanyId();
+        const qsizetype at = lines.indexOf(company);
+        QVERIFY2(at >= 0, qPrintable(lines.join(u'|')));
+        QCOMPARE(lines.mid(at, 3), (QStringList{company, QStringLiteral("  Oppkjøpsanalyse"), QStringLiteral("    Oppkjøpsanalyse")}));
+
+        group.Module.QueueShowForm(QStringLiteral("KOPPLING-1"), subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")).Instance());
+        group.RunQueue();
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("koppling-1.png"));
+        group.Module.QueueShowForm(QStringLiteral("KOPPLING-2"), subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")).Instance());
+        group.RunQueue();
+        QCOMPARE(ShownForm(group).section(u' ', 1), QStringLiteral("page 2"));
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("koppling-2.png"));
+        group.Module.QueueShowForm(QStringLiteral("KOPPLING-3"), subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")).Instance());
+        group.RunQueue();
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("koppling-3.png"));
+    }
+
     void specify()
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
@@ -91,14 +239,8 @@ public:
         main->resize(1200, 800);
         main->show();
         TVnRoot* root = group.Root();
-        TJuridicalPerson* subsidiary = root->FindCompanyList()->GetChildCompany(0);
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
-        // The forms of a new acquisition, as its dialog adds them (an imported group gets them
-        // when its file is next opened).
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        for (const char* form : {"ACQ", "KOPPLING"})
-            if (!subsidiary->Forms().HasName(QLatin1String(form)))
-                module.AddForm(subsidiary->CompanyId(), QLatin1String(form), -1, true);
         const TValuePath acq = subsidiary->Forms().PathOfName(QStringLiteral("ACQ"));
         QVERIFY(acq.IsValid());
         QCOMPARE(acq.Instance(), 1);

@@ -276,14 +276,14 @@ private slots:
         QTEST(group.ShownForm(), "shown");
     }
 
-    // A form the package does not hold is named; a cash-flow form (Tag 0) needs no analysis.
+    // A form the package does not hold is named, after the analysis is switched on for it.
     void missingFormIsNamed_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("workflow");
         QTest::newRow("group statements") << "EquityTkFormAction" << "EKKC" << "workflow 1";
-        QTest::newRow("surplus values") << "ShowSumVardeTkFormAction" << "SUMVARDE" << "workflow 2";
+        QTest::newRow("surplus values") << "ShowSumVardeTkFormAction" << "SUMVARDE" << "workflow 1";
     }
     void missingFormIsNamed()
     {

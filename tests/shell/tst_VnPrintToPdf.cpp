@@ -128,10 +128,11 @@ private slots:
         for (const QString& expected : {QStringLiteral("Konsernresultat"), QStringLiteral("Konsernbalanse"),
                                         QString::fromUtf8("Övningsbolaget AB"), QStringLiteral("556252-9155")})
             QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
-        // Each worksheet heads its two total columns, the group-part total and the group total.
-        const QRegularExpression totalHeadings(QStringLiteral("Sum justeringer +Konsern( |$)"),
-                                               QRegularExpression::MultilineOption);
-        QVERIFY2(text.count(totalHeadings) >= 2, qPrintable(text));
+        // Each worksheet heads its two total columns, the group-part total and the group total; a
+        // wide worksheet may print them on pages of their own.
+        const QRegularExpression groupTotal(QStringLiteral("(^| )Konsern( |$)"), QRegularExpression::MultilineOption);
+        QVERIFY2(text.count(QStringLiteral("Sum justeringer")) >= 2, qPrintable(text));
+        QVERIFY2(text.count(groupTotal) >= 2, qPrintable(text));
         app.reset();
         SetGroupMessageTextProvider(previousTexts);
     }

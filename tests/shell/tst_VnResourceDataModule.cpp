@@ -112,9 +112,9 @@ private slots:
         QTest::newRow("non-restricted equity hidden")
             << "NonRestrictedEquityTkFormAction" << "&Bilagor"
             << QString::fromUtf8("Potentiellt utdelningsbart kapital &i vantrolen") << none << -1 << "" << 1 << false;
-        QTest::newRow("surplus values, no tag") << "ShowSumVardeTkFormAction" << "&Bilagor"
-                                                << QString::fromUtf8("Sammanställning över-/&undervärden") << none << -1
-                                                << "" << 0 << true;
+        QTest::newRow("surplus values") << "ShowSumVardeTkFormAction" << "&Bilagor"
+                                        << QString::fromUtf8("Sammanställning över-/&undervärden") << none << -1 << ""
+                                        << 1 << true;
         QTest::newRow("Norwegian help") << "NoHjelpSendTilSupportAction" << "Norsk hjelp"
                                         << QString::fromUtf8("Send til brukerstøtte") << none << -1 << "" << 0 << true;
     }

@@ -1,163 +1,48 @@
-#include "common/RecordingMessages.h"
-#include "common/TestSupport.h"
-#include "TablesTestSupport.h"
-#include "framework/FrameworkTestSupport.h"
-#include "group/CompanyListTestSupport.h"
-
-#include "Engines/DuzoApi/DcBinApi.h"
-#include "Engines/DuzoApi/DcProcedures.h"
-#include "Engines/DuzoApi/DuzoBridges.h"
-#include "Engines/DuzoApi/DuzoInterface.h"
-#include "Engines/DuzoApi/DuzoApiLibrary.h"
-#include "System/Base/ZolSettings.h"
-#include "group/AcquisitionModule.h"
-#include "group/BalansAvsInd.h"
-#include "group/CompanyList.h"
-#include "group/ConsolidationFunctions.h"
-#include "group/DcForms.h"
-#include "group/LayoutFile.h"
-#include "group/RateGroups.h"
-#include "group/ResultatAvsInd.h"
-#include "group/VnDcApi.h"
-#include "group/VnGlo.h"
-#include "group/VnRoot.h"
-
-#include <QDir>
-#include <QTest>
-
-using namespace tabletest;
+#include "AcquisitionTestGroup.h"
 
 namespace acqanalysistest {
 
 const QString kMor = QStringLiteral("911111111");
 const QString kDatter = QStringLiteral("922222222");
 
-class GroupApp : public frametest::TestApp
-{
-public:
-    std::unique_ptr<TProtoRoot> CreateRoot() override { return std::make_unique<TVnRoot>(); }
-};
-
 // The accounts of the worked example: the parent bought the subsidiary on 1 January 2023 for
 // 2 600; `otherEquity` is the subsidiary's other equity (700 in 2023, 850 a year later).
-std::vector<std::pair<int32_t, double>> ParentAccounts()
+acqgroup::Accounts ParentAccounts()
 {
     return {{1300, 2600}, {1920, 1400}, {2000, -2000}, {2050, -1500}, {2099, -300}, {2400, -200},
             {3000, -1000}, {4000, 700}};
 }
-std::vector<std::pair<int32_t, double>> SubsidiaryAccounts(double otherEquity)
+acqgroup::Accounts SubsidiaryAccounts(double otherEquity)
 {
     return {{1100, 850}, {1500, 600}, {1920, 450 + otherEquity - 700}, {2000, -1000}, {2050, -otherEquity},
             {2099, -150}, {2400, -50}, {3000, -900}, {4000, 750}};
-}
-
-TVnRMRow* RowOf(TVnRowManager* layout, const QString& caption)
-{
-    TVnRMRow* found = nullptr;
-    layout->ForEachRowButCompanyRows([&](TRMRow* row) {
-        if (!found && row->Caption() == caption)
-            found = dynamic_cast<TVnRMRow*>(row);
-    });
-    return found;
 }
 
 } // namespace acqanalysistest
 
 namespace aat = acqanalysistest;
 
-class TstAcquisitionAnalysis : public QObject
+class TstAcquisitionAnalysis : public QObject, acqgroup::AcquisitionTestGroup
 {
     Q_OBJECT
 
-    std::unique_ptr<aat::GroupApp> m_app;
-    TVnRoot* m_root = nullptr;
-    std::unique_ptr<TVnDcApi> m_api;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
-    QStringList m_groupMessages;
-    TGroupMessageHandler m_previous;
-
-    TAcquisitionModule& Module() { return *m_root->GetAcquisitionModule(); }
-    TValuePath Form(const QString& name, int instance)
-    {
-        TValuePath path;
-        DcFindFormPath(m_root->RootId(), name, instance, path);
-        return path;
-    }
-    TValuePath Field(const QString& form, int instance, const QString& child)
-    {
-        TValuePath path;
-        DcChildPath(Form(form, instance), child, path);
-        return path;
-    }
-    void SetAmount(const QString& form, int instance, const QString& field, int value)
-    {
-        QVERIFY2(DcSetInteger(Field(form, instance, field + QStringLiteral(" value")), value), qPrintable(field));
-    }
-    void SetText(const QString& form, int instance, const QString& field, const QString& value)
-    {
-        QVERIFY2(DcSetString(Field(form, instance, field + QStringLiteral(" value")), value), qPrintable(field));
-    }
     // The subsidiary's consolidation form (the parent has one of its own).
-    TValuePath Koppling() { return m_root->FindCompany(aat::kDatter)->Forms().PathOfName(QStringLiteral("KOPPLING")); }
+    TValuePath Koppling() { return CompanyForm(aat::kDatter, QStringLiteral("KOPPLING")); }
     TValuePath KopplingField(const QString& child)
     {
         TValuePath path;
         DcChildPath(Koppling(), child, path);
         return path;
     }
-    double Value(const QString& form, int instance, const QString& field)
-    {
-        return DcGetFloat(Field(form, instance, field + QStringLiteral(" value")));
-    }
     // The subsidiary's cell of the column "Eliminering av aksjer" on a layout row.
-    double Cell(TVnRowManager* layout, const QString& caption)
-    {
-        auto* grid = dynamic_cast<TGridManager*>(layout->GridManager());
-        const TVnRMRow* row = aat::RowOf(layout, caption);
-        TVnColumn* column = grid ? InnerColumn(*grid, 2, aat::kDatter) : nullptr;
-        return column && row ? column->GetCell(row->TableRowIndex())->GetValue() : std::nan("");
-    }
-    double Total(TVnRowManager* layout, const QString& caption)
-    {
-        const TVnRMRow* row = aat::RowOf(layout, caption);
-        return row ? layout->GridManager()->GetGroupTotal(row->TableRowIndex()) : std::nan("");
-    }
-    TVnRowManager* Balance() { return m_root->BalanceLayout(); }
-    TVnRowManager* Income() { return m_root->IncomeLayout(); }
-
-    // "Spesifiser" on row `row` of the asset (or debt) table of ACQ 1: the event of its button.
-    void Specify(const char* block, const char* event, int row)
-    {
-        const QString table = QStringLiteral("sid1 ") + QLatin1String(block);
-        if (DcGetInteger(Field(QStringLiteral("ACQ"), 1, table + QStringLiteral(" RowCount"))) <= row)
-            QVERIFY(DcSetInteger(Field(QStringLiteral("ACQ"), 1, table + QStringLiteral(" RowCount")), row + 1));
-        QVERIFY(DcSetInteger(Field(QStringLiteral("ACQ"), 1, table + QStringLiteral(" CurrRow")), row));
-        QVERIFY(DcInjectEvent(*DcAddressOf(Field(QStringLiteral("ACQ"), 1, QStringLiteral("sid1"))), QLatin1String(event)));
-    }
-    void SetValuation(int instance, const QString& text, int row, int fair, int book, int life)
-    {
-        const QString varde = QStringLiteral("VARDE");
-        SetText(varde, instance, QStringLiteral("sid1 F1"), text);
-        SetAmount(varde, instance, QStringLiteral("sid1 F2"), row);
-        SetAmount(varde, instance, QStringLiteral("sid1 F4"), book);
-        SetAmount(varde, instance, QStringLiteral("sid1 F3"), fair);
-        SetAmount(varde, instance, QStringLiteral("sid1 F6"), life);
-    }
+    double Cell(TVnRowManager* layout, const QString& caption) { return AcquisitionTestGroup::Cell(layout, caption, aat::kDatter); }
+    void Specify(const char* block, const char* event, int row) { AcquisitionTestGroup::Specify(1, block, event, row); }
 
     // The group of the worked example in the year `year`, the analysis entered as a user does.
     void BuildGroup(int year, double otherEquity, int price)
     {
-        const QString period = QStringLiteral("0101%1-3112%1").arg(year);
-        ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("VNMALL.001")), *m_root, true, true, true);
-        TCompanyList* list = m_root->GetCompanyList();
-        list->AddGroupCompany(grouptest::MakeCompany(m_root, aat::kMor, QStringLiteral("Mor AS"), aat::ParentAccounts(), period));
-        auto subsidiary = grouptest::MakeCompany(m_root, aat::kDatter, QStringLiteral("Datter AS"), aat::SubsidiaryAccounts(otherEquity), period);
-        subsidiary->Share = QStringLiteral("100");
-        list->AddOwnedCompany(std::move(subsidiary), false);
-        // The income statement shows income positive and costs negative, as in the example.
-        m_root->IncomeLayout()->SetChangeSign(true);
-        Module().SetActive(true);
-        Module().Synchronize();
+        BuildCompanies(year, aat::kMor, aat::ParentAccounts(), aat::kDatter, aat::SubsidiaryAccounts(otherEquity),
+                       QStringLiteral("100"));
         const QString acq = QStringLiteral("ACQ");
         QVERIFY(Form(acq, 1).IsValid());
         QVERIFY(Koppling().IsValid());
@@ -178,54 +63,10 @@ class TstAcquisitionAnalysis : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        SetUpGroupFiles();
-        RegisterRateXmlClasses();
-        ResetRateGroups();
-        RegisterConsolidationFunctions();
-        // The forms create their VARDE and show messages through the engine's own functions.
-        RegisterDuzoApi();
-    }
-    void cleanupTestCase()
-    {
-        UnregisterDuzoApi();
-        UnregisterConsolidationFunctions();
-        TZOLSettings::FreeInstance();
-    }
-
-    void init()
-    {
-        m_groupMessages.clear();
-        m_previous = SetGroupMessageHandler([this](const TGroupMessage& m) { m_groupMessages << QString::number(m.Number) + u' ' + m.Tag + u' ' + m.Parameter; });
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
-        TRootIdManager::Reset();
-        const QByteArray schema = vntest::FileBytes(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("DuzoSchema.txt")));
-        DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QString::fromUtf8(schema));
-        SetQovDocumentCreator([](int id, std::uint8_t mode, const QString& name) {
-            return std::make_unique<frametest::TestQovDocument>(id, mode, name);
-        });
-        m_app = TProtoPlatForm::Create<aat::GroupApp>();
-        m_root = static_cast<TVnRoot*>(m_app->OpenNewRoot());
-        int rootId = m_root->RootId();
-        TRootIdManager::CreateRoot(QString(), rootId);
-        m_app->SetCurrentRoot(m_root->RootId());
-        SetVnRootProvider([this](bool) -> IGroupRoot* { return m_root; });
-        m_api = std::make_unique<TVnDcApi>();
-    }
-    void cleanup()
-    {
-        m_api.reset();
-        SetVnRootProvider({});
-        m_root = nullptr;
-        m_app.reset();
-        SetQovDocumentCreator({});
-        FreeDuzoInterface();
-        FreeVnGlo();
-        SetMessageHandler(nullptr);
-        SetGroupMessageHandler(std::move(m_previous));
-    }
+    void initTestCase() { InitTestCase(); }
+    void cleanupTestCase() { CleanupTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
 
     void workedExampleOfTheAcquisitionYear()
     {
@@ -376,11 +217,11 @@ private slots:
         TValuePath company;
         QVERIFY(DcChildPath(Form(QStringLiteral("VARDE"), 101), QStringLiteral("CompanyId"), company));
         QCOMPARE(DcGetText(company), aat::kDatter);
-        // The export fields of the subsidiary's form, one per elimination row.
+        // The export fields of the subsidiary's form, one per worksheet cell it feeds.
         int exported = 0;
         for (const TExportField& field : Module().ExportFields().Fields())
             exported += field.Address.CompanyId == aat::kDatter ? 1 : 0;
-        QCOMPARE(exported, 14);
+        QCOMPARE(exported, 27);
     }
 
     // Under the income statement's default sign the cells carry the account sign.
