@@ -80,6 +80,25 @@ void TDataProviderEventList::Fire(IDataProvider* provider, int mode) const
     }
 }
 
+void DgdPackArchiveOver(const QString& fileName, const QStringList& files, const QString& root, const QString& failure)
+{
+    // A new archive beside the target, renamed over it only when it is whole.
+    const QString packed = fileName + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
+    try {
+        std::unique_ptr<IZipFile> zip = CreateZipFile();
+        zip->Open(packed, false);
+        zip->AddFilesRelative(files, root);
+        zip->Close();
+    } catch (...) {
+        QFile::remove(packed);
+        throw;
+    }
+    if (std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(fileName).constData()) != 0) {
+        QFile::remove(packed);
+        throw EInOutError(failure.arg(fileName));
+    }
+}
+
 TDGDStream::TDGDStream(const QString& documentKinds, TTkXMLStyleManager* styleManager,
                        bool showNodeSettings, bool templateMode, const QString& fileName)
     : m_templateMode(templateMode), m_showNodeSettings(showNodeSettings), m_styleManager(styleManager)
@@ -178,21 +197,7 @@ bool TDGDStream::SaveToFile(const QString& fileName)
     const QStringList files = DgdFolderFiles(m_tempFolder);
     if (files.isEmpty())
         return false;
-    // A new archive beside the target, renamed over it only when it is whole.
-    const QString packed = fileName + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    try {
-        std::unique_ptr<IZipFile> zip = CreateZipFile();
-        zip->Open(packed, false);
-        zip->AddFilesRelative(files, m_tempFolder);
-        zip->Close();
-    } catch (...) {
-        QFile::remove(packed);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        QFile::remove(packed);
-        throw EInOutError(QStringLiteral("TDGDStream.SaveToFile: cannot replace %1").arg(fileName));
-    }
+    DgdPackArchiveOver(fileName, files, m_tempFolder, QStringLiteral("TDGDStream.SaveToFile: cannot replace %1"));
     return true;
 }
 

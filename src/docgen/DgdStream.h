@@ -37,6 +37,10 @@ private:
 // unpacked into a private temporary folder. "DGD.XML" is held loaded as the working copy with
 // the node tree laid over it; SaveToFile packs the folder again and Compile writes the office
 // package that the report compiler reads.
+// Packs the files (paths below root) into a new archive beside fileName and renames it over
+// fileName only when it is whole; a failed rename raises EInOutError with `failure` ("%1" the name).
+void DgdPackArchiveOver(const QString& fileName, const QStringList& files, const QString& root, const QString& failure);
+
 class TDGDStream
 {
 public:

@@ -18,9 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QUuid>
 
-#include <cstdio>
 
 namespace {
 
@@ -82,20 +80,7 @@ void DgdWritePackage(const QString& fileName, const DgdCompileWork& work, const 
             throw EInOutError(QStringLiteral("TDGDStream.Compile: cannot read %1").arg(picture));
         stage(QStringLiteral("Pictures/") + QFileInfo(picture).fileName(), source.readAll());
     }
-    const QString packed = fileName + QStringLiteral(".") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".tmp");
-    try {
-        std::unique_ptr<IZipFile> zip = CreateZipFile();
-        zip->Open(packed, false);
-        zip->AddFilesRelative(entries, root);
-        zip->Close();
-    } catch (...) {
-        QFile::remove(packed);
-        throw;
-    }
-    if (std::rename(QFile::encodeName(packed).constData(), QFile::encodeName(fileName).constData()) != 0) {
-        QFile::remove(packed);
-        throw EInOutError(QStringLiteral("TDGDStream.Compile: cannot write %1").arg(fileName));
-    }
+    DgdPackArchiveOver(fileName, entries, root, QStringLiteral("TDGDStream.Compile: cannot write %1"));
 }
 
 // The three documents and the managers of a compile, and where the output starts.

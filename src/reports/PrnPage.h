@@ -169,6 +169,9 @@ private:
     void AddFieldText(const QString& text, std::int16_t font, const TPrnFrame* frame, double width, int alignment,
                       double x);
     bool Recording(int message, const QString& tag);
+    // A date or time text of the row: its text and the plain text exports use.
+    void StampText(TPrnTextKind kind, const QString& text, const QString& plainText, std::int16_t font,
+                   const TPrnFrame* frame, int alignment, double x);
     void Record(std::unique_ptr<TPrnObj> object);
     void MarkField(const QString& text);
     void SavePosition(TSavePos& position);

@@ -298,14 +298,13 @@ void TPrnPage::PageNumberText(const QString& format, std::int16_t font, const TP
     AddObject(std::move(object));
 }
 
-void TPrnPage::DateText(const QString& format, std::int16_t font, const TPrnFrame* frame, int alignment, double x)
+void TPrnPage::StampText(TPrnTextKind kind, const QString& text, const QString& plainText, std::int16_t font,
+                         const TPrnFrame* frame, int alignment, double x)
 {
-    if (Recording(10229, QStringLiteral("F0027")))
-        return;
     auto object = std::make_unique<TPrnTextObj>();
-    object->Text = BasePrnPage::ExpandTodayMacros(format);
-    object->PlainText = BasePrnPage::ExpandTodayMacros(QStringLiteral("%C%Y-%M-%D"));
-    object->TextKind = tkDate;
+    object->Text = text;
+    object->PlainText = plainText;
+    object->TextKind = kind;
     object->FontCode = font;
     object->Alignment = alignment;
     object->X = x;
@@ -314,20 +313,20 @@ void TPrnPage::DateText(const QString& format, std::int16_t font, const TPrnFram
     AddObject(std::move(object));
 }
 
+void TPrnPage::DateText(const QString& format, std::int16_t font, const TPrnFrame* frame, int alignment, double x)
+{
+    if (Recording(10229, QStringLiteral("F0027")))
+        return;
+    StampText(tkDate, BasePrnPage::ExpandTodayMacros(format), BasePrnPage::ExpandTodayMacros(QStringLiteral("%C%Y-%M-%D")),
+              font, frame, alignment, x);
+}
+
 void TPrnPage::TimeText(const QString& format, std::int16_t font, const TPrnFrame* frame, int alignment, double x)
 {
     if (Recording(10230, QStringLiteral("F0028")))
         return;
-    auto object = std::make_unique<TPrnTextObj>();
-    object->Text = BasePrnPage::ExpandTimeMacros(format);
-    object->PlainText = BasePrnPage::ExpandTimeMacros(QStringLiteral("%H:%M:%S"));
-    object->TextKind = tkTime;
-    object->FontCode = font;
-    object->Alignment = alignment;
-    object->X = x;
-    if (frame)
-        object->Frame = std::make_unique<TPrnFrame>(*frame);
-    AddObject(std::move(object));
+    StampText(tkTime, BasePrnPage::ExpandTimeMacros(format), BasePrnPage::ExpandTimeMacros(QStringLiteral("%H:%M:%S")),
+              font, frame, alignment, x);
 }
 
 void TPrnPage::MacroText(const QString& text, std::int16_t font, const TPrnFrame* frame, int alignment, double x)

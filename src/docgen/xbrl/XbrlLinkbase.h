@@ -62,7 +62,7 @@ class TXbrlReference : public TXbrlLinkbaseItem
 {
 };
 
-// Resources of the formula specifications, kept by their element's local name.
+// Resources of the XBRL formula linkbases, kept by their element's local name.
 class TXbrlMiscLinkItem : public TXbrlLinkbaseItem
 {
 public:
