@@ -243,6 +243,9 @@ std::unique_ptr<TSumNote> TSumNote::CreateFor(const TNote& note)
     std::unique_ptr<TNote> adjustment = CloneNote(note, false, {});
     adjustment->SetNoteName(AdjustmentNoteName());
     adjustment->SetAdjust(true);
+    // Its own id stands as its original id, so that reading it back never takes it for a member
+    // of an older file (which would give it a new id each first reading).
+    adjustment->SetOriginalId(adjustment->Name());
     sum->AddChild(std::move(adjustment));
     return sum;
 }

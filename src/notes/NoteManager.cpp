@@ -218,8 +218,12 @@ bool TNoteManager::AddCompanyNote(TModelManager& manager, TSumNote* sumNote, boo
             note->SetCompanyName(companyName);
             note->SetAdjust(adjust);
             note->SetNotImported(true);
-            if (adjust)
+            // An adjustment note's own id stands as its original id (see TSumNote::CreateFor).
+            if (adjust) {
                 note->SetNoteName(AdjustmentNoteName());
+                if (note->OriginalId().isEmpty())
+                    note->SetOriginalId(note->Name());
+            }
             sumNote->AddChild(std::move(note));
             sumNote->SetRemoved(false);
             SortMembers(*sumNote, m_companyOrder);

@@ -119,10 +119,9 @@ private slots:
         NotesTree tree;
         BuildEveryKindTree(tree);
         const QByteArray first = ModelXmlBytes(tree.Root, QStringLiteral("1"), 0);
-        // A new adjustment note has no original id: its first reading gives it one (its id) and a
-        // new id. From then on the tree reads and writes unchanged.
+        // A new adjustment note carries its own id as original id, so it reads back as it was.
         const QByteArray second = ModelXmlBytes(ReadModelXml(first).Root.get(), QStringLiteral("1"), 0);
-        QCOMPARE(second.size(), first.size() + QByteArray("<original-id>{}</original-id>").size() + 36);
+        QCOMPARE(second, first);
         TModelXmlContent again = ReadModelXml(second);
         auto* loaded = dynamic_cast<TNoteManager*>(again.Root.get());
         QVERIFY(loaded);
