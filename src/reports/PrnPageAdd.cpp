@@ -42,6 +42,16 @@ bool PageEngineIsBlank(QChar c)
     return c.unicode() <= 32;
 }
 
+// Font, alignment, position and frame of a text object of the row.
+void PlaceText(TPrnTextObj& object, std::int16_t font, const TPrnFrame* frame, int alignment, double x)
+{
+    object.FontCode = font;
+    object.Alignment = alignment;
+    object.X = x;
+    if (frame)
+        object.Frame = std::make_unique<TPrnFrame>(*frame);
+}
+
 } // namespace
 
 QString TPrnPage::FormatNumber(double value, int decimals, int flags)
@@ -164,11 +174,7 @@ void TPrnPage::Text(const QString& text, std::int16_t font, bool countsAsField, 
     auto object = std::make_unique<TPrnTextObj>();
     object->Text = text;
     object->PlainText = text;
-    object->FontCode = font;
-    object->Alignment = alignment;
-    object->X = x;
-    if (frame)
-        object->Frame = std::make_unique<TPrnFrame>(*frame);
+    PlaceText(*object, font, frame, alignment, x);
     AddText(std::move(object), countsAsField);
 }
 
@@ -181,11 +187,7 @@ void TPrnPage::Number(double value, int decimals, int flags, std::int16_t font, 
     object->Text = FormatNumber(value, decimals, flags);
     object->PlainText = QString::number(value, 'f', decimals < 0 ? 6 : decimals);
     object->TextKind = tkNumber;
-    object->FontCode = font;
-    object->Alignment = flags & 6;
-    object->X = x;
-    if (frame)
-        object->Frame = std::make_unique<TPrnFrame>(*frame);
+    PlaceText(*object, font, frame, flags & 6, x);
     AddText(std::move(object), countsAsField);
 }
 
@@ -290,11 +292,7 @@ void TPrnPage::PageNumberText(const QString& format, std::int16_t font, const TP
     auto object = std::make_unique<TPrnPageNoObj>();
     object->Format = format;
     object->TextKind = tkPageNumber;
-    object->FontCode = font;
-    object->Alignment = alignment;
-    object->X = x;
-    if (frame)
-        object->Frame = std::make_unique<TPrnFrame>(*frame);
+    PlaceText(*object, font, frame, alignment, x);
     AddObject(std::move(object));
 }
 
@@ -305,11 +303,7 @@ void TPrnPage::StampText(TPrnTextKind kind, const QString& text, const QString& 
     object->Text = text;
     object->PlainText = plainText;
     object->TextKind = kind;
-    object->FontCode = font;
-    object->Alignment = alignment;
-    object->X = x;
-    if (frame)
-        object->Frame = std::make_unique<TPrnFrame>(*frame);
+    PlaceText(*object, font, frame, alignment, x);
     AddObject(std::move(object));
 }
 
