@@ -16,6 +16,7 @@
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnFieldNoteHandlers.h"
 #include "shell/VnHelpHandlers.h"
+#include "shell/UpdateCheck.h"
 #include "shell/VnCalculator.h"
 #include "shell/VnToolHandlers.h"
 #include "shell/VnPrintHandlers.h"
@@ -136,6 +137,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireFieldNoteHandlers(module);
     WireAcquisitionHandlers(module);
     WireHelpHandlers(module);
+    WireUpdateHandlers(module);
     WireCalculatorHandlers(module);
     WireToolHandlers(module);
 }

@@ -152,6 +152,8 @@ void TVnApp::RunStartupSteps()
     // The background charts of accounts, from which accounts keyed in by hand are looked up.
     StartStructuredInfo();
     SetWindowTitle();
+    if (!IsQuitState())
+        RunStartupUpdateCheck();
     if (auto* wm = WindowManager()) {
         for (const QString& name : MonitorNames())
             wm->RegisterMonitorName(name);
@@ -629,9 +631,3 @@ bool TVnApp::ActivePageCommand(bool)
 {
     return false;
 }
-
-bool TVnApp::CheckForUpdates()
-{
-    return false;
-}
-

@@ -190,6 +190,12 @@ protected:
 
 private:
     void RunStartupSteps();
+    // The daily update check of the start; an accepted update that needs the program to end
+    // sets the state "QUIT".
+    void RunStartupUpdateCheck();
+    // Asked before an update is installed: modified documents are saved after question 10464,
+    // then every document is closed; false leaves them open and stops the update.
+    bool CloseDocumentsBeforeUpdate();
     // Offers the auto-save files a crashed run left; true when documents were restored.
     bool RestoreAutoSavedGroups();
     TVnRoot* LoadGroupFile(const QString& folder, const QString& name, const QString& clientId);

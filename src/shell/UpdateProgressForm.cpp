@@ -1,0 +1,74 @@
+#include "shell/UpdateProgressForm.h"
+
+#include "System/Base/ZolMessages.h"
+#include "shell/update/ServicePackInstall.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+std::function<void(int, int)> UpdateBarSetter(QProgressBar* bar)
+{
+    return [bar](int value, int maximum) {
+        bar->setMaximum(maximum);
+        bar->setValue(value);
+    };
+}
+
+} // namespace
+
+TUpdateProgressForm::TUpdateProgressForm(QStringList& locations, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_locations(locations)
+{
+    setObjectName(QStringLiteral("UpdateProgressForm"));
+    setWindowTitle(QStringLiteral("Update process"));
+    auto* layout = new QVBoxLayout(this);
+    GetProgressBar = new QProgressBar(this);
+    IntstallProgressBar = new QProgressBar(this);
+    GetAllProgressBar = new QProgressBar(this);
+    layout->addWidget(new QLabel(QStringLiteral("Downloading process"), this));
+    layout->addWidget(GetProgressBar);
+    layout->addWidget(new QLabel(QStringLiteral("Extraction process"), this));
+    layout->addWidget(IntstallProgressBar);
+    layout->addWidget(new QLabel(QStringLiteral("Total downloading process"), this));
+    layout->addWidget(GetAllProgressBar);
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    layout->addWidget(cancel, 0, Qt::AlignRight);
+    connect(cancel, &QPushButton::clicked, this, [this] { done(kMrCancel); });
+    setMinimumWidth(360);
+    m_timer = new QTimer(this);
+    m_timer->setInterval(1000);
+    connect(m_timer, &QTimer::timeout, this, &TUpdateProgressForm::TimerTick);
+}
+
+void TUpdateProgressForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    m_timer->start();
+    // After the modal loop has begun, so the result can close it.
+    QTimer::singleShot(0, this, &TUpdateProgressForm::RunUpdateProcess);
+}
+
+void TUpdateProgressForm::RunUpdateProcess()
+{
+    TServicePackRunProgress progress;
+    progress.Package = UpdateBarSetter(GetProgressBar);
+    progress.Extraction = UpdateBarSetter(IntstallProgressBar);
+    progress.Total = UpdateBarSetter(GetAllProgressBar);
+    const bool allWell = RunServicePackInstall(m_locations, progress);
+    m_pendingResult = allWell ? kMrOk : kMrCancel;
+}
+
+void TUpdateProgressForm::TimerTick()
+{
+    if (m_pendingResult != 0 && isVisible())
+        done(m_pendingResult);
+}
