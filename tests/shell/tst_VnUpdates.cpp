@@ -1,7 +1,9 @@
 #include "ShellTesting.h"
 #include "common/DialogTesting.h"
 #include "common/LoopbackHttpServer.h"
+#include "common/RecordingLauncher.h"
 #include "common/RecordingMessages.h"
+#include "common/TvMessageLog.h"
 #include "common/TestSupport.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/TempFiles.h"
@@ -14,6 +16,7 @@
 #include "platform/Registry.h"
 #include "shell/UpdateCheck.h"
 #include "shell/UpdateForm.h"
+#include "shell/UpdateProgressForm.h"
 #include "shell/UpdateQuestionDlg.h"
 #include "shell/VnApp.h"
 #include "shell/VnResourceDataModule.h"
@@ -24,6 +27,7 @@
 #include <QDate>
 #include <QDir>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -463,6 +467,15 @@ private slots:
         QVERIFY(Messages().Numbers().contains(2415));
         QVERIFY(form.isVisible());
         QCOMPARE(form.CriticalCheckListBox->item(0)->checkState(), Qt::Unchecked);
+
+        // The run itself ends with Cancel, its bars full, and starts no program.
+        vntest::RecordingLauncher launcher;
+        QStringList locations{"https://elsewhere.invalid/sp12.zip"};
+        TUpdateProgressForm progress(locations);
+        QCOMPARE(progress.exec(), kMrCancel);
+        QCOMPARE(progress.GetAllProgressBar->value(), 1);
+        QCOMPARE(progress.GetProgressBar->value(), progress.GetProgressBar->maximum());
+        QVERIFY(launcher.calls.isEmpty());
         QDir(UpdateBackupFolder()).removeRecursively();
     }
 
@@ -470,7 +483,8 @@ private slots:
     {
         auto app = TProtoPlatForm::Create<UpdateTestApp>();
         QVERIFY(app && app->MainForm());
-        QVERIFY(app->OpenNewRoot());
+        TProtoRoot* root = app->OpenNewRoot();
+        QVERIFY(root && app->SetCurrentRoot(root->RootId()));
         SetMessageHandler(m_dialogs->messages);
         TZOLSettings::GetInstance().WriteString(QStringLiteral("Update"), QStringLiteral("Host"), false,
                                                 m_server->Url(QString()));
@@ -507,6 +521,20 @@ private slots:
         QVERIFY(Messages().asked.isEmpty());
         QCOMPARE(ZolUpdateSettings().ListFileName,
                  QStringLiteral("vn") + GetGloClass().GetVersion().replace(u'.', u'_') + QStringLiteral(".xml"));
+
+        // Before installing, the application closes its documents; a modified one only after question
+        // 10464 and a save.
+        const std::function<bool()> beforeUpdate = ZolUpdateSettings().BeforeUpdate;
+        QVERIFY(beforeUpdate);
+        vntest::TvMessageLog tvMessages;
+        root->SetModified(true);
+        QVERIFY(!beforeUpdate());
+        QCOMPARE(tvMessages.entries, QStringList{"?10464"});
+        QCOMPARE(app->CurrentRoot(), root);
+        root->SetModified(false);
+        QVERIFY(beforeUpdate());
+        QCOMPARE(tvMessages.entries, QStringList{"?10464"});
+        QVERIFY(!app->CurrentRoot());
         app.reset();
     }
 

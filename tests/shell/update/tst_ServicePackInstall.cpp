@@ -68,8 +68,8 @@ private slots:
         TZOLSettings::FreeInstance();
     }
 
-    // Served by the update server: "sp12.zip" holding the entries, "a.upd" and "b.upd". "%tmp%"
-    // in the expected lines stands for the temporary root.
+    // Served by the update server: "sp12.zip" holding the entries (not served without entries),
+    // "a.upd" and "b.upd". "%tmp%" in the expected lines stands for the temporary root.
     void runsThePackages_data()
     {
         QTest::addColumn<QStringList>("locations");
@@ -89,15 +89,16 @@ private slots:
             << QStringList{kPackageManagerText} << "upd3"
             << QStringList{"[replace]", "VNERR.NOR", "vninf.arr", "[patch]", "%tmp%b.upd", "%tmp%a.upd"} << three;
         QTest::newRow("a missing package is left out")
-            << QStringList{"https://x.invalid/sp13.zip", "https://x.invalid/a.upd"} << two << 0
-            << QStringList{"/update/vantrel/sp13.zip", "/update/vantrel/a.upd"}
-            << QStringList{"2408 error An unexpected error occured downloading service package sp13. Please check "
+            << QStringList{"https://x.invalid/sp12.zip", "https://x.invalid/a.upd"} << TInstallEntries{} << 0
+            << QStringList{"/update/vantrel/sp12.zip", "/update/vantrel/a.upd"}
+            << QStringList{"2408 error An unexpected error occured downloading service package sp12. Please check "
                            "your Internet connection and try again.",
                            kPackageManagerText}
             << "upd1" << QStringList{"[patch]", "%tmp%a.upd"} << QStringList{"https://x.invalid/a.upd"};
-        QTest::newRow("nothing fetched") << QStringList{"sp13.zip"} << two << 0 << QStringList{"/update/vantrel/sp13.zip"}
+        QTest::newRow("nothing fetched") << QStringList{"sp12.zip"} << TInstallEntries{} << 0
+                                         << QStringList{"/update/vantrel/sp12.zip"}
                                          << QStringList{"2408 error An unexpected error occured downloading service "
-                                                        "package sp13. Please check your Internet connection and try "
+                                                        "package sp12. Please check your Internet connection and try "
                                                         "again."}
                                          << "" << QStringList{} << QStringList{};
         const QByteArray outside = QFile::encodeName(GetWindowsTempPath() + QStringLiteral("escaped.txt"));
@@ -129,7 +130,8 @@ private slots:
         vntest::LoopbackHttpServer server;
         vntest::LoopbackAnswer answer;
         answer.body = InstallZipBytes(entries);
-        server.Script("/update/vantrel/sp12.zip", answer);
+        if (!entries.isEmpty())
+            server.Script("/update/vantrel/sp12.zip", answer);
         answer.body = "patch a";
         server.Script("/update/vantrel/a.upd", answer);
         answer.body = "patch b";
