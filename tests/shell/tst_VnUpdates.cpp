@@ -406,6 +406,13 @@ private slots:
         QCOMPARE(form.NewVersionLinkLabel->text(), link);
         QCOMPARE(form.NewVersionLinkLabel->Tag(), fileReachable ? 1 : 2);
         SaveUpdateGrab(form, QStringLiteral("update-form-%1.png").arg(QTest::currentDataTag()).replace(u' ', u'-'));
+        // The file's link first says how to go on; the support page's opens at once.
+        vntest::RecordingLauncher launcher;
+        QTest::mouseClick(form.NewVersionLinkLabel, Qt::LeftButton);
+        QCOMPARE(Messages().Numbers(), fileReachable ? QList<int>{2412} : QList<int>{});
+        QCOMPARE(launcher.calls, QStringList{QStringLiteral("open ")
+                                             + (fileReachable ? m_server->Url(QStringLiteral("/files/vn2099.exe"))
+                                                              : QStringLiteral("https://support.invalid/vantrel"))});
     }
 
     void downloadChecksFirst()
