@@ -3,6 +3,8 @@ set(VN_LIBRARY_FOLDERS
   # Level 0: our own replacements for platform services
   platform
   platform/http
+  # SOAP 1.1 calls on the HTTP layer
+  platform/soap
   platform/secrets
   # local links between programs of the user (calls, events, peer check)
   platform/localrpc

@@ -6,3 +6,5 @@
 VN_DECLARE_EXCEPTION(EAltinnException, Exception);
 VN_DECLARE_EXCEPTION(EAltinnShipmentException, Exception);
 VN_DECLARE_EXCEPTION(EAltinnSendFormException, Exception);
+// A support upload that failed, with the text the user sees.
+VN_DECLARE_EXCEPTION(EAltinnSupportException, Exception);

@@ -1,6 +1,7 @@
 #include "altinn/AltinnLibrary.h"
 
 #include "altinn/AltinnDefXml.h"
+#include "altinn/AltinnServices.h"
 #include "altinn/AltinnShipmentXml.h"
 #include "altinn/AltinnTranslation.h"
 
@@ -9,4 +10,5 @@ void RegisterAltinn()
     RegisterAltinnDefXmlClasses();
     RegisterAltinnShipmentXmlClasses();
     RegisterAltinnTranslationXmlClasses();
+    RegisterAltinnSoapContracts();
 }

@@ -23,7 +23,7 @@ QByteArray ReasonPhrase(int status)
     }
 }
 
-// Parses a request head; false while it is incomplete.
+// Parses a request head and its body; false while either is incomplete.
 bool ParseLoopbackRequest(const QByteArray& received, LoopbackRequest& request)
 {
     const qsizetype end = received.indexOf("\r\n\r\n");
@@ -38,6 +38,10 @@ bool ParseLoopbackRequest(const QByteArray& received, LoopbackRequest& request)
         if (colon > 0)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    const qsizetype length = request.headers.value("content-length").toLongLong();
+    if (received.size() < end + 4 + length)
+        return false;
+    request.body = received.mid(end + 4, length);
     return true;
 }
 

@@ -32,6 +32,8 @@ struct LoopbackRequest
     QByteArray target;
     // Header names in lower case.
     QHash<QByteArray, QByteArray> headers;
+    // The body, as long as Content-Length said.
+    QByteArray body;
 };
 
 // An HTTP/1.1 server on 127.0.0.1 with an ephemeral port, answering from a script and recording

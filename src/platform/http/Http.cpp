@@ -32,6 +32,7 @@ struct HttpTransfer
 {
     const Options* options = nullptr;
     QFile* body = nullptr;
+    QByteArray* memory = nullptr;
     bool bodyFailed = false;
     QElapsedTimer sinceLastByte;
     curl_off_t lastSeen = -1;
@@ -41,6 +42,10 @@ size_t HttpWriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<HttpTransfer*>(user);
     const qint64 bytes = qint64(size * count);
+    if (transfer->memory) {
+        transfer->memory->append(data, bytes);
+        return size_t(bytes);
+    }
     if (!transfer->body)
         return 0; // a probe: the status is known, the body is not wanted
     if (transfer->body->write(data, bytes) != bytes) {
@@ -51,13 +56,14 @@ size_t HttpWriteBody(char* data, size_t size, size_t count, void* user)
 }
 
 // Called at least once a second while a transfer lasts: cancels and notices a stalled peer.
-int HttpProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t)
+int HttpProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* transfer = static_cast<HttpTransfer*>(user);
     if (transfer->options->cancel && transfer->options->cancel->load())
         return 1;
-    if (downloaded != transfer->lastSeen) {
-        transfer->lastSeen = downloaded;
+    const curl_off_t moved = downloaded + uploaded;
+    if (moved != transfer->lastSeen) {
+        transfer->lastSeen = moved;
         transfer->sinceLastByte.restart();
         return 0;
     }
@@ -100,6 +106,8 @@ CurlHandle HttpNewHandle(const QString& url, const Options& options, HttpTransfe
             curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, options.proxyUser.toUtf8().constData());
             curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, options.proxyPassword.toUtf8().constData());
         }
+    } else if (options.direct) {
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
     }
     transfer.options = &options;
     transfer.sinceLastByte.start();
@@ -154,6 +162,41 @@ Result GetToFile(const QString& url, const QString& target, const Options& optio
         return result;
     }
     QFile::remove(temporary);
+    return result;
+}
+
+PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArray>& headers, const Options& options)
+{
+    PostResult result;
+    HttpTransfer transfer;
+    transfer.memory = &result.body;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlHandle curl = HttpNewHandle(url, options, transfer, errorBuffer);
+    if (!curl) {
+        result.error = HttpErrorText(url, CURLE_FAILED_INIT, errorBuffer);
+        return result;
+    }
+    curl_slist* lines = curl_slist_append(nullptr, "Cache-Control: no-cache");
+    // No "Expect: 100-continue" round: some services never answer it.
+    lines = curl_slist_append(lines, "Expect:");
+    for (const QByteArray& header : headers)
+        lines = curl_slist_append(lines, header.constData());
+    const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(lines, &curl_slist_free_all);
+    curl_easy_setopt(curl.get(), CURLOPT_HTTPHEADER, headerList.get());
+    curl_easy_setopt(curl.get(), CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(curl.get(), CURLOPT_POST, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(curl.get(), CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    const CURLcode code = curl_easy_perform(curl.get());
+    if (code != CURLE_OK) {
+        result.body.clear();
+        result.error = HttpErrorText(url, code, errorBuffer);
+        result.unreachable = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
+                             || code == CURLE_COULDNT_CONNECT;
+        return result;
+    }
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    result.answered = true;
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <atomic>
 
@@ -13,6 +14,8 @@ struct Options
 {
     // The proxy as "host:port"; empty uses the environment's (http_proxy, https_proxy, no_proxy).
     QString proxy;
+    // With no proxy set, go direct instead of using the environment's.
+    bool direct = false;
     // With a user name the proxy gets basic authentication.
     QString proxyUser;
     QString proxyPassword;
@@ -40,6 +43,23 @@ struct Result
 // target only after a complete transfer with status 200 or 302; otherwise the temporary file is
 // removed and the target is left as it was.
 Result GetToFile(const QString& url, const QString& target, const Options& options = Options());
+
+struct PostResult
+{
+    // True when an answer came, whatever its status.
+    bool answered = false;
+    long status = 0;
+    QByteArray body;
+    // Why no answer came, for messages and the log; never holds a password.
+    QString error;
+    // The host (or the proxy) could not be resolved or connected to.
+    bool unreachable = false;
+};
+
+// Sends the body by POST with the extra header lines ("Name: value") and reads the whole answer
+// into memory. Redirects are not followed: a service answers where it is asked.
+PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArray>& headers,
+                const Options& options = Options());
 
 // Asks for the address and answers the status of its answer (after redirects), reading no more of
 // the body than arrives with it; 0 when no answer came.

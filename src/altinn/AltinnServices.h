@@ -1,0 +1,170 @@
+#pragma once
+
+#include "altinn/AltinnSoap.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+// The service contracts of the five Altinn services and of the maker's support service. Each
+// contract holds its operations in the services' order (the order picks the SOAP action); a
+// creation function binds it to an address and a transport. Message objects come from `New`.
+
+class TAltinnContractProxy
+{
+public:
+    explicit TAltinnContractProxy(std::shared_ptr<TSoapProxy> proxy) : m_proxy(std::move(proxy)) {}
+    virtual ~TAltinnContractProxy() = default;
+
+    const TSoapProxy& Proxy() const { return *m_proxy; }
+    std::unique_ptr<TRemotable> New(const QString& typeName) const;
+    void Test() const;
+
+protected:
+    TSoapValue Call(int operation, std::vector<TSoapValue> arguments) const;
+    std::unique_ptr<TRemotable> CallForObject(int operation, std::vector<TSoapValue> arguments) const;
+    // The credentials followed by further arguments.
+    static std::vector<TSoapValue> With(const TAltinnCredentials& credentials, std::vector<TSoapValue> more);
+
+private:
+    std::shared_ptr<TSoapProxy> m_proxy;
+};
+
+class ISystemAuthenticationExternal : public TAltinnContractProxy
+{
+public:
+    using TAltinnContractProxy::TAltinnContractProxy;
+    // An `AuthenticationChallengeBE`, the caller's.
+    std::unique_ptr<TRemotable> GetAuthenticationChallenge(const TRemotable& challengeRequest) const;
+};
+
+class IWorkflowServiceExternalBasic : public TAltinnContractProxy
+{
+public:
+    using TAltinnContractProxy::TAltinnContractProxy;
+    QString GetSigningTextExternal(const TAltinnCredentials& credentials, const QString& externalServiceCode,
+                                   int externalServiceEditionCode, int reporteeElementId, int languageID) const;
+    int GetNextWorkflowStateTypeInProcessFlowBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    int GetNextWorkflowStateTypeInProcessFlowBasicV2(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    TSoapValue GetStepsBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    TSoapValue GetStepsBasicV2(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    int GetAvailableActionsBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    int GetAvailableActionsBasicV2(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    void DoSigningBasic(const TAltinnCredentials& credentials, int reporteeElementId, const std::vector<int>& selectedForms,
+                        const std::vector<int>& selectedAttachments, int processStepID, const QString& signatureText,
+                        const QDateTime& endUserSystemLoginDateTime, const QDateTime& endUserSystemSignatureDateTime,
+                        const QString& endUserSystemVersion, const QString& endUserSystemUserId,
+                        const QString& enduserSystemReference, const QString& endUserSystemSignatureLogId) const;
+    void DoSendingInActionBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    void SetBackToFormFillingBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    TSoapValue GetProcessDetailsBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    TSoapValue GetProcessDetailsBasicV2(const TAltinnCredentials& credentials, int reporteeElementId) const;
+    void PrepareUserControlledSigningBasic(const TAltinnCredentials& credentials, int reporteeElementID,
+                                           std::vector<TSoapValue> delegatedUsers, bool parallelSigningStepLocked,
+                                           int userDefinedNumberOfSignaturesRequired) const;
+    int GetProcessStepIDForParallelSigningBasic(const TAltinnCredentials& credentials, int reporteeElementId) const;
+};
+
+class IIntermediaryInboundExternalBasic : public TAltinnContractProxy
+{
+public:
+    using TAltinnContractProxy::TAltinnContractProxy;
+    std::unique_ptr<TRemotable> CompleteAndSignShipmentBasic(const TAltinnCredentials& credentials, int reporteeElementId,
+                                                             std::vector<TSoapValue> signatures, int languageId) const;
+    int GetAltinnSubmissionStatusBasic(const QString& systemUserName, const QString& systemPassword) const;
+    // A `ReceiptExternalBE`; the shipment is a `FormTaskShipmentBE` and stays the caller's.
+    std::unique_ptr<TRemotable> SubmitFormTaskBasic(const QString& systemUserName, const QString& systemPassword,
+                                                    const TRemotable& formTaskShipment) const;
+    std::unique_ptr<TRemotable> SubmitFormTaskBasic(const TAltinnCredentials& credentials,
+                                                    const TRemotable& formTaskShipment) const;
+};
+
+class IReceiptExternalBasic : public TAltinnContractProxy
+{
+public:
+    using TAltinnContractProxy::TAltinnContractProxy;
+    std::unique_ptr<TRemotable> SaveReceiptBasic(const QString& systemUserName, const QString& systemPassword,
+                                                 const TRemotable& receipt) const;
+    TSoapValue GetReceiptListBasic(const QString& systemUserName, const QString& systemPassword, int receiptTypeName,
+                                   const QDateTime& dateFrom, const QDateTime& dateTo) const;
+    // A `ReceiptExternal`; the search is a `ReceiptSearchExternal`.
+    std::unique_ptr<TRemotable> GetReceiptBasic(const QString& systemUserName, const QString& systemPassword,
+                                                const TRemotable& receipt) const;
+};
+
+class IPreFillEUSExternalBasic : public TAltinnContractProxy
+{
+public:
+    using TAltinnContractProxy::TAltinnContractProxy;
+    std::unique_ptr<TRemotable> GetPrefillDataBasic(const TAltinnCredentials& credentials, const QString& reporteeNumber,
+                                                    const QString& externalServiceCode,
+                                                    int externalServiceEditionCode) const;
+    // A `PrefillDataBEv2`.
+    std::unique_ptr<TRemotable> GetPrefillDataBasicV2(const TAltinnCredentials& credentials,
+                                                      const QString& reporteeNumber, const QString& externalServiceCode,
+                                                      int externalServiceEditionCode, const QStringList& preFillList,
+                                                      bool returnAllFormTasks) const;
+};
+
+// The support contract travels RPC/encoded and carries one action for every operation.
+class ISupport : public TAltinnContractProxy
+{
+public:
+    using TAltinnContractProxy::TAltinnContractProxy;
+    int Upload(const QString& ASystem, const QString& ACustomer, const QString& ARecipient, const QString& AComment,
+               const QByteArray& AZipContent) const;
+    int Upload(const QString& ASystem, const QString& ACustomer, const QString& ARecipient, const QString& AComment,
+               const QString& AFileName, const QByteArray& AContent) const;
+    int Send(const QString& ASystem, const QString& ACustomer, const QString& ARecipient, const QString& AContent) const;
+};
+
+// Creation functions: an empty address takes the proxy's default; without a transport the proxy
+// makes a plain one of its own.
+std::shared_ptr<ISystemAuthenticationExternal> CreateSystemAuthenticationProxy(
+    bool useWsdl = false, const QString& address = QString(), std::shared_ptr<TSoapTransport> transport = nullptr);
+std::shared_ptr<IWorkflowServiceExternalBasic> CreateWorkflowProxy(
+    bool useWsdl = false, const QString& address = QString(), std::shared_ptr<TSoapTransport> transport = nullptr);
+std::shared_ptr<IIntermediaryInboundExternalBasic> CreateIntermediaryInboundProxy(
+    bool useWsdl = false, const QString& address = QString(), std::shared_ptr<TSoapTransport> transport = nullptr);
+std::shared_ptr<IReceiptExternalBasic> CreateReceiptProxy(
+    bool useWsdl = false, const QString& address = QString(), std::shared_ptr<TSoapTransport> transport = nullptr);
+std::shared_ptr<IPreFillEUSExternalBasic> CreatePrefillProxy(
+    bool useWsdl = false, const QString& address = QString(), std::shared_ptr<TSoapTransport> transport = nullptr);
+std::shared_ptr<ISupport> CreateSupportProxy(bool useWsdl = false, const QString& address = QString(),
+                                             std::shared_ptr<TSoapTransport> transport = nullptr);
+
+// The contracts for the current namespace roots (registration and tests).
+std::shared_ptr<const TSoapContract> SystemAuthenticationContract();
+std::shared_ptr<const TSoapContract> WorkflowContract();
+std::shared_ptr<const TSoapContract> IntermediaryInboundContract();
+std::shared_ptr<const TSoapContract> ReceiptContract();
+std::shared_ptr<const TSoapContract> PrefillContract();
+std::shared_ptr<const TSoapContract> SupportContract();
+
+// The calls as the program makes them, each over a new transport of its own.
+
+// The Altinn base address + the service's path; raises EAltinnException when no base address is set.
+QString AltinnServiceAddress(const QString& relativePath);
+
+// Asks for the one-time-code challenge; false with the service's message when the status is not
+// "Ok". Faults and transport errors reach the caller.
+bool AltinnAuthenticationChallenge(const TAltinnCredentials& credentials, QString& message);
+// The signing text of a service, always for reportee element 0 in Norwegian (1044).
+QString AltinnSigningText(const TAltinnCredentials& credentials, const QString& serviceCode, int serviceEdition);
+// The expected queue time; -1 when the call fails.
+int AltinnSubmissionQueueTime(const QString& systemUserName, const QString& systemPassword);
+// The data-format ids asked for with a schema: 890 asks for "890" and "923".
+QStringList AltinnPrefillDataFormatIds(int schemaNumber);
+std::unique_ptr<TRemotable> AltinnPrefillData(const TAltinnCredentials& credentials, const QString& reporteeNumber,
+                                              const QString& serviceCode, int serviceEdition, int schemaNumber);
+// The current receipt of a shipment; none (and no call) for a receipt id of 0 or below.
+std::unique_ptr<TRemotable> AltinnReceipt(const QString& systemUserName, const QString& systemPassword, int receiptId);
+
+// The support service: the upload raises EAltinnSupportException with the text the user sees; the
+// short report swallows every error and answers 0.
+int UploadToSupportService(const QString& system, const QString& customer, const QString& recipient,
+                           const QString& comment, const QByteArray& zipContent);
+// The short report goes to a fixed support person.
+int SendToSupportService(const QString& system, const QString& customer, const QString& title, const QString& text);
