@@ -7,6 +7,7 @@
 #include "framework/dc/FeForm.h"
 #include "framework/dc/FePage.h"
 #include "framework/legacy/ListField.h"
+#include "System/Base/storage/ZipStorage.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -78,6 +79,49 @@ QByteArray FebRecord(int version)
     record += Bytes({1}) + Int32(std::uint32_t(body.size())) + body;
     return record;
 }
+
+// An "FE_FORM" entry of FEB instance 2 holding the bytes given.
+class RawFormEntry : public IStorageWriteEntry
+{
+public:
+    explicit RawFormEntry(QByteArray bytes) : m_bytes(std::move(bytes)) {}
+    QString GetEntryType() const override { return QStringLiteral("FE_FORM"); }
+    QString GetDescription() const override { return QStringLiteral("FE Form Data"); }
+    bool HasStreams() override { return true; }
+    std::unique_ptr<QIODevice> FirstStream(TWriteSettings&) override
+    {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->setData(m_bytes);
+        buffer->open(QIODevice::ReadOnly);
+        return buffer;
+    }
+    std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override { return nullptr; }
+    void WriteInfo(vn::XmlNode info, TWriteSettings&) override
+    {
+        info.SetAttribute(QStringLiteral("ModuleID"), QStringLiteral("A"));
+        info.SetAttribute(QStringLiteral("FormID"), QStringLiteral("FEB"));
+        info.SetAttribute(QStringLiteral("MultNo"), QStringLiteral("2"));
+        info.SetAttribute(QStringLiteral("Group"), QStringLiteral("0"));
+    }
+    void WriteChildren(IStorageWriteManager&, const TXMLEntryType&, TWriteSettings&) override {}
+
+private:
+    QByteArray m_bytes;
+};
+
+// A module root that stores one more form entry of the bytes given.
+class RootWithRawForm : public ModuleRoot
+{
+public:
+    void CollectStorageEntries(IStorageWriteManager* collector) override
+    {
+        ModuleRoot::CollectStorageEntries(collector);
+        RawFormEntry entry(bytes);
+        if (collector)
+            collector->WriteEntry(entry, TXMLEntryType());
+    }
+    QByteArray bytes;
+};
 
 } // namespace
 
@@ -212,6 +256,39 @@ private slots:
         QCOMPARE(ReadStoredFormRecord(*fixture.module, stream, 1104, false), 12);
         QCOMPARE(fixture.module->Count(), formsBefore);
         QVERIFY(!fixture.module->FindForm(QStringLiteral("FEB"), 2));
+    }
+
+    void aDocumentWithADamagedFormEntryOpensNothing_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<bool>("opens");
+        QByteArray cut = FebRecord(1104);
+        cut.chop(10);
+        QTest::newRow("sound") << FebRecord(1104) << true;
+        QTest::newRow("cut short") << cut << false;
+    }
+    void aDocumentWithADamagedFormEntryOpensNothing()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(bool, opens);
+        auto app = NewModuleApp();
+        app->rootMaker = [&record] {
+            auto root = std::make_unique<RootWithRawForm>();
+            root->bytes = record;
+            return root;
+        };
+        auto* root = dynamic_cast<TSeRoot*>(app->OpenNewRoot());
+        const QString file = vn::EnsureTempRootDir() + QStringLiteral("/Damaged.vtr");
+        QVERIFY(TDefaultStorageManager::SaveDocument(root, file));
+        app->CloseRoot(root->RootId());
+        app->rootMaker = [] { return std::make_unique<ModuleRoot>(); };
+        const QString raised = vntest::RaisedText([&] { LoadDocumentFile(file, false); });
+        QCOMPARE(raised.isEmpty(), opens);
+        QCOMPARE(app->Count(), opens ? 1 : 0);
+        if (opens) {
+            auto* reopened = dynamic_cast<ModuleRoot*>(app->RootAt(0));
+            QCOMPARE(reopened->ModuleByNumber(kModule)->GetNumber(3, 2, 1), 42.0);
+        }
     }
 
     void findFieldSelectsRowsAndReportsMisses_data()
