@@ -418,6 +418,27 @@ void TResMod::StoreText(std::uint8_t pageNo, int instance, bool isNothing, const
         SetText(pageNo, instance, true, isNothing ? QString() : text, std::uint32_t(fieldNo));
 }
 
+void TResMod::PageEntered(std::uint8_t pageNo, int instance)
+{
+    WithModuleCurrent([&] { OnPageEntered(pageNo, instance); });
+}
+
+void TResMod::PageLeft(std::uint8_t pageNo, int instance)
+{
+    WithModuleCurrent([&] { OnPageLeft(pageNo, instance); });
+}
+
+void TResMod::FieldEntered(int page, int instance, std::uint32_t fieldRef)
+{
+    WithModuleCurrent([&] { OnFieldEntered(page, instance, fieldRef); });
+}
+
+void TResMod::Activated(int a, int b)
+{
+    MakeCurrent();
+    OnActivated(a, b);
+}
+
 void TResMod::FocusField(std::uint8_t pageNo, int instance, int fieldNo)
 {
     SetCurrentField(pageNo, instance, std::uint32_t(fieldNo));

@@ -121,8 +121,17 @@ public:
     void StoreDate(std::uint8_t pageNo, int instance, bool isNothing, const QByteArray& date, int fieldNo) override;
     void StoreText(std::uint8_t pageNo, int instance, bool isNothing, const QString& text, int fieldNo) override;
     void FocusField(std::uint8_t pageNo, int instance, int fieldNo) override;
+    // The hooks run with this module current; the previous root and module are current after.
+    void PageEntered(std::uint8_t pageNo, int instance) override;
+    void PageLeft(std::uint8_t pageNo, int instance) override;
+    void FieldEntered(int page, int instance, std::uint32_t fieldRef);
+    void Activated(int a, int b);
 
 protected:
+    virtual void OnFieldEntered(int /*page*/, int /*instance*/, std::uint32_t /*fieldRef*/) {}
+    virtual void OnActivated(int /*a*/, int /*b*/) {}
+    virtual void OnPageEntered(int /*page*/, int /*instance*/) {}
+    virtual void OnPageLeft(int /*page*/, int /*instance*/) {}
     virtual void OnBeginUpdate() {}
     virtual void OnEndUpdate() {}
     virtual void OnFormCreated(const QString&, int) {}
@@ -200,6 +209,33 @@ QString PageNameOf(QChar letter, int page);
 QString PageListOfForm(const QString& formId);
 int InstanceFieldOfForm(const QString& formId);
 bool FormIsMultiInstance(const QString& formId);
+
+// ---- on the current module (the module of a root and letter for the "In" and "Of" forms) ----
+QString GetFieldText(int page, int instance, std::uint32_t fieldRef);
+bool FieldHasFlag200(int page, int instance, std::uint32_t fieldRef);
+void SetMemoText(int page, int instance, std::uint32_t fieldRef, const QString& text);
+// The memo's length for a memo field, else 0.
+int MemoLength(int page, int instance, std::uint32_t fieldRef);
+QString GetMemoText(int page, int instance, std::uint32_t fieldRef);
+QString GetMemoTextOf(int rootId, QChar letter, int page, std::uint32_t fieldRef, int instance);
+// The form of the current root recalculates with its module current.
+void RecalculateForm(const QString& formId, int instance);
+void RecalculateFormIn(int rootId, const QString& formId, int instance);
+// A form that exists is deleted when its module owns form windows, else recalculated.
+void RemoveOrRecalculateForm(int rootId, const QString& formId, int instance);
+// The form that owns the page gets the shown number when its record has an instance field.
+void SetShownNumber(int page, int instance, int value);
+void SetShownNumberIn(int rootId, QChar letter, int page, int value, int instance);
+void SetFormFlagsOf(int rootId, const QString& formId, int instance, std::uint8_t value);
+// The form's flags byte, else the record's default, else 0.
+std::uint8_t FormFlagsOf(const QString& formId, int instance);
+// A field of an endless group (flag 0x20) with a non-zero reference.
+bool IsEndlessField(int page, int instance, std::uint32_t fieldRef);
+bool IsEndlessFieldIn(int rootId, QChar letter, int page, std::uint32_t fieldRef, int instance);
+int EndlessRowCountIn(int rootId, QChar letter, int page, std::uint32_t fieldRef, int instance);
+void RefreshEndlessFieldOf(int page, int instance, std::uint32_t fieldRef);
+// Notification 5146 for the row about to go.
+void NotifyRowDelete(int page, int instance, std::uint32_t fieldRef);
 
 // Registers the readers of "FE_MODULE" and "FE_FORM".
 void RegisterFeModuleEntries();

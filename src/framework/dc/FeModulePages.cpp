@@ -24,6 +24,12 @@ bool ModulePageRecord(int moduleNumber, int page, TRawPageRecord& record)
     return record.Fill(std::uint8_t(page), std::uint8_t(moduleNumber));
 }
 
+QChar FormModuleLetterOf(const QString& formId)
+{
+    TRawFormRecord record;
+    return GetRawFormRecord(formId, record) ? ModuleLetterOfNumber(record.ModuleNumber()) : QChar(u' ');
+}
+
 // The record the open-form-page command carries.
 #pragma pack(push, 1)
 struct TOpenFormPagePacket
@@ -63,20 +69,23 @@ void TModule::DeleteEndlessRow(int page, int instance, std::uint32_t fieldRef)
     Notify(kNotifyEndlessRowDeleting, page, nullptr, 0, fieldRef, instance);
     field = GetField(page, instance, fieldRef);
     const int row = field ? field->CurrentRow() : 0;
+    const int rowsBefore = field ? field->RowCount() : 0;
     if (!field || field->DeleteRow() == 0) {
         TvShowMsg(QStringLiteral("F1292"), kModuleMsgEndlessRowFailed);
         return;
     }
-    TPage* found = FindPage(page, instance);
-    const TRawPageRecord& record = found->RawRecord();
-    const int group = field->BlockNumber();
-    for (int number : EndlessGroupFields(ModuleLetter(), record.PageNumber(), group)) {
-        const std::uint32_t ref = std::uint32_t(number) | RowToFieldRef(row + 1);
-        const QChar type = found->HasField(ref) ? found->FindField(ref)->TypeLetter() : QChar();
-        if (type == u'X')
-            SetText(page, instance, false, QString(), ref);
-        else if (type == u'9')
-            SetNumber(page, instance, false, 0.0, ref);
+    // A removed row takes its values with it; only a row that stays (the list's only row) is
+    // emptied, so the row that moved up keeps its values.
+    if (field->RowCount() == rowsBefore) {
+        TPage* found = FindPage(page, instance);
+        for (int number : EndlessGroupFields(ModuleLetter(), found->PageNumber(), field->BlockNumber())) {
+            const std::uint32_t ref = std::uint32_t(number) | RowToFieldRef(row + 1);
+            const QChar type = found->HasField(ref) ? found->FindField(ref)->TypeLetter() : QChar();
+            if (type == u'X')
+                SetText(page, instance, false, QString(), ref);
+            else if (type == u'9')
+                SetNumber(page, instance, false, 0.0, ref);
+        }
     }
     const int rows = field->RowCount();
     const int select = row >= rows ? std::max(rows - 1, 0) : row;
@@ -215,4 +224,161 @@ bool FormIsMultiInstance(const QString& formId)
 {
     TRawFormRecord record;
     return GetRawFormRecord(formId, record) && record.MultiInstance();
+}
+
+namespace {
+
+TField* CurrentModuleField(int page, int instance, std::uint32_t fieldRef)
+{
+    TResMod* module = CurrentFeModule();
+    return module && module->HasField(page, instance, fieldRef) ? module->GetField(page, instance, fieldRef) : nullptr;
+}
+
+// Runs the action with the module of the root and letter current; the previous ones after.
+void WithRootModule(int rootId, QChar letter, const std::function<void(TResMod&)>& action)
+{
+    const int previousRoot = CurrentRootId();
+    auto* previousFe = dynamic_cast<TFeRoot*>(CurrentRoot());
+    TProtoModule* previousModule = previousFe ? previousFe->CurrentModule() : nullptr;
+    auto* root = dynamic_cast<TFeRoot*>(FindRootById(rootId));
+    TResMod* module = root ? root->ModuleByNumber(ModuleNumberOfLetter(letter)) : nullptr;
+    if (!module || !module->MakeCurrent())
+        return;
+    action(*module);
+    if (previousFe && (!previousModule || previousFe->IndexOf(previousModule) >= 0))
+        previousFe->SetCurrentModule(previousModule);
+    if (previousRoot >= 0)
+        SelectRootById(previousRoot);
+}
+
+} // namespace
+
+QString GetFieldText(int page, int instance, std::uint32_t fieldRef)
+{
+    TField* field = CurrentModuleField(page, instance, fieldRef);
+    return field ? field->GetText() : QString();
+}
+
+bool FieldHasFlag200(int page, int instance, std::uint32_t fieldRef)
+{
+    TField* field = CurrentModuleField(page, instance, fieldRef);
+    return field && field->GetAttribute(0x200);
+}
+
+void SetMemoText(int page, int instance, std::uint32_t fieldRef, const QString& text)
+{
+    if (TResMod* module = CurrentFeModule())
+        module->SetMemo(page, instance, text.left(0xFFFF), fieldRef);
+}
+
+int MemoLength(int page, int instance, std::uint32_t fieldRef)
+{
+    TField* field = CurrentModuleField(page, instance, fieldRef);
+    return field && field->TypeLetter() == u'M' ? int(static_cast<TTextField*>(field)->Value().size()) : 0;
+}
+
+QString GetMemoText(int page, int instance, std::uint32_t fieldRef)
+{
+    TResMod* module = CurrentFeModule();
+    const int length = MemoLength(page, instance, fieldRef);
+    return module && length > 0 ? module->GetMemo(page, instance, length, fieldRef) : QString();
+}
+
+QString GetMemoTextOf(int rootId, QChar letter, int page, std::uint32_t fieldRef, int instance)
+{
+    TResMod* module = FeModuleOf(rootId, letter);
+    if (!module || !module->HasField(page, instance, fieldRef) || module->FieldType(page, instance, fieldRef) != u'M')
+        return QString();
+    return module->GetMemo(page, instance, 0x7FFFFFFF, fieldRef);
+}
+
+void RecalculateForm(const QString& formId, int instance)
+{
+    RecalculateFormIn(CurrentRootId(), formId, instance);
+}
+
+void RecalculateFormIn(int rootId, const QString& formId, int instance)
+{
+    WithRootModule(rootId, FormModuleLetterOf(formId), [&](TResMod& module) {
+        if (TForm* form = module.FindForm(formId, instance))
+            form->Recalculate();
+    });
+}
+
+void RemoveOrRecalculateForm(int rootId, const QString& formId, int instance)
+{
+    auto* module = dynamic_cast<TModule*>(FeModuleOf(rootId, FormModuleLetterOf(formId)));
+    if (!module || !module->FormExists(formId, instance))
+        return;
+    if (module->OwnsFormWindows())
+        WithRootModule(rootId, module->ModuleLetter(), [&](TResMod&) { module->DeleteForm(formId, instance); });
+    else
+        RecalculateFormIn(rootId, formId, instance);
+}
+
+void SetShownNumber(int page, int instance, int value)
+{
+    TResMod* module = CurrentFeModule();
+    TRawPageRecord record;
+    if (!module || !ModulePageRecord(module->ModuleNumber(), page, record))
+        return;
+    if (TForm* form = module->FindForm(record.OwnerFormId(), instance); form && form->FormRecord().InstanceField() != 0)
+        form->SetShownNumber(value);
+}
+
+void SetShownNumberIn(int rootId, QChar letter, int page, int value, int instance)
+{
+    WithRootModule(rootId, letter, [&](TResMod&) { SetShownNumber(page, instance, value); });
+}
+
+void SetFormFlagsOf(int rootId, const QString& formId, int instance, std::uint8_t value)
+{
+    auto* root = dynamic_cast<TFeRoot*>(FindRootById(rootId));
+    auto* module = root ? dynamic_cast<TResMod*>(root->CurrentModule()) : nullptr;
+    if (TForm* form = module ? module->FindForm(formId, instance) : nullptr;
+        form && form->FormRecord().InstanceField() != 0)
+        form->SetFormFlags(value);
+}
+
+std::uint8_t FormFlagsOf(const QString& formId, int instance)
+{
+    TResMod* module = CurrentFeModule();
+    if (TForm* form = module ? module->FindForm(formId, instance) : nullptr)
+        return form->FormFlagsByte();
+    TRawFormRecord record;
+    return GetRawFormRecord(formId, record) ? record.DefaultFormFlags() : 0;
+}
+
+bool IsEndlessField(int page, int instance, std::uint32_t fieldRef)
+{
+    TField* field = fieldRef != 0 ? CurrentModuleField(page, instance, fieldRef) : nullptr;
+    return field && field->GetAttribute(0x20);
+}
+
+bool IsEndlessFieldIn(int rootId, QChar letter, int page, std::uint32_t fieldRef, int instance)
+{
+    TResMod* module = FeModuleOf(rootId, letter);
+    TField* field = module && fieldRef != 0 && module->HasField(page, instance, fieldRef)
+                        ? module->GetField(page, instance, fieldRef)
+                        : nullptr;
+    return field && field->GetAttribute(0x20);
+}
+
+int EndlessRowCountIn(int rootId, QChar letter, int page, std::uint32_t fieldRef, int instance)
+{
+    if (!IsEndlessFieldIn(rootId, letter, page, fieldRef, instance))
+        return 0;
+    return FeModuleOf(rootId, letter)->GetField(page, instance, fieldRef)->RowCount();
+}
+
+void RefreshEndlessFieldOf(int page, int instance, std::uint32_t fieldRef)
+{
+    if (TResMod* module = CurrentFeModule())
+        module->RefreshEndlessField(page, instance, fieldRef);
+}
+
+void NotifyRowDelete(int page, int instance, std::uint32_t fieldRef)
+{
+    if (TResMod* module = CurrentFeModule())
+        module->Notify(kNotifyEndlessRowDeleting, page, nullptr, 0, fieldRef, instance);
 }

@@ -322,6 +322,41 @@ private slots:
         QCOMPARE(messages.shown, shown);
     }
 
+    void deletingAnEndlessRowKeepsTheRowsBelow()
+    {
+        ModuleFixture fixture;
+        const int id = fixture.root->RootId();
+        for (int row : {1, 2, 3}) {
+            FeSetNumber(2, 2, 10 | RowToFieldRef(row), 100 * row);
+            FeSetText(2, 2, 11 | RowToFieldRef(row), QStringLiteral("rad %1").arg(row));
+        }
+        QVERIFY(IsEndlessFieldIn(id, kLetter, 2, 10, 2));
+        QVERIFY(!IsEndlessFieldIn(id, kLetter, 2, 12, 2));
+        QCOMPARE(EndlessRowCountIn(id, kLetter, 2, 10, 2), 3);
+        fixture.module->DeleteEndlessRow(2, 2, 10 | RowToFieldRef(2));
+        QCOMPARE(EndlessRowCountIn(id, kLetter, 2, 10, 2), 2);
+        QCOMPARE(FeGetNumber(2, 2, 10 | RowToFieldRef(2)), 300.0);
+        QCOMPARE(FeGetText(2, 2, 11 | RowToFieldRef(2)), QStringLiteral("rad 3"));
+        // The only row stays, emptied.
+        fixture.module->DeleteEndlessRow(2, 2, 10 | RowToFieldRef(1));
+        fixture.module->DeleteEndlessRow(2, 2, 10 | RowToFieldRef(1));
+        QCOMPARE(EndlessRowCountIn(id, kLetter, 2, 10, 2), 1);
+        QCOMPARE(FeGetNumber(2, 2, 10 | RowToFieldRef(1)), 0.0);
+        QCOMPARE(FeGetText(2, 2, 11 | RowToFieldRef(1)), QString());
+    }
+
+    void memoProcedures()
+    {
+        ModuleFixture fixture;
+        SetMemoText(1, 2, 4, QStringLiteral("notat"));
+        QCOMPARE(MemoLength(1, 2, 4), 5);
+        QCOMPARE(MemoLength(1, 2, 2), 0);
+        QCOMPARE(GetMemoText(1, 2, 4), QStringLiteral("notat"));
+        QCOMPARE(GetMemoTextOf(fixture.root->RootId(), kLetter, 1, 4, 2), QStringLiteral("notat"));
+        QCOMPARE(GetMemoTextOf(fixture.root->RootId(), u'B', 1, 4, 2), QString());
+        QCOMPARE(FormFlagsOf(QStringLiteral("FEM"), 2), std::uint8_t(3));
+    }
+
     void pagesOfTheFormAndTheirEndlessGroups()
     {
         ModuleFixture fixture;
