@@ -5,6 +5,7 @@
 #include "System/Base/storage/StorageEntry.h"
 
 #include <QString>
+#include <QVariant>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -112,3 +113,29 @@ bool ReadFormRecord(TFeModule& module, QIODevice& stream, int seVer, const QStri
 // A whole stored form record (name first) into the module: 0 read, 12 (read failed) for a damaged
 // or cut record, whose form is then not kept when the read made it.
 int ReadStoredFormRecord(TFeModule& module, QIODevice& stream, int seVer, bool convert);
+
+// ---- seeking in versioned streams ----
+
+// A value record after its field number: type and flags, then the value (a number as a double, a
+// text, a date as its six bytes, a toggle as 0 or 1); a memo is passed over and its length is the
+// value.
+struct TStoredFieldValue
+{
+    std::uint8_t Type = 0;
+    std::uint8_t Flags = 0;
+    QVariant Value;
+};
+TStoredFieldValue ReadFieldValue(QIODevice& stream, int seVer, int fieldNumber);
+// After a page number: to just after the wanted field number, within the page; false at its end.
+bool SeekField(QIODevice& stream, std::uint32_t fieldNumber, int seVer);
+// At the start of a form body: to just after the wanted page number; false at the end of pages.
+bool SeekPage(QIODevice& stream, int pageNumber, int seVer);
+// The name and, unless it is "ZZZZ", the header of the next form record.
+TFormRecordHeader ReadFormHeader(QIODevice& stream, int seVer);
+// To the body of the record of the form and instance (instance 0: the first of the form, whose
+// instance is given back); false when the records end first.
+bool SeekForm(QIODevice& stream, const QString& formId, int& instance, int& group, int seVer);
+// To the content of the block of the letter; false at the end of the block list (0x14).
+bool SeekBlock(QIODevice& stream, char letter);
+// Three bytes: a short string of up to two characters equal to the code, both upper-cased.
+bool CheckSignature(QIODevice& stream, const QString& code);

@@ -65,7 +65,7 @@ QByteArray Name(const char* text, int size)
 }
 
 // A form record of FEB instance 2 holding 42 in field 1 of page 3, in the layout of a version.
-QByteArray FebRecord(int version)
+QByteArray FebRecord(int version, int instance = 2)
 {
     const int nameSize = version >= 777 ? 19 : version >= 512 ? 16 : 5;
     const auto small = [version](int value) { return version > 510 ? Bytes({value, 0}) : Bytes({value}); };
@@ -73,7 +73,7 @@ QByteArray FebRecord(int version)
     body += Bytes({3}) + (version > 507 ? Bytes({0, 0}) : Bytes({0})); // page 3, current field
     body += Int32(1) + Bytes({64, 0x04, 8}) + Double(42); // field 1: number, shown with zero... flags 4
     body += Int32(0) + Bytes({0xFE, 0xFF}) + Name("XXXX", nameSize);
-    QByteArray record = Name("FEB", nameSize) + small(2) + small(0);
+    QByteArray record = Name("FEB", nameSize) + small(instance) + small(0);
     if (version >= 509)
         record += Bytes({0});
     record += Bytes({1}) + Int32(std::uint32_t(body.size())) + body;
@@ -215,6 +215,38 @@ private slots:
             form->WriteRecord(written);
             QCOMPARE(written.data().toHex(), FebRecord(version).toHex());
         }
+    }
+
+    void seekingInAVersionedStream()
+    {
+        ModuleFixture fixture;
+        QBuffer stream;
+        stream.setData(FebRecord(777, 2) + FebRecord(777, 5) + Name("ZZZZ", 19));
+        stream.open(QIODevice::ReadOnly);
+        int instance = 5;
+        int group = -1;
+        QVERIFY(SeekForm(stream, QStringLiteral("FEB"), instance, group, 777));
+        QCOMPARE(group, 0);
+        QVERIFY(SeekPage(stream, 3, 777));
+        QVERIFY(SeekField(stream, 1, 777));
+        const TStoredFieldValue value = ReadFieldValue(stream, 777, 1);
+        QCOMPARE(value.Type, std::uint8_t(64));
+        QCOMPARE(value.Value.toDouble(), 42.0);
+        stream.seek(0);
+        instance = 0;
+        QVERIFY(SeekForm(stream, QStringLiteral("FEB"), instance, group, 777));
+        QCOMPARE(instance, 2);
+        stream.seek(0);
+        QVERIFY(!SeekForm(stream, QStringLiteral("FEM"), instance, group, 777));
+
+        QBuffer blocks;
+        blocks.setData(QByteArray("A") + Int32(3) + "abc" + "B" + Int32(1) + "x" + Bytes({0x14, 2}) + "vn");
+        blocks.open(QIODevice::ReadOnly);
+        QVERIFY(SeekBlock(blocks, 'B'));
+        QCOMPARE(blocks.read(1), QByteArray("x"));
+        blocks.seek(0);
+        QVERIFY(!SeekBlock(blocks, 'C'));
+        QVERIFY(CheckSignature(blocks, QStringLiteral("VN")));
     }
 
     void aRecordOfAnotherKindIsPassedOverByItsLength()
