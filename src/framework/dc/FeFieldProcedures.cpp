@@ -17,12 +17,12 @@ TFeRoot* FeRootOf(int rootId)
 }
 
 // The current module's page of a query answer (5163), checked to be one of the module's pages.
-TPage* FeQueriedPage(TResMod& module)
+TFePage* FeQueriedPage(TResMod& module)
 {
-    auto* page = reinterpret_cast<TPage*>(module.Query(2));
+    auto* page = reinterpret_cast<TFePage*>(module.Query(2));
     for (int i = 0; page && i < module.Count(); ++i)
         if (TForm* form = module.FormAt(i))
-            for (TPage* candidate : form->Pages())
+            for (TFePage* candidate : form->Pages())
                 if (candidate == page)
                     return page;
     return nullptr;
@@ -160,7 +160,7 @@ void FeFieldChanged(int page, int instance, std::uint32_t field)
     if (!module)
         return;
     module->Notify(kNotifyCurrentFieldChanged, page, nullptr, 0, field, instance);
-    if (TPage* found = module->FindPage(page, instance))
+    if (TFePage* found = module->FindPage(page, instance))
         found->SetCurrentField(field);
 }
 
@@ -170,13 +170,13 @@ bool FeHasField(int page, int instance, std::uint32_t field)
     return module && module->HasField(page, instance, field);
 }
 
-TPage* FeFindPage(int page, int instance)
+TFePage* FeFindPage(int page, int instance)
 {
     TResMod* module = CurrentFeModule();
     return module ? module->FindPage(page, instance) : nullptr;
 }
 
-TPage* FeFindPageInRoot(const QString& pageName, int instance)
+TFePage* FeFindPageInRoot(const QString& pageName, int instance)
 {
     TResMod* module = CurrentFeModule();
     return module ? module->FindPageInRoot(pageName, instance) : nullptr;
@@ -220,7 +220,7 @@ bool FeFieldHasValue(int page, int instance, std::uint32_t field)
 int FeCurrentPageNumber()
 {
     TResMod* module = CurrentFeModule();
-    TPage* page = module ? FeQueriedPage(*module) : nullptr;
+    TFePage* page = module ? FeQueriedPage(*module) : nullptr;
     return page ? page->PageNumber() : 0;
 }
 
@@ -330,7 +330,7 @@ bool FeHasPendingEdit()
     TResMod* module = CurrentFeModule();
     if (!module)
         return false;
-    TPage* page = FeQueriedPage(*module);
+    TFePage* page = FeQueriedPage(*module);
     return module->Notify(kNotifyFieldEditPending, page ? page->PageNumber() : 0, nullptr, 0, 0,
                           FeCurrentInstance()) != 0;
 }
@@ -340,7 +340,7 @@ void FeCommitEdit()
     TResMod* module = CurrentFeModule();
     if (!module)
         return;
-    TPage* page = FeQueriedPage(*module);
+    TFePage* page = FeQueriedPage(*module);
     module->Notify(kNotifyCommitFieldEdit, page ? page->PageNumber() : 0, nullptr, 0, 0, FeCurrentInstance());
 }
 

@@ -12,7 +12,7 @@
 // lookup and creation, and the same through a root id (-1 the current root) and module letter.
 // Pages are page numbers, instances form instances, fields field references.
 
-class TPage;
+class TFePage;
 class TProtoModule;
 
 TProtoModule* CurrentModuleOf(int rootId);
@@ -40,8 +40,8 @@ std::intptr_t FeSetFieldFlag1(int page, int instance, std::uint32_t field, bool 
 // Notification 5159; the field becomes its page's current field.
 void FeFieldChanged(int page, int instance, std::uint32_t field);
 bool FeHasField(int page, int instance, std::uint32_t field);
-TPage* FeFindPage(int page, int instance);
-TPage* FeFindPageInRoot(const QString& pageName, int instance);
+TFePage* FeFindPage(int page, int instance);
+TFePage* FeFindPageInRoot(const QString& pageName, int instance);
 bool FeFieldIsNumber(int page, int instance, std::uint32_t field);
 bool FeFieldIsText(int page, int instance, std::uint32_t field);
 bool FeFieldIsMemo(int page, int instance, std::uint32_t field);

@@ -60,7 +60,7 @@ std::unique_ptr<TForm> TForm::Create(int rootId, int shown, int instance, const 
             form->m_pages.push_back(nullptr);
             continue;
         }
-        std::unique_ptr<TPage> page = TPage::Create(rootId, instance, pageRecord);
+        std::unique_ptr<TFePage> page = TFePage::Create(rootId, instance, pageRecord);
         if (!page)
             return nullptr;
         form->m_pages.push_back(page.get());
@@ -70,7 +70,7 @@ std::unique_ptr<TForm> TForm::Create(int rootId, int shown, int instance, const 
     return form;
 }
 
-TPage* TForm::GetPage(int pageNumber, int instance) const
+TFePage* TForm::GetPage(int pageNumber, int instance) const
 {
     if (instance != m_instance)
         return nullptr;
@@ -99,7 +99,7 @@ void TForm::Recalculate()
     const int firstPage = m_record.PageList().isEmpty() ? 0 : std::uint8_t(m_record.PageList().at(0));
     const double kept = field != 0 ? module->GetNumber(firstPage, m_instance, std::uint32_t(field)) : 0.0;
     for (const char number : m_record.PageList())
-        if (TPage* page = module->FindPage(std::uint8_t(number), m_instance))
+        if (TFePage* page = module->FindPage(std::uint8_t(number), m_instance))
             page->Recalculate();
     if (field != 0)
         module->SetNumber(firstPage, m_instance, false, kept, std::uint32_t(field));
@@ -127,7 +127,7 @@ void TForm::WriteRecord(QIODevice& stream)
     writer.WriteUInt32(0);
     WriteExtra(stream);
     writer.WriteByte(FormFlagsByte());
-    for (TPage* page : m_pages)
+    for (TFePage* page : m_pages)
         if (page)
             page->WritePage(stream);
     writer.WriteByte(kFormEndOfPages);
@@ -143,7 +143,7 @@ void TForm::ReadBody(QIODevice& stream, int seVer)
     OnReadBody(stream, seVer);
     if (seVer >= 401)
         SetFormFlags(ReadLegacyByte(stream));
-    for (TPage* page : m_pages) {
+    for (TFePage* page : m_pages) {
         if (!page)
             continue;
         ReadLegacyByte(stream);

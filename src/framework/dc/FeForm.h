@@ -12,7 +12,7 @@
 
 class QIODevice;
 class TFeModule;
-class TPage;
+class TFePage;
 
 // The version this program writes into stored form records.
 constexpr int kFormRecordWriteVersion = 1104;
@@ -54,10 +54,10 @@ public:
     ~TForm() override;
 
     // The page at the page number's position for this instance; nullptr otherwise.
-    TPage* GetPage(int pageNumber, int instance) const;
+    TFePage* GetPage(int pageNumber, int instance) const;
     TProtoPage* FindPage(std::uint8_t pageNo, int instance) override;
     // Pages in list order (a page number without page record has none).
-    const std::vector<TPage*>& Pages() const { return m_pages; }
+    const std::vector<TFePage*>& Pages() const { return m_pages; }
     // Stores n; a record with an instance-number field shows it on the first page.
     void SetShownNumber(int shown);
     // The instance-number field keeps its value; every page is set again.
@@ -87,7 +87,7 @@ protected:
 private:
     TForm(const TRawFormRecord& record, int instance);
 
-    std::vector<TPage*> m_pages;
+    std::vector<TFePage*> m_pages;
 };
 
 // ---- versioned form streams ----

@@ -48,12 +48,12 @@ void TResMod::ReportFieldError(const QString& tag, int number, int page, int ins
     TvShowMsgFmt(tag, number, {QString(ModuleLetter()), page, instance, ModuleFieldText(fieldRef).left(80)});
 }
 
-TPage* TResMod::FindPage(int page, int instance) const
+TFePage* TResMod::FindPage(int page, int instance) const
 {
     for (int i = 0; i < Count(); ++i) {
         TForm* form = FormAt(i);
         if (form && form->InstanceNo() == instance)
-            if (TPage* found = form->GetPage(page, instance))
+            if (TFePage* found = form->GetPage(page, instance))
                 return found;
     }
     return nullptr;
@@ -61,7 +61,7 @@ TPage* TResMod::FindPage(int page, int instance) const
 
 TField* TResMod::GetField(int page, int instance, std::uint32_t fieldRef)
 {
-    TPage* found = FindPage(page, instance);
+    TFePage* found = FindPage(page, instance);
     if (!found) {
         ReportFieldError(QStringLiteral("F1256"), kMsgNoPage, page, instance, fieldRef);
         return nullptr;
@@ -71,7 +71,7 @@ TField* TResMod::GetField(int page, int instance, std::uint32_t fieldRef)
 
 bool TResMod::HasField(int page, int instance, std::uint32_t fieldRef)
 {
-    TPage* found = FindPage(page, instance);
+    TFePage* found = FindPage(page, instance);
     return found && found->HasField(fieldRef);
 }
 
@@ -228,7 +228,7 @@ std::uint8_t TResMod::GetToggle(int page, int instance, std::uint32_t fieldRef)
 
 void TResMod::SetCurrentField(int page, int instance, std::uint32_t fieldRef)
 {
-    if (TPage* found = FindPage(page, instance))
+    if (TFePage* found = FindPage(page, instance))
         found->SetCurrentField(fieldRef);
 }
 
@@ -277,7 +277,7 @@ int TResMod::HighestInstance(const QString& name) const
     return highest;
 }
 
-TPage* TResMod::FindPageInRoot(const QString& name, int instance) const
+TFePage* TResMod::FindPageInRoot(const QString& name, int instance) const
 {
     const QString key = name.left(8).leftJustified(8, u' ');
     const TProtoGroup* root = Parent();
@@ -289,7 +289,7 @@ TPage* TResMod::FindPageInRoot(const QString& name, int instance) const
                 continue;
             form->SearchKey = key;
             form->SearchInstance = instance;
-            for (TPage* page : form->Pages())
+            for (TFePage* page : form->Pages())
                 if (page && page->Name().leftJustified(8, u' ') == key)
                     return page;
         }

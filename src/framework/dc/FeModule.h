@@ -11,7 +11,7 @@
 
 class TField;
 class TForm;
-class TPage;
+class TFePage;
 
 // Notification codes a module sends as platform request 5118.
 constexpr std::uint16_t kNotifyFieldValueChanged = 5139;
@@ -63,7 +63,7 @@ public:
     TForm* FormAt(int index) const;
 
     // The first form of that instance whose page list holds the page; its page.
-    TPage* FindPage(int page, int instance) const;
+    TFePage* FindPage(int page, int instance) const;
     // The page's field, its row selected; message 10092 "F1256" for a missing page.
     TField* GetField(int page, int instance, std::uint32_t fieldRef);
     bool HasField(int page, int instance, std::uint32_t fieldRef);
@@ -93,7 +93,7 @@ public:
     int HighestInstance(const QString& name) const;
     // Over the modules of the root: the first page of that instance whose page name equals the
     // first 8 characters of the name, padded with blanks.
-    TPage* FindPageInRoot(const QString& name, int instance) const;
+    TFePage* FindPageInRoot(const QString& name, int instance) const;
     // Kinds 1-4: the answer of notifications 5162-5165 (5163 the current page, 5164 the form).
     std::intptr_t Query(int kind);
     std::intptr_t Notify(std::uint16_t code, int page, TObject* target, std::int32_t extra, std::uint32_t fieldRef,
@@ -191,7 +191,7 @@ public:
     // Message 10088 "F1294" for a field that is not endless, 10087 "F1292" when the row stays.
     void DeleteEndlessRow(int page, int instance, std::uint32_t fieldRef);
     // With target 0 the next page of the form without page flag 8 in the direction.
-    TPage* NeighbourPageOf(int page, int target, bool forward, int instance);
+    TFePage* NeighbourPageOf(int page, int target, bool forward, int instance);
     QString PageCaption(std::uint8_t pageNo) override;
     QString PageTitle(std::uint8_t pageNo, int instance) override;
     QString PageDescription(int page, int instance);

@@ -77,7 +77,7 @@ void TModule::DeleteEndlessRow(int page, int instance, std::uint32_t fieldRef)
     // A removed row takes its values with it; only a row that stays (the list's only row) is
     // emptied, so the row that moved up keeps its values.
     if (field->RowCount() == rowsBefore) {
-        TPage* found = FindPage(page, instance);
+        TFePage* found = FindPage(page, instance);
         for (int number : EndlessGroupFields(ModuleLetter(), found->PageNumber(), field->BlockNumber())) {
             const std::uint32_t ref = std::uint32_t(number) | RowToFieldRef(row + 1);
             const QChar type = found->HasField(ref) ? found->FindField(ref)->TypeLetter() : QChar();
@@ -94,21 +94,21 @@ void TModule::DeleteEndlessRow(int page, int instance, std::uint32_t fieldRef)
     Notify(kNotifyEndlessRowDeleted, page, nullptr, 0, (fieldRef & 0xFFFF) | RowToFieldRef(select), instance);
 }
 
-TPage* TModule::NeighbourPageOf(int page, int target, bool forward, int instance)
+TFePage* TModule::NeighbourPageOf(int page, int target, bool forward, int instance)
 {
-    TPage* current = FindPage(page, instance);
+    TFePage* current = FindPage(page, instance);
     if (!current) {
         TvShowMsg(QStringLiteral("Fxxx2"), kModuleMsgNoNeighbourPage);
         return nullptr;
     }
     if (target != 0) {
-        TPage* found = FindPage(target, instance);
+        TFePage* found = FindPage(target, instance);
         if (!found)
             TvShowMsg(QStringLiteral("Fxxx1"), kModuleMsgNoNeighbourPage);
         return found;
     }
     auto* form = dynamic_cast<TForm*>(current->Parent());
-    const std::vector<TPage*>& pages = form->Pages();
+    const std::vector<TFePage*>& pages = form->Pages();
     const int n = int(pages.size());
     int position = int(std::find(pages.begin(), pages.end(), current) - pages.begin()) + 1;
     const auto skipped = [&pages](int p) { return !pages[size_t(p - 1)] || pages[size_t(p - 1)]->IsSkipped(); };
@@ -179,7 +179,7 @@ void TModule::HandleCommand(TMessage& message)
     if (message.WParam == kCommandRecalculateForm) {
         if (auto* form = reinterpret_cast<TForm*>(Query(3)); form && IndexOf(form) >= 0) {
             const int first = form->PageNumbers().isEmpty() ? 0 : std::uint8_t(form->PageNumbers().at(0));
-            for (TPage* page : form->Pages())
+            for (TFePage* page : form->Pages())
                 if (page)
                     page->RefreshExcept(first, form->FormRecord().InstanceField());
             Notify(kNotifyFormRecalculated, int(Query(2)), nullptr, 0, 0, form->InstanceNo());

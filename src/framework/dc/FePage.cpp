@@ -81,17 +81,17 @@ int EndlessGroupRows(const QString& pageName, int group)
     return data ? data->GroupValue : 0;
 }
 
-TPage::TPage(int rootId, int instance, const TRawPageRecord& record)
+TFePage::TFePage(int rootId, int instance, const TRawPageRecord& record)
     : TProtoDocument(std::max<int>(record.FieldCount(), 1), 0), m_rootId(rootId), m_instance(instance),
       m_record(record)
 {
 }
 
-TPage::~TPage() = default;
+TFePage::~TFePage() = default;
 
-std::unique_ptr<TPage> TPage::Create(int rootId, int instance, const TRawPageRecord& record)
+std::unique_ptr<TFePage> TFePage::Create(int rootId, int instance, const TRawPageRecord& record)
 {
-    std::unique_ptr<TPage> page(new TPage(rootId, instance, record));
+    std::unique_ptr<TFePage> page(new TFePage(rootId, instance, record));
     page->m_hasEndless = EndlessGroupCount(ModuleLetterOfNumber(record.ModuleNumber()), record.PageNumber()) > 0;
     if (record.FieldCount() > 0 && !page->ReadDefinitions()) {
         TvShowMsg(QStringLiteral("F1364"), kMsgPageFailed);
@@ -100,7 +100,7 @@ std::unique_ptr<TPage> TPage::Create(int rootId, int instance, const TRawPageRec
     return page;
 }
 
-bool TPage::ReadDefinitions()
+bool TFePage::ReadDefinitions()
 {
     const std::unique_ptr<QBuffer> stream =
         GetDuzoPackageData().GetFieldStream(TvRemoveSpaces(m_record.PageName()));
@@ -144,7 +144,7 @@ bool TPage::ReadDefinitions()
     return true;
 }
 
-std::vector<TField*> TPage::Fields() const
+std::vector<TField*> TFePage::Fields() const
 {
     std::vector<TField*> fields;
     fields.reserve(m_fields.size());
@@ -153,7 +153,7 @@ std::vector<TField*> TPage::Fields() const
     return fields;
 }
 
-TField* TPage::FieldOfNumber(int number) const
+TField* TFePage::FieldOfNumber(int number) const
 {
     for (const auto& field : m_fields)
         if (field->Number() == number)
@@ -161,7 +161,7 @@ TField* TPage::FieldOfNumber(int number) const
     return nullptr;
 }
 
-TField* TPage::FindField(std::uint32_t fieldRef)
+TField* TFePage::FindField(std::uint32_t fieldRef)
 {
     m_lastSearched = fieldRef;
     const int number = int(fieldRef & 0xFFFF);
@@ -180,7 +180,7 @@ TField* TPage::FindField(std::uint32_t fieldRef)
     return field;
 }
 
-bool TPage::HasField(std::uint32_t fieldRef)
+bool TFePage::HasField(std::uint32_t fieldRef)
 {
     const int number = int(fieldRef & 0xFFFF);
     TField* field = FieldOfNumber(number);
@@ -189,7 +189,7 @@ bool TPage::HasField(std::uint32_t fieldRef)
     return field != nullptr;
 }
 
-void TPage::SetCurrentField(std::uint32_t fieldRef)
+void TFePage::SetCurrentField(std::uint32_t fieldRef)
 {
     if (fieldRef == m_currentField)
         return;
@@ -200,19 +200,19 @@ void TPage::SetCurrentField(std::uint32_t fieldRef)
     m_currentType = field ? field->TypeLetter() : QChar();
 }
 
-void TPage::SetFieldNumber(std::uint32_t fieldRef, double value)
+void TFePage::SetFieldNumber(std::uint32_t fieldRef, double value)
 {
     if (auto* field = dynamic_cast<TRealField*>(FindField(fieldRef)))
         field->SetValue(value);
 }
 
-double TPage::GetFieldNumber(std::uint32_t fieldRef)
+double TFePage::GetFieldNumber(std::uint32_t fieldRef)
 {
     auto* field = dynamic_cast<TRealField*>(FindField(fieldRef));
     return field ? field->Value() : 0.0;
 }
 
-void TPage::RefreshExcept(int pageNumber, int fieldNumber)
+void TFePage::RefreshExcept(int pageNumber, int fieldNumber)
 {
     m_excludedField = pageNumber == PageNumber() ? fieldNumber : 0;
     for (TField* field : Fields())
@@ -220,7 +220,7 @@ void TPage::RefreshExcept(int pageNumber, int fieldNumber)
             field->SetData(field->GetData());
 }
 
-void TPage::Recalculate()
+void TFePage::Recalculate()
 {
     TResMod* module = CurrentFeModule();
     if (!module)
@@ -242,7 +242,7 @@ void TPage::Recalculate()
     module->Notify(kNotifyFormRecalculated, PageNumber(), nullptr, 0, 0, m_instance);
 }
 
-void TPage::WritePage(QIODevice& stream)
+void TFePage::WritePage(QIODevice& stream)
 {
     TLegacyWriter writer(stream);
     writer.WriteByte(PageNumber());
@@ -251,13 +251,13 @@ void TPage::WritePage(QIODevice& stream)
     writer.WriteByte(kEndOfPage);
 }
 
-void TPage::ReadPageFields(QIODevice& stream, int seVer)
+void TFePage::ReadPageFields(QIODevice& stream, int seVer)
 {
     // Records of fields this page lacks are passed over by ReadLegacyValueRecords; they are no
     // fault of the page to report, so the lookup stays silent meanwhile.
     struct SilentPage : TProtoDocument
     {
-        explicit SilentPage(TPage& page) : TProtoDocument(1, 0), Page(page) {}
+        explicit SilentPage(TFePage& page) : TProtoDocument(1, 0), Page(page) {}
         QByteArray PageRecord() const override { return Page.PageRecord(); }
         TField* FindField(std::uint32_t ref) override
         {
@@ -268,7 +268,7 @@ void TPage::ReadPageFields(QIODevice& stream, int seVer)
         std::uint32_t CurrentField() const override { return Page.CurrentField(); }
         bool IsSkipped() const override { return Page.IsSkipped(); }
         int RootId() const override { return Page.RootId(); }
-        TPage& Page;
+        TFePage& Page;
     } silent(*this);
     ReadLegacyValueRecords(stream, seVer, silent);
     ReadLegacyByte(stream);

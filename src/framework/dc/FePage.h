@@ -17,15 +17,15 @@ class TListFieldCollection;
 // Page flag of a page that neighbour-page navigation passes over.
 constexpr std::uint8_t kPageFlagSkipped = 8;
 
-// One page of a framework form: the field objects built from the page's field definitions in the
+// One page of a framework form (named apart from the report engine's page class): the field objects built from the page's field definitions in the
 // form package, its endless (multi-row) field groups, a current field, field lookup by field
 // reference and the page's part of a stored form record.
-class TPage : public TProtoDocument, public TProtoPage
+class TFePage : public TProtoDocument, public TProtoPage
 {
 public:
     // Fails (nullptr, message 10091 "F1364") when the field definitions cannot be read.
-    static std::unique_ptr<TPage> Create(int rootId, int instance, const TRawPageRecord& record);
-    ~TPage() override;
+    static std::unique_ptr<TFePage> Create(int rootId, int instance, const TRawPageRecord& record);
+    ~TFePage() override;
 
     QByteArray PageRecord() const override { return m_record.Bytes(); }
     const TRawPageRecord& RawRecord() const { return m_record; }
@@ -68,7 +68,7 @@ public:
     void ReadPageFields(QIODevice& stream, int seVer);
 
 private:
-    TPage(int rootId, int instance, const TRawPageRecord& record);
+    TFePage(int rootId, int instance, const TRawPageRecord& record);
     bool ReadDefinitions();
     TField* FieldOfNumber(int number) const;
 

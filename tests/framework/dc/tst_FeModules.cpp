@@ -71,7 +71,7 @@ QByteArray FebRecord(int version, int instance = 2)
     const auto small = [version](int value) { return version > 510 ? Bytes({value, 0}) : Bytes({value}); };
     QByteArray body = Bytes({3}); // form flags
     body += Bytes({3}) + (version > 507 ? Bytes({0, 0}) : Bytes({0})); // page 3, current field
-    body += Int32(1) + Bytes({64, 0x04, 8}) + Double(42); // field 1: number, shown with zero... flags 4
+    body += Int32(1) + Bytes({64, 0x04, 8}) + Double(42); // field 1: number record, visible, 8 bytes
     body += Int32(0) + Bytes({0xFE, 0xFF}) + Name("XXXX", nameSize);
     QByteArray record = Name("FEB", nameSize) + small(instance) + small(0);
     if (version >= 509)
@@ -343,7 +343,7 @@ private slots:
         QFETCH(QStringList, shown);
         ModuleFixture fixture;
         dctest::MessageRecorder messages;
-        TPage* page = fixture.module->FindPage(2, 2);
+        TFePage* page = fixture.module->FindPage(2, 2);
         QVERIFY(page);
         QCOMPARE(page->HasField(ref), found);
         QVERIFY(messages.shown.isEmpty());
@@ -392,7 +392,7 @@ private slots:
     void pagesOfTheFormAndTheirEndlessGroups()
     {
         ModuleFixture fixture;
-        TPage* second = fixture.module->FindPage(2, 2);
+        TFePage* second = fixture.module->FindPage(2, 2);
         QVERIFY(second && second->HasEndlessGroups());
         QCOMPARE(second->EndlessCollections()->Count(), 1);
         auto* column = dynamic_cast<TTextListfield*>(second->FindField(11));
