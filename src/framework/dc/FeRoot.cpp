@@ -2,9 +2,13 @@
 
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "framework/ProtoForm.h"
+#include "framework/dc/FeForm.h"
+#include "framework/dc/FeModule.h"
 #include "platform/Exception.h"
 
 namespace {
+// The main window learns that a module of the root owns form windows.
+constexpr std::uint16_t kCommandFormWindowsOwned = 5266;
 // Page lists of forms hold at most this many pages.
 constexpr int kMaxPageListLength = 80;
 } // namespace
@@ -44,4 +48,77 @@ void TFeRoot::MarkRecovered()
     SetModified(true);
     UnlockDocumentFile();
     SetDocumentFileName(QString());
+}
+
+std::unique_ptr<TResMod> TFeRoot::CreateModule(int)
+{
+    return nullptr;
+}
+
+TResMod* TFeRoot::ModuleByNumber(int number) const
+{
+    return static_cast<TResMod*>(FirstThat([number](TObject* item) {
+        auto* module = dynamic_cast<TResMod*>(item);
+        return module && module->ModuleNumber() == number;
+    }));
+}
+
+bool TFeRoot::AnyModuleModified() const
+{
+    return FirstThat([](TObject* item) {
+        auto* module = dynamic_cast<TModule*>(item);
+        return module && module->OwnsFormWindows();
+    }) != nullptr;
+}
+
+TResMod* TFeRoot::EnsureModule(int number)
+{
+    if (TResMod* found = ModuleByNumber(number))
+        return found;
+    std::unique_ptr<TResMod> module = CreateModule(number);
+    if (!module)
+        return nullptr;
+    TResMod* added = module.get();
+    const bool firstOwner = !AnyModuleModified();
+    AddChild(module.release());
+    if (auto* owner = dynamic_cast<TModule*>(added); firstOwner && owner && owner->OwnsFormWindows())
+        SendRequest(nullptr, kWmCommand, 0, kCommandFormWindowsOwned);
+    AfterModuleCreated(added);
+    return added;
+}
+
+bool TFeRoot::SelectModuleByLetter(QChar letter)
+{
+    if (letter.isNull()) {
+        SetCurrentModule(nullptr);
+        return true;
+    }
+    TResMod* module = ModuleByNumber(ModuleNumberOfLetter(letter));
+    if (!module)
+        return false;
+    SetCurrentModule(module);
+    return true;
+}
+
+TForm* TFeRoot::FindOrCreateForm(const QString& formId, int instance)
+{
+    TRawFormRecord record;
+    if (!GetRawFormRecord(formId, record))
+        return nullptr;
+    TResMod* module = EnsureModule(record.ModuleNumber());
+    if (!module)
+        return nullptr;
+    TForm* form = module->FindForm(record.FormId(), instance);
+    return form ? form : module->CreateForm(record, instance, 0);
+}
+
+void TFeRoot::CollectStorageEntries(IStorageWriteManager* collector)
+{
+    TDcRoot::CollectStorageEntries(collector);
+    if (!collector)
+        return;
+    ForEach([collector](TObject* item) {
+        if (auto* module = dynamic_cast<TFeModule*>(item))
+            module->CollectStorageEntries(collector);
+    });
 }

@@ -2,11 +2,15 @@
 
 #include "framework/dc/DcRoot.h"
 
-class TProtoModule;
+#include <memory>
 
-// The layer of a document root that holds the older framework's modules. This program's documents
-// have none (its roots make no modules), so what remains is the current-module reference, the
-// page positions of a form's page list and the marking of roots recovered from auto-save files.
+class TProtoModule;
+class TForm;
+class TResMod;
+
+// The layer of a document root that holds the older framework's modules (children of the root),
+// one per module number, made by the root's module factory. The group root of this program makes
+// none, so its documents hold none and their module entries are passed over.
 class TFeRoot : public TDcRoot
 {
 public:
@@ -19,10 +23,30 @@ public:
     // its position + 1 is the answer; any other raises "TFeRoot.SetCurrMod called with invalid
     // module".
     int SetCurrentModule(TProtoModule* module);
+    // The child module of the number; nullptr when none.
+    TResMod* ModuleByNumber(int number) const;
+    // That module, or a new one from the module factory, added as a child (the first module that
+    // owns form windows sends command 5266 up); nullptr when the factory makes none.
+    TResMod* EnsureModule(int number);
+    // The root's module of the letter becomes current (none for letter 0); false when the root
+    // has no such module and the letter is not 0.
+    bool SelectModuleByLetter(QChar letter);
+    // Some module owns form windows.
+    bool AnyModuleModified() const;
+    // The form instance in the module of its number (made when missing), found or created.
+    TForm* FindOrCreateForm(const QString& formId, int instance);
+    // The root, then each module with its forms.
+    void CollectStorageEntries(IStorageWriteManager* collector) override;
     // The page number at a 1-based position of the form's page list.
     bool PageAtPosition(const QString& formId, int position, int& page) const;
     // A root loaded from an auto-save file: modified, no document file and no lock on one.
     void MarkRecovered();
+
+protected:
+    // The module factory: none here.
+    virtual std::unique_ptr<TResMod> CreateModule(int number);
+    // Runs once a new module is a child.
+    virtual void AfterModuleCreated(TResMod* /*module*/) {}
 
 private:
     TProtoModule* m_currentModule = nullptr;

@@ -39,6 +39,7 @@ public:
     // Fills the record from the package's form of that id (blanks removed, any case); all zero and
     // false when the package has no such form.
     bool Fill(const QString& formId);
+    void SetByte(int offset, std::uint8_t value) { m_bytes[offset] = char(value); }
 
 private:
     std::uint8_t Byte(int offset) const { return std::uint8_t(m_bytes[offset]); }

@@ -164,6 +164,8 @@ public:
     explicit TNumField(std::uint32_t creationId) : TField(creationId) {}
 
     int DisplayWidth() const { return m_displayWidth; }
+    // The first record of the field's link group in the target table; 0 for none.
+    int LinkIndex() const { return m_definitionValue; }
     QChar TypeLetter() const override { return u'9'; }
     bool ShowsZero() const override { return GetAttribute(1); }
 
