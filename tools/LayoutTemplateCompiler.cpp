@@ -262,6 +262,24 @@ std::unique_ptr<TVnCashflowRow> MakeCashFlowRow(const SourceLine& line, TVnCashf
     Fail(line, QStringLiteral("unknown cash-flow row kind \"%1\"").arg(kind));
 }
 
+// An import or difference row reads a statement row of this variant, or an import row reads an
+// item of the group's cash-flow form by its index.
+void LinkImportRow(const SourceLine& line, TVnCashflowRowManager& layout, TVnImportCfRow& import)
+{
+    if (const QString field = Field(line, 6); !field.isEmpty()) {
+        bool ok = false;
+        const int index = field.toInt(&ok);
+        if (!ok || index < 0 || dynamic_cast<TVnDifferenceCFRow*>(&import) || !Field(line, 3).isEmpty())
+            Fail(line, QStringLiteral("a field index belongs to an import row without a statement row"));
+        import.SetVifIndex(index);
+        return;
+    }
+    const QString link = Field(line, 3);
+    if (!layout.FindStatementRow(link))
+        Fail(line, QStringLiteral("no statement row %1 in this template").arg(link));
+    import.SetImportRowGuid(link);
+}
+
 // The cash-flow layout of the variant; its import and difference rows name their statement rows
 // by GUID, which must be rows of this variant's statements.
 std::unique_ptr<TVnCashflowRowManager> BuildCashFlow(TVnRoot& root, const std::vector<SourceLine>& lines,
@@ -289,12 +307,8 @@ std::unique_ptr<TVnCashflowRowManager> BuildCashFlow(TVnRoot& root, const std::v
         made->SetCaption(Field(line, 1));
         made->SetGUID(Field(line, 2));
         TVnCashflowRow* row = static_cast<TVnCashflowRow*>(parents.back()->AddChild(std::move(made)));
-        if (auto* import = dynamic_cast<TVnImportCfRow*>(row)) {
-            const QString link = Field(line, 3);
-            if (!layout->FindStatementRow(link))
-                Fail(line, QStringLiteral("no statement row %1 in this template").arg(link));
-            import->SetImportRowGuid(link);
-        }
+        if (auto* import = dynamic_cast<TVnImportCfRow*>(row))
+            LinkImportRow(line, *layout, *import);
         const QString flags = Field(line, 4);
         if (flags.contains(u'-'))
             row->SetChangeSign(true);

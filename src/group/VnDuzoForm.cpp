@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "framework/TvBasic.h"
+#include "group/AcquisitionModule.h"
 #include "group/Broadcast.h"
 #include "group/GroupRoot.h"
 #include "group/VnShellHooks.h"
@@ -77,6 +78,8 @@ void TVnDuzoForm::PageShown(int pageNo, bool firstFlag, bool secondFlag)
     record.PageName = PageName(pageNo);
     record.PageNumber = pageNo;
     record.Instance = InstanceNo();
+    // A cash-flow form's page keeps the module in the cash-flow workflow.
+    record.WorkflowKind = uint8_t(TAcquisitionModule::FormWorkflowKind(record.FormName));
     record.CompanyId = GetCompanyId();
     TBroadcast::Send(FindVnRoot(OwnerRootId()), kbcPreSelectDcPage, &record);
 }

@@ -18,9 +18,11 @@ public:
         TDcValueInfo info;
         const int instance = formPath.Instance() > 0 ? formPath.Instance() : 1;
         if (!api->LocateValueShort(formPath.Words[0], kExportListForm, instance, QString(), -1,
-                                   QStringLiteral("kfExportList"), QStringLiteral("value"), info))
+                                   QStringLiteral("kfExportList"), QString(), info))
             return {};
-        return api->GetText(info.Path);
+        // The list is an encoded value, or a plain text in a form that declares it so.
+        const QString encoded = api->GetName(info.Path);
+        return encoded.isEmpty() ? api->GetText(info.Path) : encoded;
     }
     TValuePath FieldPath(int rootId, int number) override
     {

@@ -82,13 +82,22 @@ private slots:
         QVERIFY(layout);
         QVERIFY(layout->TableRowCount() > 10);
         int imports = 0;
+        QList<int> fields;
         for (TRMRow* row = layout->Root(); row; row = row->NextRow()) {
             if (auto* import = dynamic_cast<TVnImportCfRow*>(row)) {
-                QVERIFY2(layout->FindStatementRow(import->ImportRowGuid()), qPrintable(import->Caption()));
+                // A row reads a statement row or an item of the group's cash-flow form, never both.
+                if (import->LinkMode() == 1) {
+                    QVERIFY2(import->ImportRowGuid().isEmpty(), qPrintable(import->Caption()));
+                    fields << import->VifIndex();
+                } else {
+                    QVERIFY2(layout->FindStatementRow(import->ImportRowGuid()), qPrintable(import->Caption()));
+                }
                 ++imports;
             }
         }
         QVERIFY(imports > 10);
+        // Every item of the form's list once, in its order.
+        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5}));
         QCOMPARE(layout->Table()->RowCount(), layout->TableRowCount());
     }
 

@@ -1,0 +1,256 @@
+#include "ImportedGroup.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/ui/PageFormSupport.h"
+#include "framework/QovDocument.h"
+#include "framework/dc/ui/FormManager.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "framework/ui/MonitorClasses.h"
+#include "group/AcquisitionModule.h"
+#include "group/CompanyList.h"
+#include "group/DcForms.h"
+#include "group/JuridicalPerson.h"
+#include "group/ui/GroupUiLibrary.h"
+#include "shell/VnMainForm.h"
+#include "tables/ui/NoCompanyListMonitorForm.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include <QFileDialog>
+#include <QMenu>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace shelltest;
+
+namespace {
+
+// The form, instance and page the data-entry monitor shows; empty without one.
+QString GuideShownForm(ImportedGroup& group)
+{
+    auto* monitor = dynamic_cast<TFormManager*>(group.Windows()->ActiveMonitor());
+    TDuzoView* view = monitor ? monitor->CurrentView() : nullptr;
+    TDuzoModel* model = view ? view->Model() : nullptr;
+    return model ? QStringLiteral("%1(%2) page %3").arg(model->FormId()).arg(model->Instance()).arg(view->PageNo())
+                 : QString();
+}
+
+TButtonCtrl* GuideButton(ImportedGroup& group, const char* name)
+{
+    auto* monitor = dynamic_cast<TFormManager*>(group.Windows()->ActiveMonitor());
+    TDuzoView* view = monitor ? monitor->CurrentView() : nullptr;
+    return view ? dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*view, name)) : nullptr;
+}
+
+void GuideSaveLook(QWidget* widget, const QString& name)
+{
+    QApplication::processEvents();
+    widget->grab().save(QDir(vn::TempRootDir()).filePath(name));
+}
+
+// The company's form's field; invalid when the company has no such form.
+TValuePath GuideCompanyField(TJuridicalPerson& company, const char* form, const char* child)
+{
+    TValuePath field;
+    DcChildPath(company.Forms().PathOfName(QLatin1String(form)), QLatin1String(child), field);
+    return field;
+}
+
+// An imported group with the acquisition module on and its main window shown; the first
+// subsidiary has its acquisition and consolidation forms.
+struct GuideGroup : ImportedGroup
+{
+    GuideGroup() : ImportedGroup({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")})
+    {
+        Main = dynamic_cast<TVnMainForm*>(Windows()->MainForm());
+        if (!Imported || !Main)
+            return;
+        Main->resize(1200, 800);
+        Main->show();
+        TAcquisitionModule& module = *Root()->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        Subsidiary = Root()->FindCompanyList()->GetChildCompany(0);
+        if (!Subsidiary)
+            return;
+        for (const char* form : {"ACQ", "KOPPLING"})
+            if (!Subsidiary->Forms().HasName(QLatin1String(form)))
+                module.AddForm(Subsidiary->CompanyId(), QLatin1String(form), -1, true);
+        Module.UpdateActions();
+    }
+    QAction* MenuItem(const QString& menu, const QString& name)
+    {
+        for (QAction* entry : Main->Menu(menu)->actions())
+            if (entry->objectName() == name)
+                return entry;
+        return nullptr;
+    }
+    // The guide from menu "&Bilagor", as the user opens it.
+    bool OpenGuide()
+    {
+        QAction* item = MenuItem(QStringLiteral("&Bilagor"), QStringLiteral("WelcomeTkFormAction"));
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        RunQueue();
+        return GuideShownForm(*this) == QLatin1String("WELCOME(1) page 1");
+    }
+
+    TVnMainForm* Main = nullptr;
+    TJuridicalPerson* Subsidiary = nullptr;
+};
+
+} // namespace
+
+// The step-by-step guide, the cash-flow forms and the K3 acquisition form, as the user reaches
+// them in the main window of an imported group.
+class TstVnGroupGuide : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterDuzoApi();
+        RegisterTablesUi();
+        RegisterDuzoModelManagerUi();
+        RegisterFrameworkDcUi();
+        RegisterGroupUi();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterFrameworkDcUi();
+        UnregisterMonitorClasses();
+        UnregisterDuzoApi();
+        UnregisterGroupFileLibraries();
+    }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        RegisterQovDocument();
+    }
+
+    // Each button of the guide's first page opens its group form; the K3 page's button is not
+    // there for a group that is not under K3.
+    void guideButtonsOpenTheGroupForms_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("equity") << "ShowEquity" << "EKKC(1) page 1";
+        QTest::newRow("balances") << "ShowBalances" << "SUMMAMELLANHAV(1) page 1";
+        QTest::newRow("internal sales") << "ShowSales" << "SUMMAINTERNFORSALJ(1) page 1";
+        QTest::newRow("surplus values") << "ShowSurplus" << "SUMVARDE(1) page 1";
+        QTest::newRow("distributable equity") << "ShowDistributable" << "EKSPEC(1) page 1";
+        QTest::newRow("status") << "ShowStatus" << "WELCOME(1) page 2";
+    }
+    void guideButtonsOpenTheGroupForms()
+    {
+        QFETCH(QString, button);
+        GuideGroup group;
+        QVERIFY(group.Imported && group.Main && group.Subsidiary);
+        QVERIFY(group.OpenGuide());
+        TButtonCtrl* k3 = GuideButton(group, "ShowK3");
+        QVERIFY(k3 && !k3->isVisible());
+        GuideSaveLook(group.Main, QStringLiteral("welcome-1.png"));
+        TButtonCtrl* pressed = GuideButton(group, button.toLatin1().constData());
+        QVERIFY(pressed && pressed->isVisible());
+        pressed->click();
+        group.RunQueue();
+        QTEST(GuideShownForm(group), "shown");
+        GuideSaveLook(group.Main, button + QStringLiteral(".png"));
+    }
+
+    // The cash-flow menu opens the group's cash-flow form and each company's; what the companies
+    // type reaches the group's form with the outflows negative.
+    void cashFlowFormsFromTheMenu()
+    {
+        GuideGroup group;
+        QVERIFY(group.Imported && group.Main && group.Subsidiary);
+        QAction* tree = group.Module.Action(QStringLiteral("CompanyGroupTreeCashFlowAction"));
+        QVERIFY(tree && tree->isEnabled() && tree->menu<QMenu*>());
+        const QList<QAction*> items = tree->menu<QMenu*>()->actions();
+        QVERIFY(items.size() >= 3);
+        QCOMPARE(items.at(0)->text(), QStringLiteral("Kontantstrøm i konsernet"));
+        // Each company's cash-flow form is an item captioned with the company.
+        QAction* subsidiaryForm = nullptr;
+        for (QAction* item : items)
+            if (item->text() == group.Subsidiary->Name() + QStringLiteral(" - ") + group.Subsidiary->CompanyId())
+                subsidiaryForm = item;
+        QVERIFY(subsidiaryForm);
+        subsidiaryForm->trigger();
+        group.RunQueue();
+        const int instance = group.Subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")).Instance();
+        QCOMPARE(GuideShownForm(group), QStringLiteral("KOMPKF(%1) page 1").arg(instance));
+        QCOMPARE(group.Root()->GetAcquisitionModule()->WorkflowKind(), 2);
+        QVERIFY(DcSetInteger(GuideCompanyField(*group.Subsidiary, "KOMPKF", "sid1 F10 value"), 120));
+        QVERIFY(DcSetInteger(GuideCompanyField(*group.Subsidiary, "KOMPKF", "sid1 F22 value"), 400));
+        GuideSaveLook(group.Main, QStringLiteral("kompkf-1.png"));
+
+        items.at(0)->trigger();
+        group.RunQueue();
+        QCOMPARE(GuideShownForm(group), QStringLiteral("KOMPKFSUM(1) page 1"));
+        TValuePath purchases, debt;
+        QVERIFY(DcLocateField(group.Root()->RootId(), QStringLiteral("KOMPKFSUM"), 1, 1, 10, purchases));
+        QVERIFY(DcLocateField(group.Root()->RootId(), QStringLiteral("KOMPKFSUM"), 1, 1, 22, debt));
+        QCOMPARE(DcGetFloat(purchases), -120.0);
+        QCOMPARE(DcGetFloat(debt), 400.0);
+        GuideSaveLook(group.Main, QStringLiteral("kompkfsum-1.png"));
+    }
+
+    // Switching the group to K3 with the real command gives the subsidiary its K3 acquisition
+    // form, dated as its acquisition; the share written there is the company list's, and the
+    // guide shows its K3 page.
+    void switchingToK3MakesTheAcquisitionForm()
+    {
+        GuideGroup group;
+        QVERIFY(group.Imported && group.Main && group.Subsidiary);
+        QVERIFY(DcSetString(GuideCompanyField(*group.Subsidiary, "ACQ", "sid1 F1 value"), QStringLiteral("2022-3-1")));
+        QVERIFY(!group.Subsidiary->Forms().HasName(QStringLiteral("FORVARV")));
+        // The switch saves the group, which asks for its file name.
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("HandleK3Action"));
+        QVERIFY(QFile::exists(file));
+        group.RunQueue();
+        QCOMPARE(int(group.Subsidiary->K3Mode), 1);
+        QVERIFY(group.Subsidiary->Forms().HasName(QStringLiteral("FORVARV")));
+        QCOMPARE(DcGetName(GuideCompanyField(*group.Subsidiary, "FORVARV", "sid1 F55 value")), QStringLiteral("<<2022-3-1>>"));
+        QCOMPARE(group.Subsidiary->GetAcquisitionDate(), QStringLiteral("01.03.2022"));
+        QVERIFY(DcGetBool(GuideCompanyField(*group.Subsidiary, "FORVARV", "K3Konvertering")));
+
+        QVERIFY(DcSetFloat(GuideCompanyField(*group.Subsidiary, "FORVARV", "sid1 F11 value"), 0.65));
+        QVERIFY(group.Run("ShowCompanyListAction"));
+        auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(list);
+        list->RefreshList();
+        QString shown;
+        for (int i = 0; i < list->ListView()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = list->ListView()->topLevelItem(i);
+            if (item->text(TNoCompanyListMonitorForm::colName) == group.Subsidiary->Name())
+                shown = item->text(TNoCompanyListMonitorForm::colShare);
+        }
+        QCOMPARE(shown, QStringLiteral("65"));
+        GuideSaveLook(group.Main, QStringLiteral("company-list-k3.png"));
+
+        group.Module.QueueShowForm(QStringLiteral("FORVARV-1"), group.Subsidiary->Forms().PathOfName(QStringLiteral("FORVARV")).Instance());
+        group.RunQueue();
+        QVERIFY(GuideShownForm(group).startsWith(QStringLiteral("FORVARV(")));
+        GuideSaveLook(group.Main, QStringLiteral("forvarv-1.png"));
+
+        group.Module.UpdateActions();
+        QVERIFY(group.OpenGuide());
+        TButtonCtrl* k3 = GuideButton(group, "ShowK3");
+        QVERIFY(k3 && k3->isVisible());
+        k3->click();
+        group.RunQueue();
+        QCOMPARE(GuideShownForm(group), QStringLiteral("WELCOMEK3(1) page 1"));
+        GuideSaveLook(group.Main, QStringLiteral("welcomek3-1.png"));
+    }
+};
+
+VN_TEST_CLASS(TstVnGroupGuide);
+#include "tst_VnGroupGuide.moc"

@@ -1,0 +1,193 @@
+#include "AcquisitionTestGroup.h"
+
+#include "tables/VnCashFlowRowManager.h"
+
+namespace cashflowformstest {
+
+const QString kMor = QStringLiteral("911111111");
+const QString kDatter = QStringLiteral("922222222");
+const QString kSum = QStringLiteral("KOMPKFSUM");
+
+acqgroup::Accounts ParentAccounts()
+{
+    return {{1300, 1500}, {1920, 1000}, {2000, -1500}, {2050, -600}, {2099, -300}, {2400, -100}, {3000, -1200}, {4000, 900}};
+}
+acqgroup::Accounts SubsidiaryAccounts()
+{
+    return {{1100, 900}, {1920, 1040}, {2000, -400}, {2050, -1200}, {2099, -240}, {2400, -100}, {3000, -2000}, {4000, 1760}};
+}
+
+} // namespace cashflowformstest
+
+namespace cff = cashflowformstest;
+
+// The group's cash-flow items typed per company (KOMPKF), summed with the outflows negative on
+// the group's cash-flow form (KOMPKFSUM) together with the net cash paid for subsidiaries bought
+// this financial year, read by the template's import rows, and carried into last year's column
+// by the year conversion once.
+class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
+{
+    Q_OBJECT
+
+    // The worked example (FY 2023): S bought 1 March 2023, 900 paid of which 260 was S's own cash,
+    // and an older acquisition of 2021 (500 paid, 100 of it S's cash) that stays out of the year.
+    void BuildExample()
+    {
+        BuildCompanies(2023, cff::kMor, cff::ParentAccounts(), cff::kDatter, cff::SubsidiaryAccounts(), QStringLiteral("100"));
+        const QString acq = QStringLiteral("ACQ");
+        QVERIFY(Form(acq, 1).IsValid());
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2023-3-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F4"), 900);
+        SetAmount(acq, 1, QStringLiteral("sid1 F5"), 260);
+        Module().AddForm(cff::kDatter, acq, -1, true);
+        QVERIFY(Form(acq, 2).IsValid());
+        SetText(acq, 2, QStringLiteral("sid1 F1"), QStringLiteral("2021-6-1"));
+        SetAmount(acq, 2, QStringLiteral("sid1 F4"), 500);
+        SetAmount(acq, 2, QStringLiteral("sid1 F5"), 100);
+    }
+    void SetCompanyAmount(const QString& companyId, const QString& field, int value)
+    {
+        TValuePath path;
+        QVERIFY2(DcChildPath(CompanyForm(companyId, QStringLiteral("KOMPKF")), field + QStringLiteral(" value"), path),
+                 qPrintable(companyId));
+        QVERIFY(DcSetInteger(path, value));
+    }
+    // M bought fixed assets for 350 and S for 120 this year; last year 200 and 100.
+    void EnterPurchases()
+    {
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F10"), 350);
+        SetCompanyAmount(cff::kDatter, QStringLiteral("sid1 F10"), 120);
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F11"), 200);
+        SetCompanyAmount(cff::kDatter, QStringLiteral("sid1 F11"), 100);
+    }
+    // The group moves on to 2024 and its forms are converted, as the new-year command does.
+    void ConvertToNextYear()
+    {
+        TValuePath start, stop;
+        QVERIFY(DcChildPath(Form(QStringLiteral("BAS"), 1), QStringLiteral("FYearStart"), start));
+        QVERIFY(DcChildPath(Form(QStringLiteral("BAS"), 1), QStringLiteral("FYearStop"), stop));
+        QVERIFY(DcSetString(start, QStringLiteral("2024-1-1")));
+        QVERIFY(DcSetString(stop, QStringLiteral("2024-12-31")));
+        QVERIFY(DcApi().ConvertFormInstances(m_root->RootId(), TVnDcApi::kConvertYear));
+    }
+    TVnImportCfRow* ImportRow(const QString& caption)
+    {
+        auto* layout = dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow());
+        if (!layout)
+            return nullptr;
+        for (TRMRow* row = layout->Root(); row; row = row->NextRow())
+            if (auto* import = dynamic_cast<TVnImportCfRow*>(row); import && row->Caption() == caption)
+                return import;
+        return nullptr;
+    }
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void cleanupTestCase() { CleanupTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    // The group's items: A of the purchases -(350 + 120), B -(200 + 100), C = A - B; the net cash
+    // paid for S -(900 - 260); the acquisition of 2021 is outside the year.
+    void groupSumsOfTheExample_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("purchases this year") << "sid1 F10" << -470.0;
+        QTest::newRow("purchases last year") << "sid1 F11" << -300.0;
+        QTest::newRow("purchases change") << "sid1 F12" << -170.0;
+        QTest::newRow("subsidiaries bought") << "sid1 F16" << -640.0;
+        QTest::newRow("subsidiaries change") << "sid1 F18" << -640.0;
+        QTest::newRow("sales") << "sid1 F13" << 0.0;
+    }
+    void groupSumsOfTheExample()
+    {
+        QFETCH(QString, field);
+        BuildExample();
+        EnterPurchases();
+        QTEST(Value(cff::kSum, 1, field), "expected");
+    }
+
+    // Inflows keep their sign, outflows turn negative.
+    void signsOfTheItems_data()
+    {
+        QTest::addColumn<QString>("companyField");
+        QTest::addColumn<QString>("groupField");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("sales") << "sid1 F13" << "sid1 F13" << 75.0;
+        QTest::newRow("sales last year") << "sid1 F14" << "sid1 F14" << 75.0;
+        QTest::newRow("minority dividends") << "sid1 F19" << "sid1 F19" << -75.0;
+        QTest::newRow("minority dividends last year") << "sid1 F20" << "sid1 F20" << -75.0;
+        QTest::newRow("new debt") << "sid1 F22" << "sid1 F22" << 75.0;
+        QTest::newRow("new debt last year") << "sid1 F23" << "sid1 F23" << 75.0;
+        QTest::newRow("repayments") << "sid1 F25" << "sid1 F25" << -75.0;
+        QTest::newRow("repayments last year") << "sid1 F26" << "sid1 F26" << -75.0;
+    }
+    void signsOfTheItems()
+    {
+        QFETCH(QString, companyField);
+        QFETCH(QString, groupField);
+        BuildExample();
+        SetCompanyAmount(cff::kMor, companyField, 50);
+        SetCompanyAmount(cff::kDatter, companyField, 25);
+        QTEST(Value(cff::kSum, 1, groupField), "expected");
+    }
+
+    // The template's import rows read the items in the order of the form's list; the row of the
+    // subsidiaries bought shows the net cash paid, the purchases row this year's purchases.
+    void importRowsReadTheGroupForm()
+    {
+        BuildExample();
+        EnterPurchases();
+        auto* layout = dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow());
+        QVERIFY(layout);
+        QCOMPARE(layout->FieldController().Count(), 6);
+        const char* const names[] = {"Utbetalinger ved kjøp av varige driftsmidler", "Innbetalinger ved salg av varige driftsmidler",
+                                     "Kjøp av datterselskap, netto likvider", "Utbytte betalt til minoritet",
+                                     "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld"};
+        for (int i = 0; i < 6; ++i) {
+            TVnImportCfRow* row = ImportRow(QString::fromUtf8(names[i]));
+            QVERIFY2(row, names[i]);
+            QCOMPARE(row->VifIndex(), i);
+            QCOMPARE(row->LinkMode(), 1);
+        }
+        // A layout just read calculates from its first update on, as when the table opens.
+        layout->EnableCalculation(true);
+        QCOMPARE(ImportRow(QStringLiteral("Kjøp av datterselskap, netto likvider"))->GetUB(), -640.0);
+        QCOMPARE(ImportRow(QStringLiteral("Utbetalinger ved kjøp av varige driftsmidler"))->GetUB(), -470.0);
+        // A change in the form reaches the statement without a new pass asked for.
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F5"), 300);
+        QCOMPARE(ImportRow(QStringLiteral("Kjøp av datterselskap, netto likvider"))->GetUB(), -600.0);
+    }
+
+    // The year conversion makes this year's amounts last year's and clears this year's, once:
+    // converting twice leaves last year's amounts alone.
+    void yearConversionRollsOnce_data()
+    {
+        QTest::addColumn<int>("conversions");
+        QTest::newRow("once") << 1;
+        QTest::newRow("twice") << 2;
+    }
+    void yearConversionRollsOnce()
+    {
+        QFETCH(int, conversions);
+        BuildExample();
+        EnterPurchases();
+        for (int i = 0; i < conversions; ++i)
+            ConvertToNextYear();
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F11")), -470.0);
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F10")), 0.0);
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F12")), 470.0);
+        // The companies' own amounts of this year are empty again.
+        TValuePath own;
+        QVERIFY(DcChildPath(CompanyForm(cff::kMor, QStringLiteral("KOMPKF")), QStringLiteral("sid1 F10 value"), own));
+        QCOMPARE(DcGetText(own), QString());
+        QCOMPARE(CompanyValue(cff::kMor, QStringLiteral("KOMPKF"), QStringLiteral("sid1 F11 value")), 350.0);
+        // S was bought in the year that is now last year.
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F16")), 0.0);
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F17")), -640.0);
+    }
+};
+
+VN_TEST_CLASS(TstCashFlowForms);
+#include "tst_CashFlowForms.moc"
