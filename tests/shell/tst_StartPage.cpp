@@ -17,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -319,6 +320,14 @@ private slots:
         // Going to a date puts its heading on top.
         frame.GoToDate(QDate(2024, 3, 11));
         QCOMPARE(box.Items(2)->Rect.top(), box.ClientRect().top() + 18);
+
+        // The wheel scrolls the box under the cursor, whichever widget receives it.
+        const int before = box.ScrollPos();
+        const QPointF over = box.mapToGlobal(QPointF(100, 200));
+        QWheelEvent wheel(QPointF(5, 5), over, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(frame.InfoBox, &wheel);
+        QVERIFY(box.ScrollPos() > before);
     }
 
     // Editing a downloaded entry hides it by its id and keeps the user's copy as an own date.
