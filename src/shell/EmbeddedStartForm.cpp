@@ -25,9 +25,8 @@ TEmbeddedStartForm::TEmbeddedStartForm(TVnResourceDataModule& module, QWidget* p
     column->setContentsMargins(0, 0, 0, 0);
     m_startPage->setObjectName(QStringLiteral("StartPage"));
     column->addWidget(m_startPage);
-    m_startPage->SetOnLinkClick([this](TStartPageFrame*, TStartPageLink link, bool& handled) {
-        StartPageLinkClick(link, handled);
-    });
+    m_startPage->SetOnLinkClick(
+        [this](TStartPageFrame*, TStartPageLink link, bool& handled) { StartPageLinkClick(link, handled); });
     m_startPage->Init({TStartPageLink::splNews, TStartPageLink::splWorkProcess, TStartPageLink::splHomepage,
                        TStartPageLink::splSupport, TStartPageLink::splTeamviewer, TStartPageLink::splSkatteetaten});
     QStringList clientActions{QStringLiteral("NewAction")};
@@ -49,7 +48,7 @@ void TEmbeddedStartForm::showEvent(QShowEvent* event)
 
 void TEmbeddedStartForm::StartPageLinkClick(TStartPageLink link, bool& handled)
 {
-    const char* name = link == TStartPageLink::splNews           ? "NoHjelpNyheterAction"
+    const char* name = link == TStartPageLink::splNews          ? "NoHjelpNyheterAction"
                        : link == TStartPageLink::splWorkProcess ? "NoHjelpArbeidsgangAction"
                                                                 : nullptr;
     if (!name)

@@ -240,20 +240,22 @@ std::unique_ptr<TCalendarEntryXml> ParseOwnDate(const QString& text)
 
 void LoadStartPageCalendar(TCalendarXml& calendar, const QString& cacheFolder)
 {
-    LoadStartPageDocument(calendar, QDir(cacheFolder).filePath(kStartPageCalendarFile));
+    if (!cacheFolder.isEmpty())
+        LoadStartPageDocument(calendar, QDir(cacheFolder).filePath(kStartPageCalendarFile));
     Registry registry;
     if (!registry.OpenKey(GetImportantDatesKey(), false))
         return;
     try {
-        const QString deleted = registry.GetDataType(kDeletedTags) == RegDataType::String
-                                    ? registry.ReadString(kDeletedTags) : QString();
+        const QString deleted =
+            registry.GetDataType(kDeletedTags) == RegDataType::String ? registry.ReadString(kDeletedTags) : QString();
         for (int i = calendar.EntryCount() - 1; i >= 0; --i) {
             TCalendarEntryXml* entry = calendar.Entry(i);
             if (deleted.contains(StartPageDeletedTag(entry->Id())))
                 entry->SetHidden(true);
         }
         const int count = registry.GetDataType(kOwnDatesCount) == RegDataType::String
-                              ? registry.ReadString(kOwnDatesCount).trimmed().toInt() : 0;
+                              ? registry.ReadString(kOwnDatesCount).trimmed().toInt()
+                              : 0;
         for (int n = 0; n < count; ++n) {
             const QString name = QStringLiteral("id") + QString::number(n);
             if (registry.GetDataType(name) != RegDataType::String)
@@ -273,7 +275,8 @@ void LoadStartPageCalendar(TCalendarXml& calendar, const QString& cacheFolder)
 
 void LoadStartPageInformation(TInformationXml& information, const QString& cacheFolder)
 {
-    LoadStartPageDocument(information, QDir(cacheFolder).filePath(kStartPageInformationFile));
+    if (!cacheFolder.isEmpty())
+        LoadStartPageDocument(information, QDir(cacheFolder).filePath(kStartPageInformationFile));
 }
 
 void SaveStartPageOwnDates(const TCalendarXml& calendar)
@@ -289,8 +292,9 @@ void SaveStartPageOwnDates(const TCalendarXml& calendar)
         if (entry->Hidden()) {
             deleted += StartPageDeletedTag(entry->Id());
         } else if (entry->Own()) {
-            registry.WriteString(QStringLiteral("id") + QString::number(count++),
-                                 StartPageDateText(entry->Date()) + u' ' + entry->Title() + u'=' + entry->Description());
+            registry.WriteString(QStringLiteral("id") + QString::number(count++), StartPageDateText(entry->Date())
+                                                                                      + u' ' + entry->Title() + u'='
+                                                                                      + entry->Description());
         }
     }
     registry.WriteString(kOwnDatesCount, QString::number(count));
@@ -302,8 +306,7 @@ void SaveStartPageOwnDates(const TCalendarXml& calendar)
 
 TDownloadThread::TDownloadThread(const TQvRegManager& manager, const QString& cacheFolder)
     : m_manager(manager), m_cacheFolder(cacheFolder)
-{
-}
+{}
 
 TDownloadThread::~TDownloadThread()
 {

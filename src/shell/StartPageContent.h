@@ -139,7 +139,8 @@ inline const QString kStartPageInformationFile = QStringLiteral("Information.xml
 
 // The registry key of the user's changes to the calendar.
 QString GetImportantDatesKey();
-// Reads the cached calendar (cleared when it cannot be read) and merges the user's changes.
+// Reads the cached calendar (cleared when it cannot be read) and merges the user's changes. An
+// empty folder reads no file.
 void LoadStartPageCalendar(TCalendarXml& calendar, const QString& cacheFolder);
 // Reads the cached news (cleared when it cannot be read).
 void LoadStartPageInformation(TInformationXml& information, const QString& cacheFolder);

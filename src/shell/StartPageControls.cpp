@@ -41,10 +41,22 @@ void DrawTriangle(QPainter& painter, const QRect& rect, int width, Qt::ArrowType
     const int half = width / 2;
     QPolygon shape;
     switch (direction) {
-    case Qt::LeftArrow: shape << QPoint(c.x() - half / 2, c.y()) << QPoint(c.x() + half / 2, c.y() - half) << QPoint(c.x() + half / 2, c.y() + half); break;
-    case Qt::RightArrow: shape << QPoint(c.x() + half / 2, c.y()) << QPoint(c.x() - half / 2, c.y() - half) << QPoint(c.x() - half / 2, c.y() + half); break;
-    case Qt::UpArrow: shape << QPoint(c.x(), c.y() - half / 2) << QPoint(c.x() - half, c.y() + half / 2) << QPoint(c.x() + half, c.y() + half / 2); break;
-    default: shape << QPoint(c.x(), c.y() + half / 2) << QPoint(c.x() - half, c.y() - half / 2) << QPoint(c.x() + half, c.y() - half / 2); break;
+    case Qt::LeftArrow:
+        shape << QPoint(c.x() - half / 2, c.y()) << QPoint(c.x() + half / 2, c.y() - half)
+              << QPoint(c.x() + half / 2, c.y() + half);
+        break;
+    case Qt::RightArrow:
+        shape << QPoint(c.x() + half / 2, c.y()) << QPoint(c.x() - half / 2, c.y() - half)
+              << QPoint(c.x() - half / 2, c.y() + half);
+        break;
+    case Qt::UpArrow:
+        shape << QPoint(c.x(), c.y() - half / 2) << QPoint(c.x() - half, c.y() + half / 2)
+              << QPoint(c.x() + half, c.y() + half / 2);
+        break;
+    default:
+        shape << QPoint(c.x(), c.y() + half / 2) << QPoint(c.x() - half, c.y() - half / 2)
+              << QPoint(c.x() + half, c.y() - half / 2);
+        break;
     }
     painter.save();
     painter.setPen(colour);
@@ -88,9 +100,7 @@ QImage TStartPageCustomControl::RenderImage()
     return image;
 }
 
-void TStartPageCustomControl::DrawControl(QPainter&)
-{
-}
+void TStartPageCustomControl::DrawControl(QPainter&) {}
 
 void TStartPageCustomControl::paintEvent(QPaintEvent*)
 {
@@ -112,9 +122,7 @@ QColor TStartPageCustomControl::ParentColour() const
 
 // ---- TStartPageCustomBox ----
 
-TStartPageCustomBox::TStartPageCustomBox(QWidget* parent) : TStartPageCustomControl(parent)
-{
-}
+TStartPageCustomBox::TStartPageCustomBox(QWidget* parent) : TStartPageCustomControl(parent) {}
 
 void TStartPageCustomBox::SetCaption(const QString& caption)
 {
@@ -185,7 +193,8 @@ void TStartPageCustomBox::DrawControl(QPainter& painter)
     startpage::DrawBox(painter, band, theme, AdjustColor(theme, -20));
     if (!m_icon.isNull()) {
         const QRect cell = StartPageRect(band.left() + 4, band.top() + 4, band.left() + 28, band.bottom() + 1 - 4);
-        painter.drawPixmap(cell.left() + (cell.width() - m_icon.width()) / 2, cell.top() + (cell.height() - m_icon.height()) / 2, m_icon);
+        painter.drawPixmap(cell.left() + (cell.width() - m_icon.width()) / 2,
+                           cell.top() + (cell.height() - m_icon.height()) / 2, m_icon);
     }
     QRect text = TitleTextRect();
     painter.setFont(startpage::SizedFont(font(), 12));
@@ -203,9 +212,7 @@ void TStartPageCustomBox::DrawControl(QPainter& painter)
     DrawContent(painter);
 }
 
-void TStartPageCustomBox::DrawContent(QPainter&)
-{
-}
+void TStartPageCustomBox::DrawContent(QPainter&) {}
 
 // ---- TStartPageGroupBox ----
 

@@ -63,7 +63,10 @@ int StartPageListHeight(const TStartPageListBox& box)
 QString StartPageHeading(const QDate& date)
 {
     const vn::FormatSettings& fs = vn::FormatSettings::Current();
-    return QStringLiteral("%1. %2 %3").arg(date.day()).arg(fs.LongMonthNames.at(size_t(date.month() - 1))).arg(date.year());
+    return QStringLiteral("%1. %2 %3")
+        .arg(date.day())
+        .arg(fs.LongMonthNames.at(size_t(date.month() - 1)))
+        .arg(date.year());
 }
 
 QDateTime StartPageDateTime(TDateTime value)
@@ -124,28 +127,35 @@ TStartPageFrame::TStartPageFrame(QWidget* parent)
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setPixelSize(13);
     setFont(tahoma);
-    ClientBox = NewStartPageListBox(this, QStringLiteral("ClientBox"), QStringLiteral("Klienter"), TStartPageThemeColor::tcDarkBlue);
+    ClientBox = NewStartPageListBox(this, QStringLiteral("ClientBox"), QStringLiteral("Klienter"),
+                                    TStartPageThemeColor::tcDarkBlue);
     RecentFilesBox = NewStartPageListBox(this, QStringLiteral("RecentFilesBox"), QStringLiteral("Siste"),
                                          TStartPageThemeColor::tcDarkGreen);
     RecentFilesBox->OnClick = [this](TStartPageListBox*) { RecentFilesBoxClick(); };
     InfoBox = NewStartPageContentBox(this, QStringLiteral("InfoBox"), QStringLiteral("Informasjon om..."),
                                      TStartPageThemeColor::tcLightBlue);
-    for (QStyle::StandardPixmap image : {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical})
+    for (QStyle::StandardPixmap image :
+         {QStyle::SP_MessageBoxInformation, QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxCritical})
         m_infoImages << style()->standardIcon(image).pixmap(16, 16);
     InfoBox->SetImages(&m_infoImages);
     CalendarBox = NewStartPageContentBox(this, QStringLiteral("CalendarBox"), QStringLiteral("Viktige datoer"),
                                          TStartPageThemeColor::tcRed);
-    LinkBox = NewStartPageListBox(this, QStringLiteral("LinkBox"), QStringLiteral("Linker"), TStartPageThemeColor::tcGray);
+    LinkBox =
+        NewStartPageListBox(this, QStringLiteral("LinkBox"), QStringLiteral("Linker"), TStartPageThemeColor::tcGray);
     InfoBox->OnLinkClick = [this](TStartPageContentBox*, const QString& url) { LinkClick(url); };
     CalendarBox->OnLinkClick = InfoBox->OnLinkClick;
 
     CalendarPopupMenu = new QMenu(this);
     CalendarPopupMenu->setObjectName(QStringLiteral("CalendarPopupMenu"));
-    GotoCalendarEntryMenuItem = CalendarPopupMenu->addAction(QStringLiteral("&Gå til dato..."), this, [this] { GotoCalendarEntry(); });
+    GotoCalendarEntryMenuItem =
+        CalendarPopupMenu->addAction(QStringLiteral("&Gå til dato..."), this, [this] { GotoCalendarEntry(); });
     CalendarPopupMenu->addSeparator();
-    AddCalendarEntryMenuItem = CalendarPopupMenu->addAction(QStringLiteral("&Legg til"), this, [this] { AddCalendarEntry(); });
-    EditCalendarEntryMenuItem = CalendarPopupMenu->addAction(QStringLiteral("&Endre"), this, [this] { EditCalendarEntry(); });
-    DeleteCalendarEntryMenuItem = CalendarPopupMenu->addAction(QStringLiteral("&Slette"), this, [this] { DeleteCalendarEntry(); });
+    AddCalendarEntryMenuItem =
+        CalendarPopupMenu->addAction(QStringLiteral("&Legg til"), this, [this] { AddCalendarEntry(); });
+    EditCalendarEntryMenuItem =
+        CalendarPopupMenu->addAction(QStringLiteral("&Endre"), this, [this] { EditCalendarEntry(); });
+    DeleteCalendarEntryMenuItem =
+        CalendarPopupMenu->addAction(QStringLiteral("&Slette"), this, [this] { DeleteCalendarEntry(); });
     CalendarBox->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(CalendarBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
         CalendarPopupMenuPopup(point);
@@ -192,6 +202,7 @@ void TStartPageFrame::Init(const QSet<TStartPageLink>& links, const QString& app
         if (links.contains(TStartPageLink(i)))
             LinkBox->AddAction(LinksActionList[i], -1);
     }
+    ArrangeBoxes();
     RunDownload();
     LoadCalendar();
     LoadInformation();
@@ -220,14 +231,13 @@ void TStartPageFrame::RunDownload()
 void TStartPageFrame::LoadCalendar()
 {
     m_calendar->Clear();
-    LoadStartPageCalendar(*m_calendar, m_cacheFolder.isEmpty() ? QString() : m_cacheFolder);
+    LoadStartPageCalendar(*m_calendar, m_cacheFolder);
 }
 
 void TStartPageFrame::LoadInformation()
 {
     m_information->Clear();
-    if (!m_cacheFolder.isEmpty())
-        LoadStartPageInformation(*m_information, m_cacheFolder);
+    LoadStartPageInformation(*m_information, m_cacheFolder);
 }
 
 void TStartPageFrame::SaveOwnDates()
@@ -238,7 +248,7 @@ void TStartPageFrame::SaveOwnDates()
 void TStartPageFrame::AddClientAction(QAction* action, int imageCode)
 {
     ClientBox->AddAction(action, imageCode - 1);
-    resizeEvent(nullptr);
+    ArrangeBoxes();
 }
 
 void TStartPageFrame::FillRecentFiles()
@@ -278,8 +288,9 @@ void TStartPageFrame::FillInfoBox()
     if (updated > 0) {
         const QDateTime moment = StartPageDateTime(updated);
         const bool hasTime = updated != std::trunc(updated);
-        InfoBox->SetNotice(QStringLiteral("Oppdatert ")
-                           + moment.toString(hasTime ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM.yyyy")));
+        InfoBox->SetNotice(
+            QStringLiteral("Oppdatert ")
+            + moment.toString(hasTime ? QStringLiteral("dd.MM.yyyy hh:mm") : QStringLiteral("dd.MM.yyyy")));
     } else {
         InfoBox->SetNotice(QString());
     }
@@ -426,7 +437,9 @@ void TStartPageFrame::LinkActionExecute(int index)
     }
     switch (TStartPageLink(index)) {
     case TStartPageLink::splHomepage: OpenMakerPage(TMakerAddress::HomePage, QString()); break;
-    case TStartPageLink::splSupport: OpenMakerPage(TMakerAddress::SoftwareSite, QStringLiteral("/support/url/support_vantrel.html")); break;
+    case TStartPageLink::splSupport:
+        OpenMakerPage(TMakerAddress::SoftwareSite, QStringLiteral("/support/url/support_vantrel.html"));
+        break;
     case TStartPageLink::splTeamviewer: AskAndStartRemoteHelp(); break;
     case TStartPageLink::splAltinn: OpenMakerPage(TMakerAddress::AltinnSite, QString()); break;
     case TStartPageLink::splSkatteetaten: OpenMakerPage(TMakerAddress::TaxSite, QString()); break;
@@ -435,6 +448,11 @@ void TStartPageFrame::LinkActionExecute(int index)
 }
 
 void TStartPageFrame::resizeEvent(QResizeEvent*)
+{
+    ArrangeBoxes();
+}
+
+void TStartPageFrame::ArrangeBoxes()
 {
     const int w = width();
     const int h = height();
@@ -456,9 +474,10 @@ bool TStartPageFrame::WheelOverBoxes(QEvent* event)
 {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const QPoint global = wheel->globalPosition().toPoint();
-    for (TStartPageCustomItemBox* box : {static_cast<TStartPageCustomItemBox*>(ClientBox), static_cast<TStartPageCustomItemBox*>(RecentFilesBox),
-                                         static_cast<TStartPageCustomItemBox*>(InfoBox), static_cast<TStartPageCustomItemBox*>(CalendarBox),
-                                         static_cast<TStartPageCustomItemBox*>(LinkBox)}) {
+    for (TStartPageCustomItemBox* box :
+         {static_cast<TStartPageCustomItemBox*>(ClientBox), static_cast<TStartPageCustomItemBox*>(RecentFilesBox),
+          static_cast<TStartPageCustomItemBox*>(InfoBox), static_cast<TStartPageCustomItemBox*>(CalendarBox),
+          static_cast<TStartPageCustomItemBox*>(LinkBox)}) {
         if (box->isVisible() && QRect(box->mapToGlobal(QPoint(0, 0)), box->size()).contains(global)
             && box->HandleWheel(wheel->angleDelta().y()))
             return true;
@@ -472,7 +491,8 @@ bool TStartPageFrame::eventFilter(QObject* watched, QEvent* event)
         return false;
     if (event->type() == QEvent::Wheel)
         return WheelOverBoxes(event);
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == window()) {
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()
+        && static_cast<QWidget*>(watched)->window() == window()) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::AltModifier && !key->text().isEmpty())
             return ClientBox->HandleDialogChar(key->text().at(0)) || LinkBox->HandleDialogChar(key->text().at(0));

@@ -11,7 +11,15 @@
 #include <memory>
 #include <vector>
 
-enum class TStartPageLink { splNews, splWorkProcess, splHomepage, splSupport, splTeamviewer, splAltinn, splSkatteetaten };
+enum class TStartPageLink {
+    splNews,
+    splWorkProcess,
+    splHomepage,
+    splSupport,
+    splTeamviewer,
+    splAltinn,
+    splSkatteetaten
+};
 
 // The start page's five boxes: clients, recent files, news, important dates and web links.
 class TStartPageFrame : public QWidget
@@ -75,6 +83,8 @@ protected:
 
 private:
     void BuildLinkActions();
+    // The list boxes are as high as their items; the others take the rest.
+    void ArrangeBoxes();
     void RunDownload();
     void RecentFilesBoxClick();
     void GotoCalendarEntry();

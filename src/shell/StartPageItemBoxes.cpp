@@ -159,9 +159,7 @@ int TStartPageCustomItemBox::ItemAtPos(int x, int y) const
     return -1;
 }
 
-void TStartPageCustomItemBox::DrawItem(QPainter&, int)
-{
-}
+void TStartPageCustomItemBox::DrawItem(QPainter&, int) {}
 
 QString TStartPageCustomItemBox::GetItemHint(int) const
 {
@@ -313,9 +311,7 @@ void TStartPageCustomItemBox::mouseReleaseEvent(QMouseEvent* event)
     ItemReleased(pressed, event->position().toPoint());
 }
 
-void TStartPageCustomItemBox::ItemReleased(int, const QPoint&)
-{
-}
+void TStartPageCustomItemBox::ItemReleased(int, const QPoint&) {}
 
 void TStartPageCustomItemBox::RepeatTick()
 {
@@ -390,15 +386,16 @@ void TStartPageListBox::DrawItem(QPainter& painter, int index)
     }
     auto* file = static_cast<TFileInfo*>(base);
     const QRect rect = file->Rect.adjusted(4, 0, -4, 0);
-    const QString date = file->Date.isValid() ? file->Date.date().toString(vn::FormatSettings::Current().ShortDateFormat)
-                                              : QString();
+    const QString date =
+        file->Date.isValid() ? file->Date.date().toString(vn::FormatSettings::Current().ShortDateFormat) : QString();
     const int flags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(rect, flags, date);
     QRect name = rect;
     name.setLeft(rect.left() + painter.fontMetrics().horizontalAdvance(date) + 8);
-    painter.drawText(name, flags,
-                     painter.fontMetrics().elidedText(QFileInfo(file->FileName).fileName(), Qt::ElideRight, name.width()));
+    painter.drawText(
+        name, flags,
+        painter.fontMetrics().elidedText(QFileInfo(file->FileName).fileName(), Qt::ElideRight, name.width()));
 }
 
 void TStartPageListBox::DrawAction(QPainter& painter, const TActionInfo& item)
@@ -419,8 +416,9 @@ void TStartPageListBox::DrawAction(QPainter& painter, const TActionInfo& item)
             painter.drawPixmap(rect.left() + 2, rect.top() + 2, images->at(item.ImageIndex));
     }
     const QRect text = StartPageRect(rect.left() + 32, rect.top(), rect.right() + 1 - 4, rect.bottom() + 1);
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
-                     painter.fontMetrics().elidedText(action->text(), Qt::ElideRight, text.width(), Qt::TextShowMnemonic));
+    painter.drawText(
+        text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextShowMnemonic,
+        painter.fontMetrics().elidedText(action->text(), Qt::ElideRight, text.width(), Qt::TextShowMnemonic));
 }
 
 QString TStartPageListBox::GetItemHint(int index) const
@@ -500,7 +498,8 @@ int TStartPageContentBox::ContentItemHeight(const TItem& item) const
     int height = std::max(line, 10) + 6;
     if (!item.Text.isEmpty()) {
         const int width = std::max(ClientRect().width() - 24, 1);
-        height += QFontMetrics(normal).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, item.Text).height() + 6;
+        height +=
+            QFontMetrics(normal).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap, item.Text).height() + 6;
     }
     if (!item.Link.isEmpty())
         height += line + 6;

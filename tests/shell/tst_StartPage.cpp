@@ -28,15 +28,16 @@ const QByteArray kStartPageOldCalendar =
 const QByteArray kStartPageOldInformation =
     "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<Information LastUpdate=\"2024-01-02\">\n"
     "<Group Title=\"Tidligere\"><Item Title=\"Gammel nyhet\">Tekst</Item></Group>\n</Information>\n";
-const QByteArray kStartPageNewCalendar =
-    "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<Calendar>\n"
-    "<CalendarEntry Id=\"3\" Title=\"Moms\" Link=\"https://skatt.example/moms\" Date=\"2024-04-10\">Termin 1</CalendarEntry>\n"
-    // The files are Latin-1, as their declaration says.
-    "<CalendarEntry Id=\"4\" Title=\"Aksjon\xe6rregister\" Date=\"2024-01-31\"/>\n"
-    "</Calendar>\n";
+const QByteArray kStartPageNewCalendar = "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<Calendar>\n"
+                                         "<CalendarEntry Id=\"3\" Title=\"Moms\" Link=\"https://skatt.example/moms\" "
+                                         "Date=\"2024-04-10\">Termin 1</CalendarEntry>\n"
+                                         // The files are Latin-1, as their declaration says.
+                                         "<CalendarEntry Id=\"4\" Title=\"Aksjon\xe6rregister\" Date=\"2024-01-31\"/>\n"
+                                         "</Calendar>\n";
 const QByteArray kStartPageNewInformation =
     "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>\n<Information LastUpdate=\"2024-03-01T12:30:00\">\n"
-    "<Group Title=\"Nytt i 2021.1\"><Item Title=\"Ny rapport\" Icon=\"warning\" Link=\"https://x.example/r\">Les om den</Item>"
+    "<Group Title=\"Nytt i 2021.1\"><Item Title=\"Ny rapport\" Icon=\"warning\" Link=\"https://x.example/r\">Les om "
+    "den</Item>"
     "<Item Title=\"Rettelse\">Feil rettet</Item></Group>\n</Information>\n";
 
 vntest::LoopbackAnswer StartPageServed(const QByteArray& body, bool stall = false)
@@ -172,7 +173,8 @@ private slots:
         QTest::newRow("one day: titles without regard to case")
             << QStringList{"2024-03-15 Moms", "2024-03-15 bank", "2024-03-15 Avstemming"}
             << QStringList{"Avstemming", "bank", "Moms"};
-        QTest::newRow("the day before the title") << QStringList{"2024-03-20 A", "2024-03-10 Z"} << QStringList{"Z", "A"};
+        QTest::newRow("the day before the title")
+            << QStringList{"2024-03-20 A", "2024-03-10 Z"} << QStringList{"Z", "A"};
         QTest::newRow("time of day ignored")
             << QStringList{"2024-03-10T18:00:00 b", "2024-03-10T08:00:00 a"} << QStringList{"a", "b"};
     }
@@ -202,8 +204,9 @@ private slots:
                                        "<CalendarEntry Id=\"12\" Title=\"Tolv\" Date=\"2024-03-12\"/>"
                                        "<CalendarEntry Id=\"72\" Title=\"Syttito\" Date=\"2024-03-22\"/>"
                                        "<Unknown Id=\"9\"/></Calendar>"));
-        StartPageWriteRegistry({"DelDateTags=*7**12*", "OwnDatesCount=4", QString::fromUtf8("id0=2024-03-15 Møte=Styre=agenda"),
-                                "id1=2024-13-01 Måned tretten", "id3=2024-03-16 Uten tekst"});
+        StartPageWriteRegistry({"DelDateTags=*7**12*", "OwnDatesCount=4",
+                                QString::fromUtf8("id0=2024-03-15 Møte=Styre=agenda"), "id1=2024-13-01 Måned tretten",
+                                "id3=2024-03-16 Uten tekst"});
         TCalendarXml calendar;
         LoadStartPageCalendar(calendar, cache);
         QCOMPARE(StartPageTitles(calendar, false),
@@ -219,8 +222,8 @@ private slots:
         StartPageWriteRegistry({"id7=stale"});
         SaveStartPageOwnDates(calendar);
         QCOMPARE(StartPageRegistryValues(),
-                 (QStringList{"DelDateTags=*7**12*", "OwnDatesCount=2", QString::fromUtf8("id0=2024-03-15 Møte=Styre=agenda"),
-                              "id1=2024-03-16 Uten tekst="}));
+                 (QStringList{"DelDateTags=*7**12*", "OwnDatesCount=2",
+                              QString::fromUtf8("id0=2024-03-15 Møte=Styre=agenda"), "id1=2024-03-16 Uten tekst="}));
     }
 
     // Attributes as the files carry them: the icon word in any case, defaults left out.
@@ -258,13 +261,14 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
         QTest::addColumn<QList<QRect>>("boxes");
-        QTest::newRow("1200 x 800")
-            << 1200 << 800
-            << QList<QRect>{QRect(0, 0, 315, 128), QRect(0, 144, 315, 656), QRect(331, 0, 537, 800),
-                            QRect(884, 0, 315, 584), QRect(884, 600, 315, 200)};
+        QTest::newRow("1200 x 800") << 1200 << 800
+                                    << QList<QRect>{QRect(0, 0, 315, 128), QRect(0, 144, 315, 656),
+                                                    QRect(331, 0, 537, 800), QRect(884, 0, 315, 584),
+                                                    QRect(884, 600, 315, 200)};
         QTest::newRow("1000 wide") << 1000 << 600
-                                   << QList<QRect>{QRect(0, 0, 261, 128), QRect(0, 144, 261, 456), QRect(277, 0, 445, 600),
-                                                   QRect(738, 0, 261, 384), QRect(738, 400, 261, 200)};
+                                   << QList<QRect>{QRect(0, 0, 261, 128), QRect(0, 144, 261, 456),
+                                                   QRect(277, 0, 445, 600), QRect(738, 0, 261, 384),
+                                                   QRect(738, 400, 261, 200)};
     }
     void frameLayout()
     {
@@ -276,12 +280,9 @@ private slots:
         QAction a(QStringLiteral("Ny")), b(QStringLiteral("Åpne")), c(QStringLiteral("Filliste"));
         for (QAction* action : {&a, &b, &c})
             frame.AddClientAction(action, 0);
-        for (int i = 0; i < 7; ++i) {
-            if (i != int(TStartPageLink::splAltinn))
-                frame.LinkBox->AddAction(frame.LinksActionList[i], -1);
-        }
-        frame.resize(width - 1, height);
-        frame.resize(width, height);
+        frame.Init({TStartPageLink::splNews, TStartPageLink::splWorkProcess, TStartPageLink::splHomepage,
+                    TStartPageLink::splSupport, TStartPageLink::splTeamviewer, TStartPageLink::splSkatteetaten},
+                   QString());
         QCOMPARE((QList<QRect>{frame.ClientBox->geometry(), frame.RecentFilesBox->geometry(), frame.InfoBox->geometry(),
                                frame.CalendarBox->geometry(), frame.LinkBox->geometry()}),
                  boxes);
@@ -335,7 +336,8 @@ private slots:
     {
         StartPageHost host;
         TStartPageFrame& frame = *host.frame;
-        StartPageEntry(frame.Calendar(), 5, QStringLiteral("Moms"), QDate(2024, 3, 20), QStringLiteral("https://skatt.example"));
+        StartPageEntry(frame.Calendar(), 5, QStringLiteral("Moms"), QDate(2024, 3, 20),
+                       QStringLiteral("https://skatt.example"));
         frame.FillCalendarBox(QDate(2024, 3, 1));
         QStringList shown;
         frame.EditEntryDialog = [&](QDate& date, QString& title, QString& text) {
@@ -547,7 +549,8 @@ private slots:
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         TZOLSettings& settings = TZOLSettings::GetInstance();
         settings.EraseSection(QStringLiteral("Last files2"), false);
-        const QStringList files{dir.filePath(QStringLiteral("gone.vtr")), first, dir.filePath(QStringLiteral("notes.vtr")), second};
+        const QStringList files{dir.filePath(QStringLiteral("gone.vtr")), first,
+                                dir.filePath(QStringLiteral("notes.vtr")), second};
         for (int i = 0; i < files.size(); ++i)
             settings.WriteString(QStringLiteral("Last files2"), QStringLiteral("F%1").arg(i), false, files[i]);
 
@@ -568,7 +571,8 @@ private slots:
         TStartPageFrame* frame = main->StartForm()->StartPage()->Frame();
         TStartPageListBox* recent = frame->RecentFilesBox;
         QCOMPARE(recent->ItemCount(), 2);
-        QCOMPARE(static_cast<TStartPageListBox::TFileInfo*>(recent->Items(1))->FileName, QStringLiteral("Konsern B.vtr"));
+        QCOMPARE(static_cast<TStartPageListBox::TFileInfo*>(recent->Items(1))->FileName,
+                 QStringLiteral("Konsern B.vtr"));
         QCOMPARE(frame->ClientBox->ItemCount(), 3);
         QCOMPARE(frame->LinkBox->ItemCount(), 6);
         QCOMPARE(frame->InfoBox->ItemCount(), 3);
