@@ -69,11 +69,11 @@ QString TQvRegManager::GetCacheFolder(bool create) const
     return folder;
 }
 
-QString TQvRegManager::DownloadXml(const QString& url) const
+QString TQvRegManager::DownloadXml(const QString& url, const std::atomic_bool* cancel) const
 {
     const QString temporary = GetWindowsTempPath() + QStringLiteral("sptmp");
     QFile::remove(temporary);
-    DownloadUrlToFile(url, temporary);
+    DownloadUrlToFile(url, temporary, cancel);
     if (!QFile::exists(temporary))
         return QString();
     if (!IsXmlFile(temporary)) {
@@ -97,7 +97,7 @@ QString TQvRegManager::StartPageBase() const
     return WithTrailingSlash(MakerAddress(TMakerAddress::StartPageBase));
 }
 
-QString TQvRegManager::GetCalendarXml() const
+QString TQvRegManager::GetCalendarXml(const std::atomic_bool* cancel) const
 {
     const QString base = StartPageBase();
     if (base.isEmpty()) {
@@ -105,17 +105,20 @@ QString TQvRegManager::GetCalendarXml() const
         return QString();
     }
     const QString country = base + GetCountryCode() + u'/';
-    const QString product = DownloadXml(country + GetProductFolder() + QStringLiteral("/Calendar.xml"));
-    return product.isEmpty() ? DownloadXml(country + QStringLiteral("Calendar.xml")) : product;
+    const QString product = DownloadXml(country + GetProductFolder() + QStringLiteral("/Calendar.xml"), cancel);
+    if (!product.isEmpty() || (cancel && cancel->load()))
+        return product;
+    return DownloadXml(country + QStringLiteral("Calendar.xml"), cancel);
 }
 
-QString TQvRegManager::GetInformationXml() const
+QString TQvRegManager::GetInformationXml(const std::atomic_bool* cancel) const
 {
     const QString base = StartPageBase();
     if (base.isEmpty())
         return QString();
     return DownloadXml(base + GetCountryCode() + u'/' + GetProductFolder() + u'/' + GetVersionText()
-                       + QStringLiteral(".xml"));
+                       + QStringLiteral(".xml"),
+                       cancel);
 }
 
 TQvRegManager* TQvRegManager::Instance()

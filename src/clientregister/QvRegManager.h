@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <memory>
 
 // The program-wide manager of the maker's company-register service: its address, the country and
@@ -29,11 +30,12 @@ public:
     QString GetCacheFolder(bool create) const;
     // The XML text at the address, fetched through "sptmp" of the temporary root; empty when the
     // download failed or did not bring an XML file (the file is then removed). One at a time.
-    QString DownloadXml(const QString& url) const;
+    // Setting `cancel` from another thread abandons the transfer.
+    QString DownloadXml(const QString& url, const std::atomic_bool* cancel = nullptr) const;
     // The product's calendar, else the country's.
-    QString GetCalendarXml() const;
+    QString GetCalendarXml(const std::atomic_bool* cancel = nullptr) const;
     // The information page of this version of the product.
-    QString GetInformationXml() const;
+    QString GetInformationXml(const std::atomic_bool* cancel = nullptr) const;
 
     // The manager the program made at start-up; null before.
     static TQvRegManager* Instance();

@@ -1,3 +1,4 @@
+#include "shell/StartPageContent.h"
 #include "shell/VnActionHandlers.h"
 #include "shell/VnAcquisitionHandlers.h"
 #include "shell/VnExternalFunctions.h"
@@ -149,6 +150,7 @@ void RegisterShell()
     SetVnShellHooks(&g_shellHooks);
     RegisterInfoMonitor();
     RegisterShellExternalFunctions();
+    RegisterStartPageXmlClasses();
 }
 
 void UnregisterShell()

@@ -1,6 +1,7 @@
 #include "shell/VnMainForm.h"
 
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/MRUFileList.h"
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
 #include "framework/ui/LegacyMRUFileList.h"
@@ -13,6 +14,7 @@
 #include "group/AcquisitionModule.h"
 #include "group/VnRoot.h"
 #include "group/ui/AmGfoMonitor.h"
+#include "shell/EmbeddedStartForm.h"
 #include "shell/InfoMonitor.h"
 #include "shell/VnOutlookForm.h"
 #include "shell/VnPopupMenu.h"
@@ -239,9 +241,12 @@ void TVnMainForm::BuildPages()
     m_notebook->setObjectName(QStringLiteral("Notebook"));
     auto* startPage = new QWidget(m_notebook);
     startPage->setObjectName(QStringLiteral("StartPage"));
-    m_startPagePanel = new QWidget(startPage);
-    m_startPagePanel->setObjectName(QStringLiteral("StartPagePanel"));
-    NewColumn(startPage)->addWidget(m_startPagePanel);
+    m_startForm = new TEmbeddedStartForm(m_module, startPage);
+    NewColumn(startPage)->addWidget(m_startForm);
+    // The start page lists the process-wide recent files, read again whenever they change.
+    if (MRUFileListExists()) {
+        connect(&GetMRUFileList(), &TMRUFileList::Changed, m_startForm, [this] { m_startForm->FillRecentFiles(); });
+    }
     auto* mainPage = new QWidget(m_notebook);
     mainPage->setObjectName(QStringLiteral("MainPage"));
     QHBoxLayout* row = NewRow(mainPage);

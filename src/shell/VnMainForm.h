@@ -12,6 +12,7 @@
 namespace legacy {
 class TMRUFileList;
 }
+class TEmbeddedStartForm;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -80,6 +81,8 @@ public:
     void SetStatusPanelText(int index, const QString& text) override;
     void SetStatusPanels(const QString& text, const QList<int>& widths) override;
     legacy::TMRUFileList* RecentFiles() override;
+    // Page 0 of the notebook.
+    TEmbeddedStartForm* StartForm() const { return m_startForm; }
 
     void WndProc(TMessage& message) override;
 
@@ -188,7 +191,7 @@ private:
     QString m_tabFormId;
 
     QStackedWidget* m_notebook = nullptr;
-    QWidget* m_startPagePanel = nullptr;
+    TEmbeddedStartForm* m_startForm = nullptr;
     QWidget* m_navPanel = nullptr;
     QGroupBox* m_workflowBox = nullptr;
     QGroupBox* m_acqBox = nullptr;

@@ -124,14 +124,6 @@ TBASApplicationClass& BasTool()
     return tool;
 }
 
-// A page of one of the maker's sites; the site's address is set up by the installation.
-void OpenMakerPage(TMakerAddress site, const QString& path)
-{
-    const QString base = MakerAddressOrMessage(site);
-    if (!base.isEmpty())
-        OpenWebAddress(base + path);
-}
-
 // The remote-help program is a local command the installation sets up; it is never fetched.
 void RunRemoteHelp()
 {
@@ -144,6 +136,41 @@ void RunRemoteHelp()
         ShowMsg(TZOLMessageKind::Error, 0, e.Message());
     }
 }
+
+QString RemoteHelpQuestion()
+{
+    const QString breaks = QStringLiteral("\n\n");
+    return QStringLiteral("For å kunne hjelpe deg på best mulig måte, trenger vi av og til å se skjermen din via "
+                          "supportverktøyet TeamViewer. For å dele skjermen din må du laste ned TeamViewer på din "
+                          "PC. TeamViewer installeres midlertidig, og når du lukker programmet kan vi ikke lenger se "
+                          "skjermen din.")
+           + breaks
+           + QStringLiteral("For å oppfylle GDPR må du anonymisere informasjonen som vises dersom supporten gjelder "
+                            "en fysisk person. Lukk åpne program eller vinduer som ikke trengs vises før du kobler "
+                            "opp. Vi tar personvern på alvor og behandler all informasjon konfidensielt. Mer info "
+                            "finner du på ")
+           + MakerAddress(TMakerAddress::Privacy) + u'.' + breaks
+           + QStringLiteral("For å opprette forbindelsen med supporten må du oppgi den ID som vises når du har "
+                            "lastet ned TeamViewer.")
+           + breaks + QStringLiteral("Jeg har lest ovenstående informasjon og ønsker å laste ned TeamViewer:");
+}
+
+} // namespace
+
+void OpenMakerPage(TMakerAddress site, const QString& path)
+{
+    const QString base = MakerAddressOrMessage(site);
+    if (!base.isEmpty())
+        OpenWebAddress(base + path);
+}
+
+void AskAndStartRemoteHelp()
+{
+    if (AskMsg(0, RemoteHelpQuestion(), TZOLQuestionButtons::YesNo) == TZOLAnswer::Yes)
+        RunRemoteHelp();
+}
+
+namespace {
 
 struct TToolCommand
 {

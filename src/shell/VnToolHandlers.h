@@ -3,6 +3,7 @@
 #include <QString>
 
 class TVnResourceDataModule;
+enum class TMakerAddress;
 
 // The commands of the menus "&Verktyg", "&Hjälp" (those that need no web address) and "&Debug":
 // folders, the year-end program and the client register, the chart-of-accounts tool, the program
@@ -20,6 +21,13 @@ public:
     void Start();
     void GetToolSettings(QString& folder, QString& caption) const;
 };
+
+// A page of one of the maker's sites, whose address the installation sets up (information 1710
+// when it has none).
+void OpenMakerPage(TMakerAddress site, const QString& path);
+// The remote-help program: tells what sharing the screen means and asks; on Yes starts the
+// configured local command (information 1710 when there is none).
+void AskAndStartRemoteHelp();
 
 // The newsletter sign-up is switched off: warning 10461.
 void NewsletterSubscription();

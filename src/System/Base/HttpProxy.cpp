@@ -122,9 +122,11 @@ vn::http::Options HttpOptionsOfProxySettings()
     return options;
 }
 
-bool DownloadUrlToFile(const QString& url, const QString& target)
+bool DownloadUrlToFile(const QString& url, const QString& target, const std::atomic_bool* cancel)
 {
-    const vn::http::Result result = vn::http::GetToFile(url, target, HttpOptionsOfProxySettings());
+    vn::http::Options options = HttpOptionsOfProxySettings();
+    options.cancel = cancel;
+    const vn::http::Result result = vn::http::GetToFile(url, target, options);
     if (!result.ok)
         vn::LogLine(QStringLiteral("DownloadUrlToFile: ") + result.error);
     return result.ok;

@@ -30,8 +30,9 @@ vn::http::Options HttpOptionsOfProxySettings();
 
 // Downloads the address into the target file through the stored proxy: true when the server
 // answered 200 or 302 and the whole body arrived; the target then holds it. Any failure answers
-// false (and is logged) and leaves the target as it was.
-bool DownloadUrlToFile(const QString& url, const QString& target);
+// false (and is logged) and leaves the target as it was. Setting `cancel` from another thread
+// abandons the transfer.
+bool DownloadUrlToFile(const QString& url, const QString& target, const std::atomic_bool* cancel = nullptr);
 // True when a request for the address answers 200 or 302; an address without a scheme is asked
 // as "http://" + address.
 bool IsUrlReachable(const QString& address);

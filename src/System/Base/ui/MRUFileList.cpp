@@ -170,6 +170,7 @@ void TMRUFileList::SetMaximum(int value)
     if (value < m_maximum && m_files.size() > value) {
         m_files.resize(value);
         RebuildMenu();
+        emit Changed();
     }
     m_maximum = value;
 }
@@ -220,6 +221,7 @@ bool TMRUFileList::LoadFromSettings()
     }
     m_loaded = true;
     RebuildMenu();
+    emit Changed();
     return true;
 }
 

@@ -89,6 +89,10 @@ public:
     // "&" + (index + 1) + " " + the shortened shown name.
     QString GetDisplayName(int index) const;
 
+signals:
+    // The files of the list were read again or changed.
+    void Changed();
+
 protected:
     virtual void ItemClicked(TMRUMenuItem* item);
     // Marks the section of the maximum before the maximum is written.
