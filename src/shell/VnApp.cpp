@@ -479,9 +479,6 @@ int TVnApp::DocTypeToMonitorKind(std::uint8_t docType)
     case 27:
     case 28:
         return docType - 1;
-    // The yearbook notes view.
-    case 29:
-        return 28;
     case 30:
         return 29;
     default:
