@@ -11,6 +11,7 @@
 #include "group/ResultatAvsInd.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "group/VnRoot.h"
+#include "group/YearbookNotesHook.h"
 
 #include <QBuffer>
 
@@ -32,7 +33,7 @@ namespace {
 constexpr int kEntryBlockHeaderSize = 45;
 constexpr int kEntryBlockSizeOffset = 41;
 constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kCashFlow = 5, kAcquisition = 6,
-              kConsolidatedData = 8;
+              kConsolidatedData = 8, kYearbookNotes = 7;
 
 // A layout block's size field must leave room for its own header and lie within the data file;
 // a damaged entry is a load error, not a read past the layout into the worksheet.
@@ -111,6 +112,8 @@ TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
             if (TAcquisitionModule* module = root.FindAcquisitionModule())
                 module->SaveToStream(s);
         };
+    case kYearbookNotes:
+        return [](TVnRoot& root, QIODevice& s) { WriteYearbookNotesEntry(root, s, QLatin1String(kGroupEntryTypes[kYearbookNotes])); };
     // Regenerated from the group on every save; empty for a group without parent company.
     case kConsolidatedData: return [](TVnRoot& root, QIODevice& s) { WriteGroupConsolidatedData(&root, s); };
     default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
@@ -155,6 +158,10 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
             }
             CheckBlockSize(s, QStringLiteral("VnCashflowRowManagerArchiveEntry"));
             layout->LoadPayload(s, version);
+        };
+    case kYearbookNotes:
+        return [](TVnRoot& root, QIODevice& s, const QString&) {
+            ReadYearbookNotesEntry(root, s, QLatin1String(kGroupEntryTypes[kYearbookNotes]));
         };
     // The table reports its own failure (message 10014) and the load goes on.
     case kCurrency:

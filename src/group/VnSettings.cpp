@@ -191,6 +191,16 @@ void SetLockNotes(bool value)
     WriteVnBool(QStringLiteral("Application"), QStringLiteral("LockNotes"), value);
 }
 
+QString GetNotesExportPassword()
+{
+    const QString defaultWord = QStringLiteral("Brama");
+    QString word = defaultWord;
+    if (TZOLSettings* settings = TryGetSettingsInstance())
+        settings->ReadString(QStringLiteral("Application"), QStringLiteral("NotesExportPassword"), word, false,
+                             defaultWord);
+    return word;
+}
+
 bool GetUseNavigator()
 {
     return ReadVnBool(QStringLiteral("Application"), QStringLiteral("UseNavigator"), true);

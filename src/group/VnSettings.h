@@ -40,6 +40,9 @@ void SetUseWindowsTheme(bool value);
 // "Application"/"LockNotes", default true.
 bool GetLockNotes();
 void SetLockNotes(bool value);
+// "Application"/"NotesExportPassword": the word that protects the notes export for the year-end
+// program, default "Brama". Never logged.
+QString GetNotesExportPassword();
 // "Application"/"UseNavigator", default true. Writing it also runs the navigator hook.
 bool GetUseNavigator();
 void SetUseNavigator(bool value);

@@ -197,12 +197,6 @@ bool TNote::GetTotal(double& value) const
     return contributed;
 }
 
-void TNote::Print(TReportCallbacks& callbacks) const
-{
-    for (int i = 0; i < GroupCount(); ++i)
-        Group(i)->Print(callbacks);
-}
-
 void TNote::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     m_originalId = element.ChildElement(QStringLiteral("original-id")).Text();

@@ -75,10 +75,6 @@ void TBaseGroup::ReleaseSums(TModelManager& manager)
     ReleaseNoteSum(m_captionSum, manager);
 }
 
-void TBaseGroup::Print(TReportCallbacks&) const
-{
-}
-
 void TBaseGroup::ExportToDocument(TTreeNodeDocumentInfoData&, TTkXMLStyleManager&, TReportCallbacks&) const
 {
 }

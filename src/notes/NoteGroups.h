@@ -43,8 +43,8 @@ public:
     // The sum objects that fill a sum group from the same group of its members; base: the caption.
     virtual void ConnectSums(TModelManager& manager, const std::vector<TBaseGroup*>& members);
     virtual void ReleaseSums(TModelManager& manager);
-    // Printing, document export and the editing frame belong to the printout and the dialogs,
-    // which override these; the model itself draws nothing.
+    // The printout (NotePrint.cpp); the base prints the caption line. Document export and the
+    // editing frame belong to the dialogs and the document generator.
     virtual void Print(TReportCallbacks& callbacks) const;
     virtual void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
                                   TReportCallbacks& callbacks) const;
@@ -84,6 +84,7 @@ public:
     QString KindText() const override { return QStringLiteral("StaticText"); }
     std::unique_ptr<TBaseGroup> CreateSumGroup() const override;
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
+    void Print(TReportCallbacks& callbacks) const override;
 };
 
 class TStaticTextSumGroup : public TStaticTextGroup
@@ -109,6 +110,7 @@ public:
     std::unique_ptr<TBaseGroup> CreateSumGroup() const override;
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
     void AssignSettings(const TBaseGroup& source) override;
+    void Print(TReportCallbacks& callbacks) const override;
     // The sum classes add their own controls to the editing frame.
     virtual void AddEditorControls(TNoteFrame& frame, int& top);
 
@@ -152,9 +154,10 @@ public:
     void SetOptions(TListOptions options) { m_options = options; }
     // Set when a table printed these headings, so a second table under them does not repeat them.
     bool Printed() const { return m_printed; }
-    void SetPrinted(bool printed) { m_printed = printed; }
+    void SetPrinted(bool printed) const { m_printed = printed; }
 
     QString KindText() const override { return QStringLiteral("ListHeader"); }
+    void Print(TReportCallbacks& callbacks) const override;
     std::unique_ptr<TBaseGroup> CreateSumGroup() const override;
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
 
@@ -167,7 +170,8 @@ protected:
 private:
     TColumns m_columns;
     TListOptions m_options = 0;
-    bool m_printed = false;
+    // Printing state, not data: a const printout sets it.
+    mutable bool m_printed = false;
 };
 
 class TSumListHeaderGroup : public TListHeaderGroup

@@ -62,6 +62,7 @@ public:
     bool AddNoteTotal(double& total) const override;
     void StartNewPeriod() override;
     void AssignSettings(const TBaseGroup& source) override;
+    void Print(TReportCallbacks& callbacks) const override;
     virtual void AddEditorControls(TNoteFrame& frame, int& top);
 
     void ReadXml(const vn::XmlNode& element, const QString& version) override;

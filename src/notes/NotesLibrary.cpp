@@ -3,6 +3,8 @@
 #include "System/Base/modelview/MvModelXml.h"
 #include "notes/NoteListGroup.h"
 #include "notes/NoteManager.h"
+#include "notes/NoteWriteDowns.h"
+#include "notes/VnNoteManager.h"
 
 void RegisterNotes()
 {
@@ -18,4 +20,9 @@ void RegisterNotes()
     registry.Register<TSumTextGroup>();
     registry.Register<TNote>();
     registry.Register<TSumNote>();
+    registry.Register<TWriteDownsGroup>();
+    registry.Register<TWriteDownsSumGroup>();
+    registry.Register<TBoughtInventoriesGroup>();
+    registry.Register<TBoughtInventoriesSumGroup>();
+    RegisterYearbookNotes();
 }

@@ -1,4 +1,4 @@
 #pragma once
 
-// Registers the note classes for reading model XML.
+// Registers the note classes for reading model XML and installs the group's note-manager factory.
 void RegisterNotes();

@@ -62,11 +62,21 @@ void TVnAction::Update()
         setEnabled(true);
 }
 
+void TVnAction::ApplyState(bool enabled, bool visible)
+{
+    m_appliedEnabled = enabled ? 1 : 0;
+    setEnabled(enabled);
+    setVisible(visible);
+}
+
 bool TVnAction::UpdatedEnabled()
 {
+    m_appliedEnabled = -1;
     Update();
     if (isVisible())
         return isEnabled();
+    if (m_appliedEnabled >= 0)
+        return m_appliedEnabled == 1 && m_onExecute;
     // Qt disables whatever it hides; a command hidden from the menus still runs when queued or
     // asked for by name, as its own Update handler decides.
     const QSignalBlocker quiet(this);

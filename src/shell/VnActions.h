@@ -40,8 +40,13 @@ public:
     bool Execute();
     // Update, then whether the Update handler enabled the action, also while it is hidden.
     bool UpdatedEnabled();
+    // What an Update handler decides: Qt disables whatever it hides, so the enabled state is also
+    // kept for a command hidden from the menus that still runs when asked for by name.
+    void ApplyState(bool enabled, bool visible);
 
 private:
+    // The last state given by ApplyState: -1 none, else whether it was enabled.
+    int m_appliedEnabled = -1;
     QString m_category;
     int m_imageIndex = -1;
     THandler m_onExecute;

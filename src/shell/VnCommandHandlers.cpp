@@ -8,6 +8,8 @@
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/ResultatAvsInd.h"
+#include "group/YearbookNotesHook.h"
+#include "notes/ui/YearbookNotesForm.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "group/VnRootSave.h"
@@ -31,7 +33,6 @@ constexpr int kDocTypeDataEntryForm = 7;
 constexpr int kDocTypeBalanceTable = 21;
 constexpr int kDocTypeResultTable = 22;
 constexpr int kDocTypeCompanyList = 23;
-constexpr int kDocTypeYearbookNotes = 29;
 constexpr int kDocTypeNoteTable = 30;
 constexpr int kWorkflowGroupStatements = 1;
 constexpr int kWorkflowCashFlow = 2;
@@ -412,6 +413,12 @@ void ShowNotesActionExecute(TVnApp& app)
     TVnRoot* root = GetVnGroupRoot();
     if (root && VnGroupServices().ShowGroupView(*root, kDocTypeYearbookNotes))
         app.ShowStartPage(false);
+}
+
+void RemoveCompanyNotesActionExecute(TVnApp&)
+{
+    if (TVnRoot* root = GetVnGroupRoot())
+        RunRemoveCompanyNotes(*root, QApplication::activeWindow());
 }
 
 TVnActionState ShowNotesActionUpdate(TVnApp& app)

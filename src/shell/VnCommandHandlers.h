@@ -99,6 +99,8 @@ TVnActionState ReCreateRowManagerActionUpdate(TVnApp& app);
 void ShowTableNotesActionExecute(TVnApp& app);
 void ShowTableCashFlowActionExecute(TVnApp& app);
 void ShowNotesActionExecute(TVnApp& app);
+// "Ta bort företagets noter": removes all notes of a chosen company.
+void RemoveCompanyNotesActionExecute(TVnApp& app);
 // Hidden always; enabled while a document is current.
 TVnActionState ShowNotesActionUpdate(TVnApp& app);
 void ValidationActionExecute(TVnApp& app);

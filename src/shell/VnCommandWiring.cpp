@@ -22,8 +22,7 @@ TVnAction::THandler OnApp(TAppCommand command)
 
 void Apply(TVnAction& action, const TVnActionState& state, bool checkable)
 {
-    action.setEnabled(state.Enabled);
-    action.setVisible(state.Visible);
+    action.ApplyState(state.Enabled, state.Visible);
     if (checkable)
         action.setChecked(state.Checked);
 }
@@ -134,6 +133,7 @@ void WireGroupViews(TVnResourceDataModule& module)
         {"ShowTableNotesActionExecute", ShowTableNotesActionExecute},
         {"ShowTableCashFlowActionExecute", ShowTableCashFlowActionExecute},
         {"ShowNotesActionExecute", ShowNotesActionExecute},
+        {"RemoveCompanyNotesActionExecute", RemoveCompanyNotesActionExecute},
         {"ValidationActionExecute", ValidationActionExecute}};
     for (const auto& [name, execute] : views)
         module.SetExecuteHandler(QLatin1String(name), OnApp([execute = execute](TVnApp& app, TVnAction&) { execute(app); }));

@@ -6,6 +6,7 @@
 #include "group/CashFlowLayoutHooks.h"
 #include "group/VnRoot.h"
 #include "group/VnShellHooks.h"
+#include "group/YearbookNotesHook.h"
 
 namespace {
 IVnGroupServices* g_services = nullptr;
@@ -53,6 +54,7 @@ bool IVnGroupServices::ShowGroupView(TVnRoot& root, int docType)
 {
     TProtoEngine* document = docType == kDocTypeCashFlowLayout  ? root.GetCashFlowLayoutDoc()
                              : docType == kDocTypeCashFlowTable ? root.GetCashFlowTableDoc()
+                             : docType == kDocTypeYearbookNotes ? GetYearbookNotesDoc(root)
                                                                 : nullptr;
     TProtoWindowManager* windows = TProtoWindowManager::Instance();
     if (!document || !windows)

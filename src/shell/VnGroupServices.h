@@ -54,7 +54,7 @@ public:
     // ---- group views the group library does not hold ----
     // Shows the view of the document type (21 balance-sheet table, 22 income-statement table, 26
     // cash-flow layout, 27 cash-flow table, 29 yearbook notes, 30 note table); false when the
-    // program has no such view yet. The default shows the two cash-flow views.
+    // program has no such view yet. The default shows the two cash-flow views and the yearbook notes.
     virtual bool ShowGroupView(TVnRoot& root, int docType);
 };
 

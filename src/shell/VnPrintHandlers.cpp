@@ -17,6 +17,7 @@
 #include "reports/group/PrintTreeToPdf.h"
 #include "shell/VnActionHandlers.h"
 #include "shell/VnApp.h"
+#include "notes/VnNoteManager.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/VnTableDoc.h"
 
@@ -81,8 +82,13 @@ void PrintActive(TVnApp& app, bool preview)
         if (auto* layout = dynamic_cast<TVnAvsIndDoc*>(document))
             PrintRowLayout(*layout, preview ? 0 : 1, 1);
         break;
+    case kPrintTypeNoteOverview:
+        // The view prints what it shows.
+        if (auto* notes = dynamic_cast<TVnNoteManager*>(document))
+            preview ? notes->NotifyObservers(yvePreview, 0) : notes->PrintView();
+        break;
     default:
-        // The cash-flow views and the note views print through windows of their own, which the
+        // The cash-flow views and the note table print through windows of their own, which the
         // program does not have yet.
         break;
     }
@@ -150,7 +156,7 @@ TVnActionState PreviewActionUpdate(TVnApp& app)
     }
     // A report preview previews nothing further: the preview documents of the group's own reports,
     // which could return to the view they came from, are not part of the program.
-    return PrintStateWhen(type != kPSReportDocType && type != kPrintTypeNoteOverview && IsPrintableType(type));
+    return PrintStateWhen(type != kPSReportDocType && IsPrintableType(type));
 }
 
 void PrintDlgActionExecute(TVnApp& app)

@@ -9,6 +9,7 @@
 #include "group/VnGlo.h"
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
+#include "notes/VnNoteManager.h"
 #include "platform/Launcher.h"
 #include "platform/Log.h"
 #include "platform/Registry.h"
@@ -198,9 +199,12 @@ void TVnApp::WriteYearEndExports(bool writeTotals, bool writeNotes, QString& n, 
             if (cashFlow)
                 cashFlow->ExportToFile(c);
         }
-        // The notes of the group are not written by this hand-over; N stays empty.
-        if (writeNotes)
-            vn::LogLine(QStringLiteral("TVnApp.WriteYearEndExports: no notes export"));
+        if (writeNotes) {
+            if (TVnNoteManager* notes = GetVnNoteManager(*root)) {
+                n = NewHandOverFile(QStringLiteral("VNN"), QStringLiteral(".zip"));
+                notes->ExportNotes(n);
+            }
+        }
     });
 }
 

@@ -18,7 +18,7 @@ namespace {
 // in the order of the table. README's "What it does not do" names them by their captions, word
 // for word; a command that gets its handler leaves both lists.
 const char* const kCommandsAwaitingWork[] = {
-    "RemoveCompanyNotesAction", "FileListAction", "NewYearAction", "BureauFileListAction",
+    "FileListAction", "NewYearAction", "BureauFileListAction",
     "ImportSubGroupAction", "UpdateGroupCompanyAction", "ChangeStatusBureauAction",
     "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpSendTilSupportAction",
 };

@@ -7,6 +7,10 @@
 #include "clientregister/BureauFlags.h"
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
+#include "group/YearbookNotesHook.h"
+#include "notes/NotesLibrary.h"
+#include "notes/VnNoteManager.h"
+#include "System/Base/storage/ZipFile.h"
 #include "platform/FolderRoles.h"
 #include "platform/Registry.h"
 #include "shell/VnApp.h"
@@ -64,8 +68,16 @@ class TstVnYearEnd : public QObject
     std::unique_ptr<ImportedGroup> m_group;
 
 private slots:
-    void initTestCase() { RegisterGroupFileLibraries(); }
-    void cleanupTestCase() { UnregisterGroupFileLibraries(); }
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterNotes();
+    }
+    void cleanupTestCase()
+    {
+        SetYearbookNotesFactory(nullptr);
+        UnregisterGroupFileLibraries();
+    }
     void init()
     {
         ResetGroupFileGlobals();
@@ -133,6 +145,78 @@ private slots:
         const QString c = parts.at(4).section(u' ', 0, 0).mid(10);
         QVERIFY(QFileInfo(c).size() > 0);
         QVERIFY(parts.at(4).endsWith(QStringLiteral(" @ /opt/hevrik")));
+    }
+
+    // The notes go to the year-end program as a zip in the hand-over folder, protected by the
+    // default word: the note model with the year settings, and per sum note a printout and a
+    // note-info file named by the parent company's note.
+    void notesExport()
+    {
+        TVnRoot* root = m_group->Root();
+        TVnNoteManager* manager = GetVnNoteManager(*root);
+        QVERIFY(manager);
+        const QString parentId = root->FindCompanyList()->GetParentCompany()->CompanyId();
+        const QString kept = QStringLiteral("{00000001-0000-0000-0000-0000000000C1}");
+        TNoteManager set;
+        set.SetCompanyId(parentId);
+        const QStringList ids{kept, QStringLiteral("..\\..\\Utanför"), QStringLiteral("{00000001-0000-0000-0000-0000000000C3}")};
+        for (int i = 0; i < ids.size(); ++i) {
+            std::unique_ptr<TNote> note = TNote::Create(ids.at(i), QStringLiteral("Not %1").arg(i), QStringLiteral("TYP"));
+            auto text = TTextGroup::Create();
+            text->SetText(QStringLiteral("Textrad %1").arg(i));
+            note->AddChild(std::move(text));
+            set.AddChild(std::move(note));
+        }
+        manager->Notes().AttachCompanyNotes(set);
+        manager->Notes().ConnectAll(manager->ModelManager());
+        manager->Notes().SumNotes().at(0)->RowGuids() = QStringList{QStringLiteral("{R1}")};
+        manager->Notes().SumNotes().at(2)->SetRemoved(true);
+
+        QString n, c, r, b;
+        m_group->App->WriteYearEndExports(false, true, n, c, r, b);
+        QVERIFY(n.startsWith(TVnApp::HandOverFolder()));
+        QVERIFY(c.isEmpty() && r.isEmpty());
+        QCOMPARE(TVnApp::YearEndArguments(false, true, n, c, r, b, QString()), QStringLiteral(" /VNExportN\"%1\"").arg(n));
+        std::unique_ptr<IZipFile> zip = OpenZipFile(n);
+        QVERIFY(zip->IsEncrypted());
+        QVERIFY(!zip->CheckPassword(QStringLiteral("brama")));
+        QVERIFY(zip->CheckPassword(QStringLiteral("Brama")));
+        zip->SetPassword(QStringLiteral("Brama"));
+        QStringList names;
+        for (int i = 0; i < zip->GetCount(); ++i)
+            names << zip->GetZipEntry(i).GetName();
+        names.sort();
+        // Three names for the two sum notes left: the id that is no GUID was replaced by one.
+        QCOMPARE(names.size(), 5);
+        QVERIFY(names.contains(kept + QStringLiteral(".rtf")) && names.contains(kept + QStringLiteral(".xml")));
+        QVERIFY(names.contains(QStringLiteral("NoteManager.zip")));
+        for (const QString& name : names)
+            QVERIFY2(!name.contains(QStringLiteral("..")) && !name.contains(u'\\') && !name.contains(u'/'), qPrintable(name));
+        const QString info = QString::fromUtf8(zip->ExtractToBytes(kept + QStringLiteral(".xml"), 1 << 20));
+        QVERIFY2(info.contains(QStringLiteral("<name>Not 0</name>")), qPrintable(info));
+        QVERIFY2(info.contains(QStringLiteral("<row-guids><row-guid>{R1}</row-guid></row-guids>")), qPrintable(info));
+        const QString memberId = FindMember(*manager->Notes().SumNotes().at(0), parentId)->Name();
+        QVERIFY2(info.contains(QStringLiteral("<bug-fix-id>%1</bug-fix-id>").arg(memberId)), qPrintable(info));
+        const QByteArray rtf = zip->ExtractToBytes(kept + QStringLiteral(".rtf"), 1 << 20);
+        QVERIFY2(rtf.contains("Textrad 0"), rtf.constData());
+
+        // The model and the year settings travel in a zip of their own.
+        QTemporaryDir dir;
+        const QString inner = dir.filePath(QStringLiteral("NoteManager.zip"));
+        zip->ExtractToFile(inner, QStringLiteral("NoteManager.zip"));
+        zip->Close();
+        std::unique_ptr<IZipFile> model = OpenZipFile(inner);
+        QVERIFY(model->EntryExists(QStringLiteral("NoteManager.xml")));
+        const QByteArray settings = model->ExtractToBytes(QStringLiteral("NoteManager.dat"), 1 << 20);
+        QVERIFY2(settings.contains("ShowLastYear="), settings.constData());
+        model->Close();
+
+        // A model of the new version sends only the model.
+        manager->Notes().SetNewVersion(true);
+        m_group->App->WriteYearEndExports(false, true, n, c, r, b);
+        zip = OpenZipFile(n);
+        QCOMPARE(zip->GetCount(), 1);
+        QCOMPARE(zip->GetZipEntry(0).GetName(), QStringLiteral("NoteManager.zip"));
     }
 
     void noYearEndFileWritesNothing()

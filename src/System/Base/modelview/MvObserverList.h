@@ -46,7 +46,7 @@ public:
 };
 
 // One registration of an observer: it may also want the notices of nodes below the address.
-struct TObserverObject
+struct TMvObserverRegistration
 {
     std::shared_ptr<IObserver> Observer;
     bool Subtree = false;
@@ -57,7 +57,7 @@ struct TObserverOnAddress
 {
     std::shared_ptr<IAddress> Address;
     QString Text;
-    std::vector<TObserverObject> Observers;
+    std::vector<TMvObserverRegistration> Observers;
 };
 
 // The observer registry of a model manager: one entry per address text, in the order of first

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QByteArray>
+#include <cstdint>
+#include <functional>
+
+class QIODevice;
+class TProtoEngine;
+class TVnRoot;
+
+// Document type of the group's yearbook notes (the sum notes under the statement rows).
+constexpr std::uint8_t kDocTypeYearbookNotes = 29;
+
+// What the group file needs of the yearbook-note engine, which the notes library makes: the
+// bytes of its entry.
+class IVnYearbookNotes
+{
+public:
+    virtual ~IVnYearbookNotes() = default;
+    virtual void LoadFromStream(QIODevice& stream) = 0;
+    virtual void SaveToStream(QIODevice& stream) = 0;
+};
+
+// The notes library installs the factory at start-up; the engine it makes is a TProtoEngine of
+// type 29 that also implements IVnYearbookNotes.
+using TYearbookNotesFactory = std::function<TProtoEngine*(TVnRoot& root)>;
+TYearbookNotesFactory SetYearbookNotesFactory(TYearbookNotesFactory factory);
+
+// The root's engine, or nullptr when none was made.
+TProtoEngine* FindYearbookNotesDoc(const TVnRoot& root);
+// Made and added on first use; nullptr while no factory is installed.
+TProtoEngine* GetYearbookNotesDoc(TVnRoot& root);
+
+// The entry "VnNotesArchiveEntry": without an installed factory (or for an empty entry) the read
+// bytes are kept and written back unchanged.
+void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
+void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
