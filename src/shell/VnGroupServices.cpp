@@ -66,6 +66,11 @@ void SetVnGroupServices(IVnGroupServices* services)
     g_services = services;
 }
 
+IVnGroupServices* InstalledVnGroupServices()
+{
+    return g_services;
+}
+
 IVnGroupServices& VnGroupServices()
 {
     static IVnGroupServices none;

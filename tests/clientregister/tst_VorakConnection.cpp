@@ -15,10 +15,6 @@ const QString kOrgNumber = QStringLiteral("556677-8899");
 const QString kFirstId = QStringLiteral("{11111111-0000-0000-0000-000000000001}");
 const QString kSecondId = QStringLiteral("{11111111-0000-0000-0000-000000000002}");
 
-// A back-end that keeps every operation at its default answer.
-class DefaultAnswersBackEnd : public vntest::VorakBackEndDouble
-{};
-
 } // namespace
 
 class TstVorakConnection : public QObject
@@ -149,7 +145,8 @@ private slots:
 
     void operationsWithDefaultBodies()
     {
-        DefaultAnswersBackEnd backEnd;
+        // The double keeps these six at their default bodies.
+        vntest::VorakBackEndDouble backEnd;
         TTiVorakProtoConnection& base = backEnd;
         QVERIFY(!base.IsRepositoryFile(QStringLiteral("/repository/a.kon")));
         base.NotifyDocumentOpened(kFirstId, QStringLiteral("/repository/a.kon"));

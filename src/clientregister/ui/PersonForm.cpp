@@ -95,8 +95,8 @@ TTiPersonForm::TTiPersonForm(const QString& number, const QString& name, const T
     body->setContentsMargins(12, 8, 12, 0);
     auto* form = new QFormLayout;
     QLineEdit* numberEdit = ReadOnlyPersonEdit(number, this);
-    m_numberLabel = new QLabel(m_legalPerson ? QStringLiteral("&Organisationsnummer:") : QStringLiteral("&Personnummer:"),
-                               this);
+    m_numberLabel = new QLabel(
+        m_legalPerson ? QStringLiteral("&Organisationsnummer:") : QStringLiteral("&Personnummer:"), this);
     m_numberLabel->setBuddy(numberEdit);
     form->addRow(m_numberLabel, numberEdit);
     QLineEdit* nameEdit = ReadOnlyPersonEdit(name, this);
@@ -107,7 +107,7 @@ TTiPersonForm::TTiPersonForm(const QString& number, const QString& name, const T
 
     m_description = new QLabel(
         m_legalPerson
-            ? QStringLiteral("Du kan välja att skriva över befintlig klient eller lägga in datan som en ny.")
+            ? QString::fromUtf8("Du kan välja att skriva över befintlig klient eller lägga in datan som en ny.")
             : QString::fromUtf8(
                   "Är det en enskild firma du ska överföra till %1 som redan finns upplagd som en fysisk person, kan "
                   "du välja att koppla firman till den fysiska personen eller lägga upp firman som en enskild firma "
