@@ -55,7 +55,7 @@ public:
     TTiVorakProtoConnection* BackEnd() const { return m_backEnd.get(); }
     bool BackEndIsBureau() const { return m_backEnd && m_backEndClass == TVorakBackEndClass::Bureau; }
 
-    void SetApplicationId(int id);
+    void SetApplicationId(int id) override;
     bool IsBureauFeatureEnabled(const QString& featureName);
     void GetUserOffice(const QString& user, int& office, bool& flag);
     void* GetServerInterface();

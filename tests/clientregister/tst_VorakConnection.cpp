@@ -315,6 +315,27 @@ private slots:
         QVERIFY(!m_connection->EnsureLoggedIn());
     }
 
+    // The application connection hands the id over through the framework's connection.
+    void applicationIdReachesTheBureauBackEnd()
+    {
+        int told = 0;
+        struct IdBackEnd : vntest::VorakBackEndDouble
+        {
+            int* told;
+            void SetApplicationId(int id) override { *told = id; }
+        };
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, [&told] {
+            auto backEnd = std::make_unique<IdBackEnd>();
+            backEnd->told = &told;
+            return backEnd;
+        });
+        m_connection->Connect(3);
+        TVorakConnectionBase& framework = *m_connection;
+        framework.SetApplicationId(41);
+        QCOMPARE(told, 41);
+        QCOMPARE(m_connection->ApplicationId(), 41);
+    }
+
     void addClientGivesANullIdANewOne()
     {
         m_connection->Connect(3);
