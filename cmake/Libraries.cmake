@@ -51,6 +51,7 @@ set(VN_LIBRARY_FOLDERS
   wordproc
   # Level 9: client register, Altinn
   clientregister
+  clientregister/ui
   altinn
   Utils/ApplicationConnection
   # the update settings and the service-pack list, which the shell's update dialogs use

@@ -23,9 +23,10 @@ public:
     void SetLogin(const QString& userName, const QString& password);
 
     // The program's number among the maker's programs (from its product key), handed over by the
-    // application connection at start-up; 0 until then.
+    // application connection at start-up; 0 until then. The register's connection passes it on to
+    // its server.
     int ApplicationId() const { return m_applicationId; }
-    void SetApplicationId(int id) { m_applicationId = id; }
+    virtual void SetApplicationId(int id) { m_applicationId = id; }
     // The administrator login a command of the client-register program brings along: handed to
     // the register only, never logged or shown.
     const QString& AdminSignature() const { return m_adminSignature; }

@@ -80,6 +80,11 @@ void SetVnSaveRegister(IVnSaveRegister* saveRegister)
     InstalledRegister() = saveRegister;
 }
 
+IVnSaveRegister* InstalledVnSaveRegister()
+{
+    return InstalledRegister();
+}
+
 IVnSaveRegister& VnSaveRegister()
 {
     static IVnSaveRegister localOnly;

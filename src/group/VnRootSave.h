@@ -3,8 +3,9 @@
 #include <QString>
 #include <functional>
 
-// What saving a group file asks of the client register. The program's connection is local only
-// for now: it answers that the bureau server is not used, and every bureau step says no.
+// What saving a group file asks of the client register. The answers here are those of a program
+// without register: the bureau server is not used, and every bureau step says no. The program
+// installs its client register's answers.
 class IVnSaveRegister
 {
 public:
@@ -32,6 +33,8 @@ public:
 
 // Installs the register a save asks (nullptr: the local-only answers) and answers the installed one.
 void SetVnSaveRegister(IVnSaveRegister* saveRegister);
+// The register installed; nullptr while none is.
+IVnSaveRegister* InstalledVnSaveRegister();
 IVnSaveRegister& VnSaveRegister();
 
 // What a save needs of the application: the save-file dialog (false on cancel), the default

@@ -3,6 +3,8 @@
 #include "shell/VnApplicationConnection.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnGroupServices.h"
+#include "shell/VnRegisterServices.h"
+#include "clientregister/VorakConnection.h"
 #include "shell/VnFormPages.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
@@ -103,6 +105,12 @@ TVnApp::TVnApp(const QStringList& parameters)
     SetVnSaveHooks(std::move(hooks));
     // Group documents offer the application every change first; it has no use for them.
     TVnRoot::ApplicationChangeHandler = [](int, void*) {};
+    // Services a test installed before the program came up stay.
+    m_registerServices = std::make_unique<TVnRegisterServices>();
+    if (!InstalledVnGroupServices())
+        SetVnGroupServices(m_registerServices.get());
+    if (!InstalledVnSaveRegister())
+        SetVnSaveRegister(m_registerServices.get());
 }
 
 TVnApp::~TVnApp()
@@ -115,6 +123,10 @@ TVnApp::~TVnApp()
     FreeStructuredInfoManager();
     SetVnSaveHooks({});
     TVnRoot::ApplicationChangeHandler = nullptr;
+    if (InstalledVnGroupServices() == m_registerServices.get())
+        SetVnGroupServices(nullptr);
+    if (InstalledVnSaveRegister() == m_registerServices.get())
+        SetVnSaveRegister(nullptr);
 }
 
 bool TVnApp::Initialize()
@@ -162,6 +174,8 @@ void TVnApp::RunStartupSteps()
         glo.SetAppState(kAppStateQuit);
         m_secondInstance = true;
     }
+    if (auto* connection = dynamic_cast<TVorakConnection*>(ClientRegisterConnection()))
+        RegisterConnectionKindAtStart(*connection);
     {
         // The command-line values stay for the first content.
         TCommandLineResetOff resetOff(m_commandLineReset);
@@ -185,8 +199,11 @@ void TVnApp::RunStartupSteps()
     CreatePrinterObjects();
     // Form pages take the look chosen in the settings section "More".
     ApplyVifStyleSettings(TZOLSettings::GetInstance());
-    if (!IsQuitState())
+    if (!IsQuitState()) {
+        if (auto* connection = dynamic_cast<TVorakConnection*>(ClientRegisterConnection()))
+            RegisterBureauConnectionAtStartEnd(*connection);
         StartVnApplicationConnection(glo.GetAppState());
+    }
     if (!IsQuitState() && !m_autoSaveRestored && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))
         QueueShellAction(kShowCompanyListAction);
 }
@@ -237,6 +254,11 @@ void TVnApp::ChooseFirstContent()
                        QStringLiteral("INFO_226"));
         ShowStartPage(false);
     }
+}
+
+std::unique_ptr<TVorakConnectionBase> TVnApp::CreateClientRegisterConnection()
+{
+    return std::make_unique<TVorakConnection>();
 }
 
 TVnApp* CurrentVnApp()

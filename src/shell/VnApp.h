@@ -22,6 +22,7 @@ inline const QString kVnProgramVersion =
 inline const QString kDocumentExtension = QStringLiteral("vtr");
 
 class TVnRoot;
+class TVnRegisterServices;
 
 // The group program's application object. Start-up (Initialize) runs the product's steps around
 // the framework chain inside one guard: a failing step is shown in one error dialog and leaves the
@@ -45,6 +46,8 @@ public:
 
     // ---- framework operations ----
     bool UsesDcEngine() override { return true; }
+    // The client register's front object.
+    std::unique_ptr<TVorakConnectionBase> CreateClientRegisterConnection() override;
     std::unique_ptr<TProtoDcApi> CreateDataApi() override;
     std::unique_ptr<TProtoRoot> CreateRoot() override;
     void NameRoot(TProtoRoot* root) override;
@@ -206,6 +209,8 @@ private:
     bool m_lastOpenedK3 = false;
     bool m_autoSaveRestored = false;
     bool m_secondInstance = false;
+    // Answers the group and save code's questions about the client register.
+    std::unique_ptr<TVnRegisterServices> m_registerServices;
     int m_shownPage = -1;
 };
 

@@ -68,6 +68,11 @@ void SetVnGroupServices(IVnGroupServices* services)
     g_services = services;
 }
 
+IVnGroupServices* InstalledVnGroupServices()
+{
+    return g_services;
+}
+
 IVnGroupServices& VnGroupServices()
 {
     static IVnGroupServices none;

@@ -61,6 +61,8 @@ public:
 // Installs the services (nullptr: the answers above) and answers the installed ones.
 void SetVnGroupServices(IVnGroupServices* services);
 IVnGroupServices& VnGroupServices();
+// The services installed; nullptr while none are.
+IVnGroupServices* InstalledVnGroupServices();
 
 // The action the shell shows a group document with once it is opened.
 inline const QString kShowCompanyListAction = QStringLiteral("ShowCompanyListAction");

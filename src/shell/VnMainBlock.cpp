@@ -12,6 +12,7 @@
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "altinn/AltinnLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
+#include "clientregister/ui/ClientRegisterUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/GloClass.h"
 #include "framework/SeStartup.h"
@@ -71,6 +72,7 @@ void RegisterLibraries()
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();
+    RegisterClientRegisterUi();
     RegisterAltinn();
     RegisterShell();
 }

@@ -1,6 +1,9 @@
 #include "FormCompiler.h"
 #include "GroupFileTestSupport.h"
+#include "common/BureauServerDouble.h"
 #include "common/DataApiDouble.h"
+#include "common/RecordingMessages.h"
+#include "common/VorakBackEndDouble.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
@@ -11,6 +14,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageMetaData.h"
+#include "clientregister/BureauFlags.h"
 #include "framework/GloClass.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/SeStartup.h"
@@ -24,10 +28,12 @@
 #include "group/JuridicalPerson.h"
 #include "group/VnGlo.h"
 #include "group/VnRoot.h"
+#include "group/VnRootSave.h"
 #include "group/VnShellHooks.h"
 #include "platform/Exception.h"
 #include "platform/InstanceChannel.h"
 #include "reports/ExportSupport.h"
+#include "shell/VnGroupServices.h"
 #include "shell/VnMainBlock.h"
 
 #include <QDir>
@@ -258,6 +264,50 @@ private slots:
         QCOMPARE(messages.entries, shown);
         QCOMPARE(app->ShownPage(), page);
         QVERIFY(!app->SecondInstance());
+    }
+
+    void clientRegisterKindAtStart_data()
+    {
+        QTest::addColumn<bool>("bureauUsed");
+        QTest::addColumn<bool>("backEndConnects");
+        QTest::addColumn<int>("expectKind");
+        QTest::addColumn<QList<int>>("expectAsked");
+        QTest::newRow("no bureau") << false << true << 0 << QList<int>{};
+        QTest::newRow("bureau reached") << true << true << 1 << QList<int>{};
+        // Once when the kind is chosen, once when start-up connects the bureau at its end.
+        QTest::newRow("bureau not reached, retry declined") << true << false << 0 << QList<int>{2207, 2207};
+    }
+    void clientRegisterKindAtStart()
+    {
+        QFETCH(bool, bureauUsed);
+        QFETCH(bool, backEndConnects);
+        QFETCH(int, expectKind);
+        QFETCH(QList<int>, expectAsked);
+        vntest::BureauFacadeDouble server;
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        messages->answer = TZOLAnswer::No;
+        SetMessageHandler(messages);
+        BureauFlagManager().OnGetUsed = [bureauUsed](bool& value) { value = bureauUsed; };
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, [backEndConnects] {
+            auto backEnd = std::make_unique<vntest::VorakBackEndDouble>();
+            backEnd->connectResult = backEndConnects;
+            return backEnd;
+        });
+        {
+            auto app = Start({QStringLiteral("/UKari")});
+            QVERIFY(app);
+            QVERIFY(app->errors.isEmpty());
+            QVERIFY(VorakConnection());
+            QCOMPARE(int(VorakConnection()->Kind()), expectKind);
+            QCOMPARE(TVorakUtils::GetServerState(), expectKind);
+            QCOMPARE(messages->asked, expectAsked);
+            QCOMPARE(VnGroupServices().BureauUsed(), bureauUsed);
+            QCOMPARE(VnSaveRegister().DisplayName(), bureauUsed ? QString::fromUtf8("Tolmå") : QStringLiteral("Klient"));
+        }
+        QVERIFY(!VorakConnection());
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
+        BureauFlagManager().OnGetUsed = nullptr;
+        SetMessageHandler(nullptr);
     }
 
     void windowTitle()
