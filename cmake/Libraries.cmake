@@ -3,6 +3,7 @@ set(VN_LIBRARY_FOLDERS
   # Level 0: our own replacements for platform services
   platform
   platform/http
+  platform/smtp
   platform/secrets
   # local links between programs of the user (calls, events, peer check)
   platform/localrpc
