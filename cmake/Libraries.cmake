@@ -53,6 +53,10 @@ set(VN_LIBRARY_FOLDERS
   Utils/ApplicationConnection
   # the update settings and the service-pack list, which the shell's update dialogs use
   shell/update
+  # the mail clients, the SMTP settings and their dialogs, which the shell's send commands and
+  # settings dialog use
+  shell/mail
+  shell/mail/ui
   # Level 10: the executable
   shell
 )
