@@ -10,6 +10,7 @@
 #include "import/ui/ImportCompanies.h"
 #include "group/VnRoot.h"
 #include "shell/InfoMonitor.h"
+#include "shell/MailInternetPage.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
@@ -147,6 +148,7 @@ void RegisterShell()
     SetVnShellHooks(&g_shellHooks);
     RegisterInfoMonitor();
     RegisterShellExternalFunctions();
+    RegisterMailInternetPage();
 }
 
 void UnregisterShell()
@@ -154,6 +156,7 @@ void UnregisterShell()
     if (VnShellHooks() == &g_shellHooks)
         SetVnShellHooks(nullptr);
     UnregisterShellExternalFunctions();
+    UnregisterMailInternetPage();
     FreeVnResourceDataModule();
     FreeMRUFileList();
 }

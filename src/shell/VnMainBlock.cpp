@@ -35,6 +35,7 @@
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
+#include "shell/mail/ui/MailUiLibrary.h"
 #include "tables/TablesLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -70,12 +71,14 @@ void RegisterLibraries()
     RegisterImportUi();
     RegisterClientRegister();
     RegisterAltinn();
+    RegisterMailUi();
     RegisterShell();
 }
 
 void UnregisterLibraries()
 {
     UnregisterShell();
+    UnregisterMailUi();
     UnregisterMonitorClasses();
     UnregisterReports();
     UnregisterFrameworkDcUi();

@@ -24,6 +24,9 @@ struct MailSettingsRun
         InitMessages(QStringLiteral("VN"), 1044, false);
         InitCommonSettings(QStringLiteral("Tarvesk"));
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        // The user's settings outlive a case; each starts without mail settings.
+        for (const char* section : {"SMTP", "Email"})
+            TZOLSettings::GetInstance().EraseSection(QLatin1String(section), false);
         vn::SecretStore::SetInstance(std::make_unique<vn::MemorySecretStore>());
         SetMessageHandler(messages);
         SetMessageDialogs(&dialogs);

@@ -194,7 +194,7 @@ private slots:
         page.SMTPPortEdit->setText(portText);
         page.Frame->NotConnectedRadioButton->setChecked(true);
         page.CheckForUpdatesAtStartUpCheckBox->setChecked(true);
-        page.EmailEnabledCheckBox->click();
+        page.EmailEnabledCheckBox->setChecked(true);
         page.SaveInternetSettings();
         QCOMPARE(int(TInternetSettingsFrame::ConnectionType()), 0);
         QVERIFY(GetShowUpdates());
@@ -225,6 +225,8 @@ private slots:
     void proxyDialogRules()
     {
         mailtest::MailSettingsRun run;
+        TZOLHttproxySettingsRecord before;
+        const bool stored = ReadHttpProxySettings(before);
         TProxySettingsForm form;
         form.LoadSettings();
         form.BasicAuthorisationCheckBox->click();
@@ -250,8 +252,9 @@ private slots:
         QVERIFY(form.isVisible());
         QVERIFY(form.PasswordEdit->text().isEmpty() && form.Password2Edit->text().isEmpty());
         form.reject();
-        TZOLHttproxySettingsRecord record;
-        QVERIFY(!ReadHttpProxySettings(record));
+        TZOLHttproxySettingsRecord after;
+        QCOMPARE(ReadHttpProxySettings(after), stored);
+        QCOMPARE(after.Password, before.Password);
     }
 
     // The compose form over the loopback server: the attachment line, the file byte for byte,
@@ -330,10 +333,13 @@ private slots:
     void composeFormNeedsEmailActivated()
     {
         mailtest::MailSettingsRun run;
+        SetSmtpActivated(false);
         bool shown = false;
-        QTimer::singleShot(0, [&shown] { shown = QApplication::activeModalWidget() != nullptr; });
+        vntest::WhenModal<TEmailComposeForm>([&shown](TEmailComposeForm&) { shown = true; });
         QVERIFY(!SendFileByEmailForm(QStringLiteral("a@x.no"), QString(), QString(), QString()));
-        QVERIFY(!shown);
+        SetSmtpActivated(true);
+        QVERIFY(SendFileByEmailForm(QStringLiteral("a@x.no"), QString(), QString(), QString()) == false);
+        QVERIFY(shown);
     }
 
     // The SMTP client lets the user review the message: To, Cc and Bcc give three RCPT TO and no
