@@ -10,7 +10,6 @@
 #include "import/ui/ImportCompanies.h"
 #include "group/VnRoot.h"
 #include "shell/InfoMonitor.h"
-#include "shell/MailInternetPage.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnApp.h"
 #include "shell/VnFormPages.h"
@@ -148,7 +147,6 @@ void RegisterShell()
     SetVnShellHooks(&g_shellHooks);
     RegisterInfoMonitor();
     RegisterShellExternalFunctions();
-    RegisterMailInternetPage();
 }
 
 void UnregisterShell()
@@ -156,7 +154,6 @@ void UnregisterShell()
     if (VnShellHooks() == &g_shellHooks)
         SetVnShellHooks(nullptr);
     UnregisterShellExternalFunctions();
-    UnregisterMailInternetPage();
     FreeVnResourceDataModule();
     FreeMRUFileList();
 }

@@ -34,6 +34,7 @@
 #include "group/ui/GroupUiLibrary.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/MailInternetPage.h"
 #include "shell/VnResourceDataModule.h"
 #include "shell/mail/ui/MailUiLibrary.h"
 #include "tables/TablesLibrary.h"
@@ -73,10 +74,12 @@ void RegisterLibraries()
     RegisterAltinn();
     RegisterMailUi();
     RegisterShell();
+    RegisterMailInternetPage();
 }
 
 void UnregisterLibraries()
 {
+    UnregisterMailInternetPage();
     UnregisterShell();
     UnregisterMailUi();
     UnregisterMonitorClasses();

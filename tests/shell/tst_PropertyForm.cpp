@@ -146,7 +146,7 @@ private slots:
         QCOMPARE(SubsidiaryBank(*root), 1425.0);
 
         run.RunSettings([](TPropertyForm& form) {
-            QCOMPARE(ShownPages(form), (QStringList{"Allmänt", "Sökvägar", "Valutor", "Internet", "Tillval"}));
+            QCOMPARE(ShownPages(form), (QStringList{"Allmänt", "Sökvägar", "Valutor", "Tillval"}));
             QCOMPARE(form.PropertyPageControl->currentIndex(), TPropertyForm::kGeneralPage);
             form.PropertyPageControl->setCurrentIndex(TPropertyForm::kCurrencyPage);
             QVERIFY(form.CurrencyForm()->SelectCurrency(QStringLiteral("SEK")));
@@ -214,7 +214,7 @@ private slots:
         SettingsRun run;
         QTemporaryDir dir;
         run.RunSettings([](TPropertyForm& form) {
-            QCOMPARE(ShownPages(form), (QStringList{"Allmänt", "Sökvägar", "Internet", "Tillval"}));
+            QCOMPARE(ShownPages(form), (QStringList{"Allmänt", "Sökvägar", "Tillval"}));
             QVERIFY(!form.CurrencyForm());
             form.accept();
         });

@@ -10,6 +10,7 @@
 #include "group/JuridicalPerson.h"
 #include "group/VnRoot.h"
 #include "platform/secrets/SecretStore.h"
+#include "shell/MailInternetPage.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -60,6 +61,7 @@ private slots:
         SetMessageDialogs(&dialogs);
         auto app = TProtoPlatForm::Create<GroupFileApp>();
         RegisterShell();
+        RegisterMailInternetPage();
         TVnMainForm* mainForm = app->MainForm();
         mainForm->show();
         TZOLSettings::GetInstance().WriteString(QStringLiteral("SMTP"), QStringLiteral("CAFile"), false,
@@ -119,6 +121,7 @@ private slots:
         QCOMPARE(parts[1].body, vntest::FileBytes(path));
         QVERIFY(app->Group());
         app.reset();
+        UnregisterMailInternetPage();
         UnregisterShell();
     }
 };
