@@ -5,6 +5,7 @@ set(VN_LIBRARY_FOLDERS
   platform/http
   # SOAP 1.1 calls on the HTTP layer
   platform/soap
+  platform/smtp
   platform/secrets
   # local links between programs of the user (calls, events, peer check)
   platform/localrpc
@@ -56,6 +57,10 @@ set(VN_LIBRARY_FOLDERS
   Utils/ApplicationConnection
   # the update settings and the service-pack list, which the shell's update dialogs use
   shell/update
+  # the mail clients, the SMTP settings and their dialogs, which the shell's send commands and
+  # settings dialog use
+  shell/mail
+  shell/mail/ui
   # Level 10: the executable
   shell
 )

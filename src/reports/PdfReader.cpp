@@ -48,8 +48,8 @@ TLookup QueryDefaultEntry(const QString& mimeType, QString& entry, int& code)
     return entry.isEmpty() ? TLookup::None : TLookup::Found;
 }
 
-// The program of a desktop entry: the first word of its "Exec" line in the group "Desktop Entry".
-QString EntryProgram(const QString& entry)
+// The value of a key in the group "Desktop Entry" of a desktop entry; empty when absent.
+QString EntryValue(const QString& entry, const QString& key)
 {
     const QString path = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entry);
     QFile file(path);
@@ -61,17 +61,22 @@ QString EntryProgram(const QString& entry)
         const QString line = in.readLine().trimmed();
         if (line.startsWith(u'['))
             inEntryGroup = line == QLatin1String("[Desktop Entry]");
-        else if (inEntryGroup && line.startsWith(QLatin1String("Exec="))) {
-            const QStringList words = QProcess::splitCommand(line.mid(5));
-            if (words.isEmpty())
-                return {};
-            const QString& program = words.first();
-            if (QFileInfo(program).isAbsolute())
-                return QFileInfo(program).isExecutable() ? program : QString();
-            return QStandardPaths::findExecutable(program);
-        }
+        else if (inEntryGroup && line.startsWith(key + u'='))
+            return line.mid(key.size() + 1);
     }
     return {};
+}
+
+// The program of a desktop entry: the first word of its "Exec" line in the group "Desktop Entry".
+QString EntryProgram(const QString& entry)
+{
+    const QStringList words = QProcess::splitCommand(EntryValue(entry, QStringLiteral("Exec")));
+    if (words.isEmpty())
+        return {};
+    const QString& program = words.first();
+    if (QFileInfo(program).isAbsolute())
+        return QFileInfo(program).isExecutable() ? program : QString();
+    return QStandardPaths::findExecutable(program);
 }
 
 TLookup FindProgram(const QString& mimeType, QString& program, int& code)
@@ -96,6 +101,14 @@ QString GetDefaultProgramFor(const QString& mimeType)
     QString program;
     int code = 0;
     return FindProgram(mimeType, program, code) == TLookup::Found ? program : QString();
+}
+
+QString GetDefaultApplicationName(const QString& mimeType)
+{
+    QString entry;
+    int code = 0;
+    return QueryDefaultEntry(mimeType, entry, code) == TLookup::Found ? EntryValue(entry, QStringLiteral("Name"))
+                                                                       : QString();
 }
 
 void ShowPdfFile(const QString& fileName)

@@ -14,6 +14,8 @@ void ShowPdfFile(const QString& fileName);
 // The program of the desktop's default application for files of the MIME type; empty when there
 // is none or the desktop could not be asked.
 QString GetDefaultProgramFor(const QString& mimeType);
+// The name the desktop shows for that application (its entry's "Name"); empty when there is none.
+QString GetDefaultApplicationName(const QString& mimeType);
 // The program of the default PDF reader; empty when there is none.
 QString GetDefaultPdfReader();
 bool IsPdfReaderAvailable();

@@ -36,7 +36,9 @@
 #include "group/ui/GroupUiLibrary.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/MailInternetPage.h"
 #include "shell/VnResourceDataModule.h"
+#include "shell/mail/ui/MailUiLibrary.h"
 #include "tables/TablesLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -74,12 +76,16 @@ void RegisterLibraries()
     RegisterClientRegister();
     RegisterClientRegisterUi();
     RegisterAltinn();
+    RegisterMailUi();
     RegisterShell();
+    RegisterMailInternetPage();
 }
 
 void UnregisterLibraries()
 {
+    UnregisterMailInternetPage();
     UnregisterShell();
+    UnregisterMailUi();
     UnregisterMonitorClasses();
     UnregisterReports();
     UnregisterFrameworkDcUi();

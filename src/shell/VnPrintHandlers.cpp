@@ -189,7 +189,8 @@ void PostProjectFileActionExecute(TVnApp& app)
     CloseActionExecute(app);
     if (app.CurrentRoot() || path.isEmpty() || !QFileInfo::exists(path))
         return;
-    SendFileByEmail(recipient, path, QString(), QString());
+    // "$$$" keeps the compose form's own text in the message.
+    SendFileByEmail(recipient, path, QString(), QStringLiteral("$$$"));
     const QFileInfo file(path);
     app.OpenGroupFile(file.fileName(), file.absolutePath(), QString());
 }

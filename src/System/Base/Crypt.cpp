@@ -9,10 +9,10 @@ namespace {
 const unsigned char kCryptHexKey[4] = {0x5d, 0x3a, 0xc7, 0x19};
 const int kFormatNumber = 1;
 
-void ScrambleFrom4(QByteArray& bytes)
+void ScrambleFrom4(QByteArray& bytes, const unsigned char* key = kCryptHexKey)
 {
     for (qsizetype i = 4; i < bytes.size(); ++i)
-        bytes[i] = static_cast<char>(bytes[i] ^ kCryptHexKey[i % 4]);
+        bytes[i] = static_cast<char>(bytes[i] ^ key[i % 4]);
 }
 
 int HexDigit(QChar c)
@@ -41,6 +41,13 @@ QString TCrypt::EncodeHexText(const QByteArray& text)
 
 QByteArray TCrypt::DecodeHexText(const QString& hexText)
 {
+    return DecodeHexText(hexText, QByteArray(reinterpret_cast<const char*>(kCryptHexKey), 4));
+}
+
+QByteArray TCrypt::DecodeHexText(const QString& hexText, const QByteArray& key)
+{
+    if (key.size() != 4)
+        throw EArgumentError(QStringLiteral("TCrypt.DecodeHexText: the key must have 4 bytes"));
     const qsizetype m = hexText.size() / 2;
     QByteArray bytes(m, '\0');
     for (qsizetype i = 0; i < m; ++i) {
@@ -50,7 +57,7 @@ QByteArray TCrypt::DecodeHexText(const QString& hexText)
             throw EArgumentError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(hexText.mid(2 * i, 2)));
         bytes[i] = static_cast<char>(high * 16 + low);
     }
-    ScrambleFrom4(bytes);
+    ScrambleFrom4(bytes, reinterpret_cast<const unsigned char*>(key.constData()));
     return m <= 8 ? QByteArray() : bytes.mid(8);
 }
 

@@ -18,6 +18,8 @@ public:
     // The text of a hex form. The format number and the stored length are not examined. Raises
     // EArgumentError on a pair that is not hexadecimal.
     static QByteArray DecodeHexText(const QString& hexText);
+    // The same with another 4-byte key, for texts written with a key an installation chose.
+    static QByteArray DecodeHexText(const QString& hexText, const QByteArray& key);
 
     // Character i of the text is paired with a key character taken from the key's end backwards,
     // starting again at the end; a character equal to its partner stays, any other becomes the
