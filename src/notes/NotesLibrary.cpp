@@ -18,4 +18,5 @@ void RegisterNotes()
     registry.Register<TSumTextGroup>();
     registry.Register<TNote>();
     registry.Register<TSumNote>();
+    RegisterNoteTables();
 }
