@@ -20,6 +20,9 @@ public:
     virtual void SaveToStream(QIODevice& stream) = 0;
     virtual int NoteCount() const = 0;
     virtual TConsolidatedDataVantrolNoteXml* GetNote(int index) const = 0;
+    // The amount unit of the note tables, which follows the group statements' (0 kroner,
+    // 1 thousands, 2 millions).
+    virtual void SetValueScale(int scale) = 0;
 };
 
 // Makes the note tables of a root as a child engine of type 30 that also is an IVnNoteTable; the

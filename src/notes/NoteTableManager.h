@@ -44,7 +44,7 @@ public:
     void SetSelectedNote(int index) { m_selectedNote = index; }
     // 0 kroner, 1 thousands, 2 millions.
     int ValueScale() const { return m_valueScale; }
-    void SetValueScale(int scale);
+    void SetValueScale(int scale) override;
     std::function<void(TNoNoteManager*)> OnValueScaleChange;
 
     // Whether the mode shows the note (the cash-flow note alone in cash-flow mode, every other one

@@ -32,7 +32,9 @@ void TObserverList::Remove(const IAddress& address, const IObserver* observer)
             continue;
         auto& observers = (*it)->Observers;
         observers.erase(std::remove_if(observers.begin(), observers.end(),
-                                       [observer](const TObserverObject& o) { return o.Observer.get() == observer; }),
+                                       [observer](const TObserverOnAddress::TObserverObject& o) {
+                                           return o.Observer.get() == observer;
+                                       }),
                         observers.end());
         if (observers.empty())
             m_entries.erase(it);
@@ -43,7 +45,7 @@ void TObserverList::Remove(const IAddress& address, const IObserver* observer)
 void TObserverList::TellEntry(size_t index, bool onlySubtree, const std::shared_ptr<IObserverMessage>& message)
 {
     for (size_t j = 0; index < m_entries.size() && j < m_entries[index]->Observers.size(); ++j) {
-        const TObserverObject registration = m_entries[index]->Observers[j];
+        const TObserverOnAddress::TObserverObject registration = m_entries[index]->Observers[j];
         if (!onlySubtree || registration.Subtree)
             registration.Observer->Update(message);
     }

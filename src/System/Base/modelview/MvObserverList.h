@@ -45,16 +45,18 @@ public:
     virtual QString GetName() const = 0;
 };
 
-// One registration of an observer: it may also want the notices of nodes below the address.
-struct TObserverObject
-{
-    std::shared_ptr<IObserver> Observer;
-    bool Subtree = false;
-};
-
 // The observers registered at one address, in registration order.
 struct TObserverOnAddress
 {
+    // One registration of an observer: it may also want the notices of nodes below the address.
+    // Nested: the document framework has an observer entry of the same name, and a program holding
+    // both must not take one's members for the other's.
+    struct TObserverObject
+    {
+        std::shared_ptr<IObserver> Observer;
+        bool Subtree = false;
+    };
+
     std::shared_ptr<IAddress> Address;
     QString Text;
     std::vector<TObserverObject> Observers;
