@@ -41,6 +41,7 @@ set(VN_LIBRARY_FOLDERS
   reports/group
   # Level 7: notes, then import, which copies notes
   notes
+  notes/ui
   import
   import/ui
   # Level 8: document generator, word processor

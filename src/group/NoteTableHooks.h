@@ -23,6 +23,8 @@ public:
     // The amount unit of the note tables, which follows the group statements' (0 kroner,
     // 1 thousands, 2 millions).
     virtual void SetValueScale(int scale) = 0;
+    // Builds the group notes again from the companies' notes.
+    virtual void Rebuild() = 0;
 };
 
 // Makes the note tables of a root as a child engine of type 30 that also is an IVnNoteTable; the

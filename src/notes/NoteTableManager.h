@@ -54,7 +54,7 @@ public:
     // millions.
     QString FormatAmount(double amount) const;
 
-    void Rebuild();
+    void Rebuild() override;
     // Every link loses its manual mark; the notes are then built again.
     void ResetManualMatching();
     void LoadFromStream(QIODevice& stream) override;

@@ -26,6 +26,7 @@
 #include "import/ImportLibrary.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "notes/NotesLibrary.h"
+#include "notes/ui/NoteTablesUiLibrary.h"
 #include "platform/InstanceChannel.h"
 #include "reports/ExportSupport.h"
 #include "reports/ReportsLibrary.h"
@@ -66,6 +67,7 @@ void RegisterLibraries()
     RegisterReportsUi();
     RegisterReportsGroup();
     RegisterNotes();
+    RegisterNoteTablesUi();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();

@@ -12,6 +12,7 @@
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "import/ui/ImportCompanies.h"
+#include "notes/NoteTableManager.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeToPdf.h"
@@ -81,9 +82,13 @@ void PrintActive(TVnApp& app, bool preview)
         if (auto* layout = dynamic_cast<TVnAvsIndDoc*>(document))
             PrintRowLayout(*layout, preview ? 0 : 1, 1);
         break;
+    case kPrintTypeNoteTable:
+        if (auto* notes = dynamic_cast<TNoNoteManager*>(document))
+            notes->PrintNoteList(1, preview ? 0 : 1);
+        break;
     default:
-        // The cash-flow views and the note views print through windows of their own, which the
-        // program does not have yet.
+        // The cash-flow views and the yearbook notes print through windows of their own, which
+        // the program does not have yet.
         break;
     }
 }
