@@ -444,5 +444,11 @@ void SetNoteListPrinter(TNoteListPrinter printer)
 
 void RegisterNoteTables()
 {
-    SetNoteTableFactory([](TVnRoot& root) -> TProtoEngine* { return new TNoNoteManager(&root); });
+    // Made on first use: a group whose file kept no note tables shows its companies' notes at once
+    // rather than after the next change of its companies. A file's entry replaces them on reading.
+    SetNoteTableFactory([](TVnRoot& root) -> TProtoEngine* {
+        auto manager = std::make_unique<TNoNoteManager>(&root);
+        manager->Rebuild();
+        return manager.release();
+    });
 }

@@ -108,9 +108,7 @@ void TNoNoteMatchingForm::SizeForm()
         content += m_tree->columnWidth(c);
     QScreen* screen = parentWidget() ? parentWidget()->screen() : QApplication::primaryScreen();
     const int limit = screen ? int(std::lround(screen->availableGeometry().width() * 0.8)) : content + kMatchingExtraWidth;
-    const int width = std::max(kMatchingMinWidth, std::min(content + kMatchingExtraWidth, limit));
-    const int margins = layout()->contentsMargins().left() + layout()->contentsMargins().right();
-    resize(width + margins, 400);
+    resize(std::max(kMatchingMinWidth, std::min(content + kMatchingExtraWidth, limit)), 400);
 }
 
 TConsolidatedDataVantrolNoteXml* TNoNoteMatchingForm::RowNote(int row) const

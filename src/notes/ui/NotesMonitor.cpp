@@ -50,7 +50,7 @@ protected:
         const int columns = header->count();
         if (columns < 3)
             return;
-        const int offset = m_tree.viewport()->mapTo(this, QPoint(0, 0)).x();
+        const int offset = m_tree.viewport()->mapToGlobal(QPoint(0, 0)).x() - mapToGlobal(QPoint(0, 0)).x();
         const auto band = [&](int first, int last, const QString& caption) {
             const int left = offset + header->sectionViewportPosition(first);
             const int right = offset + header->sectionViewportPosition(last) + header->sectionSize(last);
@@ -322,7 +322,6 @@ void TNoNotesMonitor::AddRows(const TXmlObject& container, QTreeWidgetItem* pare
         auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
         item->setData(0, Qt::UserRole, QVariant::fromValue(quintptr(child)));
         item->setText(0, name);
-        item->setSizeHint(0, QSize(-1, kNotesRowHeight));
         if (field)
             item->setFlags(item->flags() | Qt::ItemIsEditable);
         if (group)
@@ -480,6 +479,11 @@ void TNoNotesCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
         painter->drawPolygon(corner, 3);
     }
     painter->restore();
+}
+
+QSize TNoNotesCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    return QSize(QStyledItemDelegate::sizeHint(option, index).width(), kNotesRowHeight);
 }
 
 QWidget* TNoNotesCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
