@@ -1,6 +1,7 @@
 #include "NoteTableTestSupport.h"
 #include "group/Broadcast.h"
 #include "group/VnConsolidatedDataXml.h"
+#include "System/Base/FieldNoteList.h"
 #include "platform/FormatSettings.h"
 
 #include <QTest>
@@ -186,6 +187,33 @@ private slots:
         note = manager->GetNote(0);
         QCOMPARE(LinksOf(note), QStringLiteral("2 3 4"));
         QCOMPARE(rows(), QStringLiteral("0:10 1:200 2:300 3:400"));
+    }
+
+    // The field-note dialog works on the field's note; its sum becomes the elimination only when
+    // the dialog says to carry it over.
+    void editFieldNote()
+    {
+        ExampleGroup group;
+        bool transfer = false;
+        bool asked = false;
+        SetFieldNoteDialog([&](const IFieldNotePtr& note, TFieldNoteShowOptions& options, bool) {
+            note->SetTitle(QStringLiteral("Internt salg"));
+            asked = options.ShowValue && options.TransferType == TTransferType::ttAlwaysAsk;
+            options.Transfer = transfer;
+            options.Value = -100000;
+            return true;
+        });
+        QVERIFY(!group.manager->EditFieldNote(*group.Field(10)));
+        QVERIFY(asked);
+        QCOMPARE(group.Field(10)->FieldNote().Title(), QStringLiteral("Internt salg"));
+        QCOMPARE(group.Field(10)->Elimination(), 0.0);
+        transfer = true;
+        QVERIFY(group.manager->EditFieldNote(*group.Field(10)));
+        QCOMPARE(AmountsOf(group.Field(10)), QStringLiteral("1000000 400000 200000 | -100000 = 1500000"));
+        SetFieldNoteDialog({});
+        group.Field(11)->FieldNote().SetTitle(QStringLiteral("Uendret"));
+        QVERIFY(!group.manager->EditFieldNote(*group.Field(11)));
+        QCOMPARE(group.Field(11)->FieldNote().Title(), QStringLiteral("Uendret"));
     }
 
     void formatAmount_data()
