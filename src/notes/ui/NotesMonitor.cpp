@@ -130,7 +130,8 @@ TNoNotesMonitor::TNoNotesMonitor(QWidget* owner, TNoNoteManager* manager, TProto
 
 TNoNotesMonitor::~TNoNotesMonitor()
 {
-    if (m_manager)
+    // A manager whose group document closed first has detached this view already.
+    if (m_manager && Group() == m_manager)
         m_manager->OnValueScaleChange = nullptr;
 }
 
