@@ -209,6 +209,7 @@ void TConsolidatedDataVantrolNoteFieldXml::Assign(const Reflectable& source)
         m_companyAmounts = field->m_companyAmounts;
         m_elimination = field->m_elimination;
         m_fieldNote->Assign(*field->m_fieldNote);
+        m_companyId = field->m_companyId;
         RecalcTotal();
     }
 }

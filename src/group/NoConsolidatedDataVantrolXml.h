@@ -63,6 +63,9 @@ class TConsolidatedDataVantrolNoteFieldXml : public TConsolidatedDataNoteFieldXm
     TFieldNote& FieldNote() const { return *m_fieldNote; }
     // Elimination 0, field note empty and every company amount 0.
     bool IsEmpty() const override;
+    // The company whose unique field this row was added for; empty otherwise. Never stored.
+    const QString& CompanyId() const { return m_companyId; }
+    void SetCompanyId(const QString& id) { m_companyId = id; }
 
 private:
     void RecalcTotal();
@@ -71,6 +74,7 @@ private:
     std::vector<double> m_companyAmounts;
     double m_elimination = 0;
     std::unique_ptr<TFieldNote> m_fieldNote;
+    QString m_companyId;
 };
 
 // The link of a group note to one company's note.

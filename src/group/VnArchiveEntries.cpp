@@ -8,6 +8,7 @@
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupStream.h"
+#include "group/NoteTableHooks.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "group/VnRoot.h"
@@ -33,7 +34,7 @@ namespace {
 constexpr int kEntryBlockHeaderSize = 45;
 constexpr int kEntryBlockSizeOffset = 41;
 constexpr int kAppInfo = 0, kList = 1, kIncome = 2, kBalance = 3, kCurrency = 4, kCashFlow = 5, kAcquisition = 6,
-              kConsolidatedData = 8, kYearbookNotes = 7;
+              kConsolidatedData = 8, kYearbookNotes = 7, kConsolidatedNotes = 9;
 
 // A layout block's size field must leave room for its own header and lie within the data file;
 // a damaged entry is a load error, not a read past the layout into the worksheet.
@@ -116,6 +117,15 @@ TVnCustomWriteEntry::TPayloadWriter PayloadWriter(int index)
         return [](TVnRoot& root, QIODevice& s) { WriteYearbookNotesEntry(root, s, QLatin1String(kGroupEntryTypes[kYearbookNotes])); };
     // Regenerated from the group on every save; empty for a group without parent company.
     case kConsolidatedData: return [](TVnRoot& root, QIODevice& s) { WriteGroupConsolidatedData(&root, s); };
+    // Without note tables (never opened, or a program without the notes library) the bytes read
+    // are kept.
+    case kConsolidatedNotes:
+        return [](TVnRoot& root, QIODevice& s) {
+            if (IVnNoteTable* notes = FindNoteTable(root))
+                notes->SaveToStream(s);
+            else
+                s.write(root.KeptPayload(QLatin1String(kGroupEntryTypes[kConsolidatedNotes])));
+        };
     default: return KeptWriter(QLatin1String(kGroupEntryTypes[index]));
     }
 }
@@ -179,6 +189,15 @@ TVnArchiveReadEntry::TPayloadReader PayloadReader(int index)
             } catch (const EGroupReadError& e) {
                 ShowGroupMessage(QStringLiteral("F3614"), 10234, QString::fromUtf8(e.what()));
             }
+        };
+    // Read after the company list, whose companies and notes the links point to.
+    case kConsolidatedNotes:
+        return [](TVnRoot& root, QIODevice& s, const QString&) {
+            IVnNoteTable* notes = s.size() > 0 ? GetNoteTable(root) : FindNoteTable(root);
+            if (notes)
+                notes->LoadFromStream(s);
+            else
+                root.KeepPayload(QLatin1String(kGroupEntryTypes[kConsolidatedNotes]), s.readAll());
         };
     default: return KeptReader(QLatin1String(kGroupEntryTypes[index]));
     }

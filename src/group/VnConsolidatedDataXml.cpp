@@ -9,10 +9,13 @@
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "group/NoConsolidatedDataVantrolXml.h"
+#include "group/NoteTableHooks.h"
 #include "group/ResultatAvsInd.h"
 #include "group/SortedAccountList.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnFileUtils.h"
+#include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "platform/Currency.h"
 #include "platform/Log.h"
@@ -239,7 +242,12 @@ void WriteGroupConsolidatedData(IGroupRoot* root, QIODevice& stream)
     CollectTempValues(root->BalanceLayout(), values);
     AddLayout(root->IncomeLayout(), *document.GetIncomeStatement(), values);
     AddLayout(root->BalanceLayout(), *document.GetBalanceSheet(), values);
-    // The group notes of the note-table manager join here once the group keeps them.
+    if (TVnRoot* group = TVnRoot::FindById(root->RootId())) {
+        if (IVnNoteTable* notes = FindNoteTable(*group)) {
+            for (int i = 0; i < notes->NoteCount(); ++i)
+                document.NewChild<TConsolidatedDataVantrolNoteXml>()->Assign(*notes->GetNote(i));
+        }
+    }
     document.SaveToStream(stream);
 }
 

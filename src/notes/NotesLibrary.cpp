@@ -25,4 +25,5 @@ void RegisterNotes()
     registry.Register<TBoughtInventoriesGroup>();
     registry.Register<TBoughtInventoriesSumGroup>();
     RegisterYearbookNotes();
+    RegisterNoteTables();
 }

@@ -7,12 +7,14 @@
 #include "framework/ui/WindowManager.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
+#include "group/NoteTableHooks.h"
 #include "group/ResultatAvsInd.h"
 #include "group/YearbookNotesHook.h"
 #include "notes/ui/YearbookNotesForm.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "group/VnRootSave.h"
+#include "notes/NoteTableManager.h"
 #include "platform/Messages.h"
 #include "shell/VnApp.h"
 #include "shell/VnGroupServices.h"
@@ -34,6 +36,7 @@ constexpr int kDocTypeBalanceTable = 21;
 constexpr int kDocTypeResultTable = 22;
 constexpr int kDocTypeCompanyList = 23;
 constexpr int kDocTypeNoteTable = 30;
+constexpr int kDocTypeYearbookNotes = 29;
 constexpr int kWorkflowGroupStatements = 1;
 constexpr int kWorkflowCashFlow = 2;
 constexpr int kAnswerOk = 1;
@@ -394,18 +397,28 @@ TVnActionState ReCreateRowManagerActionUpdate(TVnApp&)
     return state;
 }
 
-void ShowTableNotesActionExecute(TVnApp& app)
+// The group's note tables in notes or cash-flow mode; the view takes the mode when it attaches.
+void ShowNoteTables(TVnApp& app, bool cashFlow)
 {
     TVnRoot* root = GetVnGroupRoot();
-    if (root && VnGroupServices().ShowGroupView(*root, kDocTypeNoteTable))
-        app.ShowStartPage(false);
+    auto* notes = root ? dynamic_cast<TNoNoteManager*>(GetNoteTable(*root)) : nullptr;
+    if (!notes)
+        return;
+    notes->SetCashFlowMode(cashFlow);
+    app.ShowStartPage(false);
+    if (TProtoWindowManager* wm = app.WindowManager())
+        wm->ShowDocument(notes, 0);
+    app.RefreshNavigationLayout();
+}
+
+void ShowTableNotesActionExecute(TVnApp& app)
+{
+    ShowNoteTables(app, false);
 }
 
 void ShowTableCashFlowActionExecute(TVnApp& app)
 {
-    TVnRoot* root = GetVnGroupRoot();
-    if (root && VnGroupServices().ShowGroupView(*root, kDocTypeCashFlowTable))
-        app.ShowStartPage(false);
+    ShowNoteTables(app, true);
 }
 
 void ShowNotesActionExecute(TVnApp& app)

@@ -28,6 +28,7 @@
 #include "import/ui/ImportUiLibrary.h"
 #include "notes/NotesLibrary.h"
 #include "notes/ui/YearbookNotesForm.h"
+#include "notes/ui/NoteTablesUiLibrary.h"
 #include "platform/InstanceChannel.h"
 #include "reports/ExportSupport.h"
 #include "reports/ReportsLibrary.h"
@@ -71,6 +72,7 @@ void RegisterLibraries()
     RegisterReportsGroup();
     RegisterNotes();
     RegisterYearbookNotesUi();
+    RegisterNoteTablesUi();
     RegisterImport();
     RegisterImportUi();
     RegisterClientRegister();

@@ -12,6 +12,7 @@
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "import/ui/ImportCompanies.h"
+#include "notes/NoteTableManager.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeToPdf.h"
@@ -87,9 +88,13 @@ void PrintActive(TVnApp& app, bool preview)
         if (auto* notes = dynamic_cast<TVnNoteManager*>(document))
             preview ? notes->NotifyObservers(yvePreview, 0) : notes->PrintView();
         break;
+    case kPrintTypeNoteTable:
+        if (auto* notes = dynamic_cast<TNoNoteManager*>(document))
+            notes->PrintNoteList(1, preview ? 0 : 1);
+        break;
     default:
-        // The cash-flow views and the note table print through windows of their own, which the
-        // program does not have yet.
+        // The cash-flow views print through windows of their own, which the program does not
+        // have yet.
         break;
     }
 }

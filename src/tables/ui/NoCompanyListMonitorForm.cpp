@@ -3,6 +3,8 @@
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
+#include "group/NoteTableHooks.h"
+#include "group/VnRoot.h"
 #include "group/VnConsolidatedDataXml.h"
 #include "platform/Exception.h"
 
@@ -440,6 +442,10 @@ void TNoCompanyListMonitorForm::UpdateTicked()
         }
     }
     m_updating = false;
+    // The note tables take the companies' new notes.
+    TVnRoot* group = m_list && m_list->Root() ? TVnRoot::FindById(m_list->Root()->RootId()) : nullptr;
+    if (IVnNoteTable* notes = group && !updated.empty() ? FindNoteTable(*group) : nullptr)
+        notes->Rebuild();
     RefreshList();
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
         const TJuridicalPerson* company = RowCompany(i);

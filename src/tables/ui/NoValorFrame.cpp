@@ -1,5 +1,6 @@
 #include "tables/ui/NoValorFrame.h"
 
+#include "group/NoteTableHooks.h"
 #include "group/VnRoot.h"
 #include "group/VnRowManager.h"
 
@@ -34,9 +35,13 @@ void TNoValorFrame::ValorComboBoxChange(int index)
     IGroupRoot* root = Root();
     if (m_updating || !root || index < 0)
         return;
-    // Both statements show one unit; the note tables follow once the notes keep a scale.
+    // Both statements and the note tables show one unit.
     for (TVnRowManager* layout : {root->IncomeLayout(), root->BalanceLayout()}) {
         if (layout)
             layout->SetValueScale(index);
+    }
+    if (TVnRoot* group = TVnRoot::FindById(root->RootId())) {
+        if (IVnNoteTable* notes = FindNoteTable(*group))
+            notes->SetValueScale(index);
     }
 }
