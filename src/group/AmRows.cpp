@@ -27,7 +27,8 @@ bool PathKeyLess(const TValuePath& a, const TValuePath& b)
 class TItemReader
 {
 public:
-    explicit TItemReader(const QString& text) : m_text(text) {}
+    // Keeps its own copy: readers are made from temporaries (an item without its first character).
+    explicit TItemReader(QString text) : m_text(std::move(text)) {}
 
     bool ReadInteger(int32_t& value)
     {
@@ -77,7 +78,7 @@ private:
             ++m_pos;
     }
 
-    const QString& m_text;
+    const QString m_text;
     int m_pos = 0;
 };
 

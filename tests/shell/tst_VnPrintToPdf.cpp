@@ -27,13 +27,20 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include "framework/QovDocument.h"
+
 #include <QTest>
 
 class TstVnPrintToPdf : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { shelltest::RegisterGroupFileLibraries(); }
+    void initTestCase()
+    {
+        shelltest::RegisterGroupFileLibraries();
+        // The group's forms keep query-overview documents, which a group file read back needs.
+        RegisterQovDocument();
+    }
     void cleanupTestCase()
     {
         SetTablePrintServices(nullptr);

@@ -25,7 +25,7 @@ const QString kNoteListSmall = QStringLiteral("NS");
 
 } // namespace
 
-void TPrintColumn::SetCell(int row, const QString& text)
+void TNoteListPrintColumn::SetCell(int row, const QString& text)
 {
     while (m_cells.size() <= row)
         m_cells.append(QString());
@@ -39,14 +39,14 @@ TPrintNote::TPrintNote(TNoteListPrint& owner, TNoNoteManager& manager, const TCo
 {
     TCompanyList* companies = manager.CompanyList();
     if (TJuridicalPerson* parent = companies ? companies->GetParentCompany() : nullptr) {
-        m_columns.push_back(std::make_unique<TPrintColumn>(parent->ShortName()));
+        m_columns.push_back(std::make_unique<TNoteListPrintColumn>(parent->ShortName()));
         for (int j = 0; j < companies->GetChildCount(); ++j)
-            m_columns.push_back(std::make_unique<TPrintColumn>(companies->GetChildCompany(j)->ShortName()));
+            m_columns.push_back(std::make_unique<TNoteListPrintColumn>(companies->GetChildCompany(j)->ShortName()));
     }
     m_eliminationIndex = int(m_columns.size());
-    m_columns.push_back(std::make_unique<TPrintColumn>(QStringLiteral("Eliminering")));
+    m_columns.push_back(std::make_unique<TNoteListPrintColumn>(QStringLiteral("Eliminering")));
     m_sumIndex = int(m_columns.size());
-    m_columns.push_back(std::make_unique<TPrintColumn>(QStringLiteral("Sum")));
+    m_columns.push_back(std::make_unique<TNoteListPrintColumn>(QStringLiteral("Sum")));
     AddRows(note, 0);
 }
 

@@ -13,10 +13,10 @@ class TZolRowFrame;
 class TXmlObject;
 
 // One column of a printed note: its title and a text per row (a row without one reads empty).
-class TPrintColumn
+class TNoteListPrintColumn
 {
 public:
-    explicit TPrintColumn(QString title) : m_title(std::move(title)) {}
+    explicit TNoteListPrintColumn(QString title) : m_title(std::move(title)) {}
     const QString& Title() const { return m_title; }
     QString Cell(int row) const { return m_cells.value(row); }
     void SetCell(int row, const QString& text);
@@ -34,9 +34,9 @@ public:
     TPrintNote(TNoteListPrint& owner, TNoNoteManager& manager, const TConsolidatedDataVantrolNoteXml& note);
 
     const QString& Title() const { return m_title; }
-    const TPrintColumn& NameColumn() const { return m_nameColumn; }
+    const TNoteListPrintColumn& NameColumn() const { return m_nameColumn; }
     int ColumnCount() const { return int(m_columns.size()); }
-    const TPrintColumn& Column(int index) const { return *m_columns[size_t(index)]; }
+    const TNoteListPrintColumn& Column(int index) const { return *m_columns[size_t(index)]; }
     int EliminationIndex() const { return m_eliminationIndex; }
     int SumIndex() const { return m_sumIndex; }
     int RowCount() const { return m_rowCount; }
@@ -47,8 +47,8 @@ private:
     TNoteListPrint& m_owner;
     TNoNoteManager& m_manager;
     QString m_title;
-    TPrintColumn m_nameColumn{QStringLiteral("Navn")};
-    std::vector<std::unique_ptr<TPrintColumn>> m_columns;
+    TNoteListPrintColumn m_nameColumn{QStringLiteral("Navn")};
+    std::vector<std::unique_ptr<TNoteListPrintColumn>> m_columns;
     int m_eliminationIndex = 0;
     int m_sumIndex = 0;
     int m_rowCount = 0;
