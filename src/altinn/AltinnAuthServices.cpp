@@ -11,17 +11,6 @@ const QString kAltinnWorkflowPath = QStringLiteral("ServiceEngineExternal/Workfl
 // Never used by the program: the creation functions are always given a full address.
 const QString kAltinnDefaultHost = QStringLiteral("https://tt02.altinn.no/");
 
-TSoapOperation AltinnOperation(const QString& name, std::vector<TSoapParam> params, K resultKind = K::None,
-                               const QString& resultType = QString())
-{
-    TSoapOperation operation;
-    operation.name = name;
-    operation.params = std::move(params);
-    operation.resultKind = resultKind;
-    operation.resultTypeName = resultType;
-    return operation;
-}
-
 std::vector<TSoapParam> AltinnCredentialsAnd(std::vector<TSoapParam> more)
 {
     std::vector<TSoapParam> params = AltinnCredentialParams();
@@ -55,8 +44,8 @@ std::shared_ptr<const TSoapContract> BuildSystemAuthenticationContract(const TAl
     contract->ns = roots.A + QStringLiteral("/services/Authentication/SystemAuthentication/2009/10");
     contract->style = TSoapStyle::Document;
     contract->types = types;
-    contract->operations = {AltinnOperation(QStringLiteral("Test"), {}),
-                            AltinnOperation(QStringLiteral("GetAuthenticationChallenge"),
+    contract->operations = {SoapOperation(QStringLiteral("Test"), {}),
+                            SoapOperation(QStringLiteral("GetAuthenticationChallenge"),
                                             {SoapParam(QStringLiteral("challengeRequest"), K::Object,
                                                        QStringLiteral("AuthenticationChallengeRequestBE"))},
                                             K::Object, QStringLiteral("AuthenticationChallengeBE"))};
@@ -117,25 +106,25 @@ std::shared_ptr<const TSoapContract> BuildWorkflowContract(const TAltinnNamespac
     contract->style = TSoapStyle::Document;
     contract->types = types;
     contract->operations = {
-        AltinnOperation(QStringLiteral("Test"), {}),
-        AltinnOperation(QStringLiteral("GetSigningTextExternal"),
+        SoapOperation(QStringLiteral("Test"), {}),
+        SoapOperation(QStringLiteral("GetSigningTextExternal"),
                         AltinnCredentialsAnd({SoapParam(QStringLiteral("externalServiceCode"), K::Text),
                                               SoapParam(QStringLiteral("externalServiceEditionCode"), K::Integer),
                                               reportee, SoapParam(QStringLiteral("languageID"), K::Integer)}),
                         K::Text),
-        AltinnOperation(QStringLiteral("GetNextWorkflowStateTypeInProcessFlowBasic"), AltinnCredentialsAnd({reportee}),
+        SoapOperation(QStringLiteral("GetNextWorkflowStateTypeInProcessFlowBasic"), AltinnCredentialsAnd({reportee}),
                         K::Enum, QStringLiteral("UserCurrentAction")),
-        AltinnOperation(QStringLiteral("GetNextWorkflowStateTypeInProcessFlowBasicV2"),
+        SoapOperation(QStringLiteral("GetNextWorkflowStateTypeInProcessFlowBasicV2"),
                         AltinnCredentialsAnd({reportee}), K::Enum, QStringLiteral("UserCurrentActionV2")),
-        AltinnOperation(QStringLiteral("GetStepsBasic"), AltinnCredentialsAnd({reportee}), K::Collection,
+        SoapOperation(QStringLiteral("GetStepsBasic"), AltinnCredentialsAnd({reportee}), K::Collection,
                         QStringLiteral("ArrayOfStepDataBE")),
-        AltinnOperation(QStringLiteral("GetStepsBasicV2"), AltinnCredentialsAnd({reportee}), K::Collection,
+        SoapOperation(QStringLiteral("GetStepsBasicV2"), AltinnCredentialsAnd({reportee}), K::Collection,
                         QStringLiteral("ArrayOfStepDataBEV2")),
-        AltinnOperation(QStringLiteral("GetAvailableActionsBasic"), AltinnCredentialsAnd({reportee}), K::Enum,
+        SoapOperation(QStringLiteral("GetAvailableActionsBasic"), AltinnCredentialsAnd({reportee}), K::Enum,
                         QStringLiteral("UserCurrentAction")),
-        AltinnOperation(QStringLiteral("GetAvailableActionsBasicV2"), AltinnCredentialsAnd({reportee}), K::Enum,
+        SoapOperation(QStringLiteral("GetAvailableActionsBasicV2"), AltinnCredentialsAnd({reportee}), K::Enum,
                         QStringLiteral("UserCurrentActionV2")),
-        AltinnOperation(QStringLiteral("DoSigningBasic"),
+        SoapOperation(QStringLiteral("DoSigningBasic"),
                         AltinnCredentialsAnd(
                             {reportee, SoapParam(QStringLiteral("selectedForms"), K::Collection, QStringLiteral("ArrayOfint")),
                              SoapParam(QStringLiteral("selectedAttachments"), K::Collection, QStringLiteral("ArrayOfint")),
@@ -147,20 +136,20 @@ std::shared_ptr<const TSoapContract> BuildWorkflowContract(const TAltinnNamespac
                              SoapParam(QStringLiteral("endUserSystemUserId"), K::Text),
                              SoapParam(QStringLiteral("enduserSystemReference"), K::Text),
                              SoapParam(QStringLiteral("endUserSystemSignatureLogId"), K::Text)})),
-        AltinnOperation(QStringLiteral("DoSendingInActionBasic"),
+        SoapOperation(QStringLiteral("DoSendingInActionBasic"),
                         AltinnCredentialsAnd({SoapParam(QStringLiteral("ReporteeElementId"), K::Integer)})),
-        AltinnOperation(QStringLiteral("SetBackToFormFillingBasic"), AltinnCredentialsAnd({reportee})),
-        AltinnOperation(QStringLiteral("GetProcessDetailsBasic"), AltinnCredentialsAnd({reportee}), K::Collection,
+        SoapOperation(QStringLiteral("SetBackToFormFillingBasic"), AltinnCredentialsAnd({reportee})),
+        SoapOperation(QStringLiteral("GetProcessDetailsBasic"), AltinnCredentialsAnd({reportee}), K::Collection,
                         QStringLiteral("ArrayOfProcessDetailsBE")),
-        AltinnOperation(QStringLiteral("GetProcessDetailsBasicV2"), AltinnCredentialsAnd({reportee}), K::Collection,
+        SoapOperation(QStringLiteral("GetProcessDetailsBasicV2"), AltinnCredentialsAnd({reportee}), K::Collection,
                         QStringLiteral("ArrayOfProcessDetailsBEV2")),
-        AltinnOperation(QStringLiteral("PrepareUserControlledSigningBasic"),
+        SoapOperation(QStringLiteral("PrepareUserControlledSigningBasic"),
                         AltinnCredentialsAnd({SoapParam(QStringLiteral("reporteeElementID"), K::Integer),
                                               SoapParam(QStringLiteral("delegatedUserBEList"), K::Collection,
                                                         QStringLiteral("DelegatedUserList")),
                                               SoapParam(QStringLiteral("parallelSigningStepLocked"), K::Boolean),
                                               SoapParam(QStringLiteral("userDefinedNumberOfSignaturesRequired"), K::Integer)})),
-        AltinnOperation(QStringLiteral("GetProcessStepIDForParallelSigningBasic"), AltinnCredentialsAnd({reportee}),
+        SoapOperation(QStringLiteral("GetProcessStepIDForParallelSigningBasic"), AltinnCredentialsAnd({reportee}),
                         K::Integer),
     };
     QStringList names;
@@ -298,21 +287,18 @@ std::shared_ptr<const TSoapContract> WorkflowContract()
 std::shared_ptr<ISystemAuthenticationExternal> CreateSystemAuthenticationProxy(bool useWsdl, const QString& address,
                                                                                std::shared_ptr<TSoapTransport> transport)
 {
-    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), kAltinnDefaultHost + kAltinnAuthPath,
-                                     QStringLiteral("SystemAuthenticationSI"),
-                                     QStringLiteral("BasicHttpBinding_ISystemAuthenticationExternal"));
-    return std::make_shared<ISystemAuthenticationExternal>(
-        std::make_shared<TSoapProxy>(SystemAuthenticationContract(), std::move(transport)));
+    return AltinnCreateProxy<ISystemAuthenticationExternal>(
+        SystemAuthenticationContract(), useWsdl, address, std::move(transport), kAltinnDefaultHost + kAltinnAuthPath,
+        QStringLiteral("SystemAuthenticationSI"), QStringLiteral("BasicHttpBinding_ISystemAuthenticationExternal"));
 }
 
 std::shared_ptr<IWorkflowServiceExternalBasic> CreateWorkflowProxy(bool useWsdl, const QString& address,
                                                                    std::shared_ptr<TSoapTransport> transport)
 {
-    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), kAltinnDefaultHost + kAltinnWorkflowPath,
-                                     QStringLiteral("WorkflowServiceExternalBasicSF"),
-                                     QStringLiteral("BasicHttpBinding_IWorkflowServiceExternalBasic"));
-    return std::make_shared<IWorkflowServiceExternalBasic>(
-        std::make_shared<TSoapProxy>(WorkflowContract(), std::move(transport)));
+    return AltinnCreateProxy<IWorkflowServiceExternalBasic>(
+        WorkflowContract(), useWsdl, address, std::move(transport), kAltinnDefaultHost + kAltinnWorkflowPath,
+        QStringLiteral("WorkflowServiceExternalBasicSF"),
+        QStringLiteral("BasicHttpBinding_IWorkflowServiceExternalBasic"));
 }
 
 QString AltinnServiceAddress(const QString& relativePath)

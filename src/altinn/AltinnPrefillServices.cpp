@@ -122,17 +122,6 @@ void AddPrefillItemTypes(TSoapTypeLibrary& types, const TAltinnNamespaceRoots& r
                    QStringLiteral("image_bmp"), QStringLiteral("formtask_pdf")});
 }
 
-TSoapOperation PrefillOperation(const QString& name, std::vector<TSoapParam> params, K resultKind,
-                                const QString& resultType)
-{
-    TSoapOperation operation;
-    operation.name = name;
-    operation.params = std::move(params);
-    operation.resultKind = resultKind;
-    operation.resultTypeName = resultType;
-    return operation;
-}
-
 std::shared_ptr<const TSoapContract> BuildPrefillContract(const TAltinnNamespaceRoots& roots)
 {
     const QString contractNs = roots.A + QStringLiteral("/services/ServiceEngine/PreFill/2010/10");
@@ -158,10 +147,10 @@ std::shared_ptr<const TSoapContract> BuildPrefillContract(const TAltinnNamespace
     contract->ns = contractNs;
     contract->style = TSoapStyle::Document;
     contract->types = types;
-    contract->operations = {PrefillOperation(QStringLiteral("Test"), {}, K::None, QString()),
-                            PrefillOperation(QStringLiteral("GetPrefillDataBasic"), first, K::Object,
+    contract->operations = {SoapOperation(QStringLiteral("Test"), {}, K::None, QString()),
+                            SoapOperation(QStringLiteral("GetPrefillDataBasic"), first, K::Object,
                                              QStringLiteral("PrefillDataBE")),
-                            PrefillOperation(QStringLiteral("GetPrefillDataBasicV2"), second, K::Object,
+                            SoapOperation(QStringLiteral("GetPrefillDataBasicV2"), second, K::Object,
                                              QStringLiteral("PrefillDataBEv2"))};
     contract->actionList =
         AltinnActionList(roots, contractNs, contract->name,
@@ -189,9 +178,9 @@ std::shared_ptr<const TSoapContract> BuildSupportContract(const TAltinnNamespace
     uploadFile.push_back(SoapParam(QStringLiteral("AContent"), K::Bytes));
     std::vector<TSoapParam> send = common;
     send.push_back(SoapParam(QStringLiteral("AContent"), K::Text));
-    contract->operations = {PrefillOperation(QStringLiteral("Upload"), upload, K::Integer, QString()),
-                            PrefillOperation(QStringLiteral("Upload"), uploadFile, K::Integer, QString()),
-                            PrefillOperation(QStringLiteral("Send"), send, K::Integer, QString())};
+    contract->operations = {SoapOperation(QStringLiteral("Upload"), upload, K::Integer, QString()),
+                            SoapOperation(QStringLiteral("Upload"), uploadFile, K::Integer, QString()),
+                            SoapOperation(QStringLiteral("Send"), send, K::Integer, QString())};
     contract->Link();
     return contract;
 }
@@ -274,17 +263,16 @@ std::shared_ptr<const TSoapContract> SupportContract()
 std::shared_ptr<IPreFillEUSExternalBasic> CreatePrefillProxy(bool useWsdl, const QString& address,
                                                              std::shared_ptr<TSoapTransport> transport)
 {
-    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), kPrefillDefaultAddress,
-                                     QStringLiteral("PreFillEUSExternalBasic"),
-                                     QStringLiteral("BasicHttpBinding_IPreFillEUSExternalBasic"));
-    return std::make_shared<IPreFillEUSExternalBasic>(std::make_shared<TSoapProxy>(PrefillContract(), std::move(transport)));
+    return AltinnCreateProxy<IPreFillEUSExternalBasic>(
+        PrefillContract(), useWsdl, address, std::move(transport), kPrefillDefaultAddress,
+        QStringLiteral("PreFillEUSExternalBasic"), QStringLiteral("BasicHttpBinding_IPreFillEUSExternalBasic"));
 }
 
 std::shared_ptr<ISupport> CreateSupportProxy(bool useWsdl, const QString& address, std::shared_ptr<TSoapTransport> transport)
 {
-    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), kSupportDefaultAddress,
-                                     QStringLiteral("ISupportservice"), QStringLiteral("ISupportPort"));
-    return std::make_shared<ISupport>(std::make_shared<TSoapProxy>(SupportContract(), std::move(transport)));
+    return AltinnCreateProxy<ISupport>(
+        SupportContract(), useWsdl, address, std::move(transport), kSupportDefaultAddress,
+        QStringLiteral("ISupportservice"), QStringLiteral("ISupportPort"));
 }
 
 QStringList AltinnPrefillDataFormatIds(int schemaNumber)

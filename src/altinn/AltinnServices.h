@@ -135,6 +135,16 @@ std::shared_ptr<IPreFillEUSExternalBasic> CreatePrefillProxy(
 std::shared_ptr<ISupport> CreateSupportProxy(bool useWsdl = false, const QString& address = QString(),
                                              std::shared_ptr<TSoapTransport> transport = nullptr);
 
+// The steps every creation function shares: the transport prepared, the contract bound to it.
+template <typename Contract>
+std::shared_ptr<Contract> AltinnCreateProxy(std::shared_ptr<const TSoapContract> contract, bool useWsdl,
+                                            const QString& address, std::shared_ptr<TSoapTransport> transport,
+                                            const QString& defaultAddress, const QString& service, const QString& port)
+{
+    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), defaultAddress, service, port);
+    return std::make_shared<Contract>(std::make_shared<TSoapProxy>(std::move(contract), std::move(transport)));
+}
+
 // The contracts for the current namespace roots (registration and tests).
 std::shared_ptr<const TSoapContract> SystemAuthenticationContract();
 std::shared_ptr<const TSoapContract> WorkflowContract();

@@ -114,17 +114,6 @@ void AddInboundTypes(TSoapTypeLibrary& types, const QString& ns)
                   ShipmentProgramNames(kShipmentReferenceTypes, QStringLiteral("NotSet3")));
 }
 
-TSoapOperation ShipmentOperation(const QString& name, std::vector<TSoapParam> params, K resultKind = K::None,
-                                 const QString& resultType = QString())
-{
-    TSoapOperation operation;
-    operation.name = name;
-    operation.params = std::move(params);
-    operation.resultKind = resultKind;
-    operation.resultTypeName = resultType;
-    return operation;
-}
-
 std::vector<TSoapParam> ShipmentSystemParams(std::vector<TSoapParam> more, bool allCredentials = false)
 {
     std::vector<TSoapParam> params = AltinnCredentialParams();
@@ -164,17 +153,17 @@ std::shared_ptr<const TSoapContract> BuildIntermediaryInboundContract(const TAlt
     const QString receipt = QStringLiteral("ReceiptExternalBE");
     return ShipmentContract(
         roots, QStringLiteral("IIntermediaryInboundExternalBasic"), ns, types,
-        {ShipmentOperation(QStringLiteral("Test"), {}),
-         ShipmentOperation(QStringLiteral("CompleteAndSignShipmentBasic"),
+        {SoapOperation(QStringLiteral("Test"), {}),
+         SoapOperation(QStringLiteral("CompleteAndSignShipmentBasic"),
                            ShipmentSystemParams({SoapParam(QStringLiteral("reporteeElementId"), K::Integer),
                                                  SoapParam(QStringLiteral("signatures"), K::Collection,
                                                            QStringLiteral("ArrayOfSignature")),
                                                  SoapParam(QStringLiteral("languageId"), K::Integer)},
                                                 true),
                            K::Object, receipt),
-         ShipmentOperation(QStringLiteral("GetAltinnSubmissionStatusBasic"), ShipmentSystemParams({}), K::Integer),
-         ShipmentOperation(QStringLiteral("SubmitFormTaskBasic"), ShipmentSystemParams({shipment}), K::Object, receipt),
-         ShipmentOperation(QStringLiteral("SubmitFormTaskBasic"), ShipmentSystemParams({shipment}, true), K::Object,
+         SoapOperation(QStringLiteral("GetAltinnSubmissionStatusBasic"), ShipmentSystemParams({}), K::Integer),
+         SoapOperation(QStringLiteral("SubmitFormTaskBasic"), ShipmentSystemParams({shipment}), K::Object, receipt),
+         SoapOperation(QStringLiteral("SubmitFormTaskBasic"), ShipmentSystemParams({shipment}, true), K::Object,
                            receipt)});
 }
 
@@ -218,18 +207,18 @@ std::shared_ptr<const TSoapContract> BuildReceiptContract(const TAltinnNamespace
     return ShipmentContract(
         roots, QStringLiteral("IReceiptExternalBasic"), roots.A + QStringLiteral("/services/Intermediary/Receipt/2009/10"),
         types,
-        {ShipmentOperation(QStringLiteral("Test"), {}),
-         ShipmentOperation(QStringLiteral("SaveReceiptBasic"),
+        {SoapOperation(QStringLiteral("Test"), {}),
+         SoapOperation(QStringLiteral("SaveReceiptBasic"),
                            ShipmentSystemParams({SoapParam(QStringLiteral("receipt"), K::Object,
                                                            QStringLiteral("ReceiptSaveExternal"))}),
                            K::Object, QStringLiteral("ReceiptExternal")),
-         ShipmentOperation(QStringLiteral("GetReceiptListBasic"),
+         SoapOperation(QStringLiteral("GetReceiptListBasic"),
                            ShipmentSystemParams({SoapParam(QStringLiteral("receiptTypeName"), K::Enum,
                                                            QStringLiteral("ReceiptTypeEnum")),
                                                  SoapParam(QStringLiteral("dateFrom"), K::DateTime),
                                                  SoapParam(QStringLiteral("dateTo"), K::DateTime)}),
                            K::Collection, QStringLiteral("ReceiptExternalList")),
-         ShipmentOperation(QStringLiteral("GetReceiptBasic"),
+         SoapOperation(QStringLiteral("GetReceiptBasic"),
                            ShipmentSystemParams({SoapParam(QStringLiteral("receipt"), K::Object,
                                                            QStringLiteral("ReceiptSearchExternal"))}),
                            K::Object, QStringLiteral("ReceiptExternal"))});
@@ -320,21 +309,18 @@ std::shared_ptr<const TSoapContract> ReceiptContract()
 std::shared_ptr<IIntermediaryInboundExternalBasic> CreateIntermediaryInboundProxy(bool useWsdl, const QString& address,
                                                                                  std::shared_ptr<TSoapTransport> transport)
 {
-    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), kShipmentDefaultHost + kShipmentInboundPath,
-                                     QStringLiteral("IntermediaryInboundBasicSF"),
-                                     QStringLiteral("BasicHttpBinding_IIntermediaryInboundExternalBasic"));
-    return std::make_shared<IIntermediaryInboundExternalBasic>(
-        std::make_shared<TSoapProxy>(IntermediaryInboundContract(), std::move(transport)));
+    return AltinnCreateProxy<IIntermediaryInboundExternalBasic>(
+        IntermediaryInboundContract(), useWsdl, address, std::move(transport),
+        kShipmentDefaultHost + kShipmentInboundPath, QStringLiteral("IntermediaryInboundBasicSF"),
+        QStringLiteral("BasicHttpBinding_IIntermediaryInboundExternalBasic"));
 }
 
 std::shared_ptr<IReceiptExternalBasic> CreateReceiptProxy(bool useWsdl, const QString& address,
                                                           std::shared_ptr<TSoapTransport> transport)
 {
-    transport = AltinnProxyTransport(useWsdl, address, std::move(transport), kShipmentDefaultHost + kShipmentReceiptPath,
-                                     QStringLiteral("ReceiptExternalBasicSF"),
-                                     QStringLiteral("BasicHttpBinding_IReceiptExternalBasic"));
-    return std::make_shared<IReceiptExternalBasic>(
-        std::make_shared<TSoapProxy>(ReceiptContract(), std::move(transport)));
+    return AltinnCreateProxy<IReceiptExternalBasic>(
+        ReceiptContract(), useWsdl, address, std::move(transport), kShipmentDefaultHost + kShipmentReceiptPath,
+        QStringLiteral("ReceiptExternalBasicSF"), QStringLiteral("BasicHttpBinding_IReceiptExternalBasic"));
 }
 
 int AltinnSubmissionQueueTime(const QString& systemUserName, const QString& systemPassword)

@@ -258,6 +258,17 @@ TSoapParam SoapParam(const QString& name, TSoapKind kind, const QString& typeNam
     return param;
 }
 
+TSoapOperation SoapOperation(const QString& name, std::vector<TSoapParam> params, TSoapKind resultKind,
+                             const QString& resultTypeName)
+{
+    TSoapOperation operation;
+    operation.name = name;
+    operation.params = std::move(params);
+    operation.resultKind = resultKind;
+    operation.resultTypeName = resultTypeName;
+    return operation;
+}
+
 void TSoapContract::Link()
 {
     for (TSoapOperation& operation : operations) {

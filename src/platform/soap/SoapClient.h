@@ -73,6 +73,8 @@ struct TSoapContract
 };
 
 TSoapParam SoapParam(const QString& name, TSoapKind kind, const QString& typeName = QString());
+TSoapOperation SoapOperation(const QString& name, std::vector<TSoapParam> params, TSoapKind resultKind = TSoapKind::None,
+                             const QString& resultTypeName = QString());
 
 // The SOAP action of the operation at the index: the default action with the operation's name put
 // in, else the entry of the action list, else namespace + "#" + name.
