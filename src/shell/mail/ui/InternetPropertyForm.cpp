@@ -1,5 +1,6 @@
 #include "shell/mail/ui/InternetPropertyForm.h"
 
+#include "shell/mail/ui/MailUiWidgets.h"
 #include "System/Base/MessageService.h"
 #include "shell/mail/SmtpSettings.h"
 #include "shell/mail/ui/InternetSettings.h"
@@ -25,21 +26,6 @@ QLabel* InternetPageTitle(const QString& text, QWidget* parent)
     QFont bold = label->font();
     bold.setBold(true);
     label->setFont(bold);
-    return label;
-}
-
-QLineEdit* InternetPageEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QLabel* InternetPageLabel(const QString& caption, const char* name, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setBuddy(buddy);
     return label;
 }
 
@@ -76,7 +62,7 @@ TInternetPropertyForm::TInternetPropertyForm(QWidget* parent) : QWidget(parent)
     auto* proxy = new QHBoxLayout;
     HttpProxyOptionsButton = new QPushButton(QStringLiteral("Alte&rnativ..."), this);
     HttpProxyOptionsButton->setObjectName(QStringLiteral("HttpProxyOptionsButton"));
-    HTTPProxyOptionsLabel = InternetPageLabel(QStringLiteral("Anslutning &via en HTTP-proxyserver:"),
+    HTTPProxyOptionsLabel = MailBuddyLabel(QStringLiteral("Anslutning &via en HTTP-proxyserver:"),
                                               "HTTPProxyOptionsLabel", HttpProxyOptionsButton, this);
     proxy->addWidget(HTTPProxyOptionsLabel);
     proxy->addWidget(HttpProxyOptionsButton);
@@ -95,25 +81,25 @@ QWidget* TInternetPropertyForm::BuildEmailPanel()
     auto* grid = new QGridLayout(panel);
     EmailEnabledCheckBox = new QCheckBox(QStringLiteral("A&ktivera e-postfunktionen"), panel);
     EmailEnabledCheckBox->setObjectName(QStringLiteral("EmailEnabledCheckBox"));
-    SMTPServerEdit = InternetPageEdit("SMTPServerEdit", panel);
-    SMTPLabel = InternetPageLabel(QStringLiteral("SM&TP-server:"), "SMTPLabel", SMTPServerEdit, panel);
-    SMTPPortEdit = InternetPageEdit("SMTPPortEdit", panel);
+    SMTPServerEdit = MailLineEdit("SMTPServerEdit", panel);
+    SMTPLabel = MailBuddyLabel(QStringLiteral("SM&TP-server:"), "SMTPLabel", SMTPServerEdit, panel);
+    SMTPPortEdit = MailLineEdit("SMTPPortEdit", panel);
     SMTPPortEdit->setText(kDefaultPortText);
     SMTPPortEdit->setMaximumWidth(60);
-    PortLabel = InternetPageLabel(QStringLiteral("&Port:"), "PortLabel", SMTPPortEdit, panel);
+    PortLabel = MailBuddyLabel(QStringLiteral("&Port:"), "PortLabel", SMTPPortEdit, panel);
     smtpAuthenticationCheckBox =
         new QCheckBox(QStringLiteral("Ansl&ut till SMTP-server med användarnamn och lösenord"), panel);
     smtpAuthenticationCheckBox->setObjectName(QStringLiteral("smtpAuthenticationCheckBox"));
-    smtpAccountEdit = InternetPageEdit("smtpAccountEdit", panel);
-    UsernameLabel = InternetPageLabel(QStringLiteral("Namn:"), "UsernameLabel", smtpAccountEdit, panel);
-    smtpPasswordEdit = InternetPageEdit("smtpPasswordEdit", panel);
+    smtpAccountEdit = MailLineEdit("smtpAccountEdit", panel);
+    UsernameLabel = MailBuddyLabel(QStringLiteral("Namn:"), "UsernameLabel", smtpAccountEdit, panel);
+    smtpPasswordEdit = MailLineEdit("smtpPasswordEdit", panel);
     smtpPasswordEdit->setEchoMode(QLineEdit::Password);
-    PasswordLabel = InternetPageLabel(QStringLiteral("&Lösenord:"), "PasswordLabel", smtpPasswordEdit, panel);
-    smtpSenderLabel = InternetPageLabel(QStringLiteral("Avsändarinfomation"), "smtpSenderLabel", nullptr, panel);
-    smtpSenderName = InternetPageEdit("smtpSenderName", panel);
-    sendernamelabel = InternetPageLabel(QStringLiteral("&Namn:"), "sendernamelabel", smtpSenderName, panel);
-    smtpSenderEmail = InternetPageEdit("smtpSenderEmail", panel);
-    senderemaillabel = InternetPageLabel(QStringLiteral("&E-postadress:"), "senderemaillabel", smtpSenderEmail, panel);
+    PasswordLabel = MailBuddyLabel(QStringLiteral("&Lösenord:"), "PasswordLabel", smtpPasswordEdit, panel);
+    smtpSenderLabel = MailBuddyLabel(QStringLiteral("Avsändarinfomation"), "smtpSenderLabel", nullptr, panel);
+    smtpSenderName = MailLineEdit("smtpSenderName", panel);
+    sendernamelabel = MailBuddyLabel(QStringLiteral("&Namn:"), "sendernamelabel", smtpSenderName, panel);
+    smtpSenderEmail = MailLineEdit("smtpSenderEmail", panel);
+    senderemaillabel = MailBuddyLabel(QStringLiteral("&E-postadress:"), "senderemaillabel", smtpSenderEmail, panel);
 
     grid->addWidget(EmailEnabledCheckBox, 0, 0, 1, 4);
     grid->addWidget(SMTPLabel, 1, 0);

@@ -1,5 +1,6 @@
 #include "shell/mail/ui/InternetSettings.h"
 
+#include "shell/mail/ui/MailUiWidgets.h"
 #include "System/Base/HttpProxy.h"
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ShellLaunch.h"
@@ -26,21 +27,6 @@ namespace {
 
 constexpr int kPasswordsDiffer = 2900;
 const QString kProxyHelpTopic = QStringLiteral("Http_proxy_DLG");
-
-QLineEdit* InternetEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
-QLabel* InternetLabel(const QString& caption, const char* name, QWidget* buddy, QWidget* parent)
-{
-    auto* label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setBuddy(buddy);
-    return label;
-}
 
 } // namespace
 
@@ -135,10 +121,10 @@ QWidget* TProxySettingsForm::BuildMainPanel()
     MainPanel->setObjectName(QStringLiteral("MainPanel"));
     auto* layout = new QVBoxLayout(MainPanel);
     auto* form = new QFormLayout;
-    ServerEdit = InternetEdit("ServerEdit", MainPanel);
-    PortEdit = InternetEdit("PortEdit", MainPanel);
-    form->addRow(InternetLabel(QStringLiteral("&Server:"), "ServerLabel", ServerEdit, MainPanel), ServerEdit);
-    form->addRow(InternetLabel(QStringLiteral("&Port:"), "PortLabel", PortEdit, MainPanel), PortEdit);
+    ServerEdit = MailLineEdit("ServerEdit", MainPanel);
+    PortEdit = MailLineEdit("PortEdit", MainPanel);
+    form->addRow(MailBuddyLabel(QStringLiteral("&Server:"), "ServerLabel", ServerEdit, MainPanel), ServerEdit);
+    form->addRow(MailBuddyLabel(QStringLiteral("&Port:"), "PortLabel", PortEdit, MainPanel), PortEdit);
     layout->addLayout(form);
     BasicAuthorisationCheckBox =
         new QCheckBox(QStringLiteral("C&onnect to proxy using username and password"), MainPanel);
@@ -153,15 +139,15 @@ QWidget* TProxySettingsForm::BuildAuthorisationPanel()
     AuthorisationPanel = new QWidget(MainPanel);
     AuthorisationPanel->setObjectName(QStringLiteral("AuthorisationPanel"));
     auto* form = new QFormLayout(AuthorisationPanel);
-    UserEdit = InternetEdit("UserEdit", AuthorisationPanel);
-    PasswordEdit = InternetEdit("PasswordEdit", AuthorisationPanel);
-    Password2Edit = InternetEdit("Password2Edit", AuthorisationPanel);
+    UserEdit = MailLineEdit("UserEdit", AuthorisationPanel);
+    PasswordEdit = MailLineEdit("PasswordEdit", AuthorisationPanel);
+    Password2Edit = MailLineEdit("Password2Edit", AuthorisationPanel);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     Password2Edit->setEchoMode(QLineEdit::Password);
-    form->addRow(InternetLabel(QStringLiteral("&Username:"), "UserLabel", UserEdit, AuthorisationPanel), UserEdit);
-    form->addRow(InternetLabel(QStringLiteral("P&assword:"), "PasswordLabel", PasswordEdit, AuthorisationPanel),
+    form->addRow(MailBuddyLabel(QStringLiteral("&Username:"), "UserLabel", UserEdit, AuthorisationPanel), UserEdit);
+    form->addRow(MailBuddyLabel(QStringLiteral("P&assword:"), "PasswordLabel", PasswordEdit, AuthorisationPanel),
                  PasswordEdit);
-    form->addRow(InternetLabel(QStringLiteral("Co&nfirm password:"), "Password2Label", Password2Edit,
+    form->addRow(MailBuddyLabel(QStringLiteral("Co&nfirm password:"), "Password2Label", Password2Edit,
                                AuthorisationPanel),
                  Password2Edit);
     EmbeddedHelpPanel = new QLabel(QStringLiteral("The password is stored encrypted."), AuthorisationPanel);

@@ -1,5 +1,6 @@
 #include "shell/mail/ui/SmtpDialogs.h"
 
+#include "shell/mail/ui/MailUiWidgets.h"
 #include "platform/FolderRoles.h"
 #include "shell/mail/MailClient.h"
 #include "shell/mail/SmtpMailClient.h"
@@ -18,13 +19,6 @@
 
 namespace {
 
-QLineEdit* SmtpDialogEdit(const char* name, QWidget* parent)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QLatin1String(name));
-    return edit;
-}
-
 QPushButton* SmtpDialogButton(const QString& caption, const char* name, QWidget* parent)
 {
     auto* button = new QPushButton(caption, parent);
@@ -39,14 +33,14 @@ TSmtpPropertyFrame::TSmtpPropertyFrame(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("SmtpPropertyFrame"));
     auto* form = new QFormLayout(this);
-    ServerEdit = SmtpDialogEdit("ServerEdit", this);
-    PortEdit = SmtpDialogEdit("PortEdit", this);
-    SenderNameEdit = SmtpDialogEdit("SenderNameEdit", this);
-    SenderEMailEdit = SmtpDialogEdit("SenderEMailEdit", this);
+    ServerEdit = MailLineEdit("ServerEdit", this);
+    PortEdit = MailLineEdit("PortEdit", this);
+    SenderNameEdit = MailLineEdit("SenderNameEdit", this);
+    SenderEMailEdit = MailLineEdit("SenderEMailEdit", this);
     UseAuthorisationCheckBox = new QCheckBox(QStringLiteral("Använd lösenord"), this);
     UseAuthorisationCheckBox->setObjectName(QStringLiteral("UseAuthorisationCheckBox"));
-    UserNameEdit = SmtpDialogEdit("UserNameEdit", this);
-    PasswordEdit = SmtpDialogEdit("PasswordEdit", this);
+    UserNameEdit = MailLineEdit("UserNameEdit", this);
+    PasswordEdit = MailLineEdit("PasswordEdit", this);
     PasswordEdit->setEchoMode(QLineEdit::Password);
     form->addRow(QStringLiteral("Server:"), ServerEdit);
     form->addRow(QStringLiteral("Port:"), PortEdit);
@@ -122,11 +116,11 @@ TEMailClientForm::TEMailClientForm(QWidget* owner) : TUiDlgForm(owner)
     setWindowTitle(QStringLiteral("EMailClientForm"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    ToEdit = SmtpDialogEdit("ToEdit", this);
-    CcEdit = SmtpDialogEdit("CcEdit", this);
-    BccEdit = SmtpDialogEdit("BccEdit", this);
-    SubjectEdit = SmtpDialogEdit("SubjectEdit", this);
-    AttachEdit = SmtpDialogEdit("AttachEdit", this);
+    ToEdit = MailLineEdit("ToEdit", this);
+    CcEdit = MailLineEdit("CcEdit", this);
+    BccEdit = MailLineEdit("BccEdit", this);
+    SubjectEdit = MailLineEdit("SubjectEdit", this);
+    AttachEdit = MailLineEdit("AttachEdit", this);
     AttachEdit->setReadOnly(true);
     AttachEdit->setEnabled(false);
     AttachSpeedButton = SmtpDialogButton(QStringLiteral("..."), "AttachSpeedButton", this);
