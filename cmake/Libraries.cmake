@@ -49,6 +49,8 @@ set(VN_LIBRARY_FOLDERS
   import/ui
   # Level 8: document generator, word processor
   docgen
+  # the generator's text editor base, editors and dialogs
+  docgen/ui
   wordproc
   # Level 9: client register, Altinn
   clientregister

@@ -13,6 +13,7 @@
 #include "altinn/AltinnLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "clientregister/ui/ClientRegisterUiLibrary.h"
+#include "docgen/ui/DocgenUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/GloClass.h"
 #include "framework/SeStartup.h"
@@ -75,6 +76,7 @@ void RegisterLibraries()
     RegisterNoteTablesUi();
     RegisterImport();
     RegisterImportUi();
+    RegisterDocgenUi();
     RegisterClientRegister();
     RegisterClientRegisterUi();
     RegisterAltinn();
