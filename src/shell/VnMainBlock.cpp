@@ -13,6 +13,7 @@
 #include "altinn/AltinnLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "clientregister/ui/ClientRegisterUiLibrary.h"
+#include "docgen/StyleModelManager.h"
 #include "docgen/ui/DocgenUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/GloClass.h"
@@ -76,6 +77,7 @@ void RegisterLibraries()
     RegisterNoteTablesUi();
     RegisterImport();
     RegisterImportUi();
+    RegisterDGDStyleModelManager();
     RegisterDocgenUi();
     RegisterClientRegister();
     RegisterClientRegisterUi();
@@ -91,6 +93,7 @@ void UnregisterLibraries()
     UnregisterShell();
     UnregisterMailUi();
     UnregisterMonitorClasses();
+    UnregisterDGDStyleModelManager();
     UnregisterReports();
     UnregisterFrameworkDcUi();
     UnregisterFrameworkDc();
