@@ -21,22 +21,24 @@ inline const char* const kDgdNs = " xmlns:tkab=\"urn:tarvesk:vantrel:document-ge
 inline const char* const kTextId = "{11111111-2222-3333-4444-555555555555}";
 inline const char* const kPictureId = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
 
-// A generator document file holding the given "DGD.XML" and further entries.
-inline void WriteDgd(const QString& fileName, const QString& xml, const QList<std::pair<QString, QByteArray>>& more = {})
+// A zip archive of the given entries.
+inline void WriteZip(const QString& fileName, const QList<std::pair<QString, QByteArray>>& entries)
 {
     std::unique_ptr<IZipFile> zip = CreateZipFile();
     zip->Open(fileName, false);
-    QBuffer buffer;
-    buffer.setData(xml.toUtf8());
-    buffer.open(QIODevice::ReadOnly);
-    zip->AddStream(buffer, QStringLiteral("DGD.XML"));
-    for (const auto& [name, bytes] : more) {
+    for (const auto& [name, bytes] : entries) {
         QBuffer entry;
         entry.setData(bytes);
         entry.open(QIODevice::ReadOnly);
         zip->AddStream(entry, name);
     }
     zip->Close();
+}
+
+// A generator document file holding the given "DGD.XML" and further entries.
+inline void WriteDgd(const QString& fileName, const QString& xml, const QList<std::pair<QString, QByteArray>>& more = {})
+{
+    WriteZip(fileName, QList<std::pair<QString, QByteArray>>{{QStringLiteral("DGD.XML"), xml.toUtf8()}} + more);
 }
 
 inline QString DocumentXml(const QString& versionAttribute, const QString& children)

@@ -2,28 +2,15 @@
 
 // Template zips written for the tests: a description and further entries.
 
-#include "System/Base/storage/ZipFile.h"
+#include "docgen/DgdTestDocuments.h"
 #include "docgen/Templates.h"
 
-#include <QBuffer>
 #include <QList>
 #include <QString>
-#include <utility>
 
 namespace templatetest {
 
-inline void WriteZip(const QString& fileName, const QList<std::pair<QString, QByteArray>>& entries)
-{
-    std::unique_ptr<IZipFile> zip = CreateZipFile();
-    zip->Open(fileName, false);
-    for (const auto& [name, bytes] : entries) {
-        QBuffer entry;
-        entry.setData(bytes);
-        entry.open(QIODevice::ReadOnly);
-        zip->AddStream(entry, name);
-    }
-    zip->Close();
-}
+using dgdtest::WriteZip;
 
 struct TTemplateSpec
 {
