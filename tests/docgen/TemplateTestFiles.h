@@ -14,13 +14,19 @@ using dgdtest::WriteZip;
 
 struct TTemplateSpec
 {
+    TTemplateSpec(QString name, QString description, TTemplateState state = tsSystem,
+                  QString templateType = QStringLiteral("DgdStyleManager"), QString appVersion = QStringLiteral("2021.1"),
+                  QString lawOfTemplate = QString())
+        : Name(std::move(name)), Description(std::move(description)), State(state), TemplateType(std::move(templateType)),
+          AppVersion(std::move(appVersion)), LawOfTemplate(std::move(lawOfTemplate))
+    {
+    }
     QString Name;
     QString Description;
-    TTemplateState State = tsSystem;
-    QString TemplateType = QStringLiteral("DgdStyleManager");
-    QString AppVersion = QStringLiteral("2021.1");
+    TTemplateState State;
+    QString TemplateType;
+    QString AppVersion;
     QString LawOfTemplate;
-    QString BasedOnName;
 };
 
 // A template file (kind 0) with the description and further entries.
@@ -34,7 +40,6 @@ inline void WriteTemplate(const QString& fileName, const TTemplateSpec& spec,
     metadata.TemplateType = spec.TemplateType;
     metadata.AppVersion = spec.AppVersion;
     metadata.LawOfTemplate = spec.LawOfTemplate;
-    metadata.BasedOnName = spec.BasedOnName;
     QList<std::pair<QString, QByteArray>> entries{{QStringLiteral("metadata.xml"), metadata.SaveToBytes()}};
     entries << more;
     WriteZip(fileName, entries);

@@ -78,8 +78,8 @@ private slots:
         const QString package = dir.filePath(QStringLiteral("out.sxw"));
         stream.Compile(package, nullptr, 0, nullptr);
         const QString content = QString::fromUtf8(dgdtest::EntryBytes(package, QStringLiteral("content.xml")));
-        for (const QString& heading : {"Årsberetning", "Resultatregnskap", "Balanse", "Noter"})
-            QVERIFY2(content.contains(QStringLiteral(">%1</text:p>").arg(heading)), qPrintable(heading));
+        for (const char* heading : {"Årsberetning", "Resultatregnskap", "Balanse", "Noter"})
+            QVERIFY2(content.contains(QStringLiteral(">%1</text:p>").arg(QString::fromUtf8(heading))), heading);
     }
 
     void theStylePackageMergesIntoAnEmptyBaseSet()
@@ -91,8 +91,8 @@ private slots:
         manager.SetBaseDescription(std::move(description));
         manager.BaseStyles().Clear();
         manager.RefreshTemplateStyles(QString());
-        for (const QString& name : {"Normal tekst", "NormalCell", "Overskrift 1", "Notetekst", "Tabelltall", "Tabell"})
-            QVERIFY2(manager.BaseStyles().FindStyle(name), qPrintable(name));
+        for (const char* name : {"Normal tekst", "NormalCell", "Overskrift 1", "Notetekst", "Tabelltall", "Tabell"})
+            QVERIFY2(manager.BaseStyles().FindStyle(QString::fromUtf8(name)), name);
         auto* sum = dynamic_cast<TXMLParagraphStyle*>(manager.BaseStyles().FindStyle(QStringLiteral("Tabellsum")));
         QVERIFY(sum);
         // Inherited through "Tabelltall" and "Tabelltekst".
