@@ -1,4 +1,5 @@
 #include "clientregister/BureauFacadeProxies.h"
+#include "clientregister/BureauRecords.h"
 
 #include "System/Base/ZolSettings.h"
 #include "platform/localrpc/LocalRpc.h"
@@ -164,10 +165,10 @@ public:
     {
         return InvokeText(5, {clientId, periodId, operationId});
     }
-    bool SaveOperation(const QString& clientId, const QString& periodId, int operationId, const QString& fileName,
+    bool SaveOperation(const QString& clientId, const QString& fileName, int operationId, const QString& periodId,
                        const QString& note, const QString& userId) override
     {
-        return InvokeBool(6, {clientId, periodId, operationId, fileName, note, userId});
+        return InvokeBool(6, {clientId, fileName, operationId, periodId, note, userId});
     }
     QStringList GetDocumentNames(const QString& a, const QString& b, const QString& c, const QString& d) override
     {
@@ -333,4 +334,24 @@ TBureauObject BureauPersonSummaryObject(const TBureauPersonSummary& summary)
             {{QStringLiteral("ClientId"), summary.ClientId},
              {QStringLiteral("DisplayName"), summary.DisplayName},
              {QStringLiteral("Number"), summary.Number}}};
+}
+
+QVariant BureauNested(const TBureauObject& object)
+{
+    return BureauObjectToWire(object);
+}
+
+TBureauObject BureauNestedObject(const QVariant& value)
+{
+    return BureauObjectFromWire(value);
+}
+
+QVariantList BureauNestedList(const std::vector<TBureauObject>& objects)
+{
+    return BureauListToWire(objects).toList();
+}
+
+std::vector<TBureauObject> BureauNestedObjects(const QVariant& value, const QString& kind)
+{
+    return BureauListFromWire(value, kind);
 }

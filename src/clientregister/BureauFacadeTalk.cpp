@@ -297,11 +297,11 @@ QString TBureauOperationFacadeTalk::GetClientFolder(const QString& clientId, con
         [&](IBureauOperationFacade& f) { return f.GetClientFolder(clientId, periodId, operationId); });
 }
 
-bool TBureauOperationFacadeTalk::SaveOperation(const QString& clientId, const QString& periodId, int operationId,
-                                               const QString& fileName, const QString& note, const QString& userId)
+bool TBureauOperationFacadeTalk::SaveOperation(const QString& clientId, const QString& fileName, int operationId,
+                                               const QString& periodId, const QString& note, const QString& userId)
 {
     return OperationCall([&](IBureauOperationFacade& f) {
-        return f.SaveOperation(clientId, periodId, operationId, fileName, note, userId);
+        return f.SaveOperation(clientId, fileName, operationId, periodId, note, userId);
     });
 }
 

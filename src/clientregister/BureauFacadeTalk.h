@@ -51,7 +51,7 @@ public:
     int GetOperationId(int serviceId, int stageId);
     bool HasOperation(const QString& clientId, const QString& periodId, int operationId);
     QString GetClientFolder(const QString& clientId, const QString& periodId, int operationId);
-    bool SaveOperation(const QString& clientId, const QString& periodId, int operationId, const QString& fileName,
+    bool SaveOperation(const QString& clientId, const QString& fileName, int operationId, const QString& periodId,
                        const QString& note, const QString& userId);
     QStringList GetDocumentNames(const QString& a, const QString& b, const QString& c, const QString& d);
     std::vector<TBureauObject> GetFileList(const QString& extensionFilter, const QString& organisationNumber,

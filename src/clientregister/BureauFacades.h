@@ -89,8 +89,8 @@ public:
     virtual int GetOperationId(int serviceId, int stageId) = 0;
     virtual bool HasOperation(const QString& clientId, const QString& periodId, int operationId) = 0;
     virtual QString GetClientFolder(const QString& clientId, const QString& periodId, int operationId) = 0;
-    virtual bool SaveOperation(const QString& clientId, const QString& periodId, int operationId,
-                               const QString& fileName, const QString& note, const QString& userId) = 0;
+    virtual bool SaveOperation(const QString& clientId, const QString& fileName, int operationId,
+                               const QString& periodId, const QString& note, const QString& userId) = 0;
     virtual QStringList GetDocumentNames(const QString& a, const QString& b, const QString& c, const QString& d) = 0;
     virtual std::vector<TBureauObject> GetFileList(const QString& extensionFilter, const QString& organisationNumber,
                                                    const QString& folder, int periodFilter) = 0;

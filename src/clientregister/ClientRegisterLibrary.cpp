@@ -5,6 +5,8 @@
 #include "clientregister/QvRegManager.h"
 #include "clientregister/QvRegXml.h"
 #include "clientregister/SsnRules.h"
+#include "clientregister/VorakBureauConnection.h"
+#include "clientregister/VorakConnection.h"
 
 void RegisterClientRegister()
 {
@@ -15,4 +17,6 @@ void RegisterClientRegister()
     SetSsnRulesLocaleSetter([](int lcid) { SsnRules().SetLocale(lcid); });
     RegisterQvRegXmlClasses();
     TVnQvRegManager::CreateInstance();
+    TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
+                                        [] { return std::make_unique<TTiVorakBureauConnection>(); });
 }

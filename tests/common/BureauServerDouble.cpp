@@ -1,6 +1,7 @@
 #include "common/BureauServerDouble.h"
 
 #include "clientregister/BureauFacadeProxies.h"
+#include "clientregister/BureauRecords.h"
 
 namespace vntest {
 
@@ -49,7 +50,7 @@ Answer BureauServerStore::Handle(Session& session, const vn::localrpc::Request& 
     Answer answer = session.interfaceName == kBureauBasicInterface       ? Basic(session, position, request.arguments)
                     : session.interfaceName == kBureauOperationInterface ? Operation(session, position,
                                                                                      request.arguments)
-                                                                         : BureauResult(0);
+                                                                         : Status(session, position, request.arguments);
     if (!errorsAfterCall.value(key).isEmpty())
         m_lastError = errorsAfterCall[key].takeFirst();
     return answer;
@@ -63,8 +64,33 @@ Answer BureauServerStore::Basic(Session& session, int position, const QVariantLi
         return BureauResult(int(users.contains(first) && users.value(first) == args.value(1).toString()));
     case 4:
     case 5:
-        return BureauResult(int(std::any_of(persons.begin(), persons.end(),
-                                            [&](const TBureauPersonSummary& p) { return p.ClientId == first; })));
+        return BureauResult(int(ClientKnown(first)));
+    case 8:
+    case 22:
+        return BureauResult(BureauObjectToWire(personRecords.value(first)));
+    case 12:
+        return BureauResult(BureauObjectToWire(phoneNumbers.value(first + u'|' + args.value(1).toString())));
+    case 13:
+        return BureauResult(BureauObjectToWire(addresses.value(first + u'|' + args.value(1).toString())));
+    case 14:
+        return BureauResult(BureauListToWire(officials.value(first)));
+    case 15:
+    case 16: {
+        const TBureauObject person = BureauObjectFromWire(args.value(0));
+        personRecords[person.Text(BureauField::PersonId)] = person;
+        return BureauResult(1);
+    }
+    case 17:
+        return BureauResult(1);
+    case 18:
+        return Save(phoneNumbers, args);
+    case 19:
+        return Save(addresses, args);
+    case 20:
+        officials[first].push_back(BureauObjectFromWire(args.value(2)));
+        return BureauResult(1);
+    case 27:
+        return BureauResult(int(features.contains(first)));
     case 9: {
         std::vector<TBureauObject> found;
         for (const TBureauPersonSummary& person : persons) {
@@ -97,8 +123,38 @@ Answer BureauServerStore::Basic(Session& session, int position, const QVariantLi
 Answer BureauServerStore::Operation(Session& session, int position, const QVariantList& args)
 {
     switch (position) {
-    case 3:
-        return BureauResult(args.value(0).toInt() * 100 + args.value(1).toInt());
+    case 2:
+        return BureauResult(clientPeriodId);
+    case 3: {
+        const QString key = QStringLiteral("%1,%2").arg(args.value(0).toInt()).arg(args.value(1).toInt());
+        return BureauResult(operationIds.value(key, args.value(0).toInt() * 100 + args.value(1).toInt()));
+    }
+    case 4:
+        return BureauResult(int(operations.contains(QStringLiteral("%1|%2|%3").arg(
+            args.value(0).toString(), args.value(1).toString(), args.value(2).toString()))));
+    case 5:
+        return BureauResult(clientFolder);
+    case 6: {
+        QStringList parts;
+        for (const QVariant& arg : args)
+            parts << arg.toString();
+        savedOperations << parts.join(u'|');
+        operations << QStringLiteral("%1|%2|%3").arg(parts.value(0), parts.value(3), parts.value(2));
+        return BureauResult(1);
+    }
+    case 7: {
+        QStringList parts;
+        for (const QVariant& arg : args)
+            parts << arg.toString();
+        documentNameRequests << parts.join(u'|');
+        QVariantList names;
+        for (const QString& name : documentNames)
+            names << name;
+        return BureauResult(names);
+    }
+    case 8:
+    case 14:
+        return BureauResult(BureauListToWire(documents));
     case 10:
         return BureauResult(int(args.value(0).toString().startsWith(QStringLiteral("/repository/"))));
     case 16:
@@ -111,6 +167,51 @@ Answer BureauServerStore::Operation(Session& session, int position, const QVaria
         return BureauResult({});
     default:
         return BureauResult(0, args);
+    }
+}
+
+bool BureauServerStore::ClientKnown(const QString& id) const
+{
+    return personRecords.contains(id)
+           || std::any_of(persons.begin(), persons.end(), [&](const TBureauPersonSummary& p) { return p.ClientId == id; });
+}
+
+// Stores an address or phone number; a new record gets an id of the server's.
+Answer BureauServerStore::Save(QMap<QString, TBureauObject>& records, const QVariantList& args)
+{
+    TBureauObject record = BureauObjectFromWire(args.value(2));
+    if (record.Text(BureauField::Id).isEmpty())
+        record.Fields[BureauField::Id] = QStringLiteral("{00000000-0000-0000-0000-%1}").arg(nextRecordId++, 12, 10, QLatin1Char('0'));
+    records[args.value(0).toString() + u'|' + args.value(1).toString()] = record;
+    return BureauResult(1);
+}
+
+Answer BureauServerStore::Status(Session& session, int position, const QVariantList& args)
+{
+    const auto log = [&](const QString& text) {
+        statusLog << QStringLiteral("%1 [%2 %3 %4]").arg(text, session.organisationNumber, session.statusUser)
+                         .arg(session.operationType);
+    };
+    switch (position) {
+    case 2: session.organisationNumber = args.value(0).toString(); return BureauResult({});
+    case 4: session.statusUser = args.value(0).toString(); return BureauResult({});
+    case 5: return BureauResult(BureauListToWire(operationTypes));
+    case 7: session.operationType = args.value(0).toInt(); return BureauResult({});
+    case 8: return BureauResult(BureauListToWire(checklists.value(session.operationType)));
+    case 9: return BureauResult(QStringLiteral("K1001"));
+    case 10: return BureauResult(QStringLiteral("Nordlys Eiendom AS"));
+    case 11: return BureauResult(checklistOrganisationNumber);
+    case 12: return BureauResult(1);
+    case 13: return BureauResult(QStringLiteral("2021-01-01 - 2021-12-31"));
+    case 14:
+    case 15: return BureauResult(0);
+    case 18:
+        log(QStringLiteral("SetCompleted %1 %2").arg(args.value(0).toInt()).arg(args.value(1).toInt()));
+        return BureauResult(int(completedAnswer));
+    case 19:
+        log(QStringLiteral("SetComment %1 %2").arg(args.value(0).toInt()).arg(args.value(1).toString()));
+        return BureauResult(int(commentAnswer));
+    default: return BureauResult(0);
     }
 }
 

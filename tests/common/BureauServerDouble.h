@@ -24,10 +24,40 @@ public:
         QString interfaceName;
         QString user;
         int applicationId = 0;
+        // What a status object was told by the checklist.
+        QString organisationNumber;
+        QString statusUser;
+        int operationType = 0;
     };
 
     QMap<QString, QString> users; // user name -> password
     std::vector<TBureauPersonSummary> persons;
+    // Full person records by client id, and their addresses, phone numbers and officials by
+    // "id|type" (officials by id).
+    QMap<QString, TBureauObject> personRecords;
+    QMap<QString, TBureauObject> addresses;
+    QMap<QString, TBureauObject> phoneNumbers;
+    QMap<QString, std::vector<TBureauObject>> officials;
+    // The operation of "service,stage"; others are service * 100 + stage.
+    QHash<QString, int> operationIds;
+    // Work items that exist: "client|period|operation".
+    QStringList operations;
+    // SaveOperation calls: "client|file|operation|period|note|user".
+    QStringList savedOperations;
+    QString clientPeriodId;
+    QString clientFolder;
+    QStringList documentNames;
+    QStringList documentNameRequests;
+    std::vector<TBureauObject> documents;
+    QStringList features;
+    int nextRecordId = 1;
+    // The checklist: operation types, the items of each type and what the status objects were asked.
+    std::vector<TBureauObject> operationTypes;
+    QMap<int, std::vector<TBureauObject>> checklists;
+    QString checklistOrganisationNumber = QStringLiteral("912345688");
+    bool completedAnswer = true;
+    bool commentAnswer = true;
+    QStringList statusLog;
     int versionMajor = 2015;
     int versionMinor = 2;
 
@@ -53,6 +83,9 @@ public:
 private:
     vn::localrpc::Answer Basic(Session& session, int position, const QVariantList& args);
     vn::localrpc::Answer Operation(Session& session, int position, const QVariantList& args);
+    vn::localrpc::Answer Status(Session& session, int position, const QVariantList& args);
+    vn::localrpc::Answer Save(QMap<QString, TBureauObject>& records, const QVariantList& args);
+    bool ClientKnown(const QString& id) const;
     QString m_lastError;
 };
 

@@ -3,7 +3,9 @@
 #include "System/Base/ui/RadioButtonSelectionForm.h"
 #include "clientregister/BureauFacadeHandler.h"
 #include "clientregister/BureauFlags.h"
+#include "clientregister/VnVorakConnection.h"
 #include "clientregister/VorakConnection.h"
+#include "clientregister/ui/BureauSaveFileDialog.h"
 #include "clientregister/ui/PasswordDlg.h"
 #include "clientregister/ui/PersonForm.h"
 
@@ -40,6 +42,7 @@ void RegisterClientRegisterUi()
 {
     static ClientRegisterUiDialogs dialogs;
     SetClientRegisterDialogs(&dialogs);
+    SetBureauSaveNameDialog(ShowBureauSaveFileDialog);
 }
 
 QString ConnectedRegisterName()

@@ -1,9 +1,9 @@
-#include "shell/EditPathForm.h"
+#include "clientregister/ui/ChangePathForm.h"
 
 #include "System/Base/MessageDialogs.h"
 #include "framework/FsFile.h"
 #include "framework/TvBasic.h"
-#include "import/ui/ImportSieForm.h"
+#include "clientregister/ui/FolderDialogs.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -37,10 +37,10 @@ QString DiskFolder(const QString& text)
 
 } // namespace
 
-TEditPathForm::TEditPathForm(bool mayCreate, TEditPathCheck check, QWidget* owner)
+TChangePathForm::TChangePathForm(bool mayCreate, TChangePathCheck check, QWidget* owner)
     : TUiDlgForm(owner), m_mayCreate(mayCreate), m_check(std::move(check))
 {
-    setObjectName(QStringLiteral("EditPathForm"));
+    setObjectName(QStringLiteral("ChangePathForm"));
     setWindowTitle(QStringLiteral("Modify selected path"));
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
@@ -66,29 +66,29 @@ TEditPathForm::TEditPathForm(bool mayCreate, TEditPathCheck check, QWidget* owne
     layout->addLayout(buttons);
     setMinimumWidth(kMinWidth);
     setMaximumWidth(kMaxWidth);
-    connect(OKButton, &QPushButton::clicked, this, &TEditPathForm::OKButtonClick);
-    connect(CancelButton, &QPushButton::clicked, this, &TEditPathForm::reject);
+    connect(OKButton, &QPushButton::clicked, this, &TChangePathForm::OKButtonClick);
+    connect(CancelButton, &QPushButton::clicked, this, &TChangePathForm::reject);
     connect(HelpButton, &QPushButton::clicked, this, [] { ShowHelpTopic(kHelpTopic); });
-    connect(OpenFolderDlgSpeedButton, &QToolButton::clicked, this, &TEditPathForm::SelectFolderClick);
+    connect(OpenFolderDlgSpeedButton, &QToolButton::clicked, this, &TChangePathForm::SelectFolderClick);
 }
 
-QString TEditPathForm::Path() const
+QString TChangePathForm::Path() const
 {
     return PathEdit->text();
 }
 
-void TEditPathForm::SetPath(const QString& path)
+void TChangePathForm::SetPath(const QString& path)
 {
     PathEdit->setText(path);
 }
 
-void TEditPathForm::showEvent(QShowEvent* event)
+void TChangePathForm::showEvent(QShowEvent* event)
 {
     TUiDlgForm::showEvent(event);
     setFixedHeight(sizeHint().height());
 }
 
-void TEditPathForm::keyPressEvent(QKeyEvent* event)
+void TChangePathForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::NoModifier) {
         ShowHelpTopic(kHelpTopic);
@@ -97,7 +97,7 @@ void TEditPathForm::keyPressEvent(QKeyEvent* event)
     TUiDlgForm::keyPressEvent(event);
 }
 
-void TEditPathForm::OKButtonClick()
+void TChangePathForm::OKButtonClick()
 {
     const QString text = PathEdit->text().trimmed();
     QString folder = WithTrailingSlash(text);
@@ -117,7 +117,7 @@ void TEditPathForm::OKButtonClick()
         Confirm(folder);
 }
 
-bool TEditPathForm::CreateFolder(const QString& text)
+bool TChangePathForm::CreateFolder(const QString& text)
 {
     const QString disk = DiskFolder(text);
     if (!QDir().mkpath(disk)) {
@@ -129,7 +129,7 @@ bool TEditPathForm::CreateFolder(const QString& text)
     return true;
 }
 
-void TEditPathForm::Confirm(const QString& folder)
+void TChangePathForm::Confirm(const QString& folder)
 {
     PathEdit->setText(folder);
     if (m_check && !m_check(folder)) {
@@ -139,19 +139,19 @@ void TEditPathForm::Confirm(const QString& folder)
     accept();
 }
 
-void TEditPathForm::SelectFolderClick()
+void TChangePathForm::SelectFolderClick()
 {
     QString folder = DiskFolder(PathEdit->text());
-    if (!SelectFolder(folder))
+    if (!TShowPath::SelectFolder(folder, QString()))
         return;
     while (folder.size() > 1 && folder.endsWith(u'/'))
         folder.chop(1);
     PathEdit->setText(folder);
 }
 
-bool EditPath(QString& path, QWidget* owner, bool mayCreate, TEditPathCheck check)
+bool EditPath(QString& path, QWidget* owner, bool mayCreate, TChangePathCheck check)
 {
-    TEditPathForm form(mayCreate, std::move(check), owner);
+    TChangePathForm form(mayCreate, std::move(check), owner);
     form.SetPath(path);
     if (form.exec() != QDialog::Accepted)
         return false;

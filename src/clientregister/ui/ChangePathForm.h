@@ -9,18 +9,18 @@ class QPushButton;
 class QToolButton;
 
 // Asked about a folder the user confirmed; false keeps the path dialog open.
-using TEditPathCheck = std::function<bool(const QString& path)>;
+using TChangePathCheck = std::function<bool(const QString& path)>;
 
 // "Modify selected path": edits one folder. OK accepts only a folder that exists, or one it may
 // create; the edit then shows the folder as normalised.
-class TEditPathForm : public TUiDlgForm
+class TChangePathForm : public TUiDlgForm
 {
     Q_OBJECT
 public:
     static constexpr int kMinWidth = 259;
     static constexpr int kMaxWidth = 1200;
 
-    TEditPathForm(bool mayCreate, TEditPathCheck check, QWidget* owner = nullptr);
+    TChangePathForm(bool mayCreate, TChangePathCheck check, QWidget* owner = nullptr);
 
     QString Path() const;
     void SetPath(const QString& path);
@@ -44,9 +44,9 @@ private:
     void SelectFolderClick();
 
     bool m_mayCreate = false;
-    TEditPathCheck m_check;
+    TChangePathCheck m_check;
 };
 
 // Edits the path in a "Modify selected path" dialog; true when the user confirmed a folder, which
 // `path` then holds.
-bool EditPath(QString& path, QWidget* owner, bool mayCreate, TEditPathCheck check);
+bool EditPath(QString& path, QWidget* owner, bool mayCreate, TChangePathCheck check);
