@@ -224,7 +224,7 @@ bool TVnRoot::WriteGroupFile(bool& written)
         if (registerOnline) {
             try {
                 if (reg.RegisterGroup(path))
-                    reg.SaveGroupStage();
+                    reg.SaveGroupStage(path);
             } catch (const Exception& e) {
                 result = false;
                 ShowSaveText(QStringLiteral("F2567"), QStringLiteral("En uventet feil oppsto ved oppdatering av ")

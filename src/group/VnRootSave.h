@@ -28,7 +28,7 @@ public:
     }
     // Records the saved file in the register; raises when the register fails.
     virtual bool RegisterGroup(const QString& /*path*/) { return false; }
-    virtual void SaveGroupStage() {}
+    virtual void SaveGroupStage(const QString& /*path*/) {}
 };
 
 // Installs the register a save asks (nullptr: the local-only answers) and answers the installed one.

@@ -5,7 +5,7 @@
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupPrinting.h"
 #include "group/VnRoot.h"
-#include "shell/EditPathForm.h"
+#include "clientregister/ui/ChangePathForm.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
 

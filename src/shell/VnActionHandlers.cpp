@@ -20,6 +20,7 @@
 #include "shell/UpdateCheck.h"
 #include "shell/VnCalculator.h"
 #include "shell/VnToolHandlers.h"
+#include "shell/VnBureauHandlers.h"
 #include "shell/VnPrintHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -141,6 +142,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireUpdateHandlers(module);
     WireCalculatorHandlers(module);
     WireToolHandlers(module);
+    WireBureauHandlers(module);
 }
 
 void RegisterShell()

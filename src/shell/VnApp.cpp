@@ -4,7 +4,10 @@
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnGroupServices.h"
 #include "shell/VnRegisterServices.h"
+#include "clientregister/VnVorakConnection.h"
 #include "clientregister/VorakConnection.h"
+#include "group/AcquisitionModule.h"
+#include "group/ui/VnWizard.h"
 #include "shell/VnFormPages.h"
 
 #include "Engines/DuzoModelManager/VifStyleManager.h"
@@ -111,6 +114,13 @@ TVnApp::TVnApp(const QStringList& parameters)
         SetVnGroupServices(m_registerServices.get());
     if (!InstalledVnSaveRegister())
         SetVnSaveRegister(m_registerServices.get());
+    TVnClientGroupHooks groupHooks;
+    groupHooks.ShowGroupWorkArea = [this] {
+        bool refresh = false;
+        ShowCompanyListActionExecute(*this, refresh);
+    };
+    groupHooks.CloseAllDocuments = [this] { CloseAllDocuments(true); };
+    TVnVorakConnection::SetGroupHooks(std::move(groupHooks));
 }
 
 TVnApp::~TVnApp()
@@ -122,6 +132,7 @@ TVnApp::~TVnApp()
     Teardown();
     FreeStructuredInfoManager();
     SetVnSaveHooks({});
+    TVnVorakConnection::SetGroupHooks({});
     TVnRoot::ApplicationChangeHandler = nullptr;
     if (InstalledVnGroupServices() == m_registerServices.get())
         SetVnGroupServices(nullptr);
@@ -174,8 +185,10 @@ void TVnApp::RunStartupSteps()
         glo.SetAppState(kAppStateQuit);
         m_secondInstance = true;
     }
-    if (auto* connection = dynamic_cast<TVorakConnection*>(ClientRegisterConnection()))
+    if (auto* connection = dynamic_cast<TVorakConnection*>(ClientRegisterConnection())) {
         RegisterConnectionKindAtStart(*connection);
+        RegisterLaunchPathAtStart(*connection);
+    }
     {
         // The command-line values stay for the first content.
         TCommandLineResetOff resetOff(m_commandLineReset);
@@ -246,9 +259,7 @@ void TVnApp::ChooseFirstContent()
         ShowStartPage(true);
     } else if (TZOLSettings::GetInstance().ReadBool(QStringLiteral("RoderuZodurido"), QStringLiteral("ServerState"),
                                                     false, false)) {
-        // Filling a group from a client needs the client-register connection, which this program
-        // does not make yet: the work area stays empty.
-        ShowStartPage(false);
+        StartGroupForClient(glo.ClientId());
     } else {
         TvShowMsgFmtEx(QStringLiteral("I2501"), kNoServerStateMessage, {VnSaveRegister().DisplayName()},
                        QStringLiteral("INFO_226"));
@@ -256,9 +267,29 @@ void TVnApp::ChooseFirstContent()
     }
 }
 
+// A new group for the client of the command line: its parent company comes from the client, the
+// wizard sets up the rest, and a group whose K3 settings cannot be applied is closed again.
+void TVnApp::StartGroupForClient(const QString& clientId)
+{
+    TVnRoot* root = GetVnGroupRoot(true);
+    if (!root)
+        return;
+    VnGroupServices().ImportClient(*root, clientId);
+    TCompanyList* companies = root->FindCompanyList();
+    if (!companies || !companies->HasParentCompany())
+        return;
+    RunNewGroupWizard(companies->GetParentCompany(), root, MainForm());
+    if (!companies->ApplyK3Settings()) {
+        CloseAllDocuments(true);
+        return;
+    }
+    if (TAcquisitionModule* module = root->FindAcquisitionModule())
+        module->RecalculateRows();
+}
+
 std::unique_ptr<TVorakConnectionBase> TVnApp::CreateClientRegisterConnection()
 {
-    return std::make_unique<TVorakConnection>();
+    return std::make_unique<TVnVorakConnection>();
 }
 
 TVnApp* CurrentVnApp()

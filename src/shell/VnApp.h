@@ -172,9 +172,10 @@ protected:
     virtual bool InputQuery(const QString& caption, const QString& prompt, int maxLength, QString& value);
     // The first content: restored documents, the command line's document or client, or the start page.
     void ChooseFirstContent();
+    void StartGroupForClient(const QString& clientId);
     // The open dialog for a group file; false when cancelled.
     virtual bool AskGroupFileName(QString& name, QString& folder);
-    // The client register's connection kind: 0 none (the program has no connection of its own yet).
+    // The client register's connection kind: 0 none, 1 server, 2 local files.
     virtual int RegisterKind() const;
 
     // Switches the command-line reset off while it lives and restores it after.

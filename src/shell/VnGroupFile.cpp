@@ -2,6 +2,8 @@
 // recent files and the command line, closing, saving and the questions before changes are lost.
 #include "shell/VnApp.h"
 
+#include "clientregister/VorakConnection.h"
+
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "System/Base/ui/FileDialogs.h"
 #include "framework/DefaultStorageManager.h"
@@ -172,7 +174,8 @@ bool TVnApp::AskGroupFileName(QString& name, QString& folder)
 
 int TVnApp::RegisterKind() const
 {
-    return 0;
+    const TVorakConnection* connection = VorakConnection();
+    return connection ? connection->Kind() : 0;
 }
 
 bool TVnApp::IsAnyModified() const

@@ -1,7 +1,10 @@
 #include "shell/VnRegisterServices.h"
 
 #include "clientregister/BureauFlags.h"
+#include "clientregister/VnVorakConnection.h"
 #include "clientregister/VorakConnection.h"
+#include "group/CompanyList.h"
+#include "group/VnRoot.h"
 #include "framework/DebugWindowLog.h"
 
 #include <QElapsedTimer>
@@ -10,6 +13,34 @@ void TVnRegisterServices::ConnectRegister(int kind)
 {
     if (TVorakConnection* connection = VorakConnection())
         connection->Connect(static_cast<unsigned char>(kind));
+}
+
+bool TVnRegisterServices::InBureauRepository(const QString& path)
+{
+    TVorakConnection* connection = VorakConnection();
+    return connection && connection->IsRepositoryFile(path);
+}
+
+bool TVnRegisterServices::ImportClient(TVnRoot& root, const QString& clientId)
+{
+    TVnVorakConnection* connection = VnVorakConnection();
+    if (!connection)
+        return false;
+    connection->ImportClient(clientId);
+    const TCompanyList* companies = root.FindCompanyList();
+    return companies && companies->HasParentCompany();
+}
+
+void TVnRegisterServices::NotifyDocumentOpened(const QString& clientId, const QString& path)
+{
+    if (TVorakConnection* connection = VorakConnection())
+        connection->NotifyDocumentOpened(clientId, path);
+}
+
+QString TVnRegisterServices::GroupPeriodId(TVnRoot&)
+{
+    TVnVorakConnection* connection = VnVorakConnection();
+    return connection ? connection->GetGroupPeriodId() : QString();
 }
 
 bool TVnRegisterServices::BureauUsed()
@@ -44,6 +75,43 @@ bool TVnRegisterServices::EnsureLoggedIn()
     return connection && connection->EnsureLoggedIn();
 }
 
+void TVnRegisterServices::LinkGroupToClient()
+{
+    if (TVnVorakConnection* connection = VnVorakConnection())
+        connection->LinkGroupToClient();
+}
+
+bool TVnRegisterServices::HasDocumentFolders()
+{
+    TVorakConnection* connection = VorakConnection();
+    return connection && connection->HasDocumentFolders();
+}
+
+QString TVnRegisterServices::GroupFolder()
+{
+    TVnVorakConnection* connection = VnVorakConnection();
+    return connection ? connection->GetGroupFolder() : QString();
+}
+
+bool TVnRegisterServices::AskBureauFileName(const QString& clientId, const QString& period, QString& name,
+                                            QString& folder)
+{
+    TVnVorakConnection* connection = VnVorakConnection();
+    return connection && connection->ShowSaveNameDialog(clientId, period, name, folder);
+}
+
+bool TVnRegisterServices::RegisterGroup(const QString& path)
+{
+    TVnVorakConnection* connection = VnVorakConnection();
+    return connection && connection->RegisterGroup(path);
+}
+
+void TVnRegisterServices::SaveGroupStage(const QString& path)
+{
+    if (TVnVorakConnection* connection = VnVorakConnection())
+        connection->SaveGroupStage(path);
+}
+
 QString TVnRegisterServices::DisplayName()
 {
     TVorakConnection* connection = VorakConnection();
@@ -57,6 +125,12 @@ void RegisterConnectionKindAtStart(TVorakConnection& connection)
     if (connection.Kind() != requested)
         connection.Reconnect();
     TVorakUtils::SetServerState(connection.Kind());
+}
+
+void RegisterLaunchPathAtStart(TVorakConnection& connection)
+{
+    if (auto* group = dynamic_cast<TVnVorakConnection*>(&connection); group && connection.Kind() != 0)
+        group->CheckLaunchPath();
 }
 
 void RegisterBureauConnectionAtStartEnd(TVorakConnection& connection)

@@ -10,6 +10,7 @@
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
 #include "framework/GloClass.h"
+#include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/CompanyListHooks.h"
 #include "group/CurrencyTranslationForm.h"
@@ -186,7 +187,8 @@ private slots:
 
     void clientOfAnotherLegalFormOnlyStoresItsId()
     {
-        AddWorkedExampleClient(4);
+        // Person type 4, a Swedish corporation, is -1 on the server.
+        AddWorkedExampleClient(BureauTypeCodeOfPersonType(4));
         TJuridicalPerson& parent = AddParent(QStringLiteral("K9"));
         parent.SetCompanyName(QStringLiteral("Moder AS"));
         m_connection->ImportClient(kLinkClientId);
@@ -212,6 +214,8 @@ private slots:
     {
         AddWorkedExampleClient(10);
         Store().operationIds[QStringLiteral("-8,-25")] = 77;
+        // The register has no phone number yet, so the parent's is the client's work number.
+        Store().phoneNumbers.clear();
         TJuridicalPerson& parent = AddParent(QStringLiteral("K1001"));
         parent.Telephone = QStringLiteral("22123456");
         GetVnGlo().ClientId = kLinkClientId;
@@ -224,7 +228,9 @@ private slots:
         QCOMPARE(work.Text(F::Area), QString());
         QCOMPARE(work.Text(F::Number), QStringLiteral("22123456"));
         QCOMPARE(parent.PhoneRecordId1, work.Text(F::Id));
-        QCOMPARE(Store().addresses.value(kLinkClientId + QStringLiteral("|-1")).Text(F::Street), QString());
+        // A parent without a street leaves the register's address as it was.
+        QCOMPARE(Store().addresses.value(kLinkClientId + QStringLiteral("|-1")).Text(F::Street),
+                 QStringLiteral("Storgata 1"));
     }
 
     void saveStageAndFolderUseTheGroupsPeriod()

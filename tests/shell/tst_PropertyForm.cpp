@@ -16,7 +16,7 @@
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/ShowCompanyDataForm.h"
-#include "shell/EditPathForm.h"
+#include "clientregister/ui/ChangePathForm.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -357,7 +357,7 @@ private slots:
             QCOMPARE(form.PathsListView->currentItem(), form.PathsListView->topLevelItem(0));
             form.PathsListView->setCurrentItem(form.PathsListView->topLevelItem(4));
             QCOMPARE(form.PathsListView->currentItem()->text(0), QStringLiteral("PDF-filer"));
-            vntest::WhenModal<TEditPathForm>([&](TEditPathForm& edit) {
+            vntest::WhenModal<TChangePathForm>([&](TChangePathForm& edit) {
                 edit.PathEdit->setText(missing);
                 QTest::mouseClick(edit.OKButton, Qt::LeftButton);
                 QVERIFY(edit.isVisible());
@@ -384,7 +384,7 @@ private slots:
         QCOMPARE(GetPdfFolder(true), existing + u'/');
 
         // A caller that may create the folder gets it made.
-        vntest::WhenModal<TEditPathForm>([&](TEditPathForm& edit) {
+        vntest::WhenModal<TChangePathForm>([&](TChangePathForm& edit) {
             QTest::mouseClick(edit.OKButton, Qt::LeftButton);
         });
         QString path = missing;

@@ -19,7 +19,7 @@ namespace {
 // for word; a command that gets its handler leaves both lists.
 const char* const kCommandsAwaitingWork[] = {
     "FileListAction", "NewYearAction", "BureauFileListAction",
-    "ImportSubGroupAction", "UpdateGroupCompanyAction", "ChangeStatusBureauAction",
+    "ImportSubGroupAction", "UpdateGroupCompanyAction",
     "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction", "NoHjelpSendTilSupportAction",
 };
 
