@@ -28,8 +28,9 @@ QString ShortenPath(const QString& path, QChar delimiter, const QString& replace
 {
     if (path.size() <= maximum)
         return path;
+    // A path of one folder and a file (two delimiters) has nothing between them to leave out.
     QStringList parts = path.split(delimiter);
-    if (parts.size() < 3)
+    if (parts.size() < 4)
         return path;
     parts[1] = replacement;
     QString result = parts.join(delimiter);

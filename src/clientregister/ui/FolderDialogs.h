@@ -10,7 +10,7 @@ class QTreeView;
 
 // A long path shortened for a status line: its first part, the replacement for the parts that do
 // not fit, and as many of its last parts as fit in `maximum` characters (at least one). A path
-// that fits, or has fewer than three parts, stays as it is.
+// that fits, or has fewer than three delimiters, stays as it is.
 QString ShortenPath(const QString& path, QChar delimiter, const QString& replacement, int maximum);
 
 // The folder browser: a tree of the machine's folders under a title, a status line with the
