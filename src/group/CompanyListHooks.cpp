@@ -1,5 +1,7 @@
 #include "group/CompanyListHooks.h"
 
+#include <utility>
+
 #include "group/SrListCollection.h"
 #include "platform/Log.h"
 
@@ -76,4 +78,22 @@ void SetGroupK3Handler(IGroupK3Handler* handler)
 IGroupK3Handler* GroupK3Handler()
 {
     return Installed().K3Handler;
+}
+
+namespace {
+TWizardBureauFiles& InstalledWizardBureauFiles()
+{
+    static TWizardBureauFiles files;
+    return files;
+}
+} // namespace
+
+TWizardBureauFiles SetWizardBureauFiles(TWizardBureauFiles files)
+{
+    return std::exchange(InstalledWizardBureauFiles(), std::move(files));
+}
+
+const TWizardBureauFiles& WizardBureauFiles()
+{
+    return InstalledWizardBureauFiles();
 }

@@ -40,6 +40,26 @@ bool ReadCompanyFile(const QString& fileName, TJuridicalPerson& company, uint8_t
 std::unique_ptr<TSrListCollection> ListSieFiles(const QString& pattern);
 bool ShowCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root);
 
+// The client register's bureau file store as the new-group wizard lists it: whether the program is
+// connected to it, and its documents matching a pattern ("*.bks") for an organisation number and
+// a period filter (year * 100 + month; empty and 0 for any).
+struct TWizardBureauDocument
+{
+    QString Path;
+    QString Name;
+    QString FinancialYear;
+    QString OrgNo;
+};
+struct TWizardBureauFiles
+{
+    std::function<bool()> Connected;
+    std::function<std::vector<TWizardBureauDocument>(const QString& pattern, const QString& orgNo, int periodFilter)>
+        List;
+};
+// Returns the files it replaces.
+TWizardBureauFiles SetWizardBureauFiles(TWizardBureauFiles files);
+const TWizardBureauFiles& WizardBureauFiles();
+
 // A subsidiary of the new-group wizard as the K3 date check sees it.
 struct TK3DateEntry
 {

@@ -35,6 +35,7 @@
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/WindowManager.h"
 #include "group/CompanyList.h"
+#include "group/CompanyListHooks.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnDcApi.h"
 #include "group/VnGlo.h"
@@ -121,6 +122,7 @@ TVnApp::TVnApp(const QStringList& parameters)
     };
     groupHooks.CloseAllDocuments = [this] { CloseAllDocuments(true); };
     TVnVorakConnection::SetGroupHooks(std::move(groupHooks));
+    SetWizardBureauFiles(RegisterWizardBureauFiles());
 }
 
 TVnApp::~TVnApp()
@@ -133,6 +135,7 @@ TVnApp::~TVnApp()
     FreeStructuredInfoManager();
     SetVnSaveHooks({});
     TVnVorakConnection::SetGroupHooks({});
+    SetWizardBureauFiles({});
     TVnRoot::ApplicationChangeHandler = nullptr;
     if (InstalledVnGroupServices() == m_registerServices.get())
         SetVnGroupServices(nullptr);

@@ -4,6 +4,7 @@
 #include "clientregister/VnVorakConnection.h"
 #include "clientregister/VorakConnection.h"
 #include "group/CompanyList.h"
+#include "group/CompanyListHooks.h"
 #include "group/VnRoot.h"
 #include "framework/DebugWindowLog.h"
 
@@ -116,6 +117,25 @@ QString TVnRegisterServices::DisplayName()
 {
     TVorakConnection* connection = VorakConnection();
     return connection ? connection->GetRegisterName() : QString();
+}
+
+TWizardBureauFiles RegisterWizardBureauFiles()
+{
+    TWizardBureauFiles files;
+    files.Connected = [] { return IsBureauConnected(); };
+    files.List = [](const QString& pattern, const QString& orgNo, int periodFilter) {
+        std::vector<TWizardBureauDocument> documents;
+        TVorakConnection* connection = VorakConnection();
+        const std::unique_ptr<TZolFileInfoList> list =
+            connection ? connection->GetFileList(pattern, orgNo, QString(), periodFilter, QString(), 0, QString())
+                       : nullptr;
+        if (!list)
+            return documents;
+        for (const auto& info : *list)
+            documents.push_back({info->FileName, info->ClientName, info->FinancialYear, info->OrgNo});
+        return documents;
+    };
+    return files;
 }
 
 void RegisterConnectionKindAtStart(TVorakConnection& connection)

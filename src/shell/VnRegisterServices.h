@@ -32,6 +32,10 @@ public:
     void SaveGroupStage(const QString& path) override;
 };
 
+struct TWizardBureauFiles;
+// The bureau file store as the new-group wizard lists it, answered by the front object.
+TWizardBureauFiles RegisterWizardBureauFiles();
+
 // Start-up: connects with kind 1 when the bureau server is used (else 0), offers to reconnect when
 // that kind was not reached and stores the kind reached as the register's server state.
 void RegisterConnectionKindAtStart(TVorakConnection& connection);

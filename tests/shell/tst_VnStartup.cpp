@@ -14,7 +14,15 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageMetaData.h"
+#include "clientregister/BureauFacadeHandler.h"
 #include "clientregister/BureauFlags.h"
+#include "clientregister/BureauRecords.h"
+#include "clientregister/VorakBureauConnection.h"
+#include "common/DialogTesting.h"
+#include "group/CompanyListHooks.h"
+#include "group/ui/VnWizard.h"
+#include "clientregister/ui/BureauCheckList.h"
+#include "shell/VnResourceDataModule.h"
 #include "framework/GloClass.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/SeStartup.h"
@@ -308,6 +316,123 @@ private slots:
         TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
         BureauFlagManager().OnGetUsed = nullptr;
         SetMessageHandler(nullptr);
+    }
+
+    void startedForClientFillsTheParentFromTheRegister()
+    {
+        namespace F = BureauField;
+        const QString clientId = QStringLiteral("{44444444-0000-0000-0000-000000000001}");
+        const QString name = QStringLiteral("vantrel-bureau-start-%1").arg(QCoreApplication::applicationPid());
+        InitMessages(QStringLiteral("VN"), 1044, false);
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), TvGetMsgText(430), QStringLiteral("Kari"));
+        TZOLSettings::GetInstance().WriteString(QStringLiteral("RoderuZodurido"), QStringLiteral("BureauServerName"),
+                                                false, name);
+        TZOLSettings::FreeInstance();
+        vntest::BureauServerStore store;
+        store.users.insert(QStringLiteral("Kari"), QString());
+        store.personRecords[clientId] = {
+            BureauKind::Person,
+            {{F::TypeCode, 10}, {F::LegalName, QStringLiteral("Nordlys Eiendom AS")},
+             {F::Number, QStringLiteral("912345688")}, {F::CustomerNumber, QStringLiteral("K1001")}}};
+        store.addresses[clientId + QStringLiteral("|-1")] = {
+            BureauKind::Address, {{F::Street, QStringLiteral("Storgata 1")}, {F::Location, QStringLiteral("Oslo")}}};
+        store.clientPeriodId = QStringLiteral("2021-01-01-2021-12-31");
+        vntest::BureauStandInServer server(store);
+        QVERIFY(server.Listen(name));
+        BureauFacadeHandler().Reset();
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        vntest::TvMessageLog log;
+        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
+                                            [] { return std::make_unique<TTiVorakBureauConnection>(); });
+        int parentDialogs = 0;
+        const TShowCompanyDataDialogHook previous =
+            SetShowCompanyDataDialogHook([&parentDialogs](TJuridicalPerson&, IGroupRoot*) { return ++parentDialogs > 0; });
+        bool wizardShown = false;
+        vntest::WhenModal<TVnWizard>([&wizardShown](TVnWizard& wizard) {
+            wizardShown = true;
+            wizard.reject();
+        });
+        {
+            auto app = Start({QStringLiteral("/UKari"), QStringLiteral("/C") + clientId});
+            QVERIFY(app);
+            QVERIFY(app->errors.isEmpty());
+            QCOMPARE(TVorakUtils::GetServerState(), 1);
+            TVnRoot* root = GetVnGroupRoot();
+            QVERIFY(root);
+            const TJuridicalPerson* parent = root->FindCompanyList()->GetParentCompany();
+            QVERIFY(parent);
+            QCOMPARE(parent->Name(), QStringLiteral("Nordlys Eiendom AS"));
+            QCOMPARE(parent->CompanyId(), QStringLiteral("912345688"));
+            QCOMPARE(parent->Address, QStringLiteral("Storgata 1"));
+            QCOMPARE(parent->Period, QStringLiteral("01012021-31122021"));
+            QCOMPARE(parentDialogs, 1);
+            QVERIFY(wizardShown);
+            // The work area is shown in place of the start page.
+            QCOMPARE(app->ShownPage(), 1);
+            app->CloseAllDocuments(true);
+        }
+        SetShowCompanyDataDialogHook(previous);
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
+        BureauFlagManager().OnGetUsed = nullptr;
+        SetMessageHandler(nullptr);
+        BureauFacadeHandler().Reset();
+    }
+
+    void changeStatusOpensTheChecklistOfTheGroupsClient()
+    {
+        namespace F = BureauField;
+        vntest::BureauFacadeDouble server;
+        server.store.users.insert(QStringLiteral("Kari"), QString());
+        server.store.features = {QStringLiteral("ShowIKryss")};
+        server.store.operationTypes = {
+            {BureauKind::OperationType, {{F::Id, 5}, {F::Name, QStringLiteral("Bokslut")}}},
+            {BureauKind::OperationType, {{F::Id, 6}, {F::Name, QStringLiteral("Vantrolredovisning")}}}};
+        server.store.checklists[6] = {
+            {BureauKind::Operation, {{F::Id, 1}, {F::Name, QStringLiteral("Eliminering")}, {F::Completed, 0}}}};
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
+                                            [] { return std::make_unique<TTiVorakBureauConnection>(); });
+        {
+            auto app = Start({QStringLiteral("/UKari")});
+            QVERIFY(app);
+            // The user logged on to the register earlier in the run.
+            VorakConnection()->SetLogin(QStringLiteral("Kari"), QString());
+            TVnRoot* root = GetVnGroupRoot(true);
+            QVERIFY(root);
+            auto parent = std::make_unique<TJuridicalPerson>(root);
+            parent->SetCompanyId(QStringLiteral("912345688"));
+            parent->SetCompanyName(QStringLiteral("Nordlys Eiendom AS"));
+            parent->Period = QStringLiteral("01012021-31122021");
+            root->GetCompanyList()->AddGroupCompany(std::move(parent));
+            TVnAction* action = VnResourceDataModule().Action(QStringLiteral("ChangeStatusBureauAction"));
+            QVERIFY(action);
+            root->SetBureauDocument(false);
+            VnResourceDataModule().UpdateActions();
+            QVERIFY(action->isVisible());
+            QVERIFY(!action->isEnabled());
+            root->SetBureauDocument(true);
+            VnResourceDataModule().UpdateActions();
+            QVERIFY(action->isEnabled());
+            QStringList seen;
+            vntest::WhenModal<TBureauCheckListForm>([&seen](TBureauCheckListForm& form) {
+                seen << form.windowTitle() << form.Frame->OperationComboBox->currentText()
+                     << form.Frame->TreeView->currentItem()->text(0);
+                form.grab().save(QDir::tempPath() + QStringLiteral("/bureau-status-from-action.png"));
+            });
+            action->trigger();
+            QCOMPARE(seen, (QStringList{QString::fromUtf8("Förenklad statuslista"), QStringLiteral("Vantrolredovisning"),
+                                        QStringLiteral("Eliminering")}));
+            QVERIFY(messages->shown.isEmpty());
+            app->CloseAllDocuments(true);
+        }
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
+        BureauFlagManager().OnGetUsed = nullptr;
+        SetMessageHandler(nullptr);
+        BureauFacadeHandler().Reset();
     }
 
     void windowTitle()

@@ -51,6 +51,8 @@ public:
     bool K3 = false;
     std::uint8_t ChildImportKind = kWizardYearEnd;
     bool ChildFromBureau = false;
+    // The parent's file comes from the bureau file store (the welcome page's box).
+    bool MotherFromBureau = false;
     bool MoreChildren = true;
     bool NewGroup = true;
 

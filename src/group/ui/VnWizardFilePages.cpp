@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -96,11 +97,13 @@ QString KindHeader(int first, quint8 kind)
 
 } // namespace
 
-TWizardFileSource TWizardFileSource::ForKind(quint8 kind)
+TWizardFileSource TWizardFileSource::ForKind(quint8 kind, bool fromBureau)
 {
     TWizardFileSource source;
+    source.FromBureau = fromBureau && (kind == kWizardYearEnd || kind == kWizardSubGroup);
     switch (kind) {
     case kWizardSie:
+        source.FromBureau = false;
         source.Folder = WithSlash(GetSieImportFolder(true));
         source.Pattern = QStringLiteral("*.se");
         break;
@@ -122,6 +125,18 @@ TWizardFileSource TWizardFileSource::ForKind(quint8 kind)
 std::unique_ptr<TSrListCollection> TWizardFileSource::List() const
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (FromBureau) {
+        // The documents carry their full paths; the file column shows them as they are.
+        auto list = std::make_unique<TSrListCollection>();
+        const TWizardBureauFiles& files = WizardBureauFiles();
+        if (files.List) {
+            for (const TWizardBureauDocument& document : files.List(Pattern, BureauOrgNo, BureauPeriod))
+                list->Add(std::make_unique<TSrListEntry>(document.Path, document.OrgNo, document.Name,
+                                                         document.FinancialYear, QString()));
+        }
+        QApplication::restoreOverrideCursor();
+        return list;
+    }
     auto list = Pattern == u"*.se" ? ListSieFiles(Folder + Pattern)
                                    : ListCompanyFiles(Folder, Pattern, QString(), LowestVersion, AppCode);
     QApplication::restoreOverrideCursor();
@@ -173,7 +188,16 @@ void TVnWizardMotherForm::Enter()
     if (!m_data.MotherName.isEmpty())
         prompt += QStringLiteral(" (") + m_data.MotherName + QStringLiteral(", ") + m_data.MotherFinancialYear + u')';
     PromptLabel->setText(prompt + u':');
-    m_source = TWizardFileSource::ForKind(m_data.MotherImportKind);
+    m_source = TWizardFileSource::ForKind(m_data.MotherImportKind, m_data.MotherFromBureau);
+    if (m_source.FromBureau) {
+        // The year-end documents of the parent's number, for the year the financial year ends in.
+        m_source.Folder.clear();
+        m_source.Pattern = QStringLiteral("*.bks");
+        m_source.BureauOrgNo = m_data.MotherOrgNo;
+        m_source.BureauPeriod = m_data.MotherFinancialYear.section(u'-', 1).left(6).toInt();
+    }
+    BrowseButton->setVisible(!m_source.FromBureau);
+    PathLabel->setVisible(!m_source.FromBureau);
     FillList();
 }
 
@@ -260,7 +284,11 @@ void TVnWizardChildForm::Enter()
                          m_data.MotherFinancialYear + QStringLiteral("   Org.nr: ") + m_data.MotherOrgNo);
     K3CheckBox->setVisible(m_data.K3);
     K3CheckBox->setChecked(m_data.K3);
-    m_source = TWizardFileSource::ForKind(m_data.ChildImportKind);
+    m_source = TWizardFileSource::ForKind(m_data.ChildImportKind, m_data.ChildFromBureau);
+    if (m_source.FromBureau)
+        m_source.Folder.clear();
+    BrowseButton->setVisible(!m_source.FromBureau);
+    PathLabel->setVisible(!m_source.FromBureau);
     FillList();
     AvailableCompaniesStringGrid->setFocus();
 }
@@ -370,6 +398,11 @@ void TVnWizardChildForm::Store()
         child->OrgNo = texts.at(kOrgNo);
         child->File = texts.at(kFile);
         child->FromBureau = m_data.ChildFromBureau;
+        if (child->FromBureau) {
+            const QFileInfo file(texts.at(kFile));
+            child->File = file.fileName();
+            child->Folder = file.path() + u'/';
+        }
         child->K3 = m_data.K3 && K3CheckBox->isChecked();
         m_data.AddChild(std::move(child));
     }

@@ -15,8 +15,12 @@ struct TWizardFileSource
     QString Pattern;
     QString AppCode;
     QString LowestVersion;
+    // The bureau file store's documents instead of the folder's; the folder stays empty.
+    bool FromBureau = false;
+    QString BureauOrgNo;
+    int BureauPeriod = 0;
 
-    static TWizardFileSource ForKind(quint8 kind);
+    static TWizardFileSource ForKind(quint8 kind, bool fromBureau = false);
     // The files of the folder, read by their header tags (SIE) or stored metadata; never nullptr.
     std::unique_ptr<TSrListCollection> List() const;
     // Another folder from the folder browser; true when one was chosen.

@@ -1,5 +1,6 @@
 #include "group/ui/VnWizardPages.h"
 
+#include "group/CompanyListHooks.h"
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
 #include "group/ui/VnWizardData.h"
@@ -12,10 +13,10 @@
 
 namespace {
 
-// The client register with its bureau file store is not connected in this program yet.
 bool ConnectedToBureau()
 {
-    return false;
+    const TWizardBureauFiles& files = WizardBureauFiles();
+    return files.Connected && files.Connected();
 }
 
 QLabel* AddText(QVBoxLayout* layout, const QString& text, bool bold = false)
@@ -146,8 +147,7 @@ void TVnWizardWelcomeForm::Enter()
 
 void TVnWizardWelcomeForm::Store()
 {
-    bool fromBureau = false;
-    Sources->StoreKind(m_data.MotherImportKind, fromBureau);
+    Sources->StoreKind(m_data.MotherImportKind, m_data.MotherFromBureau);
 }
 
 // ---- page 3 ----

@@ -4,6 +4,7 @@
 #include "System/Base/ZolSettings.h"
 #include "common/DialogTesting.h"
 #include "group/CompanyList.h"
+#include "group/CompanyListHooks.h"
 #include "group/JuridicalPerson.h"
 #include "group/SortedAccountList.h"
 #include "group/VnRoot.h"
@@ -86,6 +87,40 @@ private slots:
     {
         vntest::UseBuildProgramDir();
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    }
+
+    // Connected to the bureau, the year-end documents of the register's file store are offered for
+    // the subsidiaries, without the parent's own and without a folder to browse.
+    void bureauDocumentsForSubsidiaries()
+    {
+        WizardWorld world;
+        QStringList asked;
+        TWizardBureauFiles files;
+        files.Connected = [] { return true; };
+        files.List = [&asked](const QString& pattern, const QString& orgNo, int period) {
+            asked << QStringLiteral("%1|%2|%3").arg(pattern, orgNo).arg(period);
+            return std::vector<TWizardBureauDocument>{
+                {u"/srv/tolma/Moder.bks"_qs, u"Moder AB"_qs, u"2026"_qs, u"556000-0001"_qs},
+                {u"/srv/tolma/Dotter.bks"_qs, u"Dotter AB"_qs, u"2026"_qs, u"556000-0002"_qs}};
+        };
+        const TWizardBureauFiles previous = SetWizardBureauFiles(files);
+        QStringList available;
+        bool boxChecked = false;
+        bool browseShown = true;
+        Run(world, [&](TVnWizard& wizard) {
+            TypeInParent(wizard, false);
+            wizard.ChildTypeForm->Sources->HarvelinRadioButton->click();
+            boxChecked = wizard.ChildTypeForm->Sources->FromBureauCheckBox->isChecked();
+            Next(wizard);
+            available = Files(wizard.ChildForm->AvailableCompaniesStringGrid);
+            browseShown = wizard.ChildForm->BrowseButton->isVisibleTo(wizard.ChildForm);
+            wizard.reject();
+        });
+        SetWizardBureauFiles(previous);
+        QVERIFY(boxChecked);
+        QCOMPARE(asked, QStringList{u"*.bks||0"_qs});
+        QCOMPARE(available, QStringList{u"Dotter.bks"_qs});
+        QVERIFY(!browseShown);
     }
 
     // The parent from a SIE file, two subsidiaries from SIE files: Finish brings them in, in that
