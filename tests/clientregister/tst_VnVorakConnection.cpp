@@ -9,6 +9,7 @@
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
+#include "common/VorakBackEndDouble.h"
 #include "framework/GloClass.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
@@ -145,12 +146,28 @@ private slots:
         m_server.reset();
     }
 
-    void connectAddsTheGroupStageOnce()
+    void connectAddsTheMissingGroupStage_data()
     {
-        // The bureau's catalogue has no service "Vantrol", so there is no stage to add.
-        QCOMPARE(int(m_connection->Kind()), 1);
-        QVERIFY(!m_log->entries.contains(QStringLiteral("I7847 218")));
-        QCOMPARE(m_connection->GetGroupStageId(), -25);
+        QTest::addColumn<int>("stage");
+        QTest::addColumn<QStringList>("expectEntries");
+        QTest::newRow("stage missing") << -4 << QStringList{QStringLiteral("I7847 218")};
+        QTest::newRow("stage there") << -25 << QStringList{};
+    }
+    void connectAddsTheMissingGroupStage()
+    {
+        QFETCH(int, stage);
+        QFETCH(QStringList, expectEntries);
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, [stage] {
+            auto backEnd = std::make_unique<vntest::VorakBackEndDouble>();
+            TVorakService& service = backEnd->AdministrationAreas().Services.Add();
+            service.Id = -8;
+            service.Text = QStringLiteral("Vantrol");
+            service.Stages.Add().Id = stage;
+            return backEnd;
+        });
+        m_log->entries.clear();
+        m_connection->Connect(3);
+        QCOMPARE(m_log->entries, expectEntries);
     }
 
     void importIntoEmptyGroupFillsTheParent()
