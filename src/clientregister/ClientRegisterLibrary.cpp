@@ -5,6 +5,10 @@
 #include "clientregister/QvRegManager.h"
 #include "clientregister/QvRegXml.h"
 #include "clientregister/SsnRules.h"
+#include "clientregister/TkTrulvekLink.h"
+#include "clientregister/VorakConnection.h"
+#include "clientregister/VorakLocalConnection.h"
+#include "clientregister/VorakNetworkConnection.h"
 
 void RegisterClientRegister()
 {
@@ -15,4 +19,9 @@ void RegisterClientRegister()
     SetSsnRulesLocaleSetter([](int lcid) { SsnRules().SetLocale(lcid); });
     RegisterQvRegXmlClasses();
     TVnQvRegManager::CreateInstance();
+    TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Local,
+                                        [] { return std::make_unique<TTiVorakLocalConnection>(); });
+    TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Network,
+                                        [] { return std::make_unique<TTiVorakNetworkConnection>(); });
+    TTiVorakNetworkConnection::SetServerFactory(OpenTkTrulvekServer);
 }
