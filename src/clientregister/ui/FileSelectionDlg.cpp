@@ -409,6 +409,7 @@ void TFileSelectionForm::Setup(TFileSelectionSettings& settings)
         VisualVersionLabel->clear();
     } else {
         FileContentPanel->setVisible(false);
+        OpenSingleFormAction->setVisible(false);
         OpenSingleButton->setVisible(false);
     }
     PrintButton->setVisible(false);
@@ -607,6 +608,12 @@ void TFileSelectionForm::Fill(bool reload)
             AddRow(*(*m_fileList)[i], int(i));
             ++rows;
         }
+    }
+    // The texts decide where the set widths are too narrow for them.
+    for (int column = 0; column < ListView->columnCount(); ++column) {
+        if (!ListView->isColumnHidden(column) && rows > 0)
+            ListView->setColumnWidth(column, std::max(ListView->columnWidth(column),
+                                                      static_cast<QAbstractItemView*>(ListView)->sizeHintForColumn(column)));
     }
     NumberOfFilesLabel->setText(QStringLiteral("Number of files") + QStringLiteral(": ") + QString::number(rows));
     QApplication::restoreOverrideCursor();
