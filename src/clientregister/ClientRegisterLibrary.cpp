@@ -5,8 +5,11 @@
 #include "clientregister/QvRegManager.h"
 #include "clientregister/QvRegXml.h"
 #include "clientregister/SsnRules.h"
+#include "clientregister/TkTrulvekLink.h"
 #include "clientregister/VorakBureauConnection.h"
 #include "clientregister/VorakConnection.h"
+#include "clientregister/VorakLocalConnection.h"
+#include "clientregister/VorakNetworkConnection.h"
 
 void RegisterClientRegister()
 {
@@ -19,4 +22,9 @@ void RegisterClientRegister()
     TVnQvRegManager::CreateInstance();
     TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
                                         [] { return std::make_unique<TTiVorakBureauConnection>(); });
+    TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Local,
+                                        [] { return std::make_unique<TTiVorakLocalConnection>(); });
+    TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Network,
+                                        [] { return std::make_unique<TTiVorakNetworkConnection>(); });
+    TTiVorakNetworkConnection::SetServerFactory(OpenTkTrulvekServer);
 }

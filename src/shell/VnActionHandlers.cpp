@@ -19,6 +19,7 @@
 #include "shell/VnHelpHandlers.h"
 #include "shell/UpdateCheck.h"
 #include "shell/VnCalculator.h"
+#include "shell/VnClientDocuments.h"
 #include "shell/VnToolHandlers.h"
 #include "shell/VnBureauHandlers.h"
 #include "shell/VnPrintHandlers.h"
@@ -141,6 +142,7 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     WireHelpHandlers(module);
     WireUpdateHandlers(module);
     WireCalculatorHandlers(module);
+    WireClientDocumentHandlers(module);
     WireToolHandlers(module);
     WireBureauHandlers(module);
 }

@@ -76,6 +76,10 @@ public:
     // Closes everything and opens the group file (the open dialog when the name is empty); the
     // opened root, or nullptr when cancelled, refused or failed.
     TProtoRoot* OpenGroupFile(const QString& fileName, const QString& folder, const QString& clientId) override;
+    // The client-document dialog over the save folder (source 0) or the client register (1) for
+    // the comma-separated extensions (".vtr" when empty) and the year (0 all); the chosen path,
+    // empty when nothing was chosen or the logon failed.
+    QString SelectClientDocument(int source, const QString& extensions, int year);
     void TestPrint() override;
     bool ActivePageCommand(bool preview) override;
     void ShowFormPage(const QString& page, int instance, bool docked) override;

@@ -111,6 +111,8 @@ Answer BureauServerStore::Basic(Session& session, int position, const QVariantLi
         return BureauResult(QStringLiteral("user-") + first);
     case 26:
         return BureauResult(1, {versionMajor, versionMinor});
+    case 27:
+        return BureauResult(int(features.contains(first)));
     case 30:
         session.applicationId = args.value(0).toInt();
         sessionLog << QStringLiteral("%1@%2").arg(session.applicationId).arg(session.interfaceName);

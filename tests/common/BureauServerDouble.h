@@ -60,6 +60,8 @@ public:
     QStringList statusLog;
     int versionMajor = 2015;
     int versionMinor = 2;
+    // The feature flags the server has switched on.
+    QStringList features;
 
     // The next `count` calls of the operation fail as a lost link would.
     QHash<QString, int> failCalls;

@@ -183,9 +183,10 @@ private slots:
         QStringList recent;
         for (int i = 0; i < 4; ++i)
             recent << GetMRUFileList().GetDisplayName(i);
+        // Without the bureau its list is not offered.
         QCOMPARE(VisibleItems(form->Menu(QStringLiteral("&Arkiv"))->actions()),
-                 (QStringList{"&Ny...", QString::fromUtf8("&Öppna..."), QString::fromUtf8("Öppna från Tormelund Tolmå. . ."),
-                              QString::fromUtf8("Öppna via förteckningen. . ."), QString::fromUtf8("S&täng / Nollställ"),
+                 (QStringList{"&Ny...", QString::fromUtf8("&Öppna..."), QString::fromUtf8("Öppna via förteckningen. . ."),
+                              QString::fromUtf8("S&täng / Nollställ"),
                               "-", "&Spara", "S&para som...", "-", QString::fromUtf8("N&ytt räkenskapsår / Ny period..."),
                               "-", "&Import/Uppdatering/Export", "-", QString::fromUtf8("För&handsgranska"),
                               "E&xportera rapport...", "Skriv &ut...", "S&kicka till", "-"}
