@@ -365,6 +365,22 @@ private slots:
         QCOMPARE(definition->ElementSettingId, kXbrlRevenue);
     }
 
+    void dimensionFrameWritesWithinTheValue()
+    {
+        TXbrlProject::TProjectTaxonomy* projectTaxonomy = GetXbrlProject()->FindTaxonomy(kXbrlEditorTaxonomy);
+        TXbrlExportSettings* settings = projectTaxonomy->GetExportSettings();
+        TXbrlValueDefinition value(kXbrlEditorTaxonomy);
+        value.SetElementSetting(settings->ElementSettings.FindById(kXbrlAssets));
+        TXbrlDimensionValueFrame frame;
+        frame.ShowValue(*settings, value, false, *projectTaxonomy->GetTaxonomy());
+        frame.DimensionFrames()[0]->MemberComboBox()->setCurrentIndex(0);
+        frame.DimensionFrames()[2]->TypedEdit()->setText(QStringLiteral("7"));
+        // The value lost dimensions while the frame showed them.
+        value.DimensionValues.resize(1);
+        frame.SaveValue();
+        QCOMPARE(value.DimensionValues, QStringList({"vt:SegmentA"}));
+    }
+
     void cancelLeavesTheListAsGiven()
     {
         std::unique_ptr<TXbrlValueDefinitionList> list = XbrlListOf(kXbrlEditorTaxonomy, kXbrlRevenue);
