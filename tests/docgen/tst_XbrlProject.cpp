@@ -1,9 +1,8 @@
-#include "System/Base/storage/ZipFile.h"
 #include "common/TestSupport.h"
+#include "docgen/XbrlTestProject.h"
 #include "docgen/xbrl/XbrlProject.h"
 #include "platform/FormatSettings.h"
 
-#include <QBuffer>
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,43 +24,15 @@ QString XbrlPatchedSettings(const QTemporaryDir& dir, const QString& from, const
     return path;
 }
 
-void XbrlAddBytes(IZipFile& zip, const QString& name, const QByteArray& bytes)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    zip.AddStream(buffer, name);
-}
-
 // A project archive "project.zip" holding the package abc.zip (the test taxonomy's schemas below
 // "schemas/") and, when asked, its export settings "abc/entry.xml"; extra entries as given.
 QString XbrlMakeProjectArchive(const QTemporaryDir& dir, bool withSettings,
                            const QList<QPair<QString, QByteArray>>& extraPackageEntries = {},
                            const QStringList& extraProjectEntries = {})
 {
-    const QString schemas = vntest::FixturesDir() + QStringLiteral("/xbrl/schemas");
-    const QString packageFile = dir.filePath(QStringLiteral("abc.zip"));
-    {
-        const std::unique_ptr<IZipFile> package = OpenZipFile(packageFile);
-        QDirIterator it(schemas, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            XbrlAddBytes(*package, QStringLiteral("schemas/") + QDir(schemas).relativeFilePath(file), vntest::FileBytes(file));
-        }
-        for (const auto& [name, bytes] : extraPackageEntries)
-            XbrlAddBytes(*package, name, bytes);
-        package->Close();
-    }
-    const QString projectFile = dir.filePath(QStringLiteral("project.zip"));
-    const std::unique_ptr<IZipFile> project = OpenZipFile(projectFile);
-    XbrlAddBytes(*project, QStringLiteral("abc.zip"), vntest::FileBytes(packageFile));
-    if (withSettings)
-        XbrlAddBytes(*project, QStringLiteral("abc/entry.xml"), vntest::FileBytes(XbrlSettingsFixture()));
-    XbrlAddBytes(*project, QStringLiteral("notes.txt"), "x");
-    for (const QString& name : extraProjectEntries)
-        XbrlAddBytes(*project, name, "x");
-    project->Close();
-    return projectFile;
+    const QByteArray settings = withSettings ? vntest::FileBytes(XbrlSettingsFixture()) : QByteArray();
+    return XbrlMakeTestProject(dir.path(), {{QStringLiteral("abc.zip"), settings, extraPackageEntries}},
+                               QStringList{QStringLiteral("notes.txt")} + extraProjectEntries);
 }
 
 std::vector<TXbrlProjectPackageInfo> XbrlAbcPackage()

@@ -1,6 +1,10 @@
 #include "docgen/ui/DocgenUiLibrary.h"
 
+#include "System/Base/ui/ScreenCursor.h"
+#include "docgen/xbrl/XbrlProject.h"
+
 void RegisterDocgenUi()
 {
-    // The generator's editors and dialogs install their hooks here as they are added.
+    // Loading a taxonomy or its export settings can take a while; the hourglass shows it.
+    SetXbrlBusyCursorHooks([] { PushScreenCursor(Qt::WaitCursor); }, [] { PopScreenCursor(); });
 }
