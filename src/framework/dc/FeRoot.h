@@ -39,6 +39,8 @@ public:
     void CollectStorageEntries(IStorageWriteManager* collector) override;
     // The page number at a 1-based position of the form's page list.
     bool PageAtPosition(const QString& formId, int position, int& page) const;
+    // The open-form-page command goes to the module its form record names, made when missing.
+    void HandleCommand(TMessage& message) override;
     // A root loaded from an auto-save file: modified, no document file and no lock on one.
     void MarkRecovered();
 

@@ -11,6 +11,7 @@
 #include "framework/dc/DcRoot.h"
 #include "framework/dc/DuzoForm.h"
 #include "framework/dc/FeFieldProcedures.h"
+#include "framework/dc/FeModule.h"
 #include "framework/dc/FeRoot.h"
 #include "framework/dc/LegacyDocument.h"
 #include "platform/FolderRoles.h"
@@ -124,6 +125,16 @@ TDuzoForm* TDcBaseApp::FeFormDocument(int rootId, const QString& formId, int ins
 TFeBaseApp::~TFeBaseApp()
 {
     TFeBaseApp::Teardown();
+}
+
+void TFeBaseApp::HandleCommand(TMessage& message)
+{
+    TDcBaseApp::HandleCommand(message);
+    if (message.Msg != kWmCommand || message.WParam != kCommandOpenFormPage || !message.LParam)
+        return;
+    const auto* packet = reinterpret_cast<const TFormPagePacket*>(message.LParam);
+    if (auto* root = dynamic_cast<TFeRoot*>(FindRoot(packet->Value)))
+        root->HandleCommand(message);
 }
 
 bool TFeBaseApp::Initialize()

@@ -92,6 +92,9 @@ public:
     bool ReadingDocument() const { return m_readingDocument; }
     void SetReadingDocument(bool value) { m_readingDocument = value; }
 
+    // The DC commands; then the open-form-page command goes to the Fe root whose id its packet
+    // carries (a root that is not open, or no Fe root, leaves it alone).
+    void HandleCommand(TMessage& message) override;
     // The Se idle check, then the auto-save check.
     void IdleCheck() override;
     // Auto-saves once the interval has passed since the last auto-save and some document is
