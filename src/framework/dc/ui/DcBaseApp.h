@@ -76,7 +76,9 @@ private:
 class TFeBaseApp : public TDcBaseApp
 {
 public:
-    using TDcBaseApp::TDcBaseApp;
+    // Adds the Fe address factory to the registry, after the DC one.
+    TFeBaseApp(const QString& applicationCode, const QString& productKey, const QString& companyKey,
+               const QStringList& parameters);
     ~TFeBaseApp() override;
 
     // How often the auto-save check runs while the program waits for the user.
