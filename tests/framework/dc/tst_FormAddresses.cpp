@@ -8,6 +8,10 @@
 #include "framework/dc/FeFieldProcedures.h"
 #include "framework/dc/FeLoopIterator.h"
 #include "framework/dc/FePage.h"
+#include "framework/dc/ui/DcZolAddressFrame.h"
+#include "framework/dc/ui/FeZolAddressFrame.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "framework/dc/ui/ZolAddressRadioGroup.h"
 #include "framework/legacy/LegacyDate.h"
 #include "framework/dc/FeZolAddress.h"
 #include "reports/data/LoopIteratorStack.h"
@@ -15,6 +19,8 @@
 #include "reports/data/ZolAddressDefault.h"
 #include "reports/data/ZolExprEval.h"
 
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QTest>
 
 using namespace fetest;
@@ -348,6 +354,49 @@ private slots:
         QCOMPARE(set->GetInstance(), 2);
         QCOMPARE(unset->GetInstance(), 7);
         QCOMPARE(unset->InstanceMode(), std::uint8_t(zpmFixed));
+    }
+
+    void framesEditBothKinds()
+    {
+        RegisterFrameworkDcUi();
+        QWidget owner;
+        std::unique_ptr<QWidget> dcWidget(GetZolAddressManager().GetFactory(
+            GetZolAddressManager().IndexOfFactoryFor(TDcZolAddress()))->CreateEditFrame(&owner));
+        auto* dc = dynamic_cast<TDcZolAddressFrame*>(dcWidget.get());
+        QVERIFY(dc);
+        auto attribute = std::make_shared<TDcZolAddress>();
+        attribute->SetForm(QStringLiteral("K0042"));
+        attribute->SetSelects(1);
+        attribute->SetAttribute(QStringLiteral("Caption"));
+        attribute->SetInstanceText(QStringLiteral("2"));
+        attribute->SetInstanceMode(zpmFixed);
+        dc->SetAddress(attribute, false);
+        QVERIFY(dc->AttributeRadioButton()->isChecked());
+        QVERIFY(!dc->FieldEdit()->isEnabled());
+        QVERIFY(dc->InstanceEdit()->isEnabled());
+        QVERIFY(dc->GetAddress()->IsEqual(*attribute));
+        dc->SetAddress(nullptr, true);
+        QCOMPARE(dc->LoopAddressTypeRadioGroup()->ItemIndex(), 1);
+        QVERIFY(!dc->AttributeRadioButton()->isEnabled());
+        dc->FormEdit()->setText(QStringLiteral(" K0042 "));
+        dc->PageEdit()->setText(QStringLiteral("x"));
+        auto* loop = dynamic_cast<TDcZolAddress*>(dc->GetAddress()->GetObject());
+        QCOMPARE(loop->LoopKind(), std::uint8_t(zlkRows));
+        QCOMPARE(loop->Form(), QStringLiteral("K0042"));
+        QCOMPARE(loop->Page(), -1);
+
+        std::unique_ptr<QWidget> feWidget(GetZolAddressManager().GetFactory(
+            GetZolAddressManager().IndexOfFactoryFor(TFeZolAddress()))->CreateEditFrame(&owner));
+        auto* fe = dynamic_cast<TFeZolAddressFrame*>(feWidget.get());
+        QVERIFY(fe);
+        auto field = FeAddress(2, 3, 10);
+        field->SetRowMode(zpmInLoop);
+        fe->SetAddress(field, false);
+        QVERIFY(fe->InstanceEdit()->isEnabled());
+        QVERIFY(!fe->RowEdit()->isEnabled());
+        QVERIFY(fe->GetAddress()->IsEqual(*field));
+        QVERIFY_THROWS_EXCEPTION(EInvalidCast, fe->SetAddress(attribute, false));
+        UnregisterFrameworkDcUi();
     }
 
 private:
