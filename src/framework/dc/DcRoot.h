@@ -47,6 +47,26 @@ public:
     virtual bool VlmIdOfForm(const QString& formId, int instance, int& id);
     virtual bool DocumentIdOfForm(const QString& formId, int instance, int& id);
 
+    // Report data of "DC" addresses from this root's engine root; other kinds go to the base.
+    bool HandlesAddressKind(const QString& kind) override;
+    int ValueType(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                  const TZolAddressRef& address) override;
+    bool ValueAsBoolean(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                        const TZolAddressRef& address) override;
+    int ValueAsInteger(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                       const TZolAddressRef& address) override;
+    double ValueAsFloat(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                        const TZolAddressRef& address) override;
+    QString ValueAsString(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                          const TZolAddressRef& address) override;
+    double ValueAsDateTime(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                           const TZolAddressRef& address) override;
+    bool AnythingIn(TLoopIteratorStack* iterators, TProviderDefaultList* defaults, bool setCounts,
+                    const TZolAddressRef& address) override;
+    std::shared_ptr<IZolAddressIterator> GetLoopIterator(TLoopIteratorStack* iterators,
+                                                         TProviderDefaultList* defaults,
+                                                         const TZolAddressRef& address) override;
+
     // The engine root's model manager; nullptr when the application does not use the forms engine.
     std::shared_ptr<TDuzoModelManager> ModelManager();
     // Where older documents' form data is unpacked: temp folder, application code, root id, ".$$$".

@@ -135,7 +135,11 @@ TFormRecordHeader ReadFormHeader(QIODevice& stream, int seVer);
 // To the body of the record of the form and instance (instance 0: the first of the form, whose
 // instance is given back); false when the records end first.
 bool SeekForm(QIODevice& stream, const QString& formId, int& instance, int& group, int seVer);
-// To the content of the block of the letter; false at the end of the block list (0x14).
+// To the content of the block of the letter; false at the end of the block list (0x14), unless
+// that end is what was sought.
 bool SeekBlock(QIODevice& stream, char letter);
+// Past the end of the block list, its three bytes and the query-overview and info-document
+// blocks that may follow, to where the modules start; false when the block list does not end.
+bool SeekModuleStart(QIODevice& stream, int seVer);
 // Three bytes: a short string of up to two characters equal to the code, both upper-cased.
 bool CheckSignature(QIODevice& stream, const QString& code);

@@ -1,5 +1,6 @@
 #include "framework/dc/FeForm.h"
 
+#include "framework/SeRoot.h"
 #include "framework/legacy/LegacyField.h"
 #include "framework/legacy/LegacyStream.h"
 
@@ -98,7 +99,7 @@ bool SeekBlock(QIODevice& stream, char letter)
     for (;;) {
         const std::uint8_t block = ReadLegacyByte(stream);
         if (block == kStreamEndOfBlocks)
-            return false;
+            return letter == char(kStreamEndOfBlocks);
         const std::uint32_t length = ReadStreamInt32(stream);
         if (block == std::uint8_t(letter))
             return true;
@@ -106,6 +107,16 @@ bool SeekBlock(QIODevice& stream, char letter)
             throw EInOutError(QStringLiteral("Block %1 is longer than its stream").arg(QChar(block)));
         stream.seek(stream.pos() + length);
     }
+}
+
+bool SeekModuleStart(QIODevice& stream, int seVer)
+{
+    if (!SeekBlock(stream, char(kStreamEndOfBlocks)))
+        return false;
+    ReadLegacyBytes(stream, 3);
+    SkipQovDocumentBlock(stream, seVer);
+    SkipInfoDocumentBlock(stream, seVer);
+    return true;
 }
 
 bool CheckSignature(QIODevice& stream, const QString& code)

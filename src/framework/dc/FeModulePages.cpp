@@ -30,17 +30,6 @@ QChar FormModuleLetterOf(const QString& formId)
     return GetRawFormRecord(formId, record) ? ModuleLetterOfNumber(record.ModuleNumber()) : QChar(u' ');
 }
 
-// The record the open-form-page command carries.
-#pragma pack(push, 1)
-struct TOpenFormPagePacket
-{
-    std::int32_t Value;
-    char FormRecord[TRawFormRecord::kSize];
-    std::uint16_t Instance;
-    char PageName[23];
-};
-#pragma pack(pop)
-
 } // namespace
 
 void TModule::DeleteForm(const QString& name, int instance)
@@ -162,7 +151,7 @@ void TModule::HandleCommand(TMessage& message)
         return;
     }
     if (message.WParam == kCommandOpenFormPage && message.LParam) {
-        const auto* packet = reinterpret_cast<const TOpenFormPagePacket*>(message.LParam);
+        const auto* packet = reinterpret_cast<const TFormPagePacket*>(message.LParam);
         TRawFormRecord record;
         GetRawFormRecord(QString::fromLatin1(packet->FormRecord + 3, std::uint8_t(packet->FormRecord[2])), record);
         const QString pageName = QString::fromLatin1(packet->PageName + 1, std::min<int>(std::uint8_t(packet->PageName[0]), 22));

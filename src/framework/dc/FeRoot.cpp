@@ -122,3 +122,15 @@ void TFeRoot::CollectStorageEntries(IStorageWriteManager* collector)
             module->CollectStorageEntries(collector);
     });
 }
+
+void TFeRoot::HandleCommand(TMessage& message)
+{
+    if (message.Msg == kWmCommand && message.WParam == kCommandOpenFormPage && message.LParam) {
+        const auto* packet = reinterpret_cast<const TFormPagePacket*>(message.LParam);
+        if (TResMod* module = EnsureModule(std::uint8_t(packet->FormRecord[21]))) {
+            module->HandleCommand(message);
+            return;
+        }
+    }
+    TDcRoot::HandleCommand(message);
+}

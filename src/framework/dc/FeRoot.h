@@ -39,6 +39,27 @@ public:
     void CollectStorageEntries(IStorageWriteManager* collector) override;
     // The page number at a 1-based position of the form's page list.
     bool PageAtPosition(const QString& formId, int position, int& page) const;
+    // The open-form-page command goes to the module its form record names, made when missing.
+    void HandleCommand(TMessage& message) override;
+    // Report data: "FE" addresses from this root's modules, other addresses as the DC root.
+    bool HandlesAddressKind(const QString& kind) override;
+    int ValueType(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                  const TZolAddressRef& address) override;
+    bool ValueAsBoolean(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                        const TZolAddressRef& address) override;
+    int ValueAsInteger(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                       const TZolAddressRef& address) override;
+    double ValueAsFloat(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                        const TZolAddressRef& address) override;
+    QString ValueAsString(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                          const TZolAddressRef& address) override;
+    double ValueAsDateTime(TLoopIteratorStack* iterators, TProviderDefaultList* defaults,
+                           const TZolAddressRef& address) override;
+    bool AnythingIn(TLoopIteratorStack* iterators, TProviderDefaultList* defaults, bool setCounts,
+                    const TZolAddressRef& address) override;
+    std::shared_ptr<IZolAddressIterator> GetLoopIterator(TLoopIteratorStack* iterators,
+                                                         TProviderDefaultList* defaults,
+                                                         const TZolAddressRef& address) override;
     // A root loaded from an auto-save file: modified, no document file and no lock on one.
     void MarkRecovered();
 

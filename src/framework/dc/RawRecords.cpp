@@ -4,6 +4,7 @@
 #include "platform/Text8.h"
 
 #include <QtEndian>
+#include <cstring>
 
 namespace {
 
@@ -215,4 +216,27 @@ QString FormIdOfPageName(const QString& name)
     const QString pageName = after == 0 ? given + QStringLiteral("11") : after == 1 ? given + u'1' : given;
     TRawPageRecord page;
     return (page.Fill(pageName) ? page.OwnerFormId() : given).left(18);
+}
+
+void BuildFormPacket(std::uint32_t message, std::uint32_t command, std::int32_t value, TFormCommandParam& out,
+                     int instance, const QString& pageName, const QString& formId)
+{
+    // The command carries the packet's address, so the packet outlives the call; 512 bytes, as
+    // the buffer the older programs shared.
+    alignas(TFormPagePacket) static char buffer[512];
+    static_assert(sizeof(TFormPagePacket) <= sizeof(buffer));
+    auto* packet = reinterpret_cast<TFormPagePacket*>(buffer);
+    out = {message, command, packet};
+    TRawFormRecord record;
+    if (formId.isEmpty()) {
+        std::memset(buffer, 0, sizeof(buffer));
+        return;
+    }
+    if (!GetRawFormRecord(formId, record))
+        return;
+    packet->Value = value;
+    std::memcpy(packet->FormRecord, record.Bytes().constData(), TRawFormRecord::kSize);
+    packet->Instance = std::uint16_t(instance);
+    const QByteArray name = vn::EncodeShortString(pageName.left(22).leftJustified(22, u' '), 22);
+    std::memcpy(packet->PageName, name.constData(), size_t(name.size()));
 }

@@ -74,6 +74,31 @@ private:
     QByteArray m_bytes;
 };
 
+// The record the open-form-page command (5265) points at.
+#pragma pack(push, 1)
+struct TFormPagePacket
+{
+    std::int32_t Value;
+    char FormRecord[TRawFormRecord::kSize];
+    std::uint16_t Instance;
+    char PageName[23];
+};
+#pragma pack(pop)
+
+// The parameter of a form command: message, command and the packet it points at.
+struct TFormCommandParam
+{
+    std::uint32_t Message = 0;
+    std::uint32_t Command = 0;
+    const TFormPagePacket* Packet = nullptr;
+};
+
+// Prepares the open-form-page command in the one packet buffer of the program: cleared for an
+// empty form id; for a form id of the package, the value, the form's raw record, the instance and
+// the page name padded with blanks to 22 characters; an unknown form id leaves the buffer as it was.
+void BuildFormPacket(std::uint32_t message, std::uint32_t command, std::int32_t value, TFormCommandParam& out,
+                     int instance, const QString& pageName, const QString& formId);
+
 bool GetRawFormRecord(const QString& formId, TRawFormRecord& record);
 bool GetRawPageRecord(const QString& pageName, TRawPageRecord& record);
 // The 1-based position of the page's number in its owner form's page list; 1 when the page or

@@ -1,5 +1,52 @@
 #include "framework/legacy/AddressFactory.h"
 
+#include "platform/Exception.h"
+
+namespace {
+
+vn::XmlNode AddressFirstDescendant(const vn::XmlNode& node, const QString& name)
+{
+    for (const vn::XmlNode& child : node.ChildElements()) {
+        if (child.Name() == name)
+            return child;
+        if (vn::XmlNode found = AddressFirstDescendant(child, name))
+            return found;
+    }
+    return vn::XmlNode();
+}
+
+void AddressAppendDeepText(const vn::XmlNode& node, QString& text)
+{
+    for (const vn::XmlNode& child : node.Children()) {
+        if (child.Type() == vn::XmlNodeType::Text || child.Type() == vn::XmlNodeType::CData)
+            text += child.Value();
+        else if (child.IsElement())
+            AddressAppendDeepText(child, text);
+    }
+}
+
+} // namespace
+
+QString AddressPartText(const vn::XmlNode& element, const QString& name)
+{
+    const vn::XmlNode part = AddressFirstDescendant(element, name);
+    if (!part)
+        throw Exception(QStringLiteral("Report attribute error"));
+    QString text;
+    AddressAppendDeepText(part, text);
+    return text;
+}
+
+int AddressPartNumber(const vn::XmlNode& element, const QString& name)
+{
+    const QString text = AddressPartText(element, name);
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return value;
+}
+
 std::unique_ptr<TBaseAddress> TBaseAddressFactory::CreateAddress(std::uint8_t, std::uint8_t, bool, std::int32_t,
                                                                  std::uint16_t)
 {
@@ -20,6 +67,14 @@ void TRegAddressFactoryList::Add(std::unique_ptr<TBaseAddressFactory> factory)
 {
     if (factory)
         m_factories.push_back(std::move(factory));
+}
+
+std::unique_ptr<TBaseAddress> TRegAddressFactoryList::CreateFromElement(const vn::XmlNode& element)
+{
+    for (const auto& factory : m_factories)
+        if (std::unique_ptr<TBaseAddress> address = factory->CreateFromElement(element))
+            return address;
+    return nullptr;
 }
 
 std::unique_ptr<TBaseAddress> TRegAddressFactoryList::CreateAddress(std::uint8_t module, std::uint8_t page,

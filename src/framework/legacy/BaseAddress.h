@@ -46,4 +46,7 @@ public:
     // The address names enough to be resolved.
     virtual bool IsValid() = 0;
     virtual bool GetUseInstance() const = 0;
+    // The form instance the address names.
+    virtual void SetInstance(int value) = 0;
+    virtual int GetInstance() const = 0;
 };

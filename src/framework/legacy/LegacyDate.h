@@ -20,3 +20,9 @@ struct TLegacyDate
 
 // The date by date rule n of the program language; empty for an invalid date.
 QString FormatLegacyDate(const TLegacyDate& date, int n);
+
+// A macro date format: "%C" the century (full year div 100, no leading zeros), "%Y" the year of
+// the century, "%M" the month and "%D" the day (two digits each); other characters as they stand.
+QString FormatMacroDate(const QString& format, int year, int month, int day);
+// A text "year-month-day" of decimal numbers; all three 0 unless the text has two "-".
+TLegacyDate ParseDashDate(const QString& text);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <memory>
+#include <vector>
 
 class TProviderDefaultList;
 
@@ -19,4 +20,21 @@ public:
     virtual bool HasDefault(const QString& pid, const QString& kind, const QString& name) = 0;
     // Empty when there is no list or no such name.
     virtual QString GetDefault(const QString& pid, const QString& kind, const QString& name) = 0;
+};
+
+// The default store of a report page: one list per (pid, kind), kept in the order first used. It
+// only grows while the page lives.
+class TZolAddressDefault : public IZolAddressDefault
+{
+public:
+    TZolAddressDefault();
+    ~TZolAddressDefault() override;
+
+    void SetDefault(const QString& pid, const QString& kind, const QString& value, const QString& name) override;
+    TProviderDefaultList* FindDefaults(const QString& pid, const QString& kind) override;
+    bool HasDefault(const QString& pid, const QString& kind, const QString& name) override;
+    QString GetDefault(const QString& pid, const QString& kind, const QString& name) override;
+
+private:
+    std::vector<std::unique_ptr<TProviderDefaultList>> m_defaultLists;
 };

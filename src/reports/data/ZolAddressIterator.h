@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TZolExprEval;
 
@@ -37,3 +38,43 @@ public:
 };
 
 using TZolAddressIteratorRef = std::shared_ptr<IZolAddressIterator>;
+
+class TIteratorLoopValue;
+
+// The positions of a loop with their filter and sort: the kinds of address loops fill the keys and
+// put the current key into addresses (Apply). Sort and filter are evaluated again, from the
+// first position, after either changes; while they run, each position is current in turn so the
+// expressions read its values.
+class TZolAddressIterator : public IZolAddressIterator
+{
+public:
+    explicit TZolAddressIterator(TZolAddressRef loopAddress);
+    ~TZolAddressIterator() override;
+
+    void Next() override { ++m_position; }
+    bool Eof() override;
+    void SetSort(TZolExprEval* evaluator, TDataProviderSortOrder order) override;
+    void SetFilter(TZolExprEval* evaluator) override;
+    QString GetLoopPageId() override { return m_loopAddress ? m_loopAddress->GetPageId() : QString(); }
+    TZolAddressRef GetLoopAddress() override { return m_loopAddress; }
+
+    // Appends a position, included and without sort value.
+    void AddKey(const QString& key);
+    // The key at the current position; empty past the end.
+    QString CurrentKey() const;
+    int Position() const { return m_position; }
+    int KeyCount() const { return int(m_keys.size()); }
+    void Evaluate();
+
+protected:
+    const TZolAddressRef& LoopAddress() const { return m_loopAddress; }
+
+private:
+    std::vector<std::unique_ptr<TIteratorLoopValue>> m_keys;
+    int m_position = 0;
+    TZolAddressRef m_loopAddress;
+    TZolExprEval* m_sort = nullptr;
+    TDataProviderSortOrder m_order = dpsoNoSorting;
+    TZolExprEval* m_filter = nullptr;
+    bool m_evaluated = true;
+};

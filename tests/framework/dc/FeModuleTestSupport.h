@@ -6,7 +6,9 @@
 // Module 6 (letter "A") holds form FEM (pages 1 and 2, creation kinds 0x0004, three instances at
 // most) and form FEB (page 3, creation kinds 0x0020). Page FEM-1: number 1, text 2, date 3, memo 4,
 // toggles 5, 7 and 8, button 6, number 9 keeping decimals. Page FEM-2: endless group 1 of number 10
-// and text 11 (20 rows), plain number 12. Page FEB-3: number 1.
+// and text 11 (20 rows), plain number 12. Page FEB-3: number 1. Form FEL (pages 4 and 5) carries
+// links: FEL-4 number 1 adds its change to FEL-4 number 2, copies itself to FEL-5 number 1 and
+// names a missing field 99; FEL-5 number 1 subtracts its change from FEL-5 number 2.
 
 #include "DcTestSupport.h"
 #include "FormCompiler.h"
@@ -14,6 +16,7 @@
 #include "framework/dc/FeRoot.h"
 
 #include <QtEndian>
+#include <array>
 
 namespace fetest {
 
@@ -38,9 +41,9 @@ inline QByteArray Word(int value)
 
 const QByteArray kAccess("\x00\x01\x01", 3); // input not locked, unlocked, visible
 
-inline QByteArray RealField(int number, bool decimals = false, int group = 0)
+inline QByteArray RealField(int number, bool decimals = false, int group = 0, int link = 0)
 {
-    QByteArray bytes = Head(number, 8, group) + Word(12) + QByteArray(8, '\0') + Word(0);
+    QByteArray bytes = Head(number, 8, group) + Word(12) + QByteArray(8, '\0') + Word(link);
     bytes += QByteArray("\x00\x00\x01\x01\x01\x01", 6) + char(decimals ? 1 : 0) + QByteArray(3, '\0');
     return bytes;
 }
@@ -96,6 +99,21 @@ inline TDuzoFormData Form(const QString& formId, TPages pages, int allowedKinds)
     return form;
 }
 
+// The link groups: {number of links (first record of a group), operation, target page, field}.
+inline QByteArray LinkTable()
+{
+    const std::vector<std::array<int, 4>> links = {{3, '+', 0, 2}, {0, 'C', 5, 1}, {0, '+', 0, 99}, {1, '-', 0, 2}};
+    TDuzoTableWriter writer;
+    writer.WriteInt(int32_t(links.size()));
+    for (const auto& [count, operation, page, field] : links) {
+        writer.WriteByte(std::uint8_t(count));
+        writer.WriteByte(std::uint8_t(operation));
+        writer.WriteByte(std::uint8_t(page));
+        writer.WriteWord(std::uint16_t(field));
+    }
+    return writer.Data();
+}
+
 inline QByteArray ModulePackage()
 {
     TDuzoEndlessData group;
@@ -105,15 +123,19 @@ inline QByteArray ModulePackage()
     group.PageNo = 2;
     group.EndlessNo = 1;
     return WriteStoredZip({
-        {kDuzoPageTableEntry, Table(std::vector<TDuzoPageData>{Page("FEM", 1, 9), Page("FEM", 2, 3), Page("FEB", 3, 1)})},
-        {kDuzoFormTableEntry, Table(std::vector<TDuzoFormData>{Form("FEM", {1, 2}, 0x0004), Form("FEB", {3}, 0x0020)})},
-        {kDuzoTargetTableEntry, Table(std::vector<TDuzoPageData>())},
+        {kDuzoPageTableEntry, Table(std::vector<TDuzoPageData>{Page("FEM", 1, 9), Page("FEM", 2, 3), Page("FEB", 3, 1),
+                                                            Page("FEL", 4, 2), Page("FEL", 5, 2)})},
+        {kDuzoFormTableEntry, Table(std::vector<TDuzoFormData>{Form("FEM", {1, 2}, 0x0004), Form("FEB", {3}, 0x0020),
+                                                            Form("FEL", {4, 5}, 0x0004)})},
+        {kDuzoTargetTableEntry, LinkTable()},
         {kDuzoEndlessTableEntry, Table(std::vector<TDuzoEndlessData>{group})},
         {QStringLiteral("FIELDS/FEM-1"),
          FieldStream({RealField(1), TextField(2), DateField(3), MemoField(4), ToggleField(5), ButtonField(6),
                       ToggleField(7), ToggleField(8), RealField(9, true)})},
         {QStringLiteral("FIELDS/FEM-2"), FieldStream({RealField(10, false, 1), TextField(11, 1), RealField(12)})},
         {QStringLiteral("FIELDS/FEB-3"), FieldStream({RealField(1)})},
+        {QStringLiteral("FIELDS/FEL-4"), FieldStream({RealField(1, false, 0, 1), RealField(2, true)})},
+        {QStringLiteral("FIELDS/FEL-5"), FieldStream({RealField(1, false, 0, 4), RealField(2, true)})},
     });
 }
 

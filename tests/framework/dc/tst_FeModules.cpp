@@ -572,6 +572,86 @@ private slots:
         QVERIFY(!first.IsValid());
     }
 
+    void linksChainAndPassOverMissingTargets()
+    {
+        ModuleFixture fixture;
+        dctest::MessageRecorder messages;
+        QVERIFY(fixture.root->FindOrCreateForm(QStringLiteral("FEL"), 1));
+        TModule& module = *fixture.module;
+        module.SetNumber(4, 1, false, 1.5, 2);
+        module.SetNumber(5, 1, false, 10, 2);
+        // 5 - 0 added to 1.5; FEL-5 number 1 becomes 5 and takes 5 - 0 from 10.
+        module.SetNumber(4, 1, false, 5, 1);
+        QCOMPARE(module.GetNumber(4, 1, 2), 6.5);
+        QCOMPARE(module.GetNumber(5, 1, 1), 5.0);
+        QCOMPARE(module.GetNumber(5, 1, 2), 5.0);
+        // The change is 7 - 5 = 2 everywhere.
+        module.SetNumber(4, 1, false, 7, 1);
+        QCOMPARE(module.GetNumber(4, 1, 2), 8.5);
+        QCOMPARE(module.GetNumber(5, 1, 1), 7.0);
+        QCOMPARE(module.GetNumber(5, 1, 2), 3.0);
+        QCOMPARE(messages.shown, QStringList());
+    }
+
+    void openFormPageCommandFromItsPacket()
+    {
+        ModuleFixture fixture;
+        TFormCommandParam param;
+        BuildFormPacket(kWmCommand, kCommandOpenFormPage, fixture.root->RootId(), param, 3, QStringLiteral("FEM-2"),
+                        QStringLiteral("FEM"));
+        QCOMPARE(param.Message, kWmCommand);
+        QCOMPARE(param.Command, std::uint32_t(kCommandOpenFormPage));
+        const TFormPagePacket* packet = param.Packet;
+        QCOMPARE(packet->Value, fixture.root->RootId());
+        QCOMPARE(QByteArray(packet->FormRecord + 2, 4), QByteArray("\x03" "FEM"));
+        QCOMPARE(int(packet->Instance), 3);
+        QCOMPARE(QByteArray(packet->PageName, 23), QByteArray("\x16" "FEM-2                 "));
+
+        TMessage message{param.Message, param.Command, reinterpret_cast<std::intptr_t>(param.Packet), 0};
+        fixture.app->HandleCommand(message);
+        QVERIFY(fixture.module->FindForm(QStringLiteral("FEM"), 3));
+        QCOMPARE(message.WParam, std::uintptr_t(0)); // handled
+
+        // An unknown form leaves the packet alone; an empty form id clears it.
+        BuildFormPacket(kWmCommand, kCommandOpenFormPage, 9, param, 4, QStringLiteral("X-1"), QStringLiteral("NOFORM"));
+        QCOMPARE(int(param.Packet->Instance), 3);
+        BuildFormPacket(kWmCommand, kCommandOpenFormPage, 9, param, 4, QString(), QString());
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(param.Packet), 512), QByteArray(512, '\0'));
+        // A packet naming a root that is not open opens nothing.
+        BuildFormPacket(kWmCommand, kCommandOpenFormPage, fixture.root->RootId() + 50, param, 5, QStringLiteral("FEM-1"),
+                        QStringLiteral("FEM"));
+        TMessage elsewhere{param.Message, param.Command, reinterpret_cast<std::intptr_t>(param.Packet), 0};
+        fixture.app->HandleCommand(elsewhere);
+        QVERIFY(!fixture.module->FindForm(QStringLiteral("FEM"), 5));
+    }
+
+    void moduleStartAfterTheBlockList_data()
+    {
+        QTest::addColumn<QByteArray>("afterSignature");
+        const QByteArray qov = QByteArray("\x07QOVINFO") + Int32(3) + "qqq";
+        const QByteArray info = QByteArray("\x0CINFODOCUMENT") + Int32(2) + "ii";
+        QTest::newRow("both blocks") << qov + info;
+        QTest::newRow("info only") << info;
+        QTest::newRow("neither") << QByteArray();
+    }
+    void moduleStartAfterTheBlockList()
+    {
+        QFETCH(QByteArray, afterSignature);
+        QBuffer stream;
+        stream.setData(QByteArray("A") + Int32(3) + "abc" + Bytes({0x14, 2}) + "VN" + afterSignature + "M");
+        stream.open(QIODevice::ReadOnly);
+        QVERIFY(SeekModuleStart(stream, 1104));
+        QCOMPARE(stream.read(1), QByteArray("M"));
+    }
+
+    void blocksOfAnOlderFileCannotBeSkipped()
+    {
+        QBuffer stream;
+        stream.setData(Bytes({0x14, 2}) + "VN" + "\x07QOVINFO" + "M");
+        stream.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(EInOutError, SeekModuleStart(stream, 770));
+    }
+
 private:
     std::unique_ptr<ModuleEnvironment> m_env;
 };

@@ -34,6 +34,8 @@ public:
     std::unique_ptr<TBaseAddress> Clone() const override { return std::make_unique<NumberAddress>(kind, field); }
     bool IsValid() override { return true; }
     bool GetUseInstance() const override { return false; }
+    void SetInstance(int) override {}
+    int GetInstance() const override { return 0; }
 
     QString kind;
     std::int32_t field;
@@ -45,14 +47,14 @@ public:
 class DcFactory : public TBaseAddressFactory
 {
 public:
-    std::unique_ptr<TBaseAddress> CreateFromElement(const XmlNode&) override { return nullptr; }
+    std::unique_ptr<TBaseAddress> CreateFromElement(const vn::XmlNode&) override { return nullptr; }
 };
 
 // The older-form layer's factory over a root with modules 1 and 2; module 3 cannot be made current.
 class FeFactory : public TBaseAddressFactory
 {
 public:
-    std::unique_ptr<TBaseAddress> CreateFromElement(const XmlNode&) override { return nullptr; }
+    std::unique_ptr<TBaseAddress> CreateFromElement(const vn::XmlNode&) override { return nullptr; }
     std::unique_ptr<TBaseAddress> CreateAddress(std::uint8_t, std::uint8_t, bool, std::int32_t field,
                                                 std::uint16_t) override
     {

@@ -7,10 +7,13 @@
 #include "framework/GloClass.h"
 #include "framework/ProtoWindowManager.h"
 #include "framework/SeStartup.h"
+#include "framework/dc/DcAddress.h"
 #include "framework/dc/DcIdInterFace.h"
+#include "framework/dc/FeAddress.h"
 #include "framework/dc/DcRoot.h"
 #include "framework/dc/DuzoForm.h"
 #include "framework/dc/FeFieldProcedures.h"
+#include "framework/dc/FeModule.h"
 #include "framework/dc/FeRoot.h"
 #include "framework/dc/LegacyDocument.h"
 #include "platform/FolderRoles.h"
@@ -26,6 +29,8 @@ TDcBaseApp::TDcBaseApp(const QString& applicationCode, const QString& productKey
     : TSeBaseApp(applicationCode, productKey, companyKey, parameters)
 {
     m_duzoSettings.OnGetUseFileValidation = [this](TZOLStorageUnit*, bool& value) { value = m_duzoSettingsFlag; };
+    if (!RegAddressFactories().Has<TDcAddressFactory>())
+        RegAddressFactories().Add(std::make_unique<TDcAddressFactory>());
 }
 
 TDcBaseApp::~TDcBaseApp()
@@ -121,9 +126,27 @@ TDuzoForm* TDcBaseApp::FeFormDocument(int rootId, const QString& formId, int ins
 
 // ---- TFeBaseApp ----
 
+TFeBaseApp::TFeBaseApp(const QString& applicationCode, const QString& productKey, const QString& companyKey,
+                       const QStringList& parameters)
+    : TDcBaseApp(applicationCode, productKey, companyKey, parameters)
+{
+    if (!RegAddressFactories().Has<TFeAddressFactory>())
+        RegAddressFactories().Add(std::make_unique<TFeAddressFactory>());
+}
+
 TFeBaseApp::~TFeBaseApp()
 {
     TFeBaseApp::Teardown();
+}
+
+void TFeBaseApp::HandleCommand(TMessage& message)
+{
+    TDcBaseApp::HandleCommand(message);
+    if (message.Msg != kWmCommand || message.WParam != kCommandOpenFormPage || !message.LParam)
+        return;
+    const auto* packet = reinterpret_cast<const TFormPagePacket*>(message.LParam);
+    if (auto* root = dynamic_cast<TFeRoot*>(FindRoot(packet->Value)))
+        root->HandleCommand(message);
 }
 
 bool TFeBaseApp::Initialize()

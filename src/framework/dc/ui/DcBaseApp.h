@@ -76,7 +76,9 @@ private:
 class TFeBaseApp : public TDcBaseApp
 {
 public:
-    using TDcBaseApp::TDcBaseApp;
+    // Adds the Fe address factory to the registry, after the DC one.
+    TFeBaseApp(const QString& applicationCode, const QString& productKey, const QString& companyKey,
+               const QStringList& parameters);
     ~TFeBaseApp() override;
 
     // How often the auto-save check runs while the program waits for the user.
@@ -92,6 +94,9 @@ public:
     bool ReadingDocument() const { return m_readingDocument; }
     void SetReadingDocument(bool value) { m_readingDocument = value; }
 
+    // The DC commands; then the open-form-page command goes to the Fe root whose id its packet
+    // carries (a root that is not open, or no Fe root, leaves it alone).
+    void HandleCommand(TMessage& message) override;
     // The Se idle check, then the auto-save check.
     void IdleCheck() override;
     // Auto-saves once the interval has passed since the last auto-save and some document is

@@ -8,6 +8,10 @@
 #include "Engines/DuzoModelManager/ui/DuzoViewCommands.h"
 #include "framework/ProtoWindowManager.h"
 #include "framework/dc/DuzoForm.h"
+#include "framework/dc/DcZolAddress.h"
+#include "framework/dc/FeZolAddress.h"
+#include "framework/dc/ui/DcZolAddressFrame.h"
+#include "framework/dc/ui/FeZolAddressFrame.h"
 #include "framework/dc/ui/FormManager.h"
 #include "framework/ui/MonitorClasses.h"
 
@@ -87,9 +91,13 @@ void RegisterFrameworkDcUi()
                              return host ? CreateFormManager(document, viewParameter, owner, host) : nullptr;
                          }});
     SetDcActiveFormViewProvider(ActiveFormView);
+    TDcZolAddressFactory::SetFrameMaker([](QWidget* owner) { return new TDcZolAddressFrame(owner); });
+    TFeZolAddressFactory::SetFrameMaker([](QWidget* owner) { return new TFeZolAddressFrame(owner); });
 }
 
 void UnregisterFrameworkDcUi()
 {
     SetDcActiveFormViewProvider({});
+    TDcZolAddressFactory::SetFrameMaker({});
+    TFeZolAddressFactory::SetFrameMaker({});
 }

@@ -1,0 +1,205 @@
+#include "DcTestSupport.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "framework/SeStartup.h"
+#include "framework/dc/DcAddress.h"
+#include "framework/dc/DcDataProviderItem.h"
+#include "framework/dc/DcLoopIterator.h"
+#include "framework/dc/DcZolAddress.h"
+#include "platform/FolderRoles.h"
+#include "platform/FormatSettings.h"
+#include "reports/data/ProviderDefaultList.h"
+#include "reports/data/ZolExprEval.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+// Form K0042: amount 12, percent 13, check box 14 and date 15 on page 3, with an endless block
+// of amounts 20.
+const char* const kDcAddressForm = R"(form K0042 #3 instances 1-9 {
+  page 3 #10 "Amounts" {
+    field 12 #11 Double value #12
+    field 13 #13 Percent value #14
+    field 14 #15 Bool value #16
+    field 15 #17 Date value #18
+    group Lines #19 { endless Rows #20 { field 20 #21 Double value #22 } }
+  }
+}
+)";
+
+QString DcAddressForms()
+{
+    const QString folder = vn::EnsureTempRootDir() + QStringLiteral("/dcaddressforms/K0042");
+    QDir().mkpath(folder);
+    QFile form(folder + QStringLiteral("/form.dzs"));
+    form.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    form.write(kDcAddressForm);
+    QFile package(folder + QStringLiteral("/package.txt"));
+    package.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    package.write("caption \"Amounts\"\n");
+    return QFileInfo(folder).path();
+}
+
+struct DcAddressEnvironment
+{
+    DcAddressEnvironment()
+    {
+        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        RegisterQovDocument();
+        RegisterFrameworkDc();
+        vn::FormatSettings::SetCurrentLcid(1044);
+    }
+    ~DcAddressEnvironment()
+    {
+        UnregisterFrameworkDc();
+        UnregisterQovDocument();
+    }
+    formstest::FormsEngine engine{DcAddressForms(), vn::ProgramDir()};
+};
+
+TValuePath DcValue(int root, int instance, int field)
+{
+    TValuePath path;
+    DcLocateForm(root, QStringLiteral("K0042"), instance, path);
+    DcLocatePath(root, QStringLiteral("K0042"), instance, QStringLiteral("sid3"), -1, QStringLiteral("F%1").arg(field),
+                 QStringLiteral("value"), path);
+    return path;
+}
+
+// Instances 1, 3 and 4 of K0042 with amounts 100, 250.5 and 30; instance 3 holds 12.5 %, a set
+// check box and 29 February 2024.
+int FillRoot(TProtoRoot& root)
+{
+    const int id = root.RootId();
+    for (const auto& [instance, amount] : {std::pair(1, 100.0), std::pair(3, 250.5), std::pair(4, 30.0)})
+        DcSetFloat(DcValue(id, instance, 12), amount);
+    DcSetFloat(DcValue(id, 3, 13), 0.125);
+    DcSetBoolean(DcValue(id, 3, 14), true);
+    DcSetString(DcValue(id, 3, 15), QStringLiteral("2024-02-29"));
+    return id;
+}
+
+TDCAddress FieldAddress(int root, int instance, int attribute)
+{
+    TDCAddress address;
+    address.Init(root, QStringLiteral("K0042"), QStringLiteral("sid3"), instance, true, 0, attribute, QString());
+    return address;
+}
+
+std::shared_ptr<TDcZolAddress> DataAddress(int instance, int field)
+{
+    auto address = std::make_shared<TDcZolAddress>();
+    address->SetForm(QStringLiteral("K0042"));
+    address->SetPage(3);
+    address->SetInstance(instance);
+    address->SetInstanceMode(zpmFixed);
+    address->SetField(field);
+    return address;
+}
+
+} // namespace
+
+class TstDcFormAddresses : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { m_env = std::make_unique<DcAddressEnvironment>(); }
+    void cleanup() { m_env.reset(); }
+
+    void fieldValuesByType()
+    {
+        auto app = TProtoPlatForm::Create<dctest::TestBaseApp>(true);
+        const int root = FillRoot(*app->OpenNewRoot());
+        // The engine's field numbers of the values, as the layout editor stores them.
+        TDCAddress percent = FieldAddress(root, 3, DcValue(root, 3, 13).Words[2]);
+        QVERIFY(percent.IsNumber());
+        QCOMPARE(percent.AsFloat(), 12.5);
+        TDCAddress check = FieldAddress(root, 3, DcValue(root, 3, 14).Words[2]);
+        QVERIFY(check.IsBoolean());
+        QVERIFY(check.AsBoolean());
+        QCOMPARE(check.AsFloat(), 0.0);
+        TDCAddress date = FieldAddress(root, 3, DcValue(root, 3, 15).Words[2]);
+        QVERIFY(date.IsDate());
+        QCOMPARE(date.AsDateText(QStringLiteral("%D.%M.%C%Y")), QStringLiteral("29.02.2024"));
+        TDCAddress amount = FieldAddress(root, 3, DcValue(root, 3, 12).Words[2]);
+        QCOMPARE(amount.AsFloat(), 250.5);
+        QCOMPARE(amount.InstanceList(), std::vector<int>({1, 3, 4}));
+        TDCAddress missing = FieldAddress(root, 7, DcValue(root, 3, 12).Words[2]);
+        QVERIFY(missing.IsUndefined());
+        QCOMPARE(missing.AsFloat(), 0.0);
+    }
+
+    void providerValues()
+    {
+        auto app = TProtoPlatForm::Create<dctest::TestBaseApp>(true);
+        TProtoRoot* root = app->OpenNewRoot();
+        const int id = FillRoot(*root);
+        TDcDataProviderItem item(QString::number(id));
+        QVERIFY(item.Accepts(QStringLiteral("DC")));
+        QVERIFY(!item.Accepts(QStringLiteral("FE")));
+        QCOMPARE(item.ValueAsFloat(nullptr, nullptr, DataAddress(3, 13)), 12.5);
+        QCOMPARE(item.ValueAsString(nullptr, nullptr, DataAddress(3, 13)), QStringLiteral("12,5"));
+        QCOMPARE(item.ValueAsInteger(nullptr, nullptr, DataAddress(3, 14)), 0);
+        QVERIFY(item.ValueAsBoolean(nullptr, nullptr, DataAddress(3, 14)));
+        QCOMPARE(item.ValueType(nullptr, nullptr, DataAddress(3, 15)), int(dvtDateTime));
+        QCOMPARE(item.ValueAsFloat(nullptr, nullptr, DataAddress(7, 12)), 0.0);
+        // The root answers the same, and the default instance of the page fills the address.
+        TProviderDefaultList defaults(QString(), QStringLiteral("DC"));
+        defaults.SetDefault(QStringLiteral("instance"), QStringLiteral("4"));
+        auto byDefault = DataAddress(1, 12);
+        byDefault->SetInstanceMode(zpmDefault);
+        QCOMPARE(root->ValueAsFloat(nullptr, &defaults, byDefault), 30.0);
+        QCOMPARE(root->ValueAsFloat(nullptr, &defaults, DataAddress(3, 12)), 250.5);
+    }
+
+    void instanceLoopSortedByAmount()
+    {
+        auto app = TProtoPlatForm::Create<dctest::TestBaseApp>(true);
+        TProtoRoot* root = app->OpenNewRoot();
+        const int id = FillRoot(*root);
+        auto loopAddress = DataAddress(1, 12);
+        loopAddress->SetPage(0);
+        std::shared_ptr<IZolAddressIterator> loop = root->GetLoopIterator(nullptr, nullptr, loopAddress);
+        auto* dcLoop = dynamic_cast<TDcLoopIterator*>(loop.get());
+        QVERIFY(dcLoop);
+        QCOMPARE(dcLoop->LoopMode(), std::uint8_t(zlkInstances));
+        auto amount = DataAddress(0, 12);
+        amount->SetInstanceMode(zpmInLoop);
+        TZolExprEval sort(QStringLiteral("GetFloatData('amount')"));
+        sort.SetOnGetFloatData([&](const QString&, double) {
+            TZolAddressRef copy = amount->Clone();
+            loop->Apply(copy);
+            return root->ValueAsFloat(nullptr, nullptr, copy);
+        });
+        loop->SetSort(&sort, dpsoDecreasing);
+        QStringList keys;
+        for (bool end = loop->Eof(); !end; loop->Next(), end = loop->Eof())
+            keys << dcLoop->CurrentKey();
+        QCOMPARE(keys, QStringList({"3", "1", "4"}));
+        QCOMPARE(id, root->RootId());
+    }
+
+    void theStoredRootIsAskedWhileItIsOpen()
+    {
+        auto app = TProtoPlatForm::Create<dctest::TestBaseApp>(true);
+        TProtoRoot* first = app->OpenNewRoot();
+        const int firstId = FillRoot(*first);
+        TProtoRoot* second = app->OpenNewRoot();
+        DcSetFloat(DcValue(second->RootId(), 3, 12), 7);
+        SelectRootById(second->RootId());
+        TDCAddress amount = FieldAddress(firstId, 3, DcValue(firstId, 3, 12).Words[2]);
+        QCOMPARE(amount.AsFloat(), 250.5);
+        QCOMPARE(amount.Clone()->AsFloat(), 250.5);
+        app->CloseRoot(firstId);
+        QCOMPARE(amount.AsFloat(), 7.0);
+    }
+
+private:
+    std::unique_ptr<DcAddressEnvironment> m_env;
+};
+
+VN_TEST_CLASS(TstDcFormAddresses);
+#include "tst_DcFormAddresses.moc"
