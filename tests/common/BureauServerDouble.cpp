@@ -89,8 +89,6 @@ Answer BureauServerStore::Basic(Session& session, int position, const QVariantLi
     case 20:
         officials[first].push_back(BureauObjectFromWire(args.value(2)));
         return BureauResult(1);
-    case 27:
-        return BureauResult(int(features.contains(first)));
     case 9: {
         std::vector<TBureauObject> found;
         for (const TBureauPersonSummary& person : persons) {

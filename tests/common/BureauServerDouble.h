@@ -49,7 +49,6 @@ public:
     QStringList documentNames;
     QStringList documentNameRequests;
     std::vector<TBureauObject> documents;
-    QStringList features;
     int nextRecordId = 1;
     // The checklist: operation types, the items of each type and what the status objects were asked.
     std::vector<TBureauObject> operationTypes;
