@@ -412,9 +412,14 @@ void TStartPageSupportForm::Reposition()
 
 bool TStartPageSupportForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::Show)) {
-        Reposition();
-        ShowPanel();
+    if (watched == parentWidget()) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+            Reposition();
+            ShowPanel();
+        } else if (event->type() == QEvent::ChildAdded) {
+            // Docks and bars the main window gets later would otherwise cover the panel.
+            raise();
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

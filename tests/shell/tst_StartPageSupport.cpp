@@ -194,6 +194,12 @@ private slots:
         const int menuBottom = main.menuBar()->geometry().bottom() + 1;
         QVERIFY(menuBottom > 0);
         QCOMPARE(panel->geometry(), QRect(900 - 377, menuBottom, 377, 200 - menuBottom));
+        // A window added later stays under the tab, and the tab lets clicks beside it through.
+        auto* later = new QWidget(&main);
+        later->setGeometry(main.rect());
+        later->show();
+        QCOMPARE(main.childAt(900 - 20, menuBottom + 26), panel);
+        QCOMPARE(main.childAt(900 - 60, menuBottom + 26), later);
     }
 
     void renderedImage()
