@@ -528,6 +528,12 @@ void TStartPageButton::SetImageIndex(int index)
     update();
 }
 
+void TStartPageButton::SetFontColor(const QColor& colour)
+{
+    m_fontColour = colour;
+    update();
+}
+
 void TStartPageButton::DrawControl(QPainter& painter)
 {
     QColor brush = BackgroundColor();
@@ -543,7 +549,7 @@ void TStartPageButton::DrawControl(QPainter& painter)
     startpage::DrawBox(painter, rect, brush, pen);
     rect.adjust(4, 4, -4, -4);
     painter.setFont(font());
-    painter.setPen(isEnabled() ? Qt::black : startpage::kGrayText);
+    painter.setPen(isEnabled() ? m_fontColour : startpage::kGrayText);
     int flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignHCenter;
     if (m_images) {
         flags = Qt::AlignVCenter | Qt::TextSingleLine | Qt::AlignLeft;

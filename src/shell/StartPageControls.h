@@ -164,6 +164,8 @@ public:
     void SetImages(const TStartPageImages* images, const TStartPageImages* disabledImages = nullptr);
     int ImageIndex() const { return m_imageIndex; }
     void SetImageIndex(int index);
+    // The caption's colour while the button is enabled.
+    void SetFontColor(const QColor& colour);
 
     std::function<void()> OnClick;
 
@@ -179,6 +181,7 @@ private:
     const TStartPageImages* m_images = nullptr;
     const TStartPageImages* m_disabledImages = nullptr;
     int m_imageIndex = -1;
+    QColor m_fontColour = Qt::black;
     bool m_hover = false;
     bool m_pressed = false;
 };

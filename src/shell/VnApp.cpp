@@ -47,6 +47,7 @@
 #include "platform/Log.h"
 #include "reports/ZolPrinter.h"
 #include "group/GroupUtils.h"
+#include "shell/StartPageSupportForm.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 
@@ -220,8 +221,32 @@ void TVnApp::RunStartupSteps()
             RegisterBureauConnectionAtStartEnd(*connection);
         StartVnApplicationConnection(glo.GetAppState());
     }
+    CreateSupportPanel();
     if (!IsQuitState() && !m_autoSaveRestored && (!glo.ClientId().isEmpty() || !glo.DocumentFile().isEmpty()))
         QueueShellAction(kShowCompanyListAction);
+}
+
+void TVnApp::CreateSupportPanel()
+{
+    TVnMainForm* mainForm = MainForm();
+    if (!mainForm)
+        return;
+    // The buttons run the commands' handlers, looked up when clicked so that a handler attached
+    // later is the one that runs; a command without one leaves its button greyed.
+    const auto runHandler = [](const QString& actionName) -> std::function<void()> {
+        TVnAction* action = VnResourceDataModuleExists() ? VnResourceDataModule().Action(actionName) : nullptr;
+        if (!action || !action->OnExecute())
+            return {};
+        return [actionName] {
+            TVnAction* current = VnResourceDataModuleExists() ? VnResourceDataModule().Action(actionName) : nullptr;
+            if (current && current->OnExecute())
+                current->OnExecute()(*current);
+        };
+    };
+    auto* panel = new TStartPageSupportForm(mainForm);
+    panel->SetSendToSupportClick(runHandler(QStringLiteral("NoHjelpSendTilSupportAction")));
+    panel->SetUpdateClick(runHandler(QStringLiteral("UpdateProgramAction")));
+    panel->show();
 }
 
 bool TVnApp::RestoreAutoSavedGroups()

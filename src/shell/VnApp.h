@@ -198,6 +198,9 @@ protected:
 
 private:
     void RunStartupSteps();
+    // The "Support" panel on the main window's right edge, with its send and update buttons
+    // running the data module's commands.
+    void CreateSupportPanel();
     // The daily update check of the start; an accepted update that needs the program to end
     // sets the state "QUIT".
     void RunStartupUpdateCheck();

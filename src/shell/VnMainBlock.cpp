@@ -23,7 +23,6 @@
 #include "framework/dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
-#include "framework/ui/SplashDlg.h"
 #include "framework/ui/WindowManager.h"
 #include "group/GroupLibrary.h"
 #include "import/ImportLibrary.h"
@@ -40,6 +39,7 @@
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/MailInternetPage.h"
+#include "shell/StartPageSplashScreen.h"
 #include "shell/VnResourceDataModule.h"
 #include "shell/mail/ui/MailUiLibrary.h"
 #include "tables/TablesLibrary.h"
@@ -47,6 +47,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
 
 void RegisterLibraries()
@@ -133,14 +134,19 @@ int RunMainBlock(const QStringList& parameters, const TVnAppFactory& createApp)
         return HandOverToRunningCopy(parameters);
     // Documents store the version: it is set before any of them exists.
     GetGloClass().SetVersion(kVnProgramVersion);
-    ShowSplash();
+    // It goes by itself when the main window (or a message of the start) becomes active; a start
+    // that never shows a window takes it down at the end.
+    QPointer<TStartPageSplashScreen> splash = TStartPageSplashScreen::ShowSplash(
+        QStringLiteral("Vantrel"), kVnProgramVersion, false, QStringLiteral("APPICON_MAINWINDOW"));
     // This run's private temp folder, removed with everything in it when the program ends.
     vn::TempSession tempSession;
     // Documents exported to the word processor and the spreadsheet stay for the user a while.
     RemoveOldExportFiles();
     std::unique_ptr<TVnApp> app = createApp(parameters);
-    if (!app)
+    if (!app) {
+        delete splash.data();
         return 1;
+    }
     if (StartRefused(*app, parameters)) {
         CloseMainWindow(*app);
         // Queued, so the message loop ends as soon as it runs; without a window manager no loop runs.
@@ -150,5 +156,6 @@ int RunMainBlock(const QStringList& parameters, const TVnAppFactory& createApp)
     }
     app->Run();
     app.reset();
+    delete splash.data();
     return 0;
 }

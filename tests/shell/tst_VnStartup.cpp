@@ -42,7 +42,9 @@
 #include "platform/InstanceChannel.h"
 #include "reports/ExportSupport.h"
 #include "shell/VnGroupServices.h"
+#include "shell/StartPageSupportForm.h"
 #include "shell/VnMainBlock.h"
+#include "shell/VnResourceDataModule.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -734,6 +736,38 @@ private slots:
         QVERIFY(app->CheckSingleInstance());
         QVERIFY(!IsQuitState());
         QVERIFY(messages.entries.isEmpty());
+    }
+
+    // After the start the support panel hangs collapsed on the main window's right edge; a click on
+    // its tab slides it out, and its send and update buttons run the data module's commands.
+    void supportPanel()
+    {
+        auto app = Start({});
+        QVERIFY(app);
+        QWidget* main = MainForm(*app);
+        auto* panel = main->findChild<TStartPageSupportForm*>();
+        QVERIFY(panel);
+        QVERIFY(panel->isVisible());
+        QCOMPARE(panel->geometry().right() + 1, main->width());
+        QVERIFY(!panel->Expanded());
+        QCOMPARE(panel->Offset(), panel->width() - 38);
+        QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(panel->Offset() + 20, 26));
+        QVERIFY(panel->Expanded());
+        QTRY_VERIFY(!panel->Animating());
+        QCOMPARE(panel->Offset(), 1);
+        QCOMPARE(qAlpha(panel->DisplayedImage().pixel(200, 150)), 255);
+
+        // A command without a handler leaves its button greyed; the update button runs the handler
+        // the command has when clicked.
+        TVnResourceDataModule& module = VnResourceDataModule();
+        QCOMPARE(panel->SendToSupportButton->isEnabled(),
+                 bool(module.Action(QStringLiteral("NoHjelpSendTilSupportAction"))->OnExecute()));
+        QVERIFY(panel->UpdateButton->isEnabled());
+        int updates = 0;
+        module.SetExecuteHandler(QStringLiteral("UpdateProgramActionExecute"), [&updates](TVnAction&) { ++updates; });
+        const QPoint update = panel->UpdateButton->mapTo(panel->UpdateButton->window(), QPoint(20, 10));
+        QTest::mouseClick(panel, Qt::LeftButton, {}, update + QPoint(panel->Offset(), 0));
+        QCOMPARE(updates, 1);
     }
 };
 
