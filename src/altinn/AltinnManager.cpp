@@ -171,8 +171,11 @@ void TAltinnManager::Initialize()
         const QString downloadFolder = WithTrailingSlash(manager ? manager->GetArchiveFolder() : QString());
         const QString remoteName = QStringLiteral("Altinn ") + GetZOLGlobal().ApplicationCode().left(2) +
                                    QLatin1Char(' ') + GetZOLGlobal().ShortVersion().left(6) + QStringLiteral(".def");
-        // The update server is a setting; without one the copies at hand are read.
-        const QString server = ManagerReadString(kManagerSection, QStringLiteral("UpdateServer"), QString());
+        // The maker's update server, shared with the program's update check; without one the
+        // copies at hand are read.
+        QString server = ManagerReadString(QStringLiteral("Update"), QStringLiteral("Host"), QString());
+        while (server.endsWith(QLatin1Char('/')))
+            server.chop(1);
         const QString base = server.isEmpty() ? QString() : server + QStringLiteral("/update/altinn/");
         AltinnRefreshDownloadedFile(base.isEmpty() ? QString() : base + remoteName,
                                     programFolder + QStringLiteral("Altinn.def"), downloadFolder + remoteName,

@@ -197,7 +197,7 @@ private slots:
         answer.body = vntest::FileBytes(served.filePath(QStringLiteral("new.def")));
         server.Script("/update/altinn/Altinn%20VN%2026.1.def", answer);
         server.Script("/update/altinn/AltinnTranslations.dat", answer);
-        ManagerTestSetting(QStringLiteral("Altinn"), QStringLiteral("UpdateServer"), server.Url(QString()));
+        ManagerTestSetting(QStringLiteral("Update"), QStringLiteral("Host"), server.Url(QStringLiteral("/")));
         const TDateTime today = vn::TodayDate();
         TZOLSettings::GetInstance().WriteFloat(QStringLiteral("Altinn"), QStringLiteral("Next Download"), false,
                                                today + nextDownloadInDays);
