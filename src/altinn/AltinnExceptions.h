@@ -8,3 +8,5 @@ VN_DECLARE_EXCEPTION(EAltinnShipmentException, Exception);
 VN_DECLARE_EXCEPTION(EAltinnSendFormException, Exception);
 // A support upload that failed, with the text the user sees.
 VN_DECLARE_EXCEPTION(EAltinnSupportException, Exception);
+// A prefill that could not be fetched or applied.
+VN_DECLARE_EXCEPTION(EAltinnPrefillException, EAltinnException);

@@ -1,6 +1,7 @@
 #include "altinn/AltinnLibrary.h"
 
 #include "altinn/AltinnDefXml.h"
+#include "altinn/AltinnPrefillXml.h"
 #include "altinn/AltinnServices.h"
 #include "altinn/AltinnShipmentXml.h"
 #include "altinn/AltinnTranslation.h"
@@ -9,6 +10,7 @@ void RegisterAltinn()
 {
     RegisterAltinnDefXmlClasses();
     RegisterAltinnShipmentXmlClasses();
+    RegisterAltinnPrefillXmlClasses();
     RegisterAltinnTranslationXmlClasses();
     RegisterAltinnSoapContracts();
 }

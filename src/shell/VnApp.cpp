@@ -10,6 +10,7 @@
 #include "group/ui/VnWizard.h"
 #include "shell/VnFormPages.h"
 
+#include "altinn/VnAltinnManager.h"
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "Engines/DuzoModelManager/ui/DebugWindowForm.h"
 #include "System/Base/HelpSystemHtmlFolder.h"
@@ -174,6 +175,8 @@ void TVnApp::RunStartupSteps()
     // window, data API, form package and the product globals.
     if (!TVnResApp::Initialize())
         throw Exception(QStringLiteral("TVnApp.Create: the form package of the program folder cannot be opened"));
+    // The Altinn manager exists from here on; definitions are loaded only when Altinn is used.
+    TVnAltinnManager::Initialize();
     // Auto-save runs without its status message.
     SetShowAutoSaveStatus(false);
     // The background charts of accounts, from which accounts keyed in by hand are looked up.

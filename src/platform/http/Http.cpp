@@ -215,4 +215,23 @@ long Probe(const QString& url, const Options& options)
     return status;
 }
 
+HeadResult Head(const QString& url, const Options& options)
+{
+    HeadResult result;
+    HttpTransfer transfer;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    CurlHandle curl = HttpNewHandle(url, options, transfer, errorBuffer);
+    if (!curl)
+        return result;
+    curl_easy_setopt(curl.get(), CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl.get(), CURLOPT_FILETIME, 1L);
+    if (curl_easy_perform(curl.get()) != CURLE_OK)
+        return result;
+    curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
+    curl_off_t fileTime = -1;
+    if (curl_easy_getinfo(curl.get(), CURLINFO_FILETIME_T, &fileTime) == CURLE_OK && fileTime >= 0)
+        result.lastModified = QDateTime::fromSecsSinceEpoch(qint64(fileTime), Qt::UTC);
+    return result;
+}
+
 } // namespace vn::http

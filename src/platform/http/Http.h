@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <atomic>
@@ -64,5 +65,16 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
 // Asks for the address and answers the status of its answer (after redirects), reading no more of
 // the body than arrives with it; 0 when no answer came.
 long Probe(const QString& url, const Options& options = Options());
+
+struct HeadResult
+{
+    // The answer's status; 0 when no answer came.
+    long status = 0;
+    // The Last-Modified header in UTC; invalid when the answer had none.
+    QDateTime lastModified;
+};
+
+// Asks for the headers only (HEAD).
+HeadResult Head(const QString& url, const Options& options = Options());
 
 } // namespace vn::http
