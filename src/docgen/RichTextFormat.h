@@ -41,7 +41,20 @@ enum TRichTextProperty : int {
     kLocalLineExact,                             // int twips, negative: an exact line distance
     kLocalTabs,                                  // QVariantList of QPoint(twips, kind 1..4)
     kPageBreakBefore,                            // bool
+    kKeepWithNext,                               // bool
+    kSectionStart,                               // int: the first block of that section
+    // Word-processor documents.
+    kBookmarkName = QTextFormat::UserProperty + 40, // QString, on bookmark characters
+    kBookmarkEnd,                                // bool: the end of the bookmark
+    kFieldInstruction,                           // QString: "PAGE", "NUMPAGES", "PAGEREF name"
+    kFieldResult,                                // QString: the shown result
+    kImageKind,                                  // QString: "jpeg" or "png"; the bytes are a resource
+    kTableColumnTwips,                           // QVariantList of int, on table formats
 };
+
+// Bookmark marks and fields of word-processor documents, each one character.
+constexpr int kBookmarkObjectType = QTextFormat::UserObject + 2;
+constexpr int kFieldResultObjectType = QTextFormat::UserObject + 3;
 
 // Millimetres and twips of the generator's lengths, through the base rounding.
 int MmToTwips(double mm);
