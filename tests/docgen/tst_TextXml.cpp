@@ -1,6 +1,7 @@
 #include "common/TestSupport.h"
 #include "docgen/BookmarkManager.h"
 #include "docgen/RichTextFormat.h"
+#include "docgen/RichTextRemap.h"
 #include "docgen/RichTextSections.h"
 #include "docgen/TextReader.h"
 #include "docgen/TextWriter.h"
@@ -317,6 +318,39 @@ private slots:
             return;
         }
         QCOMPARE(vntest::RaisedText([&] { CheckRichTextSections(text); }), error);
+    }
+
+    void remappingFollowsOpenLoops()
+    {
+        QTextDocument text;
+        QTextCursor cursor(&text);
+        const auto field = [&cursor](const QString& description) {
+            TFieldObject object;
+            object.SetField(QStringLiteral("f"), TXMLAddress::CreateFromDescription(description), false, QString());
+            InsertFieldObject(cursor, object);
+        };
+        TextXmlInsertSection(cursor, QStringLiteral("Rows"), true, 1, QStringLiteral("{Q,x}"), QStringLiteral("{DC,F1,2,6,1,0}"));
+        field(QStringLiteral("{DC,F1,2,7,1,0}"));
+        TextXmlInsertSection(cursor, QStringLiteral("Rows"), false, 1, QStringLiteral("{Q,x}"), QStringLiteral("{DC,F1,2,6,1,0}"));
+        field(QStringLiteral("{DC,F1,0,8,1,0}"));
+        TTkXmlAddressConverter converter;
+        QList<unsigned> flags;
+        converter.OnMap = [&flags](unsigned loopFlags, TXMLAddress& address, QString& format) {
+            flags << loopFlags;
+            address.Instance = 5;
+            format = QStringLiteral("4,");
+        };
+        RemapRichTextFieldAddresses(text, converter, 4);
+        // Condition and loop of the opening marker, the field inside the kind-1 loop, the closing
+        // marker's texts while the loop is still open, then the field after it.
+        QCOMPARE(flags, (QList<unsigned>{4, 4, 6, 6, 6, 4}));
+        cursor.setPosition(1);
+        const auto opening = FieldObjectOf(cursor.charFormat());
+        QCOMPARE(static_cast<TSectionObject&>(*opening).Loop(), QStringLiteral("{DC,F1,2,6,5,0}"));
+        cursor.setPosition(4);
+        const auto last = FieldObjectOf(cursor.charFormat());
+        QCOMPARE(static_cast<TFieldObject&>(*last).Address()->ToString(), QStringLiteral("{DC,F1,0,8,5,0}"));
+        QCOMPARE(static_cast<TFieldObject&>(*last).Format(), QStringLiteral("4,"));
     }
 
     void tableCellEndsEachParagraphOnce()
