@@ -50,6 +50,13 @@ void TBookmarkManager::SetActionFactory(TBookmarkActionFactory factory)
     BookmarkActionFactorySlot() = std::move(factory);
 }
 
+std::unique_ptr<TBookmarkAction> TBookmarkManager::CreateAction(const QString& name, TBookmark* bookmark)
+{
+    if (!BookmarkActionFactorySlot())
+        return nullptr;
+    return BookmarkActionFactorySlot()(name, bookmark);
+}
+
 void TBookmarkManager::Clear()
 {
     m_bookmarks.clear();

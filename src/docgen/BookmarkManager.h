@@ -105,6 +105,9 @@ public:
 
     // The action registry the text and table nodes install; without one no action is read.
     static void SetActionFactory(TBookmarkActionFactory factory);
+    // The registered action of that name for the bookmark; none without a registry or for a name
+    // it does not know.
+    static std::unique_ptr<TBookmarkAction> CreateAction(const QString& name, TBookmark* bookmark);
 
 private:
     QString NextName();

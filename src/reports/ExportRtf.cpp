@@ -3,7 +3,7 @@
 #include "reports/ExportSupport.h"
 #include "reports/ReportCommon.h"
 #include "reports/ZolReport.h"
-#include "platform/Text8.h"
+#include "platform/RtfText.h"
 
 namespace {
 
@@ -20,23 +20,9 @@ QByteArray Number(int value)
     return QByteArray::number(value);
 }
 
-// A text as RTF: the group characters and the backslash escaped, Windows-1252 bytes as they are,
-// any other character as \uN with "?" for readers that do not know it.
 QByteArray EscapedText(const QString& text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'{' || c == u'}') {
-            out += '\\';
-            out += char(c.unicode());
-        } else if (c.unicode() < 0x80 || vn::IsText8Representable(QString(c))) {
-            out += char(vn::ToText8Char(c.unicode()));
-        } else {
-            out += "\\u" + Number(qint16(c.unicode())) + '?';
-        }
-    }
-    return out;
+    return vn::RtfEscapedText(text);
 }
 
 QByteArray FontTable(const TFontList& fonts)

@@ -13,6 +13,7 @@
 #include "altinn/AltinnLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "clientregister/ui/ClientRegisterUiLibrary.h"
+#include "docgen/DocgenLibrary.h"
 #include "docgen/StyleModelManager.h"
 #include "docgen/ui/DocgenUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
@@ -79,6 +80,7 @@ void RegisterLibraries()
     RegisterImport();
     RegisterImportUi();
     RegisterDGDStyleModelManager();
+    RegisterDocgen();
     RegisterDocgenUi();
     RegisterClientRegister();
     RegisterClientRegisterUi();

@@ -1,0 +1,8 @@
+#include "docgen/DocgenLibrary.h"
+
+#include "docgen/TkXmlAddressManager.h"
+
+void RegisterDocgen()
+{
+    RegisterTkXmlAddressManager();
+}

@@ -1,0 +1,257 @@
+#include "common/TestSupport.h"
+#include "docgen/RichTextFormat.h"
+#include "docgen/RtfDocument.h"
+#include "docgen/RtfReader.h"
+#include "docgen/RtfWriter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextTable>
+
+using namespace vn::richtext;
+
+namespace {
+
+QByteArray RtfTestPicture(const char* format)
+{
+    QImage image(12, 6, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+void RtfTestInsertObject(QTextCursor& cursor, int type, int property, const QString& value, bool end = false)
+{
+    QTextCharFormat format;
+    format.setObjectType(type);
+    format.setProperty(property, value);
+    if (type == kBookmarkObjectType)
+        format.setProperty(kBookmarkEnd, end);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+void RtfTestInsertField(QTextCursor& cursor, const QString& instruction, const QString& result)
+{
+    QTextCharFormat format;
+    format.setObjectType(kFieldResultObjectType);
+    format.setProperty(kFieldInstruction, instruction);
+    format.setProperty(kFieldResult, result);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
+}
+
+void RtfTestInsertPicture(QTextDocument& document, QTextCursor& cursor, const char* format, const QString& kind)
+{
+    const QString name = QStringLiteral("picture-") + kind;
+    document.addResource(QTextDocument::ImageResource, QUrl(name), RtfTestPicture(format));
+    QTextImageFormat image;
+    image.setName(name);
+    image.setProperty(kImageKind, kind);
+    image.setProperty(kImageWidthTwips, 2400);
+    image.setProperty(kImageHeightTwips, 1200);
+    cursor.insertText(QString(QChar::ObjectReplacementCharacter), image);
+}
+
+QTextBlockFormat RtfTestParagraph(const QString& style)
+{
+    QTextBlockFormat format;
+    format.setProperty(kStyleName, style);
+    return format;
+}
+
+// A document with everything the reader and writer keep: styles, paragraph and character
+// attributes, tabs, breaks, a table with merged cells, pictures, bookmarks, page fields, and two
+// sections with their pages, headers and footers.
+void RtfTestBuild(TRtfDocument& document)
+{
+    document.StyleNames = {QStringLiteral("Normal"), QStringLiteral("Heading 1")};
+    QTextDocument& body = document.Body();
+    QTextCursor cursor(&body);
+    QTextBlockFormat heading = RtfTestParagraph(QStringLiteral("Heading 1"));
+    heading.setProperty(kKeepWithNext, true);
+    heading.setProperty(kLocalAlignment, 2);
+    cursor.setBlockFormat(heading);
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    bold.setFontFamilies({QStringLiteral("Liberation Serif")});
+    bold.setFontPointSize(14);
+    cursor.insertText(QStringLiteral("Årsberetning {2026}"), bold);
+
+    QTextBlockFormat body1 = RtfTestParagraph(QStringLiteral("Normal"));
+    body1.setProperty(kLocalIndentLeft, 567);
+    body1.setProperty(kLocalIndentFirst, -283);
+    body1.setProperty(kLocalSpaceAfter, 120);
+    body1.setProperty(kLocalLineExact, -283);
+    SetBlockTabs(body1, {{1134, 1}, {4536, 2}, {6804, 4}});
+    cursor.insertBlock(body1, QTextCharFormat());
+    RtfTestInsertObject(cursor, kBookmarkObjectType, kBookmarkName, QStringLiteral("Start"));
+    cursor.insertText(QStringLiteral("Plain\tred"), QTextCharFormat());
+    QTextCharFormat red;
+    red.setForeground(QColor(255, 0, 0));
+    red.setFontItalic(true);
+    red.setFontUnderline(true);
+    cursor.insertText(QStringLiteral(" 5 € æøå"), red);
+    cursor.insertText(QString(QChar::LineSeparator) + QStringLiteral("next line"), QTextCharFormat());
+    RtfTestInsertObject(cursor, kBookmarkObjectType, kBookmarkName, QStringLiteral("Start"), true);
+
+    QTextBlockFormat broken = RtfTestParagraph(QStringLiteral("Normal"));
+    broken.setProperty(kPageBreakBefore, true);
+    broken.setProperty(kLocalLineHeight, 150);
+    cursor.insertBlock(broken, QTextCharFormat());
+    cursor.insertText(QStringLiteral("See page "));
+    RtfTestInsertField(cursor, QStringLiteral("PAGEREF Start \\h"), QStringLiteral("1"));
+    RtfTestInsertPicture(body, cursor, "JPG", QStringLiteral("jpeg"));
+    RtfTestInsertPicture(body, cursor, "PNG", QStringLiteral("png"));
+
+    QTextTableFormat tableFormat;
+    tableFormat.setProperty(kTableColumnTwips, QVariantList{2000, 3000, 1500});
+    QTextTable* table = cursor.insertTable(3, 3, tableFormat);
+    table->mergeCells(0, 0, 1, 2);
+    table->mergeCells(1, 2, 2, 1);
+    const QStringList texts = {"wide", "", "top", "a", "b", "tall", "c", "d", ""};
+    for (int i = 0; i < 9; ++i) {
+        const QTextTableCell cell = table->cellAt(i / 3, i % 3);
+        if (cell.row() == i / 3 && cell.column() == i % 3 && !texts[i].isEmpty()) {
+            QTextCursor in = cell.firstCursorPosition();
+            in.setBlockFormat(RtfTestParagraph(QStringLiteral("Normal")));
+            in.insertText(texts[i], i == 0 ? bold : QTextCharFormat());
+        }
+    }
+    QTextCursor inCell = table->cellAt(1, 0).lastCursorPosition();
+    inCell.insertBlock(RtfTestParagraph(QStringLiteral("Normal")));
+    inCell.insertText(QStringLiteral("second line"));
+
+    cursor = table->lastCursorPosition();
+    cursor.movePosition(QTextCursor::NextBlock);
+    QTextBlockFormat second = RtfTestParagraph(QStringLiteral("Normal"));
+    second.setProperty(kSectionStart, 1);
+    cursor.setBlockFormat(second);
+    cursor.insertText(QStringLiteral("Landscape section"));
+
+    document.Sections.emplace_back();
+    document.Sections[0].Page.TitlePage = true;
+    document.Sections[1].Page = {16838, 11906, 1000, 1000, 800, 800, 500, 500, true, false};
+    const auto part = [](TRtfSection& section, TRtfSection::TPart which, const QString& text, bool page) {
+        QTextCursor at(&section.Part(which));
+        at.setBlockFormat(RtfTestParagraph(QStringLiteral("Normal")));
+        at.insertText(text);
+        if (page) {
+            RtfTestInsertField(at, QStringLiteral("PAGE"), QStringLiteral("1"));
+            at.insertText(QStringLiteral(" of "));
+            RtfTestInsertField(at, QStringLiteral("NUMPAGES"), QStringLiteral("3"));
+        }
+    };
+    part(document.Sections[0], TRtfSection::spHeader, QStringLiteral("Running head "), true);
+    part(document.Sections[0], TRtfSection::spFirstHeader, QStringLiteral("Title page"), false);
+    part(document.Sections[0], TRtfSection::spFooter, QStringLiteral("Page "), true);
+    part(document.Sections[1], TRtfSection::spHeader, QStringLiteral("Appendix"), false);
+}
+
+} // namespace
+
+class TstRtf : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void writtenAndReadBackUnchanged()
+    {
+        TRtfDocument document;
+        RtfTestBuild(document);
+        const QByteArray rtf = WriteRtf(document);
+        TRtfDocument read;
+        ReadRtf(rtf, read);
+        QCOMPARE(read.CanonicalDump(), document.CanonicalDump());
+        QCOMPARE(WriteRtf(read), rtf);
+    }
+
+    void handMadeTexts_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("plain");
+        QTest::newRow("unknown words and starred destinations")
+            << QByteArray("{\\rtf1\\ansi\\foo12 A{\\*\\unknown {B}C}\\bar D{\\info{\\title T}}E\\par}") << "ADE";
+        QTest::newRow("code page bytes") << QByteArray("{\\rtf1\\ansi\\ansicpg1252 \\'e6\\'f8\\'e5 \xe6\\par}") << "æøå æ";
+        QTest::newRow("unicode with its replacement") << QByteArray("{\\rtf1\\uc1 \\u8364?5 \\uc2\\u8364\\'80\\'80x\\par}")
+                                                       << "€5 €x";
+        QTest::newRow("nested groups keep their own formatting")
+            << QByteArray("{\\rtf1 a{\\b b{\\i c}d}e{{{f}}}\\par}") << "abcdef";
+        QTest::newRow("an unknown field keeps its result")
+            << QByteArray("{\\rtf1 x{\\field{\\*\\fldinst {DATE \\\\@ \"d\"}}{\\fldrslt {13.12.2026}}}y\\par}")
+            << "x13.12.2026y";
+    }
+    void handMadeTexts()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, plain);
+        TRtfDocument document;
+        ReadRtf(rtf, document);
+        QCOMPARE(document.Body().toPlainText(), plain);
+    }
+
+    void nestedGroupsRestoreAttributes()
+    {
+        TRtfDocument document;
+        ReadRtf("{\\rtf1 a{\\b b{\\i c}d}e\\par}", document);
+        QCOMPARE(RtfTextDump(document.Body()),
+                 QStringLiteral("P style=\n  [] a\n  [bold] b\n  [bold italic] c\n  [bold] d\n  [] e"));
+    }
+
+    void damagedTextLeavesTheTargetAlone_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("group not closed") << QByteArray("{\\rtf1 {\\b x}") << "a group is not closed";
+        QTest::newRow("closed twice") << QByteArray("{\\rtf1 x}}") << "a group is closed that was not opened";
+        QTest::newRow("nested too deep") << QByteArray(300, '{') + QByteArray(300, '}') << "groups are nested too deep";
+        QTest::newRow("binary data too long") << QByteArray("{\\rtf1 {\\pict\\bin99999 ab}}") << "binary data runs past the end";
+    }
+    void damagedTextLeavesTheTargetAlone()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, error);
+        TRtfDocument document;
+        ReadRtf("{\\rtf1 kept\\par}", document);
+        const QString before = document.CanonicalDump();
+        const QString raised = vntest::RaisedText([&] { ReadRtf(rtf, document); });
+        QVERIFY2(raised.startsWith(QStringLiteral("ReadRtf: ") + error), qPrintable(raised));
+        QCOMPARE(document.CanonicalDump(), before);
+    }
+
+    void officeSuiteReadsItBack()
+    {
+        const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        if (soffice.isEmpty())
+            QSKIP("soffice is not installed (Debian package libreoffice-writer-nogui)");
+        QTemporaryDir folder;
+        TRtfDocument document;
+        RtfTestBuild(document);
+        QVERIFY(vntest::WriteFileBytes(folder.filePath(QStringLiteral("in/doc.rtf")), WriteRtf(document)));
+        QProcess office;
+        office.start(soffice, {QStringLiteral("-env:UserInstallation=file://") + folder.filePath(QStringLiteral("profile")),
+                               QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("rtf"),
+                               QStringLiteral("--outdir"), folder.filePath(QStringLiteral("out")),
+                               folder.filePath(QStringLiteral("in/doc.rtf"))});
+        QVERIFY(office.waitForFinished(180000));
+        TRtfDocument read;
+        ReadRtf(vntest::FileBytes(folder.filePath(QStringLiteral("out/doc.rtf"))), read);
+        const QString dump = read.CanonicalDump();
+        for (const char* text : {"Årsberetning {2026}", "Plain", "5 € æøå", "wide", "tall", "second line",
+                                 "Landscape section", "{bookmark-start Start}", "{bookmark-end Start}"})
+            QVERIFY2(dump.contains(QString::fromUtf8(text)), qPrintable(QString::fromUtf8(text) + u'\n' + dump));
+        QVERIFY2(dump.contains(QStringLiteral("bold")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("pagebreak")), qPrintable(dump));
+        QVERIFY2(dump.contains(QStringLiteral("TABLE 3x3")), qPrintable(dump));
+    }
+};
+
+VN_TEST_CLASS(TstRtf);
+#include "tst_Rtf.moc"
