@@ -1,5 +1,6 @@
 #include "notes/ui/YearbookNoteDialogs.h"
 
+#include "System/Base/MessageDialogs.h"
 #include "framework/TvBasic.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -120,7 +120,8 @@ void TSelectNoteRowsForm::ItemClicked(QListWidgetItem* item)
     const QString guid = item->data(kSelectRowsGuidRole).toString();
     if (guid.isEmpty()) {
         if (item->isSelected()) {
-            QMessageBox::information(this, windowTitle(), QStringLiteral("kan inte koppla denna rad"));
+            if (IMessageDialogs* dialogs = GetMessageDialogs())
+                dialogs->ShowPlainMessage(QStringLiteral("kan inte koppla denna rad"));
             item->setSelected(false);
         }
         return;

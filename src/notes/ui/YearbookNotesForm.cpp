@@ -29,6 +29,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -470,6 +471,9 @@ QTreeWidget* TVnYearbookNotesForm::FocusedTree() const
 
 void TVnYearbookNotesForm::UpdateControls()
 {
+    // While a dialog changes the notes, the trees' items may name notes that are gone.
+    if (m_dialogOpen || m_rebuilding)
+        return;
     const bool noteList = m_choice->currentIndex() == 3;
     m_company->setEnabled(noteList);
     m_showUnconnected->setEnabled(noteList);
@@ -509,10 +513,14 @@ void TVnYearbookNotesForm::AddNewNote()
         return;
     SavePosition();
     const int chosen = chooser.Chosen();
-    const bool added =
-        chosen >= 0 ? ChooseSumNoteForCompany(m_manager->ModelManager(), companies[size_t(chosen)].Id, false,
-                                              companies[size_t(chosen)].Name, this)
-                    : ChooseSumNoteForCompany(m_manager->ModelManager(), QString(), true, QString(), this);
+    bool added = false;
+    {
+        const QScopedValueRollback<bool> dialogOpen(m_dialogOpen, true);
+        // The last entry makes an adjustment note, which belongs to no company.
+        added = chosen >= 0 ? ChooseSumNoteForCompany(m_manager->ModelManager(), companies[size_t(chosen)].Id, false,
+                                                      companies[size_t(chosen)].Name, this)
+                            : ChooseSumNoteForCompany(m_manager->ModelManager(), QString(), true, QString(), this);
+    }
     if (added)
         Refresh();
 }
@@ -527,15 +535,21 @@ void TVnYearbookNotesForm::EditNote()
     // Notes the user made or adjusts are never locked.
     callbacks.ReadOnly = GetLockNotes() && !note->Adjust() && !note->NotImported();
     callbacks.HideReviewTab = !dynamic_cast<TSumNote*>(note);
-    OpenNoteDialog(*note, m_manager->ModelManager(), callbacks, this);
+    {
+        const QScopedValueRollback<bool> dialogOpen(m_dialogOpen, true);
+        OpenNoteDialog(*note, m_manager->ModelManager(), callbacks, this);
+    }
     Refresh();
 }
 
 void TVnYearbookNotesForm::RestoreNotes()
 {
     SavePosition();
-    TRecoverNoteForm form(YearbookCompanies(m_manager->Root()), m_manager->ModelManager(), this);
-    form.exec();
+    {
+        const QScopedValueRollback<bool> dialogOpen(m_dialogOpen, true);
+        TRecoverNoteForm form(YearbookCompanies(m_manager->Root()), m_manager->ModelManager(), this);
+        form.exec();
+    }
     Refresh();
 }
 

@@ -121,6 +121,7 @@ private:
     QTreeWidgetItem* m_dragItem = nullptr;
     TNote* m_dragNote = nullptr;
     bool m_rebuilding = false;
+    bool m_dialogOpen = false;
 };
 
 // Registers the view as the monitor of document type 29.
