@@ -19,6 +19,7 @@
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
 #include "reports/ui/FilePrinterCatalog.h"
+#include "reports/ui/PreviewPanel.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -232,6 +233,7 @@ private slots:
         // leaves its connection as it was.
         QTreeWidgetItem* sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
         QVERIFY(sumItem);
+        view->RowsTree()->setFocus();
         view->RowsTree()->setCurrentItem(sumItem);
         QAction* edit = view->Action(QStringLiteral("Ändra markerad not..."));
         QVERIFY(edit && edit->isEnabled());
@@ -243,7 +245,9 @@ private slots:
             QCOMPARE(form.Rows()->item(0)->text(), QStringLiteral("Ställda säkerheter"));
             form.grab().save(QStringLiteral("/tmp/notes2-sumnote.png"));
             form.Tabs()->setCurrentIndex(1);
-            QVERIFY(form.ReviewPage());
+            auto* review = qobject_cast<TPreviewPanel*>(form.ReviewPage());
+            QVERIFY(review);
+            QCOMPARE(review->PageCount(), 1);
             form.grab().save(QStringLiteral("/tmp/notes2-review.png"));
 
             // "&Koppla" chooses the rows: a heading of the balance sheet cannot take the note,
@@ -320,6 +324,7 @@ private slots:
 
         // Removed, it leaves the view; restored, it is back.
         group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
+        view->RowsTree()->setFocus();
         view->RowsTree()->setCurrentItem(addedItem);
         view->Action(QStringLiteral("Ta bort markerad not..."))->trigger();
         QVERIFY(added->Removed());

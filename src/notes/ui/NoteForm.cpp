@@ -104,7 +104,9 @@ void TNoteDialogBase::BuildBody()
     visualData.Parent = m_body;
     visualData.AmountsOnly = m_note->Adjust();
     m_frames = BuildNoteBody(*m_note, visualData);
-    resize(visualData.MaxWidth + (width() - m_scroll->viewport()->width()) + 20, height());
+    // The body shows whole up to a height that still fits a screen; beyond it, it scrolls.
+    m_scroll->setMinimumHeight(std::min(m_body->height() + 2 * m_scroll->frameWidth(), 480));
+    resize(visualData.MaxWidth + (width() - m_scroll->viewport()->width()) + 20, sizeHint().height());
 }
 
 void TNoteDialogBase::ShowTab(int index)
@@ -119,8 +121,10 @@ void TNoteDialogBase::ShowTab(int index)
     }
     if (m_callbacks.CreateReviewPage) {
         m_reviewPage = m_callbacks.CreateReviewPage(*m_note, this, m_reviewHost);
-        if (m_reviewPage)
+        if (m_reviewPage) {
             m_reviewHost->layout()->addWidget(m_reviewPage);
+            m_reviewPage->show();
+        }
     }
 }
 
@@ -234,7 +238,6 @@ TSumNoteForm::TSumNoteForm(TSumNote& note, TModelManager& manager, const TShowCa
     m_rows->setMaximumHeight(80);
     layout->addWidget(m_rows, 1, 0);
     auto* connectButton = new QPushButton(QStringLiteral("&Koppla"), Extras());
-    connectButton->setEnabled(!callbacks.ReadOnly);
     layout->addWidget(connectButton, 1, 1, Qt::AlignTop);
     connect(connectButton, &QPushButton::clicked, this, &TSumNoteForm::ConnectButtonClick);
 

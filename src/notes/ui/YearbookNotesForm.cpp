@@ -188,19 +188,23 @@ void TVnYearbookNotesForm::BuildForm()
     addAction(QStringLiteral("Återställ borttagen not..."), [this] { RestoreNotes(); });
     addAction(QStringLiteral("Visa mindre"), [this] { ShowMoreOrLess(false); });
     addAction(QStringLiteral("Visa mer"), [this] { ShowMoreOrLess(true); });
-    top->addWidget(toolBar);
+    top->addWidget(toolBar, 1);
     m_treeMenu = new QMenu(this);
     for (QAction* action : m_actions) {
         if (action->text() == QStringLiteral("Återställ borttagen not...") || action->text() == QStringLiteral("Visa mindre"))
             m_treeMenu->addSeparator();
         m_treeMenu->addAction(action);
     }
-    m_company = new QComboBox(this);
-    top->addWidget(m_company);
-    m_showUnconnected = new QCheckBox(QStringLiteral("Visa även ej kopplade noter"), this);
-    top->addWidget(m_showUnconnected);
-    top->addStretch();
     layout->addLayout(top);
+    // The note list's filters sit below the bar, so that every action fits beside the chooser.
+    auto* filters = new QHBoxLayout;
+    m_company = new QComboBox(this);
+    m_company->setMinimumContentsLength(30);
+    filters->addWidget(m_company);
+    m_showUnconnected = new QCheckBox(QStringLiteral("Visa även ej kopplade noter"), this);
+    filters->addWidget(m_showUnconnected);
+    filters->addStretch();
+    layout->addLayout(filters);
 
     m_pages = new QStackedWidget(this);
     auto* splitter = new QSplitter(Qt::Vertical, m_pages);
