@@ -10,6 +10,7 @@
 #include "notes/ui/NoteForm.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -283,6 +284,61 @@ private slots:
         QVERIFY(buttons[0]->isHidden());
         DialogsFrameControl<QCheckBox>(form, 0)->click();
         QVERIFY(!buttons[0]->isHidden());
+    }
+
+    // Under a two-line heading, the join menu of a sum table acts on the data row under the
+    // cursor; a joined row is offered for splitting only.
+    void joinMenu()
+    {
+        TColumn key = MakeColumn(nftText, {coSumEqual});
+        key.Header = QStringLiteral("Typ\nav post");
+        auto noteWith = [&](const QVariantList& first, const QVariantList& second) {
+            std::unique_ptr<TNote> note = TNote::Create(NewNoteId(), QStringLiteral("Poster"), QStringLiteral("TYP"));
+            std::unique_ptr<TListGroup> table =
+                TListGroup::Create({key, MakeColumn(nftAmount, {coHasSum})}, OptionBit(loUseHeader), 1);
+            SetRow(*table, 0, first);
+            SetRow(*table, 1, second);
+            note->AddChild(std::move(table));
+            return note;
+        };
+        NotesTree tree;
+        auto parent = CompanySet(kDialogsParentId, QStringLiteral("Moder"));
+        parent->AddChild(noteWith({QStringLiteral("Hyror"), 10.0}, {QStringLiteral("El"), 20.0}));
+        tree.Root->AttachCompanyNotes(*parent);
+        auto sub = CompanySet(kDialogsSubId, QStringLiteral("Dotter"));
+        sub->AddChild(noteWith({QStringLiteral("Lokalhyra"), 5.0}, {QStringLiteral("El"), 1.0}));
+        tree.Root->AttachCompanyNotes(*sub);
+        tree.Root->ConnectAll(tree.Manager);
+        TSumNote* sumNote = DialogsSumNote(tree, QStringLiteral("Poster"));
+        auto* sumTable = static_cast<TSumListGroup*>(sumNote->Group(0));
+        QCOMPARE(sumTable->RowCount(), 3);
+        QCOMPARE(CellText(*sumTable, 0, 2), QStringLiteral("Lokalhyra"));
+
+        TShowCallbacks callbacks;
+        TSumNoteForm form(*sumNote, tree.Manager, callbacks);
+        TMvEndless* grid = form.Frames().at(0)->Grid();
+        QCOMPARE(grid->FixedRows(), 2);
+        grid->FocusCell(0, 4);
+        form.SumPopupMenuPopup(grid);
+        QStringList targets;
+        for (QAction* action : form.JoinMenu()->actions())
+            targets << action->text();
+        QCOMPARE(targets, (QStringList{QStringLiteral("Hyror"), QStringLiteral("El")}));
+        QVERIFY(form.JoinMenu()->isEnabled());
+        QVERIFY(!form.SplitMenu()->isEnabled());
+        form.JoinMenu()->actions().at(0)->trigger();
+        sumTable = static_cast<TSumListGroup*>(sumNote->Group(0));
+        QCOMPARE(sumTable->RowCount(), 2);
+        QCOMPARE(CellAmount(*sumTable, 1, 0), 15.0);
+
+        grid->FocusCell(0, 2);
+        form.SumPopupMenuPopup(grid);
+        QVERIFY(!form.JoinMenu()->isEnabled());
+        QVERIFY(form.SplitMenu()->isEnabled());
+        QCOMPARE(form.SplitMenu()->actions().last()->text(), QStringLiteral("Lokalhyra"));
+        QCOMPARE(form.SplitMenu()->actions().last()->objectName(), QStringLiteral("SplitMenuItem1"));
+        form.SplitMenu()->actions().last()->trigger();
+        QCOMPARE(static_cast<TSumListGroup*>(sumNote->Group(0))->RowCount(), 3);
     }
 
     // Add mode: Cancel at the question about the removed note keeps the dialog open; Yes
