@@ -3,6 +3,7 @@
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvValueNodes.h"
 #include "notes/NoteSums.h"
+#include <utility>
 
 namespace {
 
@@ -79,9 +80,18 @@ void TBaseGroup::ExportToDocument(TTreeNodeDocumentInfoData&, TTkXMLStyleManager
 {
 }
 
-TNoteFrame* TBaseGroup::CreateEditor(TGroupVisualData&)
+namespace {
+TNoteEditorMaker g_noteEditorMaker = nullptr;
+}
+
+TNoteEditorMaker SetNoteEditorMaker(TNoteEditorMaker maker)
 {
-    return nullptr;
+    return std::exchange(g_noteEditorMaker, maker);
+}
+
+TNoteFrame* TBaseGroup::CreateEditor(TGroupVisualData& visualData)
+{
+    return g_noteEditorMaker ? g_noteEditorMaker(*this, visualData) : nullptr;
 }
 
 bool TBaseGroup::AddNoteTotal(double&) const
@@ -211,10 +221,6 @@ void TTextGroup::AssignSettings(const TBaseGroup& source)
 {
     if (auto* text = dynamic_cast<const TTextGroup*>(&source))
         m_startWithEmptyLine = text->m_startWithEmptyLine;
-}
-
-void TTextGroup::AddEditorControls(TNoteFrame&, int&)
-{
 }
 
 void TTextGroup::ReadXml(const vn::XmlNode& element, const QString& version)

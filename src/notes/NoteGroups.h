@@ -19,6 +19,11 @@ class TTkXMLStyleManager;
 class TGroupVisualData;
 class TNoteFrame;
 
+class TBaseGroup;
+using TNoteEditorMaker = TNoteFrame* (*)(TBaseGroup& group, TGroupVisualData& visualData);
+// Installs the maker of editing frames; answers the one installed before.
+TNoteEditorMaker SetNoteEditorMaker(TNoteEditorMaker maker);
+
 class TBaseGroup : public TMd
 {
 public:
@@ -48,7 +53,9 @@ public:
     virtual void Print(TReportCallbacks& callbacks) const;
     virtual void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
                                   TReportCallbacks& callbacks) const;
-    virtual TNoteFrame* CreateEditor(TGroupVisualData& visualData);
+    // The group's editing frame in the note dialogs, made by the maker the dialogs' library
+    // installs; none without one.
+    TNoteFrame* CreateEditor(TGroupVisualData& visualData);
     // Expires when the group's destruction begins: the sum objects that read or write the group
     // check it before they touch it.
     std::weak_ptr<void> Lifetime() const { return m_lifetime; }
@@ -111,8 +118,6 @@ public:
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
     void AssignSettings(const TBaseGroup& source) override;
     void Print(TReportCallbacks& callbacks) const override;
-    // The sum classes add their own controls to the editing frame.
-    virtual void AddEditorControls(TNoteFrame& frame, int& top);
 
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;

@@ -304,10 +304,6 @@ void TListGroup::AssignSettings(const TBaseGroup& source)
     m_options = table->m_options;
 }
 
-void TListGroup::AddEditorControls(TNoteFrame&, int&)
-{
-}
-
 // --- XML ---------------------------------------------------------------------------------------
 
 void TListGroup::CheckXml(const vn::XmlNode& element) const

@@ -63,7 +63,6 @@ public:
     void StartNewPeriod() override;
     void AssignSettings(const TBaseGroup& source) override;
     void Print(TReportCallbacks& callbacks) const override;
-    virtual void AddEditorControls(TNoteFrame& frame, int& top);
 
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;

@@ -1,4 +1,6 @@
 #include "ImportedGroup.h"
+#include "common/DialogTesting.h"
+#include "common/RecordingDialogs.h"
 #include "System/Base/ZolSettings.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/QovDocument.h"
@@ -10,13 +12,22 @@
 #include "group/YearbookNotesHook.h"
 #include "notes/NotesLibrary.h"
 #include "notes/VnNoteManager.h"
+#include "notes/ui/ChooseSumNotForm.h"
+#include "notes/ui/YearbookNoteDialogs.h"
 #include "notes/ui/YearbookNotesForm.h"
-#include "reports/ExportRtf.h"
-#include "reports/data/DataProvider.h"
+#include "reports/PrinterOption.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/ZolPrinter.h"
+#include "reports/ui/FilePrinterCatalog.h"
+#include "reports/ui/PreviewPanel.h"
+#include "reports/ui/ReportsUiLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace shelltest;
@@ -106,6 +117,7 @@ private slots:
     }
     void cleanupTestCase()
     {
+        UnregisterReports();
         SetYearbookNotesFactory(nullptr);
         UnregisterMonitorClasses();
         UnregisterGroupFileLibraries();
@@ -114,8 +126,20 @@ private slots:
 
     void showDragSaveAndPrint()
     {
+        // The printouts' renderers first; the file printers then take the place of the system's.
+        RegisterReports();
+        RegisterReportsUi();
+        FilePrinterFixture files;
+        files.Catalog->Printers = {FilePrinter(QStringLiteral("Office"))};
+        files.Catalog->Default = QStringLiteral("Office");
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
+        TZOLSettings& store = TZOLSettings::GetInstance();
+        store.WriteBool(kPrinterPrefsSection, QStringLiteral("UseWinDefault"), false, false);
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Device"), false, QStringLiteral("Office"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Driver"), false, QStringLiteral("Generic PDF"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Port"), false, QStringLiteral("CUPS"));
+        QVERIFY(CreatePrinterObjects());
         YearbookGiveNotes(*group.Root());
         QWidget* main = group.Windows()->MainForm();
         main->resize(1200, 700);
@@ -169,19 +193,156 @@ private slots:
         QVERIFY(FindYearbookNotesDoc(*group.Root()));
         QCOMPARE(YearbookEntry(*group.Root()), entry);
 
-        // The print command is there for the view, and its page holds what the view shows.
+        // The print command prints what the view shows to the file printer.
         view = YearbookView(group, 1);
         QVERIFY(view);
         TVnAction* print = group.Module.Action(QStringLiteral("PrintAction"));
         print->Update();
         QVERIFY(print->isEnabled());
-        auto page = MakeReport<TYearbookPrnPage>(std::make_shared<TDataProvider>(), 1, view->PrintLines());
-        page->Generate();
-        const QByteArray rtf = RtfDocument(*page);
+        print->trigger();
+        const QString printed = PdfText(files.Catalog->OutputFile(QStringLiteral("Office"), 1));
         for (const QString& expected : {QStringLiteral("Noter per rad i balansen"), QStringLiteral("Ställda säkerheter"),
                                         kYearbookPledgedNote})
-            QVERIFY2(rtf.contains(expected.toLatin1()) || QString::fromLatin1(rtf).contains(expected),
-                     qPrintable(expected));
+            QVERIFY2(printed.contains(expected), qPrintable(expected + u'\n' + printed + files.Messages->shown.join(u'\n')));
+    }
+
+    // The view's commands make, change, remove and restore notes through their dialogs.
+    void editCreateRemoveAndRestore()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        YearbookGiveNotes(*group.Root());
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 700);
+        main->show();
+        TVnYearbookNotesForm* view = YearbookView(group, 1);
+        QVERIFY(view);
+
+        // Statement rows with a group total show it.
+        bool totals = false;
+        for (QTreeWidgetItemIterator it(view->RowsTree()); *it; ++it)
+            totals = totals || (!TVnYearbookNotesForm::NoteOf(*it) && !(*it)->text(2).isEmpty());
+        QVERIFY(totals);
+
+        vntest::RecordingDialogs dialogs;
+        IMessageDialogs* previousDialogs = GetMessageDialogs();
+        SetMessageDialogs(&dialogs);
+        const auto restoreDialogs = qScopeGuard([previousDialogs] { SetMessageDialogs(previousDialogs); });
+
+        // "Ändra markerad not..." on the sum note opens the sum-note dialog with its row; Cancel
+        // leaves its connection as it was.
+        QTreeWidgetItem* sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        QVERIFY(sumItem);
+        view->RowsTree()->setFocus();
+        view->RowsTree()->setCurrentItem(sumItem);
+        QAction* edit = view->Action(QStringLiteral("Ändra markerad not..."));
+        QVERIFY(edit && edit->isEnabled());
+        bool shown = false;
+        vntest::WhenModal<TSumNoteForm>([&](TSumNoteForm& form) {
+            shown = true;
+            QCOMPARE(form.windowTitle(), QStringLiteral("Summanot"));
+            QCOMPARE(form.Rows()->count(), 1);
+            QCOMPARE(form.Rows()->item(0)->text(), QStringLiteral("Ställda säkerheter"));
+            form.grab().save(QStringLiteral("/tmp/notes2-sumnote.png"));
+            form.Tabs()->setCurrentIndex(1);
+            auto* review = qobject_cast<TPreviewPanel*>(form.ReviewPage());
+            QVERIFY(review);
+            QCOMPARE(review->PageCount(), 1);
+            form.grab().save(QStringLiteral("/tmp/notes2-review.png"));
+
+            // "&Koppla" chooses the rows: a heading of the balance sheet cannot take the note,
+            // the second special row can.
+            vntest::WhenModal<TSelectNoteRowsForm>([&](TSelectNoteRowsForm& rows) {
+                QListWidgetItem* heading = rows.List()->item(2);
+                QVERIFY(heading->data(Qt::UserRole).toString().isEmpty());
+                heading->setSelected(true);
+                rows.ItemClicked(heading);
+                QCOMPARE(dialogs.shown, QStringList{QStringLiteral("kan inte koppla denna rad")});
+                QVERIFY(!heading->isSelected());
+                QListWidgetItem* last = rows.List()->item(rows.List()->count() - 1);
+                QVERIFY(rows.List()->item(rows.List()->count() - 2)->isSelected());
+                last->setSelected(true);
+                rows.ItemClicked(last);
+                rows.grab().save(QStringLiteral("/tmp/notes2-rows.png"));
+                rows.accept();
+            });
+            form.ConnectButtonClick();
+            QCOMPARE(form.Rows()->count(), 2);
+            QCOMPARE(form.Rows()->item(1)->text(), QStringLiteral("Ansvarsförbindelser"));
+            QCOMPARE(static_cast<TSumNote&>(form.Note()).RowGuids().size(), 2);
+            form.reject();
+        });
+        edit->trigger();
+        QVERIFY(shown);
+        sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        QCOMPARE(static_cast<TSumNote*>(TVnYearbookNotesForm::NoteOf(sumItem))->RowGuids().size(), 1);
+
+        // A double click on the imported member opens it read-only (the notes are locked).
+        QTreeWidgetItem* memberItem = sumItem->child(0);
+        QVERIFY(!TVnYearbookNotesForm::NoteOf(memberItem)->Adjust());
+        view->RowsTree()->setCurrentItem(memberItem);
+        shown = false;
+        vntest::WhenModal<TNoteForm>([&](TNoteForm& form) {
+            shown = true;
+            QVERIFY(form.Tabs()->isHidden());
+            QVERIFY(form.findChild<QLineEdit*>()->isReadOnly());
+            form.grab().save(QStringLiteral("/tmp/notes2-note.png"));
+            form.reject();
+        });
+        Q_EMIT view->RowsTree()->itemDoubleClicked(memberItem, 0);
+        QVERIFY(shown);
+
+        // "Skapa en ny not..." for the subsidiary adds its hand-made member to the sum note.
+        sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        TSumNote* sumNote = static_cast<TSumNote*>(TVnYearbookNotesForm::NoteOf(sumItem));
+        const size_t members = sumNote->Members().size();
+        const std::vector<TYearbookCompany> companies = YearbookCompanies(*group.Root());
+        QVERIFY(companies.size() >= 2);
+        vntest::WhenModal<TChooseCompanyForm>([](TChooseCompanyForm& form) {
+            form.List()->setCurrentRow(1);
+            form.accept();
+        });
+        vntest::WhenModal<TChooseSumNotForm>([&](TChooseSumNotForm& form) {
+            for (int i = 0; i < form.List()->count(); ++i) {
+                if (form.List()->item(i)->text() == kYearbookPledgedNote)
+                    form.List()->setCurrentRow(i);
+            }
+            form.OkButtonClick();
+        });
+        view->Action(QStringLiteral("Skapa en ny not..."))->trigger();
+        QCOMPARE(sumNote->Members().size(), members + 1);
+        TNote* added = FindMember(*sumNote, companies[1].Id);
+        QVERIFY(added && added->NotImported());
+        sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        QTreeWidgetItem* addedItem = nullptr;
+        for (int i = 0; i < sumItem->childCount(); ++i) {
+            if (TVnYearbookNotesForm::NoteOf(sumItem->child(i)) == added)
+                addedItem = sumItem->child(i);
+        }
+        QVERIFY(addedItem);
+        QCOMPARE(addedItem->text(1), companies[1].Name);
+
+        // Removed, it leaves the view; restored, it is back.
+        group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
+        view->RowsTree()->setFocus();
+        view->RowsTree()->setCurrentItem(addedItem);
+        view->Action(QStringLiteral("Ta bort markerad not..."))->trigger();
+        QVERIFY(added->Removed());
+        sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        QCOMPARE(sumItem->childCount(), int(members));
+        vntest::WhenModal<TRecoverNoteForm>([&](TRecoverNoteForm& form) {
+            form.Companies()->setCurrentIndex(1);
+            Q_EMIT form.Companies()->activated(1);
+            QCOMPARE(form.List()->count(), 1);
+            form.List()->setCurrentRow(0);
+            form.RestoreClick();
+            QCOMPARE(form.List()->count(), 0);
+            form.accept();
+        });
+        view->Action(QStringLiteral("Återställ borttagen not..."))->trigger();
+        QVERIFY(!added->Removed());
+        sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        QCOMPARE(sumItem->childCount(), int(members + 1));
     }
 };
 

@@ -1,10 +1,8 @@
 #include "notes/ui/RemoveCompanyNotesForm.h"
 
-#include "group/CompanyList.h"
 #include "group/GroupMessages.h"
-#include "group/JuridicalPerson.h"
-#include "group/VnRoot.h"
 #include "notes/VnNoteManager.h"
+#include "notes/ui/YearbookNoteDialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -26,18 +24,9 @@ TVnRemoveCompanyNotesForm::TVnRemoveCompanyNotesForm(TVnNoteManager& manager, QW
     label->setBuddy(m_companies);
     layout->addWidget(label);
     layout->addWidget(m_companies);
-    if (TCompanyList* companies = manager.Root().FindCompanyList()) {
-        std::vector<TJuridicalPerson*> list;
-        if (TJuridicalPerson* parentCompany = companies->GetParentCompany())
-            list.push_back(parentCompany);
-        for (int i = 0; i < companies->GetChildCount(); ++i)
-            list.push_back(companies->GetChildCompany(i));
-        for (TJuridicalPerson* company : list) {
-            if (company) {
-                m_companies->addItem(company->Name());
-                m_ids << company->CompanyId();
-            }
-        }
+    for (const TYearbookCompany& company : YearbookCompanies(manager.Root())) {
+        m_companies->addItem(company.Name);
+        m_ids << company.Id;
     }
     auto* buttons = new QHBoxLayout;
     m_remove = new QPushButton(QStringLiteral("&Ta bort"), this);

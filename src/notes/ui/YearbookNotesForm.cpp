@@ -10,16 +10,26 @@
 #include "group/VnRoot.h"
 #include "notes/NotePrint.h"
 #include "notes/VnNoteManager.h"
+#include "group/VnRowManager.h"
+#include "group/VnSettings.h"
+#include "notes/NoteExport.h"
+#include "notes/ui/ChooseSumNotForm.h"
 #include "notes/ui/RemoveCompanyNotesForm.h"
+#include "notes/ui/YearbookNoteDialogs.h"
+#include "reports/ui/PreviewGenerator.h"
+#include "reports/ui/PreviewPanel.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/data/DataProvider.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragMoveEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
@@ -30,6 +40,8 @@ enum TYearbookNodeKind : int { ynkNone = 0, ynkRow = 1, ynkSpecial = 2, ynkNote 
 constexpr int kYearbookKindRole = Qt::UserRole, kYearbookObjectRole = Qt::UserRole + 1,
               kYearbookGuidRole = Qt::UserRole + 2;
 constexpr int kMsgYearbookAllCompanies = 217, kQuesYearbookRemoveNote = 404;
+const QString kYearbookHelpTopic = QStringLiteral("nothjalp");
+const QString kYearbookShowAction = QStringLiteral("ShowNotesAction");
 const QString kYearbookSpecialHeading = QStringLiteral("Ställda säkerheter och ansvarsförbindelser");
 
 int YearbookKind(const QTreeWidgetItem* item)
@@ -60,6 +72,26 @@ bool YearbookRowShown(const TRMRow& row, TRowManager& layout)
     if (layout.AsGroupLayout())
         return row.RowType() >= 1 && row.RowType() <= 3;
     return row.RowType() >= 100 && row.RowType() <= 103;
+}
+
+TRMRow* YearbookFindRowBelow(TRMRow& row, const QString& guid)
+{
+    if (row.GUID() == guid)
+        return &row;
+    for (int i = 0; i < row.ChildCount(); ++i) {
+        if (TRMRow* found = YearbookFindRowBelow(*row.GetChild(i), guid))
+            return found;
+    }
+    return nullptr;
+}
+
+TRMRow* YearbookFindRow(TRowManager& layout, const QString& guid)
+{
+    for (int i = 0; i < layout.RootChildCount(); ++i) {
+        if (TRMRow* found = YearbookFindRowBelow(*layout.RootChild(i), guid))
+            return found;
+    }
+    return nullptr;
 }
 
 void YearbookSetBold(QTreeWidgetItem* item, bool bold)
@@ -150,16 +182,29 @@ void TVnYearbookNotesForm::BuildForm()
         connect(action, &QAction::triggered, this, handler);
         m_actions << action;
     };
+    addAction(QStringLiteral("Skapa en ny not..."), [this] { AddNewNote(); });
+    addAction(QStringLiteral("Ändra markerad not..."), [this] { EditNote(); });
     addAction(QStringLiteral("Ta bort markerad not..."), [this] { DeleteNote(); });
+    addAction(QStringLiteral("Återställ borttagen not..."), [this] { RestoreNotes(); });
     addAction(QStringLiteral("Visa mindre"), [this] { ShowMoreOrLess(false); });
     addAction(QStringLiteral("Visa mer"), [this] { ShowMoreOrLess(true); });
-    top->addWidget(toolBar);
-    m_company = new QComboBox(this);
-    top->addWidget(m_company);
-    m_showUnconnected = new QCheckBox(QStringLiteral("Visa även ej kopplade noter"), this);
-    top->addWidget(m_showUnconnected);
-    top->addStretch();
+    top->addWidget(toolBar, 1);
+    m_treeMenu = new QMenu(this);
+    for (QAction* action : m_actions) {
+        if (action->text() == QStringLiteral("Återställ borttagen not...") || action->text() == QStringLiteral("Visa mindre"))
+            m_treeMenu->addSeparator();
+        m_treeMenu->addAction(action);
+    }
     layout->addLayout(top);
+    // The note list's filters sit below the bar, so that every action fits beside the chooser.
+    auto* filters = new QHBoxLayout;
+    m_company = new QComboBox(this);
+    m_company->setMinimumContentsLength(30);
+    filters->addWidget(m_company);
+    m_showUnconnected = new QCheckBox(QStringLiteral("Visa även ej kopplade noter"), this);
+    filters->addWidget(m_showUnconnected);
+    filters->addStretch();
+    layout->addLayout(filters);
 
     m_pages = new QStackedWidget(this);
     auto* splitter = new QSplitter(Qt::Vertical, m_pages);
@@ -193,8 +238,16 @@ void TVnYearbookNotesForm::BuildForm()
     m_pages->addWidget(splitter);
     m_pages->addWidget(m_noteList);
     layout->addWidget(m_pages);
-    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(m_rows), static_cast<QTreeWidget*>(m_unconnected), m_noteList})
+    for (QTreeWidget* tree : {static_cast<QTreeWidget*>(m_rows), static_cast<QTreeWidget*>(m_unconnected), m_noteList}) {
         tree->header()->setStretchLastSection(true);
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(tree, &QWidget::customContextMenuRequested, this, [this, tree](const QPoint& point) {
+            UpdateControls();
+            m_treeMenu->popup(tree->viewport()->mapToGlobal(point));
+        });
+        connect(tree, &QTreeWidget::itemDoubleClicked, this, [this] { EditNote(); });
+        connect(tree, &QTreeWidget::currentItemChanged, this, [this] { UpdateControls(); });
+    }
 
     connect(m_choice, &QComboBox::activated, this, [this](int choice) {
         SavePosition();
@@ -203,31 +256,26 @@ void TVnYearbookNotesForm::BuildForm()
         Refresh();
     });
     connect(m_company, &QComboBox::activated, this, [this] { Refresh(); });
+    // The actions follow the tree with the focus.
+    connect(qApp, &QApplication::focusChanged, this, [this] { UpdateControls(); });
     connect(m_showUnconnected, &QCheckBox::toggled, this, [this] { Refresh(); });
 }
 
 void TVnYearbookNotesForm::Initialise(int viewChoice)
 {
+    FillCallbacks();
     const int choice = viewChoice < 0 || viewChoice > 3 ? m_manager->ViewChoice() : viewChoice;
     m_choice->setCurrentIndex(choice);
     m_pages->setCurrentIndex(choice == 3 ? 1 : 0);
     m_company->clear();
     m_companyIds.clear();
     m_company->addItem(TvGetMsgText(kMsgYearbookAllCompanies));
-    if (TCompanyList* companies = m_manager->Root().FindCompanyList()) {
-        std::vector<TJuridicalPerson*> list;
-        if (TJuridicalPerson* parent = companies->GetParentCompany())
-            list.push_back(parent);
-        for (int i = 0; i < companies->GetChildCount(); ++i)
-            list.push_back(companies->GetChildCompany(i));
-        for (TJuridicalPerson* company : list) {
-            if (!company)
-                continue;
-            m_company->addItem(company->Name());
-            m_companyIds << company->CompanyId();
-        }
+    for (const TYearbookCompany& company : YearbookCompanies(m_manager->Root())) {
+        m_company->addItem(company.Name);
+        m_companyIds << company.Id;
     }
     m_company->setCurrentIndex(0);
+    AddToNavigationHistory(std::make_unique<TVnYearbookNotesDocumentNavigator>(m_manager->Root().RootId()));
     Refresh();
 }
 
@@ -320,6 +368,8 @@ void TVnYearbookNotesForm::AddRow(QTreeWidgetItem* parent, TRMRow* row, TRowMana
         return;
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_rows);
     item->setText(0, row->Caption());
+    item->setText(2, RowTotalText(*row, layout));
+    item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
     YearbookSetObject(item, ynkRow, row, row->GUID());
     for (const auto& [guid, sumNote] : guids) {
         if (guid == row->GUID())
@@ -425,12 +475,17 @@ QTreeWidget* TVnYearbookNotesForm::FocusedTree() const
 
 void TVnYearbookNotesForm::UpdateControls()
 {
+    // While a dialog changes the notes, the trees' items may name notes that are gone.
+    if (m_dialogOpen || m_rebuilding)
+        return;
     const bool noteList = m_choice->currentIndex() == 3;
     m_company->setEnabled(noteList);
     m_showUnconnected->setEnabled(noteList);
     TNote* note = NoteOf(FocusedTree()->currentItem());
     if (QAction* remove = Action(QStringLiteral("Ta bort markerad not...")))
         remove->setEnabled(note && !dynamic_cast<TSumNote*>(note));
+    if (QAction* edit = Action(QStringLiteral("Ändra markerad not...")))
+        edit->setEnabled(note != nullptr);
 }
 
 void TVnYearbookNotesForm::DeleteNote()
@@ -452,6 +507,127 @@ void TVnYearbookNotesForm::ShowMoreOrLess(bool more)
             (*it)->setExpanded(more);
     }
     m_manager->SetShowMore(more);
+}
+
+void TVnYearbookNotesForm::AddNewNote()
+{
+    const std::vector<TYearbookCompany> companies = YearbookCompanies(m_manager->Root());
+    TChooseCompanyForm chooser(companies, this);
+    if (chooser.exec() != QDialog::Accepted)
+        return;
+    SavePosition();
+    const int chosen = chooser.Chosen();
+    bool added = false;
+    {
+        const QScopedValueRollback<bool> dialogOpen(m_dialogOpen, true);
+        // The last entry makes an adjustment note, which belongs to no company.
+        added = chosen >= 0 ? ChooseSumNoteForCompany(m_manager->ModelManager(), companies[size_t(chosen)].Id, false,
+                                                      companies[size_t(chosen)].Name, this)
+                            : ChooseSumNoteForCompany(m_manager->ModelManager(), QString(), true, QString(), this);
+    }
+    if (added)
+        Refresh();
+}
+
+void TVnYearbookNotesForm::EditNote()
+{
+    TNote* note = NoteOf(FocusedTree()->currentItem());
+    if (!note)
+        return;
+    SavePosition();
+    TShowCallbacks callbacks = m_callbacks;
+    // Notes the user made or adjusts are never locked.
+    callbacks.ReadOnly = GetLockNotes() && !note->Adjust() && !note->NotImported();
+    callbacks.HideReviewTab = !dynamic_cast<TSumNote*>(note);
+    {
+        const QScopedValueRollback<bool> dialogOpen(m_dialogOpen, true);
+        OpenNoteDialog(*note, m_manager->ModelManager(), callbacks, this);
+    }
+    Refresh();
+}
+
+void TVnYearbookNotesForm::RestoreNotes()
+{
+    SavePosition();
+    {
+        const QScopedValueRollback<bool> dialogOpen(m_dialogOpen, true);
+        TRecoverNoteForm form(YearbookCompanies(m_manager->Root()), m_manager->ModelManager(), this);
+        form.exec();
+    }
+    Refresh();
+}
+
+// ---- the note dialogs' callbacks ----
+
+void TVnYearbookNotesForm::FillCallbacks()
+{
+    m_callbacks = {};
+    m_callbacks.HelpTopic = kYearbookHelpTopic;
+    m_callbacks.SelectRows = [this](QStringList& rowGuids, QStringList& items, bool multiple) {
+        return SelectRows(rowGuids, items, multiple);
+    };
+    m_callbacks.ShowRows = [this](QStringList& rowGuids, QStringList& items) { ShowRows(rowGuids, items); };
+    m_callbacks.CreateReviewPage = [this](TNote& note, QWidget*, QWidget* host) { return CreateReviewPage(note, host); };
+    m_callbacks.PrintReview = [](QWidget*) {};
+}
+
+bool TVnYearbookNotesForm::SelectRows(QStringList& rowGuids, QStringList& items, bool multiple)
+{
+    TVnRoot& root = m_manager->Root();
+    TRowManager* cashFlow = root.CashFlow() ? &root.CashFlow()->Layout() : nullptr;
+    TSelectNoteRowsForm form({root.GetBalanceLayout(), root.ResultLayout(), cashFlow}, rowGuids, items, multiple, this);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    form.Result(rowGuids, items);
+    return true;
+}
+
+void TVnYearbookNotesForm::ShowRows(QStringList& rowGuids, QStringList& items)
+{
+    TVnRoot& root = m_manager->Root();
+    std::vector<TRowManager*> layouts = {root.GetBalanceLayout(), root.ResultLayout()};
+    if (root.CashFlow())
+        layouts.push_back(&root.CashFlow()->Layout());
+    items = rowGuids;
+    for (QString& item : items) {
+        for (TRowManager* layout : layouts) {
+            if (TRMRow* row = layout ? YearbookFindRow(*layout, item) : nullptr) {
+                item = row->Caption();
+                break;
+            }
+        }
+        for (const TYearbookSpecialRow& special : YearbookSpecialRows()) {
+            if (special.Guid == item)
+                item = special.Caption;
+        }
+    }
+    // Rows that are not found are dropped from both lists.
+    for (qsizetype i = items.size(); i-- > 0;) {
+        if (items[i] == rowGuids[i]) {
+            items.removeAt(i);
+            rowGuids.removeAt(i);
+        }
+    }
+}
+
+QWidget* TVnYearbookNotesForm::CreateReviewPage(TNote& note, QWidget* host)
+{
+    auto* panel = new TPreviewPanel(host);
+    auto report = MakeReport<TExportReport>(std::make_shared<TDataProvider>(), m_manager->Root(),
+                                            m_choice->currentIndex() == 1, note);
+    TPreviewGenerator generator(panel);
+    generator.RenderContainer(report);
+    return panel;
+}
+
+QString TVnYearbookNotesForm::RowTotalText(TRMRow& row, TRowManager& layout) const
+{
+    auto* vnRow = dynamic_cast<TVnRMRow*>(&row);
+    TVnRowManager* groupLayout = layout.AsGroupLayout();
+    if (!vnRow || !groupLayout || vnRow->TableRowIndex() == -1 || !groupLayout->GridManager())
+        return {};
+    const double total = groupLayout->GridManager()->GetGroupTotal(vnRow->TableRowIndex());
+    return total == 0 ? QString() : YearbookAmountText(RoundHalfEven(total));
 }
 
 // ---- drag and drop ----
@@ -537,6 +713,18 @@ void TVnYearbookNotesForm::Print(bool preview)
         GetReportGeneratorManager().Preview(page, 1);
     else
         GetReportGeneratorManager().Print(page);
+}
+
+// ---- navigation ----
+
+TVnYearbookNotesDocumentNavigator::TVnYearbookNotesDocumentNavigator(int rootId)
+    : TVnBaseDocumentNavigator(rootId, kYearbookShowAction)
+{
+}
+
+bool TVnYearbookNotesDocumentNavigator::IsSameAs(TVnBaseDocumentNavigator* other)
+{
+    return dynamic_cast<TVnYearbookNotesDocumentNavigator*>(other) && TVnBaseDocumentNavigator::IsSameAs(other);
 }
 
 // ---- registration ----

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "framework/ui/ProtoMonitor.h"
+#include "group/VnDocumentNavigator.h"
+#include "notes/ui/NoteForm.h"
 #include "notes/ui/YearbookPrnPage.h"
 
 #include <QTreeWidget>
 
 class QAction;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QStackedWidget;
@@ -14,6 +17,14 @@ class TRowManager;
 class TRMRow;
 class TVnNoteManager;
 class TVnRoot;
+
+// The view's place in the navigation history: "Summera &noter" of the group document.
+class TVnYearbookNotesDocumentNavigator : public TVnBaseDocumentNavigator
+{
+public:
+    explicit TVnYearbookNotesDocumentNavigator(int rootId);
+    bool IsSameAs(TVnBaseDocumentNavigator* other) override;
+};
 
 // A tree of the yearbook notes view whose notes can be dragged onto rows and sum notes; the form
 // decides what a drop means.
@@ -55,6 +66,9 @@ public:
     TYearbookTreeWidget* UnconnectedTree() const { return m_unconnected; }
     QTreeWidget* NoteList() const { return m_noteList; }
     QAction* Action(const QString& text) const;
+    // The pop-up menu of the trees.
+    QMenu* TreeMenu() const { return m_treeMenu; }
+    const TShowCallbacks& ShowCallbacks() const { return m_callbacks; }
     // The note or sum note an item shows; nullptr for rows and headings.
     static TNote* NoteOf(const QTreeWidgetItem* item);
     // A drag of the item's note ending on the target, as a drop does; false when refused.
@@ -79,7 +93,16 @@ private:
     QTreeWidget* FocusedTree() const;
     void BeginDrag(QTreeWidgetItem* item);
     bool CanDrop(QTreeWidgetItem* target) const;
+    void AddNewNote();
+    void EditNote();
+    void RestoreNotes();
     void DeleteNote();
+    void FillCallbacks();
+    bool SelectRows(QStringList& rowGuids, QStringList& items, bool multiple);
+    void ShowRows(QStringList& rowGuids, QStringList& items);
+    QWidget* CreateReviewPage(TNote& note, QWidget* host);
+    // The group total of a layout row, as the rows tree shows it; empty when there is none.
+    QString RowTotalText(TRMRow& row, TRowManager& layout) const;
     void ShowMoreOrLess(bool more);
     void UpdateControls();
 
@@ -92,10 +115,13 @@ private:
     TYearbookTreeWidget* m_unconnected = nullptr;
     QTreeWidget* m_noteList = nullptr;
     QList<QAction*> m_actions;
+    QMenu* m_treeMenu = nullptr;
+    TShowCallbacks m_callbacks;
     QStringList m_companyIds;
     QTreeWidgetItem* m_dragItem = nullptr;
     TNote* m_dragNote = nullptr;
     bool m_rebuilding = false;
+    bool m_dialogOpen = false;
 };
 
 // Registers the view as the monitor of document type 29.
