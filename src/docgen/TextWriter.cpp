@@ -280,11 +280,11 @@ void TTextWriter::WriteSection(const TAbstractFieldObject& object, int pairId)
 
 void AppendRichTextRun(vn::XmlNode element, const QString& text)
 {
-    QString piece;
+    QString pending;
     const auto flush = [&]() {
-        if (!piece.isEmpty())
-            element.AppendText(piece);
-        piece.clear();
+        if (!pending.isEmpty())
+            element.AppendText(pending);
+        pending.clear();
     };
     for (const QChar c : text) {
         if (c == u'\t') {
@@ -294,7 +294,7 @@ void AppendRichTextRun(vn::XmlNode element, const QString& text)
             flush();
             element.AppendElement(QStringLiteral("text:line-break"));
         } else if (c != QChar(2) && c != QChar(3)) {
-            piece += c;
+            pending += c;
         }
     }
     flush();

@@ -331,11 +331,11 @@ QList<LoopbackMimePart> LoopbackMimeParts(const QByteArray& data)
         const qsizetype next = text.indexOf("\r\n" + delimiter, from);
         if (next < 0)
             break;
-        const QByteArray piece = text.mid(from + 2, next - from - 2);
-        const qsizetype split = piece.indexOf("\r\n\r\n");
+        const QByteArray section = text.mid(from + 2, next - from - 2);
+        const qsizetype split = section.indexOf("\r\n\r\n");
         LoopbackMimePart part;
-        part.headers = piece.left(split);
-        const QByteArray raw = split < 0 ? QByteArray() : piece.mid(split + 4);
+        part.headers = section.left(split);
+        const QByteArray raw = split < 0 ? QByteArray() : section.mid(split + 4);
         const QByteArray encoding = LoopbackHeader(part.headers, "Content-Transfer-Encoding").toLower();
         part.body = encoding == "base64"             ? QByteArray::fromBase64(raw)
                     : encoding == "quoted-printable" ? QuotedPrintableDecoded(raw)

@@ -12,9 +12,9 @@ namespace templatetest {
 
 using dgdtest::WriteZip;
 
-struct TTemplateSpec
+struct TTemplateSource
 {
-    TTemplateSpec(QString name, QString description, TTemplateState state = tsSystem,
+    TTemplateSource(QString name, QString description, TTemplateState state = tsSystem,
                   QString templateType = QStringLiteral("DgdStyleManager"), QString appVersion = QStringLiteral("2021.1"),
                   QString lawOfTemplate = QString())
         : Name(std::move(name)), Description(std::move(description)), State(state), TemplateType(std::move(templateType)),
@@ -30,16 +30,16 @@ struct TTemplateSpec
 };
 
 // A template file (kind 0) with the description and further entries.
-inline void WriteTemplate(const QString& fileName, const TTemplateSpec& spec,
+inline void WriteTemplate(const QString& fileName, const TTemplateSource& source,
                           const QList<std::pair<QString, QByteArray>>& more = {})
 {
     TTemplateMetadata metadata(kTemplateFileKind, fileName);
-    metadata.Name = spec.Name;
-    metadata.Description = spec.Description;
-    metadata.State = spec.State;
-    metadata.TemplateType = spec.TemplateType;
-    metadata.AppVersion = spec.AppVersion;
-    metadata.LawOfTemplate = spec.LawOfTemplate;
+    metadata.Name = source.Name;
+    metadata.Description = source.Description;
+    metadata.State = source.State;
+    metadata.TemplateType = source.TemplateType;
+    metadata.AppVersion = source.AppVersion;
+    metadata.LawOfTemplate = source.LawOfTemplate;
     QList<std::pair<QString, QByteArray>> entries{{QStringLiteral("metadata.xml"), metadata.SaveToBytes()}};
     entries << more;
     WriteZip(fileName, entries);

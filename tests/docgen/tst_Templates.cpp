@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using templatetest::TTemplateSpec;
+using templatetest::TTemplateSource;
 using templatetest::WriteTemplate;
 using templatetest::WriteZip;
 

@@ -59,7 +59,7 @@ private:
     std::function<void(QPainter*)> m_paint;
 };
 
-struct ActionSpec
+struct ActionEntry
 {
     const char* Name;
     const char* Caption;
@@ -369,7 +369,7 @@ void TTableMonitorForm::BuildPartPane(int part)
 
 void TTableMonitorForm::BuildActions()
 {
-    static const ActionSpec specs[] = {
+    static const ActionEntry entries[] = {
         {"AddColumnAction", "&Lägg till ny just./elim. kolumn...", QKeySequence(Qt::CTRL | Qt::Key_Insert),
          &TVnTableDoc::NewColumn},
         {"EditColumnAction", "Ä&ndra just./elim. kolumn...", QKeySequence(Qt::CTRL | Qt::Key_Return),
@@ -385,12 +385,12 @@ void TTableMonitorForm::BuildActions()
         {"ExportExcelAction", "&Exportera till Excel...", QKeySequence(Qt::CTRL | Qt::Key_F12),
          &TVnTableDoc::ExportToExcel},
     };
-    for (const ActionSpec& spec : specs) {
-        auto* action = new QAction(QString::fromUtf8(spec.Caption), this);
-        action->setObjectName(QLatin1String(spec.Name));
-        action->setShortcut(spec.Shortcut);
+    for (const ActionEntry& entry : entries) {
+        auto* action = new QAction(QString::fromUtf8(entry.Caption), this);
+        action->setObjectName(QLatin1String(entry.Name));
+        action->setShortcut(entry.Shortcut);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        const auto execute = spec.Execute;
+        const auto execute = entry.Execute;
         connect(action, &QAction::triggered, this, [this, execute, action] {
             if (!m_document)
                 return;

@@ -369,7 +369,8 @@ private slots:
         QCOMPARE(sent.rcptTo, QList<QByteArray>({"a@x.no", "b@x.no", "c@x.no"}));
         const QByteArray head = sent.data.left(sent.data.indexOf("\r\n\r\n"));
         QVERIFY(vntest::LoopbackHeader(head, "Bcc").isEmpty());
-        QVERIFY(!head.contains("c@x.no"));
+        // The message id ends in "@" and the sender's domain, so only the bracketed address counts.
+        QVERIFY2(!head.contains("<c@x.no>"), head.constData());
         QCOMPARE(vntest::LoopbackHeader(head, "Subject"), QByteArray("Hei"));
 
         vntest::WhenModal<TEMailClientForm>([](TEMailClientForm& form) { form.CancelButton->click(); });
