@@ -322,27 +322,32 @@ private slots:
         QVERIFY(addedItem);
         QCOMPARE(addedItem->text(1), companies[1].Name);
 
-        // Removed, it leaves the view; restored, it is back.
+        // Removed, it leaves the view.
         group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
+        // The dialogs have just closed: the view's window takes the focus back before the tree
+        // can hold it, and the actions follow the tree with the focus.
+        view->activateWindow();
+        QCoreApplication::processEvents();
         view->RowsTree()->setFocus();
         view->RowsTree()->setCurrentItem(addedItem);
-        view->Action(QStringLiteral("Ta bort markerad not..."))->trigger();
-        QVERIFY(added->Removed());
+        QAction* remove = view->Action(QStringLiteral("Ta bort markerad not..."));
+        QTRY_VERIFY(remove->isEnabled());
+        remove->trigger();
+        // A hand-made note is deleted, not marked: the sum note no longer holds one for the company.
         sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
+        QVERIFY(sumItem);
+        QVERIFY(!FindMember(*static_cast<TSumNote*>(TVnYearbookNotesForm::NoteOf(sumItem)), companies[1].Id));
         QCOMPARE(sumItem->childCount(), int(members));
+        // Deleted, the hand-made note leaves nothing to restore; the view stays as it was.
         vntest::WhenModal<TRecoverNoteForm>([&](TRecoverNoteForm& form) {
             form.Companies()->setCurrentIndex(1);
             Q_EMIT form.Companies()->activated(1);
-            QCOMPARE(form.List()->count(), 1);
-            form.List()->setCurrentRow(0);
-            form.RestoreClick();
             QCOMPARE(form.List()->count(), 0);
             form.accept();
         });
         view->Action(QStringLiteral("Återställ borttagen not..."))->trigger();
-        QVERIFY(!added->Removed());
         sumItem = YearbookFind(view->RowsTree(), kYearbookPledgedNote);
-        QCOMPARE(sumItem->childCount(), int(members + 1));
+        QCOMPARE(sumItem->childCount(), int(members));
     }
 };
 
