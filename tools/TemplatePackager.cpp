@@ -9,6 +9,7 @@
 // Every output is read back as a template of its kind before the tool succeeds, so a source that
 // the program could not use fails the build.
 
+#include "System/Base/storage/StorageFiles.h"
 #include "System/Base/storage/ZipFile.h"
 #include "docgen/DgdStream.h"
 #include "docgen/Templates.h"
@@ -33,24 +34,13 @@ QByteArray ReadSource(const QString& fileName)
     return file.readAll();
 }
 
-void WriteTemplateZip(const QString& output, const QList<std::pair<QString, QByteArray>>& entries)
+// Packed beside the output and renamed over it, so a failed build never leaves half an archive.
+void WriteTemplateZip(const QString& output, const TZipEntryBytes& entries)
 {
-    const QString building = output + QStringLiteral(".new");
-    QFile::remove(building);
-    {
-        std::unique_ptr<IZipFile> zip = CreateZipFile();
-        zip->Open(building, false);
-        for (const auto& [name, bytes] : entries) {
-            QBuffer entry;
-            entry.setData(bytes);
-            entry.open(QIODevice::ReadOnly);
-            zip->AddStream(entry, name);
-        }
-        zip->Close();
-    }
-    QFile::remove(output);
-    if (!QFile::rename(building, output))
-        throw EInOutError(QStringLiteral("Cannot write \"%1\"").arg(output));
+    const vn::StagingFolder staging = vn::storage::StagingFolderBeside(output);
+    const QString packed = staging.Path() + QStringLiteral("/packed.zip");
+    WriteZipEntries(packed, entries);
+    vn::storage::ReplaceFileDurably(packed, output);
 }
 
 QByteArray CheckedStyles(const QString& fileName)

@@ -23,16 +23,10 @@ QString ArchivePath()
 // Stores members into the archive as the client-register program would, with its password.
 void PutMembers(const QList<QPair<QString, QByteArray>>& members)
 {
-    auto zip = CreateZipFile();
-    zip->Open(ArchivePath(), false);
-    zip->SetPassword(QStringLiteral("TuSommar"));
-    for (const auto& [name, bytes] : members) {
-        QByteArray data = bytes;
-        QBuffer buffer(&data);
-        buffer.open(QIODevice::ReadOnly);
-        zip->AddStream(buffer, name);
-    }
-    zip->Close();
+    TZipEntryBytes entries;
+    for (const auto& [name, bytes] : members)
+        entries.append({name, bytes});
+    WriteZipEntries(ArchivePath(), entries, QStringLiteral("TuSommar"));
 }
 
 QByteArray MemberBytes(const QString& name)

@@ -22,17 +22,9 @@ inline const char* const kTextId = "{11111111-2222-3333-4444-555555555555}";
 inline const char* const kPictureId = "{AAAAAAAA-BBBB-CCCC-DDDD-EEEEEEEEEEEE}";
 
 // A zip archive of the given entries.
-inline void WriteZip(const QString& fileName, const QList<std::pair<QString, QByteArray>>& entries)
+inline void WriteZip(const QString& fileName, const TZipEntryBytes& entries)
 {
-    std::unique_ptr<IZipFile> zip = CreateZipFile();
-    zip->Open(fileName, false);
-    for (const auto& [name, bytes] : entries) {
-        QBuffer entry;
-        entry.setData(bytes);
-        entry.open(QIODevice::ReadOnly);
-        zip->AddStream(entry, name);
-    }
-    zip->Close();
+    WriteZipEntries(fileName, entries);
 }
 
 // A generator document file holding the given "DGD.XML" and further entries.

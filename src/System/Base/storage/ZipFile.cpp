@@ -622,3 +622,17 @@ std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName)
     zip->Open(fileName, false);
     return zip;
 }
+
+void WriteZipEntries(const QString& fileName, const TZipEntryBytes& entries, const QString& password)
+{
+    const std::unique_ptr<IZipFile> zip = OpenZipFile(fileName);
+    if (!password.isEmpty())
+        zip->SetPassword(password);
+    for (const auto& [name, bytes] : entries) {
+        QBuffer entry;
+        entry.setData(bytes);
+        entry.open(QIODevice::ReadOnly);
+        zip->AddStream(entry, name);
+    }
+    zip->Close();
+}

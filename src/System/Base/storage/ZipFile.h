@@ -2,9 +2,12 @@
 
 #include "platform/Exception.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class QIODevice;
 
@@ -105,3 +108,7 @@ public:
 std::unique_ptr<IZipFile> CreateZipFile();
 // CreateZipFile, then Open (fileName, exclusive).
 std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName);
+// Adds the named entries, in order, to the archive file (made when missing), encrypted when a
+// password is given.
+using TZipEntryBytes = QList<std::pair<QString, QByteArray>>;
+void WriteZipEntries(const QString& fileName, const TZipEntryBytes& entries, const QString& password = QString());
