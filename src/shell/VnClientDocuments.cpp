@@ -4,6 +4,10 @@
 #include "clientregister/FileSelectionSettings.h"
 #include "clientregister/VorakConnection.h"
 #include "clientregister/ui/FileSelectionDlg.h"
+#include "framework/DefaultStorageManager.h"
+#include "framework/ui/WindowManager.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
 #include "group/VnSettings.h"
 #include "import/CompanyDataRules.h"
 #include "shell/ClientDocumentList.h"
@@ -11,7 +15,10 @@
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QScopeGuard>
 
 std::unique_ptr<TZolFileInfoList> ListLocalClientDocumentInfos(const QString& extension,
                                                                const QString& organisationNumber,
@@ -33,6 +40,27 @@ std::unique_ptr<TZolFileInfoList> ListLocalClientDocumentInfos(const QString& ex
     return list;
 }
 
+namespace {
+
+// The client-document dialog over the register (after a logon) or over a local folder lister.
+QString ClientDocSelect(TFileSelectionSettings& settings, TVorakConnection* connection, bool fromRegister)
+{
+    settings.UseClientRegister = fromRegister;
+    if (fromRegister) {
+        settings.OnGetFileList = [connection](const QString& extension, const QString& number, const QString& folder,
+                                              int period, const QString& searchText, int filterKind,
+                                              const QString& userId) {
+            return connection->GetFileList(extension, number, folder, period, searchText, filterKind, userId);
+        };
+    } else {
+        settings.OnGetFileList = ListLocalClientDocumentInfos;
+    }
+    settings.OnFilterK3 = [](const QString& fileName, bool k3Only) { return !k3Only || IsK3File(fileName); };
+    return TFileSelectionForm::SelectFile(settings);
+}
+
+} // namespace
+
 QString TVnApp::SelectClientDocument(int source, const QString& extensions, int year)
 {
     TVorakConnection* connection = VorakConnection();
@@ -42,21 +70,45 @@ QString TVnApp::SelectClientDocument(int source, const QString& extensions, int 
     TFileSelectionSettings settings(extensions.isEmpty() ? QStringList{QStringLiteral(".vtr")}
                                                          : extensions.split(u','),
                                     2);
-    settings.UseClientRegister = fromRegister;
     settings.Path = GetSaveFolder(true);
-    if (fromRegister) {
-        settings.OnGetFileList = [connection](const QString& extension, const QString& number, const QString& folder,
-                                              int period, const QString& searchText, int filterKind,
-                                              const QString& userId) {
-            return connection->GetFileList(extension, number, folder, period, searchText, filterKind, userId);
-        };
-    } else {
+    if (!fromRegister)
         settings.Caption = QStringLiteral("Åpne vantrelfil");
-        settings.OnGetFileList = ListLocalClientDocumentInfos;
-    }
-    settings.OnFilterK3 = [](const QString& fileName, bool k3Only) { return !k3Only || IsK3File(fileName); };
     settings.YearMonth = year * 100;
-    return TFileSelectionForm::SelectFile(settings);
+    return ClientDocSelect(settings, connection, fromRegister);
+}
+
+bool AskYearEndFile(QString& fileName)
+{
+    // Year-end files carry the year-end program's code in their metadata; the dialog's checks must
+    // accept it while it runs, and nothing else may afterwards.
+    const QString previousCode = ExpectedBaseId();
+    SetExpectedBaseId(QStringLiteral("Bk"));
+    const auto restoreCode = qScopeGuard([&previousCode] { SetExpectedBaseId(previousCode); });
+
+    TVorakConnection* connection = VorakConnection();
+    bool fromRegister = false;
+    if (connection && IsBureauConnected()) {
+        auto* wm = TWindowManager::Current();
+        const auto answer = QMessageBox::question(
+            wm ? wm->MainForm() : nullptr, QApplication::applicationDisplayName(),
+            QStringLiteral("Ønsker du å eksportere til en Harvedålsfil i ") + connection->GetRegisterName()
+                + QStringLiteral("?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        fromRegister = answer == QMessageBox::Yes && connection->EnsureLoggedIn();
+    }
+    TFileSelectionSettings settings(QStringList{QStringLiteral(".bks")}, 2);
+    if (!fromRegister) {
+        settings.Path = GetYearEndFilesFolder(true);
+        settings.Caption = QStringLiteral("Velg lokal harvedålsfil");
+    }
+    IGroupRoot* root = GetVnRoot();
+    if (TJuridicalPerson* parent = root ? root->ParentCompany() : nullptr)
+        settings.OrganisationNumber = parent->CompanyId();
+    const QString chosen = ClientDocSelect(settings, connection, fromRegister);
+    if (chosen.isEmpty())
+        return false;
+    fileName = chosen;
+    return true;
 }
 
 void BureauFileListActionExecute(TVnApp& app, int tag)

@@ -21,6 +21,11 @@ std::unique_ptr<TZolFileInfoList> ListLocalClientDocumentInfos(const QString& ex
 // the chosen group file is opened.
 void BureauFileListActionExecute(TVnApp& app, int tag);
 
+// The parent company's year-end file chosen in the client-document dialog: from the register when
+// the bureau server is connected and the user says so (and is logged on), else from the year-end
+// files folder. False when nothing was chosen; fileName is then left as it was.
+bool AskYearEndFile(QString& fileName);
+
 // The handlers of the client-document commands, and the company-data dialog's choice of a bureau
 // file.
 void WireClientDocumentHandlers(TVnResourceDataModule& module);

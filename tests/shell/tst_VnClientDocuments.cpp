@@ -1,6 +1,7 @@
 #include "GroupFileTestSupport.h"
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
+#include "group/ArchiveTestSupport.h"
 #include "clientregister/BureauFlags.h"
 #include "clientregister/ui/FileSelectionDlg.h"
 #include "import/CompanyDataRules.h"
@@ -11,12 +12,14 @@
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
 #include "shell/VnApp.h"
+#include "shell/VnClientDocuments.h"
 #include "shell/VnGroupServices.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -52,6 +55,15 @@ QAction* ArchiveMenuAction(TVnApp& app, const QString& name)
             return action;
     }
     return nullptr;
+}
+
+// A year-end archive of that organisation number, as the year-end program writes it.
+void WriteYearEndDoc(const QString& path, const QString& number, const QString& name)
+{
+    grouptest::WriteArchive(path,
+                            {QStringLiteral("BaseId=Bk"), QStringLiteral("SSN=") + number, QStringLiteral("Name=") + name,
+                             QStringLiteral("FinancialYear=01012021-31122021")},
+                            {{QStringLiteral("ConsolidatedData"), QByteArray("<ConsolidatedData/>")}});
 }
 
 } // namespace
@@ -119,6 +131,67 @@ private slots:
         QCOMPARE(root->SaveName(), QStringLiteral("beta.vtr"));
         QCOMPARE(root->GetCompanyList()->GetCompanyCount(), 1);
         QCOMPARE(app->queue.names, QStringList{kShowCompanyListAction});
+    }
+
+    // The parent's year-end file is chosen among the year-end folder's files of its organisation
+    // number, while the storage accepts the year-end program's code; cancelling keeps the name.
+    void yearEndFileComesFromTheYearEndFolder_data()
+    {
+        QTest::addColumn<bool>("bureauConnected");
+        QTest::addColumn<bool>("choose");
+        QTest::newRow("chosen") << false << true;
+        QTest::newRow("cancelled") << false << false;
+        QTest::newRow("bureau declined, local") << true << true;
+    }
+    void yearEndFileComesFromTheYearEndFolder()
+    {
+        QFETCH(bool, bureauConnected);
+        QFETCH(bool, choose);
+        QTemporaryDir yearEndDir;
+        WriteYearEndDoc(yearEndDir.filePath(QStringLiteral("mor.bks")), QStringLiteral("556000-0001"),
+                        QStringLiteral("Alfa AB"));
+        WriteYearEndDoc(yearEndDir.filePath(QStringLiteral("annen.bks")), QStringLiteral("556999-9999"),
+                        QStringLiteral("Annen AS"));
+        QFile::copy(m_dir.filePath(QStringLiteral("alfa.vtr")), yearEndDir.filePath(QStringLiteral("alfa.vtr")));
+        SetYearEndFilesFolder(yearEndDir.path() + u'/');
+        BureauFlagManager().OnGetConnected = [bureauConnected](bool& value) { value = bureauConnected; };
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(app->OpenGroupFile(QStringLiteral("alfa.vtr"), m_dir.path() + u'/', QString()));
+
+        QString question;
+        QString caption;
+        QString codeWhileOpen;
+        QStringList rows;
+        auto chooseInDialog = [&](TFileSelectionForm& form) {
+            caption = form.windowTitle();
+            codeWhileOpen = ExpectedBaseId();
+            for (int i = 0; i < form.ListView->topLevelItemCount(); ++i)
+                rows << form.ListView->topLevelItem(i)->text(0);
+            form.ListView->setCurrentItem(form.ListView->topLevelItem(0));
+            (choose ? form.findChild<QPushButton*>(QStringLiteral("OpenButton")) : form.CloseButton)->click();
+        };
+        QString fileName = QStringLiteral("unchanged");
+        if (!bureauConnected) {
+            vntest::WhenModal<TFileSelectionForm>(chooseInDialog);
+        } else {
+            // The question comes first; the dialog's watcher starts once it is answered.
+            vntest::WhenModal<QMessageBox>([&](QMessageBox& box) {
+                question = box.text();
+                vntest::WhenModal<TFileSelectionForm>(chooseInDialog);
+                box.button(QMessageBox::No)->click();
+            });
+        }
+        const bool answered = AskYearEndFile(fileName);
+        BureauFlagManager().OnGetConnected = nullptr;
+
+        QCOMPARE(answered, choose);
+        QCOMPARE(fileName, choose ? yearEndDir.filePath(QStringLiteral("mor.bks")) : QStringLiteral("unchanged"));
+        QCOMPARE(caption, QString::fromUtf8("Velg lokal harvedålsfil"));
+        QCOMPARE(rows, QStringList{QStringLiteral("mor.bks")});
+        QCOMPARE(codeWhileOpen, QStringLiteral("Bk"));
+        QVERIFY(ExpectedBaseId().isEmpty());
+        if (bureauConnected)
+            QCOMPARE(question, QString::fromUtf8("Ønsker du å eksportere til en Harvedålsfil i Klient?"));
     }
 
     // The register's list is offered while the bureau is used and can be asked while it is connected.
