@@ -3,6 +3,7 @@
 #include "System/Base/DateTimeValue.h"
 #include "System/Base/ZolMessages.h"
 #include "clientregister/VorakConnection.h"
+#include "clientregister/ui/ChangePathForm.h"
 #include "platform/FormatSettings.h"
 
 #include <QAction>
@@ -11,7 +12,6 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -43,18 +43,6 @@ const ClientDocColumnDef kClientDocColumns[] = {
 
 const char* const kClientDocTag = "vnTag";
 constexpr int kClientDocEntryRole = Qt::UserRole + 1;
-
-TFileSelectionForm::TChangePathDialog& ClientDocChangePathDialog()
-{
-    static TFileSelectionForm::TChangePathDialog dialog = [](QWidget* parent, QString& path) {
-        const QString chosen = QFileDialog::getExistingDirectory(parent, QStringLiteral("Change path"), path);
-        if (chosen.isEmpty())
-            return false;
-        path = chosen;
-        return true;
-    };
-    return dialog;
-}
 
 void ClientDocSetTag(QObject* object, int tag)
 {
@@ -108,11 +96,6 @@ int TFileSelectionForm::ModeMask(unsigned char mode)
     case 4: return 4;
     default: return 0;
     }
-}
-
-void TFileSelectionForm::SetChangePathDialog(TChangePathDialog dialog)
-{
-    ClientDocChangePathDialog() = std::move(dialog);
 }
 
 QAction* TFileSelectionForm::MakeAction(const char* name, const QString& caption, int tag)
@@ -726,7 +709,7 @@ void TFileSelectionForm::DeleteExecute()
 void TFileSelectionForm::ChangePathExecute()
 {
     QString path = m_settings->Path;
-    if (!ClientDocChangePathDialog()(this, path))
+    if (!EditPath(path, this, false, nullptr))
         return;
     m_settings->Path = path;
     Fill(true);

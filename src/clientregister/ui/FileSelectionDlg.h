@@ -40,10 +40,6 @@ public:
     static int ModeMask(unsigned char mode);
     static bool TagFits(int tag, int mask) { return (tag & mask) == mask; }
 
-    // Asks for a new folder for "Change path..."; true with the folder the user chose.
-    using TChangePathDialog = std::function<bool(QWidget* parent, QString& path)>;
-    static void SetChangePathDialog(TChangePathDialog dialog);
-
     void Setup(TFileSelectionSettings& settings);
     void Fill(bool reload);
     void Search();

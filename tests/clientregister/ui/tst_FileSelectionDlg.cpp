@@ -2,6 +2,7 @@
 #include "clientregister/BureauFacadeHandler.h"
 #include "clientregister/BureauFlags.h"
 #include "clientregister/VorakConnection.h"
+#include "clientregister/ui/ChangePathForm.h"
 #include "clientregister/ui/FileSelectionDlg.h"
 #include "common/BureauServerDouble.h"
 #include "common/DialogTesting.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -211,6 +213,38 @@ private slots:
                  qPrintable(m_messages->shown[0]));
         QVERIFY(m_messages->shown[0].contains(QStringLiteral("No such file")));
         QCOMPARE(provider.calls.size(), 2);
+    }
+
+    // "Change path..." edits the folder in the path dialog; OK lists the new folder, Cancel keeps
+    // the old one without reloading.
+    void changePathReloadsFromTheNewFolder_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void changePathReloadsFromTheNewFolder()
+    {
+        QFETCH(bool, confirm);
+        QTemporaryDir newFolder;
+        ClientDocProvider provider;
+        TFileSelectionSettings settings({QStringLiteral(".vtr")}, 2);
+        settings.UseClientRegister = false;
+        settings.Path = QStringLiteral("/data/groups/");
+        settings.OnGetFileList = provider.Lister();
+        TFileSelectionForm form;
+        form.Setup(settings);
+        QString shownPath;
+        vntest::WhenModal<TChangePathForm>([&](TChangePathForm& dialog) {
+            shownPath = dialog.PathEdit->text();
+            dialog.PathEdit->setText(newFolder.path());
+            (confirm ? dialog.OKButton : dialog.CancelButton)->click();
+        });
+        form.findChild<QPushButton*>(QStringLiteral("ChangePathButton"))->click();
+        QCOMPARE(shownPath, QStringLiteral("/data/groups/"));
+        QCOMPARE(provider.calls.size(), confirm ? 2 : 1);
+        QCOMPARE(QDir(provider.calls.last().at(2)), QDir(confirm ? newFolder.path() : QStringLiteral("/data/groups/")));
+        QCOMPARE(QDir(settings.Path), QDir(provider.calls.last().at(2)));
     }
 
     void openAnswersTheChosenEntry_data()
