@@ -235,7 +235,7 @@ private slots:
     // program he picks starts in its folder; the client register asks its own question.
     void programsTheUserLooksFor()
     {
-        MachineFile machine(QString());
+        MachineFile machine{QString()};
         QTemporaryDir folder;
         const QString picked = folder.filePath(QStringLiteral("Hevrik.exe"));
         QFile(picked).open(QIODevice::WriteOnly);

@@ -136,7 +136,7 @@ private slots:
         QString title, buttons;
         bool empty = true;
         vntest::WhenModal<TGraphForm>([&](TGraphForm& form) {
-            QTest::qWaitForWindowExposed(&form);
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
             windowSize = form.size();
             title = form.windowTitle();
             TGraphFrame* frame = form.Component()->Frame();
