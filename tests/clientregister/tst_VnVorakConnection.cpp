@@ -67,28 +67,26 @@ class TstVnVorakConnection : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<vntest::BureauFacadeDouble> m_server;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    vntest::BureauTestBed m_bed;
     std::unique_ptr<vntest::TvMessageLog> m_log;
     std::unique_ptr<TVnVorakConnection> m_connection;
     std::unique_ptr<LinkTestRoot> m_root;
     QStringList m_shell;
     int m_dialogs = 0;
 
-    vntest::BureauServerStore& Store() { return m_server->store; }
     TCompanyList& List() { return *m_root->List; }
 
     // The worked example: a Norwegian company with its address and a work phone.
     void AddWorkedExampleClient(int typeCode)
     {
-        Store().personRecords[kLinkClientId] = LinkPerson(typeCode);
-        Store().addresses[kLinkClientId + QStringLiteral("|-1")] = {
+        m_bed.Store().personRecords[kLinkClientId] = LinkPerson(typeCode);
+        m_bed.Store().addresses[kLinkClientId + QStringLiteral("|-1")] = {
             BureauKind::Address,
             {{F::Id, QStringLiteral("{A1}")}, {F::Street, QStringLiteral("Storgata 1")},
              {F::PostCode, QStringLiteral("0155")}, {F::Location, QStringLiteral("Oslo")}}};
-        Store().phoneNumbers[kLinkClientId + QStringLiteral("|-1")] = {
+        m_bed.Store().phoneNumbers[kLinkClientId + QStringLiteral("|-1")] = {
             BureauKind::PhoneNumber, {{F::Id, QStringLiteral("{P1}")}, {F::Number, QStringLiteral("22-123456")}}};
-        Store().clientPeriodId = QStringLiteral("2021-01-01-2021-12-31");
+        m_bed.Store().clientPeriodId = QStringLiteral("2021-01-01-2021-12-31");
     }
 
     TJuridicalPerson& AddParent(const QString& customerNumber)
@@ -108,14 +106,8 @@ private slots:
     {
         FreeGloClass();
         FreeVnGlo();
-        BureauFacadeHandler().Reset();
-        m_server = std::make_unique<vntest::BureauFacadeDouble>();
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
+        m_bed.Start();
         m_log = std::make_unique<vntest::TvMessageLog>();
-        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
-                                            [] { return std::make_unique<TTiVorakBureauConnection>(); });
         m_root = std::make_unique<LinkTestRoot>();
         SetVnRootProvider([this](bool) -> IGroupRoot* { return m_root.get(); });
         m_shell.clear();
@@ -128,7 +120,7 @@ private slots:
                                            [this] { m_shell << QStringLiteral("closed"); }});
         m_connection = std::make_unique<TVnVorakConnection>();
         m_connection->SetLogin(QStringLiteral("ANNA"), QStringLiteral("pw"));
-        Store().users[QStringLiteral("ANNA")] = QStringLiteral("pw");
+        m_bed.Store().users[QStringLiteral("ANNA")] = QStringLiteral("pw");
         m_connection->Connect(3);
     }
     void cleanup()
@@ -138,12 +130,8 @@ private slots:
         SetShowCompanyDataDialogHook({});
         SetVnRootProvider({});
         m_root.reset();
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
-        BureauFlagManager().OnGetUsed = nullptr;
         m_log.reset();
-        SetMessageHandler(nullptr);
-        BureauFacadeHandler().Reset();
-        m_server.reset();
+        m_bed.Stop();
     }
 
     void connectAddsTheMissingGroupStage_data()
@@ -220,49 +208,49 @@ private slots:
     void registeringWithoutCustomerNumberNeverLogsOn()
     {
         AddParent(QString());
-        const int logons = Store().CallCount(QStringLiteral("IBureauBasicFacade.3"));
+        const int logons = m_bed.Store().CallCount(QStringLiteral("IBureauBasicFacade.3"));
         QVERIFY(!m_connection->RegisterGroup(QStringLiteral("/srv/kund/Nordlys.vtr")));
         QCOMPARE(m_log->entries, QStringList{QStringLiteral("I4534 99")});
-        QCOMPARE(Store().CallCount(QStringLiteral("IBureauBasicFacade.3")), logons);
-        QVERIFY(Store().savedOperations.isEmpty());
+        QCOMPARE(m_bed.Store().CallCount(QStringLiteral("IBureauBasicFacade.3")), logons);
+        QVERIFY(m_bed.Store().savedOperations.isEmpty());
     }
 
     void registeredGroupRecordsItsWorkItem()
     {
         AddWorkedExampleClient(10);
-        Store().operationIds[QStringLiteral("-8,-25")] = 77;
+        m_bed.Store().operationIds[QStringLiteral("-8,-25")] = 77;
         // The register has no phone number yet, so the parent's is the client's work number.
-        Store().phoneNumbers.clear();
+        m_bed.Store().phoneNumbers.clear();
         TJuridicalPerson& parent = AddParent(QStringLiteral("K1001"));
         parent.Telephone = QStringLiteral("22123456");
         GetVnGlo().ClientId = kLinkClientId;
         QVERIFY(m_connection->RegisterGroup(QStringLiteral("/srv/kund/Nordlys.vtr")));
-        QCOMPARE(Store().savedOperations,
+        QCOMPARE(m_bed.Store().savedOperations,
                  QStringList{QStringLiteral("%1|/srv/kund/Nordlys.vtr|77|2021-01-01-2021-12-31|Nordlys Eiendom AS|user-ANNA")
                                  .arg(kLinkClientId)});
         // A work phone without "-" has no area; the whole text is the number.
-        const TBureauObject work = Store().phoneNumbers.value(kLinkClientId + QStringLiteral("|-1"));
+        const TBureauObject work = m_bed.Store().phoneNumbers.value(kLinkClientId + QStringLiteral("|-1"));
         QCOMPARE(work.Text(F::Area), QString());
         QCOMPARE(work.Text(F::Number), QStringLiteral("22123456"));
         QCOMPARE(parent.PhoneRecordId1, work.Text(F::Id));
         // A parent without a street leaves the register's address as it was.
-        QCOMPARE(Store().addresses.value(kLinkClientId + QStringLiteral("|-1")).Text(F::Street),
+        QCOMPARE(m_bed.Store().addresses.value(kLinkClientId + QStringLiteral("|-1")).Text(F::Street),
                  QStringLiteral("Storgata 1"));
     }
 
     void saveStageAndFolderUseTheGroupsPeriod()
     {
         AddWorkedExampleClient(10);
-        Store().operationIds[QStringLiteral("-8,-25")] = 77;
-        Store().clientFolder = QStringLiteral("/srv/kund");
+        m_bed.Store().operationIds[QStringLiteral("-8,-25")] = 77;
+        m_bed.Store().clientFolder = QStringLiteral("/srv/kund");
         AddParent(QStringLiteral("K1001"));
         QVERIFY(m_connection->GetGroupFolder().isEmpty());
         GetVnGlo().ClientId = kLinkClientId;
         QCOMPARE(m_connection->GetGroupPeriodId(), QStringLiteral("2021-01-01-2021-12-31"));
         QCOMPARE(m_connection->GetGroupFolder(), QStringLiteral("/srv/kund/"));
         m_connection->SaveGroupStage(QStringLiteral("/srv/kund/Nordlys.vtr"));
-        QCOMPARE(Store().savedOperations.size(), 1);
-        QVERIFY(Store().savedOperations.first().startsWith(kLinkClientId + QStringLiteral("|/srv/kund/Nordlys.vtr|77|")));
+        QCOMPARE(m_bed.Store().savedOperations.size(), 1);
+        QVERIFY(m_bed.Store().savedOperations.first().startsWith(kLinkClientId + QStringLiteral("|/srv/kund/Nordlys.vtr|77|")));
     }
 
     void launchPath_data()

@@ -6,6 +6,7 @@
 #include "common/BureauServerDouble.h"
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
+#include "common/VorakBackEndDouble.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -30,11 +31,9 @@ class TstVorakBureauConnection : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<vntest::BureauFacadeDouble> m_server;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    vntest::BureauTestBed m_bed;
     std::unique_ptr<TVorakConnection> m_connection;
 
-    vntest::BureauServerStore& Store() { return m_server->store; }
     TTiVorakBureauConnection* BackEnd() { return dynamic_cast<TTiVorakBureauConnection*>(m_connection->BackEnd()); }
 
     // Connected and logged on as ANNA.
@@ -42,30 +41,20 @@ class TstVorakBureauConnection : public QObject
     {
         m_connection->Connect(3);
         m_connection->SetLogin(QStringLiteral("ANNA"), QStringLiteral("pw"));
-        Store().users[QStringLiteral("ANNA")] = QStringLiteral("pw");
+        m_bed.Store().users[QStringLiteral("ANNA")] = QStringLiteral("pw");
         return *BackEnd();
     }
 
 private slots:
     void init()
     {
-        BureauFacadeHandler().Reset();
-        m_server = std::make_unique<vntest::BureauFacadeDouble>();
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
-        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
-                                            [] { return std::make_unique<TTiVorakBureauConnection>(); });
+        m_bed.Start();
         m_connection = std::make_unique<TVorakConnection>();
     }
     void cleanup()
     {
         m_connection.reset();
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
-        BureauFlagManager().OnGetUsed = nullptr;
-        SetMessageHandler(nullptr);
-        BureauFacadeHandler().Reset();
-        m_server.reset();
+        m_bed.Stop();
     }
 
     void serverVersions_data()
@@ -87,11 +76,11 @@ private slots:
         QFETCH(int, expectKind);
         QFETCH(int, expectBuild);
         QFETCH(QList<int>, expectMessages);
-        Store().versionMajor = major;
-        Store().versionMinor = minor;
+        m_bed.Store().versionMajor = major;
+        m_bed.Store().versionMinor = minor;
         m_connection->Connect(3);
         QCOMPARE(int(m_connection->Kind()), expectKind);
-        QCOMPARE(m_messages->Numbers(), expectMessages);
+        QCOMPARE(m_bed.messages->Numbers(), expectMessages);
         QCOMPARE(IsBureauConnected(), expectKind == 1);
         QCOMPARE(m_connection->RequiredMajorVersion(), 2015);
         if (expectKind == 1) {
@@ -105,10 +94,10 @@ private slots:
 
     void versionQueryFailureShowsItsText()
     {
-        Store().errorsAfterCall[QStringLiteral("IBureauBasicFacade.26")] = {QStringLiteral("Licensen saknas")};
+        m_bed.Store().errorsAfterCall[QStringLiteral("IBureauBasicFacade.26")] = {QStringLiteral("Licensen saknas")};
         m_connection->Connect(3);
         QCOMPARE(int(m_connection->Kind()), 0);
-        QCOMPARE(m_messages->shown, QStringList{QStringLiteral("2212 error Licensen saknas")});
+        QCOMPARE(m_bed.messages->shown, QStringList{QStringLiteral("2212 error Licensen saknas")});
     }
 
     void personTypeCodes_data()
@@ -163,14 +152,14 @@ private slots:
     void readsPersonWithAddressAndPhones()
     {
         TTiVorakBureauConnection& backEnd = Connected();
-        Store().personRecords[kBureauClientId] = {
+        m_bed.Store().personRecords[kBureauClientId] = {
             BureauKind::Person,
             {{F::TypeCode, 10}, {F::LegalName, QStringLiteral("Nordlys Eiendom AS")},
              {F::Number, QStringLiteral("912345688")}, {F::CustomerNumber, QStringLiteral("K1001")},
              {F::Men, 4}, {F::IsClient, 1}, {F::TaxOfficeCode, 12}}};
-        Store().addresses[kBureauClientId + QStringLiteral("|-1")] = {
+        m_bed.Store().addresses[kBureauClientId + QStringLiteral("|-1")] = {
             BureauKind::Address, {{F::Id, QStringLiteral("{A1}")}, {F::Street, QStringLiteral("Storgata 1")}}};
-        Store().phoneNumbers[kBureauClientId + QStringLiteral("|-5")] = {
+        m_bed.Store().phoneNumbers[kBureauClientId + QStringLiteral("|-5")] = {
             BureauKind::PhoneNumber, {{F::Id, QStringLiteral("{P5}")}, {F::Number, QStringLiteral("900")}}};
         const std::unique_ptr<TtiCustomClient> client = backEnd.GetClient(QUuid::fromString(kBureauClientId));
         QVERIFY(client);
@@ -205,16 +194,16 @@ private slots:
         addNumber(-5, QStringLiteral("555"));
         addNumber(-1, QStringLiteral("222"));
         QVERIFY(m_connection->AddClient(client, QString()));
-        QCOMPARE(Store().phoneNumbers.value(kBureauClientId + QStringLiteral("|-1")).Text(F::Number),
+        QCOMPARE(m_bed.Store().phoneNumbers.value(kBureauClientId + QStringLiteral("|-1")).Text(F::Number),
                  QStringLiteral("111"));
-        QCOMPARE(Store().phoneNumbers.value(kBureauClientId + QStringLiteral("|-2")).Text(F::Number),
+        QCOMPARE(m_bed.Store().phoneNumbers.value(kBureauClientId + QStringLiteral("|-2")).Text(F::Number),
                  QStringLiteral("222"));
-        QCOMPARE(Store().phoneNumbers.value(kBureauClientId + QStringLiteral("|-5")).Text(F::Number),
+        QCOMPARE(m_bed.Store().phoneNumbers.value(kBureauClientId + QStringLiteral("|-5")).Text(F::Number),
                  QStringLiteral("555"));
         // The ids the server gave come back into the client's numbers.
         QVERIFY(!client.PhoneNumbers[2].PhoneNumberStrGuid.isEmpty());
-        QCOMPARE(Store().personRecords.value(kBureauClientId).Fields.value(F::TypeCode).toInt(), -1);
-        QCOMPARE(Store().personRecords.value(kBureauClientId).Text(F::Administrator), QStringLiteral("user-ANNA"));
+        QCOMPARE(m_bed.Store().personRecords.value(kBureauClientId).Fields.value(F::TypeCode).toInt(), -1);
+        QCOMPARE(m_bed.Store().personRecords.value(kBureauClientId).Text(F::Administrator), QStringLiteral("user-ANNA"));
     }
 
     void stageStatus_data()
@@ -237,17 +226,17 @@ private slots:
         QFETCH(int, expectSet);
         QFETCH(int, expectSaved);
         TTiVorakBureauConnection& backEnd = Connected();
-        Store().operationIds[QStringLiteral("-8,-25")] = operation;
+        m_bed.Store().operationIds[QStringLiteral("-8,-25")] = operation;
         QCOMPARE(backEnd.UpdateStageStatus(QStringLiteral("P"), kBureauClientId, -8, -25, 0, fileName, {}, 0, 0,
                                            QStringLiteral("ANNA"), QStringLiteral("note")),
                  expectUpdate);
-        Store().operations.clear();
+        m_bed.Store().operations.clear();
         QCOMPARE(backEnd.SetStageStatus(QStringLiteral("P"), kBureauClientId, -8, -25, 0, fileName, {}, 0, 0,
                                         QStringLiteral("ANNA"), true, QStringLiteral("note")),
                  expectSet);
-        QCOMPARE(int(Store().savedOperations.size()), expectSaved * 2);
+        QCOMPARE(int(m_bed.Store().savedOperations.size()), expectSaved * 2);
         if (expectSaved)
-            QCOMPARE(Store().savedOperations.first(), QStringLiteral("%1|/srv/a.vtr|42|P|note|user-ANNA").arg(kBureauClientId));
+            QCOMPARE(m_bed.Store().savedOperations.first(), QStringLiteral("%1|/srv/a.vtr|42|P|note|user-ANNA").arg(kBureauClientId));
     }
 
     void clientFolderEndsWithDelimiter_data()
@@ -262,7 +251,7 @@ private slots:
     {
         QFETCH(QString, answer);
         QFETCH(QString, expect);
-        Store().clientFolder = answer;
+        m_bed.Store().clientFolder = answer;
         QCOMPARE(Connected().GetClientFolder(kBureauClientId, QStringLiteral("P"), -8, -25, QString()), expect);
     }
 
@@ -275,7 +264,7 @@ private slots:
         file.close();
         const QStringList texts{QStringLiteral("Bokslut"), QStringLiteral("ANNA"), {}, QStringLiteral("Nordlys"),
                                 QStringLiteral("912345688"), QStringLiteral("2021"), {}, QStringLiteral("K1001")};
-        Store().documents = {
+        m_bed.Store().documents = {
             {BureauKind::Document, {{F::Path, present}, {F::Date, BureauTestDate(2022, 3, 4)}, {F::Texts, texts}}},
             {BureauKind::Document, {{F::Path, dir.filePath(QStringLiteral("gone.bks"))}, {F::Texts, texts}}}};
         Connected();
@@ -290,18 +279,18 @@ private slots:
         QCOMPARE(info.FinancialYear, QStringLiteral("2021"));
         // The server is newer than 2015.1.1, so the extended listing with the client number is used.
         QCOMPARE(info.ClientNumber, QStringLiteral("K1001"));
-        QCOMPARE(Store().CallCount(QStringLiteral("IBureauOperationFacade.14")), 1);
+        QCOMPARE(m_bed.Store().CallCount(QStringLiteral("IBureauOperationFacade.14")), 1);
     }
 
     void documentNamesAreAskedForTheFilesFolderAndType()
     {
         Connected();
-        Store().documentNames = {QStringLiteral("Bokslut.vtr"), QStringLiteral("Vantrol.vtr")};
+        m_bed.Store().documentNames = {QStringLiteral("Bokslut.vtr"), QStringLiteral("Vantrol.vtr")};
         const TBureauDocumentNamesProvider& provider = BureauDocumentNamesProvider();
         QVERIFY(provider);
         QCOMPARE(provider(QStringLiteral("K"), QStringLiteral("P"), QStringLiteral("/srv/kund/Bokslut.vtr")),
-                 Store().documentNames);
-        QCOMPARE(Store().documentNameRequests, QStringList{QStringLiteral(".vtr|K|P|/srv/kund")});
+                 m_bed.Store().documentNames);
+        QCOMPARE(m_bed.Store().documentNameRequests, QStringList{QStringLiteral(".vtr|K|P|/srv/kund")});
         m_connection->Connect(0);
         QVERIFY(!BureauDocumentNamesProvider());
     }
@@ -309,12 +298,12 @@ private slots:
     void registerCustomerRefusesAClientAlready()
     {
         TTiVorakBureauConnection& backEnd = Connected();
-        Store().personRecords[kBureauClientId] = {BureauKind::Person, {{F::IsClient, 1}}};
+        m_bed.Store().personRecords[kBureauClientId] = {BureauKind::Person, {{F::IsClient, 1}}};
         QVERIFY(!backEnd.RegisterCustomer(kBureauClientId, {}, QStringLiteral("K1")));
-        QCOMPARE(Store().CallCount(QStringLiteral("IBureauBasicFacade.17")), 0);
-        Store().personRecords[kBureauClientId].Fields[F::IsClient] = 0;
+        QCOMPARE(m_bed.Store().CallCount(QStringLiteral("IBureauBasicFacade.17")), 0);
+        m_bed.Store().personRecords[kBureauClientId].Fields[F::IsClient] = 0;
         QVERIFY(backEnd.RegisterCustomer(kBureauClientId, {}, QStringLiteral("K1")));
-        QCOMPARE(Store().CallCount(QStringLiteral("IBureauBasicFacade.17")), 1);
+        QCOMPARE(m_bed.Store().CallCount(QStringLiteral("IBureauBasicFacade.17")), 1);
     }
 };
 

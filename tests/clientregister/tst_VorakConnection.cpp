@@ -21,8 +21,7 @@ class TstVorakConnection : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<vntest::BureauFacadeDouble> m_server;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    vntest::BureauTestBed m_bed;
     std::unique_ptr<TVorakConnection> m_connection;
     vntest::VorakBackEndDouble* m_backEnd = nullptr;
     bool m_bureauUsed = true;
@@ -33,39 +32,30 @@ class TstVorakConnection : public QObject
     {
         const QStringList ids{kFirstId, kSecondId};
         for (int i = 0; i < count; ++i)
-            m_server->store.persons.push_back({ids[i], QStringLiteral("Alfa %1 AB").arg(i + 1), kOrgNumber});
+            m_bed.Store().persons.push_back({ids[i], QStringLiteral("Alfa %1 AB").arg(i + 1), kOrgNumber});
     }
 
 private slots:
     void init()
     {
-        BureauFacadeHandler().Reset();
-        m_server = std::make_unique<vntest::BureauFacadeDouble>();
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
         m_bureauUsed = true;
         m_bureauConnected = true;
         m_backEndConnects = true;
-        BureauFlagManager().OnGetUsed = [this](bool& value) { value = m_bureauUsed; };
-        BureauFlagManager().OnGetConnected = [this](bool& value) { value = m_bureauConnected; };
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, [this] {
+        m_bed.Start([this] {
             auto backEnd = std::make_unique<vntest::VorakBackEndDouble>();
             backEnd->connectResult = m_backEndConnects;
             m_backEnd = backEnd.get();
             return backEnd;
         });
+        BureauFlagManager().OnGetUsed = [this](bool& value) { value = m_bureauUsed; };
+        BureauFlagManager().OnGetConnected = [this](bool& value) { value = m_bureauConnected; };
         m_connection = std::make_unique<TVorakConnection>();
     }
     void cleanup()
     {
         m_connection.reset();
         m_backEnd = nullptr;
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
-        BureauFlagManager().OnGetUsed = nullptr;
-        BureauFlagManager().OnGetConnected = nullptr;
-        SetMessageHandler(nullptr);
-        BureauFacadeHandler().Reset();
-        m_server.reset();
+        m_bed.Stop();
     }
 
     void connectKinds_data()
@@ -158,7 +148,7 @@ private slots:
         QCOMPARE(office, -1);
         QCOMPARE(flag, false);
         base.SetApplicationId(12);
-        QVERIFY(m_server->store.calls.isEmpty());
+        QVERIFY(m_bed.Store().calls.isEmpty());
     }
 
     void withoutBackEndEveryOperationIsNeutral()
@@ -282,19 +272,19 @@ private slots:
         QFETCH(bool, backEndConnects);
         QFETCH(bool, expectResult);
         QFETCH(QStringList, expectShown);
-        m_messages->answer = answer;
+        m_bed.messages->answer = answer;
         m_backEndConnects = backEndConnects;
         QCOMPARE(m_connection->Reconnect(), expectResult);
-        QCOMPARE(m_messages->asked, QList<int>{2207});
-        QCOMPARE(m_messages->shown, expectShown);
+        QCOMPARE(m_bed.messages->asked, QList<int>{2207});
+        QCOMPARE(m_bed.messages->shown, expectShown);
         QCOMPARE(int(m_connection->Kind()), expectResult ? 1 : 0);
     }
 
     void reconnectThatCannotCreateFacadesDropsTheConnection()
     {
         m_connection->Connect(3);
-        m_messages->answer = TZOLAnswer::Yes;
-        m_server->store.refuseObjects = true;
+        m_bed.messages->answer = TZOLAnswer::Yes;
+        m_bed.Store().refuseObjects = true;
         QVERIFY(!m_connection->Reconnect());
         QCOMPARE(int(m_connection->Kind()), 0);
         QVERIFY(!m_connection->BackEnd());
@@ -302,16 +292,16 @@ private slots:
 
     void loginThatRaisesOffersReconnectAndLogsOnAgain()
     {
-        m_server->store.users.insert(QStringLiteral("ANNA"), QStringLiteral("hemligt"));
+        m_bed.Store().users.insert(QStringLiteral("ANNA"), QStringLiteral("hemligt"));
         m_connection->SetLogin(QStringLiteral("ANNA"), QStringLiteral("hemligt"));
         m_connection->Connect(3);
         m_backEnd->onLogin = [] { throw EOleException(QStringLiteral("Link lost")); };
-        m_messages->answer = TZOLAnswer::Yes;
+        m_bed.messages->answer = TZOLAnswer::Yes;
         QVERIFY(m_connection->EnsureLoggedIn());
-        QCOMPARE(m_messages->asked, QList<int>{2207});
+        QCOMPARE(m_bed.messages->asked, QList<int>{2207});
 
         m_backEnd->onLogin = [] { throw EOleException(QStringLiteral("Link lost")); };
-        m_messages->answer = TZOLAnswer::No;
+        m_bed.messages->answer = TZOLAnswer::No;
         QVERIFY(!m_connection->EnsureLoggedIn());
     }
 

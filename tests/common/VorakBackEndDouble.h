@@ -1,10 +1,16 @@
 #pragma once
 
+#include "clientregister/BureauFacadeHandler.h"
 #include "clientregister/BureauFacadeTalk.h"
+#include "clientregister/BureauFlags.h"
+#include "clientregister/VorakBureauConnection.h"
 #include "clientregister/VorakConnection.h"
+#include "common/BureauServerDouble.h"
+#include "common/RecordingMessages.h"
 
 #include <QMap>
 #include <functional>
+#include <memory>
 
 namespace vntest {
 
@@ -134,6 +140,40 @@ public:
                             const QString&) override
     {}
     bool FileExistsCSS(const QString&, const QString&, const QString&) override { return false; }
+};
+
+// The bureau server's double with the messages recorded, and the globals a client-register
+// connection reads: the bureau in use and the bureau back-end it creates (the real one unless a
+// test gives its own). Stop undoes all of them; a test frees its connection first, as its back-end
+// may still talk to the server.
+class BureauTestBed
+{
+public:
+    std::unique_ptr<BureauFacadeDouble> server;
+    std::shared_ptr<RecordingMessages> messages;
+
+    BureauServerStore& Store() { return server->store; }
+
+    void Start(TVorakConnection::BackEndCreator backEnd = {})
+    {
+        BureauFacadeHandler().Reset();
+        server = std::make_unique<BureauFacadeDouble>();
+        messages = std::make_shared<RecordingMessages>();
+        SetMessageHandler(messages);
+        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
+        if (!backEnd)
+            backEnd = [] { return std::make_unique<TTiVorakBureauConnection>(); };
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, std::move(backEnd));
+    }
+    void Stop()
+    {
+        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
+        BureauFlagManager().OnGetUsed = nullptr;
+        BureauFlagManager().OnGetConnected = nullptr;
+        SetMessageHandler(nullptr);
+        BureauFacadeHandler().Reset();
+        server.reset();
+    }
 };
 
 } // namespace vntest

@@ -12,6 +12,7 @@
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "common/TvMessageLog.h"
+#include "common/VorakBackEndDouble.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -63,11 +64,9 @@ class TstBureauDialogs : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<vntest::BureauFacadeDouble> m_server;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    vntest::BureauTestBed m_bed;
     std::unique_ptr<TVorakConnection> m_connection;
 
-    vntest::BureauServerStore& Store() { return m_server->store; }
 
     TBureauChecklistSettings Settings() const
     {
@@ -79,29 +78,19 @@ class TstBureauDialogs : public QObject
 private slots:
     void init()
     {
-        BureauFacadeHandler().Reset();
-        m_server = std::make_unique<vntest::BureauFacadeDouble>();
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
-        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau,
-                                            [] { return std::make_unique<TTiVorakBureauConnection>(); });
+        m_bed.Start();
         m_connection = std::make_unique<TVorakConnection>();
         m_connection->SetLogin(QStringLiteral("ANNA"), QStringLiteral("pw"));
-        Store().users[QStringLiteral("ANNA")] = QStringLiteral("pw");
-        Store().features = {QStringLiteral("ShowIKryss")};
-        Store().operationTypes = {{BureauKind::OperationType, {{F::Id, 5}, {F::Name, QStringLiteral("Bokslut")}}},
+        m_bed.Store().users[QStringLiteral("ANNA")] = QStringLiteral("pw");
+        m_bed.Store().features = {QStringLiteral("ShowIKryss")};
+        m_bed.Store().operationTypes = {{BureauKind::OperationType, {{F::Id, 5}, {F::Name, QStringLiteral("Bokslut")}}},
                                   {BureauKind::OperationType, {{F::Id, 6}, {F::Name, QStringLiteral("Vantrolredovisning")}}}};
         m_connection->Connect(3);
     }
     void cleanup()
     {
         m_connection.reset();
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
-        BureauFlagManager().OnGetUsed = nullptr;
-        SetMessageHandler(nullptr);
-        BureauFacadeHandler().Reset();
-        m_server.reset();
+        m_bed.Stop();
     }
 
     void shortenPath_data()
@@ -170,7 +159,7 @@ private slots:
 
     void saveNameKeepsATypedExtension()
     {
-        Store().documentNames = {QStringLiteral("Bokslut 2020.vtr")};
+        m_bed.Store().documentNames = {QStringLiteral("Bokslut 2020.vtr")};
         QString name = QStringLiteral("Nordlys.vtr");
         vntest::WhenModal<TBureauSaveFileDialog>([](TBureauSaveFileDialog& dialog) {
             QCOMPARE(dialog.FileExtensionLabel->text(), QStringLiteral(".vtr"));
@@ -215,7 +204,7 @@ private slots:
     {
         QFETCH(int, ticked);
         QFETCH(QString, expect);
-        Store().checklists[5] = Checklist(ticked);
+        m_bed.Store().checklists[5] = Checklist(ticked);
         TBureauCheckListForm form(Settings(), {});
         QCOMPARE(form.Frame->TreeView->currentItem()->text(0), expect);
         QCOMPARE(form.Frame->NameLabel->text(), QStringLiteral("Nordlys Eiendom AS"));
@@ -262,22 +251,22 @@ private slots:
         QFETCH(bool, serverAgrees);
         QFETCH(QStringList, expectLog);
         QFETCH(bool, expectTicked);
-        Store().checklists[5] = Checklist(0);
-        Store().completedAnswer = serverAgrees;
+        m_bed.Store().checklists[5] = Checklist(0);
+        m_bed.Store().completedAnswer = serverAgrees;
         TBureauCheckListForm form(Settings(), {});
         form.show();
         QTreeWidgetItem* item = FindNode(form.Frame->TreeView, node);
         QVERIFY(item);
         PressSpaceOn(form.Frame->TreeView, item);
-        QCOMPARE(Store().statusLog, expectLog);
+        QCOMPARE(m_bed.Store().statusLog, expectLog);
         QCOMPARE(item->checkState(0) == Qt::Checked, expectTicked);
         QCOMPARE(form.Frame->ItemData(item)->Completed, expectTicked);
     }
 
     void checklistAfterLostConnectionIsSetUpAgain()
     {
-        Store().checklists[5] = Checklist(0);
-        Store().failCalls[QStringLiteral("IBureauOperationStatusFacade.18")] = 1;
+        m_bed.Store().checklists[5] = Checklist(0);
+        m_bed.Store().failCalls[QStringLiteral("IBureauOperationStatusFacade.18")] = 1;
         int showings = 0;
         const auto tickRisk = [&](TBureauCheckListForm& form) {
             ++showings;
@@ -291,23 +280,23 @@ private slots:
         });
         ShowBureauCheckList(Settings(), {});
         QCOMPARE(showings, 2);
-        QCOMPARE(m_messages->Numbers(), QList<int>{10999});
+        QCOMPARE(m_bed.messages->Numbers(), QList<int>{10999});
         // The new status object was told the client, user and type before the second tick.
-        QCOMPARE(Store().statusLog, QStringList{QStringLiteral("SetCompleted 3 1 [912345688 ANNA 5]")});
-        QCOMPARE(Store().objectsCreated.value(QStringLiteral("IBureauOperationStatusFacade")), 2);
+        QCOMPARE(m_bed.Store().statusLog, QStringList{QStringLiteral("SetCompleted 3 1 [912345688 ANNA 5]")});
+        QCOMPARE(m_bed.Store().objectsCreated.value(QStringLiteral("IBureauOperationStatusFacade")), 2);
     }
 
     void checklistNeedsTheServersFeature()
     {
-        Store().features.clear();
+        m_bed.Store().features.clear();
         ShowBureauCheckList(Settings(), {});
-        QCOMPARE(m_messages->Numbers(), QList<int>{10998});
+        QCOMPARE(m_bed.messages->Numbers(), QList<int>{10998});
     }
 
     void checklistPicture()
     {
-        Store().checklists[5] = Checklist(0);
-        Store().checklists[5][1].Fields[F::Comment] = QStringLiteral("Kontrollera kassan");
+        m_bed.Store().checklists[5] = Checklist(0);
+        m_bed.Store().checklists[5][1].Fields[F::Comment] = QStringLiteral("Kontrollera kassan");
         TBureauCheckListForm form(Settings(), {});
         form.show();
         QApplication::processEvents();

@@ -45,8 +45,7 @@ class TstClientRegisterDialogs : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<vntest::BureauFacadeDouble> m_server;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    vntest::BureauTestBed m_bed;
     std::unique_ptr<TVorakConnection> m_connection;
     vntest::VorakBackEndDouble* m_backEnd = nullptr;
     bool m_bureauConnected = true;
@@ -54,20 +53,15 @@ class TstClientRegisterDialogs : public QObject
 private slots:
     void init()
     {
-        BureauFacadeHandler().Reset();
-        m_server = std::make_unique<vntest::BureauFacadeDouble>();
-        m_server->store.persons = {{kFirstId, QStringLiteral("Alfa Bygg AS"), kOrgNumber},
-                                   {kSecondId, QStringLiteral("Alfa Drift AS"), kOrgNumber}};
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
-        m_bureauConnected = true;
-        BureauFlagManager().OnGetUsed = [](bool& value) { value = true; };
-        BureauFlagManager().OnGetConnected = [this](bool& value) { value = m_bureauConnected; };
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, [this] {
+        m_bed.Start([this] {
             auto backEnd = std::make_unique<vntest::VorakBackEndDouble>();
             m_backEnd = backEnd.get();
             return backEnd;
         });
+        m_bed.Store().persons = {{kFirstId, QStringLiteral("Alfa Bygg AS"), kOrgNumber},
+                                 {kSecondId, QStringLiteral("Alfa Drift AS"), kOrgNumber}};
+        m_bureauConnected = true;
+        BureauFlagManager().OnGetConnected = [this](bool& value) { value = m_bureauConnected; };
         SsnRules().SetLocale(1044);
         RegisterClientRegisterUi();
         m_connection = std::make_unique<TVorakConnection>();
@@ -78,12 +72,7 @@ private slots:
     {
         SetClientRegisterDialogs(nullptr);
         m_connection.reset();
-        TVorakConnection::SetBackEndCreator(TVorakBackEndClass::Bureau, nullptr);
-        BureauFlagManager().OnGetUsed = nullptr;
-        BureauFlagManager().OnGetConnected = nullptr;
-        SetMessageHandler(nullptr);
-        BureauFacadeHandler().Reset();
-        m_server.reset();
+        m_bed.Stop();
     }
 
     void logonReturnsThePairTheRegisterAccepted_data()
@@ -110,7 +99,7 @@ private slots:
         QFETCH(QString, expectUser);
         QFETCH(QString, expectPassword);
         m_bureauConnected = bureauConnected;
-        m_server->store.users.insert(storedUser, storedPassword);
+        m_bed.Store().users.insert(storedUser, storedPassword);
         QString caption;
         vntest::WhenModal<TTiPasswordDlg>([&](TTiPasswordDlg& dialog) {
             caption = dialog.windowTitle();
@@ -125,7 +114,7 @@ private slots:
         QCOMPARE(user, expectUser);
         QCOMPARE(password, expectPassword);
         QCOMPARE(caption, QString::fromUtf8("Inloggning till %1").arg(bureauConnected ? "Tolmå" : "Klient"));
-        QVERIFY(m_messages->shown.isEmpty());
+        QVERIFY(m_bed.messages->shown.isEmpty());
     }
 
     void emptyUserNameCannotLogIn()
@@ -137,27 +126,27 @@ private slots:
         QTest::keyClick(dialog.PasswordEdit(), Qt::Key_Return);
         QVERIFY(dialog.isVisible());
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
-        QCOMPARE(m_server->store.CallCount(kCheckUser), 0);
+        QCOMPARE(m_bed.Store().CallCount(kCheckUser), 0);
         QTest::keyClicks(dialog.UserNameEdit(), QStringLiteral("Anna"));
         QVERIFY(dialog.LoginButton()->isEnabled());
     }
 
     void wrongPairShowsTheMessageAndClearsThePassword()
     {
-        m_server->store.users.insert(QStringLiteral("Anna"), QStringLiteral("Hemligt"));
+        m_bed.Store().users.insert(QStringLiteral("Anna"), QStringLiteral("Hemligt"));
         TTiPasswordDlg dialog(*m_backEnd);
         dialog.show();
         QTest::keyClicks(dialog.UserNameEdit(), QStringLiteral("Anna"));
         QTest::keyClicks(dialog.PasswordEdit(), QStringLiteral("fel"));
         dialog.LoginButton()->click();
         QVERIFY(dialog.isVisible());
-        QCOMPARE(m_messages->shown,
+        QCOMPARE(m_bed.messages->shown,
                  QStringList{QString::fromUtf8(
                      "2200 information Användarnamnet och/eller lösenordet som angavs är felaktigt. Tolmå känner "
                      "inte till användaren eller lösenordet för denna användare.")});
         QCOMPARE(dialog.PasswordEdit()->text(), QString());
         QCOMPARE(dialog.UserNameEdit()->text(), QStringLiteral("Anna"));
-        QCOMPARE(m_server->store.CallCount(kCheckUser), 1);
+        QCOMPARE(m_bed.Store().CallCount(kCheckUser), 1);
     }
 
     void clientChoiceRows_data()
