@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoCore/CoreSchema.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "FormInclude.h"
 #include "FormSchemaText.h"
 #include "platform/ComponentStream.h"
 
@@ -277,11 +278,31 @@ void CompileObject(vn::StreamObject& object, bool proxy, const LayoutContext& co
         CompileObject(child, false, context);
 }
 
-QByteArray CompileLayout(const QString& fileName, const SchemaForm* form)
+// The layout text, its page words ('sid<n> ...') renumbered by the map when one is given.
+QString LayoutText(const QString& fileName, const QHash<int, int>& pages)
+{
+    QString text = ReadUtf8(fileName);
+    if (pages.isEmpty())
+        return text;
+    static const QRegularExpression pageWord(QStringLiteral("'sid(\\d+)\\b"));
+    QString out;
+    int last = 0;
+    for (auto it = pageWord.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        const int page = match.captured(1).toInt();
+        if (!pages.contains(page))
+            Fail(fileName, 0, QStringLiteral("names page %1, which the including form does not give a page").arg(page));
+        out += text.mid(last, match.capturedStart() - last) + QStringLiteral("'sid%1").arg(pages.value(page));
+        last = int(match.capturedEnd());
+    }
+    return out + text.mid(last);
+}
+
+QByteArray CompileLayout(const QString& fileName, const SchemaForm* form, const QHash<int, int>& pages = {})
 {
     LayoutContext context;
     context.File = fileName;
-    const QString text = ReadUtf8(fileName);
+    const QString text = LayoutText(fileName, pages);
     context.Lines = text.split(u'\n');
     context.Form = form;
     vn::StreamObject root;
@@ -383,6 +404,26 @@ void AddPlainRecords(FormSource& source, std::vector<TDuzoPageData>& pages)
         source.Record.Pages = numbers;
 }
 
+// The layouts the pages of the forms this one includes bring with them.
+void AddIncludedLayouts(const FormSource& source, const std::vector<FormSource>& sources, const SchemaForm* form,
+                        std::vector<std::pair<QString, QByteArray>>& layouts)
+{
+    if (!form)
+        return;
+    for (const TFormInclude& include : FormIncludes({source.Folder + u'/' + kSchemaFile, source.Id, source.SchemaText})) {
+        const auto included = std::find_if(sources.begin(), sources.end(),
+                                           [&include](const FormSource& s) { return s.Id.toUpper() == include.Id; });
+        if (included == sources.end())
+            continue;
+        for (auto page = include.Pages.cbegin(); page != include.Pages.cend(); ++page) {
+            const auto layout = included->Layouts.find(page.key());
+            if (layout != included->Layouts.end() && !source.Layouts.count(page.value()))
+                layouts.emplace_back(QStringLiteral("DFM/%1-%2").arg(source.Id).arg(page.value()).toUpper(),
+                                     CompileLayout(layout->second, form, include.Pages));
+        }
+    }
+}
+
 template <class Record>
 QByteArray Table(const std::vector<Record>& records)
 {
@@ -405,6 +446,7 @@ TCompiledForms CompileForms(const QString& formsDir)
     for (const FormSource& source : sources)
         if (!source.SchemaText.isEmpty())
             schemaTexts.push_back({source.Folder + u'/' + kSchemaFile, source.Id, source.SchemaText});
+    ExpandFormIncludes(schemaTexts);
     TCompiledForms result;
     result.SchemaText = WriteSchemaWithBuiltins(schemaTexts);
     const Schema schema = Schema::Parse(result.SchemaText);
@@ -428,6 +470,7 @@ TCompiledForms CompileForms(const QString& formsDir)
                 Fail(file, 0, QStringLiteral("form %1 has no page %2").arg(source.Id).arg(pageNo));
             layouts.emplace_back(QStringLiteral("DFM/%1-%2").arg(source.Id).arg(pageNo).toUpper(), CompileLayout(file, form));
         }
+        AddIncludedLayouts(source, sources, form, layouts);
         forms.push_back(source.Record);
     }
     for (size_t i = 0; i < forms.size(); ++i)

@@ -120,19 +120,24 @@ public:
 
     // The layouts of the template "VNMALL.001", the parent and one subsidiary owned `share` per
     // cent, in the calendar year `year`; the module switched on and its forms made.
-    // `adaptLayouts` changes the template's rows before the companies are placed on them.
+    // `adaptLayouts` changes the template's rows before the companies are placed on them. A K3
+    // mode other than 0 makes the group K3 and gives the subsidiary that mode.
     void BuildCompanies(int year, const QString& parentId, const Accounts& parent, const QString& subsidiaryId,
-                        const Accounts& subsidiary, const QString& share, const std::function<void()>& adaptLayouts = {})
+                        const Accounts& subsidiary, const QString& share, const std::function<void()>& adaptLayouts = {},
+                        std::uint8_t subsidiaryK3Mode = 0)
     {
         const QString period = QStringLiteral("0101%1-3112%1").arg(year);
         ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("VNMALL.001")), *m_root, true, true, true);
         if (adaptLayouts)
             adaptLayouts();
         TCompanyList* list = m_root->GetCompanyList();
-        list->AddGroupCompany(grouptest::MakeCompany(m_root, parentId, QStringLiteral("Mor AS"), parent, period));
+        auto owner = grouptest::MakeCompany(m_root, parentId, QStringLiteral("Mor AS"), parent, period);
+        owner->K3Mode = subsidiaryK3Mode ? 1 : 0;
+        list->AddGroupCompany(std::move(owner));
         auto owned = grouptest::MakeCompany(m_root, subsidiaryId, QStringLiteral("Datter AS"), subsidiary, period);
         owned->Share = share;
         owned->Relation = QStringLiteral("DS");
+        owned->K3Mode = subsidiaryK3Mode;
         list->AddOwnedCompany(std::move(owned), false);
         // The income statement shows income positive and costs negative, as in the examples.
         m_root->IncomeLayout()->SetChangeSign(true);
@@ -205,12 +210,16 @@ public:
     // button.
     void Specify(int acquisition, const char* block, const char* event, int row)
     {
-        const QString acq = QStringLiteral("ACQ");
-        const QString table = QStringLiteral("sid1 ") + QLatin1String(block);
+        SpecifyOn(QStringLiteral("ACQ"), QStringLiteral("sid1"), acquisition, block, event, row);
+    }
+    // The same on the analysis page `page` of any form that carries one.
+    void SpecifyOn(const QString& acq, const QString& page, int acquisition, const char* block, const char* event, int row)
+    {
+        const QString table = page + u' ' + QLatin1String(block);
         if (DcGetInteger(Field(acq, acquisition, table + QStringLiteral(" RowCount"))) <= row)
             QVERIFY(DcSetInteger(Field(acq, acquisition, table + QStringLiteral(" RowCount")), row + 1));
         QVERIFY(DcSetInteger(Field(acq, acquisition, table + QStringLiteral(" CurrRow")), row));
-        QVERIFY(DcInjectEvent(*DcAddressOf(Field(acq, acquisition, QStringLiteral("sid1"))), QLatin1String(event)));
+        QVERIFY(DcInjectEvent(*DcAddressOf(Field(acq, acquisition, page)), QLatin1String(event)));
     }
     void SetValuation(int instance, const QString& text, int row, int fair, int book, int life)
     {
