@@ -21,6 +21,7 @@
 
 #include <QFileDialog>
 #include <QMenu>
+#include <QTabBar>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -38,10 +39,15 @@ QString GuideShownForm(ImportedGroup& group)
                  : QString();
 }
 
-TButtonCtrl* GuideButton(ImportedGroup& group, const char* name)
+TDuzoView* GuideView(ImportedGroup& group)
 {
     auto* monitor = dynamic_cast<TFormManager*>(group.Windows()->ActiveMonitor());
-    TDuzoView* view = monitor ? monitor->CurrentView() : nullptr;
+    return monitor ? monitor->CurrentView() : nullptr;
+}
+
+TButtonCtrl* GuideButton(ImportedGroup& group, const char* name)
+{
+    TDuzoView* view = GuideView(group);
     return view ? dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*view, name)) : nullptr;
 }
 
@@ -239,6 +245,9 @@ private slots:
         group.Module.QueueShowForm(QStringLiteral("FORVARV-1"), group.Subsidiary->Forms().PathOfName(QStringLiteral("FORVARV")).Instance());
         group.RunQueue();
         QVERIFY(GuideShownForm(group).startsWith(QStringLiteral("FORVARV(")));
+        // Its ACQ and KOPPLING keep the work: the form shows page 1 only.
+        QVERIFY(!DcGetBool(GuideCompanyField(*group.Subsidiary, "FORVARV", "Carries")));
+        QVERIFY(!GuideView(group)->TabPageSelector()->isVisible());
         GuideSaveLook(group.Main, QStringLiteral("forvarv-1.png"));
 
         group.Module.UpdateActions();
@@ -249,6 +258,56 @@ private slots:
         group.RunQueue();
         QCOMPARE(GuideShownForm(group), QStringLiteral("WELCOMEK3(1) page 1"));
         GuideSaveLook(group.Main, QStringLiteral("welcomek3-1.png"));
+    }
+
+    // A subsidiary added to a group switched to K3 as a K3 company gets no KOPPLING: its FORVARV
+    // carries the analysis and the eliminations; page 2 shows the analysis without a date and
+    // share of its own (page 1 holds them), and the price entered there reaches the eliminations.
+    void k3SubsidiaryWorksItsAnalysisOnTheK3Form()
+    {
+        GuideGroup group;
+        QVERIFY(group.Imported && group.Main && group.Subsidiary);
+        QVERIFY(DcSetString(GuideCompanyField(*group.Subsidiary, "ACQ", "sid1 F1 value"), QStringLiteral("2022-3-1")));
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("HandleK3Action"));
+        group.RunQueue();
+        TCompanyList& list = *group.Root()->FindCompanyList();
+        auto added = std::make_unique<TJuridicalPerson>(group.Root());
+        added->SetCompanyId(QStringLiteral("933333333"));
+        added->SetCompanyName(QStringLiteral("Datter K3 AS"));
+        added->Relation = QStringLiteral("DS");
+        added->Share = QStringLiteral("100");
+        added->Period = list.GetParentCompany()->Period;
+        added->K3Mode = 1;
+        added->SetAcquisitionDate(QStringLiteral("01.06.2023"));
+        TJuridicalPerson* k3 = list.AddOwnedCompany(std::move(added), false);
+        QVERIFY(k3);
+        group.RunQueue();
+        QVERIFY(k3->Forms().HasName(QStringLiteral("FORVARV")));
+        QVERIFY(!k3->Forms().HasName(QStringLiteral("KOPPLING")));
+        QVERIFY(DcGetBool(GuideCompanyField(*k3, "FORVARV", "Carries")));
+        QCOMPARE(DcGetName(GuideCompanyField(*k3, "FORVARV", "sid1 F55 value")), QStringLiteral("<<2023-6-1>>"));
+
+        const int instance = k3->Forms().PathOfName(QStringLiteral("FORVARV")).Instance();
+        group.Module.QueueShowForm(QStringLiteral("FORVARV-2"), instance);
+        group.RunQueue();
+        QCOMPARE(GuideShownForm(group), QStringLiteral("FORVARV(%1) page 2").arg(instance));
+        TDuzoView* view = GuideView(group);
+        QVERIFY(view->TabPageSelector()->isVisible());
+        QCOMPARE(view->TabPageSelector()->count(), 6);
+        auto* date = dynamic_cast<QWidget*>(pagetest::ControlNamed(*view, "FieldDate"));
+        auto* price = dynamic_cast<QWidget*>(pagetest::ControlNamed(*view, "FieldPrice"));
+        QVERIFY(date && price);
+        QVERIFY(!date->isVisible());
+        QVERIFY(price->isVisible());
+
+        QVERIFY(DcSetFloat(GuideCompanyField(*k3, "FORVARV", "sid1 F11 value"), 1.0));
+        QVERIFY(DcSetInteger(GuideCompanyField(*k3, "FORVARV", "sid2 F3 value"), 2600));
+        QCOMPARE(DcGetFloat(GuideCompanyField(*k3, "FORVARV", "sid6 F201 value")), -2600.0);
+        QCOMPARE(DcGetFloat(GuideCompanyField(*k3, "FORVARV", "sid2 F22 value")), 2600.0);
+        GuideSaveLook(group.Main, QStringLiteral("forvarv-2.png"));
     }
 };
 
