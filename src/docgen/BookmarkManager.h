@@ -2,6 +2,7 @@
 
 #include "platform/XmlDom.h"
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,15 +30,15 @@ public:
     TBookmark* Bookmark() const { return m_bookmark; }
     const QString& Caption() const { return m_caption; }
     void SetCaption(const QString& caption) { m_caption = caption; }
-    quint16 ShortCut() const { return m_shortCut; }
-    void SetShortCut(quint16 key) { m_shortCut = key; }
+    const QKeySequence& ShortCut() const { return m_shortCut; }
+    void SetShortCut(const QKeySequence& keys) { m_shortCut = keys; }
     bool FindNode(TTreeNodeData*& node) const;
 
 private:
     QString m_name;
     TBookmark* m_bookmark;
     QString m_caption;
-    quint16 m_shortCut = 0;
+    QKeySequence m_shortCut;
 };
 
 // Makes the action of that registry name for a bookmark; none for a name it does not know.

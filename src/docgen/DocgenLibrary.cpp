@@ -1,8 +1,15 @@
 #include "docgen/DocgenLibrary.h"
 
+#include "docgen/BookmarkActions.h"
 #include "docgen/TkXmlAddressManager.h"
 
 void RegisterDocgen()
 {
     RegisterTkXmlAddressManager();
+    RegisterBookmarkActions();
+}
+
+void UnregisterDocgen()
+{
+    UnregisterBookmarkActions();
 }

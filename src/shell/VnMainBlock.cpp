@@ -97,6 +97,7 @@ void UnregisterLibraries()
     UnregisterMailUi();
     UnregisterMonitorClasses();
     UnregisterDGDStyleModelManager();
+    UnregisterDocgen();
     UnregisterReports();
     UnregisterFrameworkDcUi();
     UnregisterFrameworkDc();

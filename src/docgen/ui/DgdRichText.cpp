@@ -97,6 +97,9 @@ TDGDRichText::TDGDRichText(QWidget* parent) : QTextEdit(parent)
 
 void TDGDRichText::LoadFromDGD(const TTextReader::TLoadParam& params)
 {
+    if (params.StyleList)
+        CopyXMLStylesToWPStyles(m_wpStyles, *params.StyleList);
+    m_formatList = params.FormatList;
     LoadRichTextFromDgd(*document(), params);
     document()->clearUndoRedoStacks();
     document()->setModified(false);

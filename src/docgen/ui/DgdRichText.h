@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docgen/RichTextWpStyles.h"
 #include "docgen/TextReader.h"
 #include "docgen/TextWriter.h"
 
@@ -7,6 +8,13 @@
 #include <QTextEdit>
 #include <QAbstractTextDocumentLayout>
 #include <QTextObjectInterface>
+#include <functional>
+#include <memory>
+
+class TAbstractFieldObject;
+class TTkXmlAddressConverter;
+class TTkXMLFieldFormatManager;
+class TUserFieldData;
 
 // Draws the field objects of a generator text: the display text, black on silver. The layout
 // finds the interface through qt_metacast, answered here by hand, as the project's moc does not
@@ -45,9 +53,74 @@ public:
     void CopyToClipboard();
     void CutToClipboard();
 
+    // Fill a new user field, and edit one; set by the node frame from the document.
+    std::function<bool(TUserFieldData& data)> OnNewUserField;
+    std::function<bool(TUserFieldData& data)> OnEditUserField;
+
+    // The field, section and picture commands of the node frames, each with its test whether it
+    // applies. The object at the cursor is the one right after it.
+    void InsertAddressField();
+    bool CanInsertAddressField() const { return true; }
+    void InsertUserField();
+    bool CanInsertUserField() const { return bool(OnNewUserField); }
+    void InsertEnumField(TTkXMLFieldFormatManager& list);
+    bool CanInsertEnumField() const { return true; }
+    void InsertTocField();
+    bool CanInsertTocField() const { return true; }
+    // Message 3003 when the selection holds an incomplete section.
+    void InsertSection();
+    void InsertImage();
+    bool CanInsertImage() const { return true; }
+    // The picture file at the cursor, sized by its resolution; false when it cannot be read.
+    bool InsertImageFile(const QString& fileName);
+    void InsertPageNumber();
+    void InsertSumField(bool total);
+    void EditFieldAtCursor();
+    bool IsFieldAtCursor() const;
+    bool IsUserFieldAtCursor() const;
+    void EditEnumFieldAtCursor(TTkXMLFieldFormatManager& list);
+    bool IsEnumFieldAtCursor() const;
+    void EditTocFieldAtCursor();
+    bool IsTocFieldAtCursor() const;
+    void EditSectionAtCursor();
+    bool IsSectionAtCursor() const;
+    void DeleteFieldAtCursor();
+    bool CanDeleteField() const { return IsFieldAtCursor(); }
+    void DeleteSectionAtCursor();
+    bool CanDeleteSection() const { return IsSectionAtCursor(); }
+    void ShowParagraphDialog();
+
+    // Rewrites every address of the text through the converter; flags holds the loop kinds the
+    // whole text lies in.
+    void RemapFieldAddresses(TTkXmlAddressConverter& converter, unsigned flags);
+    // The paragraph styles of the last load.
+    const TWPStyleCollection& WPStyles() const { return m_wpStyles; }
+    // Edits the object at the position as a double click on it does; false for any other object.
+    bool TextObjectDblClick(int position);
+    // A screen of more than 15 bits a pixel.
+    static bool IsHighColorDisplay();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    std::unique_ptr<TAbstractFieldObject> ObjectAt(int position, int* pairId = nullptr) const;
+    template <class T>
+    bool IsObjectAtCursor() const;
+    // Puts the object in place of the object character at the position, keeping its attributes.
+    void ReplaceObjectAt(int position, const TAbstractFieldObject& object);
+    void InsertNewObject(const TAbstractFieldObject& object);
+    bool EditFieldObjectAt(int position);
+    bool EditEnumFieldAt(int position, TTkXMLFieldFormatManager& list);
+    bool EditTocFieldAt(int position);
+    bool EditSectionAt(int position);
+    int PartnerOf(int position, int pairId) const;
+
+    TWPStyleCollection m_wpStyles;
+    // The document's numbering formats, for a double click on a numbering field.
+    TTkXMLFieldFormatManager* m_formatList = nullptr;
 };

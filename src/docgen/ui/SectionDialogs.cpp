@@ -1,0 +1,189 @@
+#include "docgen/ui/SectionDialogs.h"
+
+#include "System/Base/MessageDialogs.h"
+#include "docgen/TkXmlAddressManager.h"
+#include "docgen/XmlAddress.h"
+#include "docgen/ui/ExpressionDialogs.h"
+#include "docgen/ui/FieldSettingFrame.h"
+#include "reports/data/ZolReportExprEval.h"
+#include "reports/data/ui/ExprEditClipboard.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QHBoxLayout* SectionDialogRowWithButton(QLineEdit* edit, QPushButton* button)
+{
+    auto* row = new QHBoxLayout;
+    row->addWidget(edit, 1);
+    row->addWidget(button);
+    return row;
+}
+
+} // namespace
+
+TSectionSettingForm::TSectionSettingForm(bool showDescription, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Section settings"));
+    auto* layout = new QVBoxLayout(this);
+    auto* rows = new QFormLayout;
+    m_descriptionLabel = new QLabel(QStringLiteral("&Description:"), this);
+    m_description = new QLineEdit(this);
+    m_description->setObjectName(QStringLiteral("DescriptionEdit"));
+    m_descriptionLabel->setBuddy(m_description);
+    rows->addRow(m_descriptionLabel, m_description);
+    m_condition = new QLineEdit(this);
+    m_condition->setObjectName(QStringLiteral("ConditionEdit"));
+    auto* conditionButton = new QPushButton(QStringLiteral("..."), this);
+    conditionButton->setObjectName(QStringLiteral("ConditionButton"));
+    rows->addRow(QStringLiteral("&Condition:"), SectionDialogRowWithButton(m_condition, conditionButton));
+    m_loop = new QLineEdit(this);
+    m_loop->setObjectName(QStringLiteral("LoopEdit"));
+    auto* loopButton = new QPushButton(QStringLiteral("..."), this);
+    loopButton->setObjectName(QStringLiteral("LoopButton"));
+    rows->addRow(QStringLiteral("&Loop reference:"), SectionDialogRowWithButton(m_loop, loopButton));
+    m_removeIfEmpty = new QCheckBox(QStringLiteral("Remove if nothing in fields"), this);
+    rows->addRow(m_removeIfEmpty);
+    layout->addLayout(rows);
+    if (!showDescription) {
+        m_descriptionLabel->hide();
+        m_description->hide();
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    QPushButton* reset = buttons->addButton(QStringLiteral("&Reset"), QDialogButtonBox::ResetRole);
+    reset->setObjectName(QStringLiteral("ResetButton"));
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [] { ShowHelpTopic(QStringLiteral("SectionSetting")); });
+    connect(reset, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
+    connect(conditionButton, &QPushButton::clicked, this, [this] { ConditionButtonClick(); });
+    connect(loopButton, &QPushButton::clicked, this, [this] { LoopButtonClick(); });
+    HookExprEditClipboard(m_condition, m_expression);
+    m_condition->installEventFilter(this);
+}
+
+TSectionSettingForm::~TSectionSettingForm() = default;
+
+bool TSectionSettingForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // An expression is changed through its dialog or the clipboard only, never by typing.
+    if (watched == m_condition && m_expression && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+                               key->matches(QKeySequence::Cut);
+        if (!clipboard && !key->text().isEmpty())
+            return true;
+        if (!clipboard && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TSectionSettingForm::SetCondition(const QString& condition)
+{
+    TTkXMLAddressManager addresses;
+    const QString names = addresses.DescriptionsToNames(condition);
+    m_expression.reset();
+    if (!names.isEmpty())
+        m_expression = addresses.CreateExprEval(names);
+    m_condition->setText(m_expression ? m_expression->GetExpr() : condition);
+}
+
+QString TSectionSettingForm::Condition() const
+{
+    return m_expression ? ConvertExprEvalToFieldText(*m_expression) : m_condition->text();
+}
+
+void TSectionSettingForm::ConditionButtonClick()
+{
+    if (m_condition->text().isEmpty() && !m_expression)
+        m_expression = std::make_unique<TZolReportExprEval>();
+    if (m_expression) {
+        if (ExecuteExpressionDialog(*m_expression))
+            m_condition->setText(m_expression->GetExpr());
+        return;
+    }
+    QString selected = m_condition->selectedText();
+    if (ExecuteSectionFieldDialog(selected))
+        m_condition->insert(selected);
+}
+
+void TSectionSettingForm::LoopButtonClick()
+{
+    QString loop = m_loop->text();
+    if (ExecuteSectionFieldDialog(loop))
+        m_loop->setText(loop);
+}
+
+void TSectionSettingForm::ResetButtonClick()
+{
+    // The expression goes too, or OK would give back the condition just reset.
+    m_expression.reset();
+    m_loop->clear();
+    m_condition->clear();
+    m_description->clear();
+    m_removeIfEmpty->setChecked(false);
+}
+
+bool ExecuteSectionSettingDialog(bool& removeIfEmpty, QString& description, QString& condition, bool showDescription,
+                                 QString& loopReference)
+{
+    TSectionSettingForm form(showDescription, QApplication::activeWindow());
+    form.DescriptionEdit()->setText(description);
+    form.SetCondition(condition);
+    form.LoopEdit()->setText(loopReference);
+    form.RemoveIfEmptyCheckBox()->setChecked(removeIfEmpty);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    description = form.DescriptionEdit()->text();
+    condition = form.Condition();
+    loopReference = form.LoopEdit()->text();
+    removeIfEmpty = form.RemoveIfEmptyCheckBox()->isChecked();
+    return true;
+}
+
+bool ExecuteConditionDialog(bool& removeIfEmpty, QString& condition, QString& loopReference)
+{
+    QString description;
+    return ExecuteSectionSettingDialog(removeIfEmpty, description, condition, false, loopReference);
+}
+
+TSectionFieldForm::TSectionFieldForm(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("Field data"));
+    auto* layout = new QVBoxLayout(this);
+    m_address = new TFieldSettingFrame(this);
+    layout->addWidget(m_address);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        if (m_address->Validate())
+            accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+}
+
+bool ExecuteSectionFieldDialog(QString& addressDescription)
+{
+    std::unique_ptr<TXMLAddress> address;
+    if (!addressDescription.isEmpty())
+        address = TXMLAddress::CreateFromDescription(addressDescription);
+    TSectionFieldForm form(QApplication::activeWindow());
+    form.AddressFrame()->SetAddressWithoutLabel(address.get());
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    bool treatAsLabel = false;
+    form.AddressFrame()->GetAddress(address, treatAsLabel);
+    addressDescription = address->ToString();
+    return true;
+}
