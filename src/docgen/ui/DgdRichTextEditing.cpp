@@ -52,12 +52,20 @@ bool TDGDRichText::IsObjectAtCursor() const
 
 void TDGDRichText::ReplaceObjectAt(int position, const TAbstractFieldObject& object)
 {
+    // The caret stays where it was, also when it stood right before the object.
+    const QTextCursor caret = textCursor();
+    const int anchor = caret.anchor();
+    const int at = caret.position();
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
     const QTextCharFormat old = cursor.charFormat();
     cursor.insertText(QString(QChar::ObjectReplacementCharacter),
                       FieldObjectFormat(object, old, old.intProperty(kSectionPairId)));
+    QTextCursor restored = textCursor();
+    restored.setPosition(anchor);
+    restored.setPosition(at, QTextCursor::KeepAnchor);
+    setTextCursor(restored);
     document()->setModified(true);
 }
 

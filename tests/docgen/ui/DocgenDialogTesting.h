@@ -51,6 +51,24 @@ inline void ClickButton(QDialog& dialog, QDialogButtonBox::ButtonRole role)
     QFAIL("no such button");
 }
 
+// As vntest::WhenModal, but gives up when no such dialog comes up within a few hundred turns of
+// the event loop, so a dialog that wrongly never opens cannot catch a later test's dialog.
+template <class Form>
+void WhenModalSoon(std::function<void(Form&)> act, int turns = 300)
+{
+    QTimer::singleShot(0, qApp, [act, turns] {
+        QPointer<Form> form = qobject_cast<Form*>(QApplication::activeModalWidget());
+        if (!form) {
+            if (turns > 0)
+                WhenModalSoon<Form>(act, turns - 1);
+            return;
+        }
+        act(*form);
+        if (form && form->isVisible())
+            form->reject();
+    });
+}
+
 inline void ClickOk(QDialog& dialog)
 {
     ClickButton(dialog, QDialogButtonBox::AcceptRole);
