@@ -52,6 +52,8 @@ TEnumFieldForm::TEnumFieldForm(TTkXMLFieldFormatManager& fieldFormats, QWidget* 
     m_grid->setHorizontalHeaderLabels({QStringLiteral("Level"), QStringLiteral("Start"), QStringLiteral("Format"),
                                        QStringLiteral("Type")});
     m_grid->verticalHeader()->hide();
+    m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_grid->setMinimumWidth(420);
     layout->addWidget(m_grid);
     auto* levelButtons = new QHBoxLayout;
     auto* add = new QPushButton(QStringLiteral("&Add level"), this);

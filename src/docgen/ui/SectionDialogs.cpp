@@ -23,6 +23,7 @@ namespace {
 
 QHBoxLayout* SectionDialogRowWithButton(QLineEdit* edit, QPushButton* button)
 {
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
     auto* row = new QHBoxLayout;
     row->addWidget(edit, 1);
     row->addWidget(button);
@@ -45,15 +46,20 @@ TSectionSettingForm::TSectionSettingForm(bool showDescription, QWidget* parent) 
     m_condition->setObjectName(QStringLiteral("ConditionEdit"));
     auto* conditionButton = new QPushButton(QStringLiteral("..."), this);
     conditionButton->setObjectName(QStringLiteral("ConditionButton"));
-    rows->addRow(QStringLiteral("&Condition:"), SectionDialogRowWithButton(m_condition, conditionButton));
+    auto* conditionLabel = new QLabel(QStringLiteral("&Condition:"), this);
+    conditionLabel->setBuddy(m_condition);
+    rows->addRow(conditionLabel, SectionDialogRowWithButton(m_condition, conditionButton));
     m_loop = new QLineEdit(this);
     m_loop->setObjectName(QStringLiteral("LoopEdit"));
     auto* loopButton = new QPushButton(QStringLiteral("..."), this);
     loopButton->setObjectName(QStringLiteral("LoopButton"));
-    rows->addRow(QStringLiteral("&Loop reference:"), SectionDialogRowWithButton(m_loop, loopButton));
+    auto* loopLabel = new QLabel(QStringLiteral("&Loop reference:"), this);
+    loopLabel->setBuddy(m_loop);
+    rows->addRow(loopLabel, SectionDialogRowWithButton(m_loop, loopButton));
     m_removeIfEmpty = new QCheckBox(QStringLiteral("Remove if nothing in fields"), this);
     rows->addRow(m_removeIfEmpty);
     layout->addLayout(rows);
+    setMinimumWidth(460);
     if (!showDescription) {
         m_descriptionLabel->hide();
         m_description->hide();
