@@ -24,6 +24,7 @@ namespace {
 
 constexpr int kFieldDialogTocEmptyMessage = 3006;
 constexpr int kFieldDialogTocLevelMessage = 3007;
+const QString kFieldSettingHelpTopic = QStringLiteral("FieldSetting");
 const QString kFieldDialogSumSection = QStringLiteral("SumField");
 const QString kFieldDialogSumDefault = QStringLiteral("default-format");
 
@@ -84,7 +85,7 @@ TFieldSettingForm::TFieldSettingForm(QWidget* parent) : QDialog(parent)
     m_format = new TFieldFormatFrame(m_pages);
     m_pages->addTab(m_format, QStringLiteral("Field format"));
     layout->addWidget(m_pages);
-    layout->addWidget(FieldDialogButtons(this, [this] { OkButtonClick(); }, QStringLiteral("FieldSetting")));
+    layout->addWidget(FieldDialogButtons(this, [this] { OkButtonClick(); }, kFieldSettingHelpTopic));
 }
 
 bool TFieldSettingForm::eventFilter(QObject* watched, QEvent* event)

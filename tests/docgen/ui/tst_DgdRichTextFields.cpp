@@ -11,10 +11,12 @@
 #include "docgen/ui/FieldDialogs.h"
 #include "docgen/ui/FieldSettingFrame.h"
 #include "docgen/ui/HistoryComboBox.h"
+#include "docgen/ui/RichTextParagraphDialog.h"
 #include "docgen/ui/SectionDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -504,6 +506,30 @@ private slots:
         // Outer loop text, inner loop text, field b, inner closing, field d, outer closing, field e.
         QCOMPARE(flags, (QList<unsigned>{0, 2, 6, 6, 2, 2, 0}));
         QVERIFY(fields.editor.document()->isModified());
+    }
+
+    void paragraphDialogSetsTheParagraphsOwnAttributes()
+    {
+        FieldsEditor fields({QStringLiteral("ab"), QStringLiteral("cd")});
+        fields.Put(4);
+        QString style;
+        vntest::WhenModal<TRichTextParagraphDialog>([&](TRichTextParagraphDialog& dialog) {
+            style = dialog.StyleComboBox()->currentText();
+            dialog.AlignmentComboBox()->setCurrentIndex(2);
+            dialog.IndentLeftEdit()->setValue(10);
+            ClickOk(dialog);
+        });
+        fields.editor.document()->setModified(false);
+        fields.editor.ShowParagraphDialog();
+        QCOMPARE(style, QStringLiteral("Normal tekst"));
+        const QTextBlockFormat second = fields.editor.document()->lastBlock().blockFormat();
+        QCOMPARE(second.intProperty(kLocalAlignment), 2);
+        QCOMPARE(second.intProperty(kLocalIndentLeft), 567);
+        QVERIFY(!fields.editor.document()->firstBlock().blockFormat().hasProperty(kLocalIndentLeft));
+        QVERIFY(fields.editor.document()->isModified());
+        // The paragraph is stored under an automatic style of its own.
+        const QString xml = fields.Save();
+        QCOMPARE(xml.count(QStringLiteral("text:style-name=\"Normal tekst\"")), 1);
     }
 
     void emptyNodeLoadsOneDefaultParagraph()
