@@ -42,12 +42,18 @@ public:
     }
     bool AskDeveloperPincode(QString& code) override
     {
+#ifdef VANTREL_DEVELOPER_BUILD
         bool ok = false;
         const QString typed = QInputDialog::getText(AltinnDialogParent(), QStringLiteral("Engangskode (utvikler)"),
                                                     QStringLiteral("Angi pinkode:"), QLineEdit::Normal, code, &ok);
         if (ok)
             code = typed;
         return ok;
+#else
+        // A release never takes a code past Altinn.
+        Q_UNUSED(code);
+        return false;
+#endif
     }
     void ShowError(const QString& text) override { AltinnMessageBox(int(TZOLMessageKind::Error), text); }
     bool AskRetry(const QString& text) override

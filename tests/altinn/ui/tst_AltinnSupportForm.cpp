@@ -6,6 +6,8 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/ZipFile.h"
 #include "common/AltinnSupportStandIn.h"
+#include "common/RecordingDialogs.h"
+#include "common/RecordingLauncher.h"
 #include "common/TestSupport.h"
 #include "framework/ui/FrameworkApplication.h"
 
@@ -133,6 +135,52 @@ private slots:
         QCOMPARE(form->result(), int(QDialog::Accepted));
         QCOMPARE(m_server->Requests().size(), 1);
         QTEST(SupportUploadedMembers(*m_server, m_dir->path()), "members");
+    }
+
+    void privacyStatementOpensWebAddressesOnly_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("https") << "https://vantrel.test/personvern-support.pdf"
+                               << QStringList{"open https://vantrel.test/personvern-support.pdf"};
+        QTest::newRow("local file") << "file:///etc/passwd" << QStringList{};
+        QTest::newRow("not set up") << "" << QStringList{};
+    }
+    void privacyStatementOpensWebAddressesOnly()
+    {
+        QFETCH(QString, address);
+        vntest::RecordingLauncher launcher;
+        vntest::RecordingDialogs dialogs;
+        SetMessageDialogs(&dialogs);
+        TZOLSettings::GetInstance().WriteString(QStringLiteral("Altinn\\Support"), QStringLiteral("Privacy"), false,
+                                                address);
+        TVnAltinnSupportForm form;
+        form.LinkGDPRLabelClick();
+        SetMessageDialogs(nullptr);
+        QTEST(launcher.calls, "opened");
+        // An address that is not opened is explained.
+        QCOMPARE(dialogs.shown.size(), launcher.calls.isEmpty() ? 1 : 0);
+    }
+
+    void noServiceAddressSendsNothing()
+    {
+        TZOLSettings::GetInstance().WriteString(QStringLiteral("Altinn\\Support"), QStringLiteral("WebServer"), false,
+                                                QString());
+        QStringList shown;
+        SetApplicationExceptionHandler([&shown](const TExceptionSender&, const std::exception& error) {
+            shown << QString::fromUtf8(error.what());
+        });
+        TVnAltinnSupportForm form;
+        form.show();
+        form.EmailEdit->setText(QStringLiteral("kari@firma.test"));
+        form.GDPRCheckBox->click();
+        form.SendButton->click();
+        SetApplicationExceptionHandler(nullptr);
+        QVERIFY(form.isVisible());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown.first().contains(QStringLiteral("Adressen til supporttjenesten er ikke satt opp.")),
+                 qPrintable(shown.first()));
+        QVERIFY(m_server->Requests().isEmpty());
     }
 
     void screenshotsOfThisFormOnlyAreRemoved()
