@@ -141,6 +141,7 @@ private slots:
             form.PhoneEdit->clear();
             form.SendButton->click();
             requestsAfterWarning = int(server.Requests().size());
+            form.EmailEdit->clear();
             form.PhoneEdit->setText(QStringLiteral("22 33 44 55"));
             clientFileChecked = form.ClientFileCheckBox->isChecked() && !form.AltinnDataCheckBox->isChecked();
             form.OtherAttachmentsCheckBox->click();
@@ -164,9 +165,10 @@ private slots:
         const QByteArray body = server.Requests().first().body;
         QCOMPARE(SupportZipMembers(body, dir.path()),
                  (QStringList{"send.vtr", "Screenshoot.bmp", "Screenshoot 2.bmp"}));
-        // The comment travels as UTF-8 bytes, each widened as the service reads it.
+        // The comment travels as UTF-8 bytes, each widened as the service reads it, and ends in the
+        // two line breaks before the (here empty) context text.
         QCOMPARE(vntest::SupportRequestParameter(body, QStringLiteral("AComment")),
-                 QStringLiteral("Tallene stemmer ikke, \u00C3\u00A6"));
+                 QStringLiteral("Tallene stemmer ikke, \u00C3\u00A6\r\n\r\n"));
         QCOMPARE(vntest::SupportRequestParameter(body, QStringLiteral("ARecipient")), QStringLiteral("support@vantrel.test"));
         QCOMPARE(vntest::SupportRequestParameter(body, QStringLiteral("ACustomer")),
                  QStringLiteral("Kari (, tlf: 22 33 44 55)"));

@@ -277,8 +277,9 @@ void TAltinnSupportForm::OtherAttachmentsCheckBoxClick()
 {
     const bool on = OtherAttachmentsCheckBox->isChecked();
     OtherAttachmentsPanel->setVisible(on);
+    // The list takes its room from the comment; a low comment makes the form grow instead.
     if (on && CommentMemo->height() < 126)
-        resize(width(), OptionsPanel->height() + OtherAttachmentsPanel->minimumHeight() + 155);
+        resize(width(), height() + OtherAttachmentsPanel->minimumHeight());
 }
 
 void TAltinnSupportForm::AddAttachmentRow(const QString& fileName)
