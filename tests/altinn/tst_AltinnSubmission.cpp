@@ -1,6 +1,7 @@
 #include "AltinnDialogsDouble.h"
 #include "AltinnStandIn.h"
 #include "altinn/AltinnLibrary.h"
+#include "altinn/AltinnServices.h"
 #include "altinn/AltinnShipmentXml.h"
 #include "altinn/VnAltinnManager.h"
 #include "System/Base/DateTimeValue.h"
@@ -135,6 +136,40 @@ private slots:
         const QByteArray body = m_server->Requests().last().body;
         QVERIFY(body.contains(">12345<"));
         QVERIFY(body.contains(">890<"));
+    }
+
+    void requestOfAShipment()
+    {
+        // Signing asked for, but no signature made yet: none travels; the attachments are always
+        // there, also when empty.
+        const auto shipment = SubmissionShipment(true);
+        shipment->SetCompleted(true);
+        const TSoapTypeLibrary& types = *IntermediaryInboundContract()->types;
+        auto request = shipment->BuildFormTaskShipment(types);
+        QCOMPARE(request->Text(QStringLiteral("Reportee")), QStringLiteral("910 000 001"));
+        QVERIFY(request->IsPresent(QStringLiteral("Attachments")));
+        QVERIFY(request->Items(QStringLiteral("Attachments")).empty());
+        for (const char* unset : {"Signatures", "Users", "EncryptedKey", "CaseID", "IsUserDelegationLocked",
+                                  "UserDefinedNumberOfSignaturesRequired"})
+            QVERIFY2(!request->IsPresent(QLatin1String(unset)), unset);
+        const TRemotable* task = request->Object(QStringLiteral("FormTasks"));
+        QVERIFY(task);
+        QCOMPARE(task->Text(QStringLiteral("ServiceCode")), QStringLiteral("2240"));
+        const auto& forms = task->Items(QStringLiteral("Forms"));
+        QCOMPARE(int(forms.size()), 1);
+        const TRemotable* form = forms.front().ObjectOrLent();
+        QCOMPARE(form->Text(QStringLiteral("DataFormatId")), QStringLiteral("890"));
+        QVERIFY(form->Boolean(QStringLiteral("Completed")));
+        QVERIFY(!form->IsPresent(QStringLiteral("ParentReference")));
+        QVERIFY(!form->Text(QStringLiteral("FormData")).startsWith(QStringLiteral("<?xml")));
+
+        TAltinnShipmentSignatureXml* signature = shipment->AddSignature();
+        signature->SetUsername(QStringLiteral("kari"));
+        request = shipment->BuildFormTaskShipment(types);
+        const TRemotable* signed_ = request->Object(QStringLiteral("Signatures"));
+        QVERIFY(signed_);
+        QCOMPARE(signed_->Text(QStringLiteral("EndUserSystemUserId")), QStringLiteral("kari"));
+        QCOMPARE(signed_->Text(QStringLiteral("EndUserSystemReference")), signature->Reference());
     }
 
     void receipts_data()
