@@ -3,7 +3,6 @@
 #include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
-#include "altinn/AltinnLibrary.h"
 #include "altinn/ui/AltinnSupportForm.h"
 #include "altinn/ui/AltinnUiLibrary.h"
 #include "System/Base/TempFiles.h"
@@ -83,7 +82,8 @@ private slots:
     void initTestCase()
     {
         RegisterGroupFileLibraries();
-        RegisterAltinn();
+        // The support upload needs the windows only: the Altinn element classes stay out of the
+        // XML class registry, where later test classes would find them.
         RegisterAltinnUi();
         // The program's error box for a failed command: its text is kept and the box closed.
         SetMessageFormObserver([this](TBaseMsgDlgForm& form) {
@@ -202,6 +202,7 @@ private slots:
         QCOMPARE(contact, (QStringList{"Ola", "ola@firma.test", "99 88 77 66"}));
         QCOMPARE(server.Requests().size(), 1);
 
+        QGuiApplication::clipboard()->clear();
         SetMessageDialogs(nullptr);
         app.reset();
         UnregisterShell();
