@@ -56,6 +56,7 @@ set(VN_LIBRARY_FOLDERS
   clientregister
   clientregister/ui
   altinn
+  altinn/ui
   Utils/ApplicationConnection
   # the update settings and the service-pack list, which the shell's update dialogs use
   shell/update

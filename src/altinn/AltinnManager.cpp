@@ -259,26 +259,3 @@ void TAltinnManager::SaveSupportContact(const QString& name, const QString& emai
     settings->WriteString(kManagerSupportSection, QStringLiteral("Email"), false, email);
     settings->WriteString(kManagerSupportSection, QStringLiteral("Phone"), false, phone);
 }
-
-bool TAltinnManager::DownloadPrefill(TAltinnPrefillXml& prefill, int schemaNo)
-{
-    try {
-        TAltinnCredentials credentials;
-        credentials.systemUserName = prefill.DataSystemId();
-        credentials.systemPassword = prefill.DataSystemPassword();
-        credentials.userSSN = m_userSsn;
-        credentials.userPassword = m_userPassword;
-        credentials.userPinCode = m_oneTimeCode;
-        static const char* const methods[] = {"SMSPin", "AltinnPin", "TaxPin"};
-        credentials.authMethod = QString::fromLatin1(methods[std::clamp(m_oneTimeCodeMethod, 0, 2)]);
-        const std::unique_ptr<TRemotable> result = AltinnPrefillData(
-            credentials, prefill.OrgNo(), prefill.ServiceCode(), prefill.ServiceEdition(), schemaNo);
-        if (!result)
-            return false;
-        prefill.FillFromResult(*result);
-        return true;
-    } catch (const std::exception& e) {
-        ShowMsg(TZOLMessageKind::Error, 0, QString::fromUtf8(e.what()));
-        return false;
-    }
-}

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -15,8 +16,11 @@ class TAltinnDefSchemaXml;
 class TAltinnDefVifRefXml;
 class TAltinnDefXmlObject;
 class TAltinnPrefillXml;
+class TAltinnShipmentElementXml;
+class TAltinnShipmentReceiptXml;
 class TAltinnShipmentXml;
 class TXmlObject;
+struct TAltinnCredentials;
 
 // A value of a program form field as Altinn sees it.
 struct TAltinnVifValue
@@ -145,16 +149,84 @@ public:
     // (the reason shown to the user).
     virtual bool DownloadPrefill(TAltinnPrefillXml& prefill, int schemaNo);
 
-    // ---- session data ----
+    // ---- logon session ----
+    // True when the session is valid; otherwise the logon dialog (kind 0 submission, 2 prefill)
+    // and whether the user completed it.
+    virtual bool EnsureSession(int kind);
+    // Asks Altinn for a one-time-code challenge and the user for the code; false when refused,
+    // failed (the reason shown) or cancelled.
+    virtual bool AskForPincode(const QString& ssn, const QString& userPassword, int method);
+    // Keeps the digits; a different number clears the session.
+    void SetUserSsn(const QString& value);
+    // A different value clears the session; an empty id or "0" raises "DatasystemId mangler!".
+    void SetDataSystemId(const QString& value);
+    // A different value clears the session; an empty one raises "Datasystem-passord mangler!".
+    void SetDataSystemPassword(const QString& value);
+    // The reportee number becomes the digits; not 9 or 11 of them raises EAltinnException.
+    void ValidateOrgNo(const QString& value);
+    // On: valid for 30 hours from now; off: no expiry.
+    void SetSessionValid(bool on);
+    void SetSessionValidUntil(bool on, TDateTime until);
+    // The flag is set, now is before the expiry and a one-time code is there.
+    bool IsSessionValid() const;
+    TDateTime SessionExpiry() const { return m_sessionExpiry; }
+    // The host's data-system id and password are those Altinn refused last (case ignored).
+    bool HasRejectedCredentials() const;
+    void ClearRejectedCredentials();
+    // "SMSPin", "AltinnPin" or "TaxPin".
+    static QString AuthMethodName(int method);
     const QString& ReporteeNumber() const { return m_reporteeNumber; }
-    void SetReporteeNumber(const QString& value) { m_reporteeNumber = value; }
-    void SetUserSsn(const QString& value) { m_userSsn = value; }
     const QString& DataSystemIdField() const { return m_dataSystemId; }
-    void SetDataSystemIdField(const QString& value) { m_dataSystemId = value; }
     const QString& DataSystemPasswordField() const { return m_dataSystemPassword; }
-    void SetDataSystemPasswordField(const QString& value) { m_dataSystemPassword = value; }
+    int OneTimeCodeMethod() const { return m_oneTimeCodeMethod; }
+    const QString& OneTimeCode() const { return m_oneTimeCode; }
+
+    // ---- dialog classes, which a host may replace by its own ----
+    virtual QString ConnectFormClass() const { return QStringLiteral("TAltinnConnectForm"); }
+    virtual QString PincodeFormClass() const { return QStringLiteral("TAltinnConnectPincodeForm"); }
+    virtual QString ErrorFormClass() const { return QStringLiteral("TAltinnErrorForm"); }
+    virtual QString InventoryFormClass() const { return QStringLiteral("TAltinnInventoryForm"); }
+    virtual QString PreviewDataFormClass() const { return QStringLiteral("TAltinnPreviewDataForm"); }
+    virtual QString SignFormClass() const { return QStringLiteral("TAltinnSignForm"); }
+    virtual QString SendFormClass() const { return QStringLiteral("TAltinnSendForm"); }
+    virtual QString StatusFormClass() const { return QStringLiteral("TAltinnStatusForm"); }
+    virtual QString SupportFormClass() const { return QStringLiteral("TAltinnSupportForm"); }
+
+    // ---- submission, receipts and reports ----
+    virtual bool Submit(TAltinnShipmentXml& shipment);
+    virtual bool Update(TAltinnShipmentXml& shipment, bool reportErrors);
+    virtual void ProcessReceipt(TAltinnShipmentXml& shipment, TAltinnShipmentReceiptXml* receipt);
+    virtual bool TranslateMessage(TAltinnShipmentXml& shipment, TAltinnShipmentReceiptXml* receipt,
+                                  TAltinnShipmentElementXml* element, QString& text, QString& path);
+    void ParseReceiptText(TAltinnShipmentReceiptXml& receipt, TAltinnShipmentElementXml& element,
+                          TAltinnShipmentXml& shipment);
+    // 1 for a SOAP fault with error id 30008, 0 for another SOAP fault, 2 for any other error.
+    int ParseAltinnFault(const std::exception& error, int& errorId, QString& message, QString& detail);
+    // True when the call is to be tried again (after error 989 at once, else when the user asks).
+    bool HandleFault(const std::exception& error, int& errorId, QString& message, QString& detail);
+    // Asks Altinn for the expected queue time on a thread of its own; the callback gets it (-1
+    // when the call failed) on the main thread. No callback detaches the one given before.
+    void StartQueueTimeQuery(std::function<void(TAltinnManager&, int)> callback);
+    bool AskTrackingConsent(bool force);
+    static bool GetTracking();
+    static void SetTracking(bool on);
+    int SendToSupport(const QString& subject, const QString& text);
+    int ReportAltinnMessage(const QString& subject, const QString& message, const QString& altinnMessage);
+    int TrackShipmentError(const QString& subject, const TAltinnShipmentXml& shipment);
+    // Raises EAltinnSupportException with the text the user sees.
+    int UploadToSupport(const QString& recipient, const QString& comment, const QByteArray& zipContent);
 
 private:
+    TAltinnCredentials Credentials() const;
+    void ClearSession();
+    void RememberRejected(const QString& message);
+    void ReportFault(const QString& subject, const QString& message, const QString& detail);
+    void TrackIfFailed(const QString& subject, const TAltinnShipmentXml& shipment);
+    bool SubmitSigned(TAltinnShipmentXml& shipment);
+    bool SubmitUnsigned(TAltinnShipmentXml& shipment);
+    void SignShipment(TAltinnShipmentXml& shipment);
+    void QueueTimeThreadTerminated(int result);
+
     bool ReadFieldAt(const QString& form, int instance, int page, int fieldNo, int row, TAltinnVifValue& value);
     bool TryFieldReference(TAltinnDefVifRefXml& element, const QString& form, int instance, int page, bool fieldPass,
                            int row, const QString& list, int fieldNo, QString& oForm, int& oInstance, int& oPage,
@@ -182,7 +254,7 @@ private:
     QString m_reporteeNumber;
     TDateTime m_sessionExpiry = 0;
     bool m_sessionValid = false;
-    std::function<void(int)> m_queueTimeCallback;
+    std::function<void(TAltinnManager&, int)> m_queueTimeCallback;
     QString m_rejectedDataSystemId;
     QString m_rejectedDataSystemPassword;
 };

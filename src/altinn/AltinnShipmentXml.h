@@ -7,6 +7,8 @@
 #include <memory>
 
 class TAltinnDataSchemaXml;
+class TRemotable;
+class TSoapTypeLibrary;
 class TAltinnShipmentAttachmentXml;
 class TAltinnShipmentErrorEntryXml;
 class TAltinnShipmentReceiptXml;
@@ -74,6 +76,9 @@ class TAltinnShipmentXml : public TAltinnShipmentXmlObject
     // attachment whose EndUserSystemReference is; else null.
     TAltinnShipmentXmlObject* FindElement(const QString& name) const;
     qint64 AttachmentsSize() const;
+    // The submission service's `FormTaskShipmentBE` of the shipment, made from the service's types;
+    // the caller owns it.
+    std::unique_ptr<TRemotable> BuildFormTaskShipment(const TSoapTypeLibrary& types) const;
     QString GetStatusName() const { return AltinnShipmentStatusName(Status()); }
     QString GetStatusText() const;
 
@@ -179,6 +184,8 @@ class TAltinnShipmentSchemaXml : public TAltinnShipmentElementXml
     TAltinnShipmentErrorEntryXml* ErrorEntry(int index) const;
     TAltinnShipmentErrorEntryXml* AddErrorEntry();
     int CountEntries(TAltinnShipmentErrorType type) const;
+    // The service's `Form` of the schema; `completed` is the shipment's flag.
+    std::unique_ptr<TRemotable> ToForm(const TSoapTypeLibrary& types, bool completed) const;
 
     int SchemaNo() const { return m_schemaNo; }
     void SetSchemaNo(int value) { m_schemaNo = value; }
@@ -216,6 +223,7 @@ class TAltinnShipmentAttachmentXml : public TAltinnShipmentElementXml
     // Raises EAltinnShipmentException for an empty attachment, one over 20 MB, or one that takes
     // the shipment's attachments over 20 MB.
     void CheckSize(qint64 size) const;
+    std::unique_ptr<TRemotable> ToAttachment(const TSoapTypeLibrary& types) const;
 
     qint64 Size() const { return m_data.size(); }
     const QByteArray& Data() const { return m_data; }
@@ -237,6 +245,7 @@ class TAltinnShipmentSignatureXml : public TAltinnShipmentXmlObject
     TAltinnShipmentSignatureXml();
     QString DefaultTagName() const override { return QStringLiteral("Shipment:Signature"); }
     bool CanContain(const TXmlObject&) const override { return false; }
+    std::unique_ptr<TRemotable> ToSignature(const TSoapTypeLibrary& types) const;
 
     const QString& LogId() const { return m_logId; }
     void SetLogId(const QString& value) { m_logId = value; }
@@ -298,6 +307,11 @@ class TAltinnShipmentReceiptXml : public TAltinnShipmentXmlObject
     QString GetReference(TAltinnShipmentReferenceType type) const;
     // The first direct sub-receipt whose reference of that type is exactly the value.
     TAltinnShipmentReceiptXml* FindReceipt(const QString& value, TAltinnShipmentReferenceType type) const;
+    // Fills the receipt, its references and its sub-receipts (to any depth) from the submission
+    // service's `ReceiptExternalBE` or the receipt service's `ReceiptExternal`, which carry the
+    // same members.
+    void AssignReceiptBE(const TRemotable& receipt) { AssignReceipt(receipt); }
+    void AssignReceipt(const TRemotable& receipt);
 
     const QString& History() const { return m_history; }
     void SetHistory(const QString& value) { m_history = value; }

@@ -22,4 +22,5 @@ public:
     int GetFiscalYear() const override { return 0; }
     void GotoField(const QString&, int, int, int, int) override {}
     void StatusReportCreated() override {}
+    QString SupportFormClass() const override { return QStringLiteral("TVnAltinnSupportForm"); }
 };

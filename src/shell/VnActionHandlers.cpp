@@ -5,6 +5,7 @@
 #include "shell/VnFormActions.h"
 
 #include "System/Base/ui/MRUFileList.h"
+#include "altinn/ui/AltinnSupportForm.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "group/GroupUtils.h"
 #include "group/VnShellHooks.h"
@@ -132,6 +133,10 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetExecuteHandler(QStringLiteral("ShowSettingsActionExecute"), [](TVnAction&) {
         TProtoRoot* current = CurrentVnApp() ? CurrentVnApp()->CurrentRoot() : nullptr;
         ShowProgramSettings(dynamic_cast<TVnRoot*>(current), TPropertyForm::kGeneralPage);
+    });
+    // "Send til brukerstøtte": the program's support form, without a context text.
+    module.SetExecuteHandler(QStringLiteral("NoHjelpSendTilSupportActionExecute"), [](TVnAction&) {
+        ShowSupportForm(QStringLiteral("TVnAltinnSupportForm"), QString());
     });
     WireFormPageHandlers(module);
     WireFormActionHandlers(module);

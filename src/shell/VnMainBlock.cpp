@@ -11,6 +11,7 @@
 #include "System/Base/storage/StorageLibrary.h"
 #include "System/Base/ui/BaseUiLibrary.h"
 #include "altinn/AltinnLibrary.h"
+#include "altinn/ui/AltinnUiLibrary.h"
 #include "clientregister/ClientRegisterLibrary.h"
 #include "clientregister/ui/ClientRegisterUiLibrary.h"
 #include "docgen/DocgenLibrary.h"
@@ -85,6 +86,7 @@ void RegisterLibraries()
     RegisterClientRegister();
     RegisterClientRegisterUi();
     RegisterAltinn();
+    RegisterAltinnUi();
     RegisterMailUi();
     RegisterShell();
     RegisterMailInternetPage();
@@ -95,6 +97,7 @@ void UnregisterLibraries()
     UnregisterMailInternetPage();
     UnregisterShell();
     UnregisterMailUi();
+    UnregisterAltinnUi();
     UnregisterMonitorClasses();
     UnregisterDGDStyleModelManager();
     UnregisterDocgen();

@@ -113,7 +113,7 @@ const QStringList kExplorerItems{"ExploreSaveFolderAction", "ExploreHarvelinFile
                                  "ExploreProgramFolderAction"};
 const QStringList kVerktygTail{"StartHarvelinAction", "!StartBasCodeRightAction", "-", "CalculatorAction", "-",
                                "toolsChangePasswordAction", "ValidateGridAction", "ShowSettingsAction"};
-const QStringList kHjalpItems{"NoHjelpNyheterAction", "NoHjelpArbeidsgangAction"};
+const QStringList kHjalpItems{"NoHjelpNyheterAction", "NoHjelpArbeidsgangAction", "NoHjelpSendTilSupportAction"};
 const QStringList kDebugItems{"DebugFillAllFieldsAction", "DebugShowFieldNumbersAction", "-",
                               "DebugJumpToPageAction", "DebugTestForestPrintoutAction",
                               "DebugShowDebugWindowAction", "DebugStartDcDebugAction", "DebugStopDcDebugAction", "-",

@@ -46,10 +46,10 @@ private:
 
 // IZipFile over libzip. The archive is open (a zip_t) from Open or the first addition until Close;
 // a file lock is held beside it, shared or exclusive, as long as the file is open.
-class TVclZipImpl : public IZipFile
+class TVclZipImpl : public IMemoryZipFile
 {
 public:
-    TVclZipImpl() = default;
+    explicit TVclZipImpl(bool inMemory = false) : m_inMemory(inMemory) {}
     ~TVclZipImpl() override;
 
     int GetCount() const override { return static_cast<int>(m_names.size()); }
@@ -88,8 +88,10 @@ public:
     bool CheckPassword(const QString& password) override;
 
     QString NameAt(int index) const { return m_names.at(static_cast<size_t>(index)); }
+    QByteArray Bytes() override;
 
 private:
+    bool OpenInMemory();
     int IndexOf(const QString& name) const;
     void CheckIndex(int index) const;
     // Opens the archive on the file when not open yet; create makes an empty one in memory when
@@ -120,6 +122,9 @@ private:
     std::vector<std::unique_ptr<TVclZipEntryImpl>> m_entries;
     bool m_useCache = false;
     QString m_cacheFolder;
+    // The archive's bytes when it lives in memory; kept across the writes that reopen it.
+    bool m_inMemory = false;
+    zip_source_t* m_memory = nullptr;
 };
 
 QString TVclZipEntryImpl::GetName() const
@@ -131,6 +136,55 @@ TVclZipImpl::~TVclZipImpl()
 {
     Close();
     vn::storage::RemoveTempFolder(m_cacheFolder);
+    if (m_memory)
+        zip_source_free(m_memory);
+}
+
+bool TVclZipImpl::OpenInMemory()
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    if (!m_memory)
+        m_memory = zip_source_buffer_create(nullptr, 0, 0, &error);
+    if (!m_memory) {
+        zip_error_fini(&error);
+        throw EZipFileException(QStringLiteral("No archive can be made in memory."));
+    }
+    // The archive takes one reference and gives it back when it is closed; ours keeps the bytes.
+    zip_source_keep(m_memory);
+    m_zip = zip_open_from_source(m_memory, ZIP_CREATE, &error);
+    if (!m_zip) {
+        zip_source_free(m_memory);
+        const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+        zip_error_fini(&error);
+        throw EZipFileException(QStringLiteral("The archive in memory cannot be opened: %1").arg(text));
+    }
+    zip_error_fini(&error);
+    RebuildEntries();
+    return true;
+}
+
+QByteArray TVclZipImpl::Bytes()
+{
+    if (!m_inMemory || !m_memory)
+        return {};
+    // Every change was written when it was made; the open archive only reads the bytes.
+    if (m_zip) {
+        zip_discard(m_zip);
+        m_zip = nullptr;
+    }
+    QByteArray bytes;
+    if (zip_source_open(m_memory) != 0)
+        throw EZipFileException(QStringLiteral("The archive in memory cannot be read."));
+    char buffer[65536];
+    zip_int64_t n = 0;
+    while ((n = zip_source_read(m_memory, buffer, sizeof buffer)) > 0)
+        bytes.append(buffer, static_cast<qsizetype>(n));
+    zip_source_close(m_memory);
+    if (n < 0)
+        throw EZipFileException(QStringLiteral("The archive in memory cannot be read."));
+    OpenInMemory();
+    return bytes;
 }
 
 int TVclZipImpl::IndexOf(const QString& name) const
@@ -169,6 +223,8 @@ bool TVclZipImpl::EnsureOpen(bool create)
 {
     if (m_zip)
         return true;
+    if (m_inMemory)
+        return OpenInMemory();
     if (m_fileName.isEmpty())
         throw EZipFileException(QStringLiteral("No archive file name is set."));
     const QFileInfo info(m_fileName);
@@ -614,6 +670,11 @@ bool TVclZipImpl::CheckPassword(const QString& password)
 std::unique_ptr<IZipFile> CreateZipFile()
 {
     return std::make_unique<TVclZipImpl>();
+}
+
+std::unique_ptr<IMemoryZipFile> CreateMemoryZipFile()
+{
+    return std::make_unique<TVclZipImpl>(true);
 }
 
 std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName)

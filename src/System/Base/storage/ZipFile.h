@@ -104,8 +104,17 @@ public:
     virtual bool CheckPassword(const QString& password) = 0;
 };
 
+// An archive held in memory only: nothing is written to a file (Open and SetFileName do not
+// apply); additions work as on a file, and Bytes gives the archive as written so far.
+class IMemoryZipFile : public IZipFile
+{
+public:
+    virtual QByteArray Bytes() = 0;
+};
+
 // A new archive object with no file.
 std::unique_ptr<IZipFile> CreateZipFile();
+std::unique_ptr<IMemoryZipFile> CreateMemoryZipFile();
 // CreateZipFile, then Open (fileName, exclusive).
 std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName);
 // Adds the named entries, in order, to the archive file (made when missing), encrypted when a

@@ -88,6 +88,37 @@ private slots:
         QCOMPARE(zip->ExtractToBytes(QStringLiteral("Small.txt"), 10), QByteArray("ok"));
     }
 
+    // An archive in memory writes no file: its bytes, written out by the test, open as a zip with
+    // the files under their own names; more files after the first Bytes go into the same archive.
+    void memoryArchiveGivesItsBytes()
+    {
+        const QString a = m_dir.filePath(QStringLiteral("a.txt"));
+        const QString b = m_dir.filePath(QStringLiteral("b.bin"));
+        for (const auto& [name, data] : {std::pair{a, QByteArray("alpha")}, std::pair{b, QByteArray(3000, 'x')}}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(data);
+        }
+        const QStringList before = QDir(m_dir.path()).entryList(QDir::Files);
+        auto zip = CreateMemoryZipFile();
+        QVERIFY(zip->Bytes().isEmpty());
+        zip->AddFile(a);
+        QVERIFY(!zip->Bytes().isEmpty());
+        zip->AddFiles({b});
+        const QByteArray bytes = zip->Bytes();
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files), before);
+
+        const QString copy = m_dir.filePath(QStringLiteral("copy.zip"));
+        QFile out(copy);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        auto read = OpenZipFile(copy);
+        QCOMPARE(read->GetCount(), 2);
+        QCOMPARE(Extract(*read, QStringLiteral("a.txt")), QByteArray("alpha"));
+        QCOMPARE(Extract(*read, QStringLiteral("b.bin")), QByteArray(3000, 'x'));
+    }
+
     void missingEntryRaises()
     {
         const QString file = m_dir.filePath(QStringLiteral("missing.zip"));

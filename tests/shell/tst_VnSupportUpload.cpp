@@ -1,0 +1,213 @@
+#include "GroupFileTestSupport.h"
+#include "common/AltinnSupportStandIn.h"
+#include "common/DialogTesting.h"
+#include "common/RecordingDialogs.h"
+#include "common/TestSupport.h"
+#include "altinn/ui/AltinnSupportForm.h"
+#include "altinn/ui/AltinnUiLibrary.h"
+#include "System/Base/TempFiles.h"
+#include "System/Base/ZolSettings.h"
+#include "System/Base/storage/ZipFile.h"
+#include "System/Base/ui/MsgDlgForms.h"
+#include "System/Base/ui/MessageInterface.h"
+#include "shell/VnMainForm.h"
+#include "shell/VnResourceDataModule.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace shelltest;
+
+namespace {
+
+// The item of the main window's help menu, as the user finds it.
+QAction* SupportHelpMenuItem(TVnMainForm& mainForm)
+{
+    for (QAction* top : mainForm.menuBar()->actions()) {
+        if (top->text() != QString::fromUtf8("&Hjälp") || !top->menu())
+            continue;
+        for (QAction* item : top->menu()->actions()) {
+            if (item->text() == QStringLiteral("Send til brukerstøtte"))
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+QStringList SupportZipMembers(const QByteArray& body, const QString& folder)
+{
+    const QByteArray zip =
+        QByteArray::fromBase64(vntest::SupportRequestParameter(body, QStringLiteral("AZipContent")).toLatin1());
+    const QString file = folder + QStringLiteral("/received.zip");
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return {};
+    out.write(zip);
+    out.close();
+    QStringList names;
+    const auto read = OpenZipFile(file);
+    for (int i = 0; i < read->GetCount(); ++i)
+        names << read->GetZipEntry(i).GetName();
+    return names;
+}
+
+void SupportSetting(const QString& name, const QString& value)
+{
+    TZOLSettings::GetInstance().WriteString(QStringLiteral("Altinn\\Support"), name, false, value);
+}
+
+} // namespace
+
+// "Send til brukerstøtte" in the help menu of the main window with a group open, against a
+// loopback support service.
+class TstVnSupportUpload : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_errors;
+
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        // The support upload needs the windows only: the Altinn element classes stay out of the
+        // XML class registry, where later test classes would find them.
+        RegisterAltinnUi();
+        // The program's error box for a failed command: its text is kept and the box closed.
+        SetMessageFormObserver([this](TBaseMsgDlgForm& form) {
+            QTimer::singleShot(0, &form, [this, &form] {
+                m_errors << form.TextMemo()->toPlainText();
+                form.reject();
+            });
+        });
+    }
+    void cleanupTestCase()
+    {
+        SetMessageFormObserver(nullptr);
+        UnregisterAltinnUi();
+        UnregisterGroupFileLibraries();
+    }
+    void init() { ResetGroupFileGlobals(); }
+
+    void sendFromTheHelpMenu()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("send.vtr"));
+        WriteGroup(path, false);
+        vntest::LoopbackHttpServer server;
+        server.Script(vntest::kSupportServicePath, vntest::SupportUploadAnswer(1));
+        vntest::RecordingDialogs dialogs;
+        SetMessageDialogs(&dialogs);
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        RegisterShell();
+        TVnMainForm* mainForm = app->MainForm();
+        mainForm->show();
+        SupportSetting(QStringLiteral("WebServer"), server.Url(QString()));
+        SupportSetting(QStringLiteral("Recipient"), QStringLiteral("support@vantrel.test"));
+        QVERIFY(app->OpenGroupFile(QStringLiteral("send.vtr"), dir.path(), QString()));
+        QAction* item = SupportHelpMenuItem(*mainForm);
+        QVERIFY(item);
+        VnResourceDataModule().UpdateActions();
+        QVERIFY(item->isEnabled());
+        QImage screen(64, 48, QImage::Format_RGB32);
+        screen.fill(Qt::darkGreen);
+        QGuiApplication::clipboard()->setImage(screen);
+
+        QList<bool> sendEnabled;
+        int requestsAfterWarning = -1;
+        bool clientFileChecked = false;
+        QStringList screenshots;
+        vntest::WhenModal<TVnAltinnSupportForm>([&](TVnAltinnSupportForm& form) {
+            sendEnabled << form.SendButton->isEnabled();
+            form.GDPRCheckBox->click();
+            sendEnabled << form.SendButton->isEnabled();
+            form.GDPRCheckBox->click();
+            sendEnabled << form.SendButton->isEnabled();
+            form.GDPRCheckBox->click();
+            form.NameEdit->setText(QStringLiteral("Kari"));
+            form.EmailEdit->setText(QStringLiteral("  "));
+            form.PhoneEdit->clear();
+            form.SendButton->click();
+            requestsAfterWarning = int(server.Requests().size());
+            form.EmailEdit->clear();
+            form.PhoneEdit->setText(QStringLiteral("22 33 44 55"));
+            clientFileChecked = form.ClientFileCheckBox->isChecked() && !form.AltinnDataCheckBox->isChecked();
+            form.OtherAttachmentsCheckBox->click();
+            form.PasteScreenshootAction->trigger();
+            form.PasteScreenshootAction->trigger();
+            screenshots = form.Screenshots();
+            form.CommentMemo->setPlainText(QStringLiteral("Tallene stemmer ikke, æ"));
+            const QString png = qEnvironmentVariable("VN_SUPPORT_PNG_DIR");
+            if (!png.isEmpty())
+                form.grab().save(png + QStringLiteral("/support-form.png"));
+            form.SendButton->click();
+        });
+        item->trigger();
+
+        QCOMPARE(sendEnabled, (QList<bool>{false, true, false}));
+        QCOMPARE(requestsAfterWarning, 0);
+        QVERIFY2(dialogs.shown.contains(QStringLiteral("warning: Du må angi enten din e-post eller ditt telefonnummer!")),
+                 qPrintable(dialogs.shown.join(u'\n')));
+        QVERIFY(clientFileChecked);
+        QCOMPARE(server.Requests().size(), 1);
+        const QByteArray body = server.Requests().first().body;
+        QCOMPARE(SupportZipMembers(body, dir.path()),
+                 (QStringList{"send.vtr", "Screenshoot.bmp", "Screenshoot 2.bmp"}));
+        // The comment travels as UTF-8 bytes, each widened as the service reads it, and ends in the
+        // two line breaks before the (here empty) context text.
+        QCOMPARE(vntest::SupportRequestParameter(body, QStringLiteral("AComment")),
+                 QStringLiteral("Tallene stemmer ikke, \u00C3\u00A6\r\n\r\n"));
+        QCOMPARE(vntest::SupportRequestParameter(body, QStringLiteral("ARecipient")), QStringLiteral("support@vantrel.test"));
+        QCOMPARE(vntest::SupportRequestParameter(body, QStringLiteral("ACustomer")),
+                 QStringLiteral("Kari (, tlf: 22 33 44 55)"));
+        for (const QString& file : screenshots)
+            QVERIFY(!QFileInfo::exists(file));
+
+        // An unreachable service: the message, and the form stays for another try; Cancel keeps
+        // what was typed.
+        const QString unreachable = QStringLiteral("http://127.0.0.1:%1").arg(vntest::RefusedLoopbackPort());
+        SupportSetting(QStringLiteral("WebServer"), unreachable);
+        bool stayedOpen = false;
+        vntest::WhenModal<TVnAltinnSupportForm>([&](TVnAltinnSupportForm& form) {
+            form.GDPRCheckBox->click();
+            form.SendButton->click();
+            stayedOpen = form.isVisible();
+            form.NameEdit->setText(QStringLiteral("Ola"));
+            form.EmailEdit->setText(QStringLiteral("ola@firma.test"));
+            form.PhoneEdit->setText(QStringLiteral("99 88 77 66"));
+            form.CloseButton->click();
+        });
+        item->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(m_errors, QStringList{QStringLiteral("En feil oppsto under sendingen: Fikk ikke kontakt med webserveren (")
+                                       + unreachable + QStringLiteral("/)")});
+        QStringList contact;
+        vntest::WhenModal<TVnAltinnSupportForm>([&](TVnAltinnSupportForm& form) {
+            contact << form.NameEdit->text() << form.EmailEdit->text() << form.PhoneEdit->text();
+            form.CloseButton->click();
+        });
+        item->trigger();
+        QCOMPARE(contact, (QStringList{"Ola", "ola@firma.test", "99 88 77 66"}));
+        QCOMPARE(server.Requests().size(), 1);
+
+        QGuiApplication::clipboard()->clear();
+        SetMessageDialogs(nullptr);
+        app.reset();
+        UnregisterShell();
+    }
+};
+
+VN_TEST_CLASS(TstVnSupportUpload);
+#include "tst_VnSupportUpload.moc"
