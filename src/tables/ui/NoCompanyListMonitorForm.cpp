@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -148,6 +149,10 @@ QAction* TNoCompanyListMonitorForm::AddAction(const QString& name, const QString
         UpdateActions();
         if (m_list)
             execute();
+        // Opening another group closes this one: its list is gone with it, and the window, still
+        // alive until control returns to the event loop, must not read it.
+        if (Group() != m_list)
+            m_list = nullptr;
         UpdateActions();
     });
     m_actions[name] = action;
@@ -218,14 +223,17 @@ void TNoCompanyListMonitorForm::showEvent(QShowEvent* event)
 {
     TProtoMonitor::showEvent(event);
     AttachListener(true);
-    if (m_list && m_list->HasParentCompany())
-        RefreshList();
+    // Companies removed while hidden left rows behind: rebuild before anything reads them.
+    RefreshList();
+    m_timer.start();
 }
 
 void TNoCompanyListMonitorForm::hideEvent(QHideEvent* event)
 {
-    // Changes while hidden are picked up when it is shown again.
+    // Changes while hidden are picked up when it is shown again; until then the rows may name
+    // companies that are gone, so nothing may read them.
     AttachListener(false);
+    m_timer.stop();
     TProtoMonitor::hideEvent(event);
 }
 
@@ -285,6 +293,9 @@ void TNoCompanyListMonitorForm::RefreshList()
             ticked.insert(RowCompany(i));
     }
     m_view->setUpdatesEnabled(false);
+    // The old rows may name a company just removed: no selection signal may read them while the
+    // view is rebuilt; the actions are brought up to date once, at the end.
+    const QSignalBlocker quiet(m_view);
     m_view->clear();
     if (TJuridicalPerson* parent = m_list->GetParentCompany()) {
         parent->Relation = kParentRelation;
@@ -307,6 +318,8 @@ void TNoCompanyListMonitorForm::RefreshList()
 void TNoCompanyListMonitorForm::UpdateStatusTimerTimer()
 {
     m_timer.stop();
+    if (Group() != m_list)
+        return;
     const QString period = ParentPeriod();
     for (int i = 0; i < m_view->topLevelItemCount(); ++i)
         ShowState(Row(i), CompanyFileState(RowCompany(i), period));
@@ -325,7 +338,17 @@ QTreeWidgetItem* TNoCompanyListMonitorForm::Row(int position) const
 TJuridicalPerson* TNoCompanyListMonitorForm::RowCompany(int position) const
 {
     auto* item = static_cast<TCompanyListItem*>(Row(position));
-    return item ? item->Company : nullptr;
+    if (!item || !m_list)
+        return nullptr;
+    // A row can outlive its company until the rows are rebuilt (a removal while the window was
+    // not listening); it then names no company. Only addresses are compared, never read.
+    if (item->Company == m_list->GetParentCompany())
+        return item->Company;
+    for (int i = 0; i < m_list->GetChildCount(); ++i) {
+        if (item->Company == m_list->GetChildCompany(i))
+            return item->Company;
+    }
+    return nullptr;
 }
 
 TCompanyFileState TNoCompanyListMonitorForm::RowState(int position) const
@@ -422,9 +445,10 @@ void TNoCompanyListMonitorForm::UpdateTicked()
     for (int i = 0; i < m_view->topLevelItemCount(); ++i) {
         if (!RowTicked(i))
             continue;
-        ticked.insert(RowCompany(i));
-        if (RowState(i) != cfsMissing && RowState(i) != cfsNoFile)
-            toUpdate.push_back(RowCompany(i));
+        TJuridicalPerson* company = RowCompany(i);
+        ticked.insert(company);
+        if (company && RowState(i) != cfsMissing && RowState(i) != cfsNoFile)
+            toUpdate.push_back(company);
     }
     std::set<const TJuridicalPerson*> updated;
     m_updating = true;
