@@ -26,6 +26,7 @@
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
 #include "reports/ZolPrinter.h"
+#include "reports/group/TestPrintForm.h"
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "System/Base/ZolSettings.h"
@@ -170,6 +171,43 @@ private slots:
         SetGroupMessageTextProvider(previousTexts);
         FreeForestManager();
         UnregisterFrameworkDcUi();
+        UnregisterMonitorClasses();
+    }
+
+    // "&Testa Forest-utskrift..." runs the working copy of the program folder in the preview.
+    void testPrintOfTheWorkingCopy()
+    {
+        shelltest::FixtureProgramFolder program(vntest::FixturesDir() + QStringLiteral("/forms"));
+        QFile copy(program.folder + QStringLiteral("/~Fore.for"));
+        QVERIFY(copy.open(QIODevice::WriteOnly));
+        copy.write(vn::ToText8(QStringLiteral(
+            "object L: TForeReport\n  ReportId = 'PROVE'\n  DescriptionDetail = 'Provelayout'\n  IsDetail = True\n"
+            "  object B: TForeBody\n    object R: TForeRow\n    end\n"
+            "    object T: TForeText\n      Caption = 'Arbeidskopi'\n    end\n  end\nend\n")));
+        copy.close();
+        RegisterReports();
+        RegisterReportsUi();
+        {
+            auto app = TProtoPlatForm::Create<FormPrintoutApp>();
+            QVERIFY(app);
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            app->SetCurrentRoot(root->RootId());
+            vntest::WhenModal<TTestPrintForm>([](TTestPrintForm& form) {
+                form.PreviewButton->click();
+            });
+            QStringList previewed;
+            vntest::WhenModal<TPreviewForm>([&](TPreviewForm& preview) {
+                previewed << preview.windowTitle();
+                preview.reject();
+            });
+            VnResourceDataModule().Action(QStringLiteral("DebugTestForestPrintoutAction"))->trigger();
+            QCOMPARE(previewed.size(), 1);
+            QVERIFY2(previewed.front().contains(QStringLiteral("Provelayout")), qPrintable(previewed.front()));
+            app.reset();
+        }
+        FreeForestManager();
+        UnregisterReports();
         UnregisterMonitorClasses();
     }
 };
