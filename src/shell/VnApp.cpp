@@ -47,6 +47,11 @@
 #include "platform/InstanceChannel.h"
 #include "platform/Log.h"
 #include "reports/ZolPrinter.h"
+#include "reports/group/TestPrintForm.h"
+#include "reports/group/VnForePage.h"
+#include "framework/dc/ui/FormManager.h"
+#include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "group/GroupUtils.h"
 #include "shell/StartPageSupportForm.h"
 #include "shell/VnMainForm.h"
@@ -65,6 +70,7 @@ const QString kCompanyKey = QStringLiteral("Tarvesk");
 constexpr int kProductKeyMessage = 430;
 constexpr int kTitleMessage = 172;
 constexpr int kNoServerStateMessage = 226;
+constexpr int kWelcomePageMessage = 230;
 
 // The product key names the settings of this program: the text of message 430. The message file
 // is loaded first for it, since the key is needed before the framework layers start.
@@ -709,9 +715,41 @@ int HandOverToRunningCopy(const QStringList& parameters)
 
 void TVnApp::TestPrint()
 {
+    QString reportId;
+    bool preview = false;
+    int mode = 0;
+    if (ExecuteTestPrintDialog(reportId, preview, mode))
+        RunVnForePage(reportId.toUpper(), QString(), 1, nullptr, preview, 1, mode);
 }
 
-bool TVnApp::ActivePageCommand(bool)
+bool TVnApp::ActivePageCommand(bool preview)
 {
-    return false;
+    QString pageName;
+    QString formName;
+    int instance = 1;
+    TProtoWindowManager* wm = WindowManager();
+    auto* formManager = qobject_cast<TFormManager*>(wm ? wm->ActiveMonitor() : nullptr);
+    if (TDuzoView* view = formManager ? formManager->CurrentView() : nullptr; view && view->Model()) {
+        formName = view->Model()->FormId().left(18);
+        pageName = (view->Model()->FormId() + u'-' + QString::number(view->PageNo())).left(22);
+        instance = view->Model()->Instance();
+    }
+    if (pageName.contains(QLatin1String("WELCOME-2"))) {
+        TvShowMsg(QString(), kWelcomePageMessage);
+        return true;
+    }
+    if (formName.isEmpty())
+        return false;
+    const QString compact = TvRemoveSpaces(pageName);
+    const qsizetype dash = compact.indexOf(u'-');
+    const int page = dash >= 0 ? compact.mid(dash + 1).toInt() : 0;
+    QString reportId;
+    int flags = 0;
+    switch (GetFormDescription(formName, page, reportId, flags)) {
+    case kFormDescriptionBand:
+        RunVnForePage(reportId, formName, std::uint16_t(instance), nullptr, preview, 1, flags);
+        return true;
+    default:
+        return false;
+    }
 }

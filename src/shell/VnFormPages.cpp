@@ -158,6 +158,10 @@ void WireFormPageHandlers(TVnResourceDataModule& module)
         if (TVnApp* app = CurrentVnApp())
             app->JumpToFormPage();
     });
+    module.SetExecuteHandler(QStringLiteral("DebugTestForestPrintoutActionExecute"), [](TVnAction&) {
+        if (TVnApp* app = CurrentVnApp())
+            app->TestPrint();
+    });
     module.SetExecuteHandler(QStringLiteral("DebugShowDebugWindowActionExecute"), [](TVnAction&) {
         CreateDebugWindow(dwfAllTabs);
         ShowDebugWindow();

@@ -20,7 +20,7 @@ namespace {
 const char* const kCommandsAwaitingWork[] = {
     "NewYearAction",
     "ImportSubGroupAction", "UpdateGroupCompanyAction",
-    "ShowOrHideOutlookBarAction", "DebugTestForestPrintoutAction",
+    "ShowOrHideOutlookBarAction",
 };
 
 class CoverageApp : public TVnApp

@@ -99,7 +99,9 @@ std::optional<Core::Location> Core::ParseText(const QString& text)
         for (; i < words.size(); ++i) {
             const QString& word = words[i];
             int row = 0;
-            if (owner >= 0 && form->Nodes[owner].Kind == akEndless && path.Row == -1 && ToNumber(word, row)) {
+            // The row follows its endless block, or stands before a field of one whose block was
+            // left out (as the other containers may be); Locate refuses it outside a block.
+            if (owner >= 0 && form->Nodes[owner].Kind != akAttribute && path.Row == -1 && ToNumber(word, row)) {
                 if (row < 0)
                     return std::nullopt;
                 path.Row = row;

@@ -130,6 +130,11 @@ private slots:
         QCOMPARE(m_host.Changes(*m_core), (QStringList{"0 BA 1 sid2 Rows RowCount = 4", "0 BA 1 sid2 Rows CurrRow = 1"}));
         QCOMPARE(Read("0 BA 1 sid2 Rows 1 F20 value").Type, int(vtNothing));
         QCOMPARE(Read("0 BA 1 sid2 Rows 2 F20 value").Text, QString("r1"));
+        // The block may be left out before the row, as the other containers may.
+        QCOMPARE(Read("0 BA 1 sid2 2 F20 value").Text, QString("r1"));
+        QCOMPARE(PathOf("0 BA 1 sid2 2 F20 value"), PathOf("0 BA 1 sid2 Rows 2 F20 value"));
+        CorePath outside;
+        QVERIFY(!m_core->TextToPath(QStringLiteral("0 BA 1 sid1 0 F1 value"), outside)); // not in a block
 
         // Deleting the last row moves the current row onto the new last row.
         QCOMPARE(Write("0 BA 1 sid2 Rows CurrRow", CoreValue::MakeInteger(3)), int(rcSuccess));

@@ -1,6 +1,8 @@
 #include "DcTestSupport.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "Engines/DuzoApi/DuzoForms.h"
+#include "Engines/DuzoApi/DuzoValues.h"
 #include "framework/SeStartup.h"
 #include "framework/dc/DcAddress.h"
 #include "framework/dc/DcDataProviderItem.h"
@@ -8,10 +10,22 @@
 #include "framework/dc/DcZolAddress.h"
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
+#include "platform/Text8.h"
+#include "reports/ForestManager.h"
+#include "reports/ForestReport.h"
+#include "reports/PdfGenerator.h"
+#include "reports/ReportGeneratorManager.h"
+#include "reports/data/DataProvider.h"
 #include "reports/data/ProviderDefaultList.h"
+#include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ZolExprEval.h"
+#include "reports/data/ZolReportExprEval.h"
+#include "reports/ForeTestSupport.h"
+#include "reports/PdfTestSupport.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -98,6 +112,100 @@ std::shared_ptr<TDcZolAddress> DataAddress(int instance, int field)
     address->SetInstanceMode(zpmFixed);
     address->SetField(field);
     return address;
+}
+
+// Rows of the endless amounts of the instance, added to its endless block.
+void AddEndlessRows(int root, int instance, const std::vector<double>& amounts)
+{
+    const QString form = QStringLiteral("K0042");
+    const QString page = QStringLiteral("sid3");
+    TValuePath formPath;
+    QVERIFY(DcLocateForm(root, form, instance, formPath));
+    IDuzoAddressPtr block = NewDuzoAddress(QString(), root, form, true, QString(), QString(), -1,
+                                           QStringLiteral("Rows"), QString(), page, instance);
+    for (std::size_t row = 0; row < amounts.size(); ++row) {
+        QVERIFY(EndlessAddRow(block.get()));
+        IDuzoAddressPtr value = NewDuzoAddress(QString(), root, form, true, QStringLiteral("value"),
+                                               QStringLiteral("F20"), int(row), QString(), QString(), page, instance);
+        QVERIFY(SetDuzoFloat(*value, amounts[row]));
+    }
+}
+
+QString DcLayoutXml(const TZolAddressRef& address)
+{
+    return ForeQuoted(address->AsXml());
+}
+
+// A number field of the address with two decimals, a comma and spaces between thousands.
+QString DcAmountField(const QString& name, const TZolAddressRef& address)
+{
+    return QStringLiteral("      object %1Row: TForeRow\n      end\n"
+                          "      object %1: TForeNumberField\n        Position = 120\n"
+                          "        Address.AddressStr = %2\n        MinDecimals = 2\n        MaxDecimals = 2\n"
+                          "        ShowThousand = stoSpace\n        DecimalSeparator = dsComma\n      end\n")
+        .arg(name, DcLayoutXml(address));
+}
+
+// The body holds a section over the instances of K0042, the largest amount first, and below it
+// a section over the endless rows of instance 3.
+QString DcReportLayout()
+{
+    auto instances = DataAddress(0, 12);
+    instances->SetPage(0);
+    auto amount = DataAddress(0, 12);
+    amount->SetInstanceMode(zpmInLoop);
+    TZolReportExprEval sortBinding;
+    sortBinding.AddAddress(QStringLiteral("AMT"), amount);
+    auto rows = DataAddress(3, 20);
+    rows->SetLoopKind(zlkRows);
+    auto rowAmount = DataAddress(3, 20);
+    rowAmount->SetRowMode(zpmInLoop);
+    return QStringLiteral("object L: TForeReport\n  ReportId = 'K0042'\n  DescriptionDetail = 'Amounts'\n"
+                          "  IsDetail = True\n  object B: TForeBody\n"
+                          "    object I: TForeSection\n      Top = 10\n      LoopAddress.AddressStr = %1\n"
+                          "      SortOrder = dpsoDecreasing\n"
+                          "      SortExprEval.Expr = 'GetFloatData(''AMT'', 0.0)'\n"
+                          "      SortExprEval.AddressList = %2\n%3    end\n"
+                          "    object R: TForeSection\n      Top = 20\n      LoopAddress.AddressStr = %4\n%5    end\n"
+                          "  end\nend\n")
+        .arg(DcLayoutXml(instances), ForeQuoted(sortBinding.AddressListText()), DcAmountField("A", amount),
+             DcLayoutXml(rows), DcAmountField("N", rowAmount));
+}
+
+// The report of the layout over the values of the engine root, through the "PDF" export; the
+// text of the file.
+QString DcReportText(int root)
+{
+    QTemporaryDir folder;
+    WriteForeStore(folder.filePath(QStringLiteral("VNfore.dat")), kForeStoreWordDefault,
+                   {{QStringLiteral("k0042.for"), vn::ToText8(DcReportLayout())}});
+    GetForestManager().SetSource(folder.path(), QStringLiteral("VN"));
+    auto provider = std::make_shared<TDataProvider>();
+    provider->RegisterItemProvider(QString(), std::make_shared<TDcDataProviderItem>(QString::number(root)));
+    auto report = MakeReport<TForestReport>(provider, kForeFlagDetail, QStringLiteral("k0042.for"));
+    auto settings = std::make_unique<TPdfExportSettings>();
+    settings->SaveOnDestroy = false;
+    settings->FileName = folder.filePath(QStringLiteral("k0042.pdf"));
+    auto options = std::make_shared<TPdfExportOptions>();
+    options->SetSettings(std::move(settings));
+    TReportGeneratorManager& manager = GetReportGeneratorManager();
+    manager.RegisterExportMethod(std::make_shared<TPdfGenerator>());
+    const bool exported = manager.ExportContainer(report, options, QStringLiteral("PDF"));
+    FreeReportGeneratorManager();
+    FreeForestManager();
+    if (!exported)
+        return QStringLiteral("(export failed)");
+    return PdfToText(folder.filePath(QStringLiteral("k0042.pdf"))).Output;
+}
+
+// The numbers of the text, as printed, top to bottom.
+QStringList DcPrintedAmounts(const QString& text)
+{
+    QStringList amounts;
+    static const QRegularExpression amount(QStringLiteral("\\d[\\d ]*,\\d\\d"));
+    for (auto match = amount.globalMatch(text); match.hasNext();)
+        amounts << match.next().captured();
+    return amounts;
 }
 
 } // namespace
@@ -195,6 +303,26 @@ private slots:
         QCOMPARE(amount.Clone()->AsFloat(), 250.5);
         app->CloseRoot(firstId);
         QCOMPARE(amount.AsFloat(), 7.0);
+    }
+
+    // A band layout over the form: the instances sorted by their amounts, then the endless rows,
+    // printed into a PDF file; a group that is not the current one prints its own values.
+    void reportOverTheFormThroughPdf()
+    {
+        PdfDesktop desktop(false);
+        RegisterReportData();
+        auto app = TProtoPlatForm::Create<dctest::TestBaseApp>(true);
+        const int first = FillRoot(*app->OpenNewRoot());
+        AddEndlessRows(first, 3, {1200, 75.5});
+        TProtoRoot* second = app->OpenNewRoot();
+        DcSetFloat(DcValue(second->RootId(), 2, 12), 7);
+        AddEndlessRows(second->RootId(), 3, {9});
+        SelectRootById(second->RootId());
+
+        QCOMPARE(DcPrintedAmounts(DcReportText(first)),
+                 QStringList({"250,50", "100,00", "30,00", "1 200,00", "75,50"}));
+        QCOMPARE(DcPrintedAmounts(DcReportText(second->RootId())), QStringList({"7,00", "0,00", "9,00"}));
+        UnregisterReportData();
     }
 
 private:
