@@ -4,7 +4,6 @@
 #include "platform/Text8.h"
 
 #include <QFile>
-#include <QStringList>
 
 namespace {
 
@@ -38,34 +37,7 @@ bool ConvIsRangeRecord(const QString& flags)
     return false;
 }
 
-// The numeric parts of a version text; a first part of two digits is a year of the 1900s.
-QList<int> ConvVersionParts(const QString& text)
-{
-    QList<int> parts;
-    for (const QString& part : text.trimmed().split(u'.')) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        parts.append(ok ? n : 0);
-    }
-    if (!parts.isEmpty() && parts[0] >= 0 && parts[0] < 100 && text.trimmed().indexOf(u'.') <= 2)
-        parts[0] += 1900;
-    return parts;
-}
-
 } // namespace
-
-int CompareVersionTexts(const QString& a, const QString& b)
-{
-    const QList<int> x = ConvVersionParts(a);
-    const QList<int> y = ConvVersionParts(b);
-    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
-        const int p = i < x.size() ? x[i] : 0;
-        const int q = i < y.size() ? y[i] : 0;
-        if (p != q)
-            return p < q ? -1 : 1;
-    }
-    return 0;
-}
 
 bool TConvLookup::KeptForEngine() const
 {

@@ -1,13 +1,11 @@
 #pragma once
 
+#include "System/Base/ZolGlobal.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <vector>
-
-// Compares two program version texts by their numeric parts; a two-digit year reads as 19xx
-// ("98.4" is "1998.4"). Negative, 0 or positive as a is below, equal to or above b.
-int CompareVersionTexts(const QString& a, const QString& b);
 
 // One version record of the conversion table.
 struct TConvVersionRec

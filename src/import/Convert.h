@@ -95,7 +95,7 @@ public:
                                    TBinParamObj& parameter, int code, const TConvTarget& path, int field, int page,
                                    int instance);
     virtual bool MapUnlistedEngineField(TConvLookup& rec);
-    virtual void FinishConversion();
+    void FinishConversion() override;
     virtual bool BeginLegacyInstance(const QString& formId, int instance, int enclosureNumber, std::uint8_t flag);
     // One stored module value; type 1 long text, 3 date, 4 Boolean, 64 double, 128 short text.
     virtual void ConvertLegacyValue(QChar module, const QString& formId, const QString& text, double number,
