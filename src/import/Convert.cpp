@@ -307,10 +307,12 @@ int TConvert::PassEngineAttribute(TBinMsgArgObj& message, const TStoragePathObj&
     if (attribute.compare(QLatin1String("PageIsFocused"), Qt::CaseInsensitive) == 0
         || attribute.compare(QLatin1String("PageIsVisible"), Qt::CaseInsensitive) == 0)
         return 0;
-    if (attribute.compare(QLatin1String("FieldNotes"), Qt::CaseInsensitive) == 0 && message.Params().Count() > 0
-        && message.Params().Item(0).GetValueType() == vtEncoded) {
+    const int type = message.Params().Count() > 0 ? message.Params().Item(0).GetValueType() : vtNothing;
+    if (attribute.compare(QLatin1String("FieldNotes"), Qt::CaseInsensitive) == 0
+        && (type == vtEncoded || type == vtString)) {
+        const TBinParamObj& notes = message.Params().Item(0);
         m_fieldNotes->CollectInstanceNotes(record.Form.mid(1), record.Inst,
-                                           message.Params().Item(0).GetAsEncoded(), record.Page);
+                                           type == vtEncoded ? notes.GetAsEncoded() : notes.GetAsString(), record.Page);
         return 0;
     }
     return 1;
