@@ -145,10 +145,10 @@ void TDefaultMetaDataUtils::CheckVersions(TStorageMetaData& metaData)
     const QString fileVersion = metaData.GetMetaData(QStringLiteral("FileVersion"));
     const QString program = ProgramVersion();
     // By their numbers: "98.4" is an old version, not one above "2021.1".
-    if (CompareVersionTexts(fileVersion, program) > 0)
+    if (CompareReleaseTexts(fileVersion, program) > 0)
         throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
     const QString oldest = QLatin1String(kOldestDocumentVersion) + QStringLiteral(".0");
-    const bool tooOld = CompareVersionTexts(fileVersion, oldest) < 0;
+    const bool tooOld = CompareReleaseTexts(fileVersion, oldest) < 0;
     bool numeric = false;
     const int seVer = metaData.GetMetaData(QStringLiteral("SeVer")).trimmed().toInt(&numeric);
     // A format number that cannot be read is refused like an unreadable version, never taken
@@ -171,7 +171,7 @@ void TDefaultMetaDataUtils::CheckVersions(TStorageMetaData& metaData)
 void TDefaultMetaDataUtils::StartConversionIfOlder(TStorageMetaData& metaData)
 {
     const QString fileVersion = metaData.GetMetaData(QStringLiteral("FileVersion"));
-    if (!fileVersion.isEmpty() && CompareVersionTexts(fileVersion, ProgramVersion()) < 0)
+    if (!fileVersion.isEmpty() && CompareReleaseTexts(fileVersion, ProgramVersion()) < 0)
         m_conversionStarted = m_root->StartConversion(fileVersion);
 }
 

@@ -114,11 +114,11 @@ const TConvFieldRec& TConvTable::Field(int n) const
 int TConvTable::PositionOf(const QString& version) const
 {
     for (int i = 0; i < VersionCount(); ++i)
-        if (CompareVersionTexts(m_versions[size_t(i)].Version, version) == 0)
+        if (CompareReleaseTexts(m_versions[size_t(i)].Version, version) == 0)
             return i + 1;
     // Not listed: the changes of the first listed version above it are the first that apply.
     for (int i = 0; i < VersionCount(); ++i)
-        if (CompareVersionTexts(m_versions[size_t(i)].Version, version) > 0)
+        if (CompareReleaseTexts(m_versions[size_t(i)].Version, version) > 0)
             return i + 1;
     return VersionCount() + 1;
 }

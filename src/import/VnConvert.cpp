@@ -93,7 +93,7 @@ void TVnConvert::RunGroupSteps(TVnRoot& root)
     if (DocumentVersion() == QLatin1String("0000.0"))
         return;
     // The root brought its own parts up to date from this version when its load ended.
-    if (CompareVersionTexts(DocumentVersion(), QStringLiteral("2014.2")) >= 0)
+    if (CompareReleaseTexts(DocumentVersion(), QStringLiteral("2014.2")) >= 0)
         return;
     TVnLayoutConversion conversion(root);
     const QString report = conversion.Run();

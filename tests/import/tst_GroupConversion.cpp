@@ -1,6 +1,14 @@
 #include "ConversionTestSupport.h"
 
+#include "tables/TablesTestSupport.h"
+
 #include "common/RecordingMessages.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/JuridicalPerson.h"
+#include "group/LayoutFile.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
 #include "common/TestSupport.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolMessages.h"
@@ -33,6 +41,56 @@ std::unique_ptr<TVnGroupGrid> GroupGridOf(const QMap<int, QStringList>& kinds)
         }
     }
     return grid;
+}
+
+const QString kOldEquity = QStringLiteral("{5BDFAAF6-120B-11D3-A6AD-00600849A041}");
+const QString kOldMinority = QStringLiteral("{8E23A9E3-351A-11D3-8964-0060979EA15F}");
+const QString kUnknownRow = QStringLiteral("{00000000-0000-0000-0000-0000000000AA}");
+
+void ConvOpenWorksheet(TVnRowManager& layout)
+{
+    QBuffer buffer;
+    buffer.setData(tabletest::TableBlock(tabletest::StandardTable(layout.TableRowCount())));
+    buffer.open(QIODevice::ReadOnly);
+    layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
+    layout.BuildGrid();
+    layout.PlaceAllCompanies();
+}
+
+template <class Row>
+void ConvRow(TRMRow* parent, TVnRowManager& layout, const QString& caption, const QString& guid,
+             const QString& intervals = {}, int type = 0)
+{
+    grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, type)->SetGUID(guid);
+}
+
+// The layouts of a group: the old ones with old row GUIDs, or the current ones of the template.
+void ConvLayouts(TVnRoot& root, bool old)
+{
+    auto balance = std::make_unique<TBalansAvsInd>(&root);
+    TRMRow* top = grouptest::AddStatementRow<TBalansRubrikRad>(balance->Root(), *balance, u"Egenkapital"_qs);
+    if (old) {
+        ConvRow<TBalansSaldoRad>(top, *balance, u"Annen egenkapital"_qs, kOldEquity, u"2000-2099"_qs, brtEK);
+        ConvRow<TBalansSaldoRad>(top, *balance, u"Ukjent rad"_qs, kUnknownRow, u"1900-1959"_qs, brtOT);
+    } else {
+        ConvRow<TBalansSaldoRad>(top, *balance, u"Sum egenkapital"_qs, u"SUM{356C5188-75F3-4C6E-AD3D-4A8065159B0F}"_qs,
+                                 u"2000-2099"_qs, brtEK);
+        ConvRow<TBalansSaldoRad>(top, *balance, u"Bank"_qs, u"{AB4704C5-C812-4CBC-B229-8622408220FB}"_qs,
+                                 u"1900-1959"_qs, brtOT);
+    }
+    ConvOpenWorksheet(*balance);
+    root.SetBalanceLayout(std::move(balance));
+    auto income = std::make_unique<TResultatAvsInd>(&root);
+    TRMRow* result = grouptest::AddStatementRow<TResultatRubrikRad>(income->Root(), *income, u"Resultat"_qs);
+    if (old) {
+        ConvRow<TResultatSaldoRad>(result, *income, u"Minoritet"_qs, kOldMinority, u"3000-5999"_qs);
+    } else {
+        ConvRow<TResultatSaldoRad>(result, *income, u"Minoritetsandel"_qs, u"{ADA86776-E707-4F02-8CF8-C44152F4F884}"_qs,
+                                   u"3000-5999"_qs);
+        ConvRow<TResultatSaldoRad>(result, *income, u"Årets resultat"_qs, kConvResultRowGuid);
+    }
+    ConvOpenWorksheet(*income);
+    root.SetResultLayout(std::move(income));
 }
 
 } // namespace
@@ -142,6 +200,45 @@ private slots:
         QVERIFY(shown[0].startsWith(u"V2549 2 Cannot open the conversion table"_qs));
         QCOMPARE(GetZOLGlobal().RunningConversion(), nullptr);
         EndGroupConversion();
+    }
+
+    // An old group carried to the template's layouts: its accounts take the new rows, the one
+    // on an unknown row is reported, the company gets the year's result and the file loses its name.
+    void layoutConversion()
+    {
+        tabletest::MessageTexts texts;
+        QTemporaryDir program;
+        {
+            TVnRoot current;
+            ConvLayouts(current, false);
+            WriteLayoutFile(current, program.filePath(u"VNMALL.001"_qs));
+        }
+        qputenv("VANTREL_PROGRAM_DIR", program.path().toUtf8());
+        TVnRoot root;
+        ConvLayouts(root, true);
+        root.GetCompanyList()->AddGroupCompany(grouptest::MakeCompany(
+            &root, u"911111111"_qs, u"Mor AS"_qs, {{1930, 800}, {2050, -500}, {3010, -300}}, u"01012012-31122012"_qs));
+        root.IncomeLayout()->PlaceAllCompanies();
+        root.BalanceLayout()->PlaceAllCompanies();
+        root.SetDocumentFileName(m_dir.filePath(u"old.vtr"_qs));
+        root.SetModified(false);
+
+        TVnLayoutConversion conversion(root);
+        const QString report = conversion.Run();
+        vntest::UseBuildProgramDir();
+
+        QCOMPARE(report.split(u'\n', Qt::SkipEmptyParts), QStringList{u"Mor AS\tUkjent rad\t800"_qs});
+        QVERIFY(root.DocumentFileName().isEmpty());
+        QVERIFY(root.GetModified());
+        QVERIFY(root.IncomeLayout()->FindRowByGuid(kConvResultRowGuid));
+        QStringList accounts;
+        const TSortedAccountList& list = root.GetCompanyList()->GetParentCompany()->Accounts();
+        for (int i = 0; i < list.Count(); ++i)
+            accounts << QStringLiteral("%1 %2 %3").arg(list.Items(i)->Id, list.Items(i)->Name).arg(list.Items(i)->Balance);
+        QVERIFY2(accounts.filter(u"{ADA86776-E707-4F02-8CF8-C44152F4F884}"_qs).size() == 1, qPrintable(accounts.join(u'|')));
+        QVERIFY2(accounts.filter(kConvResultRowGuid + u" Årets resultat"_qs).size() == 1, qPrintable(accounts.join(u'|')));
+        QVERIFY2(accounts.filter(u"SUM{356C5188-75F3-4C6E-AD3D-4A8065159B0F}"_qs).size() == 1, qPrintable(accounts.join(u'|')));
+        QVERIFY(accounts.filter(kOldEquity).isEmpty());
     }
 
     void endFreesTheConverter()

@@ -115,7 +115,7 @@ QList<int> VersionTextParts(const QString& text)
 
 } // namespace
 
-int CompareVersionTexts(const QString& a, const QString& b)
+int CompareReleaseTexts(const QString& a, const QString& b)
 {
     const QList<int> x = VersionTextParts(a);
     const QList<int> y = VersionTextParts(b);

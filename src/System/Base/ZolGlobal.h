@@ -7,7 +7,7 @@
 
 // Compares two program version texts by their numeric parts; a two-digit year reads as 19xx
 // ("98.4" is "1998.4"). Negative, 0 or positive as a is below, equal to or above b.
-int CompareVersionTexts(const QString& a, const QString& b);
+int CompareReleaseTexts(const QString& a, const QString& b);
 
 // Base of the form-data converter; the global data hold the running one. Converters add what
 // the layers that meet them ask of them through interfaces of those layers.
