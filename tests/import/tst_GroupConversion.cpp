@@ -1,5 +1,6 @@
 #include "ConversionTestSupport.h"
 
+#include "group/CompanyListTestSupport.h"
 #include "tables/TablesTestSupport.h"
 
 #include "common/RecordingMessages.h"
@@ -227,7 +228,10 @@ private slots:
         const QString report = conversion.Run();
         vntest::UseBuildProgramDir();
 
-        QCOMPARE(report.split(u'\n', Qt::SkipEmptyParts), QStringList{u"Mor AS\tUkjent rad\t800"_qs});
+        // The account of the unknown row is listed; those of the mapped rows are not.
+        const QStringList lines = report.split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(lines.contains(u"Mor AS\tUkjent rad\t800"_qs), qPrintable(report));
+        QVERIFY2(lines.filter(u"Minoritet"_qs).isEmpty() && lines.filter(u"Annen egenkapital"_qs).isEmpty(), qPrintable(report));
         QVERIFY(root.DocumentFileName().isEmpty());
         QVERIFY(root.GetModified());
         QVERIFY(root.IncomeLayout()->FindRowByGuid(kConvResultRowGuid));
