@@ -111,8 +111,10 @@ void TDefaultMetaDataUtils::CheckMetaData(TStorageMetaData& metaData, bool openi
     if (!baseId.isEmpty() && baseId != expected)
         throw EStorageWrongApplication(WrongApplicationText());
     CheckVersions(metaData);
-    if (m_passToRoot && m_root)
+    if (m_passToRoot && m_root) {
         m_root->BeginLoad();
+        StartConversionIfOlder(metaData);
+    }
 }
 
 void TDefaultMetaDataUtils::CheckCheckOut(TStorageMetaData& metaData, bool opening)
@@ -142,26 +144,35 @@ void TDefaultMetaDataUtils::CheckVersions(TStorageMetaData& metaData)
 {
     const QString fileVersion = metaData.GetMetaData(QStringLiteral("FileVersion"));
     const QString program = ProgramVersion();
-    if (fileVersion > program)
+    // By their numbers: "98.4" is an old version, not one above "2021.1".
+    if (CompareReleaseTexts(fileVersion, program) > 0)
         throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
     const QString oldest = QLatin1String(kOldestDocumentVersion) + QStringLiteral(".0");
+    const bool tooOld = CompareReleaseTexts(fileVersion, oldest) < 0;
     bool numeric = false;
     const int seVer = metaData.GetMetaData(QStringLiteral("SeVer")).trimmed().toInt(&numeric);
     // A format number that cannot be read is refused like an unreadable version, never taken
     // for an older format.
     if (!numeric) {
-        if (fileVersion < oldest)
+        if (tooOld)
             throw EStorageOldVersion(TvGetMsgText(kMsgTooOld));
         throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
     }
     if (seVer > kDocumentDataFormat)
         throw EStorageTooNewVersion(TvGetMsgText(kMsgTooNew));
-    if (fileVersion < oldest)
+    if (tooOld)
         throw EStorageOldVersion(TvGetMsgText(kMsgTooOld));
     const QString rootCrc = metaData.GetMetaData(QStringLiteral("RootCrc"));
     const QString ownCrc = g_hooks.RootCrc ? g_hooks.RootCrc() : QString();
     if (fileVersion == program && !rootCrc.isEmpty() && !ownCrc.isEmpty() && rootCrc != ownCrc)
         throw EStorageDuzoCRCMismatch(TvGetMsgText(kMsgCrcMismatch));
+}
+
+void TDefaultMetaDataUtils::StartConversionIfOlder(TStorageMetaData& metaData)
+{
+    const QString fileVersion = metaData.GetMetaData(QStringLiteral("FileVersion"));
+    if (!fileVersion.isEmpty() && CompareReleaseTexts(fileVersion, ProgramVersion()) < 0)
+        m_conversionStarted = m_root->StartConversion(fileVersion);
 }
 
 // ---- TDefaultStorageManager ----
@@ -190,10 +201,11 @@ void TDefaultStorageManager::Load(const QString& fileName)
     bool remembered = false;
     QString oldPassword;
     for (;;) {
+        TDefaultMetaDataUtils utils(m_root, true);
         try {
-            TDefaultMetaDataUtils utils(m_root, true);
             LoadStorage(fileName, &utils, m_root->StorageUnit());
         } catch (const EStorageWrongPassword&) {
+            EndConversionAfterFailure(utils);
             QString typed;
             if (!prompted && RequestDocumentPassword(true, typed)) {
                 prompted = true;
@@ -209,6 +221,7 @@ void TDefaultStorageManager::Load(const QString& fileName)
                 SetCurrentDocumentPassword(oldPassword.toUpper());
             throw EStorageWrongPassword(QStringLiteral("Feil passord!"));
         } catch (const EStorageWrongFileFormat&) {
+            EndConversionAfterFailure(utils);
             const int status = g_hooks.OpenDocumentInto ? g_hooks.OpenDocumentInto(fileName, m_root) : 2;
             try {
                 RaiseDocumentStatus(status, fileName);
@@ -218,6 +231,7 @@ void TDefaultStorageManager::Load(const QString& fileName)
             }
             break;
         } catch (const std::exception&) {
+            EndConversionAfterFailure(utils);
             try {
                 m_root->EndLoad(false);
             } catch (...) {
@@ -225,16 +239,53 @@ void TDefaultStorageManager::Load(const QString& fileName)
             CloseRoot();
             throw;
         }
-        try {
-            m_root->EndLoad(true);
-        } catch (...) {
-            CloseRoot();
-            throw;
-        }
+        FinishLoad(utils);
         break;
     }
     if (remembered && !oldPassword.isEmpty())
         SetCurrentDocumentPassword(oldPassword.toUpper());
+}
+
+// The converter finishes its work on the loaded data, the root completes the load, and the
+// conversion ends (for a group its own steps run then); a failure of any closes the document.
+void TDefaultStorageManager::FinishLoad(TDefaultMetaDataUtils& utils)
+{
+    try {
+        if (utils.ConversionStarted())
+            m_root->FinishConversion();
+    } catch (...) {
+        EndConversionAfterFailure(utils);
+        try {
+            m_root->EndLoad(false);
+        } catch (...) {
+        }
+        CloseRoot();
+        throw;
+    }
+    try {
+        m_root->EndLoad(true);
+    } catch (...) {
+        EndConversionAfterFailure(utils);
+        CloseRoot();
+        throw;
+    }
+    if (!utils.ConversionStarted())
+        return;
+    utils.SetConversionStarted(false);
+    try {
+        m_root->EndConversion();
+    } catch (...) {
+        CloseRoot();
+        throw;
+    }
+}
+
+void TDefaultStorageManager::EndConversionAfterFailure(TDefaultMetaDataUtils& utils)
+{
+    if (!utils.ConversionStarted())
+        return;
+    utils.SetConversionStarted(false);
+    m_root->AbandonConversion();
 }
 
 namespace {

@@ -62,13 +62,18 @@ public:
     void BeforeLoad(IStorageReadManager&, void*) override {}
     void AfterLoad(IStorageReadManager&, void*, bool) override {}
     void BeforeOverwrite(const TStorageMetaData&, const TStorageMetaData&) override {}
+    // Whether the root started a conversion for the document being opened.
+    bool ConversionStarted() const { return m_conversionStarted; }
+    void SetConversionStarted(bool value) { m_conversionStarted = value; }
 
 private:
     void CheckCheckOut(TStorageMetaData& metaData, bool opening);
     void CheckVersions(TStorageMetaData& metaData);
+    void StartConversionIfOlder(TStorageMetaData& metaData);
 
     TSeRoot* m_root;
     bool m_passToRoot;
+    bool m_conversionStarted = false;
 };
 
 // Opens, saves and auto-saves one document root.
@@ -87,6 +92,8 @@ public:
 
 private:
     void CloseRoot();
+    void FinishLoad(TDefaultMetaDataUtils& utils);
+    void EndConversionAfterFailure(TDefaultMetaDataUtils& utils);
 
     TSeRoot* m_root;
 };

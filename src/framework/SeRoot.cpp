@@ -238,6 +238,25 @@ void TSeRoot::EndLoad(bool)
 {
 }
 
+bool TSeRoot::StartConversion(const QString&)
+{
+    return false;
+}
+
+void TSeRoot::FinishConversion()
+{
+    if (TProtoConvert* conversion = GetZOLGlobal().RunningConversion())
+        conversion->FinishConversion();
+}
+
+void TSeRoot::EndConversion()
+{
+}
+
+void TSeRoot::AbandonConversion()
+{
+}
+
 int TSeRoot::DocumentIdOf(TProtoEngine*)
 {
     return -1;

@@ -110,6 +110,14 @@ public:
     virtual void ReadLegacyStream(QIODevice& stream, int seVer);
     virtual void BeginLoad();
     virtual void EndLoad(bool result);
+    // A document of an older version: its form data go through a converter. Start answers false
+    // when none could be started (the data are then read as stored); Finish runs after a load
+    // that succeeded, End after every load that started one (its failure reaches the loader).
+    virtual bool StartConversion(const QString& fileVersion);
+    virtual void FinishConversion();
+    virtual void EndConversion();
+    // Ends a conversion whose load failed: the converter is freed and nothing more is done.
+    virtual void AbandonConversion();
     // The document and VLM ids of a forms-engine form; -1 here.
     virtual int DocumentIdOf(TProtoEngine* document);
     virtual int VlmIdOf(TProtoEngine* document);

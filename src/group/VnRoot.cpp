@@ -1,5 +1,7 @@
 #include "group/VnRoot.h"
 
+#include "System/Base/ZolGlobal.h"
+
 #include "group/GroupColumnSync.h"
 
 #include "framework/PlatForm.h"
@@ -334,6 +336,30 @@ void TVnRoot::EndLoad(bool result)
     const QString program = TRowManager::ProgramVersion ? TRowManager::ProgramVersion() : QString();
     if (!m_storedVersion.isEmpty() && m_storedVersion != QLatin1String("0000.0") && m_storedVersion < program)
         UpgradeFrom(m_storedVersion);
+}
+
+std::function<bool(const QString&, const QString&, int)> TVnRoot::StartGroupConversionHook;
+std::function<void(bool)> TVnRoot::EndGroupConversionHook;
+
+bool TVnRoot::StartConversion(const QString& fileVersion)
+{
+    if (!StartGroupConversionHook)
+        return false;
+    const TZOLGlobal& global = GetZOLGlobal();
+    const QString table = QDir(vn::ProgramDir()).filePath(global.ApplicationCode() + QStringLiteral("CNVTAB.ARR"));
+    return StartGroupConversionHook(fileVersion, table, RootId());
+}
+
+void TVnRoot::EndConversion()
+{
+    if (EndGroupConversionHook)
+        EndGroupConversionHook(true);
+}
+
+void TVnRoot::AbandonConversion()
+{
+    if (EndGroupConversionHook)
+        EndGroupConversionHook(false);
 }
 
 void TVnRoot::UpgradeFrom(const QString& version)

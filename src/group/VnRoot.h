@@ -85,6 +85,12 @@ public:
     using TTableDocFactory = std::function<TProtoEngine*(TVnRoot& root, quint8 tableKind)>;
     static TTableDocFactory TableDocFactory;
 
+    // The group conversion of an older file (the import library installs both): start with the
+    // file's version, the conversion table and the root id; end frees it, running the group's
+    // own steps first when the load succeeded (a failure of those raises).
+    static std::function<bool(const QString& version, const QString& tablePath, int rootId)> StartGroupConversionHook;
+    static std::function<void(bool loaded)> EndGroupConversionHook;
+
     // The storage version of the file being read ("FileVersion"); empty for a new document.
     const QString& StoredVersion() const { return m_storedVersion; }
     void SetStoredVersion(const QString& version) { m_storedVersion = version; }
@@ -115,6 +121,9 @@ public:
     void CollectStorageEntries(IStorageWriteManager* collector) override;
     void BeginLoad() override;
     void EndLoad(bool result) override;
+    bool StartConversion(const QString& fileVersion) override;
+    void EndConversion() override;
+    void AbandonConversion() override;
     // The group's form instances are company-bound (TVnDuzoForm).
     std::unique_ptr<TDuzoForm> CreateFormDocument(int rootId, const TDuzoFormData& form, int instance) override;
     bool IsBureauDocument() const override { return TSeRoot::IsBureauDocument(); }

@@ -2,8 +2,10 @@
 
 #include "group/CompanyListHooks.h"
 #include "group/SrListCollection.h"
+#include "group/VnRoot.h"
 #include "import/SieFolderList.h"
 #include "import/SieReader.h"
+#include "import/VnConvert.h"
 
 void RegisterImport()
 {
@@ -11,4 +13,8 @@ void RegisterImport()
         return ReadSieFile(fileName, company, options);
     });
     SetListSieFilesHook([](const QString& pattern) { return BuildSieFileList(kSieListAllFiles, pattern); });
+    TVnRoot::StartGroupConversionHook = [](const QString& version, const QString& tablePath, int rootId) {
+        return StartGroupConversion(version, tablePath, QString::number(rootId));
+    };
+    TVnRoot::EndGroupConversionHook = [](bool loaded) { EndGroupConversion(loaded); };
 }

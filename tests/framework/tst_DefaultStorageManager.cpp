@@ -66,6 +66,44 @@ void WriteDocument(TestApp& app, const QString& fileName, const QString& passwor
     app.CloseRoot(root->RootId());
 }
 
+// A root that records the conversion calls of a load.
+class ConvertingRoot : public TSeRoot
+{
+public:
+    QStringList& calls;
+    bool start = true;
+    bool endRaises = false;
+    explicit ConvertingRoot(QStringList& record) : calls(record) {}
+    bool StartConversion(const QString& version) override
+    {
+        calls << QStringLiteral("start ") + version;
+        return start;
+    }
+    void FinishConversion() override { calls << QStringLiteral("finish"); }
+    void EndConversion() override
+    {
+        calls << QStringLiteral("end");
+        if (endRaises)
+            throw EInOutError(QStringLiteral("no template"));
+    }
+    void AbandonConversion() override { calls << QStringLiteral("abandon"); }
+};
+
+class ConvertingApp : public TestApp
+{
+public:
+    QStringList calls;
+    bool start = true;
+    bool endRaises = false;
+    std::unique_ptr<TProtoRoot> CreateRoot() override
+    {
+        auto root = std::make_unique<ConvertingRoot>(calls);
+        root->start = start;
+        root->endRaises = endRaises;
+        return root;
+    }
+};
+
 } // namespace
 
 class TstDefaultStorageManager : public QObject
@@ -113,6 +151,10 @@ private slots:
                                        << "#10081";
         QTest::newRow("too old") << "SeVer=1104;BaseId=VN;FileVersion=2001.9" << true << false << false << ""
                                  << "#10080";
+        QTest::newRow("two-digit year is old, not new") << "SeVer=1104;BaseId=VN;FileVersion=98.4" << true << false
+                                                        << false << "" << "#10080";
+        QTest::newRow("older release by its numbers") << "SeVer=1104;BaseId=VN;FileVersion=2009.10" << true << false
+                                                      << false << "" << "";
         QTest::newRow("no version") << "SeVer=1104;BaseId=VN" << true << false << false << "" << "#10080";
         QTest::newRow("newer format") << "SeVer=1105;BaseId=VN;FileVersion=2021.1" << true << false << false << ""
                                       << "#10081";
@@ -339,6 +381,42 @@ private slots:
         QVERIFY(root && root->FileLocked());
         app->CloseRoot(root->RootId());
         QCOMPARE(GetLockedFileList().IndexOf(file), -1);
+    }
+
+    void olderVersionsAreConverted_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("start");
+        QTest::addColumn<bool>("endRaises");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("same version") << "2021.1" << true << false << QStringList{} << true;
+        QTest::newRow("older version") << "2013.1" << true << false
+                                       << QStringList{u"start 2013.1"_qs, u"finish"_qs, u"end"_qs} << true;
+        QTest::newRow("no converter") << "2013.1" << false << false << QStringList{u"start 2013.1"_qs} << true;
+        QTest::newRow("the group steps fail") << "2013.1" << true << true
+                                              << QStringList{u"start 2013.1"_qs, u"finish"_qs, u"end"_qs} << false;
+    }
+    void olderVersionsAreConverted()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, start);
+        QFETCH(bool, endRaises);
+        QFETCH(bool, open);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("group.vtr"));
+        auto app = TProtoPlatForm::Create<ConvertingApp>();
+        QVERIFY(app);
+        TSeRoot* written = NewRoot(*app);
+        TStorageMetaData metaData = MetaDataOf(QStringLiteral("BaseId=VN;SeVer=1104;FileVersion=") + version);
+        SaveStorage({StorageObjectOf(*written)}, metaData, file, nullptr, nullptr);
+        app->CloseRoot(written->RootId());
+        app->start = start;
+        app->endRaises = endRaises;
+        const QString error = RaisedText([&] { LoadDocumentFile(file, false); });
+        QTEST(app->calls, "calls");
+        QCOMPARE(error.isEmpty(), open);
+        QCOMPARE(app->Count(), open ? 1 : 0);
     }
 
     void olderFormatsGoThroughTheHooks()

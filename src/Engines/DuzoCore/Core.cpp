@@ -46,12 +46,10 @@ int Core::Execute(CoreMessage& message) noexcept
 
 namespace {
 
-// No own meaning in this core: the address operation, the numbered call, passed texts; and a
-// conversion holds nothing back, since every write recomputes what it concerns anyway.
+// No own meaning in this core: the address operation, the numbered call, passed texts.
 bool IsWithoutEffect(int command)
 {
-    static const int commands[] = {cmdAddressOperation, cmdCallNumber, cmdPassText, cmdBeginConversion,
-                                   cmdEndConversion};
+    static const int commands[] = {cmdAddressOperation, cmdCallNumber, cmdPassText};
     return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
 }
 
@@ -73,6 +71,16 @@ int Core::Dispatch(CoreMessage& message, Changes& changes)
 {
     if (IsReply(message.Command))
         return DispatchReply(message);
+    // A conversion holds nothing back, since every write recomputes what it concerns anyway; a
+    // root being converted hands the values it reads to the program.
+    if (message.Command == cmdBeginConversion || message.Command == cmdEndConversion) {
+        if (message.Command == cmdBeginConversion)
+            m_converting.insert(message.Path.Root);
+        else
+            m_converting.erase(message.Path.Root);
+        message.Params.clear();
+        return rcSuccess;
+    }
     if (IsWithoutEffect(message.Command)) {
         message.Params.clear();
         return rcSuccess;

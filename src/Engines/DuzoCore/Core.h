@@ -153,6 +153,10 @@ private:
     bool LoadElement(const vn::XmlNode& element, int root, LoadState& state);
     // False when the value asks for more rows than the file may make (the load then fails).
     bool ApplyLoadedValue(const vn::XmlNode& value, int root, LoadState& state);
+    // While the root is converted: the program decides whether and where a loaded value or
+    // instance goes (conversion call-backs 317 and 302).
+    bool ConvertLoadedValue(const CoreParam& value, int root, LoadState& state);
+    bool ConvertLoadedInstance(int root, const QString& formId, int instance);
 
     // Named events (CoreEvents.cpp).
     bool InjectEvent(CoreMessage& message, Changes& changes);
@@ -193,6 +197,8 @@ private:
     // Per root: the root's data as it was when each undo level began; the level is the count.
     std::map<int, std::vector<RootData>> m_undo;
     IEngineHost* m_host = nullptr;
+    // Roots between their conversion's begin (323) and end (324).
+    std::set<int> m_converting;
     bool m_debugLog = false;
     int m_nesting = 0;         // commands under way, the outermost included
     quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved

@@ -198,6 +198,8 @@ constexpr int kMaxRootFileDepth = 16;
 
 struct LoadState
 {
+    // The program converts what is read (the root is being converted and accepted the version).
+    bool Converting = false;
     QString FormId;
     QString Version;
     QString Address;
@@ -248,6 +250,16 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
     const QString name = element.Name();
     if (name == QLatin1String("meta")) {
         state.Version = element.AttributeValue(QStringLiteral("version"));
+        if (m_converting.count(root) && m_host) {
+            CoreMessage ask;
+            ask.Command = ntfConversion;
+            ask.Path.Root = root;
+            CoreParam version;
+            version.Kind = akNone;
+            version.Value = CoreValue::MakeString(state.Version);
+            ask.Params = {version};
+            state.Converting = m_host->Convert(ask);
+        }
     } else if (name == QLatin1String("form")) {
         state.FormId = element.Text().trimmed();
     } else if (name == QLatin1String("instance")) {
@@ -256,6 +268,8 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
         if (!ok)
             return false;
         const SchemaForm* form = m_schema.FormById(state.FormId);
+        if (state.Converting && !ConvertLoadedInstance(root, state.FormId, number))
+            form = nullptr;
         if (form && number >= form->FirstInstance && number <= form->LastInstance)
             m_roots[root].Forms[form->Number].emplace(number, InstanceData());
     } else if (name == QLatin1String("a")) {
@@ -272,9 +286,6 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
 
 bool Core::ApplyLoadedValue(const XmlNode& value, int root, LoadState& state)
 {
-    const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + state.Address);
-    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
-        return true;
     const QString text = value.Text();
     const bool literal = value.AttributeValue(QStringLiteral("kind")) == QLatin1String("text");
     CoreParam param;
@@ -285,9 +296,115 @@ bool Core::ApplyLoadedValue(const XmlNode& value, int root, LoadState& state)
     else
         param.Value = CoreValue::MakeString(text);
     param.Value.Locked = value.AttributeValue(QStringLiteral("locked")) == QLatin1String("0") ? 0 : 1;
+    if (state.Converting)
+        return ConvertLoadedValue(param, root, state);
+    const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + state.Address);
+    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
+        return true;
     CoreMessage write;
     write.Command = cmdSetData;
     write.Path = loc->Path;
+    write.Params = {param};
+    Changes unannounced;
+    const qint64 rowsBefore = RowsIn(*loc->Instance);
+    WriteValue(write, unannounced);
+    state.RowBudget -= std::max<qint64>(RowsIn(*loc->Instance) - rowsBefore, 0);
+    return state.RowBudget >= 0;
+}
+
+namespace {
+
+// The words of a stored address ("BA 1 sid1 F10 value") as a storage path; none for an address
+// inside an endless block (a row number among its words), which is read as it stands.
+std::optional<CoreStoragePath> StoredAddressPath(int root, const QString& address)
+{
+    const QStringList words = address.split(u' ', Qt::SkipEmptyParts);
+    if (words.size() < 3 || !words[0].startsWith(u'B'))
+        return std::nullopt;
+    CoreStoragePath path;
+    path.Root = root;
+    path.Form = words[0];
+    bool ok = false;
+    path.Inst = words[1].toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    path.Attr = words.last();
+    for (qsizetype i = 2; i + 1 < words.size(); ++i) {
+        const QString& word = words[i];
+        if (word.startsWith(QLatin1String("sid")))
+            path.Page = word.mid(3).toInt();
+        else if (word.startsWith(u'F') && word.mid(1).toInt(&ok) && ok)
+            path.Field = word.mid(1).toInt();
+        else if (word.toInt(&ok), ok)
+            return std::nullopt;
+    }
+    return path;
+}
+
+QString StoragePathText(const CoreStoragePath& path)
+{
+    QString text = QStringLiteral("%1 %2 %3").arg(path.Root).arg(path.Form).arg(path.Inst);
+    if (path.Page > 0)
+        text += QStringLiteral(" sid%1").arg(path.Page);
+    if (path.Field > 0)
+        text += QStringLiteral(" F%1").arg(path.Field);
+    return text + u' ' + path.Attr;
+}
+
+} // namespace
+
+bool Core::ConvertLoadedInstance(int root, const QString& formId, int instance)
+{
+    CoreMessage ask;
+    ask.Command = cmdCreateForm;
+    ask.Path.Root = root;
+    CoreParam param;
+    param.Kind = akInstance;
+    param.Storage = CoreStoragePath{QString(), root, u'B' + formId, instance, -1, -1, -1, QString(), QString(), QString()};
+    ask.Params = {param};
+    return m_host->Convert(ask);
+}
+
+bool Core::ConvertLoadedValue(const CoreParam& value, int root, LoadState& state)
+{
+    std::optional<CoreStoragePath> source = StoredAddressPath(root, state.Address);
+    const QString sourceText = QString::number(root) + u' ' + state.Address;
+    QString targetText = sourceText;
+    CoreValue written = value.Value;
+    CorePath byNode;
+    if (source) {
+        CoreMessage ask;
+        ask.Command = cmdSetData;
+        ask.Path.Root = root;
+        CoreParam param = value;
+        param.Storage = *source;
+        ask.Params = {param};
+        if (!m_host->Convert(ask))
+            return true;
+        byNode = ask.Path;
+        if (!ask.Params.isEmpty()) {
+            written = ask.Params[0].Value;
+            if (ask.Params[0].Storage)
+                targetText = StoragePathText(*ask.Params[0].Storage);
+        }
+    }
+    std::optional<Location> loc;
+    if (targetText.contains(u'#')) {
+        // A target named by its node number comes as the reply's binary path.
+        CorePath path = byNode;
+        if (path.Root >= 10000)
+            path.Root -= 10000;
+        loc = Locate(path);
+    } else {
+        loc = ParseText(targetText);
+    }
+    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
+        return true;
+    CoreMessage write;
+    write.Command = cmdSetData;
+    write.Path = loc->Path;
+    CoreParam param;
+    param.Value = written;
     write.Params = {param};
     Changes unannounced;
     const qint64 rowsBefore = RowsIn(*loc->Instance);

@@ -13,6 +13,8 @@ public:
     TDuzoFieldNote(int fieldNo, IDuzoAddressPtr address);
 
     int FieldNo() const { return m_fieldNo; }
+    // A note that follows its value to another field.
+    void SetFieldNo(int fieldNo) { m_fieldNo = fieldNo; }
     const IDuzoAddressPtr& Address() const { return m_address; }
     void SetAddress(IDuzoAddressPtr address) { m_address = std::move(address); }
 

@@ -17,6 +17,9 @@ std::vector<TDuzoFieldNoteList*>& OpenNoteLists()
     return lists;
 }
 
+
+} // namespace
+
 // The note texts of a stored list. The escaping of a note text leaves double quotes only around
 // its parts, so a comma outside quotes and parentheses ends a note. The engine's list splitter is
 // not used: it reads a backslash as an escape, which a title ending in "\" would turn into a lost
@@ -49,8 +52,6 @@ QStringList SplitStoredNotes(QString text)
     notes.removeAll(QString());
     return notes;
 }
-
-} // namespace
 
 TDuzoFieldNoteList::TDuzoFieldNoteList()
 {

@@ -3,6 +3,7 @@
 #include "Engines/DuzoModelManager/DuzoFieldNote.h"
 #include "System/Base/FieldNoteList.h"
 
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -61,3 +62,6 @@ private:
     std::vector<int> m_removed;
     TTransferType m_transferType = TTransferType::ttTransfer;
 };
+
+// The note texts of a stored "FieldNotes" value, one per note.
+QStringList SplitStoredNotes(QString text);

@@ -5,6 +5,7 @@
 #include "platform/Lcid.h"
 #include "platform/Text8.h"
 
+#include <QStringList>
 #include <QCoreApplication>
 #include <QFile>
 
@@ -94,4 +95,35 @@ TPacketBuff& PacketBuff()
 {
     static TPacketBuff buffer;
     return buffer;
+}
+
+namespace {
+
+// The numeric parts of a version text; a first part of two digits is a year of the 1900s.
+QList<int> VersionTextParts(const QString& text)
+{
+    QList<int> parts;
+    for (const QString& part : text.trimmed().split(u'.')) {
+        bool ok = false;
+        const int n = part.trimmed().toInt(&ok);
+        parts.append(ok ? n : 0);
+    }
+    if (!parts.isEmpty() && parts[0] >= 0 && parts[0] < 100 && text.trimmed().indexOf(u'.') <= 2)
+        parts[0] += 1900;
+    return parts;
+}
+
+} // namespace
+
+int CompareReleaseTexts(const QString& a, const QString& b)
+{
+    const QList<int> x = VersionTextParts(a);
+    const QList<int> y = VersionTextParts(b);
+    for (qsizetype i = 0; i < std::max(x.size(), y.size()); ++i) {
+        const int p = i < x.size() ? x[i] : 0;
+        const int q = i < y.size() ? y[i] : 0;
+        if (p != q)
+            return p < q ? -1 : 1;
+    }
+    return 0;
 }

@@ -5,12 +5,18 @@
 #include <QString>
 #include <memory>
 
+// Compares two program version texts by their numeric parts; a two-digit year reads as 19xx
+// ("98.4" is "1998.4"). Negative, 0 or positive as a is below, equal to or above b.
+int CompareReleaseTexts(const QString& a, const QString& b);
+
 // Base of the form-data converter; the global data hold the running one. Converters add what
 // the layers that meet them ask of them through interfaces of those layers.
 class TProtoConvert
 {
 public:
     virtual ~TProtoConvert() = default;
+    // After a successful load: the work that waits until every value is in.
+    virtual void FinishConversion() {}
 };
 
 // Answers questions about how the program is installed. The application installs its own object

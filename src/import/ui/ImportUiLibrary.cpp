@@ -2,8 +2,10 @@
 
 #include "System/Base/ui/InputDlg.h"
 #include "System/Base/ui/ScreenCursor.h"
+#include "System/Base/ui/ShowMemoForm.h"
 #include "group/CompanyListHooks.h"
 #include "import/ImportPrompts.h"
+#include "import/VnConvert.h"
 #include "import/ui/ShowCompanyDataForm.h"
 #include "reports/group/GroupPrintTree.h"
 
@@ -27,4 +29,8 @@ void RegisterImportUi()
         PrintCompanyData(company, basicCopies, accountCopies, preview);
     };
     SetGroupPrintTreePrinters(std::move(printers));
+    // The accounts an old group file could not carry to the current layouts.
+    SetConversionReportHandler([](const QString& caption, const QString& header, const QString& text) {
+        ShowMemoDialog(caption, header, text);
+    });
 }

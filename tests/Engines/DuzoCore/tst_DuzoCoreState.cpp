@@ -30,6 +30,36 @@ public:
     }
 };
 
+// Answers the conversion call-backs of a load: the version is accepted, instance 2 of A is
+// refused, field 1 of A moves to field 30 on page 3, field 5 is dropped; everything is recorded.
+class MovingHost : public IEngineHost
+{
+public:
+    QStringList asked;
+    void Notify(CoreMessage&) noexcept override {}
+    bool Convert(CoreMessage& message) noexcept override
+    {
+        const CoreStoragePath* path =
+            message.Params.isEmpty() || !message.Params[0].Storage ? nullptr : &*message.Params[0].Storage;
+        if (message.Command == ntfConversion) {
+            asked << QStringLiteral("405 ") + message.Params.value(0).Value.Text;
+            return true;
+        }
+        if (!path)
+            return true;
+        asked << QStringLiteral("%1 %2 %3 %4").arg(message.Command).arg(path->Form).arg(path->Inst).arg(path->Field);
+        if (message.Command == cmdCreateForm)
+            return path->Inst != 2;
+        if (path->Field == 5)
+            return false;
+        if (path->Field == 1) {
+            message.Params[0].Storage->Page = 3;
+            message.Params[0].Storage->Field = 30;
+        }
+        return true;
+    }
+};
+
 CoreParam StateParamOf(const CoreValue& value)
 {
     CoreParam p;
@@ -252,6 +282,42 @@ private slots:
         QCOMPARE(Read("5 BA 1 sid2 Rows RowCount", &fresh).Integer, 3);
         QVERIFY(Exists("5 BA 3", &fresh));
         QVERIFY(!Exists("5 BA 2", &fresh));
+    }
+
+    void convertedRootsHandTheirValuesToTheProgram_data()
+    {
+        QTest::addColumn<bool>("converting");
+        QTest::newRow("converted") << true;
+        QTest::newRow("not converted") << false;
+    }
+    void convertedRootsHandTheirValuesToTheProgram()
+    {
+        QFETCH(bool, converting);
+        QCOMPARE(Run(cmdCreateForm, CorePath{0, 1, -1, 2}), int(rcSuccess));
+        QCOMPARE(Write("0 BA 1 sid1 F1 value", CoreValue::MakeInteger(7)), int(rcSuccess));
+        QCOMPARE(Write("0 BA 1 sid1 F5 value", CoreValue::MakeDouble(1.5)), int(rcSuccess));
+        QCOMPARE(Write("0 BA 1 sid1 F2 value", CoreValue::MakeString("kept")), int(rcSuccess));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("old.xml");
+        QCOMPARE(Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("2013.1")}),
+                 int(rcSuccess));
+
+        Core fresh(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
+        MovingHost host;
+        fresh.SetHost(&host);
+        QCOMPARE(Run(cmdCreateRoot, CorePath{5}, {}, &fresh), int(rcSuccess));
+        if (converting)
+            QCOMPARE(Run(cmdBeginConversion, CorePath{5}, {}, &fresh), int(rcSuccess));
+        QCOMPARE(Run(cmdLoadRoot, CorePath{5}, {CoreValue::MakeString(file)}, &fresh), int(rcSuccess));
+        QCOMPARE(Run(cmdEndConversion, CorePath{5}, {}, &fresh), int(rcSuccess));
+        QCOMPARE(Read("5 BA 1 sid3 F30 value", &fresh).Integer, converting ? 7 : 0);
+        QCOMPARE(Read("5 BA 1 sid1 F1 value", &fresh).Integer, converting ? 0 : 7);
+        QCOMPARE(Read("5 BA 1 sid1 F5 value", &fresh).Type, converting ? int(vtNothing) : int(vtDouble));
+        QCOMPARE(Read("5 BA 1 sid1 F2 value", &fresh).Text, QString("kept"));
+        QCOMPARE(Exists("5 BA 2", &fresh), !converting);
+        QCOMPARE(host.asked.contains("405 2013.1"), converting);
+        QCOMPARE(host.asked.contains("317 BA 1 1"), converting);
+        QCOMPARE(host.asked.contains("302 BA 2 -1"), converting);
     }
 
     void damagedFilesLeaveTheRootAlone_data()

@@ -2,6 +2,7 @@
 
 #include "framework/DefaultStorageManager.h"
 #include "framework/SeStartup.h"
+#include "framework/dc/FeConvert.h"
 #include "framework/dc/FeDocumentNavigator.h"
 #include "framework/dc/FeFieldProcedures.h"
 #include "framework/dc/FeForm.h"
@@ -352,6 +353,34 @@ private slots:
         if (field)
             QCOMPARE(field->CurrentRow(), row);
         QCOMPARE(messages.shown, shown);
+    }
+
+    // Field 10 of page 2 is endless, field 12 is not.
+    void adjustFieldRef_data()
+    {
+        QTest::addColumn<std::uint32_t>("ref");
+        QTest::addColumn<int>("base");
+        QTest::addColumn<std::uint32_t>("rows");
+        QTest::addColumn<std::uint32_t>("adjusted");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("rows of a plain field") << 12u << 4 << 0x00010000u << (12u + 0x50000u) << 4;
+        QTest::newRow("row 0 of an endless field") << 10u << 0 << 0u << 10u << 3;
+        QTest::newRow("a row of an endless field") << 10u << 1 << 0u << (10u + 0x10000u) << -1;
+        QTest::newRow("a plain field") << 12u << 0 << 0u << 12u << -1;
+    }
+    void adjustFieldRef()
+    {
+        QFETCH(std::uint32_t, ref);
+        QFETCH(int, base);
+        QFETCH(std::uint32_t, rows);
+        ModuleFixture fixture;
+        TFeConvert convert;
+        int kind = -1;
+        int flags = 7;
+        convert.AdjustFieldRef(2, 2, kind, flags, base, rows, ref);
+        QTEST(ref, "adjusted");
+        QTEST(kind, "kind");
+        QCOMPARE(flags, kind == -1 ? 7 : 0);
     }
 
     void deletingAnEndlessRowKeepsTheRowsBelow()

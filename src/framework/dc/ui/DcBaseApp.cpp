@@ -10,6 +10,7 @@
 #include "framework/dc/DcAddress.h"
 #include "framework/dc/DcIdInterFace.h"
 #include "framework/dc/FeAddress.h"
+#include "framework/dc/FeConvert.h"
 #include "framework/dc/DcRoot.h"
 #include "framework/dc/DuzoForm.h"
 #include "framework/dc/FeFieldProcedures.h"
@@ -132,11 +133,15 @@ TFeBaseApp::TFeBaseApp(const QString& applicationCode, const QString& productKey
 {
     if (!RegAddressFactories().Has<TFeAddressFactory>())
         RegAddressFactories().Add(std::make_unique<TFeAddressFactory>());
+    m_feConvert = std::make_unique<TFeConvert>();
+    SetFeConvert(m_feConvert.get());
 }
 
 TFeBaseApp::~TFeBaseApp()
 {
     TFeBaseApp::Teardown();
+    if (FeConvert() == m_feConvert.get())
+        SetFeConvert(nullptr);
 }
 
 void TFeBaseApp::HandleCommand(TMessage& message)

@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class TFeConvert;
+
 class QTimer;
 class TDcRoot;
 class TDuzoForm;
@@ -122,6 +124,8 @@ public:
     bool OpenFormPackage();
 
 private:
+    // The framework's side of the form-data conversion, answering the converter's module questions.
+    std::unique_ptr<TFeConvert> m_feConvert;
     bool AutoSaveDue(qint64 now) const;
 
     bool m_readingDocument = false;
