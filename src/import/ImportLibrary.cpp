@@ -2,6 +2,7 @@
 
 #include "group/CompanyListHooks.h"
 #include "group/SrListCollection.h"
+#include "import/ImportSubGroup.h"
 #include "import/SieFolderList.h"
 #include "import/SieReader.h"
 
@@ -10,5 +11,6 @@ void RegisterImport()
     SetReadCompanyFileHook([](const QString& fileName, TJuridicalPerson& company, uint8_t options) {
         return ReadSieFile(fileName, company, options);
     });
+    SetImportSubGroupHook(ImportSubGroupFromFile);
     SetListSieFilesHook([](const QString& pattern) { return BuildSieFileList(kSieListAllFiles, pattern); });
 }
