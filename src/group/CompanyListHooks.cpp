@@ -12,6 +12,8 @@ struct Hooks
     TReadCompanyFileHook ReadCompanyFile;
     TListSieFilesHook ListSieFiles;
     TShowCompanyDataDialogHook ShowCompanyDataDialog;
+    TImportSubGroupHook ImportSubGroup;
+    TNewPeriodHook NewPeriod;
     IGroupK3Handler* K3Handler = nullptr;
 };
 
@@ -30,6 +32,34 @@ T Replace(T& slot, T hook)
 }
 
 } // namespace
+
+TImportSubGroupHook SetImportSubGroupHook(TImportSubGroupHook hook)
+{
+    return Replace(Installed().ImportSubGroup, std::move(hook));
+}
+
+TNewPeriodHook SetNewPeriodHook(TNewPeriodHook hook)
+{
+    return Replace(Installed().NewPeriod, std::move(hook));
+}
+
+bool ImportSubGroupFile(const QString& fileName, bool fromWizard, int addOption, const QString& acquisitionDate,
+                        bool reportInK3)
+{
+    if (Installed().ImportSubGroup)
+        return Installed().ImportSubGroup(fileName, fromWizard, addOption, acquisitionDate, reportInK3);
+    vn::LogLine(QStringLiteral("ImportSubGroupFile: no sub-group import is installed; %1 was not read").arg(fileName));
+    return false;
+}
+
+int AskNewPeriodRecord(TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven,
+                       const QString& periodText)
+{
+    if (Installed().NewPeriod)
+        return Installed().NewPeriod(record, root, ask, periodGiven, periodText);
+    vn::LogLine(QStringLiteral("AskNewPeriodRecord: no new-year wizard is installed"));
+    return 0;
+}
 
 TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook hook)
 {

@@ -10,6 +10,7 @@ class IGroupRoot;
 class TCompanyList;
 class TJuridicalPerson;
 class TSrListCollection;
+struct TbcNewPeriodRec;
 
 // What the company list and the new-group wizard use of the company-file import and the company
 // data dialog, which live in a higher library that installs them at start-up. Until then the
@@ -30,7 +31,19 @@ using TListSieFilesHook = std::function<std::unique_ptr<TSrListCollection>(const
 // Shows and edits a company in the company data dialog; true when the user saved it.
 using TShowCompanyDataDialogHook = std::function<bool(TJuridicalPerson& company, IGroupRoot* root)>;
 
+// Imports a group file as a sub-group of the current group document (file, from the wizard, the
+// company list's add option, acquisition date, report in K3); false when nothing came in.
+using TImportSubGroupHook = std::function<bool(const QString& fileName, bool fromWizard, int addOption,
+                                               const QString& acquisitionDate, bool reportInK3)>;
+// Fills the new-period record of a group document: with `ask` the new-year wizard asks the user,
+// otherwise the record is filled from `periodText` (a period when `periodGiven`). Answers the kind
+// (0 cancelled, 1 new financial year, 2 new period).
+using TNewPeriodHook = std::function<int(TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven,
+                                         const QString& periodText)>;
+
 // Each setter returns the hook it replaces.
+TImportSubGroupHook SetImportSubGroupHook(TImportSubGroupHook hook);
+TNewPeriodHook SetNewPeriodHook(TNewPeriodHook hook);
 TReadCompanyFileHook SetReadCompanyFileHook(TReadCompanyFileHook hook);
 TListSieFilesHook SetListSieFilesHook(TListSieFilesHook hook);
 TShowCompanyDataDialogHook SetShowCompanyDataDialogHook(TShowCompanyDataDialogHook hook);
@@ -39,6 +52,11 @@ bool ReadCompanyFile(const QString& fileName, TJuridicalPerson& company, uint8_t
 // Never nullptr.
 std::unique_ptr<TSrListCollection> ListSieFiles(const QString& pattern);
 bool ShowCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root);
+// False (nothing imported) and 0 (cancelled) while no hook is installed.
+bool ImportSubGroupFile(const QString& fileName, bool fromWizard, int addOption, const QString& acquisitionDate,
+                        bool reportInK3);
+int AskNewPeriodRecord(TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven,
+                       const QString& periodText);
 
 // The client register's bureau file store as the new-group wizard lists it: whether the program is
 // connected to it, and its documents matching a pattern ("*.bks") for an organisation number and

@@ -114,6 +114,12 @@ public:
     const QString& ClientFolder() const { return m_clientFolder; }
     void SetClientFolder(const QString& folder) { m_clientFolder = folder; }
 
+    // Moves the group on to a new financial year or period: the new-year wizard asks (empty
+    // `data`), or `data` fills its record (a period when `dataIsPeriod`). The change event, the
+    // forms' conversion and the acquisition question follow; the brackets close, event 17 is sent
+    // and the document is marked modified also when the conversion fails. False when cancelled.
+    bool StartNewPeriod(const QString& data, bool dataIsPeriod, bool showList);
+
     // Brings a file of an older version up to date, after its entries were read.
     void UpgradeFrom(const QString& version);
 

@@ -40,6 +40,8 @@ public:
     // index, with the currency (when given) chosen on the currency page; false when the shell has
     // no such dialog.
     virtual bool ShowSettingsDialog(IGroupRoot* /*root*/, int /*page*/, const QString& /*currency*/) { return false; }
+    // The start page's notice of the group period.
+    virtual void SetPeriodNotice(const QString& /*text*/) {}
 };
 
 // Installs the shell's hooks (nullptr removes them) and answers the installed ones.

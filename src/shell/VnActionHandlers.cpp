@@ -84,6 +84,11 @@ public:
         ShowProgramSettings(dynamic_cast<TVnRoot*>(root), page, currency);
         return true;
     }
+    void SetPeriodNotice(const QString& text) override
+    {
+        if (TVnApp* app = CurrentVnApp())
+            app->SetPeriodNotice(text);
+    }
 };
 
 TVnShellHooksOfModule g_shellHooks;
@@ -128,6 +133,20 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
                              [&module](TVnAction&) { ImportTextActionExecute(ImportCompaniesShell(module)); });
     module.SetUpdateHandler(QStringLiteral("ImportTextActionUpdate"),
                             [](TVnAction& sender) { sender.setEnabled(ImportTextActionEnabled()); });
+    module.SetExecuteHandler(QStringLiteral("NewYearActionExecute"), [](TVnAction&) {
+        TVnApp* app = CurrentVnApp();
+        if (!app)
+            return;
+        app->NewPeriod(app->CurrentRoot());
+        UpdateGroupCaption();
+        app->SetPeriodNotice(GetGroupPeriodText());
+        app->RefreshNavigationLayout();
+    });
+    module.SetUpdateHandler(QStringLiteral("NewYearActionUpdate"), [](TVnAction& sender) {
+        const TVnApp* app = CurrentVnApp();
+        const auto* root = app ? dynamic_cast<const TVnRoot*>(app->CurrentRoot()) : nullptr;
+        sender.setEnabled(root && !root->IsBureauDocument());
+    });
     module.SetExecuteHandler(QStringLiteral("PostShowFormExecute"), TVnResourceDataModule::PostShowFormExecute);
     // The settings of the current group document, from the first page.
     module.SetExecuteHandler(QStringLiteral("ShowSettingsActionExecute"), [](TVnAction&) {

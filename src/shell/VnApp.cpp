@@ -694,8 +694,10 @@ int TVnApp::ExecDocumentModal(TProtoGroup* document, std::intptr_t viewParameter
     return wm ? wm->ExecMonitorModal(document, viewParameter) : 0;
 }
 
-void TVnApp::NewPeriod(TProtoRoot*)
+void TVnApp::NewPeriod(TProtoRoot* root)
 {
+    if (auto* group = dynamic_cast<TVnRoot*>(root))
+        group->StartNewPeriod(QString(), false, true);
 }
 
 bool TVnApp::HoldsRunningMark() const

@@ -5,6 +5,7 @@
 #include "framework/legacy/ProtoPSReportDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/ProtoMonitor.h"
+#include "framework/ui/WindowManager.h"
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"
@@ -12,12 +13,14 @@
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "import/ui/ImportCompanies.h"
+#include "import/ui/UpdateWithSieForm.h"
 #include "notes/NoteTableManager.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeToPdf.h"
 #include "shell/VnActionHandlers.h"
 #include "shell/VnApp.h"
+#include "shell/VnGroupServices.h"
 #include "notes/VnNoteManager.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/VnTableDoc.h"
@@ -238,8 +241,24 @@ void WirePrintHandlers(TVnResourceDataModule& module)
                             [](TVnAction& sender) { sender.setVisible(false); });
     WirePrint(module, QStringLiteral("ExportGroupTotalToTextAction"), [](TVnApp& app) { app.ExportGroupTotalToText(); },
               [](TVnApp& app) { return PrintStateWhen(app.CurrentRoot() != nullptr); });
-    // Their dialogs are not part of the program yet.
-    for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction"})
-        module.SetUpdateHandler(QLatin1String(name) + QStringLiteral("Update"),
-                                [](TVnAction& sender) { sender.setEnabled(false); });
+    module.SetExecuteHandler(QStringLiteral("ImportSubGroupActionExecute"),
+                             [&module](TVnAction&) { ImportCompanies(0, ImportCompaniesShell(module)); });
+    module.SetUpdateHandler(QStringLiteral("ImportSubGroupActionUpdate"),
+                            [](TVnAction& sender) { sender.setEnabled(GetVnRoot(false) != nullptr); });
+    module.SetExecuteHandler(QStringLiteral("UpdateGroupCompanyActionExecute"), [&module](TVnAction&) {
+        TVnApp* app = CurrentVnApp();
+        IGroupRoot* root = GetVnRoot(false);
+        if (!app || !root)
+            return;
+        if (auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager()))
+            wm->CloseAllMonitors();
+        TCompanyUpdateBureau bureau;
+        // The register's store is searched only while the program is connected to it.
+        bureau.Connected = [] { return VnGroupServices().BureauConnected(); };
+        ShowUpdateDialog(*root, false, true, bureau);
+        module.RefreshAfterCompanyList = true;
+        module.QueueAction(kShowCompanyListAction);
+    });
+    module.SetUpdateHandler(QStringLiteral("UpdateGroupCompanyActionUpdate"),
+                            [](TVnAction& sender) { sender.setEnabled(GetVnRoot(false) != nullptr); });
 }

@@ -18,8 +18,6 @@ namespace {
 // in the order of the table. README's "What it does not do" names them by their captions, word
 // for word; a command that gets its handler leaves both lists.
 const char* const kCommandsAwaitingWork[] = {
-    "NewYearAction",
-    "ImportSubGroupAction", "UpdateGroupCompanyAction",
     "ShowOrHideOutlookBarAction",
 };
 

@@ -204,13 +204,8 @@ private slots:
             QCOMPARE(PixelAt(*bar, QPoint(8, companies.top())), QColor(0xBA, 0xD0, 0xDF));
             QCOMPARE(PixelAt(*bar, QPoint(12, companies.top() + 3)), QColor(0xCE, 0xE7, 0xF7));
 
-            // A link without a command behind it is grey and does nothing.
-            const QRect newYear = bar->LinkRect(QStringLiteral("NewYearItem"));
-            QVERIFY(!bar->LinkEnabled(QStringLiteral("NewYearItem")));
-            QCOMPARE(PixelAt(*bar, QPoint(12, newYear.top() + 3)), QColor(0xF5, 0xF5, 0xF5));
-            QSignalSpy ran(run.Module().Action(QStringLiteral("NewYearAction")), &QAction::triggered);
-            Click(bar, newYear.center());
-            QCOMPARE(ran.count(), 0);
+            // The new-year link follows its command, which a group document enables.
+            QVERIFY(bar->LinkEnabled(QStringLiteral("NewYearItem")));
 
             // "Import" opens its menu where the mouse is.
             QMenu* import = bar->LinkMenu(QStringLiteral("ImportItem"));

@@ -172,7 +172,7 @@ private slots:
         QVERIFY(enabled("PostProjectFileAction"));
         SetSendFileByEmail(previous);
         for (const char* name : {"ImportSubGroupAction", "UpdateGroupCompanyAction"})
-            QVERIFY2(!enabled(name), name);
+            QVERIFY2(enabled(name), name);
         QVERIFY(enabled("ExportGroupTotalToTextAction"));
         TVnAction* harvelin = module.Action(QStringLiteral("ImportHarvelinWithNotesAction"));
         harvelin->Update();

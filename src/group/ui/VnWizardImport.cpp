@@ -113,13 +113,12 @@ TJuridicalPerson* ImportChild(TCompanyList& list, IGroupRoot& root, const TCompa
         return list.GetChildCompany(list.GetChildCount() - 1);
     case kWizardSie:
         return list.ImportCompanyFile(child.File, false, kSourceCompanyFile, child.K3, false);
-    default:
-        // Sub-group files cannot be imported by this program yet; the user learns which one was left.
-        vn::LogLine(QStringLiteral("ImportWizardCompanies: sub-group file not imported: ") + child.Folder + child.File);
-        ShowGroupMessage(QStringLiteral("Fxxxx"), 0,
-                         QStringLiteral("Undervantrolen ") + child.Folder + child.File +
-                             QStringLiteral(" kunde inte importeras."));
-        return nullptr;
+    default: {
+        const int before = list.GetChildCount();
+        if (!ImportSubGroupFile(child.Folder + child.File, true, 0, child.AcquisitionDate, child.K3))
+            return nullptr;
+        return list.GetChildCount() > before ? list.GetChildCompany(list.GetChildCount() - 1) : nullptr;
+    }
     }
 }
 

@@ -12,6 +12,7 @@
 #include "group/JuridicalPerson.h"
 #include "group/SrListCollection.h"
 #include "group/VnSettings.h"
+#include "import/ImportSubGroup.h"
 #include "platform/Log.h"
 
 #include <QCheckBox>
@@ -216,6 +217,8 @@ void TImportSIEForm::ImportButtonClick()
     } else if (m_kind == kImportYearEndFiles) {
         const TJuridicalPerson* parent = list->GetParentCompany();
         imported = list->ImportYearEndFile(path, asParent, false, true, parent ? parent->SourceChosen : 0);
+    } else if (m_kind == kImportGroupFiles) {
+        imported = ImportSubGroupFile(path, false, 0, QString(), IsSubGroupK3File(path));
     }
     // The dialog's answer says whether the group changed, so a failed import does not count.
     m_imported = m_imported || imported;
@@ -321,6 +324,13 @@ bool TImportSIEForm::eventFilter(QObject* watched, QEvent* event)
 
 bool ShowImportDialog(IGroupRoot* root, int kind)
 {
+    if (kind == kImportGroupFiles) {
+        QString fileName;
+        if (!SelectSubGroupFile(fileName))
+            return false;
+        ImportSubGroupFile(fileName, false, 0, QString(), IsSubGroupK3File(fileName));
+        return true;
+    }
     if (kind != kImportSieFiles && kind != kImportYearEndFiles) {
         vn::LogLine(QStringLiteral("ShowImportDialog: the import of kind %1 is not available").arg(kind));
         return false;
@@ -328,6 +338,17 @@ bool ShowImportDialog(IGroupRoot* root, int kind)
     TImportSIEForm form(root, kind);
     form.exec();
     return form.Imported();
+}
+
+bool SelectSubGroupFile(QString& fileName)
+{
+    QFileDialog dialog(nullptr, GetMessageText(179), GetSaveFolder(true), QStringLiteral("Vantrelfil (*.vtr)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return false;
+    fileName = dialog.selectedFiles().constFirst();
+    return true;
 }
 
 bool SelectFolder(QString& folder)

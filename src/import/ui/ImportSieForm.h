@@ -72,7 +72,10 @@ private:
     QCheckBox* m_zeroBalanceBox = nullptr;
 };
 
-// Kinds 1 and 3: the dialog, modally; true when a company was imported.
+// Kinds 1 and 3: the dialog, modally; true when a company was imported. Kind 0: a group file the
+// user picks comes in as a sub-group; true when one was picked.
 bool ShowImportDialog(IGroupRoot* root, int kind);
+// The group-file selection of the sub-group import; true with the chosen file.
+bool SelectSubGroupFile(QString& fileName);
 // The folder browser, titled with message 10382; true with the chosen folder.
 bool SelectFolder(QString& folder);

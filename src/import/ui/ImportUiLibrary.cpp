@@ -5,7 +5,10 @@
 #include "System/Base/ui/ShowMemoForm.h"
 #include "group/CompanyListHooks.h"
 #include "import/ImportPrompts.h"
+#include "import/NewPeriod.h"
 #include "import/VnConvert.h"
+#include "import/ui/ConvertYearForm.h"
+#include "import/ui/ImportSubGroupForm.h"
 #include "import/ui/ShowCompanyDataForm.h"
 #include "reports/group/GroupPrintTree.h"
 
@@ -23,6 +26,11 @@ void RegisterImportUi()
     // import whose accounts do not balance.
     SetShowCompanyDataDialogHook(
         [](TJuridicalPerson& company, IGroupRoot* root) { return RunCompanyDataDialog(company, root); });
+    RegisterImportSubGroupForm();
+    // The group root asks for its next financial year or period.
+    SetNewPeriodHook([](TbcNewPeriodRec& record, IGroupRoot& root, bool ask, bool periodGiven, const QString& text) {
+        return ask ? AskNewPeriod(record, root) : PrepareNewPeriod(record, root, periodGiven, text);
+    });
     // The print tree's basic-data and accounts entries print through a hidden dialog.
     TGroupPrintTreePrinters printers = SetGroupPrintTreePrinters({});
     printers.CompanyData = [](TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview) {
