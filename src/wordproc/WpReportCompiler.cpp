@@ -1,0 +1,8 @@
+#include "wordproc/WpReportCompiler.h"
+
+#include "wordproc/WpJni.h"
+
+void WpCompilePackage(const TWpCompileArguments&)
+{
+    throw Exception(QStringLiteral("not yet"));
+}
