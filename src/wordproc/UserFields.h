@@ -59,3 +59,8 @@ public:
 private:
     std::vector<std::unique_ptr<TUserField>> m_kinds;
 };
+
+// The user-field dialog, installed by the user-interface library; without one nothing is chosen.
+using TSelectUserFieldDialog = bool (*)(TZOLStorageUnit* unit, TUserFieldData& data, bool isNew);
+void SetSelectUserFieldDialog(TSelectUserFieldDialog dialog);
+bool WpSelectUserField(TZOLStorageUnit* unit, TUserFieldData& data, bool isNew);

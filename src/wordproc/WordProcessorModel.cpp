@@ -8,6 +8,7 @@
 #include "docgen/BookmarkManager.h"
 #include "docgen/DgdHistory.h"
 #include "docgen/DgdStream.h"
+#include "docgen/FieldObjects.h"
 #include "docgen/StyleModelManager.h"
 #include "docgen/Templates.h"
 #include "docgen/WpAttributes.h"
@@ -15,6 +16,7 @@
 #include "platform/XmlDom.h"
 #include "reports/data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
+#include "wordproc/UserFields.h"
 #include "wordproc/WpJni.h"
 
 #include <QBuffer>
@@ -174,6 +176,16 @@ TDGDStream& TWordProcessorModel::GetDgdStream()
         } else if (TWordProcessorModelManager* manager = Manager()) {
             fileName = manager->Settings().DoGetDocumentTemplateFile(this, deleteAfterUse);
         }
+    };
+    m_stream->OnInsertUserField = [this](void* field) {
+        TWordProcessorModelManager* manager = Manager();
+        return WpSelectUserField(manager ? manager->GetStorageUnit() : nullptr, *static_cast<TUserFieldData*>(field),
+                                 true);
+    };
+    m_stream->OnEditUserField = [this](void* field) {
+        TWordProcessorModelManager* manager = Manager();
+        return WpSelectUserField(manager ? manager->GetStorageUnit() : nullptr, *static_cast<TUserFieldData*>(field),
+                                 false);
     };
     return *m_stream;
 }

@@ -31,9 +31,27 @@ const TTemplateMetadata* WpFindTemplateNamed(const TTemplateMetadataList& found,
     return nullptr;
 }
 
+bool& WpRootIdAtStartUp()
+{
+    static bool assigned = false;
+    return assigned;
+}
+
 } // namespace
 
-TWordProcessorModelManager::TWordProcessorModelManager() = default;
+void AssignWpRootIdSource(bool assign)
+{
+    WpRootIdAtStartUp() = assign;
+}
+
+TWordProcessorModelManager::TWordProcessorModelManager()
+{
+    // The root's own id is the id of its storage unit, by which the data API reaches its values.
+    if (WpRootIdAtStartUp())
+        m_settings.OnGetDuzoRootId = [this](TWpModel*) -> qint64 {
+            return GetStorageUnit() ? GetStorageUnit()->Id() : -1;
+        };
+}
 
 TWordProcessorModelManager::~TWordProcessorModelManager() = default;
 

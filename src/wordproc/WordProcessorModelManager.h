@@ -98,5 +98,9 @@ public:
     TWordProcessorModelManager* Manager = nullptr;
 };
 
+// From now on new managers answer the root id of their document (the id of their storage unit);
+// the program turns this on at start-up.
+void AssignWpRootIdSource(bool assign);
+
 // The unit's (or the manager's own) word-processor model manager for a read target.
 TWordProcessorModelManager& WordProcessorManagerOf(void* target);

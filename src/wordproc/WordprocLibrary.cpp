@@ -20,10 +20,12 @@ void RegisterWordproc()
     RegisterStorageEntry(kWordprocDocumentEntry, ReadEntryClassOf<TWordProcessorModelReadEntry>());
     RegisterStorageEntry(kWordprocOldDocumentEntry, ReadEntryClassOf<TWordProcessorModelOldReadEntry>());
     RegisterStorageEntry(kWordprocOldAttributeEntry, ReadEntryClassOf<TWordProcessorAttributeOldReadEntry>());
+    AssignWpRootIdSource(true);
 }
 
 void UnregisterWordproc()
 {
+    AssignWpRootIdSource(false);
     UnregisterStorageEntry(kWordprocOldAttributeEntry);
     UnregisterStorageEntry(kWordprocOldDocumentEntry);
     UnregisterStorageEntry(kWordprocDocumentEntry);
