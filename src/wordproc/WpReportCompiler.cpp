@@ -211,7 +211,10 @@ void WpcCompiler::ReadStyles()
         return;
     for (const vn::XmlNode& master : masters.ChildElements(QStringLiteral("style:master-page"))) {
         m_masterPages << master.AttributeValue(QStringLiteral("style:name"));
-        TRtfSection& section = m_document.Sections.emplace_back();
+        // The document starts with one section, which the first master page describes.
+        if (size_t(m_masterPages.size()) > m_document.Sections.size())
+            m_document.Sections.emplace_back();
+        TRtfSection& section = m_document.Sections[size_t(m_masterPages.size() - 1)];
         section.Page = PageSetupOf(master.AttributeValue(QStringLiteral("style:page-master-name")));
         const auto part = [&](const QString& element, TRtfSection::TPart which) {
             const vn::XmlNode content = master.ChildElement(element);

@@ -10,6 +10,7 @@
 #include "platform/FormatSettings.h"
 #include "reports/data/DataProvider.h"
 #include "reports/data/DataProviderItem.h"
+#include "reports/data/NamedValues.h"
 #include "reports/data/NaZolAddress.h"
 #include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ZolAddressIterator.h"
@@ -17,8 +18,10 @@
 #include "System/Base/storage/ZipFile.h"
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
+#include "wordproc/WpJni.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QtTest>
 
@@ -130,6 +133,44 @@ QStringList WpcParagraphs(const QTextDocument& document)
     return paragraphs;
 }
 
+// A package as the generator compiles it: the body, the styles with their master pages, and the
+// addresses ("name=Named" pairs, all common addresses) with the formats.
+QString WpcPackage(const QString& directory, const QString& body, const QStringList& addresses,
+                   const QString& formats = QString())
+{
+    QString fields;
+    for (const QString& pair : addresses)
+        fields += WpcAddressXml(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const QString content =
+        QStringLiteral("<office:document-content%1><office:automatic-styles><style:style style:name=\"P2\" "
+                       "style:family=\"paragraph\" style:master-page-name=\"section2\"/></office:automatic-styles>"
+                       "<office:body>%2</office:body></office:document-content>")
+            .arg(QLatin1String(kWpcNs), body);
+    const QString styles = QStringLiteral(
+        "<office:document-styles%1><office:styles><style:style style:name=\"Normal tekst\" style:family=\"paragraph\"/>"
+        "</office:styles><office:automatic-styles><style:page-master style:name=\"pm1\"><style:properties "
+        "fo:page-width=\"29.7cm\" fo:page-height=\"21.0cm\"/></style:page-master></office:automatic-styles>"
+        "<office:master-styles><style:master-page style:name=\"Standard\"><style:header><text:p>Topp</text:p>"
+        "</style:header></style:master-page><style:master-page style:name=\"section2\" "
+        "style:page-master-name=\"pm1\"/></office:master-styles></office:document-styles>")
+                               .arg(QLatin1String(kWpcNs));
+    const QString tkab = QStringLiteral("<tkab:document-tkab xmlns:tkab=\"urn:tarvesk:vantrel:document-generator\">"
+                                        "<special-field-addresses>%1</special-field-addresses><special-field-formats>%2"
+                                        "</special-field-formats><tkab:events/></tkab:document-tkab>")
+                             .arg(fields, formats);
+    const QString package = directory + QStringLiteral("/package.sxw");
+    WriteZipEntries(package, {{QStringLiteral("content.xml"), content.toUtf8()},
+                              {QStringLiteral("styles.xml"), styles.toUtf8()},
+                              {QStringLiteral("tkab.xml"), tkab.toUtf8()}});
+    return package;
+}
+
+QString WpcP(const QString& inner, const QString& style = QString())
+{
+    return style.isEmpty() ? QStringLiteral("<text:p>%1</text:p>").arg(inner)
+                           : QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, inner);
+}
+
 } // namespace
 
 class TstWpReportCompiler : public QObject
@@ -178,6 +219,87 @@ private slots:
         QCOMPARE(vntest::FileBytes(model.ResultFile()), QByteArray("hand edited"));
         SetMessageHandler(nullptr);
         manager->Close();
+    }
+
+    void packageElements_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("useSumAddress");
+        QTest::addColumn<QStringList>("paragraphs");
+        const QStringList none;
+        QTest::newRow("condition that holds")
+            << QStringLiteral("<sec condition=\"GetFloatData([big], 0.0) &gt; 5\">%1</sec>").arg(WpcP("Stor"))
+            << false << QStringList{"Stor"};
+        QTest::newRow("condition that fails")
+            << QStringLiteral("<sec condition=\"GetFloatData([small], 0.0) &gt; 5\">%1</sec>%2").arg(WpcP("Stor"), WpcP("Slutt"))
+            << false << QStringList{"Slutt"};
+        QTest::newRow("nothing in the fields")
+            << QStringLiteral("<sec anything-in-fields=\"on\">%1</sec>%2")
+                   .arg(WpcP("Tom: <addr-fld addr-ref=\"empty\"/>"), WpcP("Slutt"))
+            << false << QStringList{"Slutt"};
+        QTest::newRow("something in the fields")
+            << QStringLiteral("<sec anything-in-fields=\"on\">%1</sec>").arg(WpcP("Navn: <addr-fld addr-ref=\"name\"/>"))
+            << false << QStringList{"Navn: Konsern AS"};
+        QTest::newRow("sums since the last sum, and the total")
+            << WpcP("<addr-fld addr-ref=\"big\" sum-add=\"c\"/>") + WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") +
+                   WpcP("<sum-fld sum-ref=\"c\"/>") + WpcP("<addr-fld addr-ref=\"big\" sum-add=\"c\"/>") +
+                   WpcP("<sum-fld sum-ref=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\"/>")
+            << false << QStringList{"10,00", "3,00", "13,00", "10,00", "10,00", "23,00"};
+        QTest::newRow("addressed sum with use-sum-address")
+            << WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
+            << true << QStringList{"3,00", "10,00"};
+        QTest::newRow("addressed sum without use-sum-address")
+            << WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
+            << false << QStringList{"3,00", "3,00"};
+        QTest::newRow("numbering by series and level")
+            << WpcP("<inc-fld serie=\"A\" level=\"0\"/>") + WpcP("<inc-fld serie=\"A\" level=\"1\"/>") +
+                   WpcP("<inc-fld serie=\"A\" level=\"1\"/>") + WpcP("<inc-fld serie=\"B\" level=\"0\"/>") +
+                   WpcP("<inc-fld serie=\"A\" level=\"0\"/>") + WpcP("<inc-fld serie=\"A\" level=\"1\"/>")
+            << false << QStringList{"1", "1.1", "1.2", "1", "2", "2.1"};
+    }
+    void packageElements()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, useSumAddress);
+        QFETCH(QStringList, paragraphs);
+        QTemporaryDir dir;
+        const QString package = WpcPackage(dir.path(), body,
+                                           {"big=Big", "small=Small", "empty=Empty", "name=Name"});
+        auto values = std::make_shared<TNamedValues>();
+        values->values.insert(QStringLiteral("Big"), {dvtFloat, 10.0});
+        values->values.insert(QStringLiteral("Small"), {dvtFloat, 3.0});
+        values->values.insert(QStringLiteral("Empty"), {dvtString, QString()});
+        values->values.insert(QStringLiteral("Name"), {dvtString, QStringLiteral("Konsern AS")});
+        auto provider = std::make_shared<TDataProvider>();
+        provider->RegisterItemProvider(QString(), values);
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        const QString target = dir.filePath(QStringLiteral("out.rtf"));
+        TReportCompilerAPI().CompileFile(manager.get(), package, target, 0, 1, QString(), 1, QString(), provider, 1,
+                                         useSumAddress);
+        TRtfDocument document;
+        ReadRtf(vntest::FileBytes(target), document);
+        QCOMPARE(WpcParagraphs(document.Body()), paragraphs);
+    }
+
+    // Master pages become sections with their pages and headers; a paragraph whose style names a
+    // master page opens its section.
+    void masterPagesBecomeSections()
+    {
+        QTemporaryDir dir;
+        const QString package = WpcPackage(dir.path(), WpcP("En") + WpcP("To", "P2"), {});
+        const QString target = dir.filePath(QStringLiteral("out.rtf"));
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        TReportCompilerAPI().CompileFile(manager.get(), package, target, 0, 1, QString(), 1, QString(), nullptr, 1,
+                                         false);
+        TRtfDocument document;
+        ReadRtf(vntest::FileBytes(target), document);
+        QCOMPARE(document.Sections.size(), size_t(2));
+        QVERIFY(document.Sections[0].FindPart(TRtfSection::spHeader));
+        QCOMPARE(document.Sections[0].FindPart(TRtfSection::spHeader)->toPlainText(), QStringLiteral("Topp"));
+        QCOMPARE(document.Sections[1].Page.PaperWidth, 16838);
+        QVERIFY(document.Sections[1].Page.Landscape);
+        QCOMPARE(WpcParagraphs(document.Body()), (QStringList{"En", "To"}));
+        QVERIFY(document.StyleNames.contains(QStringLiteral("Normal tekst")));
     }
 };
 
