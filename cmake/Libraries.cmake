@@ -52,6 +52,7 @@ set(VN_LIBRARY_FOLDERS
   # the generator's text editor base, editors and dialogs
   docgen/ui
   wordproc
+  wordproc/ui
   # Level 9: client register, Altinn
   clientregister
   clientregister/ui

@@ -17,6 +17,8 @@
 #include "docgen/DocgenLibrary.h"
 #include "docgen/StyleModelManager.h"
 #include "docgen/ui/DocgenUiLibrary.h"
+#include "wordproc/WordprocLibrary.h"
+#include "wordproc/ui/WordprocUiLibrary.h"
 #include "framework/FrameworkLibrary.h"
 #include "framework/GloClass.h"
 #include "framework/SeStartup.h"
@@ -83,6 +85,8 @@ void RegisterLibraries()
     RegisterDGDStyleModelManager();
     RegisterDocgen();
     RegisterDocgenUi();
+    RegisterWordproc();
+    RegisterWordprocUi();
     RegisterClientRegister();
     RegisterClientRegisterUi();
     RegisterAltinn();
@@ -99,6 +103,7 @@ void UnregisterLibraries()
     UnregisterMailUi();
     UnregisterAltinnUi();
     UnregisterMonitorClasses();
+    UnregisterWordproc();
     UnregisterDGDStyleModelManager();
     UnregisterDocgen();
     UnregisterReports();

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "System/Base/modelview/ZolModelManager.h"
+#include "System/Base/storage/StorageEntry.h"
+#include "docgen/WpSettings.h"
+
+#include <QByteArray>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TObject;
+class TWordProcessorModel;
+class TWPJni;
+
+VN_DECLARE_EXCEPTION(EWpTemplateError, Exception);
+
+// The word-processor documents of one storage unit: creates and finds their models, writes
+// itself and them as entry "WordProcessorModelManager" and reads them back, finds moved templates
+// again after reading, and owns the documents' settings and the bridge to the report compiler.
+class TWordProcessorModelManager : public TZOLModelManager, public IStorageWriteEntry
+{
+public:
+    using TExternalGroupProvider =
+        std::function<std::shared_ptr<IWpExternalSource>(void* data, const QString& address)>;
+
+    TWordProcessorModelManager();
+    ~TWordProcessorModelManager() override;
+
+    TWordProcessorModelManagerSettings& Settings() { return m_settings; }
+    std::vector<QByteArray>& OldAttributeStreams() { return m_oldAttributeStreams; }
+
+    TWordProcessorModel* FindModel(qint32 documentId) const;
+    TWordProcessorModel* GetModel(int index) const;
+    TWordProcessorModel& GetOrCreateModel(qint32 documentId, const QString& documentKinds);
+    void DeleteModel(qint32 documentId);
+    void FindModelsWithAttribute(std::vector<TWordProcessorModel*>& list, const QString& attributeId) const;
+
+    // Providers are told apart by their key (the caller's own pointer) and data.
+    void AddExternalGroupProvider(const void* key, TExternalGroupProvider provider, void* data);
+    void RemoveExternalGroupProvider(const void* key, void* data);
+    std::shared_ptr<IWpExternalSource> GetExternalGroupSource(TWordProcessorModel* model, const QString& address);
+
+    TWPJni& GetJni();
+
+    IZOLView* CreateView(TZOLViewManager*, const std::shared_ptr<IZOLModel>&, TObject*, IZOLView* currentView) override
+    {
+        return currentView;
+    }
+    void Initialize(IZOLModelManagerInitializator* initializator) override;
+
+    void BroadcastViewEvent();
+    void UpdateAllDocuments();
+    // Points each document's template metadata at the template file in the template folders; a
+    // template found nowhere is reported once and its metadata kept.
+    void RelinkTemplates();
+
+    QString GetEntryType() const override;
+    QString GetDescription() const override;
+    bool HasStreams() override { return true; }
+    std::unique_ptr<QIODevice> FirstStream(TWriteSettings&) override { return nullptr; }
+    std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override { return nullptr; }
+    void WriteInfo(vn::XmlNode info, TWriteSettings& settings) override;
+    void WriteChildren(IStorageWriteManager& writeManager, const TXMLEntryType& entryElement,
+                       TWriteSettings& settings) override;
+
+private:
+    struct TProviderItem
+    {
+        const void* key;
+        TExternalGroupProvider provider;
+        void* data;
+    };
+
+    std::vector<QByteArray> m_oldAttributeStreams;
+    TWordProcessorModelManagerSettings m_settings;
+    std::unique_ptr<TWPJni> m_jni;
+    std::vector<TProviderItem> m_providers;
+};
+
+// Reads the entry "WordProcessorModelManager" and, below it, the documents.
+class TWordProcessorModelManagerReadEntry : public TStorageReadEntry
+{
+public:
+    using TStorageReadEntry::TStorageReadEntry;
+    void ReadInfo(vn::XmlNode info) override;
+    bool ReadChildren(IStorageReadManager& readManager, void* target) override;
+
+private:
+    bool m_useSumAddress = false;
+};
+
+// Told to the views of a manager's documents (event kind 2): store the text and refresh.
+class TWordProcessorViewEvent : public TObject
+{
+public:
+    int Kind = 0;
+    TWordProcessorModelManager* Manager = nullptr;
+};
+
+// From now on new managers answer the root id of their document (the id of their storage unit);
+// the program turns this on at start-up.
+void AssignWpRootIdSource(bool assign);
+
+// The unit's (or the manager's own) word-processor model manager for a read target.
+TWordProcessorModelManager& WordProcessorManagerOf(void* target);

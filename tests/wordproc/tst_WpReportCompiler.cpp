@@ -1,0 +1,307 @@
+#include "wordproc/WpReportCompiler.h"
+
+#include "common/RecordingMessages.h"
+#include "common/TestSupport.h"
+#include "docgen/DgdStream.h"
+#include "docgen/DocgenLibrary.h"
+#include "docgen/RtfDocument.h"
+#include "docgen/RtfReader.h"
+#include "docgen/XmlAddress.h"
+#include "platform/FormatSettings.h"
+#include "reports/data/DataProvider.h"
+#include "reports/data/DataProviderItem.h"
+#include "reports/data/NamedValues.h"
+#include "reports/data/NaZolAddress.h"
+#include "reports/data/ReportDataLibrary.h"
+#include "reports/data/ZolAddressIterator.h"
+#include "reports/data/ZolAddressManager.h"
+#include "System/Base/storage/ZipFile.h"
+#include "wordproc/WordProcessorModel.h"
+#include "wordproc/WordProcessorModelManager.h"
+#include "wordproc/WpJni.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QtTest>
+
+namespace {
+
+const char* const kWpcNs = " xmlns:tkab=\"urn:tarvesk:vantrel:document-generator\" xmlns:office=\"http://openoffice.org/2000/office\""
+                           " xmlns:style=\"http://openoffice.org/2000/style\" xmlns:text=\"http://openoffice.org/2000/text\""
+                           " xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"";
+
+// The loop over the rows of a named list; the row being read is the iterator's.
+class WpcRowIterator : public IZolAddressIterator
+{
+public:
+    WpcRowIterator(int rows, TZolAddressRef address) : m_rows(rows), m_address(std::move(address)) {}
+    void Next() override { ++row; }
+    bool Eof() override { return row >= m_rows; }
+    void SetSort(TZolExprEval*, TDataProviderSortOrder) override {}
+    void SetFilter(TZolExprEval*) override {}
+    QString GetLoopPageId() override { return QString(); }
+    TZolAddressRef GetLoopAddress() override { return m_address; }
+    void Apply(const TZolAddressRef&) override {}
+    int row = 0;
+
+private:
+    int m_rows;
+    TZolAddressRef m_address;
+};
+
+// "Resultat" is a number, "Rader" a loop of three rows and "Rad" the name of the current row.
+class WpcValues : public IDataProviderItem
+{
+public:
+    TObject* GetObject() override { return nullptr; }
+    bool InitSectionData(const QString&) override { return false; }
+    bool DoneSectionData(const QString&) override { return false; }
+    bool Accepts(const QString& kind) override { return kind == kNaAddressKind; }
+    int ValueType(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
+    {
+        const QString name = NameOf(address);
+        return name == QLatin1String("Resultat") ? dvtFloat : name == QLatin1String("Rad") ? dvtString : dvtNone;
+    }
+    bool ValueAsBoolean(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef&) override { return false; }
+    int ValueAsInteger(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef&) override { return 0; }
+    double ValueAsFloat(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
+    {
+        return NameOf(address) == QLatin1String("Resultat") ? 1234567.891 : 0.0;
+    }
+    QString ValueAsString(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef& address) override
+    {
+        return NameOf(address) == QLatin1String("Rad") && loop ? QStringLiteral("Rad %1").arg(loop->row + 1) : QString();
+    }
+    double ValueAsDateTime(TLoopIteratorStack*, TProviderDefaultList*, const TZolAddressRef&) override { return 0; }
+    bool AnythingIn(TLoopIteratorStack*, TProviderDefaultList*, bool, const TZolAddressRef&) override { return true; }
+    std::shared_ptr<IZolAddressIterator> GetLoopIterator(TLoopIteratorStack*, TProviderDefaultList*,
+                                                         const TZolAddressRef& address) override
+    {
+        loop = std::make_shared<WpcRowIterator>(3, address);
+        return loop;
+    }
+    std::shared_ptr<WpcRowIterator> loop;
+
+private:
+    static QString NameOf(const TZolAddressRef& address)
+    {
+        const auto* named = dynamic_cast<const TNaZolAddress*>(address.get());
+        return named ? named->Name() : QString();
+    }
+};
+
+QString WpcAddressXml(const QString& name, const QString& named)
+{
+    TXMLAddress address;
+    address.Name = name;
+    address.Kind = akCA;
+    auto target = std::make_shared<TNaZolAddress>();
+    target->SetName(named);
+    address.Address = target;
+    vn::XmlDocument document;
+    vn::XmlNode root = document.CreateDocumentElement(QStringLiteral("x"));
+    address.WriteXML(root);
+    return root.FirstChild().ToString();
+}
+
+// A generator document with a result line, a loop of rows and a page number.
+QString WpcDocumentXml()
+{
+    const QString addresses = WpcAddressXml(QStringLiteral("res"), QStringLiteral("Resultat")) +
+                              WpcAddressXml(QStringLiteral("rows"), QStringLiteral("Rader")) +
+                              WpcAddressXml(QStringLiteral("row"), QStringLiteral("Rad"));
+    const QString text =
+        QStringLiteral("<text:p text:style-name=\"Normal tekst\">Resultat <addr-fld addr-ref=\"res\"/></text:p>"
+                       "<sec loop-addr-ref=\"[rows]\"><text:p text:style-name=\"Normal tekst\">Rad: "
+                       "<addr-fld addr-ref=\"row\"/></text:p></sec>"
+                       "<text:p text:style-name=\"Normal tekst\">Side <pageno-fld format=\"1\"/></text:p>");
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tkab:document%1 tkab:name=\"Report\" "
+                          "tkab:version=\"1.0\" tkab:dgd-version=\"6\"><tkab:documentdata/>"
+                          "<tkab:node tkab:id=\"{11111111-2222-3333-4444-555555555555}\" tkab:name=\"Text\" "
+                          "tkab:version=\"1.0\" tkab:node_kind=\"text\"><tkab:content><special-field-addresses>%2"
+                          "</special-field-addresses><special-field-formats/><office:automatic-styles/>"
+                          "<tkab:text-frame>%3</tkab:text-frame></tkab:content></tkab:node></tkab:document>")
+        .arg(QLatin1String(kWpcNs), addresses, text);
+}
+
+QStringList WpcParagraphs(const QTextDocument& document)
+{
+    QStringList paragraphs;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
+        paragraphs << block.text();
+    return paragraphs;
+}
+
+// A package as the generator compiles it: the body, the styles with their master pages, and the
+// addresses ("name=Named" pairs, all common addresses) with the formats.
+QString WpcPackage(const QString& directory, const QString& body, const QStringList& addresses,
+                   const QString& formats = QString())
+{
+    QString fields;
+    for (const QString& pair : addresses)
+        fields += WpcAddressXml(pair.section(u'=', 0, 0), pair.section(u'=', 1));
+    const QString content =
+        QStringLiteral("<office:document-content%1><office:automatic-styles><style:style style:name=\"P2\" "
+                       "style:family=\"paragraph\" style:master-page-name=\"section2\"/></office:automatic-styles>"
+                       "<office:body>%2</office:body></office:document-content>")
+            .arg(QLatin1String(kWpcNs), body);
+    const QString styles = QStringLiteral(
+        "<office:document-styles%1><office:styles><style:style style:name=\"Normal tekst\" style:family=\"paragraph\"/>"
+        "</office:styles><office:automatic-styles><style:page-master style:name=\"pm1\"><style:properties "
+        "fo:page-width=\"29.7cm\" fo:page-height=\"21.0cm\"/></style:page-master></office:automatic-styles>"
+        "<office:master-styles><style:master-page style:name=\"Standard\"><style:header><text:p>Topp</text:p>"
+        "</style:header></style:master-page><style:master-page style:name=\"section2\" "
+        "style:page-master-name=\"pm1\"/></office:master-styles></office:document-styles>")
+                               .arg(QLatin1String(kWpcNs));
+    const QString tkab = QStringLiteral("<tkab:document-tkab xmlns:tkab=\"urn:tarvesk:vantrel:document-generator\">"
+                                        "<special-field-addresses>%1</special-field-addresses><special-field-formats>%2"
+                                        "</special-field-formats><tkab:events/></tkab:document-tkab>")
+                             .arg(fields, formats);
+    const QString package = directory + QStringLiteral("/package.sxw");
+    WriteZipEntries(package, {{QStringLiteral("content.xml"), content.toUtf8()},
+                              {QStringLiteral("styles.xml"), styles.toUtf8()},
+                              {QStringLiteral("tkab.xml"), tkab.toUtf8()}});
+    return package;
+}
+
+QString WpcP(const QString& inner, const QString& style = QString())
+{
+    return style.isEmpty() ? QStringLiteral("<text:p>%1</text:p>").arg(inner)
+                           : QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, inner);
+}
+
+} // namespace
+
+class TstWpReportCompiler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RegisterReportData();
+        RegisterDocgen();
+        vn::FormatSettings::SetCurrentLcid(1044);
+    }
+    void cleanupTestCase() { UnregisterReportData(); }
+
+    void generatorDocumentUpdatesIntoRtf()
+    {
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        manager->Settings().OnGetDuzoRootId = [](TWpModel*) { return qint64(5); };
+        TWordProcessorModel& model = manager->GetOrCreateModel(1, QString());
+        model.Kind = 4;
+        model.Title = QStringLiteral("Rapport");
+        WriteZipEntries(model.SourceFile(), {{QStringLiteral("DGD.XML"), WpcDocumentXml().toUtf8()}});
+        auto values = std::make_shared<WpcValues>();
+        TDataProviderEventList events;
+        events.Add([values](IDataProvider* provider, int) { provider->RegisterItemProvider(QString(), values); });
+
+        QVERIFY(model.Update(&events));
+        QCOMPARE(messages->shown, QStringList());
+        QVERIFY(model.IdInfo.Compiled);
+        const QByteArray rtf = vntest::FileBytes(model.ResultFile());
+        TRtfDocument document;
+        ReadRtf(rtf, document);
+        const QStringList paragraphs = WpcParagraphs(document.Body());
+        QCOMPARE(paragraphs.value(0), QStringLiteral("Resultat 1\u00A0234\u00A0567,89"));
+        QCOMPARE(paragraphs.filter(QStringLiteral("Rad: ")),
+                 (QStringList{QStringLiteral("Rad: Rad 1"), QStringLiteral("Rad: Rad 2"), QStringLiteral("Rad: Rad 3")}));
+        QVERIFY(rtf.contains("{\\field{\\*\\fldinst {PAGE}}"));
+
+        // Opened for editing by hand after the update: not updated again.
+        model.IdInfo.AllowEditing = true;
+        QVERIFY(vntest::WriteFileBytes(model.ResultFile(), QByteArray("hand edited")));
+        QVERIFY(model.Update(&events));
+        QCOMPARE(vntest::FileBytes(model.ResultFile()), QByteArray("hand edited"));
+        SetMessageHandler(nullptr);
+        manager->Close();
+    }
+
+    void packageElements_data()
+    {
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("useSumAddress");
+        QTest::addColumn<QStringList>("paragraphs");
+        const QStringList none;
+        QTest::newRow("condition that holds")
+            << QStringLiteral("<sec condition=\"GetFloatData([big], 0.0) &gt; 5\">%1</sec>").arg(WpcP("Stor"))
+            << false << QStringList{"Stor"};
+        QTest::newRow("condition that fails")
+            << QStringLiteral("<sec condition=\"GetFloatData([small], 0.0) &gt; 5\">%1</sec>%2").arg(WpcP("Stor"), WpcP("Slutt"))
+            << false << QStringList{"Slutt"};
+        QTest::newRow("nothing in the fields")
+            << QStringLiteral("<sec anything-in-fields=\"on\">%1</sec>%2")
+                   .arg(WpcP("Tom: <addr-fld addr-ref=\"empty\"/>"), WpcP("Slutt"))
+            << false << QStringList{"Slutt"};
+        QTest::newRow("something in the fields")
+            << QStringLiteral("<sec anything-in-fields=\"on\">%1</sec>").arg(WpcP("Navn: <addr-fld addr-ref=\"name\"/>"))
+            << false << QStringList{"Navn: Konsern AS"};
+        QTest::newRow("sums since the last sum, and the total")
+            << WpcP("<addr-fld addr-ref=\"big\" sum-add=\"c\"/>") + WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") +
+                   WpcP("<sum-fld sum-ref=\"c\"/>") + WpcP("<addr-fld addr-ref=\"big\" sum-add=\"c\"/>") +
+                   WpcP("<sum-fld sum-ref=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\"/>")
+            << false << QStringList{"10,00", "3,00", "13,00", "10,00", "10,00", "23,00"};
+        QTest::newRow("addressed sum with use-sum-address")
+            << WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
+            << true << QStringList{"3,00", "10,00"};
+        QTest::newRow("addressed sum without use-sum-address")
+            << WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
+            << false << QStringList{"3,00", "3,00"};
+        QTest::newRow("numbering by series and level")
+            << WpcP("<inc-fld serie=\"A\" level=\"0\"/>") + WpcP("<inc-fld serie=\"A\" level=\"1\"/>") +
+                   WpcP("<inc-fld serie=\"A\" level=\"1\"/>") + WpcP("<inc-fld serie=\"B\" level=\"0\"/>") +
+                   WpcP("<inc-fld serie=\"A\" level=\"0\"/>") + WpcP("<inc-fld serie=\"A\" level=\"1\"/>")
+            << false << QStringList{"1", "1.1", "1.2", "1", "2", "2.1"};
+    }
+    void packageElements()
+    {
+        QFETCH(QString, body);
+        QFETCH(bool, useSumAddress);
+        QFETCH(QStringList, paragraphs);
+        QTemporaryDir dir;
+        const QString package = WpcPackage(dir.path(), body,
+                                           {"big=Big", "small=Small", "empty=Empty", "name=Name"});
+        auto values = std::make_shared<TNamedValues>();
+        values->values.insert(QStringLiteral("Big"), {dvtFloat, 10.0});
+        values->values.insert(QStringLiteral("Small"), {dvtFloat, 3.0});
+        values->values.insert(QStringLiteral("Empty"), {dvtString, QString()});
+        values->values.insert(QStringLiteral("Name"), {dvtString, QStringLiteral("Konsern AS")});
+        auto provider = std::make_shared<TDataProvider>();
+        provider->RegisterItemProvider(QString(), values);
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        const QString target = dir.filePath(QStringLiteral("out.rtf"));
+        TReportCompilerAPI().CompileFile(manager.get(), package, target, 0, 1, QString(), 1, QString(), provider, 1,
+                                         useSumAddress);
+        TRtfDocument document;
+        ReadRtf(vntest::FileBytes(target), document);
+        QCOMPARE(WpcParagraphs(document.Body()), paragraphs);
+    }
+
+    // Master pages become sections with their pages and headers; a paragraph whose style names a
+    // master page opens its section.
+    void masterPagesBecomeSections()
+    {
+        QTemporaryDir dir;
+        const QString package = WpcPackage(dir.path(), WpcP("En") + WpcP("To", "P2"), {});
+        const QString target = dir.filePath(QStringLiteral("out.rtf"));
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        TReportCompilerAPI().CompileFile(manager.get(), package, target, 0, 1, QString(), 1, QString(), nullptr, 1,
+                                         false);
+        TRtfDocument document;
+        ReadRtf(vntest::FileBytes(target), document);
+        QCOMPARE(document.Sections.size(), size_t(2));
+        QVERIFY(document.Sections[0].FindPart(TRtfSection::spHeader));
+        QCOMPARE(document.Sections[0].FindPart(TRtfSection::spHeader)->toPlainText(), QStringLiteral("Topp"));
+        QCOMPARE(document.Sections[1].Page.PaperWidth, 16838);
+        QVERIFY(document.Sections[1].Page.Landscape);
+        QCOMPARE(WpcParagraphs(document.Body()), (QStringList{"En", "To"}));
+        QVERIFY(document.StyleNames.contains(QStringLiteral("Normal tekst")));
+    }
+};
+
+VN_TEST_CLASS(TstWpReportCompiler);
+#include "tst_WpReportCompiler.moc"
