@@ -221,6 +221,9 @@ private:
     void ClearSession();
     void RememberRejected(const QString& message);
     void ReportFault(const QString& subject, const QString& message, const QString& detail);
+    // A failed submission or update: the user sees Altinn's message, and support gets the fault
+    // under that subject when the user agrees.
+    void ShowAndReportFault(const std::exception& error, const QString& subject);
     void TrackIfFailed(const QString& subject, const TAltinnShipmentXml& shipment);
     bool SubmitSigned(TAltinnShipmentXml& shipment);
     bool SubmitUnsigned(TAltinnShipmentXml& shipment);

@@ -35,6 +35,15 @@ void SubmissionShowError(const QString& text)
 
 } // namespace
 
+void TAltinnManager::ShowAndReportFault(const std::exception& error, const QString& subject)
+{
+    int errorId = 0;
+    QString message, detail;
+    ParseAltinnFault(error, errorId, message, detail);
+    SubmissionShowError(message);
+    ReportFault(subject, message, detail);
+}
+
 bool TAltinnManager::Submit(TAltinnShipmentXml& shipment)
 {
     ValidateOrgNo(shipment.OrgNo());
@@ -111,11 +120,7 @@ bool TAltinnManager::SubmitUnsigned(TAltinnShipmentXml& shipment)
         ClearRejectedCredentials();
         return true;
     } catch (const std::exception& error) {
-        int errorId = 0;
-        QString message, detail;
-        ParseAltinnFault(error, errorId, message, detail);
-        SubmissionShowError(message);
-        ReportFault(QStringLiteral("Submit - Unsigned shipment - Exception"), message, detail);
+        ShowAndReportFault(error, QStringLiteral("Submit - Unsigned shipment - Exception"));
         return false;
     }
 }
@@ -137,11 +142,7 @@ bool TAltinnManager::Update(TAltinnShipmentXml& shipment, bool reportErrors)
             TrackIfFailed(QStringLiteral("Update - ProcessReceipt"), shipment);
         return true;
     } catch (const std::exception& error) {
-        int errorId = 0;
-        QString message, detail;
-        ParseAltinnFault(error, errorId, message, detail);
-        SubmissionShowError(message);
-        ReportFault(QStringLiteral("Update - Exception"), message, detail);
+        ShowAndReportFault(error, QStringLiteral("Update - Exception"));
         return false;
     }
 }
