@@ -1,9 +1,17 @@
 #pragma once
 
+#include "System/Base/DateTimeValue.h"
+#include "System/Base/HttpProxy.h"
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "altinn/AltinnLibrary.h"
+#include "altinn/VnAltinnManager.h"
 #include "common/LoopbackHttpServer.h"
+#include "platform/secrets/SecretStore.h"
 
+#include <QDateTime>
 #include <QString>
+#include <memory>
 
 namespace altinntest {
 
@@ -27,6 +35,40 @@ inline void PointAltinnAt(const vntest::LoopbackHttpServer& server)
         StandInSetting(QStringLiteral("Altinn"), QString::fromLatin1(name), QString::fromLatin1(root));
     StandInSetting(QStringLiteral("Altinn"), QStringLiteral("WebServer"), server.Url(QStringLiteral("/")));
     StandInSetting(QStringLiteral("Altinn\\Support"), QStringLiteral("WebServer"), server.Url(QString()));
+}
+
+// The program's settings for a test class of the manager (its initTestCase).
+inline void InitAltinnTestSettings()
+{
+    RegisterAltinn();
+    InitCommonSettings(QStringLiteral("Tarvesk"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+}
+
+// One test of the manager: secrets kept in memory, no proxy, a loopback Altinn the addresses point
+// at, the test's manager installed and the clock reading `now` (2 March 2026 08:00 to begin with,
+// moved by the test). StopAltinnTest undoes it all.
+template <class Manager>
+std::unique_ptr<vntest::LoopbackHttpServer> StartAltinnTest(Manager*& manager, QDateTime& now)
+{
+    vn::SecretStore::SetInstance(std::make_unique<vn::MemorySecretStore>());
+    WriteHttpProxySettings(TZOLHttproxySettingsRecord());
+    auto server = std::make_unique<vntest::LoopbackHttpServer>();
+    PointAltinnAt(*server);
+    auto owned = std::make_unique<Manager>();
+    manager = owned.get();
+    TAltinnManager::SetInstance(std::move(owned));
+    now = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
+    vn::SetClock([&now] { return now; });
+    return server;
+}
+
+inline void StopAltinnTest(std::unique_ptr<vntest::LoopbackHttpServer>& server)
+{
+    vn::SetClock({});
+    TAltinnManager::SetInstance(nullptr);
+    server.reset();
+    vn::SecretStore::SetInstance(nullptr);
 }
 
 inline vntest::LoopbackAnswer StandInAnswer(const QString& bodyContent, int status = 200)

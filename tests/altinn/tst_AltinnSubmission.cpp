@@ -81,29 +81,16 @@ private:
 private slots:
     void initTestCase()
     {
-        RegisterAltinn();
-        InitCommonSettings(QStringLiteral("Tarvesk"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        altinntest::InitAltinnTestSettings();
     }
     void init()
     {
-        vn::SecretStore::SetInstance(std::make_unique<vn::MemorySecretStore>());
-        WriteHttpProxySettings(TZOLHttproxySettingsRecord());
-        m_server = std::make_unique<vntest::LoopbackHttpServer>();
-        altinntest::PointAltinnAt(*m_server);
-        auto manager = std::make_unique<SubmissionTestManager>();
-        m_manager = manager.get();
-        TAltinnManager::SetInstance(std::move(manager));
-        m_now = QDateTime(QDate(2026, 3, 2), QTime(8, 0));
-        vn::SetClock([this] { return m_now; });
+        m_server = altinntest::StartAltinnTest(m_manager, m_now);
         SetReportsDontShow(true);
     }
     void cleanup()
     {
-        vn::SetClock({});
-        TAltinnManager::SetInstance(nullptr);
-        m_server.reset();
-        vn::SecretStore::SetInstance(nullptr);
+        altinntest::StopAltinnTest(m_server);
     }
     void cleanupTestCase() { TZOLSettings::FreeInstance(); }
 
