@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "docgen/JfifTestImage.h"
 #include "docgen/RichTextImages.h"
 #include "docgen/RichTextWpStyles.h"
 #include "docgen/TkXmlStyleManager.h"
@@ -14,20 +15,8 @@ namespace {
 // A JPEG whose JFIF header says the units and the horizontal density given.
 QString RichTextDataJpeg(const QTemporaryDir& dir, int units, int density)
 {
-    const QString name = dir.filePath(QStringLiteral("p%1-%2.jpg").arg(units).arg(density));
-    QImage image(40, 10, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    image.save(name, "JPG");
-    QFile file(name);
-    file.open(QIODevice::ReadWrite);
-    QByteArray bytes = file.readAll();
-    const int at = bytes.indexOf(QByteArray("JFIF\0", 5));
-    bytes[at + 7] = char(units);
-    bytes[at + 8] = char(density >> 8);
-    bytes[at + 9] = char(density & 0xFF);
-    file.seek(0);
-    file.write(bytes);
-    return name;
+    return docgentest::WriteJfifTestImage(dir.filePath(QStringLiteral("p%1-%2.jpg").arg(units).arg(density)), 40, 10,
+                                          units, density);
 }
 
 } // namespace

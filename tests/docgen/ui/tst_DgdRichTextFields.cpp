@@ -1,6 +1,7 @@
 #include "DocgenDialogTesting.h"
 #include "common/TestSupport.h"
 #include "docgen/FieldObjects.h"
+#include "docgen/JfifTestImage.h"
 #include "docgen/RichTextFormat.h"
 #include "docgen/TkXmlAddressManager.h"
 #include "docgen/TkXmlFieldFormatManager.h"
@@ -116,20 +117,8 @@ void FieldsQ(TFieldSettingFrame& frame, const QString& name)
 
 QString FieldsJpeg(const QTemporaryDir& dir, int width, int units, int density)
 {
-    const QString name = dir.filePath(QStringLiteral("w%1.jpg").arg(width));
-    QImage image(width, 30, QImage::Format_RGB32);
-    image.fill(Qt::darkBlue);
-    image.save(name, "JPG");
-    QFile file(name);
-    file.open(QIODevice::ReadWrite);
-    QByteArray bytes = file.readAll();
-    const int at = bytes.indexOf(QByteArray("JFIF\0", 5));
-    bytes[at + 7] = char(units);
-    bytes[at + 8] = char(density >> 8);
-    bytes[at + 9] = char(density & 0xFF);
-    file.seek(0);
-    file.write(bytes);
-    return name;
+    return docgentest::WriteJfifTestImage(dir.filePath(QStringLiteral("w%1.jpg").arg(width)), width, 30, units,
+                                          density);
 }
 
 } // namespace
