@@ -87,7 +87,14 @@ private slots:
         QCOMPARE(vntest::LoopbackHeader(head, "Cc"), QByteArray("\"Bo\" <b@x.no>"));
         QCOMPARE(vntest::LoopbackHeader(head, "Reply-To"), QByteArray("<kari@x.no>"));
         QCOMPARE(vntest::LoopbackHeader(head, "From"), QByteArray("\"Kari Nordmann\" <kari@x.no>"));
-        QVERIFY(!head.contains("c@x.no"));
+        // The Bcc recipient is named in no header; the Message-ID is left out of the check, as
+        // its random part may end in "c" before the sender's "@x.no".
+        QVERIFY(vntest::LoopbackHeader(head, "Bcc").isEmpty());
+        QByteArray headWithoutId;
+        for (const QByteArray& line : head.split('\n'))
+            if (!line.startsWith("Message-ID:"))
+                headWithoutId += line + '\n';
+        QVERIFY(!headWithoutId.contains("c@x.no"));
         QCOMPARE(vntest::LoopbackHeader(head, "Subject"), "=?UTF-8?B?" + QStringLiteral("Årsoppgjør").toUtf8().toBase64() + "?=");
         const QList<vntest::LoopbackMimePart> parts = vntest::LoopbackMimeParts(mail.data);
         QCOMPARE(parts.size(), 2);
