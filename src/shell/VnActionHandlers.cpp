@@ -11,6 +11,7 @@
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportCompanies.h"
 #include "group/VnRoot.h"
+#include "group/VnSettings.h"
 #include "shell/InfoMonitor.h"
 #include "shell/PropertyForm.h"
 #include "shell/VnApp.h"
@@ -152,6 +153,12 @@ void WireShellActionHandlers(TVnResourceDataModule& module)
     module.SetExecuteHandler(QStringLiteral("ShowSettingsActionExecute"), [](TVnAction&) {
         TProtoRoot* current = CurrentVnApp() ? CurrentVnApp()->CurrentRoot() : nullptr;
         ShowProgramSettings(dynamic_cast<TVnRoot*>(current), TPropertyForm::kGeneralPage);
+    });
+    // Queued whenever "UseNavigator" is written while a group is open: the navigation panel
+    // follows the setting, whoever wrote it.
+    module.SetExecuteHandler(QStringLiteral("ShowOrHideOutlookBarActionExecute"), [](TVnAction&) {
+        if (TVnApp* app = CurrentVnApp())
+            app->SetNavPanelVisible(GetUseNavigator());
     });
     // "Send til brukerstøtte": the program's support form, without a context text.
     module.SetExecuteHandler(QStringLiteral("NoHjelpSendTilSupportActionExecute"), [](TVnAction&) {

@@ -104,7 +104,7 @@ const TVnActionDef kMainActions[] = {
     {"&Redigera", "DeleteAction", "Radera", "Del", -1, "", "DeleteActionExecute", ""},
     {"&Redigera", "InsertAction", "Infoga", "Ins", -1, "", "InsertActionExecute", ""},
     // "Osynliga"
-    {"Osynliga", "ShowOrHideOutlookBarAction", "ShowOrHideOutlookBarAction"},
+    {"Osynliga", "ShowOrHideOutlookBarAction", "ShowOrHideOutlookBarAction", "", -1, "", "ShowOrHideOutlookBarActionExecute", ""},
     {"Osynliga", "TkFormAction", "TkFormAction", "", -1, "", "TkFormActionExecute", "", 0, true, false, K::Form},
     {"Osynliga", "AddZeroAcquisitionAction", "AddZeroAcquisitionAction", "", -1, "", "AddZeroAcquisitionActionExecute", ""},
     // "&Debug"

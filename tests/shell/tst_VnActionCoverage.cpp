@@ -3,6 +3,7 @@
 
 #include "System/Base/ZolGlobal.h"
 #include "framework/QovDocument.h"
+#include "group/VnSettings.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -16,10 +17,12 @@ namespace {
 
 // The commands of the action table that have no Execute handler yet, so that they stay greyed,
 // in the order of the table. README's "What it does not do" names them by their captions, word
-// for word; a command that gets its handler leaves both lists.
-const char* const kCommandsAwaitingWork[] = {
-    "ShowOrHideOutlookBarAction",
-};
+// for word; a command that gets its handler leaves both lists (and README says nothing of greyed
+// commands when none is left).
+const QStringList kCommandsAwaitingWork = {};
+
+const QString kGreyedSentenceStart =
+    QStringLiteral("Commands of the main window that stay greyed until their work is written");
 
 class CoverageApp : public TVnApp
 {
@@ -33,17 +36,15 @@ public:
 QString ExpectedSentence(const TVnResourceDataModule& module)
 {
     QStringList captions;
-    for (const char* name : kCommandsAwaitingWork) {
-        const TVnAction* action = module.Action(QLatin1String(name));
+    for (const QString& name : kCommandsAwaitingWork) {
+        const TVnAction* action = module.Action(name);
         if (!action)
-            action = module.ModalAction(QLatin1String(name));
-        const QString caption =
-            QStringLiteral("\"%1\"").arg(action ? action->text().remove(u'&').trimmed() : QLatin1String(name));
+            action = module.ModalAction(name);
+        const QString caption = QStringLiteral("\"%1\"").arg(action ? action->text().remove(u'&').trimmed() : name);
         if (!captions.contains(caption))
             captions << caption;
     }
-    return QStringLiteral("Commands of the main window that stay greyed until their work is written: ")
-           + captions.join(QStringLiteral(", ")) + u'.';
+    return kGreyedSentenceStart + QStringLiteral(": ") + captions.join(QStringLiteral(", ")) + u'.';
 }
 
 // README's section "What it does not do", its lines joined by single blanks.
@@ -85,9 +86,6 @@ private slots:
         QVERIFY(app->OpenNewRoot());
         TVnResourceDataModule& module = VnResourceDataModule();
         module.UpdateActions();
-        QStringList listed;
-        for (const char* name : kCommandsAwaitingWork)
-            listed << QLatin1String(name);
         QStringList withoutHandler;
         for (const QList<TVnAction*>* actions : {&module.ActionList(), &module.ModalActionList()}) {
             for (const TVnAction* action : *actions) {
@@ -96,12 +94,41 @@ private slots:
                     withoutHandler << action->Name();
             }
         }
-        QCOMPARE(withoutHandler, listed);
+        QCOMPARE(withoutHandler, kCommandsAwaitingWork);
 
         const QString section = ReadmeNotDoneSection();
         QVERIFY(!section.isEmpty());
-        const QString sentence = ExpectedSentence(module);
-        QVERIFY2(section.contains(QStringLiteral("- ") + sentence), qPrintable(QStringLiteral("README lacks: ") + sentence));
+        if (kCommandsAwaitingWork.isEmpty()) {
+            QVERIFY2(!section.contains(kGreyedSentenceStart), "README names greyed commands that have their work");
+        } else {
+            const QString sentence = ExpectedSentence(module);
+            QVERIFY2(section.contains(QStringLiteral("- ") + sentence), qPrintable(QStringLiteral("README lacks: ") + sentence));
+        }
+        app.reset();
+    }
+
+    // "UseNavigator" written behind the window's back (another window of the program, say) queues
+    // the invisible show-or-hide command while a group is open, and the panel follows it.
+    void navigationPanelFollowsTheSetting()
+    {
+        auto app = TProtoPlatForm::Create<CoverageApp>();
+        QVERIFY(app && app->MainForm());
+        TProtoRoot* root = app->OpenNewRoot();
+        QVERIFY(root && app->SetCurrentRoot(root->RootId()));
+        TVnMainForm* form = app->MainForm();
+        QVERIFY(form->NavPanelVisible());
+        TVnResourceDataModule& module = VnResourceDataModule();
+        for (bool visible : {false, true}) {
+            SetUseNavigator(visible);
+            QCOMPARE(form->NavPanelVisible(), !visible);
+            for (int pass = 0; pass < 10; ++pass) {
+                bool done = true;
+                module.ApplicationEventsIdle(done);
+                if (done)
+                    break;
+            }
+            QCOMPARE(form->NavPanelVisible(), visible);
+        }
         app.reset();
     }
 };
