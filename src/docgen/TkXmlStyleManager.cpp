@@ -170,6 +170,7 @@ std::unique_ptr<TTkXMLStyleManager> TTkXMLStyleManager::Clone() const
 
 void TTkXMLStyleManager::MergeStyles(const TTkXMLStyleManager& other)
 {
+    const int countBefore = GetCount();
     bool relink = false;
     for (const auto& style : other.m_styles) {
         if (TXMLStyle* own = FindStyle(style->Name())) {
@@ -193,6 +194,9 @@ void TTkXMLStyleManager::MergeStyles(const TTkXMLStyleManager& other)
     }
     if (relink)
         ResolveParents();
+    // Told once, and only when styles were added: the documents that use the set compile anew.
+    if (GetCount() > countBefore)
+        m_observers.Notify(seStylesReplaced);
 }
 
 QString TTkXMLStyleManager::MapReadName(const QString& name) const

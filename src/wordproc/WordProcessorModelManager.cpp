@@ -5,6 +5,7 @@
 #include "System/Base/modelview/ZolEventManager.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/ZipStorage.h"
+#include "docgen/StyleModelManager.h"
 #include "docgen/Templates.h"
 #include "docgen/WpAttributes.h"
 #include "platform/Log.h"
@@ -53,7 +54,10 @@ TWordProcessorModelManager::TWordProcessorModelManager()
         };
 }
 
-TWordProcessorModelManager::~TWordProcessorModelManager() = default;
+TWordProcessorModelManager::~TWordProcessorModelManager()
+{
+    StopObservingStyles();
+}
 
 TWordProcessorModel* TWordProcessorModelManager::FindModel(qint32 documentId) const
 {
@@ -137,6 +141,33 @@ void TWordProcessorModelManager::Initialize(IZOLModelManagerInitializator* initi
     TZOLModelManager::Initialize(initializator);
     if (initializator)
         initializator->InitModelManagerSettings(this);
+    if (TZOLStorageUnit* unit = GetStorageUnit()) {
+        const auto styles = unit->GetModelManager<TDGDStyleModelManager>();
+        styles->BaseStyles().AddObserver(this, &TWordProcessorModelManager::StyleChanged);
+        m_observedStyles = styles;
+    }
+}
+
+bool TWordProcessorModelManager::Close()
+{
+    StopObservingStyles();
+    return TZOLModelManager::Close();
+}
+
+void TWordProcessorModelManager::StopObservingStyles()
+{
+    // The style-package manager may have gone first when the unit closed its managers.
+    if (const auto styles = m_observedStyles.lock())
+        styles->BaseStyles().RemoveObserver(this, &TWordProcessorModelManager::StyleChanged);
+    m_observedStyles.reset();
+}
+
+void TWordProcessorModelManager::StyleChanged(int kind)
+{
+    if (kind == TTkXMLStyleManager::seStoreEdits)
+        BroadcastViewEvent();
+    else if (kind == TTkXMLStyleManager::seStylesReplaced)
+        UpdateAllDocuments();
 }
 
 void TWordProcessorModelManager::BroadcastViewEvent()

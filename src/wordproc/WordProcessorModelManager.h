@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TDGDStyleModelManager;
 class TObject;
 class TWordProcessorModel;
 class TWPJni;
@@ -47,7 +48,12 @@ public:
     {
         return currentView;
     }
+    // Also starts listening to the unit's default style set; Close stops again.
     void Initialize(IZOLModelManagerInitializator* initializator) override;
+    bool Close() override;
+    // From the default style set: 0 the views store their pending edits, 1 the styles changed and
+    // every document is updated.
+    void StyleChanged(int kind);
 
     void BroadcastViewEvent();
     void UpdateAllDocuments();
@@ -72,10 +78,14 @@ private:
         void* data;
     };
 
+    void StopObservingStyles();
+
     std::vector<QByteArray> m_oldAttributeStreams;
     TWordProcessorModelManagerSettings m_settings;
     std::unique_ptr<TWPJni> m_jni;
     std::vector<TProviderItem> m_providers;
+    // The style-package manager whose default set this manager listens to.
+    std::weak_ptr<TDGDStyleModelManager> m_observedStyles;
 };
 
 // Reads the entry "WordProcessorModelManager" and, below it, the documents.

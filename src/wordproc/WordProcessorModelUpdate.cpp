@@ -9,6 +9,7 @@
 #include "reports/data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WpJni.h"
+#include "wordproc/WpStylePackage.h"
 
 #include <QFile>
 
@@ -118,16 +119,24 @@ void TWordProcessorModel::CompileGeneratorDocument(const TDataProviderEventList*
     const TWordProcessorModelManagerSettings& settings = owner.Settings();
     const int mode = GetCompileMode();
     QString package = m_sourceFile;
-    const bool ownPackage = Kind == 4;
-    if (ownPackage) {
-        package = CreateTempFileName(false);
-        CompileToPackage(package, &provider, mode);
-    }
+    bool ownPackage = false;
     const auto removePackage = [&] {
         if (ownPackage)
             QFile::remove(package);
     };
     try {
+        if (Kind == 4) {
+            package = CreateTempFileName(false);
+            ownPackage = true;
+            CompileToPackage(package, &provider, mode);
+        } else if (const QString stylePackage = settings.DoGetStylePackage(); !stylePackage.isEmpty()) {
+            // The style package goes into a copy: the document itself keeps its own styles.
+            package = CreateTempFileName(false);
+            ownPackage = true;
+            if (!QFile::copy(m_sourceFile, package))
+                throw EInOutError(QStringLiteral("Cannot copy the document \"%1\".").arg(m_sourceFile));
+            ImportStylePackage(stylePackage, package);
+        }
         if (events)
             events->Fire(&provider, mode);
         QString preCompile;

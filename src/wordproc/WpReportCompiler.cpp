@@ -7,6 +7,7 @@
 #include "docgen/RtfDocument.h"
 #include "docgen/RtfWriter.h"
 #include "docgen/StyleLengths.h"
+#include "docgen/TkXmlStyleManager.h"
 #include "docgen/XmlTableStyles.h"
 #include "docgen/TkXmlAddressManager.h"
 #include "docgen/TkXmlFieldFormatManager.h"
@@ -22,6 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextTable>
 
 #include <cmath>
 #include <map>
@@ -92,8 +94,16 @@ private:
     void ReadDefaultFormats();
     void ReadStyles();
     TRtfPageSetup PageSetupOf(const QString& pageMasterName) const;
+    using TRenderPart = void (WpcCompiler::*)(const vn::XmlNode&);
     void RenderBlocks(const vn::XmlNode& parent);
-    void RenderSection(const vn::XmlNode& sec);
+    void RenderSection(const vn::XmlNode& sec, TRenderPart render = &WpcCompiler::RenderBlocks);
+    void RenderSumColumn(const vn::XmlNode& sumAdd);
+    void RenderTable(const vn::XmlNode& table);
+    void CollectTableColumns(const vn::XmlNode& parent, QVariantList& widths);
+    void RenderTableRows(const vn::XmlNode& parent);
+    void RenderTableRow(const vn::XmlNode& row);
+    void RenderTableCells(const vn::XmlNode& parent, int row, int& column);
+    double ColumnWidthMm(const QString& styleName) const;
     void RenderParagraph(const vn::XmlNode& paragraph);
     void RenderInline(const vn::XmlNode& parent);
     void RenderField(const vn::XmlNode& field);
@@ -123,6 +133,11 @@ private:
     QStringList m_masterPages;
     QTextCursor m_cursor;
     bool m_firstBlock = true;
+    // The table being filled, its column widths in twips; made when its first row comes.
+    QTextTable* m_table = nullptr;
+    QVariantList m_tableWidths;
+    // The column whose sums the numbers count towards, inside a cell's "sum-add".
+    QString m_sumRef;
     // The numbers added since the last sum, by column; and every sum of the table.
     std::map<QString, double> m_sums;
     std::map<QString, double> m_totals;
@@ -288,14 +303,18 @@ void WpcCompiler::RenderBlocks(const vn::XmlNode& parent)
         } else if (name == QLatin1String("text:table-of-content")) {
             StartBlock(QString());
             InsertFieldResult(QStringLiteral("TOC \\o \"1-9\""), QString());
+        } else if (name == QLatin1String("table:table")) {
+            RenderTable(child);
+        } else if (name == QLatin1String("sum-add")) {
+            RenderSumColumn(child);
         } else {
-            // Tables, lists and other containers give their paragraphs in order.
+            // Lists and other containers give their paragraphs in order.
             RenderBlocks(child);
         }
     }
 }
 
-void WpcCompiler::RenderSection(const vn::XmlNode& sec)
+void WpcCompiler::RenderSection(const vn::XmlNode& sec, TRenderPart render)
 {
     if (!ConditionHolds(sec.AttributeValue(QStringLiteral("condition"))))
         return;
@@ -304,14 +323,14 @@ void WpcCompiler::RenderSection(const vn::XmlNode& sec)
     const QString loopXml = loop.isEmpty() ? QString() : AddressXml(loop);
     if (loopXml.isEmpty()) {
         if (!anything || AnythingIn(sec))
-            RenderBlocks(sec);
+            (this->*render)(sec);
         return;
     }
     wpcallbacks::BeginSectionCA(m_args.Handle, loopXml);
     try {
         while (!wpcallbacks::EolCA(m_args.Handle)) {
             if (!anything || AnythingIn(sec))
-                RenderBlocks(sec);
+                (this->*render)(sec);
             wpcallbacks::NextCA(m_args.Handle);
         }
     } catch (...) {
@@ -319,6 +338,126 @@ void WpcCompiler::RenderSection(const vn::XmlNode& sec)
         throw;
     }
     wpcallbacks::EndSectionCA(m_args.Handle);
+}
+
+void WpcCompiler::RenderSumColumn(const vn::XmlNode& sumAdd)
+{
+    const QString outer = m_sumRef;
+    m_sumRef = sumAdd.AttributeValue(QStringLiteral("sum-ref"));
+    RenderBlocks(sumAdd);
+    m_sumRef = outer;
+}
+
+// A table with its columns, header rows and rows; a column, row or cell whose condition fails
+// is left out, a row section with a loop gives a row per pass.
+void WpcCompiler::RenderTable(const vn::XmlNode& table)
+{
+    QVariantList widths;
+    CollectTableColumns(table, widths);
+    if (widths.isEmpty())
+        return;
+    QTextTable* const outerTable = m_table;
+    QVariantList outerWidths = m_tableWidths;
+    m_table = nullptr;
+    m_tableWidths = widths;
+    RenderTableRows(table);
+    if (m_table) {
+        // The paragraph after the table takes the block that follows it.
+        m_cursor = m_table->lastCursorPosition();
+        m_cursor.movePosition(QTextCursor::NextBlock);
+        m_firstBlock = true;
+    }
+    m_table = outerTable;
+    m_tableWidths = std::move(outerWidths);
+}
+
+void WpcCompiler::CollectTableColumns(const vn::XmlNode& parent, QVariantList& widths)
+{
+    for (const vn::XmlNode& child : parent.ChildElements()) {
+        if (child.Name() == QLatin1String("table:table-column"))
+            widths << MmToTwips(ColumnWidthMm(child.AttributeValue(QStringLiteral("table:style-name"))));
+        else if (child.Name() == QLatin1String("sec") && child.ChildElement(QStringLiteral("table:table-column")) &&
+                 ConditionHolds(child.AttributeValue(QStringLiteral("condition"))))
+            CollectTableColumns(child, widths);
+    }
+}
+
+// The width of a column style of the content's automatic styles, else of the office styles.
+double WpcCompiler::ColumnWidthMm(const QString& styleName) const
+{
+    for (const vn::XmlNode& root : {m_content.DocumentElement(), m_styles.DocumentElement()}) {
+        for (const QString& group : {QStringLiteral("office:automatic-styles"), QStringLiteral("office:styles")}) {
+            const vn::XmlNode styles = root ? root.ChildElement(group) : vn::XmlNode();
+            for (const vn::XmlNode& style : styles ? styles.ChildElements(QStringLiteral("style:style"))
+                                                   : std::vector<vn::XmlNode>()) {
+                if (style.AttributeValue(QStringLiteral("style:name")) != styleName)
+                    continue;
+                QString name;
+                const std::unique_ptr<TXMLStyle> read = TTkXMLStyleManager::CreateStyleFromXML(style, name);
+                if (const auto* column = dynamic_cast<const TXMLColumnStyle*>(read.get()))
+                    return column->Width();
+            }
+        }
+    }
+    return 0;
+}
+
+void WpcCompiler::RenderTableRows(const vn::XmlNode& parent)
+{
+    for (const vn::XmlNode& child : parent.ChildElements()) {
+        const QString name = child.Name();
+        if (name == QLatin1String("table:table-row"))
+            RenderTableRow(child);
+        else if (name == QLatin1String("table:table-header-rows"))
+            RenderTableRows(child);
+        else if (name == QLatin1String("sec") && !child.ChildElement(QStringLiteral("table:table-column")))
+            RenderSection(child, &WpcCompiler::RenderTableRows);
+    }
+}
+
+void WpcCompiler::RenderTableRow(const vn::XmlNode& row)
+{
+    if (m_table) {
+        m_table->appendRows(1);
+    } else {
+        QTextTableFormat format;
+        QList<QTextLength> constraints;
+        for (const QVariant& width : m_tableWidths)
+            constraints << QTextLength(QTextLength::FixedLength, width.toInt() / 15.0);
+        format.setProperty(kTableColumnTwips, m_tableWidths);
+        format.setColumnWidthConstraints(constraints);
+        m_table = m_cursor.insertTable(1, int(m_tableWidths.size()), format);
+        m_firstBlock = false;
+    }
+    int column = 0;
+    RenderTableCells(row, m_table->rows() - 1, column);
+}
+
+// Each cell takes its column and the columns it spans; the covered cells after it hold nothing.
+void WpcCompiler::RenderTableCells(const vn::XmlNode& parent, int row, int& column)
+{
+    for (const vn::XmlNode& child : parent.ChildElements()) {
+        const QString name = child.Name();
+        if (name == QLatin1String("sec")) {
+            if (ConditionHolds(child.AttributeValue(QStringLiteral("condition"))))
+                RenderTableCells(child, row, column);
+            continue;
+        }
+        if (name != QLatin1String("table:table-cell") || column >= m_table->columns())
+            continue;
+        const int spanned = child.AttributeValue(QStringLiteral("table:number-columns-spanned"), QStringLiteral("1")).toInt();
+        const int span = std::clamp(spanned, 1, m_table->columns() - column);
+        if (span > 1)
+            m_table->mergeCells(row, column, 1, span);
+        const QTextCursor outerCursor = m_cursor;
+        const bool outerFirst = m_firstBlock;
+        m_cursor = m_table->cellAt(row, column).firstCursorPosition();
+        m_firstBlock = true;
+        RenderBlocks(child);
+        m_cursor = outerCursor;
+        m_firstBlock = outerFirst;
+        column += span;
+    }
 }
 
 bool WpcCompiler::ConditionHolds(const QString& condition)
@@ -501,12 +640,11 @@ void WpcCompiler::RenderField(const vn::XmlNode& field)
     const bool number = !xml.isEmpty() && (wpcallbacks::ValueTypeCA(m_args.Handle, xml) == dvtFloat ||
                                            wpcallbacks::ValueTypeCA(m_args.Handle, xml) == dvtInteger);
     InsertText(FieldText(reference, formatName));
-    // Numbers of a column count towards its next sum and the table's total.
-    if (number) {
-        const QString column = field.AttributeValue(QStringLiteral("sum-add"), reference);
+    // Numbers in a column's cells count towards its next sum and the table's total.
+    if (number && !m_sumRef.isEmpty()) {
         const double value = wpcallbacks::ValueAsFloatCA(m_args.Handle, xml);
-        m_sums[column] += value;
-        m_totals[column] += value;
+        m_sums[m_sumRef] += value;
+        m_totals[m_sumRef] += value;
     }
 }
 

@@ -3,10 +3,12 @@
 #include "common/RecordingMessages.h"
 #include "common/TestSupport.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/modelview/ZolEventManager.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageManager.h"
 #include "System/Base/storage/ZipFile.h"
 #include "docgen/DgdHistory.h"
+#include "docgen/StyleModelManager.h"
 #include "docgen/Templates.h"
 #include "docgen/WpAttributes.h"
 #include "wordproc/WordProcessorModel.h"
@@ -65,6 +67,20 @@ QStringList WpWrittenEntries(TWordProcessorModelManager& manager)
     return written;
 }
 
+// What a document's view and the event hub are told.
+class WpTestListener : public IZOLModelNotification, public IZOLEventHubListener
+{
+public:
+    void Notify(TObject*, int32_t event, TObject*) override { modelEvents << event; }
+    void Notify(uint8_t, TObject* data) override
+    {
+        if (const auto* event = dynamic_cast<TWordProcessorViewEvent*>(data))
+            viewEvents << event->Manager;
+    }
+    QList<int> modelEvents;
+    QList<TWordProcessorModelManager*> viewEvents;
+};
+
 void WpWriteFile(const QString& fileName, const QByteArray& bytes)
 {
     QFile file(fileName);
@@ -83,6 +99,7 @@ private slots:
     {
         if (!FindFactoryInfo(kZOLStorageUnitEntryType))
             RegisterModelView();
+        RegisterDGDStyleModelManager();
         RegisterWordproc();
         RegisterCreator(QStringLiteral("wm"), std::make_shared<WpTestAttributeCreator>());
     }
@@ -90,6 +107,35 @@ private slots:
     {
         UnregisterCreator(QStringLiteral("wm"));
         UnregisterWordproc();
+        UnregisterDGDStyleModelManager();
+    }
+
+    // The documents follow the unit's default style set: styles merged in update every document,
+    // a request to store pending edits reaches the views, and a closed manager listens no more.
+    void defaultStyleSetDrivesTheDocuments()
+    {
+        WpTestPlatform platform;
+        TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
+        TZOLStorageUnit* unit = units.AddStorageUnit(&platform);
+        auto manager = unit->GetModelManager<TWordProcessorModelManager>();
+        WpTestListener listener;
+        manager->GetOrCreateModel(1, QString()).AddObserver(&listener, QStringLiteral("TZOLView"));
+        GetZOLEventManager().AddListener(2, &listener);
+        TTkXMLStyleManager& styles = *GetDGDStyleManager(*unit, QString());
+        TTkXMLStyleManager package(false);
+        package.AddStyle(QStringLiteral("Overskrift"), std::make_unique<TXMLParagraphStyle>(QStringLiteral("Overskrift"), QString()));
+
+        styles.MergeStyles(package);
+        QCOMPARE(listener.modelEvents, QList<int>{kWpNotifyStoreAndUpdate});
+        styles.MergeStyles(package);
+        QCOMPARE(listener.modelEvents.size(), 1);
+        styles.Observers().Notify(TTkXMLStyleManager::seStoreEdits);
+        QCOMPARE(listener.viewEvents, QList<TWordProcessorModelManager*>{manager.get()});
+        GetZOLEventManager().RemoveListener(2, &listener);
+
+        unit->RemoveModelManager(typeid(TWordProcessorModelManager));
+        QCOMPARE(styles.Observers().Count(), 0);
+        units.RemoveStorageUnit(unit->Id());
     }
 
     void groupFileRoundTrips()

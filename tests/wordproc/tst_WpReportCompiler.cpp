@@ -5,6 +5,7 @@
 #include "docgen/DgdStream.h"
 #include "docgen/DocgenLibrary.h"
 #include "docgen/RtfDocument.h"
+#include "docgen/RichTextFormat.h"
 #include "docgen/RtfReader.h"
 #include "docgen/XmlAddress.h"
 #include "platform/FormatSettings.h"
@@ -19,17 +20,19 @@
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WpJni.h"
+#include "wordproc/WpStylePackage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextBlock>
+#include <QTextTable>
 #include <QtTest>
 
 namespace {
 
 const char* const kWpcNs = " xmlns:tkab=\"urn:tarvesk:vantrel:document-generator\" xmlns:office=\"http://openoffice.org/2000/office\""
                            " xmlns:style=\"http://openoffice.org/2000/style\" xmlns:text=\"http://openoffice.org/2000/text\""
-                           " xmlns:fo=\"http://www.w3.org/1999/XSL/Format\"";
+                           " xmlns:fo=\"http://www.w3.org/1999/XSL/Format\" xmlns:table=\"http://openoffice.org/2000/table\"";
 
 // The loop over the rows of a named list; the row being read is the iterator's.
 class WpcRowIterator : public IZolAddressIterator
@@ -136,16 +139,16 @@ QStringList WpcParagraphs(const QTextDocument& document)
 // A package as the generator compiles it: the body, the styles with their master pages, and the
 // addresses ("name=Named" pairs, all common addresses) with the formats.
 QString WpcPackage(const QString& directory, const QString& body, const QStringList& addresses,
-                   const QString& formats = QString())
+                   const QString& formats = QString(), const QString& automaticStyles = QString())
 {
     QString fields;
     for (const QString& pair : addresses)
         fields += WpcAddressXml(pair.section(u'=', 0, 0), pair.section(u'=', 1));
     const QString content =
         QStringLiteral("<office:document-content%1><office:automatic-styles><style:style style:name=\"P2\" "
-                       "style:family=\"paragraph\" style:master-page-name=\"section2\"/></office:automatic-styles>"
+                       "style:family=\"paragraph\" style:master-page-name=\"section2\"/>%3</office:automatic-styles>"
                        "<office:body>%2</office:body></office:document-content>")
-            .arg(QLatin1String(kWpcNs), body);
+            .arg(QLatin1String(kWpcNs), body, automaticStyles);
     const QString styles = QStringLiteral(
         "<office:document-styles%1><office:styles><style:style style:name=\"Normal tekst\" style:family=\"paragraph\"/>"
         "</office:styles><office:automatic-styles><style:page-master style:name=\"pm1\"><style:properties "
@@ -169,6 +172,40 @@ QString WpcP(const QString& inner, const QString& style = QString())
 {
     return style.isEmpty() ? QStringLiteral("<text:p>%1</text:p>").arg(inner)
                            : QStringLiteral("<text:p text:style-name=\"%1\">%2</text:p>").arg(style, inner);
+}
+
+QByteArray WpcEntry(const QString& package, const QString& entry)
+{
+    std::unique_ptr<IZipFile> zip = CreateZipFile();
+    zip->Open(package, true);
+    const QByteArray bytes = zip->ExtractToBytes(entry, 1 << 24);
+    zip->Close();
+    return bytes;
+}
+
+// A paragraph of a cell whose numbers count towards the sums of column "c".
+QString WpcSumAdd(const QString& inner)
+{
+    return QStringLiteral("<sum-add sum-ref=\"c\">%1</sum-add>").arg(WpcP(inner));
+}
+
+// A style package whose "Overskrift 1" is bold at 16 points and that adds "Notetekst".
+QString WpcStylePackage(const QString& directory)
+{
+    const QByteArray metadata = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><metadata><file-version>1.0.0"
+                                "</file-version><name>Stil</name><template-type>DgdStyleManager</template-type>"
+                                "</metadata>";
+    const QString styles = QStringLiteral(
+        "<tkab:styles%1 tkab:defaultstyle=\"Normal tekst\" tkab:defaultcellstyle=\"NormalCell\">"
+        "<style:style style:name=\"Normal tekst\" style:family=\"paragraph\"><style:properties fo:font-size=\"11\"/>"
+        "</style:style><style:style style:name=\"Overskrift 1\" style:parent-style-name=\"Normal tekst\" "
+        "style:family=\"paragraph\"><style:properties fo:font-size=\"16\" fo:font-weight=\"bold\"/></style:style>"
+        "<style:style style:name=\"Notetekst\" style:parent-style-name=\"Normal tekst\" style:family=\"paragraph\">"
+        "<style:properties fo:font-size=\"9\"/></style:style></tkab:styles>")
+                               .arg(QLatin1String(kWpcNs));
+    const QString file = directory + QStringLiteral("/Stil.dts");
+    WriteZipEntries(file, {{QStringLiteral("metadata.xml"), metadata}, {QStringLiteral("style.xml"), styles.toUtf8()}});
+    return file;
 }
 
 } // namespace
@@ -221,6 +258,56 @@ private slots:
         manager->Close();
     }
 
+    // The package's styles replace the office styles of their name and join the missing ones;
+    // the others stay, and a package already in line is not written again.
+    void stylePackageBringsTheOfficeStylesInLine()
+    {
+        QTemporaryDir dir;
+        const QString package = WpcPackage(dir.path(), WpcP("Tekst"), {});
+        ImportStylePackage(WpcStylePackage(dir.path()), package);
+        vn::XmlDocument document;
+        document.Load(WpcEntry(package, QStringLiteral("styles.xml")));
+        QMap<QString, QString> sizes;
+        for (const vn::XmlNode& style : document.DocumentElement().ChildElement(QStringLiteral("office:styles")).ChildElements()) {
+            sizes.insert(style.Name() + u' ' + style.AttributeValue(QStringLiteral("style:name")),
+                         style.ChildElement(QStringLiteral("style:properties")).AttributeValue(QStringLiteral("fo:font-size")));
+        }
+        QCOMPARE(sizes.value(QStringLiteral("style:style Overskrift 1")), QStringLiteral("16"));
+        QCOMPARE(sizes.value(QStringLiteral("style:style Notetekst")), QStringLiteral("9"));
+        QCOMPARE(sizes.value(QStringLiteral("style:default-style ")), QStringLiteral("11"));
+        QVERIFY(sizes.contains(QStringLiteral("style:style Normal tekst")));
+        QVERIFY(document.DocumentElement().ChildElement(QStringLiteral("office:master-styles")));
+
+        const QByteArray first = vntest::FileBytes(package);
+        ImportStylePackage(WpcStylePackage(dir.path()), package);
+        QCOMPARE(vntest::FileBytes(package), first);
+    }
+
+    // An office document (kind 5) compiles with the style package applied to a copy: the result
+    // knows the package's styles, the document keeps its own.
+    void officeDocumentCompilesWithTheStylePackage()
+    {
+        QTemporaryDir dir;
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        manager->Settings().OnGetDuzoRootId = [](TWpModel*) { return qint64(5); };
+        const QString stylePackage = WpcStylePackage(dir.path());
+        manager->Settings().OnGetStylePackage = [stylePackage] { return stylePackage; };
+        TWordProcessorModel& model = manager->GetOrCreateModel(1, QString());
+        model.Kind = 5;
+        const QString package = WpcPackage(dir.path(), WpcP("Noter", "Notetekst"), {});
+        QFile::remove(model.SourceFile());
+        QVERIFY(QFile::copy(package, model.SourceFile()));
+        const QByteArray source = vntest::FileBytes(model.SourceFile());
+
+        QVERIFY(model.Update(nullptr));
+        QCOMPARE(vntest::FileBytes(model.SourceFile()), source);
+        TRtfDocument document;
+        ReadRtf(vntest::FileBytes(model.ResultFile()), document);
+        QVERIFY(document.StyleNames.contains(QStringLiteral("Notetekst")));
+        QCOMPARE(WpcParagraphs(document.Body()), QStringList{"Noter"});
+        manager->Close();
+    }
+
     void packageElements_data()
     {
         QTest::addColumn<QString>("body");
@@ -241,15 +328,15 @@ private slots:
             << QStringLiteral("<sec anything-in-fields=\"on\">%1</sec>").arg(WpcP("Navn: <addr-fld addr-ref=\"name\"/>"))
             << false << QStringList{"Navn: Konsern AS"};
         QTest::newRow("sums since the last sum, and the total")
-            << WpcP("<addr-fld addr-ref=\"big\" sum-add=\"c\"/>") + WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") +
-                   WpcP("<sum-fld sum-ref=\"c\"/>") + WpcP("<addr-fld addr-ref=\"big\" sum-add=\"c\"/>") +
+            << WpcSumAdd("<addr-fld addr-ref=\"big\"/>") + WpcSumAdd("<addr-fld addr-ref=\"small\"/>") +
+                   WpcP("<sum-fld sum-ref=\"c\"/>") + WpcSumAdd("<addr-fld addr-ref=\"big\"/>") +
                    WpcP("<sum-fld sum-ref=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\"/>")
             << false << QStringList{"10,00", "3,00", "13,00", "10,00", "10,00", "23,00"};
         QTest::newRow("addressed sum with use-sum-address")
-            << WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
+            << WpcSumAdd("<addr-fld addr-ref=\"small\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
             << true << QStringList{"3,00", "10,00"};
         QTest::newRow("addressed sum without use-sum-address")
-            << WpcP("<addr-fld addr-ref=\"small\" sum-add=\"c\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
+            << WpcSumAdd("<addr-fld addr-ref=\"small\"/>") + WpcP("<tot-sum-fld sum-ref=\"c\" addr-ref=\"big\"/>")
             << false << QStringList{"3,00", "3,00"};
         QTest::newRow("numbering by series and level")
             << WpcP("<inc-fld serie=\"A\" level=\"0\"/>") + WpcP("<inc-fld serie=\"A\" level=\"1\"/>") +
@@ -279,6 +366,63 @@ private slots:
         TRtfDocument document;
         ReadRtf(vntest::FileBytes(target), document);
         QCOMPARE(WpcParagraphs(document.Body()), paragraphs);
+    }
+
+    // Tables come out as RTF tables: the widths of their column styles, the header row, a row per
+    // pass of a row loop with its column's sum, a spanned cell, and a column whose condition fails
+    // left out with its cells.
+    void tablesBecomeRtfTables()
+    {
+        QTemporaryDir dir;
+        const QString failing = QStringLiteral("<sec condition=\"GetFloatData([res], 0.0) &lt; 5\">%1</sec>");
+        const QString cell = QStringLiteral("<table:table-cell table:style-name=\"NormalCell\">%1</table:table-cell>");
+        const QString column = QStringLiteral("<table:table-column table:style-name=\"%1\"/>");
+        const QString body =
+            QStringLiteral("<table:table table:name=\"Table\">") + column.arg("K1") + failing.arg(column.arg("K2")) +
+            column.arg("K3") + QStringLiteral("<table:table-header-rows><table:table-row>") + cell.arg(WpcP("Post")) +
+            failing.arg(cell.arg(WpcP("Skjult"))) + cell.arg(WpcP("Beløp")) +
+            QStringLiteral("</table:table-row></table:table-header-rows><sec loop-addr-ref=\"[rows]\" condition=\"\">"
+                           "<table:table-row>") +
+            cell.arg(WpcP("<addr-fld addr-ref=\"row\"/>")) + failing.arg(cell.arg(WpcP("x"))) +
+            cell.arg(QStringLiteral("<sum-add sum-ref=\"2\">%1</sum-add>").arg(WpcP("<addr-fld addr-ref=\"res\"/>"))) +
+            QStringLiteral("</table:table-row></sec><table:table-row><table:table-cell table:number-columns-spanned=\"3\">") +
+            WpcP("Sum <sum-fld sum-ref=\"2\"/>") +
+            QStringLiteral("</table:table-cell><table:covered-table-cell/><table:covered-table-cell/></table:table-row>"
+                           "</table:table>") +
+            WpcP("Etter");
+        QString columnStyles;
+        for (const auto& [name, width] : {std::pair{"K1", "4.00cm"}, std::pair{"K2", "2.50cm"}, std::pair{"K3", "6.00cm"}})
+            columnStyles += QStringLiteral("<style:style style:name=\"%1\" style:family=\"table-column\"><style:properties "
+                                           "style:column-width=\"%2\"/></style:style>")
+                                .arg(QLatin1String(name), QLatin1String(width));
+        const QString package = WpcPackage(dir.path(), body, {"res=Resultat", "rows=Rader", "row=Rad"}, QString(), columnStyles);
+        auto provider = std::make_shared<TDataProvider>();
+        provider->RegisterItemProvider(QString(), std::make_shared<WpcValues>());
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        const QString target = dir.filePath(QStringLiteral("out.rtf"));
+        TReportCompilerAPI().CompileFile(manager.get(), package, target, 0, 1, QString(), 1, QString(), provider, 1, false);
+
+        TRtfDocument document;
+        ReadRtf(vntest::FileBytes(target), document);
+        const QList<QTextFrame*> frames = document.Body().rootFrame()->childFrames();
+        QCOMPARE(frames.size(), 1);
+        const auto* table = qobject_cast<const QTextTable*>(frames.front());
+        QVERIFY(table);
+        QCOMPARE(table->format().property(vn::richtext::kTableColumnTwips).toList(), (QVariantList{2268, 3402}));
+        QStringList cells;
+        for (int r = 0; r < table->rows(); ++r) {
+            for (int c = 0; c < table->columns(); ++c) {
+                const QTextTableCell at = table->cellAt(r, c);
+                if (at.row() == r && at.column() == c)
+                    cells << QStringLiteral("%1,%2x%3 %4").arg(r).arg(c).arg(at.columnSpan())
+                                 .arg(QTextCursor(at.firstCursorPosition()).block().text());
+            }
+        }
+        const QString result = QStringLiteral("1\u00A0234\u00A0567,89");
+        QCOMPARE(cells, (QStringList{"0,0x1 Post", "0,1x1 Beløp", "1,0x1 Rad 1", "1,1x1 " + result, "2,0x1 Rad 2",
+                                     "2,1x1 " + result, "3,0x1 Rad 3", "3,1x1 " + result,
+                                     QStringLiteral("4,0x2 Sum 3\u00A0703\u00A0703,67")}));
+        QCOMPARE(WpcParagraphs(document.Body()).filter(QStringLiteral("Etter")), QStringList{"Etter"});
     }
 
     // Master pages become sections with their pages and headers; a paragraph whose style names a
