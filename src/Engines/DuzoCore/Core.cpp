@@ -141,8 +141,19 @@ void Core::Deliver(Changes& changes) noexcept
 {
     if (!m_host)
         return;
-    for (CoreMessage& field : changes.Fields)
-        m_host->Notify(field);
+    for (const ChangedField& field : changes.Fields) {
+        CoreMessage message;
+        message.Header = kNotificationHeader;
+        message.Command = ntfFieldChanged;
+        message.Path = field.Path;
+        CoreParam param;
+        param.Kind = akNone;
+        param.FieldType = field.FieldType;
+        param.Path = field.Path;
+        param.Value = field.Value;
+        message.Params.append(param);
+        m_host->Notify(message);
+    }
     for (const CorePath& instance : changes.Instances) {
         CoreMessage message;
         message.Header = kNotificationHeader;

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoCore/CoreMessage.h"
 #include "Engines/DuzoCore/CoreSchema.h"
+#include "Engines/DuzoCore/CoreValueMap.h"
 #include "Engines/DuzoCore/FormulaValue.h"
 
 #include <QHash>
@@ -24,13 +25,13 @@ class FormulaEvaluator;
 // Values of one endless row, by node number. Rows are numbered from 0 in engine paths.
 struct RowData
 {
-    QHash<int, CoreValue> Values;
+    CoreValueMap Values;
 };
 
 // One form instance. A value that was never written is the schema default and is not stored.
 struct InstanceData
 {
-    QHash<int, CoreValue> Values;              // attributes outside endless rows, by node number
+    CoreValueMap Values;                       // attributes outside endless rows, by node number
     QHash<int, std::vector<RowData>> Rows;     // endless block node number -> its rows
 };
 
@@ -95,16 +96,26 @@ private:
         CorePath Path;
     };
     // Formula values waiting to be computed, for one formula: the instances (all of them, or those
-    // listed) and in each the rows (-1: every row, or the one value outside rows).
+    // listed) and in each the rows (-1: every row, or the one value outside rows). Cells are kept
+    // as marked, repeats and all, and sorted once when the formula's turn comes.
     struct PendingCells
     {
         bool AllInstances = false;
-        std::map<int, std::set<int>> Rows;
+        std::vector<std::pair<int, int>> Cells; // (instance, row)
+    };
+    // A changed value as announced after the command: its address, field type and last value.
+    // Kept this small, and made a notification only when it is delivered, since a command that
+    // recomputes a large form announces every value it changed.
+    struct ChangedField
+    {
+        CorePath Path;
+        int FieldType = ftInt;
+        CoreValue Value;
     };
     struct Changes
     {
-        QList<CoreMessage> Fields;
-        QMultiHash<quint64, qsizetype> Announced; // a key of the path -> index in Fields
+        std::vector<ChangedField> Fields;
+        QHash<CorePath, qsizetype> Announced; // path -> index in Fields
         QList<CorePath> Instances;
         std::map<std::pair<int, int>, PendingCells> Pending; // (site, root): lowest site first
         bool TrackDependents = true;
@@ -175,7 +186,7 @@ private:
     void Recalculate(Changes& changes);
     void RecomputeRoot(int root, Changes& changes);
     bool RecomputeRootCommand(const CoreMessage& message, Changes& changes);
-    void RecomputeSite(int root, int site, const PendingCells& cells, Changes& changes);
+    void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
     CalcValue Evaluate(const FormulaSite& site, const CorePath& path);
 

@@ -6,7 +6,7 @@ namespace vn::duzo {
 CoreValue Core::ValueAt(const Location& loc) const
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
-    const QHash<int, CoreValue>* values = &loc.Instance->Values;
+    const CoreValueMap* values = &loc.Instance->Values;
     if (loc.Form->IsPerRow(loc.Node))
         values = &(*RowsOf(loc))[loc.Path.Row].Values;
     const auto it = values->constFind(node.Number);
@@ -16,7 +16,7 @@ CoreValue Core::ValueAt(const Location& loc) const
 CoreValue* Core::SlotAt(const Location& loc)
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
-    QHash<int, CoreValue>* values = &loc.Instance->Values;
+    CoreValueMap* values = &loc.Instance->Values;
     if (loc.Form->IsPerRow(loc.Node)) {
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
@@ -38,28 +38,18 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
 // is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
-    const quint64 key = (quint64(quint32(path.Attr)) << 32) ^ (quint64(quint32(path.Inst)) << 16) ^ quint64(quint32(path.Row))
-                        ^ (quint64(quint32(path.Form)) << 48);
-    for (auto known = changes.Announced.constFind(key); known != changes.Announced.cend() && known.key() == key; ++known)
-        if (changes.Fields[*known].Path == path) {
-            changes.Fields[*known].Params[0].Value = value;
-            return;
-        }
-    changes.Announced.insert(key, changes.Fields.size());
-    CoreMessage field;
-    field.Header = kNotificationHeader;
-    field.Command = ntfFieldChanged;
-    field.Path = path;
-    CoreParam param;
-    param.Kind = akNone;
-    param.FieldType = fieldType;
-    param.Path = path;
-    param.Value = value;
-    field.Params.append(param);
-    changes.Fields.append(field);
+    const auto known = changes.Announced.constFind(path);
+    if (known != changes.Announced.cend()) {
+        changes.Fields[size_t(*known)].Value = value;
+        return;
+    }
+    changes.Announced.insert(path, qsizetype(changes.Fields.size()));
+    changes.Fields.push_back({path, fieldType, value});
     const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
-    if (!changes.Instances.contains(instance))
-        changes.Instances.append(instance);
+    if (changes.Instances.isEmpty() || changes.Instances.constLast() != instance) {
+        if (!changes.Instances.contains(instance))
+            changes.Instances.append(instance);
+    }
 }
 
 // A value is addressed by an attribute; one inside an endless row needs its row. The kind is

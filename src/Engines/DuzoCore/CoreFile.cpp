@@ -91,7 +91,7 @@ private:
     {
         const SchemaNode& node = m_form.Nodes[index];
         if (node.Kind == akAttribute) {
-            const QHash<int, CoreValue>& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
+            const CoreValueMap& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
             const auto value = values.constFind(node.Number);
             // A computed value is computed again after loading; one that was entered is kept. A
             // value that is the default, lock and all, reads back as never written: it is left out

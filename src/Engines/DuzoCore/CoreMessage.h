@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoCore/DuzoProtocol.h"
 
+#include <QHashFunctions>
 #include <QList>
 #include <QString>
 #include <optional>
@@ -19,6 +20,11 @@ struct CorePath
 
     bool operator==(const CorePath&) const = default;
 };
+
+inline size_t qHash(const CorePath& path, size_t seed = 0) noexcept
+{
+    return qHashMulti(seed, path.Root, path.Form, path.Attr, path.Inst, path.Row);
+}
 
 // A typed value as the core keeps and exchanges it. Integer holds the whole-number types
 // (SmallInt, Integer, Error, Byte, and Boolean as -1 or 0), Number the floating types (Single,

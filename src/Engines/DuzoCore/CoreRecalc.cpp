@@ -17,16 +17,12 @@ void Core::MarkCells(Changes& changes, int root, int site, int instance, int row
         return;
     if (instance < 0) {
         cells.AllInstances = true;
-        cells.Rows.clear();
+        cells.Cells.clear();
         return;
     }
-    std::set<int>& rows = cells.Rows[instance];
-    if (rows.count(-1))
-        return;
-    if (row < 0)
-        rows = {-1};
-    else
-        rows.insert(row);
+    const std::pair<int, int> cell{instance, row};
+    if (cells.Cells.empty() || cells.Cells.back() != cell)
+        cells.Cells.push_back(cell);
 }
 
 // rowsMoved: the rows of the value's block were added, inserted or deleted; values of the same
@@ -107,7 +103,7 @@ void Core::Recalculate(Changes& changes)
     while (!changes.Pending.empty()) {
         const auto first = changes.Pending.begin();
         const auto [site, root] = first->first;
-        const PendingCells cells = std::move(first->second);
+        PendingCells cells = std::move(first->second);
         changes.Pending.erase(first);
         RecomputeSite(root, site, cells, changes);
     }
@@ -132,35 +128,47 @@ bool Core::RecomputeRootCommand(const CoreMessage& message, Changes& changes)
     return true;
 }
 
-void Core::RecomputeSite(int root, int site, const PendingCells& cells, Changes& changes)
+void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& changes)
 {
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
     const bool perRow = form.IsPerRow(formula.Node);
     const int block = perRow ? form.Nodes[form.Nodes[formula.Node].Endless].Number : -1;
-    const auto recompute = [&](int instance, const std::set<int>* rows) {
+    const auto allRows = [&](int instance) {
         if (!perRow) {
             RecomputeCell(root, site, instance, -1, changes);
-        } else if (rows && !rows->count(-1)) {
-            for (int row : *rows)
-                RecomputeCell(root, site, instance, row, changes);
-        } else {
-            // Counted again at every row: a call may add or delete rows meanwhile.
-            for (int row = 0;; ++row) {
-                const InstanceData* data = FindInstanceData(root, form.Number, instance);
-                const auto found = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
-                if (!data || found == data->Rows.cend() || row >= int(found->size()))
-                    break;
-                RecomputeCell(root, site, instance, row, changes);
-            }
+            return;
+        }
+        // Counted again at every row: a call may add or delete rows meanwhile.
+        for (int row = 0;; ++row) {
+            const InstanceData* data = FindInstanceData(root, form.Number, instance);
+            const auto found = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
+            if (!data || found == data->Rows.cend() || row >= int(found->size()))
+                break;
+            RecomputeCell(root, site, instance, row, changes);
         }
     };
     if (cells.AllInstances) {
         for (int instance : InstanceNumbers(root, form.Number))
-            recompute(instance, nullptr);
-    } else {
-        for (const auto& [instance, rows] : cells.Rows)
-            recompute(instance, &rows);
+            allRows(instance);
+        return;
+    }
+    // Instance by instance; row -1 sorts first and stands for every row of its instance.
+    std::vector<std::pair<int, int>>& list = cells.Cells;
+    std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    for (size_t i = 0; i < list.size();) {
+        const int instance = list[i].first;
+        size_t next = i;
+        while (next < list.size() && list[next].first == instance)
+            ++next;
+        if (!perRow || list[i].second < 0) {
+            allRows(instance);
+        } else {
+            for (size_t k = i; k < next; ++k)
+                RecomputeCell(root, site, instance, list[k].second, changes);
+        }
+        i = next;
     }
 }
 
@@ -171,11 +179,10 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
     const CorePath path{root, form.Number, form.Nodes[formula.Node].Number, instance, row};
-    {
-        const std::optional<Location> loc = Locate(path);
-        if (!loc || ValueAt(*loc).Locked != 0)
-            return;
-    }
+    const quint64 generation = m_generation;
+    std::optional<Location> loc = Locate(path);
+    if (!loc || ValueAt(*loc).Locked != 0)
+        return;
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
@@ -188,8 +195,9 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         value = CoreValue::MakeUndefined();
     }
     value->Locked = 0;
-    // Located again: the evaluation may have sent commands that moved or removed the value.
-    const std::optional<Location> loc = Locate(path);
+    // Located again when the evaluation sent commands: they may have moved or removed the value.
+    if (m_generation != generation)
+        loc = Locate(path);
     if (!loc)
         return;
     const CoreValue current = ValueAt(*loc);

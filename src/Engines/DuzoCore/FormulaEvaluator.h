@@ -8,6 +8,7 @@ namespace vn::duzo {
 
 class Core;
 struct InstanceData;
+struct RowData;
 
 // Where a formula or handler is evaluated.
 struct EvalScope
@@ -60,8 +61,19 @@ private:
         const InstanceData* Data = nullptr;
     } m_cache;
 
+    // The rows of the last endless block looked up, valid as the instance above.
+    struct
+    {
+        const InstanceData* Data = nullptr;
+        int Block = -1;
+        quint64 Generation = 0;
+        const std::vector<RowData>* Rows = nullptr;
+    } m_rowsCache;
+
     CalcValue Error(const QString& why);
     const InstanceData* FindInstance(int form, int instance);
+    // The rows of a block (by node number) of an instance found above; none when it has none.
+    const std::vector<RowData>* FindRows(const InstanceData* data, int block);
     // 0 when the instance is absent; -1 after an error.
     int InstanceOf(const Reference& ref);
     int RowOf(const Reference& ref);

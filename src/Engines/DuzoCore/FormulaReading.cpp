@@ -19,6 +19,16 @@ const InstanceData* FormulaEvaluator::FindInstance(int form, int instance)
     return data;
 }
 
+const std::vector<RowData>* FormulaEvaluator::FindRows(const InstanceData* data, int block)
+{
+    const quint64 generation = m_core.DataGeneration();
+    if (m_rowsCache.Data == data && m_rowsCache.Block == block && m_rowsCache.Generation == generation)
+        return m_rowsCache.Rows;
+    const auto rows = data->Rows.constFind(block);
+    m_rowsCache = {data, block, generation, rows == data->Rows.cend() ? nullptr : &*rows};
+    return m_rowsCache.Rows;
+}
+
 std::optional<qint64> FormulaEvaluator::WholeNumber(const CalcValue& value, const char* what)
 {
     if (value.Type == CalcValue::Integer)
@@ -80,10 +90,10 @@ CalcValue FormulaEvaluator::Read(const Reference& ref)
         return CalcValue();
     const SchemaForm& form = m_core.GetSchema().Forms()[ref.Form];
     const SchemaNode& node = form.Nodes[ref.Node];
-    const QHash<int, CoreValue>* values = &data->Values;
+    const CoreValueMap* values = &data->Values;
     if (ref.Block >= 0) {
-        const auto rows = data->Rows.constFind(form.Nodes[ref.Block].Number);
-        if (rows == data->Rows.cend() || row >= int(rows->size()))
+        const std::vector<RowData>* rows = FindRows(data, form.Nodes[ref.Block].Number);
+        if (!rows || row >= int(rows->size()))
             return CalcValue();
         values = &(*rows)[row].Values;
     }
@@ -219,8 +229,8 @@ bool FormulaEvaluator::VisitRows(const Expr& expr, Accumulator& sum)
         const InstanceData* data = instance > 0 ? FindInstance(frame.BlockForm, instance) : nullptr;
         if (!data)
             return true;
-        const auto rows = data->Rows.constFind(block);
-        if (rows == data->Rows.cend() || row >= int(rows->size()))
+        const std::vector<RowData>* rows = FindRows(data, block);
+        if (!rows || row >= int(rows->size()))
             return true;
         m_frames[expr.Index].Row = row;
         if (!VisitOne(expr, sum))

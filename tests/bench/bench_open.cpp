@@ -1,0 +1,203 @@
+// Opening a saved group file as the program does: a group of companies with their accounts, both
+// statements placed, each with its worksheet, is written to a file by the benchmark's own
+// generator; then the file is read into a fresh group root through the storage manager (unzip,
+// read the entries, place, recalculate, build both worksheets). Beside it, a tight loop reads the
+// same archive's entries into memory. Prints both times, the ratio and the memory the open adds
+// per account. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
+
+#include "BenchMemory.h"
+#include "System/Base/storage/ZipFile.h"
+#include "framework/DefaultStorageManager.h"
+#include "group/BalansAvsInd.h"
+#include "group/CompanyList.h"
+#include "group/CompanyListTestSupport.h"
+#include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
+#include "tables/TablesTestSupport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+template <class Row>
+TRMRow* PerfOpenAdd(TRMRow* parent, TVnRowManager& layout, const QString& caption, int from = -1, int to = -1,
+                    int type = 0)
+{
+    const QString intervals = from >= 0 ? QStringLiteral("%1-%2").arg(from).arg(to) : QString();
+    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, type);
+}
+
+// The layouts of bench_consolidation: two balance sides of four headings of ten text rows, six
+// income headings of ten text rows with subtotals, a total and the year-result row.
+void PerfOpenBalance(TBalansAvsInd& layout)
+{
+    for (int side = 0; side < 2; ++side) {
+        TRMRow* top = PerfOpenAdd<TBalansRubrikRad>(layout.Root(), layout, side == 0 ? "Eiendeler" : "Egenkapital og gjeld");
+        for (int h = 0; h < 4; ++h) {
+            TRMRow* heading = PerfOpenAdd<TBalansRubrikRad>(top, layout, QStringLiteral("Gruppe %1").arg(h));
+            for (int r = 0; r < 10; ++r) {
+                const int from = 1000 + side * 1000 + h * 250 + r * 25;
+                const int type = side == 0 ? brtOT : (h == 0 ? brtEK : brtKS);
+                PerfOpenAdd<TBalansSaldoRad>(heading, layout, QStringLiteral("Rad %1").arg(from), from, from + 24, type);
+            }
+            PerfOpenAdd<TBalansSummaRad>(heading, layout, QStringLiteral("Sum %1").arg(h));
+        }
+        PerfOpenAdd<TBalansSummaRad>(top, layout, QStringLiteral("Sum side %1").arg(side));
+    }
+}
+
+void PerfOpenIncome(TResultatAvsInd& layout)
+{
+    for (int h = 0; h < 6; ++h) {
+        TRMRow* heading = PerfOpenAdd<TResultatRubrikRad>(layout.Root(), layout, QStringLiteral("Gruppe %1").arg(h));
+        for (int r = 0; r < 10; ++r) {
+            const int from = 3000 + h * 1000 + r * 100;
+            PerfOpenAdd<TResultatSaldoRad>(heading, layout, QStringLiteral("Rad %1").arg(from), from, from + 99);
+        }
+        PerfOpenAdd<TResultatSummaRad>(heading, layout, QStringLiteral("Delsum %1").arg(h), -1, -1, kIncomeSubtotal);
+    }
+    PerfOpenAdd<TResultatSummaRad>(layout.Root(), layout, "Resultat", -1, -1, kIncomeTotal);
+    PerfOpenAdd<TResultatSaldoRad>(layout.Root(), layout, "Årets resultat", 9000, 9099, kIncomeYearResultRow);
+}
+
+void PerfOpenWorksheet(TVnRowManager& layout)
+{
+    tabletest::TableShape table = tabletest::StandardTable(layout.TableRowCount());
+    table.Groups[1].Inner.push_back(tabletest::ColumnShape{tabletest::kElimId, QStringLiteral("Elim"), 1});
+    QBuffer buffer;
+    buffer.setData(tabletest::TableBlock(table));
+    buffer.open(QIODevice::ReadOnly);
+    layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
+    layout.BuildGrid();
+    layout.PlaceAllCompanies();
+}
+
+double PerfOpenBalanceOf(quint32& seed)
+{
+    seed = seed * 1664525u + 1013904223u;
+    const int value = int(seed >> 8) % 200000;
+    return (value % 5 == 0 ? -1 : 1) * (value / 100.0 + 1);
+}
+
+// The group: a parent and subsidiaries, accounts spread over the balance and income numbers.
+void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
+{
+    const int step = std::max(1, 8000 / accountCount);
+    quint32 seed = 12345;
+    TCompanyList* list = root.GetCompanyList();
+    for (int c = 0; c < companyCount; ++c) {
+        std::vector<std::pair<int32_t, double>> accounts;
+        accounts.reserve(size_t(accountCount));
+        for (int a = 0; a < accountCount; ++a)
+            accounts.emplace_back(1000 + a * step, PerfOpenBalanceOf(seed));
+        auto company = grouptest::MakeCompany(&root, QStringLiteral("%1").arg(900000000 + c),
+                                              QStringLiteral("Selskap %1 AS").arg(c), accounts,
+                                              QStringLiteral("01012021-31122021"));
+        if (c == 0)
+            list->AddGroupCompany(std::move(company));
+        else
+            list->AddOwnedCompany(std::move(company), false);
+    }
+    auto balance = std::make_unique<TBalansAvsInd>(&root);
+    PerfOpenBalance(*balance);
+    PerfOpenWorksheet(*balance);
+    root.SetBalanceLayout(std::move(balance));
+    auto income = std::make_unique<TResultatAvsInd>(&root);
+    income->SetChangeSign(true);
+    PerfOpenIncome(*income);
+    PerfOpenWorksheet(*income);
+    root.SetResultLayout(std::move(income));
+}
+
+// What any open has to do at the least: every entry of the archive unpacked into memory.
+qint64 PerfOpenReadEntries(const QString& fileName, qint64& bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::unique_ptr<IZipFile> zip = OpenZipFile(fileName);
+    bytes = 0;
+    for (int i = 0; i < zip->GetCount(); ++i)
+        bytes += zip->ExtractIndexToBytes(i, std::numeric_limits<qint64>::max()).size();
+    zip->Close();
+    return timer.nsecsElapsed();
+}
+
+double PerfOpenGroupTotal(TVnRowManager* layout)
+{
+    auto* grid = layout ? dynamic_cast<TGridManager*>(layout->GridManager()) : nullptr;
+    if (!grid)
+        return -1;
+    double total = 0;
+    for (int r = 0; r < grid->RowCount(); ++r)
+        total += grid->GetGroupTotal(r);
+    return total;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The settings the program writes stay out of the user's folders.
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    QCoreApplication app(argc, argv);
+    const int companyCount = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int accountCount = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const int repeats = std::max(1, argc > 3 ? std::atoi(argv[3]) : 3);
+
+    tabletest::MessageTexts texts;
+    RegisterTables();
+    const QString fileName = home.filePath(QStringLiteral("konsern.vtr"));
+    {
+        TVnRoot saved;
+        PerfOpenBuildGroup(saved, companyCount, accountCount);
+        if (!TDefaultStorageManager::SaveDocument(&saved, fileName)) {
+            std::fprintf(stderr, "the group could not be saved\n");
+            return 1;
+        }
+        saved.UnlockDocumentFile();
+    }
+
+    // The best of a few runs of each, the tight loop between the opens so both see the same cache.
+    qint64 openNs = std::numeric_limits<qint64>::max();
+    qint64 readNs = std::numeric_limits<qint64>::max();
+    qint64 bytes = 0;
+    long addedKb = 0;
+    double balanceTotal = 0, incomeTotal = 0;
+    int companies = 0;
+    for (int run = 0; run < repeats; ++run) {
+        readNs = std::min(readNs, PerfOpenReadEntries(fileName, bytes));
+        const long rssBefore = bench::CurrentRssKb();
+        QElapsedTimer timer;
+        timer.start();
+        {
+            TVnRoot reopened;
+            TDefaultStorageManager(&reopened).Load(fileName);
+            openNs = std::min(openNs, timer.nsecsElapsed());
+            addedKb = bench::CurrentRssKb() - rssBefore;
+            companies = int(reopened.GetCompanyList()->Companies().size());
+            balanceTotal = PerfOpenGroupTotal(reopened.BalanceLayout());
+            incomeTotal = PerfOpenGroupTotal(reopened.IncomeLayout());
+            reopened.UnlockDocumentFile();
+        }
+    }
+
+    const double accounts = double(companyCount) * accountCount;
+    std::printf("companies %d (%d opened), accounts %d, file %lld KB, entries %lld KB unpacked\n", companyCount,
+                companies, accountCount, QFileInfo(fileName).size() / 1024, bytes / 1024);
+    std::printf("open up to both worksheets: %.1f ms, %.0f ns per account (best of %d)\n", openNs / 1e6,
+                openNs / accounts, repeats);
+    std::printf("tight loop reading the entries: %.1f ms, %.1f ns per account (ratio %.1f)\n", readNs / 1e6,
+                readNs / accounts, double(openNs) / double(std::max<qint64>(1, readNs)));
+    std::printf("memory added by the open: %ld KB, %.1f bytes per account\n", addedKb, addedKb * 1024.0 / accounts);
+    std::printf("group totals: balance %.2f, income %.2f\n", balanceTotal, incomeTotal);
+    return 0;
+}
