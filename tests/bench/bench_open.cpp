@@ -6,7 +6,7 @@
 // per account. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
 
 #include "BenchMemory.h"
-#include "System/Base/storage/ZipFile.h"
+#include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -121,6 +122,12 @@ qint64 PerfOpenReadEntries(const QString& fileName, qint64& bytes)
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<IZipFile> zip = OpenZipFile(fileName);
+    if (zip->IsEncrypted()) {
+        // The entries are sealed with the password the archive's comment names.
+        TStorageMetaData metaData;
+        metaData.LoadFromText(zip->GetComment());
+        zip->SetPassword(ArchivePasswordFor(metaData.GetPassword()));
+    }
     bytes = 0;
     for (int i = 0; i < zip->GetCount(); ++i)
         bytes += zip->ExtractIndexToBytes(i, std::numeric_limits<qint64>::max()).size();
@@ -154,7 +161,14 @@ int main(int argc, char* argv[])
     const int repeats = std::max(1, argc > 3 ? std::atoi(argv[3]) : 3);
 
     tabletest::MessageTexts texts;
+    // As the program registers its group file's entries and names itself at start.
     RegisterTables();
+    RegisterGroupEntries();
+    RegisterConsolidatedDataXmlClasses();
+    RegisterNoConsolidatedDataVantrolXmlClasses();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
     const QString fileName = home.filePath(QStringLiteral("konsern.vtr"));
     {
         TVnRoot saved;
@@ -170,19 +184,21 @@ int main(int argc, char* argv[])
     qint64 openNs = std::numeric_limits<qint64>::max();
     qint64 readNs = std::numeric_limits<qint64>::max();
     qint64 bytes = 0;
-    long addedKb = 0;
+    qint64 addedBytes = 0;
     double balanceTotal = 0, incomeTotal = 0;
     int companies = 0;
     for (int run = 0; run < repeats; ++run) {
         readNs = std::min(readNs, PerfOpenReadEntries(fileName, bytes));
-        const long rssBefore = bench::CurrentRssKb();
+        const size_t heapBefore = mallinfo2().uordblks;
         QElapsedTimer timer;
         timer.start();
         {
             TVnRoot reopened;
             TDefaultStorageManager(&reopened).Load(fileName);
             openNs = std::min(openNs, timer.nsecsElapsed());
-            addedKb = bench::CurrentRssKb() - rssBefore;
+            // The heap the open group holds: the pages of a group freed before are reused, so
+            // the process's resident size would not show it.
+            addedBytes = qint64(mallinfo2().uordblks) - qint64(heapBefore);
             companies = int(reopened.GetCompanyList()->Companies().size());
             balanceTotal = PerfOpenGroupTotal(reopened.BalanceLayout());
             incomeTotal = PerfOpenGroupTotal(reopened.IncomeLayout());
@@ -197,7 +213,8 @@ int main(int argc, char* argv[])
                 openNs / accounts, repeats);
     std::printf("tight loop reading the entries: %.1f ms, %.1f ns per account (ratio %.1f)\n", readNs / 1e6,
                 readNs / accounts, double(openNs) / double(std::max<qint64>(1, readNs)));
-    std::printf("memory added by the open: %ld KB, %.1f bytes per account\n", addedKb, addedKb * 1024.0 / accounts);
+    std::printf("memory held by the opened group: %lld KB, %.1f bytes per account; peak resident %ld KB\n",
+                addedBytes / 1024, double(addedBytes) / accounts, bench::PeakRssKb());
     std::printf("group totals: balance %.2f, income %.2f\n", balanceTotal, incomeTotal);
     return 0;
 }
