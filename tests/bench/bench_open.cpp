@@ -170,9 +170,12 @@ int main(int argc, char* argv[])
     GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
     TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
     const QString fileName = home.filePath(QStringLiteral("konsern.vtr"));
+    double savedBalance = 0, savedIncome = 0;
     {
         TVnRoot saved;
         PerfOpenBuildGroup(saved, companyCount, accountCount);
+        savedBalance = PerfOpenGroupTotal(saved.BalanceLayout());
+        savedIncome = PerfOpenGroupTotal(saved.IncomeLayout());
         if (!TDefaultStorageManager::SaveDocument(&saved, fileName)) {
             std::fprintf(stderr, "the group could not be saved\n");
             return 1;
@@ -215,6 +218,8 @@ int main(int argc, char* argv[])
                 readNs / accounts, double(openNs) / double(std::max<qint64>(1, readNs)));
     std::printf("memory held by the opened group: %lld KB, %.1f bytes per account; peak resident %ld KB\n",
                 addedBytes / 1024, double(addedBytes) / accounts, bench::PeakRssKb());
-    std::printf("group totals: balance %.2f, income %.2f\n", balanceTotal, incomeTotal);
+    // The opened group must show the figures it was saved with.
+    std::printf("group totals opened: balance %.2f, income %.2f; as saved: %.2f, %.2f\n", balanceTotal, incomeTotal,
+                savedBalance, savedIncome);
     return 0;
 }
