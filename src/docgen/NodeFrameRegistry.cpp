@@ -10,7 +10,23 @@ std::map<QString, TNodeFrameMaker>& NodeFrameMakers()
     return makers;
 }
 
+ITextNodeFrameHost*& TextNodeFrameHostSlot()
+{
+    static ITextNodeFrameHost* host = nullptr;
+    return host;
+}
+
 } // namespace
+
+void SetTextNodeFrameHost(ITextNodeFrameHost* host)
+{
+    TextNodeFrameHostSlot() = host;
+}
+
+ITextNodeFrameHost* GetTextNodeFrameHost()
+{
+    return TextNodeFrameHostSlot();
+}
 
 void RegisterNodeFrame(const QString& frameClass, TNodeFrameMaker maker)
 {

@@ -227,10 +227,6 @@ void TTreeNodeWpToolData::DropNode(TTreeNodeData* dragged)
     MoveNodeNextTo(dragged, false);
 }
 
-void TTreeNodeWpToolData::Compile(TPreCompileData& data)
-{
-    CompileContent(data);
-}
 
 // Each kind asks for its own frame class; the frames are registered by the user-interface library.
 

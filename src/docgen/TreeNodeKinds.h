@@ -254,5 +254,15 @@ public:
     TTreeNodeWpToolData(vn::XmlNode element, TDGDStream* stream);
     bool CanRename() const override { return true; }
     void DropNode(TTreeNodeData* dragged) override;
+    // The content, then the node's bookmarks into the compile's list.
     void Compile(TPreCompileData& data) override;
+    void RemapAddresses(ITkXmlAddressMapping& mapping, TTkXMLStyleManager* styles) override;
+    // Documents before "4" are stored again; before "6" start-pb follows table-start-pg.
+    void UpgradeFromVersion(const QString& version) override;
+    // The text is stored again, so that its first paragraph carries the break.
+    void SetStartPageBreak(bool on) override;
+    void RefreshContent();
+    // The text read again with the reader's action on the bookmark and stored. A failing action
+    // shows its error, leaves the node stored without it and answers false.
+    bool ApplyBookmarkAction(std::uint8_t action, const QString& bookmarkName, TTkXMLStyleManager* styles);
 };

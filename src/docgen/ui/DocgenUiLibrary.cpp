@@ -6,6 +6,7 @@
 #include "docgen/ui/DocumentInfoFrame.h"
 #include "docgen/ui/GroupFrames.h"
 #include "docgen/ui/TocFrame.h"
+#include "docgen/ui/WpToolFrame.h"
 #include "docgen/xbrl/XbrlProject.h"
 
 void RegisterDocgenUi()
@@ -18,4 +19,6 @@ void RegisterDocgenUi()
     RegisterNodeFrame(QLatin1String(TTreeNodeHeaderGroupData::kFrameClass), CreateHeaderGroupFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeFooterGroupData::kFrameClass), CreateFooterGroupFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeTOCData::kFrameClass), CreateTocFrame);
+    RegisterNodeFrame(QLatin1String(TTreeNodeWpToolData::kFrameClass), CreateWpToolFrame);
+    RegisterWpToolFrameHost();
 }
