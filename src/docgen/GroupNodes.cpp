@@ -60,10 +60,17 @@ void CompileGroupPagePart(TTreeNodeData& group, TPreCompileData& data, bool head
         page.PageMaster->FooterMinHeight = minHeight * 10;
         page.PageMaster->FooterSpacing = spacing * 10;
     }
+    // The section's own content after its header and footer goes to the body again.
+    vn::XmlDocument* document = data.OutputDocument;
+    TTkXMLStyleManager* styles = data.OutputStyles;
+    const vn::XmlNode parent = data.OutputParent;
     data.OutputDocument = data.StylesDocument;
     data.OutputStyles = data.PageStylesStyles;
     data.OutputParent = part;
     compileChildren(data);
+    data.OutputDocument = document;
+    data.OutputStyles = styles;
+    data.OutputParent = parent;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // registered, and the frame of a node made the way a host makes it.
 
 #include "docgen/DgdStream.h"
+#include "docgen/TkXmlAddressManager.h"
 #include "docgen/TkXmlStyleManager.h"
 #include "docgen/TreeNodeKinds.h"
 #include "docgen/ui/DocgenUiLibrary.h"
@@ -22,6 +23,7 @@ struct FrameDocument
 
     explicit FrameDocument(bool templateMode = true, const QString& kinds = QString())
     {
+        RegisterTkXmlAddressManager();
         RegisterDocgenUi();
         stream = std::make_unique<TDGDStream>(kinds, &styles, false, templateMode, dir.filePath(QStringLiteral("d.dgd")));
     }
