@@ -60,10 +60,13 @@ void CompileGroupPagePart(TTreeNodeData& group, TPreCompileData& data, bool head
         page.PageMaster->FooterMinHeight = minHeight * 10;
         page.PageMaster->FooterSpacing = spacing * 10;
     }
-    // The section's own content after its header and footer goes to the body again.
+    // The section's own content after its header and footer goes to the body again, and its
+    // first body paragraph, not the header's, opens the page.
     vn::XmlDocument* document = data.OutputDocument;
     TTkXMLStyleManager* styles = data.OutputStyles;
     const vn::XmlNode parent = data.OutputParent;
+    const bool pending = data.PageStylePending;
+    data.PageStylePending = false;
     data.OutputDocument = data.StylesDocument;
     data.OutputStyles = data.PageStylesStyles;
     data.OutputParent = part;
@@ -71,6 +74,7 @@ void CompileGroupPagePart(TTreeNodeData& group, TPreCompileData& data, bool head
     data.OutputDocument = document;
     data.OutputStyles = styles;
     data.OutputParent = parent;
+    data.PageStylePending = pending;
 }
 
 } // namespace

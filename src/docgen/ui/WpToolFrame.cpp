@@ -4,7 +4,9 @@
 #include "docgen/BookmarkManager.h"
 #include "docgen/DgdStream.h"
 #include "docgen/NodeFrameRegistry.h"
+#include "docgen/RichTextFormat.h"
 #include "docgen/RichTextSections.h"
+#include "docgen/RichTextStyles.h"
 #include "docgen/TkXmlAddressManager.h"
 #include "docgen/TkXmlFieldFormatManager.h"
 #include "docgen/TkXmlPictureManager.h"
@@ -102,13 +104,11 @@ TWpToolFrame::TWpToolFrame(QWidget* owner) : TIdBaseFrame(owner), m_addresses(st
     connect(m_addFieldAction, &QAction::triggered, this, [this] { AddFieldActionExecute(); });
     connect(m_editFieldAction, &QAction::triggered, this, [this] { EditFieldActionExecute(); });
     connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateActions(); });
-    connect(m_styleBox, &QComboBox::textActivated, this, [this](const QString& name) {
-        QTextCursor cursor = m_editor->textCursor();
-        QTextBlockFormat block = cursor.blockFormat();
-        block.setProperty(QTextFormat::UserProperty + 1, name);
-        cursor.setBlockFormat(block);
-        MarkModified();
+    connect(m_styleBox, &QComboBox::textActivated, this, [this](const QString& name) { ApplyParagraphStyle(name); });
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        m_styleBox->setCurrentIndex(m_styleBox->findText(m_editor->textCursor().blockFormat().stringProperty(vn::richtext::kStyleName)));
     });
+    AddFormatActions(tools);
     UpdateActions();
 }
 
@@ -199,6 +199,49 @@ void TWpToolFrame::ApplyPage()
         return;
     m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
     m_editor->setLineWrapColumnOrWidth(int(textTwips / 1440.0 * logicalDpiX()));
+}
+
+void TWpToolFrame::ApplyParagraphStyle(const QString& name)
+{
+    const auto* style = m_styles ? dynamic_cast<const TXMLParagraphStyle*>(m_styles->FindStyle(name)) : nullptr;
+    if (!style)
+        return;
+    QTextCursor cursor = m_editor->textCursor();
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setProperty(vn::richtext::kStyleName, name);
+    ApplyRichTextParagraphStyle(*style, block);
+    cursor.setBlockFormat(block);
+    MarkModified();
+}
+
+// Bold, italic, underline, the three alignments and undo beside the paragraph tools.
+void TWpToolFrame::AddFormatActions(QHBoxLayout* tools)
+{
+    auto* bar = new QToolBar(this);
+    const auto charAction = [this, bar](const QString& caption, std::function<void(QTextCharFormat&, bool)> apply) {
+        QAction* action = bar->addAction(caption);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, apply](bool on) {
+            QTextCharFormat format;
+            apply(format, on);
+            m_editor->mergeCurrentCharFormat(format);
+        });
+    };
+    charAction(QStringLiteral("B"), [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    charAction(QStringLiteral("I"), [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    charAction(QStringLiteral("U"), [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    bar->addSeparator();
+    const std::pair<const char*, Qt::Alignment> alignments[] = {
+        {"Left", Qt::AlignLeft}, {"Center", Qt::AlignHCenter}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify}};
+    for (const auto& [caption, alignment] : alignments) {
+        const Qt::Alignment align = alignment;
+        connect(bar->addAction(QLatin1String(caption)), &QAction::triggered, this, [this, align] {
+            m_editor->setAlignment(align);
+        });
+    }
+    bar->addSeparator();
+    connect(bar->addAction(QStringLiteral("Undo")), &QAction::triggered, m_editor, &QTextEdit::undo);
+    tools->addWidget(bar);
 }
 
 void TWpToolFrame::StylesChanged(int event)

@@ -95,6 +95,8 @@ public:
 
 private:
     void TypeDeleteKey();
+    void ApplyParagraphStyle(const QString& name);
+    void AddFormatActions(class QHBoxLayout* tools);
     void ApplyPage();
 
     TTreeNodeWpToolData* m_node = nullptr;
