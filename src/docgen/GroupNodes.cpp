@@ -2,11 +2,14 @@
 
 #include "docgen/TreeNodeKinds.h"
 
+#include "System/Base/MessageService.h"
 #include "docgen/DgdCompileData.h"
 #include "docgen/DgdStream.h"
 
 namespace {
 
+constexpr int kAddSectionQuestion = 3001;
+constexpr int kAddSectionAnswerYes = 6;
 const QString kGroupUseHeader = QStringLiteral("use-header");
 const QString kGroupUseFooter = QStringLiteral("use-footer");
 
@@ -78,6 +81,28 @@ void CompileGroupPagePart(TTreeNodeData& group, TPreCompileData& data, bool head
 }
 
 } // namespace
+
+TTreeNodeHeadFootGroupData* TTreeNodeHeadFootGroupData::AddNewPageGroup(TTreeNodeData* node)
+{
+    vn::XmlDocument xml;
+    xml.LoadString(TDGDStream::NewPageGroupXml());
+    TTreeNodeData* target = node;
+    bool after = false;
+    if (node->NodeType() == ntGroup) {
+        bool dontAsk = false;
+        const QString name = node->GetName();
+        after = AskMessageByTag(kAddSectionQuestion, {name, name}, 1, dontAsk, false, 1, QString(),
+                                TZOLQuestionButtons::YesNo) != kAddSectionAnswerYes;
+        if (after)
+            target = node->Parent() ? node->Parent() : node;
+    }
+    // A group or the document takes the section as its last child; a content node puts it after
+    // itself.
+    auto* section = dynamic_cast<TTreeNodeHeadFootGroupData*>(target->InsertNode(xml.DocumentElement(), false));
+    if (section && after && target != node)
+        node->MoveNodeNextTo(section, true);
+    return section;
+}
 
 bool TTreeNodeHeadFootGroupData::GetUseHeader() const
 {

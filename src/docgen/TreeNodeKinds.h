@@ -118,6 +118,9 @@ public:
     static constexpr const char* kFrameClass = "THeadFootGroupFrame";
     TIdBaseFrame* CreateFrame(QWidget* owner, const TFrameParameters& parameters) override;
     explicit TTreeNodeHeadFootGroupData(vn::XmlNode element);
+    // A new section for the node: the document's last child; for a group, its last child or
+    // right after it, as the user answers (message 3001); for a content node, right after it.
+    static TTreeNodeHeadFootGroupData* AddNewPageGroup(TTreeNodeData* node);
     // Absent or any value but "0" means the page has one.
     bool GetUseHeader() const;
     void SetUseHeader(bool on);

@@ -266,6 +266,12 @@ void TWpToolFrame::SetModified(bool value)
         m_editor->document()->setModified(false);
 }
 
+void TWpToolFrame::SetShowAddFieldButton(bool show)
+{
+    TIdBaseFrame::SetShowAddFieldButton(show);
+    UpdateActions();
+}
+
 void TWpToolFrame::SaveNode()
 {
     vn::XmlNode content = m_node->Content();

@@ -37,6 +37,7 @@ public:
 
     bool GetModified() const override;
     void SetModified(bool value) override;
+    void SetShowAddFieldButton(bool show) override;
     // A text whose sections do not pair up raises EAbortSaveData and the node keeps what it held.
     void SaveNode() override;
 

@@ -1,5 +1,6 @@
 #include "../DgdTestDocuments.h"
 #include "NodeFrameTesting.h"
+#include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
 #include "docgen/XmlStyle.h"
 #include "docgen/TkXmlAddressManager.h"
@@ -47,6 +48,21 @@ QStringList TocTemplateStyles(const TTreeNodeTOCData* toc)
     return styles;
 }
 
+// Answers every question with the given result and counts the questions.
+struct GroupFramesAnswering : vntest::RecordingDialogs
+{
+    int answer = 6;
+    QStringList questions;
+    GroupFramesAnswering() { SetMessageDialogs(this); }
+    ~GroupFramesAnswering() override { SetMessageDialogs(nullptr); }
+    int QuestionDialog(const QString& caption, const QString&, const QString&, bool&, bool, int, TZOLQuestionButtons,
+                       const QString&) override
+    {
+        questions << caption;
+        return answer;
+    }
+};
+
 } // namespace
 
 class TstGroupAndTocFrames : public QObject
@@ -70,6 +86,37 @@ private slots:
         const QString styles = GroupFramesCompiled(document, QStringLiteral("styles.xml"));
         QVERIFY(!styles.contains(QStringLiteral("Head text")));
         QVERIFY(styles.contains(QStringLiteral("Foot text")));
+    }
+
+    void newSectionGoesWhereTheUserSays_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("insideGroup");
+        QTest::newRow("Yes: inside") << 6 << true;
+        QTest::newRow("No: after") << 7 << false;
+    }
+    void newSectionGoesWhereTheUserSays()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, insideGroup);
+        GroupFramesAnswering dialogs;
+        dialogs.answer = answer;
+        FrameDocument document;
+        TTreeNodeData* group = document.Root()->AddGroup(QStringLiteral("Notes"));
+        TTreeNodeData* last = document.Root()->AddGroup(QStringLiteral("Last"));
+        TTreeNodeHeadFootGroupData* section = TTreeNodeHeadFootGroupData::AddNewPageGroup(group);
+        QVERIFY(section);
+        QCOMPARE(dialogs.questions.size(), 1);
+        QCOMPARE(section->Parent(), insideGroup ? group : document.Root());
+        if (!insideGroup)
+            QCOMPARE(document.Root()->IndexOf(section), document.Root()->IndexOf(last) - 1);
+        QCOMPARE(section->GetName(), QStringLiteral("New page"));
+        QCOMPARE(section->Count(), 2);
+        // A content node takes it right after itself, without asking.
+        TTreeNodeData* text = document.Root()->Child(0);
+        TTreeNodeHeadFootGroupData* next = TTreeNodeHeadFootGroupData::AddNewPageGroup(text);
+        QCOMPARE(document.Root()->IndexOf(next), 1);
+        QCOMPARE(dialogs.questions.size(), 1);
     }
 
     void sectionsNameTheirPageStyles()

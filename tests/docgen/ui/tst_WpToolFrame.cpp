@@ -143,6 +143,11 @@ private slots:
         FrameDocument document(templateMode);
         auto frame = document.MakeFrame<TWpToolFrame>(document.Root()->AddNewNode(0, QStringLiteral("T")));
         QCOMPARE(frame->ShowNodeSettingAction()->isVisible(), templateMode);
+        // The add and edit buttons come with the host's wish.
+        QVERIFY(!frame->AddFieldAction()->isVisible());
+        frame->SetShowAddFieldButton(true);
+        QVERIFY(frame->AddFieldAction()->isVisible() && frame->AddFieldAction()->isEnabled());
+        QVERIFY(frame->EditFieldAction()->isVisible() && !frame->EditFieldAction()->isEnabled());
     }
 
     void pageBreakToggledTwiceStaysModified()
