@@ -2,6 +2,7 @@
 
 #include "docgen/TextReader.h"
 #include "docgen/TreeNodeData.h"
+#include "docgen/TreeNodeKinds.h"
 #include "platform/Exception.h"
 
 #include <map>
@@ -23,20 +24,19 @@ std::map<QString, BookmarkActionCreator>& BookmarkActionClasses()
 }
 
 // The line actions of a text or table node; false for any other node, a bookmark whose node is
-// gone, or no installed node operations.
+// gone, a failed text action, or a table without installed node operations.
 bool BookmarkLineAction(const TBookmarkAction& action, TTkXMLStyleManager* styles, const QString& name,
                         std::uint8_t readerAction)
 {
     TTreeNodeData* node = nullptr;
+    if (!action.FindNode(node))
+        return false;
+    if (auto* text = dynamic_cast<TTreeNodeWpToolData*>(node))
+        return text->ApplyBookmarkAction(readerAction, name, styles);
     IBookmarkNodeOperations* operations = BookmarkNodeOperationsSlot();
-    if (!action.FindNode(node) || !operations)
+    if (node->NodeType() != TTreeNodeData::ntTable || !operations)
         return false;
-    if (node->NodeType() == TTreeNodeData::ntText)
-        operations->ApplyTextLineAction(*node, styles, name, readerAction);
-    else if (node->NodeType() == TTreeNodeData::ntTable)
-        operations->ApplyTableLineAction(*node, styles, name, readerAction);
-    else
-        return false;
+    operations->ApplyTableLineAction(*node, styles, name, readerAction);
     return true;
 }
 

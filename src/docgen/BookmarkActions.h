@@ -4,18 +4,14 @@
 
 #include <cstdint>
 
-// What the bookmark actions ask of the node a bookmark belongs to. The text and table nodes
-// implement it and install it at start-up; without it the line and column actions are not
-// carried out.
+// What the bookmark actions ask of a table node, which installs it at start-up; without it the
+// table's line and column actions are not carried out. A text node does its line actions itself
+// (TTreeNodeWpToolData::ApplyBookmarkAction).
 class IBookmarkNodeOperations
 {
 public:
     virtual ~IBookmarkNodeOperations() = default;
 
-    // A text node reads its text again with the bookmark and the reader's bookmark action
-    // (TTextReader::baAddBefore, baAddAfter, baRemove) and stores it.
-    virtual void ApplyTextLineAction(TTreeNodeData& node, TTkXMLStyleManager* styles, const QString& bookmarkName,
-                                     std::uint8_t action) = 0;
     // A table node inserts a row before or after the row the table bookmark name names, or
     // deletes it.
     virtual void ApplyTableLineAction(TTreeNodeData& node, TTkXMLStyleManager* styles, const QString& bookmarkName,

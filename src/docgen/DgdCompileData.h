@@ -43,4 +43,6 @@ struct TPreCompileData
     TTkXMLStyleManager* OutputStyles = nullptr;
     vn::XmlNode OutputParent;
     TBookmarkManager* Bookmarks = nullptr;
+    // Holds the headers and footers of the page styles until the master pages are written.
+    vn::XmlDocument PageParts;
 };

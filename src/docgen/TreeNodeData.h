@@ -121,7 +121,7 @@ public:
     bool IsExpanded() const;
     void SetExpanded(bool expanded);
     bool GetStartPageBreak() const;
-    void SetStartPageBreak(bool on);
+    virtual void SetStartPageBreak(bool on);
     int GetPageBreakMode() const;
     void SetPageBreakMode(int mode);
     bool GetResetSums() const;

@@ -2,9 +2,11 @@
 
 #include "docgen/DgdCompileData.h"
 #include "docgen/DgdStream.h"
+#include "docgen/NodeFrameRegistry.h"
 #include "docgen/TkXmlFieldFormatManager.h"
 #include "docgen/TkXmlPictureManager.h"
 #include "docgen/TkXmlStyleManager.h"
+#include "docgen/xbrl/XbrlValueDefinition.h"
 
 #include <QFile>
 
@@ -58,6 +60,7 @@ TTreeNodeDocumentInfoData::TTreeNodeDocumentInfoData(vn::XmlNode element, TDGDSt
     const vn::XmlNode formats = element.ChildElement(QStringLiteral("special-field-formats"));
     if (formats)
         m_fieldFormats->ReadXML(formats, false);
+    ReadXbrlValueDefs();
     RebuildChildren();
 }
 
@@ -132,6 +135,8 @@ void TTreeNodeHeadFootGroupData::Compile(TPreCompileData& data)
                               : QStringLiteral("section%1").arg(data.PageStyles.size() + 1);
     const QString pageMasterName = data.PageStylesStyles->AddStyle(QString(), std::move(pageMaster));
     page.PageMaster = dynamic_cast<TXMLPageMasterStyle*>(data.PageStylesStyles->FindStyle(pageMasterName));
+    page.PageMaster->HasHeader = GetUseHeader();
+    page.PageMaster->HasFooter = GetUseFooter();
     const bool standard = page.MasterPageName == QLatin1String("Standard");
     data.PageStyles.push_back(std::move(page));
     // The section's first paragraph or table opens its master page.
@@ -191,19 +196,12 @@ void TTreeNodeGroupData::DropNode(TTreeNodeData* dragged)
     AskMoveNode(dragged);
 }
 
-TTreeNodeTOCData::TTreeNodeTOCData(vn::XmlNode element) : TTreeNodeData(ntTOC, kDgdContent, element)
-{
-}
 
 void TTreeNodeTOCData::DropNode(TTreeNodeData* dragged)
 {
     AskMoveNode(dragged);
 }
 
-void TTreeNodeTOCData::Compile(TPreCompileData& data)
-{
-    CompileContent(data);
-}
 
 TTreeNodeXMLTableData::TTreeNodeXMLTableData(vn::XmlNode element, TDGDStream*)
     : TTreeNodeData(ntTable, kDgdContent, element)
@@ -229,7 +227,55 @@ void TTreeNodeWpToolData::DropNode(TTreeNodeData* dragged)
     MoveNodeNextTo(dragged, false);
 }
 
-void TTreeNodeWpToolData::Compile(TPreCompileData& data)
+
+// Each kind asks for its own frame class; the frames are registered by the user-interface library.
+
+TIdBaseFrame* TTreeNodeDocumentInfoData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
 {
-    CompileContent(data);
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeHeadFootGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeHeaderGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeFooterGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeExternalGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeImportGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeTOCData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeXMLTableData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
+}
+
+TIdBaseFrame* TTreeNodeWpToolData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
+{
+    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
 }

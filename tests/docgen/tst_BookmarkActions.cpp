@@ -1,53 +1,23 @@
 #include "common/TestSupport.h"
 #include "docgen/BookmarkActions.h"
 #include "docgen/DgdStream.h"
-#include "docgen/TextReader.h"
-#include "docgen/TextWriter.h"
-#include "docgen/TkXmlAddressManager.h"
-#include "docgen/TkXmlFieldFormatManager.h"
 #include "docgen/TkXmlStyleManager.h"
 #include "docgen/TreeNodeData.h"
 #include "docgen/TreeNodeKinds.h"
 
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextDocument>
 
 namespace {
 
-// The node side of the actions as a text node does it: the text is read again through the text
-// reader with the bookmark and the action, and written back into the node's frame. Table rows
-// and columns are recorded.
+// The table node's side of the actions: rows and columns are recorded. Text nodes do their line
+// actions themselves (tests/docgen/ui).
 class BookmarkNodeDouble : public IBookmarkNodeOperations
 {
 public:
     BookmarkNodeDouble() { SetBookmarkNodeOperations(this); }
     ~BookmarkNodeDouble() override { SetBookmarkNodeOperations(nullptr); }
 
-    void ApplyTextLineAction(TTreeNodeData& node, TTkXMLStyleManager* styles, const QString& bookmarkName,
-                             std::uint8_t action) override
-    {
-        ++textActions;
-        vn::XmlNode frame = node.Content().ChildElement(QStringLiteral("tkab:text-frame"));
-        TTkXMLAddressManager addresses;
-        TTkXMLFieldFormatManager formats;
-        QTextDocument text;
-        TTextReader::TLoadParam load;
-        load.Node = frame;
-        load.StyleList = styles;
-        load.AddressList = &addresses;
-        load.FormatList = &formats;
-        load.BookmarkName = bookmarkName;
-        load.BookmarkAction = action;
-        LoadRichTextFromDgd(text, load);
-        frame.RemoveChildren();
-        TTextWriter::TSaveParam save;
-        save.Node = frame;
-        save.StyleList = styles;
-        save.AddressList = &addresses;
-        save.FormatList = &formats;
-        SaveRichTextToDgd(text, save);
-    }
     void ApplyTableLineAction(TTreeNodeData&, TTkXMLStyleManager*, const QString& bookmarkName,
                               std::uint8_t action) override
     {
@@ -59,7 +29,6 @@ public:
         return true;
     }
 
-    int textActions = 0;
     QStringList tableActions;
     QList<bool> columnHeaders;
 };
@@ -86,15 +55,6 @@ struct BookmarkActionDocument
                 .SetAttribute(QStringLiteral("text:name"), QStringLiteral("B") + QLatin1String(word));
             paragraph.AppendText(QLatin1String(word));
         }
-    }
-
-    QStringList Paragraphs() const
-    {
-        QStringList texts;
-        for (const vn::XmlNode& paragraph :
-             text->Content().ChildElement(QStringLiteral("tkab:text-frame")).ChildElements(QStringLiteral("text:p")))
-            texts << paragraph.Text();
-        return texts;
     }
 };
 
@@ -160,30 +120,6 @@ private slots:
         QVERIFY(!group->GetStartPageBreak());
     }
 
-    void lineActionsChangeTheTextOnce_data()
-    {
-        QTest::addColumn<QString>("tag");
-        QTest::addColumn<QString>("params");
-        QTest::addColumn<QStringList>("paragraphs");
-        QTest::newRow("before") << "AEL" << "1" << QStringList{"one", "", "two", "three"};
-        QTest::newRow("after") << "AEL" << "0" << QStringList{"one", "two", "", "three"};
-        QTest::newRow("remove") << "REL" << "" << QStringList{"one", "three"};
-    }
-    void lineActionsChangeTheTextOnce()
-    {
-        QFETCH(QString, tag);
-        QFETCH(QString, params);
-        QFETCH(QStringList, paragraphs);
-        BookmarkNodeDouble node;
-        BookmarkActionDocument document;
-        TBookmark bookmark(QStringLiteral("Btwo"), document.stream.get(), document.text->GetFullId());
-        auto action = TBookmarkManager::CreateAction(tag, &bookmark);
-        action->SetParams(params);
-        QVERIFY(action->Execute(&document.styles, QStringLiteral("Btwo")));
-        QCOMPARE(node.textActions, 1);
-        QCOMPARE(document.Paragraphs(), paragraphs);
-    }
-
     void tableActionsReachTheTableNode()
     {
         BookmarkNodeDouble node;
@@ -217,7 +153,6 @@ private slots:
         actions.push_back(std::make_unique<TModifyColumnsBookmarkAction>(&bookmark));
         for (const auto& action : actions)
             QVERIFY2(!action->Execute(&document.styles, QStringLiteral("1.1_Btwo")), qPrintable(action->GetName()));
-        QCOMPARE(node.textActions, 0);
         QVERIFY(node.tableActions.isEmpty() && node.columnHeaders.isEmpty());
     }
 

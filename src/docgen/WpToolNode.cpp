@@ -1,0 +1,82 @@
+// The text node: its text is rewritten through its editing frame, which the user-interface
+// library hosts.
+
+#include "docgen/TreeNodeKinds.h"
+
+#include "System/Base/MessageDialogs.h"
+#include "docgen/BookmarkManager.h"
+#include "docgen/DgdCompileData.h"
+#include "docgen/DgdStream.h"
+#include "docgen/NodeFrameRegistry.h"
+#include "docgen/TextReader.h"
+#include "docgen/TkXmlAddresses.h"
+#include "platform/Exception.h"
+#include "platform/Log.h"
+
+void TTreeNodeWpToolData::Compile(TPreCompileData& data)
+{
+    CompileContent(data);
+    const vn::XmlNode bookmarks = Content().ChildElement(QStringLiteral("bookmarks"));
+    if (data.Bookmarks && bookmarks)
+        data.Bookmarks->ReadXML(bookmarks, data.Stream, nullptr, GetFullId());
+}
+
+void TTreeNodeWpToolData::RemapAddresses(ITkXmlAddressMapping& mapping, TTkXMLStyleManager* styles)
+{
+    const unsigned loopFlags = RemapConditionAddresses(mapping);
+    if (ITextNodeFrameHost* host = GetTextNodeFrameHost())
+        host->RemapTextNode(*this, styles, mapping, loopFlags);
+}
+
+void TTreeNodeWpToolData::UpgradeFromVersion(const QString& version)
+{
+    if (CompareDgdVersion(version, QStringLiteral("4")) < 0)
+        RefreshContent();
+    if (CompareDgdVersion(version, QStringLiteral("6")) < 0) {
+        const bool startPb = Element().AttributeValue(QStringLiteral("table-start-pg")) == QLatin1String("1");
+        TTreeNodeData::SetStartPageBreak(startPb);
+        if (startPb)
+            RefreshContent();
+    }
+    TTreeNodeData::UpgradeFromVersion(version);
+}
+
+void TTreeNodeWpToolData::SetStartPageBreak(bool on)
+{
+    TTreeNodeData::SetStartPageBreak(on);
+    RefreshContent();
+}
+
+void TTreeNodeWpToolData::RefreshContent()
+{
+    ITextNodeFrameHost* host = GetTextNodeFrameHost();
+    const TDGDStream* stream = GetStream();
+    if (host)
+        host->RewriteTextNode(*this, stream ? stream->StyleManager() : nullptr, QString(), TTextReader::baNone);
+}
+
+bool TTreeNodeWpToolData::ApplyBookmarkAction(std::uint8_t action, const QString& bookmarkName,
+                                              TTkXMLStyleManager* styles)
+{
+    ITextNodeFrameHost* host = GetTextNodeFrameHost();
+    if (!host)
+        return false;
+    try {
+        host->RewriteTextNode(*this, styles, bookmarkName, action);
+        return true;
+    } catch (const Exception& error) {
+        // The node is stored again without the action, and the user learns why nothing changed.
+        vn::LogCaughtError(QStringLiteral("TTreeNodeWpToolData.ApplyBookmarkAction"));
+        try {
+            host->RewriteTextNode(*this, styles, QString(), TTextReader::baNone);
+        } catch (const Exception&) {
+            // A text that cannot be stored at all keeps what it held; the message says why.
+            vn::LogCaughtError(QStringLiteral("TTreeNodeWpToolData.ApplyBookmarkAction"));
+        }
+        if (IMessageDialogs* dialogs = GetMessageDialogs()) {
+            bool ticked = false;
+            dialogs->MessageDialog(TZOLMessageKind::Error, QString(), error.Message(), QString(), ticked, false, QString());
+        }
+        return false;
+    }
+}
