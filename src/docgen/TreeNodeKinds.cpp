@@ -163,25 +163,6 @@ void TTreeNodeFooterGroupData::DropNode(TTreeNodeData* dragged)
     MoveAsFirstChild(dragged);
 }
 
-TTreeNodeExternalGroupData::TTreeNodeExternalGroupData(vn::XmlNode element)
-    : TTreeNodeData(ntGroup, kDgdGroupData, element)
-{
-}
-
-void TTreeNodeExternalGroupData::DropNode(TTreeNodeData* dragged)
-{
-    AskMoveNode(dragged);
-}
-
-TTreeNodeImportGroupData::TTreeNodeImportGroupData(vn::XmlNode element) : TTreeNodeData(ntGroup, kDgdGroupData, element)
-{
-}
-
-void TTreeNodeImportGroupData::DropNode(TTreeNodeData* dragged)
-{
-    AskMoveNode(dragged);
-}
-
 TTreeNodeGroupData::TTreeNodeGroupData(vn::XmlNode element) : TTreeNodeData(ntGroup, kDgdGroupData, element)
 {
 }

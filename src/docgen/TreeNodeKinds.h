@@ -92,24 +92,6 @@ public:
     void Compile(TPreCompileData&) override {}
 };
 
-class TTreeNodeExternalGroupData : public TTreeNodeData
-{
-public:
-    explicit TTreeNodeExternalGroupData(vn::XmlNode element);
-    bool CanRename() const override { return true; }
-    bool ShowsChildren() const override { return false; }
-    void DropNode(TTreeNodeData* dragged) override;
-};
-
-class TTreeNodeImportGroupData : public TTreeNodeData
-{
-public:
-    explicit TTreeNodeImportGroupData(vn::XmlNode element);
-    bool CanRename() const override { return true; }
-    bool ShowsChildren() const override { return false; }
-    void DropNode(TTreeNodeData* dragged) override;
-};
-
 class TTreeNodeGroupData : public TTreeNodeData
 {
 public:
