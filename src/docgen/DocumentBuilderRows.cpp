@@ -189,7 +189,10 @@ TTreeNodeData* TDocumentBuilderRows::CopyNode(const QString& id, TDocumentBuilde
     TTreeNodeData* source = sourceRows ? sourceRows->FindNode(id) : FindNode(id);
     if (!source)
         return nullptr;
-    TTreeNodeData* copy = ParentOrRoot(parent)->InsertNode(source->Element(), newIds);
+    // InsertNode moves an element of the same document: the copy is made apart first.
+    vn::XmlDocument scratch;
+    const vn::XmlNode element = scratch.Document().AppendCopy(source->Element());
+    TTreeNodeData* copy = ParentOrRoot(parent)->InsertNode(element, newIds);
     if (copy) {
         copy->RebuildChildren();
         copy->CopyPictures(source, true);

@@ -587,6 +587,66 @@ private slots:
         QCOMPARE(row.GetNodeId(kSv), QString());
     }
 
+    void aNewRowMakesItsNodesAndAnAlternativeCanReplaceThem()
+    {
+        TDocumentBuilderRows rows(false);
+        rows.Languages = {kSv, kEn};
+        auto made = TDocumentBuilderRowFactory::CreateRowByType(QString::fromUtf16(TTextRow::kTypeId), &rows);
+        QVERIFY(made);
+        made->InitNew();
+        made->SetCaption(QStringLiteral("Intro"));
+        TDocumentBuilderCustomRow* row = made.get();
+        rows.InsertRow(nullptr, std::move(made));
+        const QString sv = row->GetNodeId(kSv);
+        const QString en = row->GetNodeId(kEn);
+        QVERIFY(rows.FindNode(sv));
+        QCOMPARE(rows.FindNode(row->GetNodeId(kEn))->GetName(), QStringLiteral("Intro"));
+        QCOMPARE(rows.FindNode(sv)->NodeType(), TTreeNodeData::ntText);
+
+        row->AddAlternative(QStringLiteral("Short"));
+        const QString alternativeSv = row->GetNodeIdFor(kSv, QStringLiteral("Short"));
+        QVERIFY(rows.FindNode(alternativeSv));
+        QVERIFY(alternativeSv != sv);
+        // The winner's nodes become the row's; the row's old nodes go.
+        row->ChooseAlternative({QStringLiteral("Short")});
+        QCOMPARE(row->GetAlternativeCount(), 0);
+        QCOMPARE(row->GetNodeId(kSv), alternativeSv);
+        QVERIFY(!rows.FindNode(sv));
+        QVERIFY(!rows.FindNode(en));
+        QVERIFY(rows.FindNode(row->GetNodeId(kEn)));
+
+        TNewPageRow page(&rows);
+        page.InitNew();
+        QCOMPARE(rows.FindNode(page.GetNodeId(kEn))->GetName(), QStringLiteral("Margins"));
+        QCOMPARE(rows.FindNode(page.GetNodeId(kEn))->Count(), 2);
+        QCOMPARE(vntest::RaisedText([&] { page.AddAlternative(QStringLiteral("X")); }),
+                 QStringLiteral("TDocumentBuilderCustomRow.AddAlternativeRow: Not implemented for TNewPageRow."));
+        QCOMPARE(vntest::RaisedText([&] { row->Assign(&page, false); }),
+                 QStringLiteral("Can not assign from row TNewPageRow to row TTextRow"));
+    }
+
+    void aDroppedRowGoesBeforeOrAfterTheNodeRowItWasDroppedOn()
+    {
+        TDocumentBuilderRows rows(false);
+        QList<TDocumentBuilderCustomRow*> made;
+        for (const char* caption : {"a", "b", "c"}) {
+            auto row = std::make_unique<TTextRow>(&rows);
+            row->Caption = QLatin1String(caption);
+            made << row.get();
+            rows.InsertRow(nullptr, std::move(row));
+        }
+        const auto order = [&] {
+            QStringList captions;
+            for (int i = 0; i < rows.RootRow()->GetChildCount(); ++i)
+                captions << rows.RootRow()->GetChildRow(i)->Caption;
+            return captions.join(u',');
+        };
+        made[2]->DropOn(made[0]);
+        QCOMPARE(order(), QStringLiteral("c,a,b"));
+        made[2]->DropOn(made[1]);
+        QCOMPARE(order(), QStringLiteral("a,b,c"));
+    }
+
     void deletingARowDeletesItsNodesButReplacingTheTreeDoesNot()
     {
         QTemporaryDir dir;
