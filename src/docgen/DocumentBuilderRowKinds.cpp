@@ -195,6 +195,54 @@ void TNewPageRow::AddLanguage(int language, std::optional<int> sourceLanguage, T
     SetNodeId(language, id);
 }
 
+void TNewPageRow::UpdateFrom(TDocumentBuilderCustomRow* source, bool takeSelectMode)
+{
+    for (int language : source->Rows()->Languages) {
+        TTreeNodeData* own = Rows()->FindNode(GetNodeId(language));
+        TTreeNodeData* theirs = source->Rows()->FindNode(source->GetNodeId(language));
+        if (!own || !theirs)
+            continue;
+        // The header group first, then the footer group.
+        for (int i = 0; i < 2 && i < own->Count() && i < theirs->Count(); ++i)
+            AlignGroup(own->Child(i), theirs->Child(i));
+    }
+    TDocumentBuilderCustomRow::UpdateFrom(source, takeSelectMode);
+}
+
+void TNewPageRow::AlignGroup(TTreeNodeData* own, TTreeNodeData* source)
+{
+    QStringList sourceIds;
+    for (int i = 0; i < source->Count(); ++i)
+        sourceIds << source->Child(i)->Id();
+    for (int i = own->Count() - 1; i >= 0; --i) {
+        if (!sourceIds.contains(own->Child(i)->Id()))
+            own->Child(i)->Delete();
+    }
+    // The remaining children in the source's order.
+    int position = 0;
+    for (const QString& id : std::as_const(sourceIds)) {
+        for (int j = position; j < own->Count(); ++j) {
+            if (own->Child(j)->Id() == id) {
+                own->MoveNodeTo(own->Child(j), position, own);
+                ++position;
+                break;
+            }
+        }
+    }
+    for (int i = 0; i < source->Count(); ++i) {
+        if (i < own->Count()) {
+            if (own->Child(i)->Id() == source->Child(i)->Id())
+                continue;
+            own->Child(i)->Delete();
+        }
+        // Copies keep the source's ids, so that the next update pairs them again.
+        vn::XmlDocument scratch;
+        TTreeNodeData* copy = own->InsertNode(scratch.Document().AppendCopy(source->Child(i)->Element()), false);
+        if (copy)
+            own->MoveNodeTo(copy, i, own);
+    }
+}
+
 // --- copy and paste ---------------------------------------------------------------------------
 
 QByteArray CopyDocumentBuilderRow(TDocumentBuilderCustomRow* row)

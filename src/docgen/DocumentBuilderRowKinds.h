@@ -77,6 +77,11 @@ public:
     void InitNew() override;
     void Assign(TDocumentBuilderCustomRow* source, bool keepIds) override;
     void AddLanguage(int language, std::optional<int> sourceLanguage, TDocumentBuilderCustomRow* sourceRow) override;
+    // Aligns the header and footer groups with the source's first, then updates as every row.
+    void UpdateFrom(TDocumentBuilderCustomRow* source, bool takeSelectMode) override;
+
+private:
+    void AlignGroup(TTreeNodeData* own, TTreeNodeData* source);
 };
 
 // The invisible root of every builder's rows.

@@ -625,6 +625,30 @@ private slots:
                  QStringLiteral("Can not assign from row TNewPageRow to row TTextRow"));
     }
 
+    void aNewPageTakesTheHeaderAndFooterOfItsSource()
+    {
+        TDocumentBuilderRows source(false);
+        source.Languages = {kSv};
+        TNewPageRow sourcePage(&source);
+        sourcePage.InitNew();
+        TDocumentBuilderRows own(false);
+        own.Languages = {kSv};
+        TNewPageRow ownPage(&own);
+        ownPage.AddLanguage(kSv, std::nullopt, &sourcePage);
+        TTreeNodeData* sourceHeader = source.FindNode(sourcePage.GetNodeId(kSv))->Child(0);
+        TTreeNodeData* ownHeader = own.FindNode(ownPage.GetNodeId(kSv))->Child(0);
+        QCOMPARE(ownHeader->Id(), sourceHeader->Id());
+        // The source's header gains a node before its text and the own header one of its own.
+        const QString added = source.NewTextNode(sourceHeader);
+        sourceHeader->MoveNodeTo(source.FindNode(added), 0, sourceHeader);
+        own.NewTextNode(ownHeader);
+        ownPage.UpdateFrom(&sourcePage, false);
+        ownHeader = own.FindNode(ownPage.GetNodeId(kSv))->Child(0);
+        QCOMPARE(ownHeader->Count(), sourceHeader->Count());
+        for (int i = 0; i < sourceHeader->Count(); ++i)
+            QCOMPARE(ownHeader->Child(i)->Id(), sourceHeader->Child(i)->Id());
+    }
+
     void aDroppedRowGoesBeforeOrAfterTheNodeRowItWasDroppedOn()
     {
         TDocumentBuilderRows rows(false);
