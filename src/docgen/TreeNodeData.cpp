@@ -8,6 +8,7 @@
 #include "docgen/StrictCommaText.h"
 #include "docgen/TkXmlAddresses.h"
 #include "docgen/TkXmlPictureManager.h"
+#include "docgen/ExternalGroupNodes.h"
 #include "docgen/TreeNodeKinds.h"
 
 #include <algorithm>

@@ -168,25 +168,6 @@ void TTreeNodeFooterGroupData::DropNode(TTreeNodeData* dragged)
     MoveAsFirstChild(dragged);
 }
 
-TTreeNodeExternalGroupData::TTreeNodeExternalGroupData(vn::XmlNode element)
-    : TTreeNodeData(ntGroup, kDgdGroupData, element)
-{
-}
-
-void TTreeNodeExternalGroupData::DropNode(TTreeNodeData* dragged)
-{
-    AskMoveNode(dragged);
-}
-
-TTreeNodeImportGroupData::TTreeNodeImportGroupData(vn::XmlNode element) : TTreeNodeData(ntGroup, kDgdGroupData, element)
-{
-}
-
-void TTreeNodeImportGroupData::DropNode(TTreeNodeData* dragged)
-{
-    AskMoveNode(dragged);
-}
-
 TTreeNodeGroupData::TTreeNodeGroupData(vn::XmlNode element) : TTreeNodeData(ntGroup, kDgdGroupData, element)
 {
 }
@@ -246,16 +227,6 @@ TIdBaseFrame* TTreeNodeHeaderGroupData::CreateFrame(QWidget* owner, const TFrame
 }
 
 TIdBaseFrame* TTreeNodeFooterGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
-{
-    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
-}
-
-TIdBaseFrame* TTreeNodeExternalGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
-{
-    return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
-}
-
-TIdBaseFrame* TTreeNodeImportGroupData::CreateFrame(QWidget* owner, const TFrameParameters& parameters)
 {
     return CreateRegisteredNodeFrame(QLatin1String(kFrameClass), *this, owner, parameters);
 }

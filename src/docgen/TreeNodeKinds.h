@@ -164,28 +164,6 @@ public:
     void SetTopMargin(double cm);
 };
 
-class TTreeNodeExternalGroupData : public TTreeNodeData
-{
-public:
-    static constexpr const char* kFrameClass = "TExternalGroupFrame";
-    TIdBaseFrame* CreateFrame(QWidget* owner, const TFrameParameters& parameters) override;
-    explicit TTreeNodeExternalGroupData(vn::XmlNode element);
-    bool CanRename() const override { return true; }
-    bool ShowsChildren() const override { return false; }
-    void DropNode(TTreeNodeData* dragged) override;
-};
-
-class TTreeNodeImportGroupData : public TTreeNodeData
-{
-public:
-    static constexpr const char* kFrameClass = "TImportGroupFrame";
-    TIdBaseFrame* CreateFrame(QWidget* owner, const TFrameParameters& parameters) override;
-    explicit TTreeNodeImportGroupData(vn::XmlNode element);
-    bool CanRename() const override { return true; }
-    bool ShowsChildren() const override { return false; }
-    void DropNode(TTreeNodeData* dragged) override;
-};
-
 class TTreeNodeGroupData : public TTreeNodeData
 {
 public:

@@ -7,6 +7,7 @@
 #include "docgen/DgdStream.h"
 #include "docgen/StrictCommaText.h"
 #include "docgen/TkXmlAddresses.h"
+#include "docgen/ExternalGroupNodes.h"
 #include "docgen/TreeNodeKinds.h"
 
 #include <QClipboard>
