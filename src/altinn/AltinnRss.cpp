@@ -12,6 +12,7 @@
 
 namespace {
 
+constexpr int kAltinnRssMaxDepth = 64;
 const QString kAltinnRssDcNamespace = QStringLiteral("http://purl.org/dc/elements/1.1/");
 
 // The decimal separator is "." while a feed is read, whatever the user's is.
@@ -133,25 +134,27 @@ void TAltinnRss::LoadFromText(const QString& source, bool append)
     vn::XmlDocument document;
     document.LoadString(text);
 
+    const vn::XmlNode root = document.DocumentElement();
+    // A feed nested deeper than any real one is refused before it is walked.
+    if (vn::NodeDepth(root) > kAltinnRssMaxDepth)
+        throw vn::EXmlDomError(QStringLiteral("TAltinnRss.LoadFromText: the feed is nested too deeply"));
     std::unique_ptr<TAltinnRssItem> current;
-    // Depth-first, each child handled before its own children are walked.
-    QList<vn::XmlNode> pending{document.DocumentElement()};
-    while (!pending.isEmpty()) {
-        const vn::XmlNode node = pending.takeLast();
-        const std::vector<vn::XmlNode> children = node.ChildElements();
-        for (const vn::XmlNode& child : children) {
-            const QString name = child.Name();
-            if (name == QLatin1String("item")) {
-                AddUnlisted(current);
-                current = std::make_unique<TAltinnRssItem>();
-            } else if (current) {
-                SetField(*current, name, child.Text());
-            }
-        }
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            pending.append(*it);
-    }
+    Walk(root, current);
     AddUnlisted(current);
+}
+
+void TAltinnRss::Walk(const vn::XmlNode& node, std::unique_ptr<TAltinnRssItem>& current)
+{
+    for (const vn::XmlNode& child : node.ChildElements()) {
+        const QString name = child.Name();
+        if (name == QLatin1String("item")) {
+            AddUnlisted(current);
+            current = std::make_unique<TAltinnRssItem>();
+        } else if (current) {
+            SetField(*current, name, child.Text());
+        }
+        Walk(child, current);
+    }
 }
 
 void TAltinnRss::AddUnlisted(std::unique_ptr<TAltinnRssItem>& item)
@@ -195,7 +198,11 @@ TDateTime TAltinnRss::ParseDate(const QString& source)
     const TDateTime day = AltinnRssParseDay(text.left(blank));
     if (day == 0) {
         // RSS 2.0 writes pubDate as an RFC 822 date ("Mon, 05 Jan 2024 10:30:00 +0100").
-        const QDateTime rfc = QDateTime::fromString(source.trimmed(), Qt::RFC2822Date);
+        QString rfcText = source.trimmed();
+        for (const char* zone : {" GMT", " UT", " Z"})
+            if (rfcText.endsWith(QLatin1String(zone)))
+                rfcText = rfcText.left(rfcText.size() - int(qstrlen(zone))) + QStringLiteral(" +0000");
+        const QDateTime rfc = QDateTime::fromString(rfcText, Qt::RFC2822Date);
         return rfc.isValid() ? vn::FromQDateTime(rfc.toLocalTime()) : 0;
     }
     return day + AltinnRssParseTime(text.mid(blank + 1));

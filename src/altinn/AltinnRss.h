@@ -7,6 +7,10 @@
 #include <QString>
 #include <memory>
 
+namespace vn {
+class XmlNode;
+}
+
 enum TAltinnRssStatus { arsNew = 0, arsRead = 1, arsDeleted = 2 };
 
 // One message of an Altinn feed, with the mark the user gave it.
@@ -61,6 +65,7 @@ public:
     static QString DecodeFeed(const QByteArray& bytes);
 
 private:
+    void Walk(const vn::XmlNode& node, std::unique_ptr<TAltinnRssItem>& current);
     void AddUnlisted(std::unique_ptr<TAltinnRssItem>& item);
     void SetField(TAltinnRssItem& item, const QString& name, const QString& value) const;
 

@@ -101,7 +101,7 @@ private slots:
         rss.LoadFromText(RssFeed(RssItem(QStringLiteral("Vedlikehold &amp; drift"),
                                          QStringLiteral("2024-03-05T10:30:15"),
                                          QStringLiteral("<link>https://x.no/?a=1&amp;b=2</link><prio>3</prio>"
-                                                        "<description>Blåbær &lt;ok&gt;</description>"
+                                                        "<description>Blåbær &amp;amp; &quot;ok&quot;</description>"
                                                         "<expDate>2024-04-01T00:00:00</expDate>"))),
                          false);
         rss.Items(0)->Status = arsDeleted;
@@ -118,7 +118,7 @@ private slots:
         const TAltinnRssItem* item = cache.Items(0);
         QCOMPARE(item->Link, QStringLiteral("https://x.no/?a=1&b=2"));
         QCOMPARE(item->Title, QStringLiteral("Vedlikehold & drift"));
-        QCOMPARE(item->Description, QStringLiteral("Blåbær <ok>"));
+        QCOMPARE(item->Description, QStringLiteral("Blåbær & \"ok\""));
         QCOMPARE(int(item->Status), int(arsDeleted));
         QCOMPARE(item->Prio, 3);
         QCOMPARE(item->Date, rss.Items(0)->Date);
