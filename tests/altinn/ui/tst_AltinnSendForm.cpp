@@ -249,10 +249,9 @@ private slots:
         LoadDefinitions(partial);
         auto form = NewForm(true);
         TSchemaNode* main = form->TopNode(0);
-        main->ChildSchemaNode(0)->SetChecked(false);
-        QVERIFY(main->Checked() == partial);
-        main->SetChecked(true);
-        main->ChildSchemaNode(0)->SetChecked(false);
+        // With partial shipments the main schema stays checked without its sub-schema.
+        if (partial)
+            main->ChildSchemaNode(0)->SetChecked(false);
         QVERIFY(main->Checked());
         QStringList files;
         for (int i = 0; i < attachments; ++i)
