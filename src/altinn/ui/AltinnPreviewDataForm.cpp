@@ -346,9 +346,8 @@ bool TAltinnPreviewDataForm::AddCompactGroupNode(TAltinnDefXmlObject* definition
 void TAltinnPreviewDataForm::AddDefinitionNode(TAltinnDefXmlObject* definition, TAltinnDataXmlObject* root,
                                                QTreeWidgetItem* parent, const QString& path)
 {
-    // The path starts with the schema number; the root's lookup is relative to it.
-    const int slash = path.indexOf(QLatin1Char('/'));
-    TAltinnDataXmlObject* data = slash < 0 ? root : root->FindByPath(path.mid(slash + 1));
+    // The path starts with the schema number, as the root's lookup expects.
+    TAltinnDataXmlObject* data = root->FindByPath(path);
     auto* field = dynamic_cast<TAltinnDefFieldXml*>(definition);
     const int image = dynamic_cast<TAltinnDefSchemaXml*>(definition) ? 1 : field ? (data ? 3 : 4) : 2;
     TDataPreviewTreeListNode* node = NewNode(definition, data, parent, image);

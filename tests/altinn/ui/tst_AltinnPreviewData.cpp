@@ -39,7 +39,7 @@ const char* const kPreviewDefinitions = R"(<?xml version="1.0" encoding="iso-885
     </Schema>
     <Schema Form="RR0003" SchemaId="RR-0003" SchemaNo="760" SchemaVersion="1">
       <Group Name="Valg-grp-4" Text="Valg">
-        <Field Name="Revisjon" Text="Revisjonsplikt" Orid="40" EnumName="JaNei" />
+        <Field Name="Aktiv" Orid="41" />
       </Group>
     </Schema>
     <Schema Form="RF1028" SchemaId="RF-1028" SchemaNo="890" SchemaVersion="2">
@@ -47,6 +47,8 @@ const char* const kPreviewDefinitions = R"(<?xml version="1.0" encoding="iso-885
         <Group Name="Adresse-grp-101" Text="Adresse">
           <Field Name="Gate" Orid="101" />
         </Group>
+        <Field Name="Revisjon" Text="Revisjonsplikt" Orid="40" EnumName="JaNei" />
+        <Field Name="Form" Text="Selskapsform" Orid="42" EnumName="JaNei" />
       </Group>
     </Schema>
   </Authority>
@@ -141,6 +143,8 @@ private slots:
         TAltinnDataGroupXml* company = PreviewGroup(s890->FormData(), QStringLiteral("Selskap-grp-100"));
         PreviewField(*PreviewGroup(*company, QStringLiteral("Adresse-grp-101")), 101, QStringLiteral("Gate"),
                      QStringLiteral("Storgata 1"));
+        PreviewField(*company, 40, QStringLiteral("Revisjon"), QStringLiteral("2"));
+        PreviewField(*company, 42, QStringLiteral("Form"), QStringLiteral("AS"));
         TAltinnShipmentSchemaXml* s758 = PreviewSchema(*m_shipment, 758, QStringLiteral("RR-0002"));
         TAltinnDataGroupXml* note = PreviewGroup(s758->FormData(), QStringLiteral("Note-grp-1"));
         PreviewField(*note, 10, QStringLiteral("NoteFritekst"), QStringLiteral("Regnskapsprinsipper"));
@@ -152,7 +156,7 @@ private slots:
                          QString::fromLatin1(name));
         TAltinnShipmentSchemaXml* s760 = PreviewSchema(*m_shipment, 760, QStringLiteral("RR-0003"));
         TAltinnDataGroupXml* choice = PreviewGroup(s760->FormData(), QStringLiteral("Valg-grp-4"));
-        PreviewField(*choice, 40, QStringLiteral("Revisjon"), QStringLiteral("2"));
+        PreviewField(*choice, 41, QStringLiteral("Aktiv"), QStringLiteral("ja"));
         m_messages.shown.clear();
     }
     void cleanup()
@@ -188,8 +192,21 @@ private slots:
         form.ShowAllFieldsMenuItem->setChecked(false);
         form.FillShipments({m_shipment.get()});
         QCOMPARE(form.ShipmentsTreeList->currentItem()->text(0), QStringLiteral("RR-0003"));
-        // The enum's text with the value it stands for.
-        QVERIFY2(Rows(form).contains(QStringLiteral("Revisjonsplikt|Nei (2)|3")), qPrintable(Rows(form).join(u';')));
+        QCOMPARE(Rows(form).value(1), QStringLiteral("Valg|\tja\t|3"));
+    }
+
+    void enumValuesShowTheirText()
+    {
+        TAltinnPreviewDataForm form;
+        form.ShowAllFieldsMenuItem->setChecked(false);
+        form.FillShipments({m_shipment.get()});
+        form.ShipmentsTreeList->setCurrentItem(form.ShipmentsTreeList->topLevelItem(0)->child(0));
+        form.RebuildDataTree();
+        const QStringList rows = Rows(form);
+        QVERIFY2(rows.contains(QStringLiteral("Revisjonsplikt|Nei (2)|3")), qPrintable(rows.join(u';')));
+        // A value the enum does not know shows as it is.
+        QVERIFY(rows.contains(QStringLiteral("Selskapsform|AS|3")));
+        QVERIFY(rows.contains(QStringLiteral("Gate|Storgata 1|3")));
     }
 
     void allFieldsListRepetitionsAndEmptyFields()
@@ -203,7 +220,7 @@ private slots:
         QVERIFY2(rows.contains(QStringLiteral("Navn|Per|3")), qPrintable(rows.join(u';')));
         QVERIFY(rows.contains(QStringLiteral("Felt||4")));
         QVERIFY(form.CopyText().contains(QStringLiteral("Orid: 30 (Feltreferanse mangler)")));
-        QVERIFY(form.CopyText().contains(QStringLiteral("RR0002 sid0 F4")));
+        QVERIFY2(form.CopyText().contains(QStringLiteral("RR0002 sid1 F4")));
     }
 
     void editorOpensOnlyWithCtrl()
@@ -214,31 +231,39 @@ private slots:
             return false;
         });
         TAltinnPreviewDataForm form;
+        form.ShowAllFieldsMenuItem->setChecked(false);
         form.FillShipments({m_shipment.get()});
+        form.ShipmentsTreeList->setCurrentItem(form.ShipmentsTreeList->topLevelItem(0)->child(0));
+        form.RebuildDataTree();
         for (QTreeWidgetItemIterator row(form.DataTreeList); *row; ++row)
-            if ((*row)->text(1) == QStringLiteral("Kari"))
+            if ((*row)->text(1) == QStringLiteral("Storgata 1"))
                 form.DataTreeList->setCurrentItem(*row);
         form.DataTreeListDblClick(Qt::NoModifier);
         QVERIFY(opened.isEmpty());
         form.DataTreeListDblClick(Qt::ControlModifier);
-        QCOMPARE(opened, QStringList{QStringLiteral("Navn@Ansatt-grp-2")});
+        QCOMPARE(opened, QStringList{QStringLiteral("Gate@Adresse-grp-101")});
     }
 
     void deletingTheOnlyFieldRemovesItsGroups()
     {
         TAltinnDataSchemaXml& data = m_shipment->Schema(0)->FormData();
-        auto* address = data.Group(0)->Group(0);
+        TAltinnDataGroupXml* company = data.Group(0);
+        company->Delete(2);
+        company->Delete(1);
+        auto* address = company->Group(0);
         TAltinnPreviewDataEditForm editor(m_defs->FindFieldByOrid(101, 890), address, address->Field(0));
         editor.ClearButtonClick();
         QCOMPARE(editor.result(), int(QDialog::Accepted));
+        QCOMPARE(m_messages.shown, QStringList{QStringLiteral("question: Er du sikker på at du vil slette denne verdien?")});
+        // The field's group and the group above it went; the schema root stays.
         QCOMPARE(data.GetChildCount(), 0);
     }
 
     void enumEditorStoresTheValue()
     {
-        TAltinnDataSchemaXml& data = m_shipment->Schema(2)->FormData();
-        TAltinnDataFieldXml* field = data.Group(0)->Field(0);
-        TAltinnPreviewDataEditForm editor(m_defs->FindFieldByOrid(40, 760), data.Group(0), field);
+        TAltinnDataGroupXml* company = m_shipment->Schema(0)->FormData().Group(0);
+        TAltinnDataFieldXml* field = company->FindFieldByOrid(40);
+        TAltinnPreviewDataEditForm editor(m_defs->FindFieldByOrid(40, 890), company, field);
         QCOMPARE(editor.ContentComboBox->currentText(), QStringLiteral("Nei"));
         editor.ContentComboBox->setCurrentIndex(0);
         editor.SaveButtonClick();
