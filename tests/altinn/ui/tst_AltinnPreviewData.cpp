@@ -220,7 +220,7 @@ private slots:
         QVERIFY2(rows.contains(QStringLiteral("Navn|Per|3")), qPrintable(rows.join(u';')));
         QVERIFY(rows.contains(QStringLiteral("Felt||4")));
         QVERIFY(form.CopyText().contains(QStringLiteral("Orid: 30 (Feltreferanse mangler)")));
-        QVERIFY2(form.CopyText().contains(QStringLiteral("RR0002 sid1 F4")));
+        QVERIFY(form.CopyText().contains(QStringLiteral("RR0002 sid1 F4")));
     }
 
     void editorOpensOnlyWithCtrl()
