@@ -530,6 +530,10 @@ void TAltinnSendForm::FillSchemas(TAltinnDefAuthorityXml* authority)
         auto* node = new TSchemaNode(schema, AttachmentClass());
         node->OnCheckChanged = [this](TSchemaNode* changed) { SchemaCheckChanged(changed); };
         SchemaTreeView->addTopLevelItem(node);
+        QFont bold = SchemaTreeView->font();
+        bold.setBold(true);
+        node->setFont(0, bold);
+        node->setFont(1, bold);
         RestoreAttachments(node);
         for (int r = 0; r < schema->RelatedSchemaCount(); ++r)
             if (IsSchemaAvailable(*schema->RelatedSchema(r)))
