@@ -144,8 +144,7 @@ void TAltinnSendForm::SendActionExecute()
         m_progress->Execute();
     } catch (const std::exception& e) {
         m_runSucceeded = false;
-        if (!m_silent)
-            AltinnMessageBox(int(TZOLMessageKind::Error), QString::fromUtf8(e.what()));
+        AltinnMessageBox(int(TZOLMessageKind::Error), QString::fromUtf8(e.what()));
     }
     setResult(QDialog::Accepted);
     if (isVisible())

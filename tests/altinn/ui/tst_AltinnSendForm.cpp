@@ -1,6 +1,7 @@
 #include "altinn/AltinnDefXml.h"
 #include "altinn/AltinnLibrary.h"
 #include "altinn/VnAltinnManager.h"
+#include "altinn/ui/AltinnPreviewDataForm.h"
 #include "altinn/ui/AltinnSendForm.h"
 #include "altinn/ui/AltinnUiLibrary.h"
 #include "System/Base/ZolSettings.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -67,6 +69,7 @@ public:
         value.Text = QStringLiteral("Verdi");
         return true;
     }
+    QString PreviewDataFormClass() const override { return QStringLiteral("TSendTestPreviewForm"); }
     bool Submit(TAltinnShipmentXml& shipment) override
     {
         submitted << shipment.SchemaId();
@@ -268,6 +271,8 @@ private slots:
         LoadDefinitions(true);
         m_defs->FindSchemaByNo(891)->SetEnabled(false);
         QVERIFY(!TAltinnSendForm::Execute(true));
+        QCOMPARE(m_messages.shown, QStringList{QStringLiteral("error: Skjemaet RF-1028 må ha minst et underskjema")});
+        m_messages.shown.clear();
         LoadDefinitions(false);
         QVERIFY(TAltinnSendForm::Execute(true));
         QCOMPARE(m_manager->submitted.size(), 1);
@@ -284,6 +289,37 @@ private slots:
         QCOMPARE(m_messages.shown, QStringList{QStringLiteral(
                                        "error: En av forsendelsene ble avvist. Sjekk skjemakontrollen eller statusen i "
                                        "Altinn-status vinduet!")});
+    }
+
+    void previewDecidesWhetherTheRunGoesOn_data()
+    {
+        QTest::addColumn<bool>("proceed");
+        QTest::addColumn<int>("submitted");
+        QTest::newRow("Fortsett") << true << 1;
+        QTest::newRow("Avbryt") << false << 0;
+    }
+    void previewDecidesWhetherTheRunGoesOn()
+    {
+        QFETCH(bool, proceed);
+        QStringList previewed;
+        // The manager's preview class, answered as the user would.
+        RegisterAltinnFormClass(QStringLiteral("TSendTestPreviewForm"), [&previewed, proceed](QWidget* parent) {
+            auto* preview = new TAltinnPreviewDataForm(parent);
+            QTimer::singleShot(0, preview, [preview, &previewed, proceed]() {
+                previewed << preview->ShipmentsTreeList->topLevelItem(0)->text(0);
+                proceed ? preview->ButtonSend->click() : preview->ButtonCancel->click();
+            });
+            return preview;
+        });
+        auto form = NewForm(true);
+        form->PreviewDataCheckBox->setChecked(true);
+        form->SendActionExecute();
+        QCOMPARE(previewed, QStringList{QStringLiteral("RF-1028")});
+        QTEST(int(m_manager->submitted.size()), "submitted");
+        QList<TAltinnShipmentXml*> saved;
+        m_manager->ListShipments(saved);
+        QCOMPARE(int(saved.size()), proceed ? 1 : 0);
+        qDeleteAll(saved);
     }
 
     void queueTimeRemark_data()
