@@ -4,6 +4,7 @@
 #include "altinn/ui/AltinnConnectForm.h"
 #include "altinn/ui/AltinnErrorForm.h"
 #include "altinn/ui/AltinnPincodeForm.h"
+#include "altinn/ui/AltinnPreviewDataForm.h"
 #include "altinn/ui/AltinnSignForm.h"
 #include "altinn/ui/AltinnSupportForm.h"
 #include "System/Base/MessageDialogs.h"
@@ -114,6 +115,8 @@ void RegisterAltinnUi()
     RegisterAltinnFormClass(QStringLiteral("TAltinnSupportForm"), [](QWidget* parent) { return new TAltinnSupportForm(parent); });
     RegisterAltinnFormClass(QStringLiteral("TVnAltinnSupportForm"),
                             [](QWidget* parent) { return new TVnAltinnSupportForm(parent); });
+    RegisterAltinnFormClass(QStringLiteral("TAltinnPreviewDataForm"),
+                            [](QWidget* parent) { return new TAltinnPreviewDataForm(parent); });
     SetAltinnDialogs(&g_altinnUiDialogs);
 }
 

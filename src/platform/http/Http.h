@@ -27,6 +27,8 @@ struct Options
     const std::atomic_bool* cancel = nullptr;
     // Certificate authorities in PEM; empty uses the system's store.
     QString caFile;
+    // Refuse TLS versions before 1.2 (services that have retired the older ones).
+    bool tls12OrLater = false;
     QByteArray userAgent = "Marvion Dessek";
 };
 
