@@ -48,6 +48,7 @@
 #include "platform/Log.h"
 #include "reports/ZolPrinter.h"
 #include "reports/group/TestPrintForm.h"
+#include "reports/group/DuzoViewDraftPrint.h"
 #include "reports/group/VnForePage.h"
 #include "framework/dc/ui/FormManager.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
@@ -748,6 +749,12 @@ bool TVnApp::ActivePageCommand(bool preview)
     QString reportId;
     int flags = 0;
     switch (GetFormDescription(formName, page, reportId, flags)) {
+    case kFormDescriptionDraft:
+        if (CreateDraftPrint()) {
+            PrintDraftPage(pageName, instance, instance, 1);
+            FreeDraftPrint();
+        }
+        return true;
     case kFormDescriptionBand:
         RunVnForePage(reportId, formName, std::uint16_t(instance), nullptr, preview, 1, flags);
         return true;

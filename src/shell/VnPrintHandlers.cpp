@@ -15,6 +15,7 @@
 #include "import/ui/ImportCompanies.h"
 #include "import/ui/UpdateWithSieForm.h"
 #include "notes/NoteTableManager.h"
+#include "reports/group/GroupTableReport.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/group/PrintDialogs.h"
 #include "reports/group/PrintTreeToPdf.h"
@@ -75,7 +76,7 @@ void PrintActive(TVnApp& app, bool preview)
     case kDocTypeBalanceTable:
     case kDocTypeIncomeTable:
         if (auto* table = dynamic_cast<TVnTableDoc*>(document))
-            preview ? (void)PreviewGroupTable(*table, true) : (void)PrintGroupTable(*table, true, 1, 1);
+            preview ? (void)ShowGroupTableReport(*table, true) : (void)PrintGroupTable(*table, true, 1, 1);
         break;
     case kPrintTypeCompanyList:
         if (auto* list = dynamic_cast<TCompanyList*>(document))

@@ -19,11 +19,12 @@ constexpr int kMsgAmountsIn = 209;
 constexpr int kMsgIncomeTitle = 255;
 constexpr int kMsgBalanceTitle = 254;
 
+} // namespace
+
 QString TableTitle(quint8 tableKind)
 {
     return GroupMessageText(tableKind == kTableIncome ? kMsgIncomeTitle : kMsgBalanceTitle);
 }
-} // namespace
 
 ITablePrintServices* SetTablePrintServices(ITablePrintServices* services)
 {

@@ -126,6 +126,8 @@ private:
 QString GetAmountUnitText(const TVnRowManager* layout);
 
 // The table of the document under the statement's title, through the print services.
+// The title of a worksheet's printout (message 254 balance sheet, 255 income statement).
+QString TableTitle(quint8 tableKind);
 bool PrintGroupTable(TVnTableDoc& document, bool ask, int copies, int mode);
 bool PreviewGroupTable(TVnTableDoc& document, bool ask);
 

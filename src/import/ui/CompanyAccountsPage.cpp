@@ -11,6 +11,7 @@
 #include "import/ui/CompanyDataMessages.h"
 #include "import/ui/AccountSaldoModel.h"
 #include "import/ui/ShowCompanyDataForm.h"
+#include "reports/ForestManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -245,9 +246,8 @@ void TShowCompanyDataForm::ResultOfYearAccountSetEditExit()
 
 void TShowCompanyDataForm::PageControl1Change()
 {
-    // Until the basic-data printout exists only the accounts page prints.
     TCompanyList* list = Companies();
-    PrintButton->setEnabled(list && list->HasParentCompany() && PageControl1->currentWidget() == SaldoPage);
+    PrintButton->setEnabled(list && list->HasParentCompany());
     if (PageControl1->currentWidget() != SaldoPage)
         return;
     ShowAccountColumns(m_accounts->RowMode());
@@ -256,8 +256,23 @@ void TShowCompanyDataForm::PageControl1Change()
 
 void TShowCompanyDataForm::PrintButtonClick()
 {
-    if (PageControl1->currentWidget() == SaldoPage && PrintButton->isEnabled())
+    if (!PrintButton->isEnabled())
+        return;
+    if (PageControl1->currentWidget() == SaldoPage)
         PrintAccounts(1, true);
+    else if (PageControl1->currentWidget() == BasePage)
+        PrintBasicData(1, true);
+}
+
+void TShowCompanyDataForm::PrintBasicData(int copies, bool preview)
+{
+    RunVnForePage(QStringLiteral("vn_Bas_d.for"), QString(), 0, this, preview, preview ? 1 : copies, kForeFlagDetail);
+}
+
+void TShowCompanyDataForm::RunForePageHook(TVnForePage& page, const QString& name)
+{
+    if (name == u"PRINTMEMO")
+        page.PrintLongText(MemoryMemo->toPlainText(), QStringLiteral("BM"), 12, 150, rs1, 0, true);
 }
 
 void TShowCompanyDataForm::PrintAccounts(int copies, bool preview)

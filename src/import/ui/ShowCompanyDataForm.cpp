@@ -153,7 +153,9 @@ QWidget* TShowCompanyDataForm::BuildBasePage()
     AcquisitionDateEdit = NewEdit(page, "AcquisitionDateEdit");
     AcquisitionDateLabel = new QLabel(QStringLiteral("Oppkjøpsdato:"), page);
     ForeignCompanyCheckBox = new QCheckBox(QStringLiteral("Utl&ändskt bolag"), page);
+    ForeignCompanyCheckBox->setObjectName(QStringLiteral("ForeignCompanyCheckBox"));
     MemoryMemo = new QPlainTextEdit(page);
+    MemoryMemo->setObjectName(QStringLiteral("MemoryMemo"));
     K3Checkbox = new QCheckBox(page);
     K3Checkbox->hide();
 
@@ -750,18 +752,12 @@ bool RunCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root)
 
 void PrintCompanyData(TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview)
 {
-    // The basic-data page has no printout yet: asked for alone, the user learns that nothing
-    // prints rather than waiting for paper.
-    if (basicCopies > 0 && accountCopies <= 0) {
-        TvShowMsg(QStringLiteral("I3014"), companydatamsg::kNothingToPrint);
-        return;
-    }
-    if (basicCopies > 0)
-        vn::LogLine(QStringLiteral("PrintCompanyData: the basic-data page is not available; %1 printed its accounts only")
-                        .arg(company.Name()));
-    if (accountCopies <= 0)
+    if (basicCopies <= 0 && accountCopies <= 0)
         return;
     TShowCompanyDataForm form(company.Root(), company, company.CopyAccounts());
     form.LoadCompany();
-    form.PrintAccounts(accountCopies, preview);
+    if (basicCopies > 0)
+        form.PrintBasicData(basicCopies, preview);
+    if (accountCopies > 0)
+        form.PrintAccounts(accountCopies, preview);
 }

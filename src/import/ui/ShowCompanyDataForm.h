@@ -1,6 +1,7 @@
 #pragma once
 
 #include "import/CompanyDataRules.h"
+#include "reports/group/VnForePage.h"
 
 #include <QDialog>
 #include <memory>
@@ -24,7 +25,7 @@ class TVnConsolidatedDataXml;
 // The company data dialog: a company's identity and address on the first page "Basuppgifter", its
 // balances per statement row with their currency on the second page "Saldo". It works on a copy of
 // the company's accounts and changes the company only when the user saves.
-class TShowCompanyDataForm : public QDialog
+class TShowCompanyDataForm : public QDialog, public IForePageOwner
 {
     Q_OBJECT
 public:
@@ -51,6 +52,10 @@ public:
     bool ImportCompanyFile(const QString& fileName);
     // The account printout, printed or previewed.
     void PrintAccounts(int copies, bool preview);
+    // The basic-data printout "Utskrift basuppgifter": the dialog's fields and the memo.
+    void PrintBasicData(int copies, bool preview);
+    // "PRINTMEMO" of the basic-data printout prints the memo; other hooks print nothing.
+    void RunForePageHook(TVnForePage& page, const QString& name) override;
 
     // The type code of the type list: "MS" while the company is the parent company.
     QString CompanyTypeCode() const;
@@ -190,6 +195,5 @@ private:
 // Edits a company in the dialog until it is saved (and, in a K3 group, its acquisition accepted)
 // or cancelled; true when it was saved. Installed as the group model's ShowCompanyDataDialog.
 bool RunCompanyDataDialog(TJuridicalPerson& company, IGroupRoot* root);
-// Prints a company's accounts without showing the dialog. The basic-data copies print nothing
-// until the basic-data page exists.
+// Prints a company's basic data, then its accounts, without showing the dialog.
 void PrintCompanyData(TJuridicalPerson& company, int basicCopies, int accountCopies, bool preview);

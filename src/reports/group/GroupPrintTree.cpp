@@ -2,12 +2,15 @@
 
 #include "group/GroupMessages.h"
 #include "group/GroupPrinting.h"
+#include "group/AcquisitionModule.h"
 #include "group/CompanyList.h"
+#include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "reports/group/ChooseCompaniesForm.h"
 #include "reports/group/FieldNotePrintTree.h"
+#include "reports/group/VnForePage.h"
 #include "tables/TableFieldNote.h"
 #include "tables/VnTableDoc.h"
 
@@ -24,6 +27,8 @@ constexpr int kTreeMsgLayouts = 386;
 constexpr int kTreeMsgGroupTables = 387;
 constexpr int kTreeMsgIncomeStatement = 275;
 constexpr int kTreeMsgBalanceSheet = 278;
+constexpr int kTreeMsgForms = 141;
+constexpr int kTreeWorkflowGroup = 1;
 
 // 1 prints, 0 previews, as the group printouts take it.
 int PrintMode(bool preview)
@@ -238,6 +243,69 @@ TBalanceTablePrintTree::TBalanceTablePrintTree(const QString& caption, TVnRoot* 
 {
 }
 
+// ---- form pages ----
+
+TVifPrintTree::TVifPrintTree(const QString& caption, TVnRoot* root, const QString& formId, int instance)
+    : TBasePrintTreeNode(caption, root, 0, false), FormId(formId), Instance(instance)
+{
+}
+
+void TVifPrintTree::Print(bool preview)
+{
+    if (Copies <= 0)
+        return;
+    QString reportId;
+    int flags = 1;
+    if (GetFormDescription(FormId, 1, reportId, flags) == kFormDescriptionBand)
+        RunVnForePage(reportId, FormId, std::uint16_t(Instance), nullptr, preview, Copies, flags);
+}
+
+namespace {
+
+// The forms of one owner the overview shows in the current workflow, in the module's order.
+void AddFormPages(TPrintNode* parent, TVnRoot* root, const TAcquisitionModule& module, const TDcForms& forms,
+                  bool skipWelcome)
+{
+    for (int i = 0; i < forms.Count(); ++i) {
+        const TDcForm& form = *forms.Get(i);
+        const QString id = form.FormName.toUpper();
+        if (!TAcquisitionModule::IsShownOnOverview(form) || !module.IsFormInWorkflow(id))
+            continue;
+        if (skipWelcome && (id == u"WELCOME" || id == u"WELCOMEK3"))
+            continue;
+        AddNode(parent, std::make_unique<TVifPrintTree>(form.SortText, root, form.FormName, form.Path.Instance()));
+    }
+}
+
+// The forms folder: the group's own forms, then a folder per company; only with the acquisition
+// module in use. The module is looked at in the group-statements workflow and left as it was.
+void AddFormsFolder(TPrintNode* tree, TVnRoot* root)
+{
+    if (!root->IsAcquisitionActive())
+        return;
+    TAcquisitionModule* module = root->GetAcquisitionModule();
+    if (!module)
+        return;
+    const int previousKind = module->WorkflowKind();
+    module->SetWorkflowKind(kTreeWorkflowGroup);
+    try {
+        TPrintNode* folder = AddFolder(tree, kTreeMsgForms, root);
+        AddFormPages(folder, root, *module, module->GroupForms(), true);
+        for (TJuridicalPerson* company : CompaniesToPrint(root)) {
+            TPrintNode* own = AddNode(folder, std::make_unique<TBasePrintTreeNode>(
+                                                  company->Name() + QStringLiteral(" - ") + company->CompanyId(), root,
+                                                  0, true));
+            AddFormPages(own, root, *module, company->Forms(), false);
+        }
+    } catch (...) {
+        module->SetWorkflowKind(previousKind);
+        throw;
+    }
+    module->SetWorkflowKind(previousKind);
+}
+
+} // namespace
+
 // ---- the tree ----
 
 std::unique_ptr<TVnPrintTreeRoot> BuildGroupPrintTree(TVnRoot* root)
@@ -259,6 +327,7 @@ std::unique_ptr<TVnPrintTreeRoot> BuildGroupPrintTree(TVnRoot* root)
     TPrintNode* tables = AddFolder(tree.get(), kTreeMsgGroupTables, root);
     AddNode(tables, std::make_unique<TIncomeTablePrintTree>(GroupMessageText(kTreeMsgIncomeStatement), root));
     AddNode(tables, std::make_unique<TBalanceTablePrintTree>(GroupMessageText(kTreeMsgBalanceSheet), root));
+    AddFormsFolder(tree.get(), root);
     const std::unique_ptr<TTableFieldNotesList> tableNotes = GetTableFieldNotes(root);
     AddChild(tree.get(), BuildFieldNotePrintNode(root->StorageUnit(), tableNotes.get()));
     return tree;

@@ -114,6 +114,18 @@ public:
     TBalanceTablePrintTree(const QString& caption, TVnRoot* root);
 };
 
+// A page of a data-entry form instance, printed through the form's band layout; a form without
+// one prints nothing.
+class TVifPrintTree : public TBasePrintTreeNode
+{
+public:
+    TVifPrintTree(const QString& caption, TVnRoot* root, const QString& formId, int instance);
+    void Print(bool preview) override;
+
+    QString FormId;
+    int Instance = 0;
+};
+
 // The company data (basic data and accounts) print through the import library, which lies above
 // this one and installs its printer at start-up; without it they print nothing.
 struct TGroupPrintTreePrinters

@@ -1,4 +1,5 @@
 #include "reports/group/ReportsGroupLibrary.h"
+#include "reports/group/PSReportMonitor.h"
 
 #include "group/GroupPrinting.h"
 #include "reports/group/AcqDebugPrint.h"
@@ -40,4 +41,5 @@ void RegisterReportsGroup()
     SetGroupPrinters({PrintCurrencyPages, PrintCompanyListPages, PrintLayoutPageCopies, PreviewAcqDebugPrint});
     SetCfPrintHook(PrintCashFlowPages);
     RegisterFieldNotePrint();
+    RegisterPSReportMonitor();
 }

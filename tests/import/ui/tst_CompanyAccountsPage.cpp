@@ -5,6 +5,8 @@
 #include "group/VnShellHooks.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "reports/group/GroupPrintTree.h"
+#include "reports/ui/PreviewForm.h"
+#include "reports/ui/PreviewGenerator.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,14 +228,48 @@ private slots:
         QVERIFY2(HasLine(text, u"^\\s*Checksumma\\s+0,00\\s+0,00\\s*$"_qs), qPrintable(text));
     }
 
-    // The basic data have no printout yet: asked for alone, the user is told that nothing prints.
-    void basicDataAloneTellsThatNothingPrints()
+    // The print tree's basic-data entry prints the shipped page "Utskrift basuppgifter" over the
+    // dialog's fields: the group heading, the company's name, id, city, type and its memo as wrapped
+    // lines; and nothing else is said.
+    void printTreeEntryPrintsTheBasicData()
     {
         PaperPrinter paper;
         ExampleGroup group;
-        PrintCompanyData(*group.Parent, 1, 0, false);
-        QCOMPARE(group.Shown(), QList<int>{10692});
-        QVERIFY(!QFile::exists(paper.File()));
+        group.Svensk->SetMemoLines({u"Revisor: Berit Ask"_qs, u"Styremøte i mai"_qs});
+        RegisterImportUi();
+        TCompanyBasicInfoPrintTree node(u"Basuppgifter"_qs, &group.Root);
+        node.Copies = 1;
+        node.Companies = QStringList{kSwedishId};
+        node.Print(false);
+        SetShowCompanyDataDialogHook({});
+        SetGroupPrintTreePrinters({});
+        const QString text = paper.LayoutText();
+        for (const char* expected : {"Basuppgifter", "Mor AS", "Svensk AB", "556111-1111", "Göteborg",
+                                     "Revisor: Berit Ask", "Styremøte i mai"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + "\n" + text));
+        QVERIFY2(!text.contains(u"Kontoplan for firma"_qs), qPrintable(text));
+        QVERIFY(group.Shown().isEmpty());
+    }
+
+    // F6 previews what the page in front prints: the basic data on the base page, the accounts on
+    // the saldo page.
+    void f6PreviewsThePageInFront()
+    {
+        ExampleGroup group;
+        OpenDialog dialog(group, *group.Parent);
+        GetReportGeneratorManager().RegisterRenderer(std::make_shared<TPreviewGenerator>());
+        QStringList previewed;
+        for (QWidget* page : {dialog.Form.BasePage, dialog.Form.SaldoPage}) {
+            dialog.Form.PageControl1->setCurrentWidget(page);
+            vntest::WhenModal<TPreviewForm>([&](TPreviewForm& preview) {
+                previewed << preview.windowTitle();
+                preview.reject();
+            });
+            QTest::keyClick(&dialog.Form, Qt::Key_F6);
+        }
+        QCOMPARE(previewed.size(), 2);
+        QVERIFY2(previewed[0].contains(u"Utskrift basuppgifter"_qs), qPrintable(previewed[0]));
+        QVERIFY2(!previewed[1].contains(u"Utskrift basuppgifter"_qs), qPrintable(previewed[1]));
     }
 
     // The print tree's accounts entry prints the chosen companies' accounts through the dialog.

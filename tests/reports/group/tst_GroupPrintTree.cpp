@@ -97,7 +97,9 @@ private slots:
         TVnRoot root;
         tableexample::Build(root);
         std::unique_ptr<TVnPrintTreeRoot> tree = BuildGroupPrintTree(&root);
-        QCOMPARE(Captions(*tree), QStringList({"m381", "m386", "m387", "All field notes"}));
+        // The example group has the acquisition module on, so the forms folder is there (its forms
+        // are the business of the forms folder's own tests).
+        QCOMPARE(Captions(*tree), QStringList({"m381", "m386", "m387", "m141", "All field notes"}));
         QCOMPARE(Captions(*tree->Child(0)), QStringList({"m380", "m382", "m384"}));
         QCOMPARE(Captions(*tree->Child(1)), QStringList({"m275", "m278"}));
         QCOMPARE(Captions(*tree->Child(2)), QStringList({"m275", "m278"}));
