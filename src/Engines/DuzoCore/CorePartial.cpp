@@ -1,6 +1,6 @@
 // Reading from another saved root (commands 329, 330 and 331): the program takes a form instance
 // or one value over from a data file that command 322 wrote, or lists the instances such a file
-// holds. The file is read as command 314 reads it; only the part asked for is used.
+// holds. The file is read as command 314 reads it; only what is asked for is used.
 #include "Engines/DuzoCore/Core.h"
 
 #include "platform/XmlDom.h"
