@@ -3,6 +3,7 @@
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "System/Base/ZolGlobal.h"
+#include "framework/dc/FeLegacyConversion.h"
 #include "import/ConvTable.h"
 
 #include <QString>
@@ -71,7 +72,7 @@ bool ReadConvNumber(const QString& text, double& value);
 bool ConvDataVersionAccepted(const QString& dataVersion, const QString& minimumVersion);
 
 // Moves the form data of an older document to where the current form definitions expect them.
-class TConvert : public TProtoConvert, public IDcConversionAnswer
+class TConvert : public TProtoConvert, public IDcConversionAnswer, public IFeLegacyConversion
 {
 public:
     // Raises when the conversion table cannot be read.
@@ -96,11 +97,10 @@ public:
                                    int instance);
     virtual bool MapUnlistedEngineField(TConvLookup& rec);
     void FinishConversion() override;
-    virtual bool BeginLegacyInstance(const QString& formId, int instance, int enclosureNumber, std::uint8_t flag);
-    // One stored module value; type 1 long text, 3 date, 4 Boolean, 64 double, 128 short text.
-    virtual void ConvertLegacyValue(QChar module, const QString& formId, const QString& text, double number,
-                                    std::uint8_t valueFlags, int type, std::uint32_t field, int instance,
-                                    std::int32_t pageKey, std::uint8_t page);
+    bool BeginLegacyInstance(const QString& formId, int instance, int enclosureNumber, std::uint8_t flag) override;
+    void ConvertLegacyValue(QChar module, const QString& formId, const QString& text, double number,
+                            std::uint8_t valueFlags, int type, std::uint32_t field, int instance, std::int32_t pageKey,
+                            std::uint8_t page) override;
     bool HandleEngineNotification(int kind, TBinMsgArgObj& message) override;
 
     const QString& DocumentVersion() const { return m_documentVersion; }

@@ -143,6 +143,7 @@ QString TVnLayoutConversion::Run()
         TakeOverTotalColumns(*income, *balance);
         TakeOverComments(m_mappings.Income, *income);
         TakeOverComments(m_mappings.Balance, *balance);
+        AddMissingGroupColumns(*income, *balance);
         CopyValues(m_mappings.Income, *income, m_mappings.IncomeRows, true);
         CopyValues(m_mappings.Balance, *balance, m_mappings.BalanceRows, false);
         FillResultFromCompanies(*income);
@@ -280,6 +281,38 @@ void TVnLayoutConversion::TakeOverComments(const TVnConvertTableCopy& old, TGrid
         TVnGroupColumn* to = table.GroupGrid().GroupColumnOfKind(TranslatedKind(from->Kind()));
         if (to && from->HasComments())
             to->SetComments(from->Comments());
+    }
+}
+
+// Each column of the old income group columns that the new group column of its translated kind
+// lacks (by caption, or by id where the new column has one) is added there, and a copy of it to
+// the balance table's group column of that kind.
+void TVnLayoutConversion::AddMissingGroupColumns(TGridManager& income, TGridManager& balance)
+{
+    const TVnGroupGrid* old = m_mappings.Income.GroupGrid.get();
+    for (int g = 0; old && g < old->GroupColumnCount(); ++g) {
+        const TVnGroupColumn* from = old->GetGroupColumn(g);
+        const int kind = TranslatedKind(from->Kind());
+        for (int i = 0; i < from->ColumnCount(); ++i) {
+            const TVnColumn* column = from->GetColumn(i);
+            const TVnGroupColumn* to = income.GroupGrid().GroupColumnOfKind(kind);
+            bool present = false;
+            for (int k = 0; to && k < to->ColumnCount() && !present; ++k) {
+                const TVnColumn* candidate = to->GetColumn(k);
+                present = ConvSameText(candidate->Caption(), column->Caption())
+                    || (!candidate->Id().isEmpty() && ConvSameText(candidate->Id(), column->Id()));
+            }
+            if (!to || present)
+                continue;
+            for (TGridManager* table : {&income, &balance}) {
+                auto copy = std::make_unique<TVnColumn>(table->RowCount());
+                copy->SetId(column->Id());
+                copy->SetText(column->Text());
+                copy->SetCaption(column->Caption());
+                copy->SetKind(kind);
+                table->AddGroupColumn(std::move(copy));
+            }
+        }
     }
 }
 

@@ -64,6 +64,7 @@ private:
     void AddResultAccounts();
     void TakeOverTotalColumns(TGridManager& income, TGridManager& balance);
     void TakeOverComments(const TVnConvertTableCopy& old, TGridManager& table);
+    void AddMissingGroupColumns(TGridManager& income, TGridManager& balance);
     void CopyValues(const TVnConvertTableCopy& old, TGridManager& table, std::vector<TVnConvertMappingsHelper>& rows,
                     bool income);
     void FillResultFromCompanies(TGridManager& income);

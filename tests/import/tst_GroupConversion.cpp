@@ -1,4 +1,5 @@
 #include "ConversionTestSupport.h"
+#include "GroupConversionTestSupport.h"
 
 #include "group/CompanyListTestSupport.h"
 #include "tables/TablesTestSupport.h"
@@ -16,6 +17,8 @@
 #include "framework/TvBasic.h"
 #include "import/VnConvert.h"
 #include "import/VnLayoutConversion.h"
+#include "tables/GridManager.h"
+#include "tables/TablesLibrary.h"
 #include "tables/VnGrid.h"
 
 #include <QTemporaryDir>
@@ -44,54 +47,9 @@ std::unique_ptr<TVnGroupGrid> GroupGridOf(const QMap<int, QStringList>& kinds)
     return grid;
 }
 
-const QString kOldEquity = QStringLiteral("{5BDFAAF6-120B-11D3-A6AD-00600849A041}");
-const QString kOldMinority = QStringLiteral("{8E23A9E3-351A-11D3-8964-0060979EA15F}");
-const QString kUnknownRow = QStringLiteral("{00000000-0000-0000-0000-0000000000AA}");
-
-void ConvOpenWorksheet(TVnRowManager& layout)
+TGridManager& ConvGridManager(TVnRoot& root, bool income)
 {
-    QBuffer buffer;
-    buffer.setData(tabletest::TableBlock(tabletest::StandardTable(layout.TableRowCount())));
-    buffer.open(QIODevice::ReadOnly);
-    layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
-    layout.BuildGrid();
-    layout.PlaceAllCompanies();
-}
-
-template <class Row>
-void ConvRow(TRMRow* parent, TVnRowManager& layout, const QString& caption, const QString& guid,
-             const QString& intervals = {}, int type = 0)
-{
-    grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, type)->SetGUID(guid);
-}
-
-// The layouts of a group: the old ones with old row GUIDs, or the current ones of the template.
-void ConvLayouts(TVnRoot& root, bool old)
-{
-    auto balance = std::make_unique<TBalansAvsInd>(&root);
-    TRMRow* top = grouptest::AddStatementRow<TBalansRubrikRad>(balance->Root(), *balance, u"Egenkapital"_qs);
-    if (old) {
-        ConvRow<TBalansSaldoRad>(top, *balance, u"Annen egenkapital"_qs, kOldEquity, u"2000-2099"_qs, brtEK);
-        ConvRow<TBalansSaldoRad>(top, *balance, u"Ukjent rad"_qs, kUnknownRow, u"1900-1959"_qs, brtOT);
-    } else {
-        ConvRow<TBalansSaldoRad>(top, *balance, u"Sum egenkapital"_qs, u"SUM{356C5188-75F3-4C6E-AD3D-4A8065159B0F}"_qs,
-                                 u"2000-2099"_qs, brtEK);
-        ConvRow<TBalansSaldoRad>(top, *balance, u"Bank"_qs, u"{AB4704C5-C812-4CBC-B229-8622408220FB}"_qs,
-                                 u"1900-1959"_qs, brtOT);
-    }
-    ConvOpenWorksheet(*balance);
-    root.SetBalanceLayout(std::move(balance));
-    auto income = std::make_unique<TResultatAvsInd>(&root);
-    TRMRow* result = grouptest::AddStatementRow<TResultatRubrikRad>(income->Root(), *income, u"Resultat"_qs);
-    if (old) {
-        ConvRow<TResultatSaldoRad>(result, *income, u"Minoritet"_qs, kOldMinority, u"3000-5999"_qs);
-    } else {
-        ConvRow<TResultatSaldoRad>(result, *income, u"Minoritetsandel"_qs, u"{ADA86776-E707-4F02-8CF8-C44152F4F884}"_qs,
-                                   u"3000-5999"_qs);
-        ConvRow<TResultatSaldoRad>(result, *income, u"Årets resultat"_qs, kConvResultRowGuid);
-    }
-    ConvOpenWorksheet(*income);
-    root.SetResultLayout(std::move(income));
+    return *dynamic_cast<TGridManager*>((income ? root.IncomeLayout() : root.BalanceLayout())->GridManager());
 }
 
 } // namespace
@@ -104,6 +62,8 @@ class GroupConversionTest : public QObject
     EngineDouble m_engine;
 
 private slots:
+    // The layouts' worksheets are the tables library's.
+    void initTestCase() { RegisterTables(); }
     void init()
     {
         GetZOLGlobal().SetShortVersion(QStringLiteral("2023.1"));
@@ -223,6 +183,15 @@ private slots:
         root.BalanceLayout()->PlaceAllCompanies();
         root.SetDocumentFileName(m_dir.filePath(u"old.vtr"_qs));
         root.SetModified(false);
+        // Old income group columns: kind 1 lands in the taking-over kind (4: it is empty), kind 2 stays.
+        for (const auto& [kind, id, caption] : {std::tuple{1, u"e1"_qs, u"Eliminering A"_qs},
+                                                 std::tuple{2, u"j1"_qs, u"Justering B"_qs}}) {
+            auto column = std::make_unique<TVnColumn>(root.IncomeLayout()->TableRowCount());
+            column->SetKind(kind);
+            column->SetId(id);
+            column->SetCaption(caption);
+            ConvGridManager(root, true).AddGroupColumn(std::move(column));
+        }
 
         TVnLayoutConversion conversion(root);
         const QString report = conversion.Run();
@@ -243,6 +212,20 @@ private slots:
         QVERIFY2(accounts.filter(kConvResultRowGuid + u" Årets resultat"_qs).size() == 1, qPrintable(accounts.join(u'|')));
         QVERIFY2(accounts.filter(u"SUM{356C5188-75F3-4C6E-AD3D-4A8065159B0F}"_qs).size() == 1, qPrintable(accounts.join(u'|')));
         QVERIFY(accounts.filter(kOldEquity).isEmpty());
+        // Each old group column is in the group column of its translated kind once, in both tables.
+        QCOMPARE(conversion.TakingOverKind(), 4);
+        for (bool income : {true, false}) {
+            const auto captions = [&](int kind) {
+                QStringList list;
+                const TVnGroupColumn* group = ConvGridManager(root, income).GroupGrid().GroupColumnOfKind(kind);
+                for (int i = 0; group && i < group->ColumnCount(); ++i)
+                    list << QStringLiteral("%1:%2:%3").arg(group->GetColumn(i)->Id(), group->GetColumn(i)->Caption())
+                                .arg(group->GetColumn(i)->Kind());
+                return list;
+            };
+            QCOMPARE(captions(4).filter(u"Eliminering A"_qs), QStringList{u"e1:Eliminering A:4"_qs});
+            QCOMPARE(captions(2).filter(u"Justering B"_qs), QStringList{u"j1:Justering B:2"_qs});
+        }
     }
 
     void endFreesTheConverter()

@@ -318,9 +318,12 @@ bool TDcBinApi::ListFileForms(int RootId, const QString& FileName, const QString
         if (param.Meta.Kind != akInstance)
             continue;
         TDcFormInstance instance;
-        instance.FormId = TDuzoForms::FormIdFromTextPath(param.Meta.Path().GetAsText()).left(18);
-        instance.Path.Words[0] = param.Meta.Path().Root;
-        instance.Path.Words[3] = param.Meta.Path().Inst;
+        // The storage path names the form also when this program no longer knows it.
+        const TStoragePathObj* storage = param.StoragePath();
+        instance.FormId = (storage ? storage->Form.mid(1) : TDuzoForms::FormIdFromTextPath(param.Meta.Path().GetAsText()))
+                              .left(18);
+        instance.Path.Words[0] = RootId;
+        instance.Path.Words[3] = storage ? storage->Inst : param.Meta.Path().Inst;
         List.push_back(instance);
     }
     return ok;

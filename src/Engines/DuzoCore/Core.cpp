@@ -53,16 +53,10 @@ bool IsWithoutEffect(int command)
     return std::find(std::begin(commands), std::end(commands), command) != std::end(commands);
 }
 
-// Reading other data files is not served by this core: it refuses it.
-bool IsNotServed(int command)
-{
-    return command == cmdReadFormFromFile || command == cmdReadValueFromFile || command == cmdListFileForms;
-}
-
 bool IsReply(int command)
 {
     return command == cmdGetData || command == cmdGetChildren || command == cmdGetMeta || command == cmdGetUndoLevel
-        || command == cmdLoadRoot;
+        || command == cmdLoadRoot || command == cmdReadValueFromFile || command == cmdListFileForms;
 }
 
 } // namespace
@@ -85,8 +79,6 @@ int Core::Dispatch(CoreMessage& message, Changes& changes)
         message.Params.clear();
         return rcSuccess;
     }
-    if (IsNotServed(message.Command))
-        return rcFailure;
     const std::optional<bool> ok = DispatchChange(message, changes);
     if (!ok)
         return rcUnknownCommand;
@@ -106,6 +98,8 @@ int Core::DispatchReply(CoreMessage& message)
     case cmdGetMeta: ok = ReadMeta(message); break;
     case cmdGetUndoLevel: ok = ReadUndoLevel(message); break;
     case cmdLoadRoot: ok = LoadRoot(message); break;
+    case cmdReadValueFromFile: ok = ReadValueFromFile(message); break;
+    case cmdListFileForms: ok = ListFileForms(message); break;
     default: break;
     }
     return ok ? rcSuccess : rcFailure;
@@ -130,6 +124,7 @@ std::optional<bool> Core::DispatchChange(CoreMessage& message, Changes& changes)
     case cmdEndUndo: return EndUndo(message);
     case cmdUndoTo: return UndoTo(message, changes);
     case cmdSaveRoot: return SaveRoot(message);
+    case cmdReadFormFromFile: return ReadFormFromFile(message, changes);
     case cmdInjectEvent: return InjectEvent(message, changes);
     case cmdDebugLog: DebugSwitch(message); return true;
     default: return std::nullopt;
@@ -141,6 +136,13 @@ void Core::Deliver(Changes& changes) noexcept
 {
     if (!m_host)
         return;
+    for (const CorePath& instance : changes.CreatedInstances) {
+        CoreMessage message;
+        message.Header = kNotificationHeader;
+        message.Command = ntfInstanceCreated;
+        message.Path = instance;
+        m_host->Notify(message);
+    }
     for (const ChangedField& field : changes.Fields) {
         CoreMessage message;
         message.Header = kNotificationHeader;

@@ -18,7 +18,6 @@ class XmlNode;
 
 namespace vn::duzo {
 
-struct LoadState;
 struct Statement;
 class FormulaEvaluator;
 
@@ -39,6 +38,22 @@ struct InstanceData
 struct RootData
 {
     std::map<int, std::map<int, InstanceData>> Forms;
+};
+
+// What a read of a saved root (commands 314 and 329) carries from element to element.
+struct LoadState
+{
+    // The program converts what is read (the root is being converted and accepted the version).
+    bool Converting = false;
+    QString FormId;
+    QString Version;
+    QString Address;
+    // The rows the file's RowCount values may still make: however many instances a file names,
+    // it makes no more rows than a block may have or the file has bytes, so a small file cannot
+    // ask for billions of rows.
+    qint64 RowBudget = 0;
+    // Values of an instance read into another number: the instance number of their addresses.
+    int RenumberTo = -1;
 };
 
 // The forms-engine core. It is reached only through messages: Execute for the numbered commands,
@@ -82,6 +97,14 @@ public:
     // Undefined instead of calling further.
     static constexpr int kMaxNesting = 16;
     static constexpr int kTraceLines = 500;
+    // The deepest nesting of a root file that is read: the writer nests seven levels (dcxml, root,
+    // form, instance, page, a, v and the value's text); a file nested deeper is no root file.
+    static constexpr int kMaxRootFileDepth = 16;
+
+    // A stored value's address in a saved root ("BA 1 sid1 F10 value", "BA 1 sid2 Rows 0 F20 value")
+    // as a storage path; none when it is no value address. And a storage path as a path text.
+    static std::optional<CoreStoragePath> StoredAddressPath(int root, const QString& address);
+    static QString StoragePathText(const CoreStoragePath& path);
 
 private:
     friend class FormulaEvaluator;
@@ -117,6 +140,7 @@ private:
         std::vector<ChangedField> Fields;
         QHash<CorePath, qsizetype> Announced; // path -> index in Fields
         QList<CorePath> Instances;
+        QList<CorePath> CreatedInstances; // announced before any value of theirs
         std::map<std::pair<int, int>, PendingCells> Pending; // (site, root): lowest site first
         bool TrackDependents = true;
     };
@@ -168,6 +192,12 @@ private:
     // instance goes (conversion call-backs 317 and 302).
     bool ConvertLoadedValue(const CoreParam& value, int root, LoadState& state);
     bool ConvertLoadedInstance(int root, const QString& formId, int instance);
+    bool MakeConvertedRow(const QString& targetText, LoadState& state);
+
+    // Reading from another saved root (CorePartial.cpp): commands 329, 330 and 331.
+    bool ReadFormFromFile(CoreMessage& message, Changes& changes);
+    bool ReadValueFromFile(CoreMessage& message);
+    bool ListFileForms(CoreMessage& message);
 
     // Named events (CoreEvents.cpp).
     bool InjectEvent(CoreMessage& message, Changes& changes);

@@ -192,22 +192,7 @@ qint64 RowsIn(const InstanceData& instance)
 
 } // namespace
 
-// The deepest nesting of a root file that is read: the writer nests seven levels (dcxml, root,
-// form, instance, page, a, v and the value's text); a file nested deeper is no root file.
-constexpr int kMaxRootFileDepth = 16;
 
-struct LoadState
-{
-    // The program converts what is read (the root is being converted and accepted the version).
-    bool Converting = false;
-    QString FormId;
-    QString Version;
-    QString Address;
-    // The rows the file's RowCount values may still make: however many instances a file names,
-    // it makes no more rows than a block may have or the file has bytes, so a small file cannot
-    // ask for billions of rows.
-    qint64 RowBudget = 0;
-};
 
 // Parameters: the file name and the program's version text. The reply's parameter 0 is the
 // version text the file was saved with. A file that is no form-data document, nests deeper than
@@ -274,6 +259,13 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
             m_roots[root].Forms[form->Number].emplace(number, InstanceData());
     } else if (name == QLatin1String("a")) {
         state.Address = element.Text().trimmed();
+        if (state.RenumberTo >= 0) {
+            // An instance read from another file into a new number (command 329).
+            QStringList words = state.Address.split(u' ', Qt::SkipEmptyParts);
+            if (words.size() > 1)
+                words[1] = QString::number(state.RenumberTo);
+            state.Address = words.join(u' ');
+        }
     } else if (name == QLatin1String("v")) {
         if (!ApplyLoadedValue(element, root, state))
             return false;
@@ -312,11 +304,9 @@ bool Core::ApplyLoadedValue(const XmlNode& value, int root, LoadState& state)
     return state.RowBudget >= 0;
 }
 
-namespace {
-
-// The words of a stored address ("BA 1 sid1 F10 value") as a storage path; none for an address
-// inside an endless block (a row number among its words), which is read as it stands.
-std::optional<CoreStoragePath> StoredAddressPath(int root, const QString& address)
+// The words of a stored address ("BA 1 sid1 F10 value", "BA 1 sid2 Rows 0 F20 value") as a
+// storage path: the page, the endless block with the row, the field and the attribute.
+std::optional<CoreStoragePath> Core::StoredAddressPath(int root, const QString& address)
 {
     const QStringList words = address.split(u' ', Qt::SkipEmptyParts);
     if (words.size() < 3 || !words[0].startsWith(u'B'))
@@ -331,27 +321,35 @@ std::optional<CoreStoragePath> StoredAddressPath(int root, const QString& addres
     path.Attr = words.last();
     for (qsizetype i = 2; i + 1 < words.size(); ++i) {
         const QString& word = words[i];
-        if (word.startsWith(QLatin1String("sid")))
+        int number = 0;
+        if (word.startsWith(QLatin1String("sid"))) {
             path.Page = word.mid(3).toInt();
-        else if (word.startsWith(u'F') && word.mid(1).toInt(&ok) && ok)
-            path.Field = word.mid(1).toInt();
-        else if (word.toInt(&ok), ok)
-            return std::nullopt;
+        } else if (word.startsWith(u'F') && (number = word.mid(1).toInt(&ok), ok)) {
+            path.Field = number;
+        } else if (number = word.toInt(&ok), ok) {
+            // A row follows its block; a second row number names nothing this format writes.
+            if (path.Row >= 0 || number < 0)
+                return std::nullopt;
+            path.Row = number;
+            path.Endless = i > 2 && !words[i - 1].startsWith(QLatin1String("sid")) ? words[i - 1] : QString();
+        }
     }
     return path;
 }
 
-QString StoragePathText(const CoreStoragePath& path)
+QString Core::StoragePathText(const CoreStoragePath& path)
 {
     QString text = QStringLiteral("%1 %2 %3").arg(path.Root).arg(path.Form).arg(path.Inst);
     if (path.Page > 0)
         text += QStringLiteral(" sid%1").arg(path.Page);
+    if (!path.Endless.isEmpty() && path.Row >= 0)
+        text += u' ' + path.Endless;
+    if (path.Row >= 0)
+        text += QStringLiteral(" %1").arg(path.Row);
     if (path.Field > 0)
         text += QStringLiteral(" F%1").arg(path.Field);
     return text + u' ' + path.Attr;
 }
-
-} // namespace
 
 bool Core::ConvertLoadedInstance(int root, const QString& formId, int instance)
 {
@@ -397,6 +395,10 @@ bool Core::ConvertLoadedValue(const CoreParam& value, int root, LoadState& state
         loc = Locate(path);
     } else {
         loc = ParseText(targetText);
+        if (!loc && !MakeConvertedRow(targetText, state))
+            return false;
+        if (!loc)
+            loc = ParseText(targetText);
     }
     if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
         return true;
@@ -411,6 +413,37 @@ bool Core::ConvertLoadedValue(const CoreParam& value, int root, LoadState& state
     WriteValue(write, unannounced);
     state.RowBudget -= std::max<qint64>(RowsIn(*loc->Instance) - rowsBefore, 0);
     return state.RowBudget >= 0;
+}
+
+// A value moved into a row its new block does not have yet: the block grows to that row, within
+// the rows the file may make. False when the file asks for more.
+bool Core::MakeConvertedRow(const QString& targetText, LoadState& state)
+{
+    const std::optional<CoreStoragePath> target = StoredAddressPath(-1, targetText.section(u' ', 1));
+    if (!target || target->Row < 0)
+        return true;
+    CoreStoragePath withoutRow = *target;
+    withoutRow.Row = -1;
+    withoutRow.Endless.clear();
+    withoutRow.Root = targetText.section(u' ', 0, 0).toInt();
+    std::optional<Location> loc = ParseText(StoragePathText(withoutRow));
+    if (!loc || loc->Kind != akAttribute || !loc->Form->IsPerRow(loc->Node))
+        return true;
+    const int block = loc->Form->Nodes[loc->Node].Endless;
+    const std::vector<RowData>* rows = RowsOf(*loc);
+    const int have = rows ? int(rows->size()) : 0;
+    if (target->Row < have || target->Row >= kMaxRows)
+        return true;
+    state.RowBudget -= target->Row + 1 - have;
+    if (state.RowBudget < 0)
+        return false;
+    loc->Node = loc->Form->BuiltinOf(block, brRowCount);
+    loc->Path.Attr = loc->Form->Nodes[loc->Node].Number;
+    Changes unannounced;
+    CoreValue count = CoreValue::MakeInteger(target->Row + 1);
+    count.Locked = 1;
+    WriteRowCount(*loc, count, unannounced);
+    return true;
 }
 
 } // namespace vn::duzo

@@ -3,6 +3,8 @@
 #include "framework/GloClass.h"
 #include "framework/PlatForm.h"
 #include "framework/dc/FeForm.h"
+#include "framework/dc/FeLegacyConversion.h"
+#include "System/Base/ZolGlobal.h"
 #include "framework/dc/FePage.h"
 #include "framework/dc/FeRoot.h"
 #include "framework/dc/LegacyDocument.h"
@@ -89,7 +91,7 @@ public:
         stream->seek(0);
         const int seVer = FeStoredSeVer(MetaData());
         const QString fileVersion = FeStoredFileVersion(MetaData());
-        const bool convert = !fileVersion.isEmpty() && fileVersion < GetGloClass().GetVersion();
+        const bool convert = !fileVersion.isEmpty() && CompareReleaseTexts(fileVersion, GetGloClass().GetVersion()) < 0;
         if (ReadStoredFormRecord(*module, *stream, seVer, convert) != kOpenAccepted)
             throw EInOutError(QStringLiteral("The stored form %1 (%2) is damaged").arg(m_formId).arg(m_instance));
     }
@@ -142,29 +144,72 @@ TForm* TFeModule::FindOrCreateForReading(const QString& formId, int instance, st
     return form;
 }
 
+namespace {
+
+// A stored value as the conversion takes it: its text, or its number for type 64.
+struct TFeStoredValue
+{
+    QString Text;
+    double Number = 0;
+};
+
+TFeStoredValue FeReadStoredValue(QIODevice& stream, std::uint8_t type, std::uint32_t id, int seVer)
+{
+    TFeStoredValue value;
+    switch (type) {
+    case kRecordLargeText: value.Text = ReadLegacyMemo(stream, seVer); break;
+    case kRecordReal: value.Number = ReadLegacyReal(stream, seVer); break;
+    case kRecordText: value.Text = ReadLegacyText(stream, int(id & 0xFFFF), seVer); break;
+    case kRecordDate: {
+        const TLegacyDate date = ReadLegacyDate(stream, int(id & 0xFFFF), seVer);
+        if (date.Year != 0)
+            value.Text = QStringLiteral("%1.%2.%3").arg(date.Day, 2, 10, QChar(u'0')).arg(date.Month, 2, 10, QChar(u'0')).arg(date.Year);
+        break;
+    }
+    case kRecordToggle: value.Text = QString::number(ReadLegacyToggle(stream, int(id & 0xFFFF), seVer)); break;
+    case kRecordButton: break;
+    default: throw EInOutError(QStringLiteral("Unknown value record type %1").arg(type));
+    }
+    return value;
+}
+
+} // namespace
+
+IFeLegacyConversion* ActiveLegacyConversion()
+{
+    return dynamic_cast<IFeLegacyConversion*>(GetGloClass().GetActiveConversion());
+}
+
+// While a conversion runs, the instance and its values go to the conversion; otherwise the values
+// are set on the module's form.
 bool TFeModule::ReadFormConverted(QIODevice& stream, const QString& formId, int seVer, int shown, int instance)
 {
     TRawFormRecord record;
     GetRawFormRecord(formId, record);
     const std::uint8_t flags = seVer < 401 ? record.DefaultFormFlags() : ReadLegacyByte(stream);
-    if (!FindOrCreateForReading(formId, instance, flags, shown))
+    IFeLegacyConversion* conversion = ActiveLegacyConversion();
+    if (conversion ? !conversion->BeginLegacyInstance(formId, instance, shown, flags)
+                   : !FindOrCreateForReading(formId, instance, flags, shown))
         return false;
+    int position = 0;
     for (std::uint8_t page = ReadLegacyByte(stream); page != 0xFF; page = ReadLegacyByte(stream)) {
+        ++position;
         ReadVersionedSmall(stream, seVer);
         for (std::uint32_t id = ReadFieldId(stream, seVer); id != 0; id = ReadFieldId(stream, seVer)) {
             if (id == kLegacyListEndMarker)
                 continue;
             const std::uint8_t type = ReadLegacyByte(stream);
-            ReadLegacyByte(stream); // flags
-            switch (type) {
-            case kRecordLargeText: SetMemo(page, instance, ReadLegacyMemo(stream, seVer), id); break;
-            case kRecordReal: SetNumber(page, instance, false, ReadLegacyReal(stream, seVer), id); break;
-            case kRecordText: SetText(page, instance, false, ReadLegacyText(stream, int(id & 0xFFFF), seVer), id); break;
-            case kRecordDate: ReadLegacyDate(stream, int(id & 0xFFFF), seVer); break;
-            case kRecordToggle: ReadLegacyToggle(stream, int(id & 0xFFFF), seVer); break;
-            case kRecordButton: break;
-            default: throw EInOutError(QStringLiteral("Unknown value record type %1").arg(type));
-            }
+            const std::uint8_t valueFlags = ReadLegacyByte(stream);
+            const TFeStoredValue value = FeReadStoredValue(stream, type, id, seVer);
+            if (conversion)
+                conversion->ConvertLegacyValue(ModuleLetter(), formId, value.Text, value.Number, valueFlags, type, id,
+                                               instance, position, page);
+            else if (type == kRecordLargeText)
+                SetMemo(page, instance, value.Text, id);
+            else if (type == kRecordReal)
+                SetNumber(page, instance, false, value.Number, id);
+            else if (type == kRecordText)
+                SetText(page, instance, false, value.Text, id);
         }
         ReadLegacyByte(stream);
     }

@@ -60,6 +60,28 @@ public:
     }
 };
 
+// Moves row 1 of the block of A to row 4 and records the rows asked about.
+class RowMovingHost : public IEngineHost
+{
+public:
+    QStringList asked;
+    void Notify(CoreMessage&) noexcept override {}
+    bool Convert(CoreMessage& message) noexcept override
+    {
+        if (message.Command != cmdSetData || message.Params.isEmpty() || !message.Params[0].Storage)
+            return true;
+        CoreStoragePath& path = *message.Params[0].Storage;
+        if (path.Row < 0)
+            return true;
+        asked << QStringLiteral("%1 %2 %3 %4 %5").arg(path.Form).arg(path.Inst).arg(path.Endless).arg(path.Row).arg(path.Field);
+        if (path.Row == 1) {
+            path.Row = 4;
+            path.Endless.clear();
+        }
+        return true;
+    }
+};
+
 CoreParam StateParamOf(const CoreValue& value)
 {
     CoreParam p;
@@ -318,6 +340,148 @@ private slots:
         QCOMPARE(host.asked.contains("405 2013.1"), converting);
         QCOMPARE(host.asked.contains("317 BA 1 1"), converting);
         QCOMPARE(host.asked.contains("302 BA 2 -1"), converting);
+    }
+
+    // A file saved by 322 in which instance 1 and 3 of A hold values, instance 1 two rows.
+    QString SaveLendingRoot(const QTemporaryDir& dir)
+    {
+        Run(cmdCreateForm, CorePath{0, 1, -1, 3});
+        for (int i = 0; i < 2; ++i)
+            Run(cmdEndlessAddRow, PathOf("0 BA 1 sid2 Rows"));
+        Write("0 BA 1 sid1 F1 value", CoreValue::MakeInteger(11));
+        Write("0 BA 1 sid2 Rows 1 F20 value", CoreValue::MakeString("second row"));
+        Write("0 BA 3 sid1 F1 value", CoreValue::MakeInteger(33));
+        Write("0 BA 3 sid1 F5 value", CoreValue::MakeDouble(2.5), false);
+        const QString file = dir.filePath("lending.xml");
+        Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("2013.1")});
+        return file;
+    }
+    CoreMessage FileMessage(int command, int root, const QString& file, const CoreStoragePath& storage)
+    {
+        CoreMessage m;
+        m.Command = command;
+        m.Path = CorePath{root};
+        m.Params << StateParamOf(CoreValue::MakeString(file)) << StateParamOf(CoreValue::MakeString("2025.1"));
+        m.Params[0].Storage = storage;
+        return m;
+    }
+
+    void formsAreTakenOverFromAnotherFile_data()
+    {
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<QList<int>>("present");
+        QTest::addColumn<int>("created");
+        QTest::addColumn<int>("firstField");
+        QTest::newRow("its own number") << 3 << QList<int>{1} << 3 << 33;
+        QTest::newRow("number taken: the lowest free") << 1 << QList<int>{1} << 2 << 11;
+        QTest::newRow("0 takes the form's first") << 0 << QList<int>{1, 2} << 3 << 11;
+        QTest::newRow("not in the file") << 7 << QList<int>{1} << -1 << 0;
+    }
+    void formsAreTakenOverFromAnotherFile()
+    {
+        QFETCH(int, wanted);
+        QFETCH(QList<int>, present);
+        QFETCH(int, created);
+        QFETCH(int, firstField);
+        QTemporaryDir dir;
+        const QString file = SaveLendingRoot(dir);
+        Core other(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
+        ChangeRecordingHost host;
+        other.SetHost(&host);
+        Run(cmdCreateRoot, CorePath{7}, {}, &other);
+        for (int inst : present) {
+            Run(cmdCreateForm, CorePath{7, 1, -1, inst}, {}, &other);
+            QCOMPARE(Run(cmdSetData, PathOf(QStringLiteral("7 BA %1 sid1 F1 value").arg(inst), &other),
+                         {CoreValue::MakeInteger(5)}, &other),
+                     int(rcSuccess));
+        }
+        host.seen.clear();
+        CoreMessage read = FileMessage(cmdReadFormFromFile, 7, file, {QString(), 0, "BA", wanted});
+        QCOMPARE(Run(read, &other), created < 0 ? int(rcFailure) : int(rcSuccess));
+        for (int inst : present)
+            QCOMPARE(Read(QStringLiteral("7 BA %1 sid1 F1 value").arg(inst), &other).Integer, 5);
+        if (created < 0) {
+            QVERIFY(host.seen.isEmpty());
+            return;
+        }
+        const QString at = QStringLiteral("7 BA %1 ").arg(created);
+        QCOMPARE(Read(at + "sid1 F1 value", &other).Integer, firstField);
+        QVERIFY(!host.seen.isEmpty());
+        QCOMPARE(host.seen.first().Command, int(ntfInstanceCreated));
+        QCOMPARE(host.seen.first().Path, (CorePath{7, 1, -1, created, -1}));
+        if (firstField == 11) {
+            QCOMPARE(Read(at + "sid2 Rows RowCount", &other).Integer, 2);
+            QCOMPARE(Read(at + "sid2 Rows 1 F20 value", &other).Text, QString("second row"));
+        } else {
+            QCOMPARE(Read(at + "sid1 F5 value", &other).Number, 2.5);
+        }
+    }
+
+    void valuesAndInstancesOfAnotherFileAreRead()
+    {
+        QTemporaryDir dir;
+        const QString file = SaveLendingRoot(dir);
+        Core other(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
+        Run(cmdCreateRoot, CorePath{7}, {}, &other);
+        struct Case
+        {
+            CoreStoragePath path;
+            int type;
+            QString text;
+        };
+        const Case cases[] = {
+            {{QString(), 0, "BA", 3, 1, -1, 1, {}, {}, "value"}, vtInteger, "33"},
+            {{QString(), 0, "BA", 3, 1, -1, 5, {}, {}, "value"}, vtDouble, "2.5"},
+            {{QString(), 0, "BA", 1, 2, 1, 20, {}, {}, "value"}, vtString, "second row"},
+            {{QString(), 0, "BA", 3, 1, -1, 2, {}, {}, "value"}, -1, {}},  // never written
+            {{QString(), 0, "BB", 1, 1, -1, 1, {}, {}, "value"}, -1, {}},  // no such form in the file
+        };
+        for (const Case& c : cases) {
+            CoreMessage read = FileMessage(cmdReadValueFromFile, 7, file, c.path);
+            const int result = Run(read, &other);
+            QCOMPARE(result, c.type < 0 ? int(rcFailure) : int(rcSuccess));
+            if (c.type < 0)
+                continue;
+            const CoreValue& value = read.Params.value(0).Value;
+            QCOMPARE(value.Type, c.type);
+            QCOMPARE(value.Type == vtString ? value.Text
+                     : value.Type == vtDouble ? QString::number(value.Number)
+                                              : QString::number(value.Integer),
+                     c.text);
+        }
+        CoreMessage missing = FileMessage(cmdReadValueFromFile, 7, dir.filePath("none.xml"), cases[0].path);
+        QCOMPARE(Run(missing, &other), int(rcFailure));
+
+        CoreMessage list;
+        list.Command = cmdListFileForms;
+        list.Path = CorePath{7};
+        list.Params << StateParamOf(CoreValue::MakeString(file)) << StateParamOf(CoreValue::MakeString("2025.1"));
+        QCOMPARE(Run(list, &other), int(rcSuccess));
+        QStringList listed;
+        for (const CoreParam& p : list.Params) {
+            QCOMPARE(p.Kind, int(akInstance));
+            QVERIFY(p.Storage);
+            listed << QStringLiteral("%1 %2 %3").arg(p.Storage->Form).arg(p.Storage->Inst).arg(p.Path.Form);
+        }
+        QCOMPARE(listed, (QStringList{"BA 1 1", "BA 3 1"}));
+    }
+
+    // While a root is converted, values in endless rows go to the program as well; one moved to a
+    // row its block lacks makes the row.
+    void convertedRowValuesFollowTheProgram()
+    {
+        QTemporaryDir dir;
+        const QString file = SaveLendingRoot(dir);
+        Core fresh(Schema::Parse(vntest::FixtureText("duzo/forms.dzs")));
+        RowMovingHost host;
+        fresh.SetHost(&host);
+        Run(cmdCreateRoot, CorePath{5}, {}, &fresh);
+        Run(cmdBeginConversion, CorePath{5}, {}, &fresh);
+        QCOMPARE(Run(cmdLoadRoot, CorePath{5}, {CoreValue::MakeString(file)}, &fresh), int(rcSuccess));
+        QVERIFY(host.asked.contains("BA 1 Rows 1 20"));
+        QCOMPARE(Read("5 BA 1 sid2 Rows 4 F20 value", &fresh).Text, QString("second row"));
+        QCOMPARE(Read("5 BA 1 sid2 Rows RowCount", &fresh).Integer, 5);
+        QCOMPARE(Read("5 BA 1 sid2 Rows 1 F20 value", &fresh).Type, int(vtNothing));
     }
 
     void damagedFilesLeaveTheRootAlone_data()

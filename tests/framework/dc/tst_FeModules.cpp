@@ -12,6 +12,10 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <QScopeGuard>
+
+#include "System/Base/ZolGlobal.h"
+#include "framework/dc/FeLegacyConversion.h"
 
 using namespace fetest;
 
@@ -80,6 +84,24 @@ QByteArray FebRecord(int version, int instance = 2)
     record += Bytes({1}) + Int32(std::uint32_t(body.size())) + body;
     return record;
 }
+
+// Notes what a running conversion is handed while module forms are read.
+class RecordingLegacyConversion : public TProtoConvert, public IFeLegacyConversion
+{
+public:
+    QStringList seen;
+    bool BeginLegacyInstance(const QString& formId, int instance, int enclosureNumber, std::uint8_t flag) override
+    {
+        seen << QStringLiteral("instance %1 %2 %3 %4").arg(formId).arg(instance).arg(enclosureNumber).arg(flag);
+        return true;
+    }
+    void ConvertLegacyValue(QChar module, const QString& formId, const QString& text, double number, std::uint8_t,
+                            int type, std::uint32_t field, int instance, std::int32_t pageKey, std::uint8_t page) override
+    {
+        seen << QStringLiteral("value %1 %2 %3%4 %5 %6 %7 %8 %9")
+                    .arg(module).arg(formId, text).arg(number).arg(type).arg(field).arg(instance).arg(pageKey).arg(page);
+    }
+};
 
 // An "FE_FORM" entry of FEB instance 2 holding the bytes given.
 class RawFormEntry : public IStorageWriteEntry
@@ -260,6 +282,29 @@ private slots:
         stream.open(QIODevice::ReadOnly);
         fixture.module->ReadLegacyModule(stream, 1104, QString(), false);
         QVERIFY(stream.atEnd());
+        QCOMPARE(fixture.module->GetNumber(3, 2, 1), 42.0);
+    }
+
+    // While a conversion runs, a stored instance and its values go to it and the module creates
+    // nothing; without one the same record sets the value on the module's form.
+    void aRunningConversionTakesTheModuleValues()
+    {
+        ModuleFixture fixture;
+        QBuffer stream;
+        stream.setData(FebRecord(1104) + Name("ZZZZ", 19) + Bytes({0}));
+        stream.open(QIODevice::ReadOnly);
+        RecordingLegacyConversion conversion;
+        GetZOLGlobal().SetRunningConversion(&conversion);
+        const auto stop = qScopeGuard([] { GetZOLGlobal().SetRunningConversion(nullptr); });
+        fixture.module->ReadLegacyModule(stream, 1104, QStringLiteral("2013.1"), true);
+        QVERIFY(stream.atEnd());
+        const QString letter(fixture.module->ModuleLetter());
+        QCOMPARE(conversion.seen, (QStringList{"instance FEB 2 0 3", "value " + letter + " FEB 42 64 1 2 1 3"}));
+        QVERIFY(!fixture.module->FindForm(QStringLiteral("FEB"), 2));
+
+        GetZOLGlobal().SetRunningConversion(nullptr);
+        stream.seek(0);
+        fixture.module->ReadLegacyModule(stream, 1104, QStringLiteral("2013.1"), true);
         QCOMPARE(fixture.module->GetNumber(3, 2, 1), 42.0);
     }
 
