@@ -20,9 +20,10 @@ TSourcedGroupFrame::TSourcedGroupFrame(const QString& sourceCaption, bool source
     auto* descriptionLayout = new QHBoxLayout(description);
     descriptionLayout->setContentsMargins(0, 0, 0, 0);
     m_comment = new QPlainTextEdit(description);
-    m_comment->setMaximumHeight(80);
+    m_comment->setFixedHeight(80);
+    description->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_goTo = new QPushButton(QStringLiteral("Go to"), description);
-    descriptionLayout->addWidget(m_comment, 1);
+    descriptionLayout->addWidget(m_comment, 1, Qt::AlignTop);
     descriptionLayout->addWidget(m_goTo, 0, Qt::AlignTop);
     m_sourcePanel = new QWidget(this);
     auto* sourceLayout = new QFormLayout(m_sourcePanel);
