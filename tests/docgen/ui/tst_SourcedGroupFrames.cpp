@@ -4,6 +4,7 @@
 #include "docgen/ExternalGroupNodes.h"
 #include "docgen/ui/SourcedGroupFrames.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -106,6 +107,9 @@ private slots:
         QCOMPARE(frame->SourcePanel()->isVisibleTo(frame.get()), templateMode);
         QCOMPARE(frame->GoToButton()->isEnabled(), !templateMode);
         QCOMPARE(frame->CommentMemo()->isReadOnly(), !templateMode);
+        // The imported document decides its own page breaks: its group never offers "No pagebreak".
+        if (templateMode)
+            QCOMPARE(frame->Settings()->NoPageBreakBox()->isVisibleTo(frame.get()), external);
         SaveGrab(*frame, QStringLiteral("%1-%2.png")
                              .arg(external ? QStringLiteral("external") : QStringLiteral("import"),
                                   templateMode ? QStringLiteral("template") : QStringLiteral("document")));
@@ -136,11 +140,14 @@ private slots:
         auto frame = document.MakeFrame<TSourcedGroupFrame>(group);
         frame->SourceEdit()->setText(QStringLiteral("DBD_OTHER"));
         frame->CommentMemo()->setPlainText(QStringLiteral("New note"));
+        QCOMPARE(group->GetPageBreakMode(), 1);
+        frame->Settings()->NoPageBreakBox()->setCheckState(Qt::Checked);
         QVERIFY(frame->GetModified());
         frame->SaveNode();
         QVERIFY(!frame->GetModified());
         QCOMPARE(group->GetExternalAddress(), QStringLiteral("DBD_OTHER"));
         QCOMPARE(group->GetComment(), QStringList{QStringLiteral("New note")});
+        QCOMPARE(group->GetPageBreakMode(), 0);
         QVERIFY(group->Element().AttributeValue(QStringLiteral("tkab:version")) != version);
         // A new frame reads back what was saved.
         auto again = document.MakeFrame<TSourcedGroupFrame>(group);
