@@ -1,10 +1,12 @@
 #include "docgen/ui/DocgenUiLibrary.h"
 
 #include "System/Base/ui/ScreenCursor.h"
+#include "docgen/ExternalGroupNodes.h"
 #include "docgen/NodeFrameRegistry.h"
 #include "docgen/TreeNodeKinds.h"
 #include "docgen/ui/DocumentInfoFrame.h"
 #include "docgen/ui/GroupFrames.h"
+#include "docgen/ui/SourcedGroupFrames.h"
 #include "docgen/ui/TocFrame.h"
 #include "docgen/ui/WpToolFrame.h"
 #include "docgen/xbrl/XbrlProject.h"
@@ -18,6 +20,8 @@ void RegisterDocgenUi()
     RegisterNodeFrame(QLatin1String(TTreeNodeHeadFootGroupData::kFrameClass), CreateHeadFootGroupFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeHeaderGroupData::kFrameClass), CreateHeaderGroupFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeFooterGroupData::kFrameClass), CreateFooterGroupFrame);
+    RegisterNodeFrame(QLatin1String(TTreeNodeExternalGroupData::kFrameClass), CreateExternalGroupFrame);
+    RegisterNodeFrame(QLatin1String(TTreeNodeImportGroupData::kFrameClass), CreateImportGroupFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeTOCData::kFrameClass), CreateTocFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeWpToolData::kFrameClass), CreateWpToolFrame);
     RegisterWpToolFrameHost();

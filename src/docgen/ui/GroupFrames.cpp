@@ -12,8 +12,6 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-namespace {
-
 bool GroupFrameTemplateMode(const TTreeNodeData& node)
 {
     const TDGDStream* stream = node.GetStream();
@@ -24,22 +22,6 @@ unsigned GroupFrameOptions(const TTreeNodeData& node, int optionByte)
 {
     return (unsigned(optionByte & 0xFF) << 8) | (GroupFrameTemplateMode(node) ? 1u << 16 : 0u);
 }
-
-// Makes the frame and loads it; a failing load frees it and passes the failure on.
-template <class Frame, class Load>
-TIdBaseFrame* MakeGroupFrame(QWidget* owner, Load load)
-{
-    auto* frame = new Frame(owner);
-    try {
-        load(*frame);
-    } catch (...) {
-        delete frame;
-        throw;
-    }
-    return frame;
-}
-
-} // namespace
 
 TNodeSettingsFrame::TData ReadGroupNodeSettings(TTreeNodeData& node, TTkXMLAddressManager& addresses)
 {

@@ -16,6 +16,25 @@ class TTreeNodeHeadFootGroupData;
 class TTreeNodeHeaderGroupData;
 struct TFrameParameters;
 
+// Whether the node's document is edited as a template, and the node-settings frame's options for
+// a group frame in it (no page-break panel).
+bool GroupFrameTemplateMode(const TTreeNodeData& node);
+unsigned GroupFrameOptions(const TTreeNodeData& node, int optionByte);
+
+// Makes the frame and loads it; a failing load frees it and passes the failure on.
+template <class Frame, class Load>
+TIdBaseFrame* MakeGroupFrame(QWidget* owner, Load load)
+{
+    auto* frame = new Frame(owner);
+    try {
+        load(*frame);
+    } catch (...) {
+        delete frame;
+        throw;
+    }
+    return frame;
+}
+
 // The node settings of a group read through the frame's own address manager, and written back.
 TNodeSettingsFrame::TData ReadGroupNodeSettings(TTreeNodeData& node, TTkXMLAddressManager& addresses);
 void WriteGroupConditions(TTreeNodeData& node, const TNodeSettingsFrame::TData& data, TTkXMLAddressManager& addresses);
