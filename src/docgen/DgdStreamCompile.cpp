@@ -155,6 +155,7 @@ void TDGDStream::Compile(const QString& fileName, IDataProvider* provider, int m
 
     DgdCompileWork work;
     DgdStartCompile(work, data, m_styleManager);
+    m_root->LoadFieldFormats(*work.formats);
     data.DefaultPageStyle = std::make_unique<TXMLPageMasterStyle>(QString(), QString());
     data.DefaultPageStyle->ReadXMLElement(m_root->Content().ChildElement(QStringLiteral("tkab:defaultpagestyle")),
                                           QStringLiteral("style:properties"));

@@ -142,3 +142,44 @@ void TTreeNodeDocumentInfoData::ReadXbrlValueDefs()
     m_xbrlValueDefs = std::make_unique<TXbrlValueDefinitionList>();
     m_xbrlValueDefs->ReadXML(stored);
 }
+
+void TTreeNodeDocumentInfoData::LoadFieldFormats(TTkXMLFieldFormatManager& manager) const
+{
+    manager.RemoveAutoFormats();
+    if (const vn::XmlNode formats = Element().ChildElement(QStringLiteral("special-field-formats")))
+        manager.ReadXML(formats, false);
+}
+
+void TTreeNodeDocumentInfoData::StoreFieldFormats()
+{
+    m_fieldFormats->RemoveAutoFormats();
+    vn::XmlNode formats = Element().ChildElement(QStringLiteral("special-field-formats"));
+    if (formats)
+        formats.RemoveChildren();
+    else
+        formats = Element().AppendElement(QStringLiteral("special-field-formats"));
+    m_fieldFormats->WriteXML(formats, false);
+}
+
+namespace {
+
+TTreeNodeData* PageSettingsFirstContentNode(const TTreeNodeData& node)
+{
+    for (int i = 0; i < node.Count(); ++i) {
+        TTreeNodeData* child = node.Child(i);
+        if (dynamic_cast<TTreeNodeHeaderGroupData*>(child) || dynamic_cast<TTreeNodeFooterGroupData*>(child))
+            continue;
+        if (child->NodeType() == TTreeNodeData::ntTable || child->NodeType() == TTreeNodeData::ntText)
+            return child;
+        if (TTreeNodeData* found = PageSettingsFirstContentNode(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TTreeNodeData* TTreeNodeDocumentInfoData::FirstContentNode() const
+{
+    return PageSettingsFirstContentNode(*this);
+}

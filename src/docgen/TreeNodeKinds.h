@@ -75,6 +75,14 @@ public:
     void DropNode(TTreeNodeData* dragged) override;
 
     TTkXMLFieldFormatManager* FieldFormatManager() const { return m_fieldFormats.get(); }
+    // The document-wide formats ("special-field-formats" of the root element) read into
+    // `manager` after its automatic formats are dropped.
+    void LoadFieldFormats(TTkXMLFieldFormatManager& manager) const;
+    // Writes every format of the document's list, the automatic ones dropped first, into the
+    // root element's "special-field-formats" (emptied, or added).
+    void StoreFieldFormats();
+    // The first text or table node in depth-first order, outside header and footer containers.
+    TTreeNodeData* FirstContentNode() const;
     TDGDExternalNodeNotifier& Notifiers() { return m_notifiers; }
     QString PreCompileEvent() const;
     QString PostCompileEvent() const;

@@ -2,6 +2,7 @@
 #include "DgdTestDocuments.h"
 #include "common/TestSupport.h"
 #include "docgen/DgdStream.h"
+#include "docgen/TkXmlFieldFormatManager.h"
 #include "docgen/TreeNodeKinds.h"
 
 #include <QClipboard>
@@ -67,6 +68,48 @@ class TstTreeNodeData : public QObject
     Q_OBJECT
 
 private slots:
+    // The first text or table node, searched depth first through groups; none in a document of
+    // contents only.
+    void firstContentNode()
+    {
+        QTemporaryDir dir;
+        auto stream = OpenTree(dir);
+        auto* root = dynamic_cast<TTreeNodeDocumentInfoData*>(stream->Root());
+        QVERIFY(root);
+        QVERIFY(root->FirstContentNode());
+        QCOMPARE(root->FirstContentNode()->Id(), QLatin1String(kTreeChildId));
+        root->Child(0)->Child(0)->Delete();
+        QCOMPARE(root->FirstContentNode(), nullptr);
+    }
+
+    // The document-wide formats are stored without the automatic ones, into one
+    // "special-field-formats" however often they are stored, and load into a compile's list with
+    // its automatic formats dropped.
+    void documentFieldFormatsStoreAndLoad()
+    {
+        QTemporaryDir dir;
+        auto stream = OpenTree(dir);
+        auto* root = dynamic_cast<TTreeNodeDocumentInfoData*>(stream->Root());
+        QVERIFY(root);
+        TTkXMLFieldFormatManager* formats = root->FieldFormatManager();
+        QCOMPARE(formats->GetFormatNameFor(QStringLiteral("3,%Y")), QStringLiteral("F0"));
+        const int listed = formats->GetCount() - 1;
+        root->StoreFieldFormats();
+        root->StoreFieldFormats();
+        QCOMPARE(root->Element().ChildElements(QStringLiteral("special-field-formats")).size(), 1);
+        QStringList stored;
+        for (const vn::XmlNode& format : root->Element().ChildElement(QStringLiteral("special-field-formats")).ChildElements())
+            stored << format.AttributeValue(QStringLiteral("name"));
+        QCOMPARE(stored.size(), listed);
+        QVERIFY(!stored.contains(QStringLiteral("F0")));
+
+        TTkXMLFieldFormatManager compile;
+        QCOMPARE(compile.GetFormatNameFor(QStringLiteral("3,%D")), QStringLiteral("F0"));
+        root->LoadFieldFormats(compile);
+        QCOMPARE(compile.GetCount(), listed);
+        QVERIFY(!compile.FindFormat(QStringLiteral("F0")));
+    }
+
     void pastingTwiceGivesNewIdsAndNoDeclarations()
     {
         QTemporaryDir dir;
