@@ -17,19 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
-QHBoxLayout* NodeSettingsRow(QLineEdit* edit, QPushButton* button)
-{
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
-    auto* row = new QHBoxLayout;
-    row->addWidget(edit, 1);
-    row->addWidget(button);
-    return row;
-}
-
-} // namespace
-
 TNodeSettingsFrame::TNodeSettingsFrame(QWidget* parent) : QWidget(parent)
 {
     auto* layout = new QVBoxLayout(this);
@@ -52,16 +39,16 @@ TNodeSettingsFrame::TNodeSettingsFrame(QWidget* parent) : QWidget(parent)
     rows->setContentsMargins(0, 0, 0, 0);
     m_condition = new QLineEdit(m_templatePanel);
     auto* conditionButton = new QPushButton(QStringLiteral("*"), m_templatePanel);
-    rows->addRow(QStringLiteral("Condition:"), NodeSettingsRow(m_condition, conditionButton));
+    rows->addRow(QStringLiteral("Condition:"), SectionDialogRowWithButton(m_condition, conditionButton));
     m_loop = new QLineEdit(m_templatePanel);
     auto* loopButton = new QPushButton(QStringLiteral("*"), m_templatePanel);
-    rows->addRow(QStringLiteral("Loop reference:"), NodeSettingsRow(m_loop, loopButton));
+    rows->addRow(QStringLiteral("Loop reference:"), SectionDialogRowWithButton(m_loop, loopButton));
     m_anythingInFields = new QCheckBox(QStringLiteral("Remove if nothing in fields"), m_templatePanel);
     rows->addRow(m_anythingInFields);
     m_excludedKinds = new QLineEdit(m_templatePanel);
     m_excludedKinds->setReadOnly(true);
     auto* kindsButton = new QPushButton(QStringLiteral("*"), m_templatePanel);
-    rows->addRow(QStringLiteral("Exclude in documentkind(s):"), NodeSettingsRow(m_excludedKinds, kindsButton));
+    rows->addRow(QStringLiteral("Exclude in documentkind(s):"), SectionDialogRowWithButton(m_excludedKinds, kindsButton));
     layout->addWidget(m_templatePanel);
     connect(conditionButton, &QPushButton::clicked, this, [this] { ConditionButtonClick(); });
     connect(loopButton, &QPushButton::clicked, this, [this] { LoopButtonClick(); });

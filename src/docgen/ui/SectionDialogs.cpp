@@ -19,8 +19,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-
 QHBoxLayout* SectionDialogRowWithButton(QLineEdit* edit, QPushButton* button)
 {
     button->setFixedWidth(button->fontMetrics().horizontalAdvance(QStringLiteral("....")) + 16);
@@ -29,8 +27,6 @@ QHBoxLayout* SectionDialogRowWithButton(QLineEdit* edit, QPushButton* button)
     row->addWidget(button);
     return row;
 }
-
-} // namespace
 
 TSectionSettingForm::TSectionSettingForm(bool showDescription, QWidget* parent) : QDialog(parent)
 {

@@ -4,8 +4,10 @@
 #include <memory>
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class TFieldSettingFrame;
 class TZolReportExprEval;
 
@@ -15,6 +17,9 @@ class TZolReportExprEval;
 bool ExecuteSectionSettingDialog(bool& removeIfEmpty, QString& description, QString& condition, bool showDescription,
                                  QString& loopReference);
 // The same without the description.
+// An edit with its small "..." button on its right, as the setting dialogs and frames lay them out.
+QHBoxLayout* SectionDialogRowWithButton(QLineEdit* edit, QPushButton* button);
+
 bool ExecuteConditionDialog(bool& removeIfEmpty, QString& condition, QString& loopReference);
 // "Field data": one address, given and returned as its description.
 bool ExecuteSectionFieldDialog(QString& addressDescription);
