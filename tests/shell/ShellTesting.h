@@ -5,9 +5,11 @@
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "framework/GloClass.h"
+#include "framework/QovDocument.h"
 #include "framework/dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
@@ -44,6 +46,16 @@ inline void InitShellTestCaseRun()
 {
     FreeGloClass();
     FreeVnResourceDataModule();
+}
+
+// A case of the program's own window and forms: fresh shell state, the program's code and the
+// version its forms and group files are checked against, and the form document registered.
+inline void InitProgramTestCaseRun()
+{
+    InitShellTestCaseRun();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    RegisterQovDocument();
 }
 
 } // namespace vntest

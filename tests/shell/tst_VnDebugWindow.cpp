@@ -59,10 +59,7 @@ private slots:
     void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init()
     {
-        vntest::InitShellTestCaseRun();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        RegisterQovDocument();
+        vntest::InitProgramTestCaseRun();
     }
     void cleanup() { GetZOLGlobal().SetInstallationData(std::make_unique<TZOLInstallationData>()); }
 

@@ -79,10 +79,7 @@ private slots:
     void cleanupTestCase() { vntest::CleanupShellTestCase(); }
     void init()
     {
-        vntest::InitShellTestCaseRun();
-        GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-        RegisterQovDocument();
+        vntest::InitProgramTestCaseRun();
     }
 
     void pageIdsGetTheDefaultInstanceSuffix_data()

@@ -1,6 +1,7 @@
 #include "wordproc/WordProcessorModelManager.h"
 
 #include "common/RecordingMessages.h"
+#include "WpTestAttributes.h"
 #include "common/TestSupport.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/modelview/ZolEventManager.h"
@@ -26,29 +27,6 @@ class WpTestPlatform : public TObject, public IZOLModelManagerInitializator
 {
 public:
     void InitModelManagerSettings(TObject*) override {}
-};
-
-// An attribute that keeps its bytes.
-class WpTestAttribute : public IWordProcessorAttribute
-{
-public:
-    explicit WpTestAttribute(const QString& id) : m_id(id) {}
-    QString GetId() const override { return m_id; }
-    void LoadFromStream(const QByteArray& data) override { bytes = data; }
-    std::optional<QByteArray> SaveToStream() const override { return bytes; }
-    QByteArray bytes;
-
-private:
-    QString m_id;
-};
-
-class WpTestAttributeCreator : public IWordProcessorAttributeCreator
-{
-public:
-    std::shared_ptr<IWordProcessorAttribute> CreateAttribute(const QString& id) override
-    {
-        return std::make_shared<WpTestAttribute>(id);
-    }
 };
 
 // The files and the information of each document entry of the manager, as they would be written.
@@ -101,7 +79,7 @@ private slots:
             RegisterModelView();
         RegisterDGDStyleModelManager();
         RegisterWordproc();
-        RegisterCreator(QStringLiteral("wm"), std::make_shared<WpTestAttributeCreator>());
+        RegisterCreator(QStringLiteral("wm"), std::make_shared<wptest::WpTestAttributeCreator>());
     }
     void cleanupTestCase()
     {
@@ -167,7 +145,7 @@ private slots:
             metadata->Name = QStringLiteral("Mal");
             report.SetTemplate(std::move(metadata));
             report.TemplateDataFile = QStringLiteral("data.dgd");
-            auto attribute = std::make_shared<WpTestAttribute>(QStringLiteral("wm"));
+            auto attribute = std::make_shared<wptest::WpTestAttribute>(QStringLiteral("wm"));
             attribute->bytes = QByteArrayLiteral("UTKAST");
             report.Attributes().push_back(attribute);
             WpWriteFile(report.ResultFile(), QByteArrayLiteral("{\\rtf1 result}"));

@@ -1,5 +1,6 @@
 #include "wordproc/WordProcessorModelRead.h"
 
+#include "WpTestAttributes.h"
 #include "common/TestSupport.h"
 #include "docgen/WpAttributes.h"
 #include "platform/XmlDom.h"
@@ -10,28 +11,6 @@
 #include <QtTest>
 
 namespace {
-
-class WpReadAttribute : public IWordProcessorAttribute
-{
-public:
-    explicit WpReadAttribute(const QString& id) : m_id(id) {}
-    QString GetId() const override { return m_id; }
-    void LoadFromStream(const QByteArray& data) override { bytes = data; }
-    std::optional<QByteArray> SaveToStream() const override { return bytes; }
-    QByteArray bytes;
-
-private:
-    QString m_id;
-};
-
-class WpReadAttributeCreator : public IWordProcessorAttributeCreator
-{
-public:
-    std::shared_ptr<IWordProcessorAttribute> CreateAttribute(const QString& id) override
-    {
-        return std::make_shared<WpReadAttribute>(id);
-    }
-};
 
 std::unique_ptr<QIODevice> WpReadBuffer(const QByteArray& bytes)
 {
@@ -71,8 +50,8 @@ class TstWordProcessorModelRead : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterCreator(QStringLiteral("a1"), std::make_shared<WpReadAttributeCreator>());
-        RegisterCreator(QStringLiteral("a2"), std::make_shared<WpReadAttributeCreator>());
+        RegisterCreator(QStringLiteral("a1"), std::make_shared<wptest::WpTestAttributeCreator>());
+        RegisterCreator(QStringLiteral("a2"), std::make_shared<wptest::WpTestAttributeCreator>());
     }
     void cleanupTestCase()
     {

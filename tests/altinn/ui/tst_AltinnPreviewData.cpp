@@ -1,5 +1,6 @@
 #include "altinn/AltinnDataXml.h"
 #include "altinn/AltinnDefXml.h"
+#include "altinn/AltinnStandIn.h"
 #include "altinn/AltinnLibrary.h"
 #include "altinn/AltinnShipmentXml.h"
 #include "altinn/ui/AltinnAttachmentPreviewForm.h"
@@ -126,10 +127,8 @@ private:
 private slots:
     void initTestCase()
     {
-        RegisterAltinn();
+        altinntest::InitAltinnTestSettings();
         RegisterAltinnUi();
-        InitCommonSettings(QStringLiteral("Tarvesk"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         SetMessageDialogs(&m_messages);
     }
     void init()

@@ -1,4 +1,5 @@
 #include "altinn/AltinnDefXml.h"
+#include "altinn/AltinnStandIn.h"
 #include "altinn/AltinnLibrary.h"
 #include "altinn/VnAltinnManager.h"
 #include "altinn/ui/AltinnPreviewDataForm.h"
@@ -119,19 +120,14 @@ private:
     QString WriteFile(const QString& name, const QByteArray& bytes)
     {
         const QString path = m_dir->filePath(name);
-        QFile file(path);
-        file.open(QIODevice::WriteOnly);
-        file.write(bytes);
-        return path;
+        return vntest::WriteFileBytes(path, bytes) ? path : QString();
     }
 
 private slots:
     void initTestCase()
     {
-        RegisterAltinn();
+        altinntest::InitAltinnTestSettings();
         RegisterAltinnUi();
-        InitCommonSettings(QStringLiteral("Tarvesk"));
-        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         SetMessageDialogs(&m_messages);
     }
     void init()
