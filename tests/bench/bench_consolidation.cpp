@@ -5,6 +5,7 @@
 // the same run. Prints time per item, memory per placed account and the ratios.
 // Run by hand: build/tests/bench_consolidation [companies] [accounts]
 
+#include "BenchLayouts.h"
 #include "BenchMemory.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
@@ -16,67 +17,7 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
-
-template <class Row>
-TRMRow* Add(TRMRow* parent, TVnRowManager& layout, const QString& caption, int from = -1, int to = -1, int type = 0)
-{
-    const QString intervals = from >= 0 ? QStringLiteral("%1-%2").arg(from).arg(to) : QString();
-    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, type);
-}
-
-// Two sides of four headings of ten text rows each, a sum row closing each heading and each side.
-void BuildBalance(TBalansAvsInd& layout)
-{
-    for (int side = 0; side < 2; ++side) {
-        TRMRow* top = Add<TBalansRubrikRad>(layout.Root(), layout, side == 0 ? "Eiendeler" : "Egenkapital og gjeld");
-        for (int h = 0; h < 4; ++h) {
-            TRMRow* heading = Add<TBalansRubrikRad>(top, layout, QStringLiteral("Gruppe %1").arg(h));
-            for (int r = 0; r < 10; ++r) {
-                const int from = 1000 + side * 1000 + h * 250 + r * 25;
-                const int type = side == 0 ? brtOT : (h == 0 ? brtEK : brtKS);
-                Add<TBalansSaldoRad>(heading, layout, QStringLiteral("Rad %1").arg(from), from, from + 24, type);
-            }
-            Add<TBalansSummaRad>(heading, layout, QStringLiteral("Sum %1").arg(h));
-        }
-        Add<TBalansSummaRad>(top, layout, QStringLiteral("Sum side %1").arg(side));
-    }
-}
-
-// Six headings of ten text rows with a subtotal each, a top-level total and the year-result row.
-TRMRow* BuildIncome(TResultatAvsInd& layout)
-{
-    for (int h = 0; h < 6; ++h) {
-        TRMRow* heading = Add<TResultatRubrikRad>(layout.Root(), layout, QStringLiteral("Gruppe %1").arg(h));
-        for (int r = 0; r < 10; ++r) {
-            const int from = 3000 + h * 1000 + r * 100;
-            Add<TResultatSaldoRad>(heading, layout, QStringLiteral("Rad %1").arg(from), from, from + 99);
-        }
-        Add<TResultatSummaRad>(heading, layout, QStringLiteral("Delsum %1").arg(h), -1, -1, kIncomeSubtotal);
-    }
-    Add<TResultatSummaRad>(layout.Root(), layout, "Resultat", -1, -1, kIncomeTotal);
-    return Add<TResultatSaldoRad>(layout.Root(), layout, "Årets resultat", 9000, 9099, kIncomeYearResultRow);
-}
-
-void OpenWorksheet(TVnRowManager& layout)
-{
-    tabletest::TableShape table = tabletest::StandardTable(layout.TableRowCount());
-    table.Groups[1].Inner.push_back(tabletest::ColumnShape{tabletest::kElimId, QStringLiteral("Elim"), 1});
-    QBuffer buffer;
-    buffer.setData(tabletest::TableBlock(table));
-    buffer.open(QIODevice::ReadOnly);
-    layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
-    layout.BuildGrid();
-}
-
-double NextBalance(quint32& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const int value = int(seed >> 8) % 200000;
-    return (value % 5 == 0 ? -1 : 1) * (value / 100.0 + 1);
-}
-
-} // namespace
+using namespace benchlayouts;
 
 int main(int argc, char* argv[])
 {

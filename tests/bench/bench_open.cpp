@@ -5,6 +5,7 @@
 // same archive's entries into memory. Prints both times, the ratio and the memory the open adds
 // per account. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
 
+#include "BenchLayouts.h"
 #include "BenchMemory.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
@@ -26,66 +27,6 @@
 
 namespace {
 
-template <class Row>
-TRMRow* PerfOpenAdd(TRMRow* parent, TVnRowManager& layout, const QString& caption, int from = -1, int to = -1,
-                    int type = 0)
-{
-    const QString intervals = from >= 0 ? QStringLiteral("%1-%2").arg(from).arg(to) : QString();
-    return grouptest::AddStatementRow<Row>(parent, layout, caption, intervals, type);
-}
-
-// The layouts of bench_consolidation: two balance sides of four headings of ten text rows, six
-// income headings of ten text rows with subtotals, a total and the year-result row.
-void PerfOpenBalance(TBalansAvsInd& layout)
-{
-    for (int side = 0; side < 2; ++side) {
-        TRMRow* top = PerfOpenAdd<TBalansRubrikRad>(layout.Root(), layout, side == 0 ? "Eiendeler" : "Egenkapital og gjeld");
-        for (int h = 0; h < 4; ++h) {
-            TRMRow* heading = PerfOpenAdd<TBalansRubrikRad>(top, layout, QStringLiteral("Gruppe %1").arg(h));
-            for (int r = 0; r < 10; ++r) {
-                const int from = 1000 + side * 1000 + h * 250 + r * 25;
-                const int type = side == 0 ? brtOT : (h == 0 ? brtEK : brtKS);
-                PerfOpenAdd<TBalansSaldoRad>(heading, layout, QStringLiteral("Rad %1").arg(from), from, from + 24, type);
-            }
-            PerfOpenAdd<TBalansSummaRad>(heading, layout, QStringLiteral("Sum %1").arg(h));
-        }
-        PerfOpenAdd<TBalansSummaRad>(top, layout, QStringLiteral("Sum side %1").arg(side));
-    }
-}
-
-void PerfOpenIncome(TResultatAvsInd& layout)
-{
-    for (int h = 0; h < 6; ++h) {
-        TRMRow* heading = PerfOpenAdd<TResultatRubrikRad>(layout.Root(), layout, QStringLiteral("Gruppe %1").arg(h));
-        for (int r = 0; r < 10; ++r) {
-            const int from = 3000 + h * 1000 + r * 100;
-            PerfOpenAdd<TResultatSaldoRad>(heading, layout, QStringLiteral("Rad %1").arg(from), from, from + 99);
-        }
-        PerfOpenAdd<TResultatSummaRad>(heading, layout, QStringLiteral("Delsum %1").arg(h), -1, -1, kIncomeSubtotal);
-    }
-    PerfOpenAdd<TResultatSummaRad>(layout.Root(), layout, "Resultat", -1, -1, kIncomeTotal);
-    PerfOpenAdd<TResultatSaldoRad>(layout.Root(), layout, "Årets resultat", 9000, 9099, kIncomeYearResultRow);
-}
-
-void PerfOpenWorksheet(TVnRowManager& layout)
-{
-    tabletest::TableShape table = tabletest::StandardTable(layout.TableRowCount());
-    table.Groups[1].Inner.push_back(tabletest::ColumnShape{tabletest::kElimId, QStringLiteral("Elim"), 1});
-    QBuffer buffer;
-    buffer.setData(tabletest::TableBlock(table));
-    buffer.open(QIODevice::ReadOnly);
-    layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
-    layout.BuildGrid();
-    layout.PlaceAllCompanies();
-}
-
-double PerfOpenBalanceOf(quint32& seed)
-{
-    seed = seed * 1664525u + 1013904223u;
-    const int value = int(seed >> 8) % 200000;
-    return (value % 5 == 0 ? -1 : 1) * (value / 100.0 + 1);
-}
-
 // The group: a parent and subsidiaries, accounts spread over the balance and income numbers.
 void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
 {
@@ -96,7 +37,7 @@ void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
         std::vector<std::pair<int32_t, double>> accounts;
         accounts.reserve(size_t(accountCount));
         for (int a = 0; a < accountCount; ++a)
-            accounts.emplace_back(1000 + a * step, PerfOpenBalanceOf(seed));
+            accounts.emplace_back(1000 + a * step, benchlayouts::NextBalance(seed));
         auto company = grouptest::MakeCompany(&root, QStringLiteral("%1").arg(900000000 + c),
                                               QStringLiteral("Selskap %1 AS").arg(c), accounts,
                                               QStringLiteral("01012021-31122021"));
@@ -106,13 +47,15 @@ void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
             list->AddOwnedCompany(std::move(company), false);
     }
     auto balance = std::make_unique<TBalansAvsInd>(&root);
-    PerfOpenBalance(*balance);
-    PerfOpenWorksheet(*balance);
+    benchlayouts::BuildBalance(*balance);
+    benchlayouts::OpenWorksheet(*balance);
+    balance->PlaceAllCompanies();
     root.SetBalanceLayout(std::move(balance));
     auto income = std::make_unique<TResultatAvsInd>(&root);
     income->SetChangeSign(true);
-    PerfOpenIncome(*income);
-    PerfOpenWorksheet(*income);
+    benchlayouts::BuildIncome(*income);
+    benchlayouts::OpenWorksheet(*income);
+    income->PlaceAllCompanies();
     root.SetResultLayout(std::move(income));
 }
 
