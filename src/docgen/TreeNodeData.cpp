@@ -226,7 +226,8 @@ bool TTreeNodeData::IsInside(const TTreeNodeData* ancestor) const
 TTreeNodeData* TTreeNodeData::FindNodeById(const QString& id, TTreeNodeData* start, const QString& prunedId)
 {
     TTreeNodeData* node = start ? start : GetRoot();
-    if (node->m_id == prunedId)
+    // An empty pruned id prunes nothing: the root's own id is empty too.
+    if (!prunedId.isEmpty() && node->m_id == prunedId)
         return nullptr;
     if (node->m_id == id)
         return node;

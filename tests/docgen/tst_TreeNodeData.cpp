@@ -308,6 +308,7 @@ private slots:
         QCOMPARE(root->FindNodeById(QLatin1String(kTreeChildId), nullptr, QString::fromUtf16(TTreeNodeData::kPrunedNodeId)),
                  group->Child(0));
         QCOMPARE(root->FindNodeById(QLatin1String(kTreeChildId), nullptr, QLatin1String(kTreeGroupId)), nullptr);
+        QCOMPARE(root->FindNodeById(QLatin1String(kTreeChildId), root, QString()), group->Child(0));
     }
 
     void conditionsRoundTrip()
