@@ -36,8 +36,7 @@ bool BookmarkLineAction(const TBookmarkAction& action, TTkXMLStyleManager* style
     IBookmarkNodeOperations* operations = BookmarkNodeOperationsSlot();
     if (node->NodeType() != TTreeNodeData::ntTable || !operations)
         return false;
-    operations->ApplyTableLineAction(*node, styles, name, readerAction);
-    return true;
+    return operations->ApplyTableLineAction(*node, styles, name, readerAction);
 }
 
 } // namespace

@@ -13,8 +13,8 @@ public:
     virtual ~IBookmarkNodeOperations() = default;
 
     // A table node inserts a row before or after the row the table bookmark name names, or
-    // deletes it.
-    virtual void ApplyTableLineAction(TTreeNodeData& node, TTkXMLStyleManager* styles, const QString& bookmarkName,
+    // deletes it; false when nothing changed.
+    virtual bool ApplyTableLineAction(TTreeNodeData& node, TTkXMLStyleManager* styles, const QString& bookmarkName,
                                       std::uint8_t action) = 0;
     // The table node's column modification, for the heading or the body; its answer.
     virtual bool ModifyTableColumns(TTreeNodeData& node, bool header) = 0;

@@ -194,11 +194,6 @@ void TTreeNodeXMLTableData::DropNode(TTreeNodeData* dragged)
     MoveNodeNextTo(dragged, false);
 }
 
-void TTreeNodeXMLTableData::Compile(TPreCompileData& data)
-{
-    CompileContent(data);
-}
-
 TTreeNodeWpToolData::TTreeNodeWpToolData(vn::XmlNode element, TDGDStream*) : TTreeNodeData(ntText, kDgdContent, element)
 {
 }

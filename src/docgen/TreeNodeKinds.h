@@ -1,9 +1,14 @@
 #pragma once
 
+#include "docgen/TextWriter.h"
 #include "docgen/TreeNodeData.h"
+
+#include <cstdint>
+#include <functional>
 
 #include <vector>
 
+class TTkXMLAddressManager;
 class TTkXMLFieldFormatManager;
 class TXbrlValueDefinitionList;
 
@@ -232,11 +237,40 @@ public:
     TTreeNodeXMLTableData(vn::XmlNode element, TDGDStream* stream);
     bool CanRename() const override { return true; }
     void DropNode(TTreeNodeData* dragged) override;
+    // The content, then the table bookmark with the actions the node allows.
     void Compile(TPreCompileData& data) override;
+    void RemapAddresses(ITkXmlAddressMapping& mapping, TTkXMLStyleManager* styles) override;
+    // Before "4" stored again; before "6" start-pb follows "table-start-pg", content as stored.
+    void UpgradeFromVersion(const QString& version) override;
+    // Copies the closing column into the opening column when the table asks for it.
+    void UpdateHook() override;
+    void AssignContent(TTreeNodeData* other) override;
+
+    // Bits of the table actions, in this order.
+    enum TTableAction : std::uint8_t { taPageBreak = 1, taLineBefore = 2, taLineAfter = 4, taRemoveLine = 8,
+                                       taModifyColumns = 16 };
+    bool AddActionsEnabled() const;
+    void SetAddActions(bool on);
+    std::uint8_t GetTableActions() const;
+    // Stores the content again through a table without a window.
+    void RefreshContent();
+    void SetStartPageBreakAndRefresh(bool on);
+    // The "Change columns width" dialog on the header or body grid; stored on OK.
+    bool ModifyColumns(bool inHeader);
+    // Action 1 a row after the bookmark's row, 3 before it, 2 deletes it. A failing action shows
+    // its error, leaves the node stored without it and answers false.
+    bool ApplyRowAction(std::uint8_t action, const QString& bookmarkName, TTkXMLStyleManager* styles);
 };
 
 class TTreeNodeWpToolData : public TTreeNodeData
 {
+public:
+    // Stores a text as the node's content: the five children in order with the styles, addresses
+    // and field formats the text uses; write puts the text into the frame element of the
+    // parameters. Any failure puts the content back as it was and passes on.
+    void StoreContent(TDGDStream* stream, TTkXMLStyleManager* styles, TTkXMLAddressManager& addresses,
+                      TTkXMLFieldFormatManager* formats, const std::function<void(const TTextWriter::TSaveParam&)>& write);
+
 public:
     static constexpr const char* kFrameClass = "TWpToolFrame";
     TIdBaseFrame* CreateFrame(QWidget* owner, const TFrameParameters& parameters) override;

@@ -9,7 +9,11 @@
 #include "docgen/DgdStream.h"
 #include "docgen/NodeFrameRegistry.h"
 #include "docgen/TextReader.h"
+#include "docgen/TkXmlAddressManager.h"
 #include "docgen/TkXmlAddresses.h"
+#include "docgen/TkXmlFieldFormatManager.h"
+#include "docgen/TkXmlPictureManager.h"
+#include "docgen/TkXmlStyleManager.h"
 #include "platform/Exception.h"
 #include "platform/Log.h"
 
@@ -78,5 +82,60 @@ bool TTreeNodeWpToolData::ApplyBookmarkAction(std::uint8_t action, const QString
             dialogs->MessageDialog(TZOLMessageKind::Error, QString(), error.Message(), QString(), ticked, false, QString());
         }
         return false;
+    }
+}
+
+void TTreeNodeWpToolData::StoreContent(TDGDStream* stream, TTkXMLStyleManager* styles, TTkXMLAddressManager& addresses,
+                                       TTkXMLFieldFormatManager* formats,
+                                       const std::function<void(const TTextWriter::TSaveParam&)>& write)
+{
+    static const char* const children[5] = {"bookmarks", "special-field-addresses", "special-field-formats",
+                                            "office:automatic-styles", "tkab:text-frame"};
+    vn::XmlNode content = Content();
+    TBookmarkManager bookmarks(CreateNodeId());
+    // What the node held comes back when any step fails.
+    vn::XmlDocument kept;
+    kept.CreateDocumentElement(QStringLiteral("kept"));
+    for (const vn::XmlNode& child : content.ChildElements())
+        kept.DocumentElement().AppendCopy(child);
+    try {
+        content.RemoveChildren();
+        if (styles)
+            styles->RemoveAutomaticStyles();
+        addresses.RemoveAutoAddresses();
+        if (formats)
+            formats->RemoveAutoFormats();
+        vn::XmlNode parts[5];
+        for (int i = 0; i < 5; ++i)
+            parts[i] = content.AppendElement(QLatin1String(children[i]));
+        std::unique_ptr<TTkXMLPictureManager> pictures = GetPictureManager();
+        TTextWriter::TSaveParam params;
+        params.Node = parts[4];
+        params.StyleList = styles;
+        params.AddressList = &addresses;
+        params.FormatList = formats;
+        params.PictureList = pictures.get();
+        params.BookmarkList = &bookmarks;
+        params.BookmarkNodeId = GetFullId();
+        params.BookmarkStream = stream;
+        write(params);
+        if (stream && pictures)
+            stream->PurgeNodePictures(*pictures);
+        if (styles) {
+            styles->WriteXML(parts[3], true, false, false);
+            styles->RemoveAutomaticStyles();
+        }
+        addresses.WriteXML(parts[1]);
+        addresses.RemoveAutoAddresses();
+        if (formats) {
+            formats->WriteXML(parts[2], true);
+            formats->RemoveAutoFormats();
+        }
+        bookmarks.WriteXML(parts[0]);
+    } catch (...) {
+        content.RemoveChildren();
+        for (const vn::XmlNode& child : kept.DocumentElement().ChildElements())
+            content.AppendCopy(child);
+        throw;
     }
 }

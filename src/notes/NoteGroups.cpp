@@ -76,10 +76,6 @@ void TBaseGroup::ReleaseSums(TModelManager& manager)
     ReleaseNoteSum(m_captionSum, manager);
 }
 
-void TBaseGroup::ExportToDocument(TTreeNodeDocumentInfoData&, TTkXMLStyleManager&, TReportCallbacks&) const
-{
-}
-
 namespace {
 TNoteEditorMaker g_noteEditorMaker = nullptr;
 }

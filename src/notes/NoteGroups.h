@@ -48,8 +48,8 @@ public:
     // The sum objects that fill a sum group from the same group of its members; base: the caption.
     virtual void ConnectSums(TModelManager& manager, const std::vector<TBaseGroup*>& members);
     virtual void ReleaseSums(TModelManager& manager);
-    // The printout (NotePrint.cpp); the base prints the caption line. Document export and the
-    // editing frame belong to the dialogs and the document generator.
+    // The printout (NotePrint.cpp); the base prints the caption line. The document export
+    // (NoteDocumentExport.cpp) writes the group as text and table nodes; the base the caption.
     virtual void Print(TReportCallbacks& callbacks) const;
     virtual void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
                                   TReportCallbacks& callbacks) const;
@@ -92,6 +92,8 @@ public:
     std::unique_ptr<TBaseGroup> CreateSumGroup() const override;
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
     void Print(TReportCallbacks& callbacks) const override;
+    void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
+                          TReportCallbacks& callbacks) const override;
 };
 
 class TStaticTextSumGroup : public TStaticTextGroup
@@ -118,6 +120,8 @@ public:
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
     void AssignSettings(const TBaseGroup& source) override;
     void Print(TReportCallbacks& callbacks) const override;
+    void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
+                          TReportCallbacks& callbacks) const override;
 
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;
@@ -163,6 +167,8 @@ public:
 
     QString KindText() const override { return QStringLiteral("ListHeader"); }
     void Print(TReportCallbacks& callbacks) const override;
+    void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
+                          TReportCallbacks& callbacks) const override;
     std::unique_ptr<TBaseGroup> CreateSumGroup() const override;
     std::unique_ptr<TBaseGroup> Clone(bool copyValues) const override;
 

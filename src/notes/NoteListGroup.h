@@ -63,6 +63,8 @@ public:
     void StartNewPeriod() override;
     void AssignSettings(const TBaseGroup& source) override;
     void Print(TReportCallbacks& callbacks) const override;
+    void ExportToDocument(TTreeNodeDocumentInfoData& infoData, TTkXMLStyleManager& styleManager,
+                          TReportCallbacks& callbacks) const override;
 
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;

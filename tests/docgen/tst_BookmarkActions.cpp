@@ -18,10 +18,11 @@ public:
     BookmarkNodeDouble() { SetBookmarkNodeOperations(this); }
     ~BookmarkNodeDouble() override { SetBookmarkNodeOperations(nullptr); }
 
-    void ApplyTableLineAction(TTreeNodeData&, TTkXMLStyleManager*, const QString& bookmarkName,
+    bool ApplyTableLineAction(TTreeNodeData&, TTkXMLStyleManager*, const QString& bookmarkName,
                               std::uint8_t action) override
     {
         tableActions << bookmarkName + u'=' + QString::number(action);
+        return true;
     }
     bool ModifyTableColumns(TTreeNodeData&, bool header) override
     {

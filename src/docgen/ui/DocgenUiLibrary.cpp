@@ -9,6 +9,7 @@
 #include "docgen/ui/SourcedGroupFrames.h"
 #include "docgen/ui/TocFrame.h"
 #include "docgen/ui/WpToolFrame.h"
+#include "docgen/ui/XmlTableFrame.h"
 #include "docgen/xbrl/XbrlProject.h"
 
 void RegisterDocgenUi()
@@ -25,4 +26,6 @@ void RegisterDocgenUi()
     RegisterNodeFrame(QLatin1String(TTreeNodeTOCData::kFrameClass), CreateTocFrame);
     RegisterNodeFrame(QLatin1String(TTreeNodeWpToolData::kFrameClass), CreateWpToolFrame);
     RegisterWpToolFrameHost();
+    RegisterNodeFrame(QLatin1String(TTreeNodeXMLTableData::kFrameClass), CreateXmlTableFrame);
+    RegisterXmlTableColumnsDialog();
 }

@@ -29,9 +29,6 @@
 
 namespace {
 
-const QString kWpToolContentChildren[5] = {QStringLiteral("bookmarks"), QStringLiteral("special-field-addresses"),
-                                           QStringLiteral("special-field-formats"),
-                                           QStringLiteral("office:automatic-styles"), QStringLiteral("tkab:text-frame")};
 constexpr int kWpToolTocQuestion = 3008;
 constexpr int kWpToolAnswerYes = 6;
 
@@ -274,54 +271,8 @@ void TWpToolFrame::SetShowAddFieldButton(bool show)
 
 void TWpToolFrame::SaveNode()
 {
-    vn::XmlNode content = m_node->Content();
-    TBookmarkManager bookmarks(CreateNodeId());
-    // What the node held comes back when any step fails.
-    vn::XmlDocument kept;
-    kept.CreateDocumentElement(QStringLiteral("kept"));
-    for (const vn::XmlNode& child : content.ChildElements())
-        kept.DocumentElement().AppendCopy(child);
-    std::unique_ptr<TTkXMLPictureManager> pictures;
-    try {
-        content.RemoveChildren();
-        if (m_styles)
-            m_styles->RemoveAutomaticStyles();
-        m_addresses->RemoveAutoAddresses();
-        if (m_fieldFormats)
-            m_fieldFormats->RemoveAutoFormats();
-        vn::XmlNode parts[5];
-        for (int i = 0; i < 5; ++i)
-            parts[i] = content.AppendElement(kWpToolContentChildren[i]);
-        pictures = m_node->GetPictureManager();
-        TTextWriter::TSaveParam params;
-        params.Node = parts[4];
-        params.StyleList = m_styles;
-        params.AddressList = m_addresses.get();
-        params.FormatList = m_fieldFormats;
-        params.PictureList = pictures.get();
-        params.BookmarkList = &bookmarks;
-        params.BookmarkNodeId = m_node->GetFullId();
-        params.BookmarkStream = m_stream;
-        m_editor->SaveToDGD(params);
-        if (m_stream && pictures)
-            m_stream->PurgeNodePictures(*pictures);
-        if (m_styles) {
-            m_styles->WriteXML(parts[3], true, false, false);
-            m_styles->RemoveAutomaticStyles();
-        }
-        m_addresses->WriteXML(parts[1]);
-        m_addresses->RemoveAutoAddresses();
-        if (m_fieldFormats) {
-            m_fieldFormats->WriteXML(parts[2], true);
-            m_fieldFormats->RemoveAutoFormats();
-        }
-        bookmarks.WriteXML(parts[0]);
-    } catch (...) {
-        content.RemoveChildren();
-        for (const vn::XmlNode& child : kept.DocumentElement().ChildElements())
-            content.AppendCopy(child);
-        throw;
-    }
+    m_node->StoreContent(m_stream, m_styles, *m_addresses, m_fieldFormats,
+                         [this](const TTextWriter::TSaveParam& params) { m_editor->SaveToDGD(params); });
     m_node->IncrementVersion();
     SetModified(false);
     m_node->Changed();

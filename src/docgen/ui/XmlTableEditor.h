@@ -1,0 +1,122 @@
+#pragma once
+
+#include <QTableWidget>
+#include <QWidget>
+#include <functional>
+#include <vector>
+
+class QScrollArea;
+class TDGDRichText;
+class TXMLCell;
+class TXMLGridData;
+class TXMLTable;
+class TXMLTableEditor;
+struct TUserFieldData;
+
+// Millimetres on screen: 3.8 pixels each.
+int XmlTableMmToPixels(double mm);
+double XmlTablePixelsToMm(int pixels);
+
+// One grid of the table: column 0 marks the rows that have a section, every further column is
+// a table column; a cell is edited in place with the rich-text editor.
+class TXMLGrid : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    TXMLGrid(TXMLTableEditor* editor, TXMLGridData& grid);
+
+    TXMLGridData& Data() const { return m_grid; }
+    // Rows, widths and shown texts again from the table.
+    void Refill();
+    // Stores the in-cell editor's text when it changed and closes it.
+    void EndEdit(bool keep = true);
+    void StartEdit(int row, int column);
+    TDGDRichText* CellEditor() const { return m_editor; }
+    bool Editing() const { return m_editRow >= 0; }
+    int PreferredHeight() const;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+
+private:
+    void CellPressed(int row, int column);
+    void EditRowSection(int row);
+
+    TXMLTableEditor* m_tableEditor;
+    TXMLGridData& m_grid;
+    TDGDRichText* m_editor = nullptr;
+    int m_editRow = -1;
+    int m_editColumn = -1;
+};
+
+// The millimetre ruler with one tab per column boundary of the shown grid.
+class TXMLRuler : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit TXMLRuler(TXMLTableEditor* editor);
+    // The ruler's x of a position in millimetres.
+    int PixelOf(double mm) const;
+    // Millimetres of a ruler x, to the nearest 0.5.
+    double MmOf(int x) const;
+    std::vector<double> TabPositions() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int TabAt(int x) const;
+    void AllowedRange(int tab, double& low, double& high) const;
+
+    TXMLTableEditor* m_editor;
+    int m_dragTab = -1;
+    double m_dragMm = 0;
+    bool m_dragOff = false;
+};
+
+// The table editor: the ruler above a stack of header grids and the body grid.
+class TXMLTableEditor : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kMarkerWidth = 16;
+
+    TXMLTableEditor(TXMLTable& table, QWidget* parent = nullptr);
+    ~TXMLTableEditor() override;
+
+    TXMLTable& Table() const { return m_table; }
+    TXMLRuler* Ruler() const { return m_ruler; }
+    // Grids are rebuilt when the table's grids changed, else laid out again.
+    void Relayout();
+    TXMLGrid* GridWidget(const TXMLGridData& grid) const;
+    TXMLGrid* CurrentGridWidget() const;
+    // The grid whose tabs the ruler shows: the current grid, else the body.
+    TXMLGridData& ShownGrid() const;
+    void GridFocused(TXMLGrid* grid);
+    // Ends every in-cell edit.
+    void EndEdits(bool keep = true);
+    // The in-cell editor of the current grid while it is open.
+    TDGDRichText* ActiveEditor() const;
+
+    // The frame binds its tools to the editor placed on a cell, and hears of cell styles.
+    std::function<void(TDGDRichText*)> OnEditorSelected;
+    std::function<void(TXMLCell&)> OnCellStyleChanged;
+    // The document's user-field handlers, handed to every in-cell editor.
+    std::function<bool(TUserFieldData&)> OnNewUserField;
+    std::function<bool(TUserFieldData&)> OnEditUserField;
+    // The "Change columns width" dialog of a right click on the ruler.
+    std::function<void(bool inHeader)> OnChangeColumns;
+
+private:
+    TXMLTable& m_table;
+    TXMLRuler* m_ruler;
+    QScrollArea* m_scroll;
+    QWidget* m_area;
+    std::vector<TXMLGrid*> m_grids;
+};
