@@ -59,7 +59,11 @@ double XmlTablePixelsToMm(int pixels)
 TXMLGrid::TXMLGrid(TXMLTableEditor* editor, TXMLGridData& grid) : QTableWidget(editor), m_tableEditor(editor), m_grid(grid)
 {
     horizontalHeader()->hide();
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    // No frame: the column edges sit exactly under the ruler's tabs.
+    setFrameStyle(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setSelectionMode(QAbstractItemView::NoSelection);
