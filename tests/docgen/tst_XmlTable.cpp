@@ -1,6 +1,7 @@
 #include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
 #include "docgen/BookmarkActions.h"
+#include "docgen/BookmarkManager.h"
 #include "docgen/DgdStream.h"
 #include "docgen/DocgenLibrary.h"
 #include "docgen/RichTextSections.h"
@@ -331,6 +332,40 @@ private slots:
         if (!value.isNull())
             document.node->Element().SetAttribute(QStringLiteral("table-actions"), value);
         QCOMPARE(int(document.node->GetTableActions()), actions);
+    }
+
+    void compiledTableBookmarkTakesTheNodesActions_data()
+    {
+        QTest::addColumn<QString>("addActions");
+        QTest::addColumn<QString>("tableActions");
+        QTest::addColumn<QStringList>("tags");
+        QTest::newRow("all") << "1" << QString() << QStringList({"IPB", "AEL", "AEL", "REL", "MCBM"});
+        QTest::newRow("page break and remove") << "1" << QStringLiteral("npb\u00A7dl\u00A7") << QStringList({"IPB", "REL"});
+        QTest::newRow("no actions") << "0" << QString() << QStringList({"MCBM"});
+    }
+    void compiledTableBookmarkTakesTheNodesActions()
+    {
+        QFETCH(QString, addActions);
+        QFETCH(QString, tableActions);
+        QFETCH(QStringList, tags);
+        TableDocument document;
+        {
+            TXMLTableContent table;
+            document.Attach(table);
+            table.SaveNode();
+        }
+        document.node->Element().SetAttribute(QStringLiteral("add-actions"), addActions);
+        if (!tableActions.isEmpty())
+            document.node->Element().SetAttribute(QStringLiteral("table-actions"), tableActions);
+        RegisterDocgen();
+        TBookmarkManager bookmarks(QStringLiteral("x"));
+        document.stream->Compile(document.dir.filePath(QStringLiteral("a.sxw")), nullptr, 0, &bookmarks);
+        UnregisterDocgen();
+        QCOMPARE(bookmarks.Count(), 1);
+        QStringList found;
+        for (int i = 0; i < bookmarks.GetBookmark(0)->ActionCount(); ++i)
+            found << bookmarks.GetBookmark(0)->GetAction(i)->GetName();
+        QCOMPARE(found, tags);
     }
 
     void saveWritesFiveChildrenAddActionsAndGuideData()
