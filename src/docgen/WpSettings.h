@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/BaseObject.h"
 #include "platform/Exception.h"
 
 #include <QByteArray>
@@ -100,7 +101,8 @@ public:
     QString DoGetStylePackage() const;
 };
 
-class TWordProcessorViewOptions
+// Handed to the view manager as the options of a word-processor view.
+class TWordProcessorViewOptions : public TObject
 {
 public:
     bool Hidden = false;

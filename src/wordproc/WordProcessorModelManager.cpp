@@ -32,6 +32,12 @@ const TTemplateMetadata* WpFindTemplateNamed(const TTemplateMetadataList& found,
     return nullptr;
 }
 
+TWpViewCreator& WpViewCreatorSlot(TWpViewKind kind)
+{
+    static TWpViewCreator creators[3];
+    return creators[int(kind)];
+}
+
 bool& WpRootIdAtStartUp()
 {
     static bool assigned = false;
@@ -39,6 +45,22 @@ bool& WpRootIdAtStartUp()
 }
 
 } // namespace
+
+void SetWordProcessorViewCreator(TWpViewKind kind, TWpViewCreator creator)
+{
+    WpViewCreatorSlot(kind) = std::move(creator);
+}
+
+bool HasWordProcessorViewCreator(TWpViewKind kind)
+{
+    return bool(WpViewCreatorSlot(kind));
+}
+
+IZOLView* CreateWordProcessorView(TWpViewKind kind, TWordProcessorModel& model, const TWordProcessorViewOptions* options)
+{
+    const TWpViewCreator& creator = WpViewCreatorSlot(kind);
+    return creator ? creator(nullptr, model, options, nullptr) : nullptr;
+}
 
 void AssignWpRootIdSource(bool assign)
 {
@@ -134,6 +156,25 @@ TWPJni& TWordProcessorModelManager::GetJni()
     if (!m_jni)
         m_jni = std::make_unique<TWPJni>();
     return *m_jni;
+}
+
+IZOLView* TWordProcessorModelManager::CreateView(TZOLViewManager* viewManager, const std::shared_ptr<IZOLModel>& model,
+                                                TObject* options, IZOLView* currentView)
+{
+    const auto* viewOptions = dynamic_cast<const TWordProcessorViewOptions*>(options);
+    if (options && !viewOptions)
+        RaiseInvalidCast();
+    auto* document = model ? dynamic_cast<TWordProcessorModel*>(model->GetObject()) : nullptr;
+    if (!document)
+        return currentView;
+    // Without the structure or older view in the program the rich-text view shows the document.
+    TWpViewKind kind = TWpViewKind::RichText;
+    if (viewOptions && viewOptions->ShowStructure && HasWordProcessorViewCreator(TWpViewKind::Structure))
+        kind = TWpViewKind::Structure;
+    else if (document->EditorKind == 2 && HasWordProcessorViewCreator(TWpViewKind::Older))
+        kind = TWpViewKind::Older;
+    const TWpViewCreator& creator = WpViewCreatorSlot(kind);
+    return creator ? creator(viewManager, *document, viewOptions, currentView) : currentView;
 }
 
 void TWordProcessorModelManager::Initialize(IZOLModelManagerInitializator* initializator)

@@ -44,10 +44,11 @@ public:
 
     TWPJni& GetJni();
 
-    IZOLView* CreateView(TZOLViewManager*, const std::shared_ptr<IZOLModel>&, TObject*, IZOLView* currentView) override
-    {
-        return currentView;
-    }
+    // The structure view when the options ask for it, the older editor's view for documents of
+    // editor kind 2, else the rich-text view; a current view of the right kind stays. Options that
+    // are no word-processor view options raise EInvalidCast.
+    IZOLView* CreateView(TZOLViewManager* viewManager, const std::shared_ptr<IZOLModel>& model, TObject* options,
+                         IZOLView* currentView) override;
     // Also starts listening to the unit's default style set; Close stops again.
     void Initialize(IZOLModelManagerInitializator* initializator) override;
     bool Close() override;
@@ -87,6 +88,16 @@ private:
     // The style-package manager whose default set this manager listens to.
     std::weak_ptr<TDGDStyleModelManager> m_observedStyles;
 };
+
+// How the views of word-processor documents are made; the view libraries install their kinds.
+// A creator answers the current view again when that one can show the document.
+enum class TWpViewKind { Structure = 0, Older = 1, RichText = 2 };
+using TWpViewCreator = std::function<IZOLView*(TZOLViewManager* owner, TWordProcessorModel& model,
+                                               const TWordProcessorViewOptions* options, IZOLView* currentView)>;
+void SetWordProcessorViewCreator(TWpViewKind kind, TWpViewCreator creator);
+bool HasWordProcessorViewCreator(TWpViewKind kind);
+// A new view of that kind without owner; none when no such view is installed.
+IZOLView* CreateWordProcessorView(TWpViewKind kind, TWordProcessorModel& model, const TWordProcessorViewOptions* options);
 
 // Reads the entry "WordProcessorModelManager" and, below it, the documents.
 class TWordProcessorModelManagerReadEntry : public TStorageReadEntry

@@ -111,6 +111,9 @@ private:
     void RenderNumbering(const vn::XmlNode& field);
     void RenderImage(const vn::XmlNode& image);
     void InsertFieldResult(const QString& instruction, const QString& result);
+    // A page-number format with "%P" and "%T" becomes its text with the page and page-count
+    // fields in their places; any other format is the page number alone.
+    void RenderPageNumber(const QString& format);
     void InsertText(const QString& text);
     void StartBlock(const QString& styleName);
     bool ConditionHolds(const QString& condition);
@@ -551,7 +554,7 @@ void WpcCompiler::RenderInline(const vn::XmlNode& parent)
         else if (name == QLatin1String("inc-fld"))
             RenderNumbering(child);
         else if (name == QLatin1String("pageno-fld"))
-            InsertFieldResult(QStringLiteral("PAGE"), QStringLiteral("1"));
+            RenderPageNumber(child.AttributeValue(QStringLiteral("format")));
         else if (name == QLatin1String("text:page-count"))
             InsertFieldResult(QStringLiteral("NUMPAGES"), QStringLiteral("1"));
         else if (name == QLatin1String("text:toc-mark"))
@@ -575,6 +578,30 @@ void WpcCompiler::RenderInline(const vn::XmlNode& parent)
         else
             RenderInline(child);
     }
+}
+
+void WpcCompiler::RenderPageNumber(const QString& format)
+{
+    if (!format.contains(QLatin1String("%P"), Qt::CaseInsensitive)
+        && !format.contains(QLatin1String("%T"), Qt::CaseInsensitive)) {
+        InsertFieldResult(QStringLiteral("PAGE"), QStringLiteral("1"));
+        return;
+    }
+    QString text;
+    for (int i = 0; i < format.size(); ++i) {
+        const QChar next = i + 1 < format.size() ? format.at(i + 1).toUpper() : QChar();
+        if (format.at(i) != u'%' || (next != u'P' && next != u'T')) {
+            text += format.at(i);
+            continue;
+        }
+        if (!text.isEmpty())
+            InsertText(text);
+        text.clear();
+        InsertFieldResult(next == u'P' ? QStringLiteral("PAGE") : QStringLiteral("NUMPAGES"), QStringLiteral("1"));
+        ++i;
+    }
+    if (!text.isEmpty())
+        InsertText(text);
 }
 
 void WpcCompiler::InsertFieldResult(const QString& instruction, const QString& result)

@@ -4,34 +4,34 @@
 #include "System/Base/ui/ZolSettingsForm.h"
 #include "altinn/ui/AltinnSchemaTree.h"
 #include "altinn/ui/AltinnUiLibrary.h"
+#include "wordproc/ui/WpRichText.h"
+#include "wordproc/ui/WpToolView.h"
 
 #include <QEvent>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QTextBrowser>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace {
 
 const QString kAltinnPreviewSection = QStringLiteral("Altinn\\Preview");
 
-// The stand-in view: the document's rich text in a read-only browser.
-class AltinnPreviewTextView : public QObject, public IAltinnDocumentView
+// The document in the word-processor view, read-only and without its tool bar.
+class AltinnWpDocumentView : public QObject, public IAltinnDocumentView
 {
 public:
-    explicit AltinnPreviewTextView(QWidget* parent) : m_browser(new QTextBrowser(parent))
+    explicit AltinnWpDocumentView(QWidget* parent) : m_view(new TWpToolView(parent))
     {
-        m_browser->setObjectName(QStringLiteral("DocumentView"));
-        m_browser->setReadOnly(true);
-        m_browser->setOpenLinks(false);
-        m_browser->setContextMenuPolicy(Qt::NoContextMenu);
-        m_browser->installEventFilter(this);
+        m_view->setObjectName(QStringLiteral("DocumentView"));
+        m_view->WPToolBar->hide();
+        m_view->MainWPRichText->installEventFilter(this);
     }
-    QWidget* Widget() override { return m_browser; }
+    QWidget* Widget() override { return m_view; }
     void ShowDocument(const TAltinnAttachmentDocument& document) override
     {
-        m_browser->setHtml(document.RichText());
-        m_browser->setFocus();
+        m_view->ShowReadOnlyHtml(document.RichText());
+        m_view->MainWPRichText->setFocus();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -46,7 +46,7 @@ public:
     }
 
 private:
-    QTextBrowser* m_browser;
+    TWpToolView* m_view;
 };
 
 TAltinnDocumentViewFactory& AltinnDocumentViewFactory()
@@ -66,7 +66,7 @@ std::unique_ptr<IAltinnDocumentView> CreateAltinnDocumentView(QWidget* parent)
 {
     if (AltinnDocumentViewFactory())
         return AltinnDocumentViewFactory()(parent);
-    return std::make_unique<AltinnPreviewTextView>(parent);
+    return std::make_unique<AltinnWpDocumentView>(parent);
 }
 
 TAltinnAttachmentPreviewForm::TAltinnAttachmentPreviewForm(QWidget* parent) : QDialog(parent)

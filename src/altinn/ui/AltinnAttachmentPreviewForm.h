@@ -9,8 +9,8 @@ class QWidget;
 class TAltinnAttachmentDocument;
 class TAttachment;
 
-// The view that shows a generated attachment document read-only. The rich-text document view
-// installs its own factory; until then a read-only rich-text browser stands in.
+// The view that shows a generated attachment document read-only: the word-processor view unless
+// another factory is installed.
 class IAltinnDocumentView
 {
 public:

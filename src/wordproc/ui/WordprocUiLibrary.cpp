@@ -2,8 +2,10 @@
 
 #include "wordproc/UserFields.h"
 #include "wordproc/ui/SelectUserFieldForm.h"
+#include "wordproc/ui/WpToolView.h"
 
 void RegisterWordprocUi()
 {
     SetSelectUserFieldDialog(&SelectUserField);
+    RegisterWpToolView();
 }

@@ -7,6 +7,8 @@
 #include "altinn/ui/AltinnPreviewDataForm.h"
 #include "altinn/ui/AltinnSchemaTree.h"
 #include "altinn/ui/AltinnUiLibrary.h"
+#include "wordproc/ui/WpRichText.h"
+#include "wordproc/ui/WpToolView.h"
 #include "System/Base/ZolSettings.h"
 #include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
@@ -14,7 +16,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QTest>
-#include <QTextBrowser>
 #include <QTreeWidget>
 
 namespace {
@@ -277,8 +278,9 @@ private slots:
         TAltinnAttachmentPreviewForm form;
         form.LoadAttachment(*attachment);
         QCOMPARE(form.windowTitle(), QStringLiteral("Forhåndsvisning av /tmp/Noter.rtf"));
-        auto* view = form.findChild<QTextBrowser*>();
-        QVERIFY(view);
+        auto* document = form.findChild<TWpToolView*>();
+        QVERIFY(document);
+        TWpRichText* view = document->MainWPRichText;
         QVERIFY(view->isReadOnly());
         QCOMPARE(view->toPlainText(), QStringLiteral("Note 1 Regnskapsprinsipper"));
         form.show();
