@@ -10,6 +10,7 @@
 #include <QFile>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <vector>
 
 using namespace vn::duzo;
@@ -25,8 +26,12 @@ public:
     bool Convert(CoreMessage&) noexcept override { return true; }
 };
 
-long CurrentRssKb()
+// Resident memory in KiB. With `retained`, the allocator first gives back the pages that only
+// freed blocks hold (a command's passing bookkeeping), so what remains is what the data keeps.
+long CurrentRssKb(bool retained = false)
 {
+    if (retained)
+        malloc_trim(0);
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly))
         for (const QByteArray& line : status.readAll().split('\n'))
@@ -91,11 +96,12 @@ int main(int argc, char* argv[])
     create.Path = CorePath{0};
     core.Execute(create);
 
-    const long rssStart = CurrentRssKb();
+    const long rssStart = CurrentRssKb(true);
     create.Command = cmdCreateForm;
     create.Path = CorePath{0, 1, -1, 1};
     core.Execute(create); // computes the whole chain once
-    const long rssChain = CurrentRssKb();
+    const long rssChainPeak = CurrentRssKb();
+    const long rssChain = CurrentRssKb(true);
 
     const CorePath head = PathOf(core, QStringLiteral("0 BB 1 sid1 F1 value"));
     QElapsedTimer timer;
@@ -113,7 +119,7 @@ int main(int argc, char* argv[])
         CorePath cell = PathOf(core, QStringLiteral("0 BB 1 sid2 Rows %1 F20 value").arg(row));
         Write(core, cell, row % 1000);
     }
-    const long rssRows = CurrentRssKb();
+    const long rssRows = CurrentRssKb(true);
     const CorePath last = PathOf(core, QStringLiteral("0 BB 1 sid2 Rows %1 F20 value").arg(rowCount - 1));
     timer.restart();
     for (int i = 1; i <= repeats; ++i)
@@ -148,8 +154,10 @@ int main(int argc, char* argv[])
                 formulas - 1, chainNs, plainChainNs, chainNs / std::max(plainChainNs, 0.01));
     std::printf("sum over %d rows, one row changed: %.1f ns per row (plain loop %.2f ns, ratio %.0f)\n", rowCount,
                 sumNs, plainSumNs, sumNs / std::max(plainSumNs, 0.01));
-    std::printf("memory: %.0f bytes per computed value, %.0f bytes per row\n",
-                1024.0 * double(rssChain - rssStart) / formulas, 1024.0 * double(rssRows - rssChain) / rowCount);
+    std::printf("memory: %.0f bytes per computed value (%.0f before the allocator gives back freed pages), "
+                "%.0f bytes per row\n",
+                1024.0 * double(rssChain - rssStart) / formulas, 1024.0 * double(rssChainPeak - rssStart) / formulas,
+                1024.0 * double(rssRows - rssChain) / rowCount);
     std::printf("notifications: %ld\n", host.Notified);
     return sink == -1 ? 1 : 0;
 }

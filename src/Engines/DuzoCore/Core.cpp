@@ -143,17 +143,22 @@ void Core::Deliver(Changes& changes) noexcept
         message.Path = instance;
         m_host->Notify(message);
     }
+    // One message for all of them, its parameter overwritten in place: a large recalculation
+    // announces thousands of values. The host may have changed or kept the message meanwhile.
+    CoreMessage message;
     for (const ChangedField& field : changes.Fields) {
-        CoreMessage message;
         message.Header = kNotificationHeader;
         message.Command = ntfFieldChanged;
         message.Path = field.Path;
-        CoreParam param;
+        if (message.Params.size() != 1)
+            message.Params = {CoreParam()};
+        CoreParam& param = message.Params.first();
         param.Kind = akNone;
         param.FieldType = field.FieldType;
+        param.TypeName.clear();
         param.Path = field.Path;
-        param.Value = field.Value;
-        message.Params.append(param);
+        param.Value = field.Value.Value();
+        param.Storage.reset();
         m_host->Notify(message);
     }
     for (const CorePath& instance : changes.Instances) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Engines/DuzoCore/CoreMessage.h"
+#include "Engines/DuzoCore/CorePathIndex.h"
 #include "Engines/DuzoCore/CoreSchema.h"
 #include "Engines/DuzoCore/CoreValueMap.h"
 #include "Engines/DuzoCore/FormulaValue.h"
@@ -88,6 +89,8 @@ public:
     // The latest lines of the core's trace: formulas that could not be evaluated, and why.
     const QStringList& TraceLines() const { return m_trace; }
     bool HasRoot(int root) const { return m_roots.count(root) != 0; }
+    // How many formula values were evaluated since the core was made, to see what a change costs.
+    quint64 EvaluatedFormulas() const { return m_evaluated; }
     // A stable fingerprint of the forms this core knows (see Schema::Fingerprint).
     quint32 SchemaFingerprint() const { return m_schema.Fingerprint(); }
 
@@ -126,6 +129,12 @@ private:
         bool AllInstances = false;
         std::vector<std::pair<int, int>> Cells; // (instance, row)
     };
+    struct PendingSite
+    {
+        int Site = -1;
+        int Root = -1;
+        PendingCells Cells;
+    };
     // A changed value as announced after the command: its address, field type and last value.
     // Kept this small, and made a notification only when it is delivered, since a command that
     // recomputes a large form announces every value it changed.
@@ -133,15 +142,18 @@ private:
     {
         CorePath Path;
         int FieldType = ftInt;
-        CoreValue Value;
+        CompactValue Value;
     };
     struct Changes
     {
         std::vector<ChangedField> Fields;
-        QHash<CorePath, qsizetype> Announced; // path -> index in Fields
+        CorePathIndex Announced; // path -> index in Fields
         QList<CorePath> Instances;
         QList<CorePath> CreatedInstances; // announced before any value of theirs
-        std::map<std::pair<int, int>, PendingCells> Pending; // (site, root): lowest site first
+        // By (site, root), highest first: the next to compute is at the back, and a reader marked
+        // on the way (always a later site) mostly goes in near the back.
+        std::vector<PendingSite> Pending;
+        std::vector<std::vector<std::pair<int, int>>> SpareCells; // emptied lists, kept for their room
         bool TrackDependents = true;
     };
 
@@ -209,7 +221,9 @@ private:
 
     // Recalculation (CoreRecalc.cpp).
     void MarkCells(Changes& changes, int root, int site, int instance, int row);
+    static PendingCells& PendingFor(Changes& changes, int root, int site);
     void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false);
+    void MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent);
     void MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted);
     void MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt);
     void MarkOwnFormula(Changes& changes, const Location& loc);
@@ -218,7 +232,7 @@ private:
     bool RecomputeRootCommand(const CoreMessage& message, Changes& changes);
     void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
-    CalcValue Evaluate(const FormulaSite& site, const CorePath& path);
+    CalcValue Evaluate(const FormulaSite& site, const CorePath& path, const InstanceData* data);
 
     // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
     quint64 DataGeneration() const { return m_generation; }
@@ -228,7 +242,7 @@ private:
     bool NotifyHost(CoreMessage& message);
 
     CoreValue ValueAt(const Location& loc) const;
-    CoreValue* SlotAt(const Location& loc);
+    void PutValue(const Location& loc, const CoreValue& value);
     void StoreValue(const Location& loc, const CoreValue& value, Changes& changes);
     void Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
     CoreParam AddressParam(const Location& parent, int kind, int nodeIndex, int inst) const;
@@ -242,6 +256,7 @@ private:
     std::set<int> m_converting;
     bool m_debugLog = false;
     int m_nesting = 0;         // commands under way, the outermost included
+    quint64 m_evaluated = 0;
     quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved
     QStringList m_trace;
 };

@@ -9,11 +9,10 @@ CoreValue Core::ValueAt(const Location& loc) const
     const CoreValueMap* values = &loc.Instance->Values;
     if (loc.Form->IsPerRow(loc.Node))
         values = &(*RowsOf(loc))[loc.Path.Row].Values;
-    const auto it = values->constFind(node.Number);
-    return it == values->cend() ? node.Default : *it;
+    return values->value(node.Number, node.Default);
 }
 
-CoreValue* Core::SlotAt(const Location& loc)
+void Core::PutValue(const Location& loc, const CoreValue& value)
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
     CoreValueMap* values = &loc.Instance->Values;
@@ -21,15 +20,12 @@ CoreValue* Core::SlotAt(const Location& loc)
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
     }
-    auto it = values->find(node.Number);
-    if (it == values->end())
-        it = values->insert(node.Number, node.Default);
-    return &*it;
+    values->insert(node.Number, value);
 }
 
 void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes)
 {
-    *SlotAt(loc) = value;
+    PutValue(loc, value);
     Announce(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
     MarkDependents(changes, loc);
 }
@@ -38,13 +34,13 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
 // is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
-    const auto known = changes.Announced.constFind(path);
-    if (known != changes.Announced.cend()) {
-        changes.Fields[size_t(*known)].Value = value;
+    const qsizetype known = changes.Announced.FindOrInsert(
+        path, qsizetype(changes.Fields.size()), [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
+    if (known >= 0) {
+        changes.Fields[size_t(known)].Value.Keep(value);
         return;
     }
-    changes.Announced.insert(path, qsizetype(changes.Fields.size()));
-    changes.Fields.push_back({path, fieldType, value});
+    changes.Fields.push_back({path, fieldType, CompactValue(value)});
     const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
     if (changes.Instances.isEmpty() || changes.Instances.constLast() != instance) {
         if (!changes.Instances.contains(instance))

@@ -92,14 +92,13 @@ private:
         const SchemaNode& node = m_form.Nodes[index];
         if (node.Kind == akAttribute) {
             const CoreValueMap& values = row >= 0 ? Rows(node.Endless)[row].Values : m_data.Values;
-            const auto value = values.constFind(node.Number);
+            const std::optional<CoreValue> value = values.get(node.Number);
             // A computed value is computed again after loading; one that was entered is kept. A
             // value that is the default, lock and all, reads back as never written: it is left out
             // like one that never was, so a root saved again gives the same file.
-            const bool computed = node.Site >= 0 && value != values.cend() && value->Locked == 0;
-            const bool isDefault = value != values.cend() && value->SameValue(node.Default) &&
-                                   value->Locked == node.Default.Locked;
-            if (value != values.cend() && !computed && !isDefault)
+            const bool computed = node.Site >= 0 && value && value->Locked == 0;
+            const bool isDefault = value && value->SameValue(node.Default) && value->Locked == node.Default.Locked;
+            if (value && !computed && !isDefault)
                 AppendValue(parent, Address(node.Number, row), *value, node.FieldType);
             return;
         }

@@ -12,7 +12,7 @@ void Core::MarkCells(Changes& changes, int root, int site, int instance, int row
 {
     if (!changes.TrackDependents)
         return;
-    PendingCells& cells = changes.Pending[{site, root}];
+    PendingCells& cells = PendingFor(changes, root, site);
     if (cells.AllInstances)
         return;
     if (instance < 0) {
@@ -23,6 +23,23 @@ void Core::MarkCells(Changes& changes, int root, int site, int instance, int row
     const std::pair<int, int> cell{instance, row};
     if (cells.Cells.empty() || cells.Cells.back() != cell)
         cells.Cells.push_back(cell);
+}
+
+Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
+{
+    const std::pair<int, int> key{site, root};
+    std::vector<PendingSite>& pending = changes.Pending;
+    const auto at = std::lower_bound(pending.begin(), pending.end(), key, [](const PendingSite& entry, const auto& k) {
+        return std::pair<int, int>{entry.Site, entry.Root} > k;
+    });
+    if (at != pending.end() && at->Site == site && at->Root == root)
+        return at->Cells;
+    PendingSite entry{site, root, {}};
+    if (!changes.SpareCells.empty()) {
+        entry.Cells.Cells = std::move(changes.SpareCells.back());
+        changes.SpareCells.pop_back();
+    }
+    return pending.insert(at, std::move(entry))->Cells;
 }
 
 // rowsMoved: the rows of the value's block were added, inserted or deleted; values of the same
@@ -45,7 +62,30 @@ void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
                 MarkCells(changes, root, dependent.Site, -1, -1);
             break;
         case Dependent::AnyInstance: MarkCells(changes, root, dependent.Site, -1, -1); break;
+        case Dependent::KeyedInstance: MarkKeyedReaders(changes, loc, dependent); break;
         }
+    }
+}
+
+// The readers whose own key equals the changed instance's key, as the aggregate's first test
+// compares them; an Undefined key on either side may concern any reader. A key that changes in
+// the same command marks its own readers, so keys read here before they change do no harm.
+void Core::MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent)
+{
+    const SchemaNode& keyNode = loc.Form->Nodes[dependent.Key];
+    const CalcValue key = FromCoreValue(loc.Instance->Values.value(keyNode.Number, keyNode.Default));
+    const SchemaForm& reader = m_schema.Forms()[m_schema.Sites()[dependent.Site].Form];
+    const SchemaNode& ownNode = reader.Nodes[dependent.OwnKey];
+    const auto instances = loc.Root->Forms.find(reader.Number);
+    if (key.Type == CalcValue::Undefined || instances == loc.Root->Forms.end()) {
+        if (key.Type == CalcValue::Undefined)
+            MarkCells(changes, loc.Path.Root, dependent.Site, -1, -1);
+        return;
+    }
+    for (const auto& [number, data] : instances->second) {
+        const CalcValue own = FromCoreValue(data.Values.value(ownNode.Number, ownNode.Default));
+        if (own.Type == CalcValue::Undefined || SameCalcValue(key, own))
+            MarkCells(changes, loc.Path.Root, dependent.Site, number, -1);
     }
 }
 
@@ -101,11 +141,11 @@ void Core::MarkOwnFormula(Changes& changes, const Location& loc)
 void Core::Recalculate(Changes& changes)
 {
     while (!changes.Pending.empty()) {
-        const auto first = changes.Pending.begin();
-        const auto [site, root] = first->first;
-        PendingCells cells = std::move(first->second);
-        changes.Pending.erase(first);
-        RecomputeSite(root, site, cells, changes);
+        PendingSite next = std::move(changes.Pending.back());
+        changes.Pending.pop_back();
+        RecomputeSite(next.Root, next.Site, next.Cells, changes);
+        next.Cells.Cells.clear();
+        changes.SpareCells.push_back(std::move(next.Cells.Cells));
     }
 }
 
@@ -181,13 +221,18 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     const CorePath path{root, form.Number, form.Nodes[formula.Node].Number, instance, row};
     const quint64 generation = m_generation;
     std::optional<Location> loc = Locate(path);
-    if (!loc || ValueAt(*loc).Locked != 0)
+    if (!loc)
+        return;
+    CoreValue current = ValueAt(*loc);
+    if (current.Locked != 0)
         return;
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
-    else
-        result = Evaluate(formula, path);
+    else {
+        ++m_evaluated;
+        result = Evaluate(formula, path, loc->Instance);
+    }
     const int fieldType = form.Nodes[formula.Node].FieldType;
     std::optional<CoreValue> value = CoerceToFieldType(ToCoreValue(result), fieldType);
     if (!value) {
@@ -195,19 +240,22 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         value = CoreValue::MakeUndefined();
     }
     value->Locked = 0;
-    // Located again when the evaluation sent commands: they may have moved or removed the value.
-    if (m_generation != generation)
+    // Located again when the evaluation sent commands: they may have moved, changed or removed
+    // the value.
+    if (m_generation != generation) {
         loc = Locate(path);
-    if (!loc)
-        return;
-    const CoreValue current = ValueAt(*loc);
+        if (!loc)
+            return;
+        current = ValueAt(*loc);
+    }
     if (current.Locked == 0 && !current.SameValue(*value))
         StoreValue(*loc, *value, changes);
 }
 
-CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path)
+CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path, const InstanceData* data)
 {
     EvalScope scope;
+    scope.Data = data;
     scope.Root = path.Root;
     scope.Form = site.Form;
     scope.Instance = path.Inst;

@@ -40,10 +40,16 @@ struct Dependent
         SameInstance,  // every value of the formula in the same instance
         FixedInstance, // every value of the formula, when the change is in instance Instance
         AnyInstance,   // every value of the formula
+        KeyedInstance, // every value of the formula in the instances whose OwnKey equals the
+                       // changed instance's Key (an aggregate that tests the key first)
     };
     int Site = -1; // the formula, an index in Schema::Sites()
     Relation Reach = SameInstance;
     int Instance = -1;
+    int Key = -1;    // KeyedInstance: node index in the changed value's form
+    int OwnKey = -1; // KeyedInstance: node index in the formula's form
+
+    bool operator==(const Dependent&) const = default;
 };
 
 // A node that carries a formula; Schema::Sites() lists them in an order in which every formula

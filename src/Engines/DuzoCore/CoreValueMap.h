@@ -2,10 +2,83 @@
 
 #include "Engines/DuzoCore/CoreMessage.h"
 
+#include <QExplicitlySharedDataPointer>
 #include <QList>
+#include <QSharedData>
 #include <algorithm>
+#include <bit>
+#include <optional>
 
 namespace vn::duzo {
+
+// A value kept in 24 bytes: its type and words, and one 8-byte payload holding the whole number
+// or the float. A text, or a value that carries both a whole number and a float, goes to a shared
+// block of its own; numbers, Booleans, Nothing and Undefined need none.
+class CompactValue
+{
+public:
+    CompactValue() = default;
+    explicit CompactValue(const CoreValue& value) { Keep(value); }
+
+    void Keep(const CoreValue& value)
+    {
+        const quint64 floatBits = std::bit_cast<quint64>(value.Number);
+        m_type = quint16(value.Type);
+        m_locked = value.Locked;
+        m_reserved1 = value.Reserved1;
+        m_reserved2 = value.Reserved2;
+        m_spilled.reset();
+        m_payload = 0;
+        if (!value.Text.isNull() || (value.Integer != 0 && floatBits != 0)) {
+            Spill* spill = new Spill;
+            spill->Integer = value.Integer;
+            spill->Number = value.Number;
+            spill->Text = value.Text;
+            m_spilled.reset(spill);
+        } else if (floatBits != 0) {
+            m_payload = floatBits;
+            m_type |= kFloatPayload;
+        } else {
+            m_payload = quint64(value.Integer);
+        }
+    }
+
+    CoreValue Value() const
+    {
+        CoreValue value;
+        value.Type = m_type & ~kFloatPayload;
+        value.Locked = m_locked;
+        value.Reserved1 = m_reserved1;
+        value.Reserved2 = m_reserved2;
+        if (m_spilled) {
+            value.Integer = m_spilled->Integer;
+            value.Number = m_spilled->Number;
+            value.Text = m_spilled->Text;
+        } else if (m_type & kFloatPayload) {
+            value.Number = std::bit_cast<double>(m_payload);
+        } else {
+            value.Integer = qint64(m_payload);
+        }
+        return value;
+    }
+
+private:
+    struct Spill : QSharedData
+    {
+        qint64 Integer = 0;
+        double Number = 0;
+        QString Text;
+    };
+    // Value types stay far below this bit.
+    static constexpr quint16 kFloatPayload = 0x8000;
+
+    quint16 m_type = vtNothing;
+    qint16 m_locked = 0;
+    qint16 m_reserved1 = 0;
+    qint16 m_reserved2 = 0;
+    quint64 m_payload = 0;
+    QExplicitlySharedDataPointer<Spill> m_spilled;
+};
 
 // The stored values of an instance or of one endless row, by node number: one array sorted by
 // number. A row holds a value or two, so a hash table's buckets would cost many times the values
@@ -14,68 +87,66 @@ namespace vn::duzo {
 class CoreValueMap
 {
 public:
-    struct Entry
-    {
-        int Number = 0;
-        CoreValue Value;
-    };
-
-    template <class E, class V>
-    class Iterator
-    {
-    public:
-        explicit Iterator(E* entry = nullptr) : m_entry(entry) {}
-        V& operator*() const { return m_entry->Value; }
-        V* operator->() const { return &m_entry->Value; }
-        int key() const { return m_entry->Number; }
-        bool operator==(const Iterator&) const = default;
-
-    private:
-        E* m_entry;
-    };
-    using iterator = Iterator<Entry, CoreValue>;
-    using const_iterator = Iterator<const Entry, const CoreValue>;
-
-    const_iterator constFind(int number) const
+    std::optional<CoreValue> get(int number) const
     {
         const Entry* at = LowerBound(number);
-        return const_iterator(at != End() && at->Number == number ? at : End());
-    }
-    const_iterator cend() const { return const_iterator(End()); }
-    iterator find(int number)
-    {
-        const qsizetype at = IndexOf(number);
-        return at < m_entries.size() && m_entries[at].Number == number ? iterator(m_entries.data() + at) : end();
-    }
-    iterator end() { return iterator(m_entries.data() + m_entries.size()); }
-    // Inserts or replaces the value of the number.
-    iterator insert(int number, const CoreValue& value)
-    {
-        const qsizetype at = IndexOf(number);
-        if (at < m_entries.size() && m_entries[at].Number == number)
-            m_entries[at].Value = value;
-        else
-            m_entries.insert(at, Entry{number, value});
-        return iterator(m_entries.data() + at);
+        if (at == End() || at->Number != number)
+            return std::nullopt;
+        return at->Value();
     }
     CoreValue value(int number, const CoreValue& fallback) const
     {
-        const const_iterator it = constFind(number);
-        return it == cend() ? fallback : *it;
+        const Entry* at = LowerBound(number);
+        return at != End() && at->Number == number ? at->Value() : fallback;
+    }
+    // Inserts or replaces the value of the number.
+    void insert(int number, const CoreValue& value)
+    {
+        const qsizetype at = LowerBound(number) - m_entries.constData();
+        if (at < m_entries.size() && m_entries[at].Number == number)
+            m_entries[at].Keep(value);
+        else
+            m_entries.insert(at, Entry{number, CompactValue(value)});
     }
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
 
 private:
+    struct Entry
+    {
+        int Number = 0;
+        CompactValue Kept;
+
+        CoreValue Value() const { return Kept.Value(); }
+        void Keep(const CoreValue& value) { Kept.Keep(value); }
+    };
+
     QList<Entry> m_entries;
 
     const Entry* End() const { return m_entries.constData() + m_entries.size(); }
+    // The first entry not below the number. Node numbers of a form are spread about evenly, so
+    // one probe where the number would stand in an even spread mostly finds it; the search then
+    // narrows to the side the probe leaves.
     const Entry* LowerBound(int number) const
     {
         const Entry* begin = m_entries.constData();
-        return std::lower_bound(begin, End(), number, [](const Entry& e, int n) { return e.Number < n; });
+        const Entry* end = End();
+        const qsizetype count = m_entries.size();
+        if (count == 0 || number <= begin->Number)
+            return begin;
+        const int last = end[-1].Number;
+        if (number > last)
+            return end;
+        const qsizetype guess = qsizetype(qint64(number - begin->Number) * (count - 1) / (last - begin->Number));
+        const Entry* probe = begin + guess;
+        if (probe->Number == number)
+            return probe;
+        if (probe->Number < number)
+            begin = probe + 1;
+        else
+            end = probe;
+        return std::lower_bound(begin, end, number, [](const Entry& e, int n) { return e.Number < n; });
     }
-    qsizetype IndexOf(int number) const { return LowerBound(number) - m_entries.constData(); }
 };
 
 } // namespace vn::duzo

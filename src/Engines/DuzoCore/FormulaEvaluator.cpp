@@ -9,6 +9,8 @@ namespace vn::duzo {
 FormulaEvaluator::FormulaEvaluator(Core& core, const Formula& code, const EvalScope& scope)
     : m_core(core), m_code(code), m_scope(scope), m_frames(code.Frames.size())
 {
+    if (scope.Data)
+        m_cache = {scope.Form, scope.Instance, core.DataGeneration(), scope.Data};
 }
 
 CalcValue FormulaEvaluator::Error(const QString& why)

@@ -19,6 +19,7 @@ struct EvalScope
     int Row = -1;      // the evaluating row; -1 outside rows
     CorePath Caller;   // the formula's own address (the event's for a handler): the path of 401
     const QList<CoreParam>* Arguments = nullptr; // handlers: the parameters of the 316 message
+    const InstanceData* Data = nullptr; // the evaluating instance's data, when the caller has it
 };
 
 // Evaluates the expressions of one compiled formula or handler in one scope. Errors never escape:

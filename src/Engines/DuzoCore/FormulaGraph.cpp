@@ -43,7 +43,8 @@ void CalcPlanBuilder::Build(const std::vector<PendingFormula>& formulas, const s
 // the formula a watcher of that form, recomputed when its instances come and go.
 void CalcPlanBuilder::AddDependencies(int site)
 {
-    for (const Reference& ref : m_sites[site].Code->Refs) {
+    const Formula& code = *m_sites[site].Code;
+    for (const Reference& ref : code.Refs) {
         SchemaForm& target = m_schema.m_forms[ref.Form];
         if (ref.Instances != Reference::OwnInstance) {
             std::vector<int>& watchers = target.Watchers;
@@ -67,6 +68,14 @@ void CalcPlanBuilder::AddDependencies(int site)
             break;
         default: dependent.Reach = Dependent::AnyInstance; break;
         }
+        if (ref.Instances == Reference::AnyInstance) {
+            const AggregateFrame& frame = code.Frames[ref.Frame];
+            if (frame.KeyRef >= 0 && &ref != &code.Refs[frame.KeyRef]) {
+                dependent.Reach = Dependent::KeyedInstance;
+                dependent.Key = code.Refs[frame.KeyRef].Node;
+                dependent.OwnKey = code.Refs[frame.OwnKeyRef].Node;
+            }
+        }
         AddDependent(ref.Form, node, dependent, site);
     }
 }
@@ -75,10 +84,7 @@ void CalcPlanBuilder::AddDependent(int form, int node, const Dependent& dependen
 {
     SchemaForm& target = m_schema.m_forms[form];
     std::vector<Dependent>& list = target.Dependents[node];
-    const bool known = std::any_of(list.begin(), list.end(), [&](const Dependent& d) {
-        return d.Site == dependent.Site && d.Reach == dependent.Reach && d.Instance == dependent.Instance;
-    });
-    if (!known)
+    if (std::find(list.begin(), list.end(), dependent) == list.end())
         list.push_back(dependent);
     const int source = target.Nodes[node].Site;
     if (source >= 0)

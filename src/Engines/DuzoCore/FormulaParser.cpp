@@ -363,7 +363,47 @@ FormulaParser::ExprPtr FormulaParser::ParseAggregate(int op)
     m_aggregates.pop_back();
     if (expr->Args.empty() && op != agList)
         Fail(QStringLiteral("%1 needs a value").arg(QLatin1String(kAggregates[op])));
+    FindInstanceKey(*expr);
     return expr;
+}
+
+// "where B<ID>(*).<key> = <own key> [and ...]": the test that decides first whether a visited
+// instance counts. Only the first test qualifies: whatever the condition evaluates before it is
+// read in every instance (an Undefined there makes the whole result Undefined).
+void FormulaParser::FindInstanceKey(const Expr& aggregate)
+{
+    AggregateFrame& frame = m_formula.Frames[aggregate.Index];
+    if (!aggregate.Where || frame.WildcardForm < 0)
+        return;
+    const Expr* first = aggregate.Where.get();
+    while (first->Kind == ExprKind::And)
+        first = first->Args[0].get();
+    if (first->Kind != ExprKind::Binary || first->Op != opEqual)
+        return;
+    for (int side = 0; side < 2; ++side) {
+        const Expr& key = *first->Args[side];
+        const Expr& own = *first->Args[1 - side];
+        if (IsKeyReference(key, Reference::AnyInstance, aggregate.Index)
+            && IsKeyReference(own, Reference::OwnInstance, -1)) {
+            frame.KeyRef = key.Index;
+            frame.OwnKeyRef = own.Index;
+            return;
+        }
+    }
+}
+
+// A value outside rows, of an instance the aggregate visits or of the evaluating instance.
+bool FormulaParser::IsKeyReference(const Expr& expr, Reference::InstanceMode mode, int frame) const
+{
+    if (expr.Kind != ExprKind::Reference)
+        return false;
+    const Reference& ref = m_formula.Refs[expr.Index];
+    if (ref.Instances != mode || ref.Node < 0 || ref.Rows != Reference::NoRow)
+        return false;
+    const SchemaNode& node = m_schema.Forms()[ref.Form].Nodes[ref.Node];
+    if (node.Kind != akAttribute || m_schema.Forms()[ref.Form].IsPerRow(ref.Node))
+        return false;
+    return mode == Reference::AnyInstance ? ref.Frame == frame : ref.Form == m_formIndex;
 }
 
 std::vector<FormulaParser::ExprPtr> FormulaParser::ParseArguments()

@@ -69,6 +69,8 @@ private:
     ExprPtr ParseCall();
     ExprPtr ParseFunction(int builtin, const QString& name);
     ExprPtr ParseAggregate(int op);
+    void FindInstanceKey(const Expr& aggregate);
+    bool IsKeyReference(const Expr& expr, Reference::InstanceMode mode, int frame) const;
     std::vector<ExprPtr> ParseArguments();
 
     // Statements of event handlers (FormulaStatements.cpp).

@@ -97,8 +97,7 @@ CalcValue FormulaEvaluator::Read(const Reference& ref)
             return CalcValue();
         values = &(*rows)[row].Values;
     }
-    const auto value = values->constFind(node.Number);
-    return FromCoreValue(value == values->cend() ? node.Default : *value);
+    return FromCoreValue(values->value(node.Number, node.Default));
 }
 
 std::optional<CorePath> FormulaEvaluator::TargetPath(const Reference& ref)

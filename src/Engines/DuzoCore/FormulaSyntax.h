@@ -89,6 +89,11 @@ struct AggregateFrame
     int BlockForm = -1;    // form index of the endless block
     int Block = -1;        // node index of the endless block
     int BlockRef = -1;     // the reference whose instance holds the rows
+    // "B<ID>(*).<key> = <own key>" as the first test of the condition: an instance whose key
+    // differs from the evaluating instance's adds nothing, so a change inside it concerns only
+    // the evaluating instances with its key. References in Formula::Refs; -1 without such a test.
+    int KeyRef = -1;
+    int OwnKeyRef = -1;
 };
 
 struct Formula

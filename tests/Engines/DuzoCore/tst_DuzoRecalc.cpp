@@ -163,6 +163,55 @@ private slots:
                                             "402 0 BP 1 sid1 F3 value = 10", "407 0 BP 1"}));
     }
 
+    // An aggregate whose condition first compares a visited instance's key with the evaluating
+    // instance's: a change in one instance recomputes only the readers with its key, and a key
+    // that changes moves the instance's values from one reader to the other. A condition that
+    // tests something else first still concerns every reader.
+    void keyedReaders()
+    {
+        FormulaTestCore core(QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute Key #2 String attribute V #3 Amount }\n"
+            "form R #2 { attribute Key #2 String\n"
+            "  attribute Own #3 Amount calc { sum(BA(*).V where BA(*).Key = Key and BA(*).V > 0) }\n"
+            "  attribute Turned #4 Amount calc { count(BA(*) where Key = BA(*).Key) }\n"
+            "  attribute Late #5 Amount calc { sum(BA(*).V where BA(*).V > 0 and BA(*).Key = Key) } }\n"));
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(core.Create("A", i));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 Key").arg(i), CoreValue::MakeString(i == 3 ? "y" : "x")));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 V").arg(i), CoreValue::MakeInteger(10 * i)));
+        }
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(core.Create("R", i));
+            QVERIFY(core.Write(QStringLiteral("0 BR %1 Key").arg(i), CoreValue::MakeString(i == 1 ? "x" : "y")));
+        }
+        const auto totals = [&] {
+            QStringList texts;
+            for (const char* name : {"Own", "Turned", "Late"})
+                texts << core.Text(QStringLiteral("0 BR 1 %1").arg(QLatin1String(name)))
+                             + "/" + core.Text(QStringLiteral("0 BR 2 %1").arg(QLatin1String(name)));
+            return texts.join(' ');
+        };
+        QCOMPARE(totals(), QString("30/30 2/1 30/30"));
+
+        // Own follows in reader 1 only; Late is evaluated in both readers.
+        quint64 before = core.Engine().EvaluatedFormulas();
+        QVERIFY(core.Write("0 BA 2 V", CoreValue::MakeInteger(5)));
+        QCOMPARE(totals(), QString("15/30 2/1 15/30"));
+        QCOMPARE(core.Engine().EvaluatedFormulas() - before, quint64(3));
+
+        before = core.Engine().EvaluatedFormulas();
+        QVERIFY(core.Write("0 BA 2 Key", CoreValue::MakeString("y")));
+        QCOMPARE(totals(), QString("10/35 1/2 10/35"));
+        QVERIFY(core.Write("0 BR 1 Key", CoreValue::MakeString("y")));
+        QCOMPARE(totals(), QString("35/35 2/2 35/35"));
+        QVERIFY(core.Write("0 BA 3 Key", CoreValue::MakeNothing()));
+        QVERIFY(core.Write("0 BR 2 Key", CoreValue::MakeNothing()));
+        QCOMPARE(totals(), QString("5/30 1/1 5/30"));
+        QVERIFY(core.Write("0 BA 3 V", CoreValue::MakeInteger(40)));
+        QCOMPARE(totals(), QString("5/40 1/1 5/40"));
+    }
+
     // set, if/else, lock, unlock and call in handlers; each statement reads what the ones before
     // it changed, computed values included.
     void handlers()

@@ -1,0 +1,186 @@
+// Recalculation of the product forms in the forms-engine core: a group of subsidiaries, each with
+// its acquisition analysis (ACQ), one surplus value (VARDE) and its consolidation (KOPPLING), the
+// values written as the acquisition module writes them, and the group's summary of surplus values
+// and goodwill (SUMVARDE). One changed price of one acquisition is timed: it should recompute that
+// company's acquisition and consolidation and the group totals, and nothing of the other companies.
+// Prints the time per change (minimum and median), the formulas evaluated and the values announced.
+// Run by hand: build-bench/tests/bench_productforms [companies] [repeats] [schema file]
+
+#include "Engines/DuzoCore/Core.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+using namespace vn::duzo;
+
+namespace {
+
+// Answers the tax-rate calls of the forms and counts the announced values.
+class PerfFormsHost : public IEngineHost
+{
+public:
+    long Announced = 0;
+    void Notify(CoreMessage& message) noexcept override
+    {
+        if (message.Command == ntfFieldChanged)
+            ++Announced;
+        if (message.Command != ntfExternalFunction || message.Params.isEmpty())
+            return;
+        CoreParam answer = message.Params[0];
+        answer.Value = message.Params[0].Value.Text == QLatin1String("GetRate") ? CoreValue::MakeDouble(0.22)
+                                                                                 : CoreValue::MakeBoolean(true);
+        message.Params = {answer};
+    }
+    bool Convert(CoreMessage&) noexcept override { return true; }
+};
+
+class PerfFormsGroup
+{
+public:
+    PerfFormsGroup(Core& core) : m_core(core) {}
+
+    void Run(int command, const CorePath& path)
+    {
+        CoreMessage message;
+        message.Command = command;
+        message.Path = path;
+        m_core.Execute(message);
+    }
+    void Create(int form, int instance) { Run(cmdCreateForm, CorePath{0, form, -1, instance}); }
+    CorePath PathOf(const QString& text)
+    {
+        CorePath path;
+        if (!m_core.TextToPath(text, path)) {
+            std::fprintf(stderr, "no path %s\n", qPrintable(text));
+            std::exit(1);
+        }
+        return path;
+    }
+    // Locked, as the program writes what the user or a module enters.
+    void Write(const QString& text, CoreValue value) { Write(PathOf(text), value); }
+    void Write(const CorePath& path, CoreValue value)
+    {
+        CoreMessage message;
+        message.Command = cmdSetData;
+        message.Path = path;
+        CoreParam param;
+        value.Locked = 1;
+        param.Value = value;
+        message.Params << param;
+        if (m_core.Execute(message) != rcSuccess) {
+            std::fprintf(stderr, "write refused\n");
+            std::exit(1);
+        }
+    }
+
+    // The facts the acquisition module writes into every form of a company.
+    void WriteCompanyFacts(const QString& form, int instance, int company)
+    {
+        const QString at = QStringLiteral("0 B%1 %2 ").arg(form).arg(instance);
+        Write(at + "CompanyId", CoreValue::MakeString(QStringLiteral("S%1").arg(company, 3, 10, QLatin1Char('0'))));
+        Write(at + "CompanyName", CoreValue::MakeString(QStringLiteral("Datter %1 AS").arg(company)));
+        Write(at + "CompanyType", CoreValue::MakeString(QStringLiteral("DS")));
+        Write(at + "CompanyCurrency", CoreValue::MakeString(QStringLiteral("NOK")));
+        for (const char* rate : {"Balanskurs", "Genomsnittskurs", "Egenkurs"})
+            Write(at + QLatin1String(rate), CoreValue::MakeDouble(1.0));
+        Write(at + "IsForeignCompany", CoreValue::MakeBoolean(false));
+    }
+
+    // Company n: an acquisition of 80 % on 1 March 2020 with one building's surplus value.
+    void AddCompany(int n)
+    {
+        const Schema& schema = m_core.GetSchema();
+        Create(schema.FormById("ACQ")->Number, n);
+        WriteCompanyFacts("ACQ", n, n);
+        const QString acq = QStringLiteral("0 BACQ %1 sid1 ").arg(n);
+        Write(acq + "F2 value", CoreValue::MakeDouble(0.8));
+        Write(acq + "F1 value", CoreValue::MakeString(QStringLiteral("2020-3-1")));
+        Write(acq + "F3 value", CoreValue::MakeInteger(5000000 + 1000 * n));
+        Write(acq + "F10 value", CoreValue::MakeInteger(1000000));
+        Write(acq + "F11 value", CoreValue::MakeInteger(2500000 + 100 * n));
+        Write(acq + "F23 value", CoreValue::MakeInteger(10));
+        const int varde = 100 * n + 1;
+        Create(schema.FormById("VARDE")->Number, varde);
+        const QString surplus = QStringLiteral("0 BVARDE %1 sid1 ").arg(varde);
+        Write(surplus + "F1 value", CoreValue::MakeString(QStringLiteral("Bygg")));
+        Write(surplus + "F3 value", CoreValue::MakeInteger(1600000));
+        Write(surplus + "F4 value", CoreValue::MakeInteger(1000000));
+        Write(surplus + "F6 value", CoreValue::MakeInteger(20));
+        Run(cmdEndlessAddRow, PathOf(acq + "Assets"));
+        Write(acq + "Assets 0 F56 value", CoreValue::MakeInteger(varde));
+        Create(schema.FormById("KOPPLING")->Number, n);
+        WriteCompanyFacts("KOPPLING", n, n);
+    }
+
+    // The formulas of one company's ACQ (with its one asset row) and KOPPLING and of SUMVARDE:
+    // the most that one changed price may evaluate.
+    long DependentsBound() const
+    {
+        const Schema& schema = m_core.GetSchema();
+        long bound = 0;
+        for (const FormulaSite& site : schema.Sites()) {
+            const QString& id = schema.Forms()[site.Form].Id;
+            if (id == QLatin1String("ACQ") || id == QLatin1String("KOPPLING") || id == QLatin1String("SUMVARDE"))
+                ++bound;
+        }
+        return bound;
+    }
+
+private:
+    Core& m_core;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int companies = argc > 1 ? std::atoi(argv[1]) : 200;
+    const int repeats = argc > 2 ? std::atoi(argv[2]) : 20;
+    const QString schemaFile = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(VN_BENCH_SCHEMA_FILE);
+
+    Core core(Schema::Load(schemaFile));
+    PerfFormsHost host;
+    core.SetHost(&host);
+    PerfFormsGroup group(core);
+    group.Run(cmdCreateRoot, CorePath{0});
+    group.Create(core.GetSchema().FormById("BAS")->Number, 1);
+    group.Write(QStringLiteral("0 BBAS 1 FYearStart"), CoreValue::MakeString(QStringLiteral("2024-1-1")));
+    group.Write(QStringLiteral("0 BBAS 1 FYearStop"), CoreValue::MakeString(QStringLiteral("2024-12-31")));
+    group.Create(core.GetSchema().FormById("SUMVARDE")->Number, 1);
+    QElapsedTimer timer;
+    timer.start();
+    for (int n = 1; n <= companies; ++n)
+        group.AddCompany(n);
+    const double buildMs = double(timer.nsecsElapsed()) / 1e6;
+
+    const int changed = (companies + 1) / 2;
+    const CorePath price = group.PathOf(QStringLiteral("0 BACQ %1 sid1 F3 value").arg(changed));
+    std::vector<double> times;
+    std::vector<quint64> evaluated;
+    long announced = 0;
+    for (int i = 1; i <= repeats; ++i) {
+        const quint64 before = core.EvaluatedFormulas();
+        const long announcedBefore = host.Announced;
+        timer.restart();
+        group.Write(price, CoreValue::MakeInteger(6000000 + 1000 * i));
+        times.push_back(double(timer.nsecsElapsed()) / 1e3);
+        evaluated.push_back(core.EvaluatedFormulas() - before);
+        announced = host.Announced - announcedBefore;
+    }
+    std::sort(times.begin(), times.end());
+    const quint64 most = *std::max_element(evaluated.begin(), evaluated.end());
+    const long bound = group.DependentsBound();
+    std::printf("%d subsidiaries with ACQ, VARDE and KOPPLING; set up in %.0f ms\n", companies, buildMs);
+    std::printf("one changed price: %.1f us (min), %.1f us (median) over %d changes\n", times.front(),
+                times[times.size() / 2], repeats);
+    std::printf("formulas evaluated per change: %llu (one company's ACQ and KOPPLING and the group totals hold %ld); "
+                "values announced: %ld\n",
+                static_cast<unsigned long long>(most), bound, announced);
+    std::printf("only the dependents ran: %s\n", long(most) <= bound ? "yes" : "NO");
+    return long(most) <= bound ? 0 : 1;
+}
