@@ -62,6 +62,19 @@ public:
         return value;
     }
 
+    // Without going through a CoreValue: the type, and the whole number or float of a value that
+    // keeps no text (zero for the other one).
+    int Type() const { return m_type & ~kFloatPayload; }
+    bool KeepsText() const { return m_spilled && !m_spilled->Text.isNull(); }
+    qint64 Whole() const
+    {
+        return m_spilled ? m_spilled->Integer : (m_type & kFloatPayload) ? 0 : qint64(m_payload);
+    }
+    double Float() const
+    {
+        return m_spilled ? m_spilled->Number : (m_type & kFloatPayload) ? std::bit_cast<double>(m_payload) : 0.0;
+    }
+
 private:
     struct Spill : QSharedData
     {
@@ -80,6 +93,24 @@ private:
     QExplicitlySharedDataPointer<Spill> m_spilled;
 };
 
+// One value of a map below, by node number. Both members are plain words or a pointer, so the
+// array moves entries by copying their bytes when it grows or opens a gap.
+struct CoreValueMapEntry
+{
+    int Number = 0;
+    CompactValue Kept;
+
+    CoreValue Value() const { return Kept.Value(); }
+    void Keep(const CoreValue& value) { Kept.Keep(value); }
+};
+
+} // namespace vn::duzo
+
+Q_DECLARE_TYPEINFO(vn::duzo::CompactValue, Q_RELOCATABLE_TYPE);
+Q_DECLARE_TYPEINFO(vn::duzo::CoreValueMapEntry, Q_RELOCATABLE_TYPE);
+
+namespace vn::duzo {
+
 // The stored values of an instance or of one endless row, by node number: one array sorted by
 // number. A row holds a value or two, so a hash table's buckets would cost many times the values
 // themselves; an instance's values are mostly written in schema order and so appended. The array
@@ -93,6 +124,12 @@ public:
         if (at == End() || at->Number != number)
             return std::nullopt;
         return at->Value();
+    }
+    // The value kept for the number; null when it was never written.
+    const CompactValue* find(int number) const
+    {
+        const Entry* at = LowerBound(number);
+        return at != End() && at->Number == number ? &at->Kept : nullptr;
     }
     CoreValue value(int number, const CoreValue& fallback) const
     {
@@ -112,14 +149,7 @@ public:
     bool isEmpty() const { return m_entries.isEmpty(); }
 
 private:
-    struct Entry
-    {
-        int Number = 0;
-        CompactValue Kept;
-
-        CoreValue Value() const { return Kept.Value(); }
-        void Keep(const CoreValue& value) { Kept.Keep(value); }
-    };
+    using Entry = CoreValueMapEntry;
 
     QList<Entry> m_entries;
 

@@ -7,6 +7,7 @@
 namespace vn::duzo {
 
 class Core;
+class CompactValue;
 struct InstanceData;
 struct RowData;
 
@@ -79,6 +80,7 @@ private:
     int InstanceOf(const Reference& ref);
     int RowOf(const Reference& ref);
     CalcValue Read(const Reference& ref);
+    static CalcValue FromKeptValue(const CompactValue& kept);
     CalcValue Arithmetic(quint8 op, const CalcValue& a, const CalcValue& b);
     CalcValue WholeDivision(quint8 op, const CalcValue& a, const CalcValue& b);
     CalcValue Comparison(quint8 op, const CalcValue& a, const CalcValue& b);

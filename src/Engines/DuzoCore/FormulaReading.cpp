@@ -97,7 +97,28 @@ CalcValue FormulaEvaluator::Read(const Reference& ref)
             return CalcValue();
         values = &(*rows)[row].Values;
     }
-    return FromCoreValue(values->value(node.Number, node.Default));
+    const CompactValue* kept = values->find(node.Number);
+    return kept ? FromKeptValue(*kept) : FromCoreValue(node.Default);
+}
+
+// Numbers, Booleans and Nothing straight from the cell: an aggregate reads one per row.
+CalcValue FormulaEvaluator::FromKeptValue(const CompactValue& kept)
+{
+    if (!kept.KeepsText()) {
+        switch (kept.Type()) {
+        case vtSmallInt:
+        case vtInteger:
+        case vtError:
+        case vtByte: return CalcValue::MakeInteger(kept.Whole());
+        case vtSingle:
+        case vtDouble:
+        case vtCurrency: return CalcValue::MakeFloat(kept.Float());
+        case vtBoolean: return CalcValue::MakeBoolean(kept.Whole() != 0);
+        case vtNothing: return CalcValue();
+        default: break;
+        }
+    }
+    return FromCoreValue(kept.Value());
 }
 
 std::optional<CorePath> FormulaEvaluator::TargetPath(const Reference& ref)
@@ -224,12 +245,18 @@ bool FormulaEvaluator::VisitRows(const Expr& expr, Accumulator& sum)
     if (instance < 0)
         return sum.Fail();
     const int block = m_core.GetSchema().Forms()[frame.BlockForm].Nodes[frame.Block].Number;
+    // Looked up again only when a command ran meanwhile (a call may add or delete rows).
+    quint64 generation = 0;
+    const std::vector<RowData>* rows = nullptr;
     for (int row = 0;; ++row) {
-        const InstanceData* data = instance > 0 ? FindInstance(frame.BlockForm, instance) : nullptr;
-        if (!data)
-            return true;
-        const std::vector<RowData>* rows = FindRows(data, block);
-        if (!rows || row >= int(rows->size()))
+        if (!rows || generation != m_core.DataGeneration()) {
+            generation = m_core.DataGeneration();
+            const InstanceData* data = instance > 0 ? FindInstance(frame.BlockForm, instance) : nullptr;
+            rows = data ? FindRows(data, block) : nullptr;
+            if (!rows)
+                return true;
+        }
+        if (row >= int(rows->size()))
             return true;
         m_frames[expr.Index].Row = row;
         if (!VisitOne(expr, sum))
