@@ -245,6 +245,8 @@ public:
     // Copies the closing column into the opening column when the table asks for it.
     void UpdateHook() override;
     void AssignContent(TTreeNodeData* other) override;
+    // The content is stored again with the break.
+    void SetStartPageBreak(bool on) override { SetStartPageBreakAndRefresh(on); }
 
     // Bits of the table actions, in this order.
     enum TTableAction : std::uint8_t { taPageBreak = 1, taLineBefore = 2, taLineAfter = 4, taRemoveLine = 8,

@@ -122,6 +122,8 @@ bool TXMLTable::ScaleGrid(TXMLGridData& grid, double x)
 {
     std::vector<double> p = grid.Positions();
     const size_t n = p.size() - 1;
+    if (n == 0)
+        return false;
     if (p[n] == grid.RightEdge)
         p[n] = x;
     if (x < grid.RightEdge) {

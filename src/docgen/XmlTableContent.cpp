@@ -185,6 +185,8 @@ void TXMLTableContent::SaveInto(vn::XmlNode content)
 
 void TXMLTableContent::StylesChanged(int event)
 {
+    if (event == TTkXMLStyleManager::seStoreEdits && OnStoreEdits)
+        OnStoreEdits();
     if (event == TTkXMLStyleManager::seStoreEdits && GetModified()) {
         SaveNode();
         SetModified(false);

@@ -65,6 +65,8 @@ public:
 
     // Called by StylesChanged when the styles were replaced and the content was read again.
     std::function<void()> OnReloaded;
+    // Called by StylesChanged before pending edits are stored: a shown editor closes its cell.
+    std::function<void()> OnStoreEdits;
 
 private:
     void SaveInto(vn::XmlNode content);

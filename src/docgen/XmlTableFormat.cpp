@@ -208,13 +208,12 @@ void TXMLTable::ReadContent(const vn::XmlNode& tableFrame, const TTextReader::TL
         if (grid->Rows.empty())
             SetRowCount(*grid, 1);
         grid->LeftIndent = style ? style->MarginLeft() : 0;
-        grid->RightEdge = grid->Positions().back() - grid->LeftIndent;
         for (auto& column : grid->Columns) {
             for (auto& cell : column->Cells)
                 cell->Width = column->Width;
         }
     }
-    const double stored = style ? style->Width() : m_body->RightEdge;
+    const double stored = style ? style->Width() : m_body->Positions().back();
     if (stored >= m_tableWidth) {
         const double current = m_tableWidth;
         m_tableWidth = stored;

@@ -370,7 +370,8 @@ void TXMLTableEditor::Relayout()
         same = &m_grids[i]->Data() == wanted[i];
     if (!same) {
         for (TXMLGrid* grid : m_grids) {
-            grid->EndEdit(true);
+            // A grid the table no longer has cannot take its edit back.
+            grid->EndEdit(std::find(wanted.begin(), wanted.end(), &grid->Data()) != wanted.end());
             grid->deleteLater();
             grid->setParent(nullptr);
         }

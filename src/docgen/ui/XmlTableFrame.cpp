@@ -52,6 +52,7 @@ TXMLTableFrame::TXMLTableFrame(QWidget* owner) : TIdBaseFrame(owner)
     m_cellStyleBox->setToolTip(QStringLiteral("Select cell style"));
     m_cellStyleBox->setMinimumWidth(100);
     tools->addWidget(m_cellStyleBox);
+    tools->addWidget(BuildFormatBar());
     auto* fieldBar = new QToolBar(this);
     m_addFieldAction = fieldBar->addAction(QStringLiteral("Add field"));
     m_addFieldAction->setToolTip(QStringLiteral("Add field"));
@@ -88,11 +89,14 @@ TXMLTableFrame::TXMLTableFrame(QWidget* owner) : TIdBaseFrame(owner)
     m_editor->OnChangeColumns = [this](bool inHeader) { ModifyColumns(inHeader); };
     m_content.Table().OnCellStyleChanged = [this](TXMLCell& cell) { CellStyleChanged(cell); };
     m_content.OnReloaded = [this] { Rebuilt(); };
+    m_content.OnStoreEdits = [this] { m_editor->EndEdits(true); };
     UpdateActions();
 }
 
 TXMLTableFrame::~TXMLTableFrame()
 {
+    // The editor shows the table's grids: it goes before the table does.
+    delete m_editor;
     m_content.Table().OnCellStyleChanged = {};
     m_content.Detach();
 }
@@ -113,6 +117,51 @@ void TXMLTableFrame::Attach(TTreeNodeXMLTableData* node, const QStringList& docu
     const bool settings = stream && (stream->TemplateMode() || stream->ShowNodeSettings());
     m_showNodeSettingAction->setVisible(settings);
     m_nodeSettingSeparator->setVisible(settings);
+}
+
+// Bold, italic, underline, the alignments, undo, copy, cut and paste of the cell being edited;
+// disabled while no cell is.
+QToolBar* TXMLTableFrame::BuildFormatBar()
+{
+    m_formatBar = new QToolBar(this);
+    m_formatBar->setObjectName(QStringLiteral("WPToolBar"));
+    const auto charAction = [this](const QString& caption, std::function<void(QTextCharFormat&, bool)> apply) {
+        QAction* action = m_formatBar->addAction(caption);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, apply](bool on) {
+            if (TDGDRichText* editor = CellEditor()) {
+                QTextCharFormat format;
+                apply(format, on);
+                editor->mergeCurrentCharFormat(format);
+            }
+        });
+    };
+    charAction(QStringLiteral("B"), [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    charAction(QStringLiteral("I"), [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    charAction(QStringLiteral("U"), [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    m_formatBar->addSeparator();
+    const std::pair<const char*, Qt::Alignment> alignments[] = {
+        {"Left", Qt::AlignLeft}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify}, {"Center", Qt::AlignHCenter}};
+    for (const auto& [caption, alignment] : alignments) {
+        const Qt::Alignment align = alignment;
+        connect(m_formatBar->addAction(QLatin1String(caption)), &QAction::triggered, this, [this, align] {
+            if (TDGDRichText* editor = CellEditor())
+                editor->setAlignment(align);
+        });
+    }
+    m_formatBar->addSeparator();
+    const std::pair<const char*, void (TDGDRichText::*)()> edits[] = {
+        {"Undo", &QTextEdit::undo}, {"Copy", &TDGDRichText::CopyToClipboard}, {"Cut", &TDGDRichText::CutToClipboard},
+        {"Paste", &QTextEdit::paste}};
+    for (const auto& [caption, edit] : edits) {
+        const auto call = edit;
+        connect(m_formatBar->addAction(QLatin1String(caption)), &QAction::triggered, this, [this, call] {
+            if (TDGDRichText* editor = CellEditor())
+                (editor->*call)();
+        });
+    }
+    m_formatBar->setEnabled(false);
+    return m_formatBar;
 }
 
 void TXMLTableFrame::Rebuilt()
@@ -172,6 +221,7 @@ TDGDRichText* TXMLTableFrame::CellEditor() const
 
 void TXMLTableFrame::EditorSelected(TDGDRichText* editor)
 {
+    m_formatBar->setEnabled(editor != nullptr);
     if (editor) {
         connect(editor, &QTextEdit::cursorPositionChanged, this, [this, editor] {
             m_styleBox->setCurrentIndex(m_styleBox->findText(editor->textCursor().blockFormat().stringProperty(vn::richtext::kStyleName)));

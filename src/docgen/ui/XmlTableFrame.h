@@ -117,11 +117,13 @@ private:
     void EditorSelected(TDGDRichText* editor);
     void CellStyleChanged(TXMLCell& cell);
     void FillStyleBoxes();
+    QToolBar* BuildFormatBar();
     void Rebuilt();
 
     TXMLTableContent m_content;
     TXMLTableEditor* m_editor = nullptr;
     QToolBar* m_toolBar;
+    QToolBar* m_formatBar = nullptr;
     QComboBox* m_styleBox;
     QComboBox* m_cellStyleBox;
     QAction* m_showNodeSettingAction;

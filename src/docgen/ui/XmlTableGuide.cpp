@@ -196,6 +196,7 @@ private:
         auto* detail = new QWidget(parent);
         auto* form = new QFormLayout(detail);
         m_caption = new QLabel(detail);
+        m_caption->setObjectName(QStringLiteral("ColumnCaption"));
         QFont bold = m_caption->font();
         bold.setBold(true);
         m_caption->setFont(bold);

@@ -17,6 +17,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 using dgdframes::FrameDocument;
 
@@ -172,7 +173,11 @@ private slots:
         TableFrameDocument table;
         table.frame->show();
         TXMLGrid* grid = table.frame->Editor()->GridWidget(table.Table().BodyGrid());
+        auto* formatBar = table.frame->findChild<QToolBar*>(QStringLiteral("WPToolBar"));
+        QVERIFY(!formatBar->isEnabled());
+        QVERIFY(!table.frame->CanInsertField());
         grid->StartEdit(0, 0);
+        QVERIFY(formatBar->isEnabled());
         QVERIFY(table.frame->CanInsertField());
         table.frame->Editor()->ActiveEditor()->insertPlainText(QStringLiteral("Revenue"));
         QVERIFY(table.frame->GetModified());
@@ -238,7 +243,7 @@ private slots:
             QVERIFY(header->isChecked());
             QTest::mouseClick(advanced, Qt::LeftButton);
             checked = advanced->isChecked() && !header->isChecked();
-            QCOMPARE(dialog.findChild<QLabel*>(QString(), Qt::FindChildrenRecursively) != nullptr, true);
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("ColumnCaption"))->text(), QStringLiteral("Column 1"));
             dgdui::ClickOk(dialog);
         });
         QVERIFY(ExecuteTableGuide(model, &table.document.styles));
@@ -258,7 +263,7 @@ private slots:
                 if (button->text() == QLatin1String("Add"))
                     QTest::mouseClick(button, Qt::LeftButton);
             }
-            QCOMPARE(dialog.findChild<QLabel*>()->text().isEmpty(), false);
+            QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("ColumnCaption"))->text(), QStringLiteral("Column 2"));
             dialog.reject();
         });
         QVERIFY(!ExecuteTableGuide(model, &table.document.styles));
