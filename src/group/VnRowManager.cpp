@@ -853,7 +853,10 @@ void TVnRowManager::LoadFromStream(QIODevice& stream)
     m_notConnected->Clear();
     m_gridManager = CreateGridManager(stream, VersionNumber());
     BuildGrid();
-    PlaceAllCompanies();
+    // A group being read places every layout again once all of it is read: placing here too
+    // would cost as much again, for a placement that is thrown away.
+    if (!m_root || !m_root->IsLoading())
+        PlaceAllCompanies();
     ShowLevels();
 }
 
