@@ -164,7 +164,7 @@ void TBalansSaldoRad::Calculate(double& ub, double& cell, double& rounded)
     double unusedCell = 0;
     double unusedRounded = 0;
     for (int i = 0; i < ChildCount(); ++i) {
-        if (auto* child = dynamic_cast<TVnRMRow*>(GetChild(i)))
+        if (auto* child = GetChild(i) ? GetChild(i)->AsGroupRow() : nullptr)
             child->Calculate(local, unusedCell, unusedRounded);
     }
     SetUB(local);

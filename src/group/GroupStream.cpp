@@ -53,29 +53,42 @@ QByteArray TGroupReader::ReadBytes(qint64 count)
 
 uint8_t TGroupReader::ReadByte()
 {
-    Need(1, "byte");
-    return uint8_t(ReadBytes(1).at(0));
+    char byte = 0;
+    ReadInto(&byte, 1, "byte");
+    return uint8_t(byte);
 }
 
 int16_t TGroupReader::ReadInt16()
 {
-    Need(2, "16-bit integer");
-    return qFromLittleEndian<int16_t>(ReadBytes(2).constData());
+    char raw[2];
+    ReadInto(raw, sizeof raw, "16-bit integer");
+    return qFromLittleEndian<int16_t>(raw);
 }
 
 int32_t TGroupReader::ReadInt32()
 {
-    Need(4, "32-bit integer");
-    return qFromLittleEndian<int32_t>(ReadBytes(4).constData());
+    char raw[4];
+    ReadInto(raw, sizeof raw, "32-bit integer");
+    return qFromLittleEndian<int32_t>(raw);
 }
 
 double TGroupReader::ReadDouble()
 {
-    Need(8, "double");
-    const quint64 bits = qFromLittleEndian<quint64>(ReadBytes(8).constData());
+    char raw[8];
+    ReadInto(raw, sizeof raw, "double");
+    const quint64 bits = qFromLittleEndian<quint64>(raw);
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
+}
+
+void TGroupReader::ReadInto(char* into, qint64 count, const char* what)
+{
+    // A group file holds a few numbers for each of hundreds of thousands of accounts: they are
+    // read in place, without a byte array made and freed for each.
+    Need(count, what);
+    if (m_stream.read(into, count) != count)
+        Fail(QStringLiteral("the stream ended early"));
 }
 
 QString TGroupReader::ReadString()

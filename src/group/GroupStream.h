@@ -48,6 +48,8 @@ public:
 private:
     friend class TGroupNesting;
     void Need(qint64 count, const char* what) const;
+    // Count bytes into Into; fails as ReadBytes does.
+    void ReadInto(char* into, qint64 count, const char* what);
 
     QIODevice& m_stream;
     QString m_where;

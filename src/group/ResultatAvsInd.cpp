@@ -275,7 +275,7 @@ void TResultatSaldoRad::Calculate(double& ub, double& cell, double& rounded)
     double local = 0;
     double unused = 0;
     for (int i = 0; i < ChildCount(); ++i) {
-        if (auto* child = dynamic_cast<TVnRMRow*>(GetChild(i)))
+        if (auto* child = GetChild(i) ? GetChild(i)->AsGroupRow() : nullptr)
             child->Calculate(local, unused, unused);
     }
     const double value = GroupTotalCell(*this, layout->RoundingActive());

@@ -16,6 +16,7 @@ class QIODevice;
 class QPainter;
 class TRowManager;
 class TVnRowManager;
+class TVnRMRow;
 
 enum TValueScale : int { vsNothing = 0, vsThousend = 1, vsMillion = 2 };
 
@@ -108,6 +109,9 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     virtual void Draw(const QRect&, QPainter*, int) {}
     virtual void AdjustRowHeight(int&) {}
     virtual vn::Reflectable* RowObject() { return this; }
+    // The row as a group layout row, or null: a recalculation asks it of every account row, where
+    // a dynamic_cast would cost more than the sum it adds.
+    virtual TVnRMRow* AsGroupRow() { return nullptr; }
     TRMRow* AddChild(std::unique_ptr<TRMRow> row) { return InsertRow(std::move(row), 2); }
     TRMRow* InsertFirstChild(std::unique_ptr<TRMRow> row) { return InsertRow(std::move(row), 3); }
     virtual TRMPositions MoveTargets(const TRMRow*) const { return 0; }

@@ -460,6 +460,7 @@ bool TVnRowManager::UpdateCompanyAmount(TVnAccountRow& accountRow, int kind, boo
         if (found < 0)
             return false;
         placement::TakeIntoRecord(accountRow.m_store.Items[size_t(found)], accountRow.m_kinds, kind, merge, amount);
+        accountRow.InvalidateSum();
         CompanyAmountChanged(accountRow, found);
         if (std::fabs(accountRow.m_store.Items[size_t(found)].Ub) < placement::kEmptyRow) {
             const bool lastRow = accountRow.ChildCount() == 1;

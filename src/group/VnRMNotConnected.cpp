@@ -484,19 +484,21 @@ bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
 void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
 {
     m_view.clear();
+    auto at = m_items.lower_bound(entry);
+    if (at == m_items.end() || TVnRMPosNeg::Compare(*at, entry) != 0) {
+        m_items.insert(at, entry);
+        return;
+    }
     // An equal entry keeps its place: the fields that order the list are the same.
-    if (const auto found = m_items.find(entry); found != m_items.end())
-        **found = entry;
-    else
-        m_items.insert(std::make_unique<TVnRMPosNeg>(entry));
+    auto node = m_items.extract(at++);
+    node.value() = entry;
+    m_items.insert(at, std::move(node));
 }
 
 void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry)
 {
-    if (const auto found = m_items.find(entry); found != m_items.end()) {
-        m_items.erase(found);
+    if (m_items.erase(entry) > 0)
         m_view.clear();
-    }
 }
 
 const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
@@ -504,7 +506,7 @@ const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
     if (m_view.size() != m_items.size()) {
         m_view.clear();
         for (const auto& item : m_items)
-            m_view.push_back(item.get());
+            m_view.push_back(&item);
     }
     return *m_view.at(size_t(index));
 }
@@ -521,13 +523,13 @@ void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double a
 
 void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
 {
-    if (std::erase_if(m_items, [&](const auto& item) { return item->Matches(probe); }) > 0)
+    if (std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.Matches(probe); }) > 0)
         m_view.clear();
 }
 
 void TVnRMPosNegList::RemoveCompany(const QString& companyId)
 {
-    if (std::erase_if(m_items, [&](const auto& item) { return item->CompanyId == companyId; }) > 0)
+    if (std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.CompanyId == companyId; }) > 0)
         m_view.clear();
 }
 
@@ -535,7 +537,7 @@ QString TVnRMPosNegList::Text() const
 {
     QStringList parts;
     for (const auto& item : m_items)
-        parts << item->ToText();
+        parts << item.ToText();
     return parts.join(QLatin1Char(','));
 }
 

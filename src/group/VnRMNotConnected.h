@@ -178,20 +178,16 @@ private:
     // a walk over the list.
     struct Less
     {
-        using is_transparent = void;
-        static const TVnRMPosNeg& Of(const TVnRMPosNeg& e) { return e; }
-        static const TVnRMPosNeg& Of(const std::unique_ptr<TVnRMPosNeg>& e) { return *e; }
-        template <class A, class B>
-        bool operator()(const A& a, const B& b) const
-        {
-            return TVnRMPosNeg::Compare(Of(a), Of(b)) < 0;
-        }
+        bool operator()(const TVnRMPosNeg& a, const TVnRMPosNeg& b) const { return TVnRMPosNeg::Compare(a, b) < 0; }
     };
 
     void Put(const TVnRMPosNeg& entry);
     void RemoveEqual(const TVnRMPosNeg& entry);
 
-    std::set<std::unique_ptr<TVnRMPosNeg>, Less> m_items;
+    // The entries in their nodes, from a pool of their own: a placement of a large group offers
+    // each company's amount of each account, and a search then reads one node a level.
+    std::pmr::unsynchronized_pool_resource m_nodes;
+    std::pmr::set<TVnRMPosNeg, Less> m_items{&m_nodes};
     // The entries in order for access by index; built on demand after a change.
     mutable std::vector<const TVnRMPosNeg*> m_view;
 };

@@ -283,6 +283,7 @@ TRMRow* TVnAccountRow::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     if ((mode != 2 && mode != 3) || !company)
         return nullptr;
     m_store.MaxIndex = std::max(m_store.MaxIndex, company->CompanyIndex());
+    InvalidateSum();
     return TVnRMRow::InsertRow(std::move(row), mode);
 }
 
@@ -294,6 +295,7 @@ void TVnAccountRow::AddCompanyRow(std::unique_ptr<TVnBolagRad> row)
     // without a look at the last row.
     const bool inOrder = row->CompanyIndex() >= m_store.MaxIndex;
     m_store.MaxIndex = std::max(m_store.MaxIndex, row->CompanyIndex());
+    InvalidateSum();
     AppendLeafChild(std::move(row), inOrder);
 }
 
@@ -462,8 +464,18 @@ void TVnAccountRow::RemoveRecordsOf(quint32 company, int& companyIndex)
 
 double TVnAccountRow::SumCompanyRows()
 {
+    // A recalculation for a typed worksheet cell finds the company amounts as the last one left
+    // them: summing every company's amount of every account again would cost the most of it.
+    const TVnRowManager* layout = VnLayout();
+    const quint64 stamp = layout ? layout->ReusableSumStamp() : 0;
+    if (stamp != 0 && m_sumStamp == stamp) {
+        SetUB(m_keptSum);
+        return m_keptSum;
+    }
     double sum = 0;
     ForEachCompanyUB([&](int, const QString&, double ub) { sum += ub; });
+    m_keptSum = sum;
+    m_sumStamp = layout ? layout->AmountsStamp() : 0;
     // The account row's own amount follows from its company rows; setting it is no change.
     SetUB(sum);
     return sum;

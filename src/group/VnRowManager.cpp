@@ -251,6 +251,7 @@ void TVnRowManager::EnsureRootClass()
 
 void TVnRowManager::BeginUpdate()
 {
+    CompanyAmountsMayChange();
     if (m_gridManager)
         m_gridManager->BeginUpdate();
     ++m_updateCopy;
@@ -283,11 +284,24 @@ void TVnRowManager::EndUpdate()
     TRowManager::EndUpdate();
 }
 
+void TVnRowManager::RecalculateGroupTotals()
+{
+    m_reuseAccountSums = true;
+    try {
+        Recalculate(false);
+    } catch (...) {
+        m_reuseAccountSums = false;
+        throw;
+    }
+    m_reuseAccountSums = false;
+}
+
 void TVnRowManager::RowChanged()
 {
     // The amounts a recalculation sets on the rows are its result, not a change.
     if (m_recalculating)
         return;
+    CompanyAmountsMayChange();
     // Inside a bracket the outermost EndUpdate recalculates once for every change.
     if (m_updateCopy > 0 || IsLoading() || IsDestroying()) {
         m_recalcPending = true;
@@ -299,6 +313,7 @@ void TVnRowManager::RowChanged()
 
 void TVnRowManager::LayoutChanged(int)
 {
+    CompanyAmountsMayChange();
     if (m_gridManager)
         m_gridManager->Refresh();
     TBroadcast::Send(m_root, kbcLayoutChanged, this);
@@ -733,6 +748,8 @@ void TVnRowManager::DeleteChildRow(TRMRow* parent, int index)
 void TVnRMRow::DeleteChild(int index)
 {
     TVnRowManager* layout = VnLayout();
+    if (layout)
+        layout->CompanyAmountsMayChange();
     if (!layout || IsPlacement(GetChild(index)))
         TRMRow::DeleteChild(index);
     else
@@ -836,7 +853,10 @@ void TVnRowManager::LoadFromStream(QIODevice& stream)
     m_notConnected->Clear();
     m_gridManager = CreateGridManager(stream, VersionNumber());
     BuildGrid();
-    PlaceAllCompanies();
+    // A group being read places every layout again once all of it is read: placing here too
+    // would cost as much again, for a placement that is thrown away.
+    if (!m_root || !m_root->IsLoading())
+        PlaceAllCompanies();
     ShowLevels();
 }
 

@@ -172,6 +172,7 @@ class TVnRMRow : public TRMRow
     // Account and company rows: made by placement, never table rows, never linked elsewhere.
     virtual bool IsPlacementRow() const { return false; }
 
+    TVnRMRow* AsGroupRow() override { return this; }
     void Changed() override;
     void SetVisible(bool value) override;
     TRMRow* InsertRow(std::unique_ptr<TRMRow> row, int mode) override;
@@ -330,9 +331,18 @@ private:
     // Removes the records of the placed company with CompanyIndex; an index of -1 becomes the
     // index of the company's first record.
     void RemoveRecordsOf(quint32 company, int& companyIndex);
-    void SyncCompactCount() { SetCompactChildCount(int(m_store.Items.size())); }
+    void SyncCompactCount()
+    {
+        SetCompactChildCount(int(m_store.Items.size()));
+        InvalidateSum();
+    }
+    // The kept sum of the company amounts is stale: the records or company rows changed.
+    void InvalidateSum() { m_sumStamp = 0; }
 
     TCompanyRecords m_store;
+    // SumCompanyRows' last result and the layout's amounts stamp it was taken at.
+    double m_keptSum = 0;
+    quint64 m_sumStamp = 0;
     // How many of the records are shown, kept as they change: the layout's walks ask it of every
     // account row they pass.
     int m_shownRecords = 0;
@@ -446,7 +456,11 @@ class TVnRowManager : public TRowManager
     // Virtual operations of the group layouts.
     virtual std::unique_ptr<TVnAccountRow> CreateAccountRow(qint32 accountNo, quint8 accountClass);
     virtual std::unique_ptr<TVnBolagRad> CreateCompanyRow();
-    virtual void SetChangeSign(bool value) { m_changeSign = value; }
+    virtual void SetChangeSign(bool value)
+    {
+        m_changeSign = value;
+        CompanyAmountsMayChange();
+    }
     virtual std::unique_ptr<IVnGridManager> CreateGridManager(QIODevice& stream, const QString& version) = 0;
     virtual void Recalculate(bool flag) = 0;
     virtual double GetCompanyValue(int tableRow, int companyIndex);
@@ -574,6 +588,15 @@ class TVnRowManager : public TRowManager
     // True while a recalculation of the concrete layout runs (rows then set their amounts
     // without reporting a change).
     bool IsRecalculating() const { return m_recalculating; }
+    // Recalculates after a change of the worksheet's group totals alone: the company amounts are
+    // as the last recalculation left them, so each account row gives the sum it kept then.
+    void RecalculateGroupTotals();
+    // Any change that may reach a company amount (rows changed, a bracket opened, a sign setting)
+    // makes every account row sum its company amounts again at the next recalculation.
+    void CompanyAmountsMayChange() { ++m_amountsStamp; }
+    // The stamp an account row's kept sum is valid for; 0 while sums are not reused.
+    quint64 ReusableSumStamp() const { return m_reuseAccountSums ? m_amountsStamp : 0; }
+    quint64 AmountsStamp() const { return m_amountsStamp; }
     // An update bracket is open (the outermost EndUpdate's own recalculation excepted).
     bool IsUpdateOpen() const { return m_updateCopy > (m_closingUpdate ? 1 : 0); }
     // An amount in the layout's value scale back in kronor.
@@ -740,6 +763,8 @@ private:
     bool m_subscribed = false;
     bool m_translationFailed = false;
     bool m_recalculating = false;
+    bool m_reuseAccountSums = false;
+    quint64 m_amountsStamp = 1;
     bool m_drawingTableRow = false;
     int m_captionRight = 0;
     int m_companyValueRight = 0;

@@ -388,7 +388,7 @@ void TGridManager::OnGroupTotalChanged()
         return;
     }
     if (m_rowManager)
-        m_rowManager->Recalculate(false);
+        m_rowManager->RecalculateGroupTotals();
 }
 
 void TGridManager::BuildGrid()

@@ -415,6 +415,8 @@ private slots:
         TbcCompanyAddedRec added{"777777-7777"};
         root.Hub.Notify(kbcCompanyAdded, &added);
         QCOMPARE(Placed(row, 1930, "777777-7777"), QString("3"));
+        // A new company places the group again: the account row is a new one.
+        account = static_cast<TVnAccountRow*>(row->GetChild(0));
         QCOMPARE(account->ChildCount(), 3);
         // Event 8: positions 1 and 2 swap.
         std::swap(root.Owned[0], root.Owned[1]);

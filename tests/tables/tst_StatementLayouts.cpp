@@ -5,6 +5,7 @@
 #include "group/BalansAvsInd.h"
 #include "group/Broadcast.h"
 #include "group/ResultatAvsInd.h"
+#include "group/SortedAccountList.h"
 #include "group/StatementLayouts.h"
 #include "tables/IncomeGM.h"
 
@@ -172,6 +173,50 @@ private slots:
         QCOMPARE(gm.GetGroupTotal(2), 2125.0);
         QCOMPARE(gm.GetGroupTotal(7), -1645.0);
         QCOMPARE(gm.GetColumnCheck(3, 1), 480.0);
+    }
+
+    // A typed elimination recalculates the layout with the account sums the last recalculation
+    // took; a company amount changed between two typed cells must still reach the row, the side
+    // total and the difference.
+    void typedEliminationAfterChangedAmounts_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<double>("bank");
+        QTest::newRow("account added") << 0 << 2275.0;
+        QTest::newRow("accounts replaced") << 1 << 2075.0;
+        QTest::newRow("company row changed") << 2 << 2250.0;
+    }
+    void typedEliminationAfterChangedAmounts()
+    {
+        QFETCH(int, change);
+        QFETCH(double, bank);
+        BalanceExample s;
+        TGridManager& gm = s.Grid(s.Balance);
+        TVnColumn* elim = InnerColumn(gm, 1, kElimId);
+        const int row = Index(s.Bank);
+        elim->GetCell(row)->SetValue(-100);
+        QCOMPARE(s.Bank->GetUB(), 2225.0);
+        QCOMPARE(gm.GetGroupTotal(2), 2125.0);
+        QCOMPARE(s.Balance.Difference(), 480.0);
+
+        TJuridicalPerson* parent = s.Root.ParentCompany();
+        if (change == 0) {
+            parent->AddAccount(s.Maker.MakeAccount({1940, 50}));
+        } else if (change == 1) {
+            auto accounts = TSortedAccountList::CreateCopy(parent->Accounts());
+            accounts->Items(accounts->IndexOfNumber(1930))->Balance = 650;
+            parent->SetAccounts(*accounts);
+        } else {
+            // The parent's company row of the bank account, made a real row and changed.
+            auto* account = static_cast<TVnAccountRow*>(s.Bank->GetChild(0));
+            account->CompanyRow(0)->SetUB(825);
+        }
+        elim->GetCell(row)->SetValue(-200);
+        QCOMPARE(s.Bank->GetUB(), bank);
+        QCOMPARE(gm.GetGroupTotal(row), bank - 200);
+        QCOMPARE(gm.GetGroupTotal(2), bank - 200);
+        // The difference compares the sides' company amounts; eliminations stay out of it.
+        QCOMPARE(s.Balance.Difference(), bank - 1745);
     }
 
     // A stored layout reads back with its own row classes, its stored properties and its worksheet.
