@@ -6,6 +6,7 @@
 #include "System/Base/ui/ListView.h"
 #include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
+#include "common/RecordingLauncher.h"
 #include "common/TestSupport.h"
 #include "reports/PrintoutGenerator.h"
 #include "reports/ui/FilePrinterCatalog.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -396,6 +398,22 @@ private slots:
                                   QStringLiteral("Selskap 910000002"), QStringLiteral("RF-1167"), QStringLiteral("Avvist")};
         for (const QString& row : rows)
             QCOMPARE(text.contains(row), shipments > 0);
+    }
+
+    void altinnOverviewPageLinksToTheSetAddress()
+    {
+        vntest::RecordingLauncher launcher;
+        {
+            TAltinnStatusForm form;
+            QCOMPARE(form.OverviewLabel->text(), QStringLiteral("Ingen adresse til oversikten i Altinn er satt opp."));
+        }
+        altinntest::StandInSetting(QStringLiteral("Altinn"), QStringLiteral("Oversikt Address"),
+                                   QStringLiteral("https://altinn.test/ui/MessageBox"));
+        TAltinnStatusForm form;
+        QVERIFY(form.OverviewLabel->text().contains(QStringLiteral("href=\"https://altinn.test/ui/MessageBox\"")));
+        emit form.OverviewLabel->linkActivated(QStringLiteral("https://altinn.test/ui/MessageBox"));
+        QCOMPARE(launcher.calls, QStringList{QStringLiteral("open https://altinn.test/ui/MessageBox")});
+        altinntest::StandInSetting(QStringLiteral("Altinn"), QStringLiteral("Oversikt Address"), QString());
     }
 
     void showStatusFormSelectsTheReceipt()
