@@ -255,7 +255,18 @@ QWidget* TAltinnStatusForm::BuildShipmentPage()
     bars->addWidget(resetBar);
     layout->addLayout(bars);
 
-    ShipmentListView = new TListView(page);
+    BuildShipmentList();
+    BuildLowerPart();
+    m_pageSplitter = new QSplitter(Qt::Vertical, page);
+    m_pageSplitter->addWidget(ShipmentListView);
+    m_pageSplitter->addWidget(PanelLowerPart);
+    layout->addWidget(m_pageSplitter, 1);
+    return page;
+}
+
+void TAltinnStatusForm::BuildShipmentList()
+{
+    ShipmentListView = new TListView(this);
     ShipmentListView->setObjectName(QStringLiteral("ShipmentListView"));
     ShipmentListView->setHeaderLabels({QStringLiteral("Org.nr."), QStringLiteral("Navn"), QStringLiteral("Skjema"),
                                        QStringLiteral("Eksportert"), QStringLiteral("Status")});
@@ -293,6 +304,10 @@ QWidget* TAltinnStatusForm::BuildShipmentPage()
     });
     connect(ShipmentListView, &QTreeWidget::itemDoubleClicked, this, [this] { ActionRetrieveStatusExecute(); });
 
+}
+
+void TAltinnStatusForm::BuildLowerPart()
+{
     PanelLowerPart = new QWidget;
     auto* lowerLayout = new QVBoxLayout(PanelLowerPart);
     lowerLayout->setContentsMargins(0, 0, 0, 0);
@@ -344,11 +359,6 @@ QWidget* TAltinnStatusForm::BuildShipmentPage()
     m_lowerSplitter->addWidget(MsgPanel);
     lowerLayout->addWidget(m_lowerSplitter);
 
-    m_pageSplitter = new QSplitter(Qt::Vertical, page);
-    m_pageSplitter->addWidget(ShipmentListView);
-    m_pageSplitter->addWidget(PanelLowerPart);
-    layout->addWidget(m_pageSplitter, 1);
-    return page;
 }
 
 QWidget* TAltinnStatusForm::BuildOverviewPage()

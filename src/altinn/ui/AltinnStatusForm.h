@@ -157,6 +157,8 @@ protected:
 private:
     void BuildWidgets();
     QWidget* BuildShipmentPage();
+    void BuildShipmentList();
+    void BuildLowerPart();
     QWidget* BuildOverviewPage();
     void BuildActions();
     void BuildProgressDialog();
