@@ -1,6 +1,7 @@
 #include "altinn/AltinnLibrary.h"
 
 #include "altinn/AltinnDefXml.h"
+#include "altinn/AltinnInventoryXml.h"
 #include "altinn/AltinnPrefillXml.h"
 #include "altinn/AltinnServices.h"
 #include "altinn/AltinnShipmentXml.h"
@@ -12,5 +13,6 @@ void RegisterAltinn()
     RegisterAltinnShipmentXmlClasses();
     RegisterAltinnPrefillXmlClasses();
     RegisterAltinnTranslationXmlClasses();
+    RegisterAltinnInventoryXmlClasses();
     RegisterAltinnSoapContracts();
 }

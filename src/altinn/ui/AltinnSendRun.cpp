@@ -11,6 +11,7 @@
 #include "altinn/AltinnManager.h"
 #include "altinn/ui/AltinnErrorForm.h"
 #include "altinn/ui/AltinnPreviewDataForm.h"
+#include "altinn/ui/AltinnStatusForm.h"
 #include "altinn/ui/AltinnUiLibrary.h"
 
 #include <QCheckBox>
@@ -454,10 +455,6 @@ void TAltinnSendForm::ProgressFinished()
     if (!openStatus)
         return;
     hide();
-    if (QDialog* overview = CreateAltinnForm(TAltinnManager::Instance()->StatusFormClass(), AltinnDialogParent())) {
-        overview->setProperty("ReceiptId", m_shipments.front()->ReceiptId());
-        overview->exec();
-        delete overview;
-    }
+    ShowStatusForm(TAltinnManager::Instance()->StatusFormClass(), m_shipments.front()->ReceiptId());
     setResult(QDialog::Accepted);
 }

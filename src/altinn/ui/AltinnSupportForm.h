@@ -27,6 +27,7 @@ public:
     void SetOrgNo(const QString& value) { m_orgNo = value; }
     void SetClientFile(const QString& value) { m_clientFile = value; }
     void SetContextText(const QString& value) { m_contextText = value; }
+    const QString& ContextText() const { return m_contextText; }
     // Whether the document open in the program may go along; the base always lets it.
     virtual bool ConfirmSendOpenClientFile() { return true; }
     // The screenshots this form saved, which it deletes when it goes.

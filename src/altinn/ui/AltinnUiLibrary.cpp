@@ -3,9 +3,11 @@
 #include "altinn/AltinnDialogs.h"
 #include "altinn/ui/AltinnConnectForm.h"
 #include "altinn/ui/AltinnErrorForm.h"
+#include "altinn/ui/AltinnInventoryForm.h"
 #include "altinn/ui/AltinnPincodeForm.h"
 #include "altinn/ui/AltinnPreviewDataForm.h"
 #include "altinn/ui/AltinnSignForm.h"
+#include "altinn/ui/AltinnStatusForm.h"
 #include "altinn/ui/AltinnSupportForm.h"
 #include "System/Base/MessageDialogs.h"
 
@@ -111,6 +113,9 @@ void RegisterAltinnUi()
     RegisterAltinnFormClass(QStringLiteral("TAltinnConnectForm"), [](QWidget* parent) { return new TAltinnConnectForm(parent); });
     RegisterAltinnFormClass(QStringLiteral("TAltinnConnectPincodeForm"),
                             [](QWidget* parent) { return new TAltinnConnectPincodeForm(parent); });
+    RegisterAltinnFormClass(QStringLiteral("TAltinnStatusForm"), [](QWidget* parent) { return new TAltinnStatusForm(parent); });
+    RegisterAltinnFormClass(QStringLiteral("TAltinnInventoryForm"),
+                            [](QWidget* parent) { return new TAltinnInventoryForm(parent); });
     RegisterAltinnFormClass(QStringLiteral("TAltinnSignForm"), [](QWidget* parent) { return new TAltinnSignForm(parent); });
     RegisterAltinnFormClass(QStringLiteral("TAltinnSupportForm"), [](QWidget* parent) { return new TAltinnSupportForm(parent); });
     RegisterAltinnFormClass(QStringLiteral("TVnAltinnSupportForm"),

@@ -4,9 +4,12 @@
 #include "altinn/VnAltinnManager.h"
 #include "altinn/ui/AltinnPreviewDataForm.h"
 #include "altinn/ui/AltinnSendForm.h"
+#include "altinn/ui/AltinnStatusForm.h"
 #include "altinn/ui/AltinnUiLibrary.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/ZipFile.h"
+#include "System/Base/ui/ListView.h"
+#include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
 #include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
@@ -75,6 +78,7 @@ public:
     {
         submitted << shipment.SchemaId();
         shipment.SetStatus(ssSent);
+        shipment.SetReceiptId(100 + int(submitted.size()));
         return true;
     }
     bool Update(TAltinnShipmentXml& shipment, bool) override
@@ -92,6 +96,20 @@ private:
     QString m_folder;
 };
 
+// Message dialogs whose offered box ("open the status window") is ticked when the test says so.
+class SendTestDialogs : public vntest::RecordingDialogs
+{
+public:
+    int MessageDialog(TZOLMessageKind kind, const QString& caption, const QString& text, const QString& detail,
+                      bool& ticked, bool offer, const QString& help) override
+    {
+        const int result = RecordingDialogs::MessageDialog(kind, caption, text, detail, ticked, offer, help);
+        ticked = offer && tickOffered;
+        return result;
+    }
+    bool tickOffered = false;
+};
+
 } // namespace
 
 class TstAltinnSendForm : public QObject
@@ -102,7 +120,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TAltinnDefXml> m_defs;
     SendTestManager* m_manager = nullptr;
-    vntest::RecordingDialogs m_messages;
+    SendTestDialogs m_messages;
 
     void LoadDefinitions(bool partial)
     {
@@ -138,6 +156,7 @@ private slots:
         TAltinnManager::SetInstance(std::move(manager));
         LoadDefinitions(false);
         m_messages.shown.clear();
+        m_messages.tickOffered = false;
         TAttachmentRepository::Instance().Clear();
     }
     void cleanup()
@@ -285,6 +304,22 @@ private slots:
         QCOMPARE(m_messages.shown, QStringList{QStringLiteral(
                                        "error: En av forsendelsene ble avvist. Sjekk skjemakontrollen eller statusen i "
                                        "Altinn-status vinduet!")});
+    }
+
+    void overviewOpensOnTheFirstReceipt()
+    {
+        m_messages.tickOffered = true;
+        int selected = 0;
+        int listed = 0;
+        vntest::WhenModal<TAltinnStatusForm>([&selected, &listed](TAltinnStatusForm& overview) {
+            listed = overview.ShipmentListView->topLevelItemCount();
+            if (TShipmentListItem* item = overview.FocusedShipmentItem())
+                selected = item->Shipment()->ReceiptId();
+        });
+        auto form = NewForm(true);
+        form->SendActionExecute();
+        QCOMPARE(listed, 1);
+        QCOMPARE(selected, 101);
     }
 
     void previewDecidesWhetherTheRunGoesOn_data()
