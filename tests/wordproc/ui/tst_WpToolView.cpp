@@ -9,12 +9,15 @@
 #include "reports/PdfExportSettings.h"
 #include "reports/ZolPrinter.h"
 #include "reports/ui/FilePrinterCatalog.h"
+#include "wordproc/WpTempView.h"
 #include "wordproc/ui/WPToolViewCommands.h"
+#include "wordproc/ui/WpViewDialogs.h"
 #include "wordproc/ui/WpPagePainter.h"
 #include "wordproc/ui/WpRichText.h"
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QImage>
 #include <QMenu>
 #include <QProcess>
 #include <QTextTable>
@@ -471,6 +474,59 @@ private slots:
         QVERIFY2(text.contains(QStringLiteral("Start 1 (2)")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Slutt 2 (2)")), qPrintable(text));
         QVERIFY(Messages().shown.isEmpty());
+    }
+
+    void pictureInsertion_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<bool>("inserted");
+        QTest::newRow("png") << "logo.png" << QByteArray("PNG") << true;
+        QTest::newRow("bmp kept as png") << "logo.bmp" << QByteArray("BMP") << true;
+        QTest::newRow("gif refused") << "logo.gif" << QByteArray("GIF") << false;
+        QTest::newRow("no picture inside") << "logo.jpg" << QByteArray() << false;
+    }
+    void pictureInsertion()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, format);
+        QFETCH(bool, inserted);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(fileName);
+        QImage picture(20, 10, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        if (format.isEmpty() || !picture.save(path, format.constData()))
+            QVERIFY(vntest::WriteFileBytes(path, QByteArray("not a picture")));
+        TWpRichText editor;
+        QCOMPARE(WpInsertPictureFile(&editor, path), inserted);
+        QCOMPARE(Messages().Numbers(), inserted ? QList<int>() : QList<int>{1266});
+        const QTextCharFormat object = editor.document()->begin().begin().fragment().charFormat();
+        QCOMPARE(object.isImageFormat(), inserted);
+        if (inserted) {
+            QCOMPARE(object.stringProperty(vn::richtext::kImageKind), QStringLiteral("png"));
+            TRtfDocument written;
+            WpCopyText(*editor.document(), written.Body());
+            TRtfDocument read;
+            ReadRtf(WriteRtf(written), read);
+            QCOMPARE(read.Body().begin().begin().fragment().charFormat().isImageFormat(), true);
+        }
+    }
+
+    // A hidden view for work in code: made on a new document, which goes again with the view.
+    void temporaryViewDeletesTheModelItMade()
+    {
+        Document document(0);
+        {
+            TTempViewClass temporary(*document.manager, false, true, -5);
+            QVERIFY(dynamic_cast<TWpToolView*>(temporary.View()));
+            QVERIFY(document.manager->FindModel(-5));
+            QCOMPARE(temporary.View()->GetModel(), static_cast<TObject*>(document.manager->FindModel(-5)));
+        }
+        QVERIFY(!document.manager->FindModel(-5));
+        TTempViewClass existing(*document.manager, false, false, 1);
+        QVERIFY(existing.View());
+        TTempViewClass missing(*document.manager, false, false, 9);
+        QVERIFY(!missing.View());
     }
 
     void createViewKeepsAViewOfItsKind()
