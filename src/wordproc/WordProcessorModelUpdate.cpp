@@ -71,6 +71,9 @@ bool TWordProcessorModel::UpdateOlderDocument(qint64 rootId)
 bool TWordProcessorModel::FillFieldDataDocument()
 {
     const TWordProcessorModelManagerSettings& settings = Manager()->Settings();
+    // Without the host's data every field would be emptied: the document stays as it is.
+    if (!settings.FieldDataSource)
+        throw EWpException(QStringLiteral("No field data for the document."));
     TBigCollection collection(*this, settings.FreezeAfterUpdate);
     collection.Load();
     collection.Evaluate();

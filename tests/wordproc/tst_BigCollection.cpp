@@ -293,6 +293,25 @@ private slots:
         QCOMPARE(WpSectionsText(model.OlderFile()), QStringLiteral("Firma: Konsern AS"));
         QVERIFY(vntest::FileBytes(model.ResultFile()).contains("Firma: Konsern AS"));
     }
+
+    // Without the host's field data the update is refused and the document keeps its values.
+    void updateWithoutFieldDataKeepsTheDocument()
+    {
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        manager->Settings().OnGetDuzoRootId = [](TWpModel*) { return qint64(1); };
+        TWordProcessorModel& model = manager->GetOrCreateModel(1, QString());
+        model.Kind = 1;
+        model.Title = QStringLiteral("Letter");
+        const QByteArray document = Header(1440) + Line({Field("{0.1.0}"), Text("Kept"), Field("{16384.1.0}")}) + EndOfDocument();
+        QVERIFY(vntest::WriteFileBytes(model.OlderFile(), document));
+        QVERIFY(vntest::WriteFileBytes(model.SourceFile(), WpSectionsInfo({WpSectionsFieldEntry(0, "NAVN")}, {})));
+        QVERIFY(!model.Update());
+        SetMessageHandler(nullptr);
+        QCOMPARE(messages->shown, QStringList{QStringLiteral("1230 error Document Letter couldn't be updated.")});
+        QCOMPARE(vntest::FileBytes(model.OlderFile()), document);
+    }
 };
 
 VN_TEST_CLASS(TstBigCollection);
