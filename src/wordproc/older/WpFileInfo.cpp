@@ -242,6 +242,7 @@ void THighEditFileInfo::ReadInfo(TWPStream& stream)
         stream.Skip(length);
     }
     m_fonts = THighEditFontTable();
+    m_hasFontTable = tableAt >= 0;
     if (tableAt < 0) {
         // A header without a font table keeps everything up to the body as its first part.
         stream.ResetOk();
@@ -267,7 +268,7 @@ void THighEditFileInfo::ReadInfo(TWPStream& stream)
 void THighEditFileInfo::WriteInfo(TWPStream& stream) const
 {
     stream.WriteBytes(m_before);
-    if (m_fonts.Count() > 0 || !m_after.isEmpty())
+    if (m_hasFontTable)
         m_fonts.Write(stream);
     stream.WriteBytes(m_after);
 }

@@ -50,6 +50,7 @@ public:
 
 private:
     QByteArray m_before;
+    bool m_hasFontTable = false;
     THighEditFontTable m_fonts;
     QByteArray m_after;
 };

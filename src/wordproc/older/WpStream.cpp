@@ -156,6 +156,7 @@ bool TWPStream::ReadHead(quint8& kind, quint16& length)
     if (!Ok())
         return false;
     m_lastHeadSize = 2;
+    m_lastTag = tag;
     if ((tag & 0xFF00) != 0xC000)
         return true;
     kind = quint8(tag & 0xFF);
@@ -220,7 +221,7 @@ void TWPStream::CopyHeader(TWPStream& target)
     quint16 length = 0;
     while (Ok() && Position() < end && ReadHead(kind, length)) {
         if (m_lastHeadSize == 2) {
-            target.WriteU16(0);
+            target.WriteU16(m_lastTag);
             continue;
         }
         QByteArray payload = ReadBytes(length);
@@ -250,7 +251,7 @@ void TWPStream::CopyHeaderWithDefinitions(const QString& sourcePath)
         }
         inDefinitions = false;
         if (source.m_lastHeadSize == 2) {
-            WriteU16(0);
+            WriteU16(source.m_lastTag);
             continue;
         }
         WriteHead(kind, length);

@@ -136,6 +136,8 @@ private:
     bool m_strip;
     quint8 m_fieldColour = 8;
     int m_lastHeadSize = 4;
+    // The word read by the last head, kept so that words that are no record head copy unchanged.
+    quint16 m_lastTag = 0;
     qint64 m_savedPosition = 0;
     std::unique_ptr<TWpLineObj> m_savedPending;
 };
