@@ -5,6 +5,7 @@
 #include "System/Base/storage/ZipFile.h"
 #include "docgen/DgdNamespaces.h"
 #include "docgen/DgdStream.h"
+#include "platform/Log.h"
 #include "platform/XmlDom.h"
 #include "reports/data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
@@ -72,8 +73,10 @@ bool TWordProcessorModel::FillFieldDataDocument()
 {
     const TWordProcessorModelManagerSettings& settings = Manager()->Settings();
     // Without the host's data every field would be emptied: the document stays as it is.
-    if (!settings.FieldDataSource)
-        throw EWpException(QStringLiteral("No field data for the document."));
+    if (!settings.FieldDataSource) {
+        vn::LogLine(QStringLiteral("TWordProcessorModel.Update: no field data for document %1").arg(m_documentId));
+        return false;
+    }
     TBigCollection collection(*this, settings.FreezeAfterUpdate);
     collection.Load();
     collection.Evaluate();
@@ -89,8 +92,10 @@ bool TWordProcessorModel::CompileOlderDocument(qint64 rootId)
 {
     const TWordProcessorModelManagerSettings& settings = Manager()->Settings();
     const std::shared_ptr<IWpCompileData> data = settings.DoGetCompileData(Kind);
-    if (!data)
-        throw EWpException(QStringLiteral("No data to compile the document with."));
+    if (!data) {
+        vn::LogLine(QStringLiteral("TWordProcessorModel.Update: no data to compile document %1").arg(m_documentId));
+        return false;
+    }
     bool compiled = false;
     bool opened = false;
     try {

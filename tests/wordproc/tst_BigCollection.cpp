@@ -294,7 +294,7 @@ private slots:
         QVERIFY(vntest::FileBytes(model.ResultFile()).contains("Firma: Konsern AS"));
     }
 
-    // Without the host's field data the update is refused and the document keeps its values.
+    // Without the host's field data nothing is updated and the document keeps its values.
     void updateWithoutFieldDataKeepsTheDocument()
     {
         auto messages = std::make_shared<vntest::RecordingMessages>();
@@ -309,7 +309,8 @@ private slots:
         QVERIFY(vntest::WriteFileBytes(model.SourceFile(), WpSectionsInfo({WpSectionsFieldEntry(0, "NAVN")}, {})));
         QVERIFY(!model.Update());
         SetMessageHandler(nullptr);
-        QCOMPARE(messages->shown, QStringList{QStringLiteral("1230 error Document Letter couldn't be updated.")});
+        QVERIFY(messages->shown.isEmpty());
+        QVERIFY(!model.IdInfo.Compiled);
         QCOMPARE(vntest::FileBytes(model.OlderFile()), document);
     }
 };
