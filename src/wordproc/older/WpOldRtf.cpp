@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr double kWpOldRtfPointSize = 10;
+
 // The visible text of a line's characters: a field shows its text, a picture and control
 // characters other than the tab show nothing.
 void WpOldRtfInsertLine(QTextCursor& cursor, const TWpLineObj& line, const THighEditFontTable& fonts)
@@ -26,7 +28,9 @@ void WpOldRtfInsertLine(QTextCursor& cursor, const TWpLineObj& line, const THigh
         }
         if (visible.isEmpty())
             return;
+        // The font records keep no size we read; the text shows at the editor's usual size.
         QTextCharFormat format;
+        format.setFontPointSize(kWpOldRtfPointSize);
         const int font = int((attributes >> 16) & 0xFF);
         if (font < fonts.Count() && !fonts.Item(font).FaceName().isEmpty())
             format.setFontFamilies({vn::FromText8(fonts.Item(font).FaceName())});

@@ -64,7 +64,6 @@ private slots:
             QVERIFY(!view->ReadOnlyPanel->isVisibleTo(view));
             QCOMPARE(view->Document().Body().begin().begin().fragment().charFormat().fontFamilies().toStringList().value(0),
                      QStringLiteral("Times New Roman"));
-            host.grab().save(QStringLiteral("/tmp/wp3-older.png"));
         }
         SaveStorage({StorageObjectOf(*unit)}, metaData, second, nullptr, nullptr);
         units.RemoveStorageUnit(unit->Id());
