@@ -19,11 +19,40 @@
 VN_DECLARE_EXCEPTION(EWpException, Exception);
 
 class TWpModel;
+class TProtoQfIdInterFace;
+// The host's data behind a document compile: opened on the document before the compile, asked
+// through its query-field interface, closed afterwards.
 class IWpCompileData
 {
 public:
     virtual ~IWpCompileData() = default;
     virtual void SetSeparators(QChar thousands, QChar decimal) = 0;
+    virtual bool Open(qint64 rootId, qint32 documentId) = 0;
+    virtual bool Ready() = 0;
+    virtual void Close() = 0;
+    virtual TProtoQfIdInterFace& Data() = 0;
+};
+// What a field-data template asks the host about one field, group or list.
+struct TWpFieldRequest
+{
+    quint8 Kind = 0;
+    QString Name; // at most 22 characters
+    qint16 Instance = 0;
+    qint16 FieldNumber = 0;
+    qint16 Line = 0;
+};
+// The host's answers for the fields and sections of older field-data templates.
+class IWpFieldDataSource
+{
+public:
+    virtual ~IWpFieldDataSource() = default;
+    virtual void BeginUpdate() = 0;
+    virtual void EndUpdate() = 0;
+    virtual bool GetText(const TWpFieldRequest& request, quint8 format, QString& extra, QString& text) = 0;
+    virtual bool GetFileName(const TWpFieldRequest& request, quint8 format, QString& extra, QString& text) = 0;
+    virtual int InstanceCount(const TWpFieldRequest& request) = 0;
+    virtual bool IsLineField(const TWpFieldRequest& request) = 0;
+    virtual qint16 InstanceNumber(const TWpFieldRequest& request, int position) = 0;
 };
 class IWpExternalSource
 {
@@ -73,6 +102,8 @@ public:
     std::function<QString(TWpModel*, bool& deleteAfter)> OnGetDocumentTemplateFile;
     std::function<bool(TWpModel*)> OnCanRestoreDocumentFromTemplate;
     std::function<QString()> OnGetStylePackage;
+    // Answers the fields of older field-data templates; none in this program.
+    std::shared_ptr<IWpFieldDataSource> FieldDataSource;
 
     QChar GetDecimalSeparator() const;
     QChar GetThousandSeparator() const;

@@ -34,18 +34,10 @@ struct TWordProcessorIdInfo
     bool AllowEditing = false;
     qint32 CompilerValue = 1;
     qint32 FieldDataValue = 0;
+    // The markers the last field-data update wrote (0 when it stripped them).
+    qint32 FieldNameCount = 0;
+    qint32 SectionNameCount = 0;
 };
-
-// Updates documents of the older word processor (kinds 1 to 3). Installed by the library that
-// holds the older editor; without one such documents report that they could not be updated.
-class IWpOlderDocumentUpdater
-{
-public:
-    virtual ~IWpOlderDocumentUpdater() = default;
-    // Raises on failure. The model's files are in place; the updater writes its result there.
-    virtual void UpdateOlderDocument(TWordProcessorModel& model, qint64 rootId) = 0;
-};
-void SetWpOlderDocumentUpdater(IWpOlderDocumentUpdater* updater);
 
 // One word-processor document of a group file: a generator document compiled into rich text, an
 // office package compiled the same way, or a document of the older word processor. Its files live
@@ -131,6 +123,8 @@ private:
     std::unique_ptr<QIODevice> StreamAt(int index);
     bool UpdateGeneratorDocument(const TDataProviderEventList* events, qint64 rootId);
     bool UpdateOlderDocument(qint64 rootId);
+    bool FillFieldDataDocument();
+    bool CompileOlderDocument(qint64 rootId);
     void CompileGeneratorDocument(const TDataProviderEventList* events, qint64 rootId, class IDataProvider& provider);
 
     qint32 m_documentId;

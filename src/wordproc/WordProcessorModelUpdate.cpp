@@ -5,11 +5,15 @@
 #include "System/Base/storage/ZipFile.h"
 #include "docgen/DgdNamespaces.h"
 #include "docgen/DgdStream.h"
+#include "platform/Log.h"
 #include "platform/XmlDom.h"
 #include "reports/data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WpJni.h"
 #include "wordproc/WpStylePackage.h"
+#include "wordproc/older/BigCollection.h"
+#include "wordproc/older/WpCompile.h"
+#include "wordproc/older/WpOldRtf.h"
 
 #include <QFile>
 
@@ -21,23 +25,12 @@ constexpr int kWpUpdateGeneratorMessage = 1232;
 constexpr quint8 kWpCompileDataFlag = 4;
 constexpr qint64 kWpPackageEventsLimit = 1 << 24;
 
-IWpOlderDocumentUpdater*& WpUpdaterSlot()
-{
-    static IWpOlderDocumentUpdater* updater = nullptr;
-    return updater;
-}
-
 QString WpNotUpdatedText(const QString& title)
 {
     return QStringLiteral("Document %1 couldn't be updated.").arg(title);
 }
 
 } // namespace
-
-void SetWpOlderDocumentUpdater(IWpOlderDocumentUpdater* updater)
-{
-    WpUpdaterSlot() = updater;
-}
 
 bool TWordProcessorModel::Update(const TDataProviderEventList* events)
 {
@@ -69,17 +62,74 @@ bool TWordProcessorModel::UpdateOlderDocument(qint64 rootId)
 {
     const int message = Kind == 1 ? kWpUpdateOlderMessage : kWpUpdateCompileMessage;
     try {
-        IWpOlderDocumentUpdater* updater = WpUpdaterSlot();
-        if (!updater)
-            throw EWpException(QStringLiteral("No editor for older word processor documents."));
-        updater->UpdateOlderDocument(*this, rootId);
-        IdInfo.Compiled = true;
-        m_resultEdited = false;
-        return true;
+        return Kind == 1 ? FillFieldDataDocument() : CompileOlderDocument(rootId);
     } catch (const std::exception&) {
         ShowMsg(TZOLMessageKind::Error, message, WpNotUpdatedText(Title));
         return false;
     }
+}
+
+bool TWordProcessorModel::FillFieldDataDocument()
+{
+    const TWordProcessorModelManagerSettings& settings = Manager()->Settings();
+    // Without the host's data every field would be emptied: the document stays as it is.
+    if (!settings.FieldDataSource) {
+        vn::LogLine(QStringLiteral("TWordProcessorModel.Update: no field data for document %1").arg(m_documentId));
+        return false;
+    }
+    TBigCollection collection(*this, settings.FreezeAfterUpdate);
+    collection.Load();
+    collection.Evaluate();
+    collection.Save();
+    IdInfo.Compiled = true;
+    m_resultEdited = false;
+    if (ResultIsRtf)
+        ConvertOldDocument(m_olderFile, m_resultFile);
+    return true;
+}
+
+bool TWordProcessorModel::CompileOlderDocument(qint64 rootId)
+{
+    const TWordProcessorModelManagerSettings& settings = Manager()->Settings();
+    const std::shared_ptr<IWpCompileData> data = settings.DoGetCompileData(Kind);
+    if (!data) {
+        vn::LogLine(QStringLiteral("TWordProcessorModel.Update: no data to compile document %1").arg(m_documentId));
+        return false;
+    }
+    bool compiled = false;
+    bool opened = false;
+    try {
+        QFile::remove(m_olderFile);
+        if (!QFile::copy(m_sourceFile, m_olderFile))
+            throw EInOutError(QStringLiteral("Cannot copy the document \"%1\".").arg(m_sourceFile));
+        opened = data->Open(rootId, m_documentId);
+        if (opened)
+            m_resultEdited = false;
+        if (opened && data->Ready()) {
+            const QString target = CreateTempFileName(false);
+            TWpCompile compile(data->Data().Selection());
+            try {
+                compile.Compile(m_olderFile, target, settings.FreezeAfterUpdate, data->Data());
+            } catch (...) {
+                QFile::remove(target);
+                throw;
+            }
+            QFile::remove(m_olderFile);
+            if (!QFile::rename(target, m_olderFile))
+                throw EInOutError(QStringLiteral("Cannot write the document \"%1\".").arg(m_olderFile));
+            if (ResultIsRtf)
+                ConvertOldDocument(m_olderFile, m_resultFile);
+            IdInfo.Compiled = true;
+            compiled = true;
+        }
+    } catch (...) {
+        data->Close();
+        throw;
+    }
+    data->Close();
+    if (compiled)
+        RefreshResult();
+    return compiled;
 }
 
 bool TWordProcessorModel::UpdateGeneratorDocument(const TDataProviderEventList* events, qint64 rootId)
@@ -93,6 +143,10 @@ bool TWordProcessorModel::UpdateGeneratorDocument(const TDataProviderEventList* 
             // nothing happens.
             compileData = settings.DoGetCompileData(2);
             if (!compileData)
+                return false;
+            const bool ready = compileData->Open(rootId, m_documentId) && compileData->Ready();
+            compileData->Close();
+            if (!ready)
                 return false;
         }
         ResultIsRtf = true;

@@ -13,6 +13,7 @@
 #include "platform/Log.h"
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
+#include "wordproc/older/WpOldRtf.h"
 #include "wordproc/ui/WPToolViewCommands.h"
 #include "wordproc/ui/WpPagePainter.h"
 #include "wordproc/ui/WpRichText.h"
@@ -219,6 +220,17 @@ TObject* TWpToolView::GetModel()
     return m_model;
 }
 
+namespace {
+
+// Documents of the older word processor are shown converted from their own file, read-only: the
+// file is kept byte for byte.
+bool WpViewShowsOlderDocument(const TWordProcessorModel* model)
+{
+    return model && model->EditorKind == 2;
+}
+
+} // namespace
+
 void TWpToolView::SetModel(TObject* model, TObject* options)
 {
     if (m_model)
@@ -238,7 +250,7 @@ void TWpToolView::Activate()
     if (!m_active && m_model) {
         if (m_model->Kind != 0)
             m_model->Update();
-        else if (GetFileSizeOf(m_model->ResultFile()) > 0)
+        if (WpViewShowsOlderDocument(m_model) || (m_model->Kind == 0 && GetFileSizeOf(m_model->ResultFile()) > 0))
             Reload(false);
     }
     m_active = true;
@@ -266,7 +278,7 @@ void TWpToolView::Deactivate(int32_t)
 bool TWpToolView::SaveChanges()
 {
     // An editor that never showed the result must not write its emptiness over it.
-    if (!m_model || !m_loaded)
+    if (!m_model || !m_loaded || WpViewShowsOlderDocument(m_model))
         return true;
     if (HeaderFooterPageShown())
         m_commands->SetHeaderFooterMode(false);
@@ -335,7 +347,13 @@ void TWpToolView::Reload(bool postProcess)
         return;
     QFile file(m_model->ResultFile());
     TRtfDocument loaded;
-    if (file.open(QIODevice::ReadOnly)) {
+    if (WpViewShowsOlderDocument(m_model)) {
+        try {
+            ReadWpOldDocument(m_model->OlderFile(), loaded);
+        } catch (const std::exception& error) {
+            vn::LogLine(QStringLiteral("TWpToolView.Reload: %1").arg(QString::fromUtf8(error.what())));
+        }
+    } else if (file.open(QIODevice::ReadOnly)) {
         const QByteArray rtf = file.readAll();
         try {
             if (!rtf.isEmpty())
@@ -402,7 +420,7 @@ void TWpToolView::ApplyReadOnlyState()
         MainWPRichText->SetLocked(!AllowEditingCheckBox->isChecked());
     } else {
         ReadOnlyPanel->hide();
-        MainWPRichText->SetLocked(false);
+        MainWPRichText->SetLocked(WpViewShowsOlderDocument(m_model));
     }
 }
 

@@ -1,0 +1,210 @@
+#include "wordproc/older/WpFileInfo.h"
+#include "wordproc/older/WpStream.h"
+
+#include "WpOldTestFiles.h"
+#include "common/RecordingMessages.h"
+#include "common/TestSupport.h"
+#include "docgen/RtfDocument.h"
+#include "wordproc/older/BigCollection.h"
+#include "wordproc/older/WpOldRtf.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace wpoldtest;
+
+namespace {
+
+// Reads the document's header and lines and writes them again record for record.
+void WpFormatRewrite(const QString& from, const QString& to)
+{
+    TWPStream input(from, false, 1, QIODevice::ReadOnly);
+    input.Resolution = input.ReadResolution();
+    THighEditFileInfo info;
+    info.ReadInfo(input);
+    input.SkipHeader();
+    TWPStream output(to, false, 1, QIODevice::WriteOnly | QIODevice::Truncate);
+    info.WriteInfo(output);
+    while (input.Ok()) {
+        TWpLineObj line;
+        if (line.Read(input) && line.HasText())
+            line.Write(output);
+    }
+    output.WriteHead(kWpRecEndOfDocument, 0);
+}
+
+// A header far beyond twenty pieces of 65520 bytes.
+QByteArray WpFormatLongHeaderPart()
+{
+    QByteArray part;
+    for (int i = 0; i < 22; ++i)
+        part += Record(70, QByteArray(65000, char('a' + i)));
+    return part;
+}
+
+} // namespace
+
+class TstWpOldFormat : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Lines with font, editor-field and picture runs and a tab set, under a header with
+    // definitions and a long part after the fonts, come back byte for byte.
+    void fileRereadsAndRewritesByteEqual()
+    {
+        QTemporaryDir dir;
+        const QByteArray definitions = Record(62, Le16(10) + QByteArray(9, '\0')) + Record(63, Le16(10) + "{0.1.0}" + '\0');
+        const QByteArray picture = Record(66, Le16(0x90) + "\x01" "ab") + Record(72, "PICT") +
+                                   Record(64, Le16(3) + Le16(2) + Le32(0x01020304)) + TabSet({{1440, 2540, 1}, {2880, 5080, 0}}) +
+                                   Record(28, {});
+        const QByteArray original = Header(1440, {"Arial", "Times New Roman"}, definitions + WpFormatLongHeaderPart()) +
+                                    Line({Text("Hello "), Field("OwnFld 3"), Text("world", 1)}, 0x08) +
+                                    Line({Text("more")}, 0x10) + picture + EndOfDocument();
+        const QString first = dir.filePath("a.hed");
+        const QString second = dir.filePath("b.hed");
+        QVERIFY(vntest::WriteFileBytes(first, original));
+        WpFormatRewrite(first, second);
+        QCOMPARE(vntest::FileBytes(second).size(), original.size());
+        QVERIFY(vntest::FileBytes(second) == original);
+    }
+
+    void tabPositionsFollowTheResolution_data()
+    {
+        QTest::addColumn<quint16>("resolution");
+        QTest::addColumn<qint32>("position");
+        QTest::newRow("1440 per inch") << quint16(1440) << 1440;
+        QTest::newRow("0 keeps the stored position") << quint16(0) << 999;
+    }
+    void tabPositionsFollowTheResolution()
+    {
+        QFETCH(quint16, resolution);
+        QFETCH(qint32, position);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("t.hed");
+        QVERIFY(vntest::WriteFileBytes(path, Header(resolution) + Line({Text("x")}, 0x90, TabSet({{999, 2540, 0}})) + EndOfDocument()));
+        TWPStream stream(path, false, 1, QIODevice::ReadOnly);
+        stream.Resolution = stream.ReadResolution();
+        QCOMPARE(stream.Resolution, resolution);
+        stream.SkipHeader();
+        TWpLineObj line;
+        QVERIFY(line.Read(stream));
+        QVERIFY(line.TabSet());
+        QCOMPARE(line.TabSet()->Tabs.front().Position, position);
+    }
+
+    void markersAreFieldRunsOnTheirCharacter_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("position");
+        QTest::newRow("template marker") << Line({Text("ab"), Field("{1.1.0}")}) << 3;
+        QTest::newRow("editor field") << Line({Text("ab"), Field("x OwnFld")}) << 0;
+        QTest::newRow("no field character")
+            << (Record(66, Le16(0x10) + "ab") + Record(65, Le16(1) + Le32(0) + Le16(0) + Le16(7) + QByteArray(3, '\0') + "{1.1.0}") +
+                Record(28, {}))
+            << 0;
+    }
+    void markersAreFieldRunsOnTheirCharacter()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, position);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("m.hed");
+        QVERIFY(vntest::WriteFileBytes(path, Header(0) + bytes + EndOfDocument()));
+        TWPStream stream(path, false, 1, QIODevice::ReadOnly);
+        stream.SkipHeader();
+        TWpLineObj line;
+        QVERIFY(line.Read(stream));
+        QCOMPARE(line.MarkerPosition(), position);
+    }
+
+    // The oldest field record carries neither format, instance nor line; written again it takes
+    // the present layout and reads back the same.
+    void oldFieldRecordReadsWithZeros()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("info");
+        QByteArray record(14, '\0');
+        record[1] = 4;
+        record.replace(2, 4, "NAVN");
+        record.replace(10, 4, Le32(42));
+        QVERIFY(vntest::WriteFileBytes(path, InfoRecord(33, Le32(2)) + InfoRecord(34, record) + InfoRecord(35, "#") +
+                                                 InfoRecord(48, "0") + InfoRecord(35, "#")));
+        TFieldsInfo fields;
+        {
+            TWPSeekStream stream(path, QIODevice::ReadOnly);
+            fields.Read(stream);
+        }
+        QCOMPARE(fields.Entries.size(), size_t(2));
+        const TFieldDef* field = fields.Entry(0);
+        QVERIFY(field);
+        QCOMPARE(field->Name, QByteArray("NAVN"));
+        QCOMPARE(field->FieldNumber, 42);
+        QCOMPARE(int(field->Format), 0);
+        QCOMPARE(int(field->Instance), 0);
+        QCOMPARE(int(field->Line), 0);
+        QVERIFY(!fields.Entry(1));
+        const QString again = dir.filePath("again");
+        {
+            TWPSeekStream stream(again, QIODevice::WriteOnly);
+            fields.Write(stream);
+        }
+        TFieldsInfo reread;
+        TWPSeekStream stream(again, QIODevice::ReadOnly);
+        reread.Read(stream);
+        QCOMPARE(reread.Entry(0)->Name, QByteArray("NAVN"));
+        QCOMPARE(reread.Entry(0)->FieldNumber, 42);
+        QVERIFY(!reread.Entry(1));
+    }
+
+    void copiedHeaderShortensDefinitions()
+    {
+        QTemporaryDir dir;
+        const QString source = dir.filePath("s.hed");
+        const QString target = dir.filePath("t.hed");
+        const QByteArray before = Record(5, "x") + Record(34, Le16(1440) + Le16(0));
+        QVERIFY(vntest::WriteFileBytes(source, before + Record(62, Le16(10) + QByteArray(10, 'z')) + Record(77, {}) +
+                                                   Line({Text("body")}) + EndOfDocument()));
+        {
+            TWPStream input(source, false, 2, QIODevice::ReadOnly);
+            TWPStream output(target, false, 2, QIODevice::WriteOnly);
+            input.CopyHeader(output);
+        }
+        QCOMPARE(vntest::FileBytes(target), before + Record(62, Le16(10) + QByteArray(8, 'z') + '\0') + Record(77, {}));
+    }
+
+    void searchGivesOneBasedPositions()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("s.bin");
+        QVERIFY(vntest::WriteFileBytes(path, "abcabc"));
+        TWPSeekStream stream(path, QIODevice::ReadOnly);
+        QCOMPARE(stream.Search("abc", true), qint64(1));
+        QCOMPARE(stream.Position(), qint64(0));
+        QCOMPARE(stream.Search("cab", false), qint64(3));
+        QCOMPARE(stream.Position(), qint64(5));
+        QCOMPARE(stream.Search("zz", false), qint64(-1));
+        QCOMPARE(stream.Position(), qint64(6));
+    }
+
+    // A file cut in the middle of a line ends every reading loop: the field-data load and the
+    // conversion for the view both come back with what was read.
+    void truncatedFileEndsTheReadingLoops()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("cut.hed");
+        const QString info = dir.filePath("cut.inf");
+        const QByteArray whole = Header(0) + Line({Text("first")}) + Line({Text("second"), Field("{0.1.0}")});
+        QVERIFY(vntest::WriteFileBytes(path, whole.left(whole.size() - 6)));
+        QVERIFY(vntest::WriteFileBytes(info, InfoRecord(33, Le32(0)) + InfoRecord(33, Le32(0))));
+        TBigCollection collection(path, info, false, nullptr);
+        collection.Load();
+        QCOMPARE(collection.Objects().size(), size_t(1));
+        TRtfDocument document;
+        ReadWpOldDocument(path, document);
+        QCOMPARE(document.Body().toPlainText(), QStringLiteral("first\nsecond"));
+    }
+};
+
+VN_TEST_CLASS(TstWpOldFormat);
+#include "tst_WpOldFormat.moc"
