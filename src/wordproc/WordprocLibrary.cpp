@@ -1,6 +1,7 @@
 #include "wordproc/WordprocLibrary.h"
 
 #include "System/Base/modelview/ZolModelManagerFactory.h"
+#include "wordproc/DocumentBuilderDocuments.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WordProcessorModelRead.h"
 
@@ -21,10 +22,12 @@ void RegisterWordproc()
     RegisterStorageEntry(kWordprocOldDocumentEntry, ReadEntryClassOf<TWordProcessorModelOldReadEntry>());
     RegisterStorageEntry(kWordprocOldAttributeEntry, ReadEntryClassOf<TWordProcessorAttributeOldReadEntry>());
     AssignWpRootIdSource(true);
+    InstallDocumentBuilderDocuments();
 }
 
 void UnregisterWordproc()
 {
+    UninstallDocumentBuilderDocuments();
     AssignWpRootIdSource(false);
     UnregisterStorageEntry(kWordprocOldAttributeEntry);
     UnregisterStorageEntry(kWordprocOldDocumentEntry);
