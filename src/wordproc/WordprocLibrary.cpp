@@ -4,6 +4,7 @@
 #include "wordproc/DocumentBuilderDocuments.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WordProcessorModelRead.h"
+#include "wordproc/WpDocGenViewDocuments.h"
 
 namespace {
 
@@ -23,10 +24,12 @@ void RegisterWordproc()
     RegisterStorageEntry(kWordprocOldAttributeEntry, ReadEntryClassOf<TWordProcessorAttributeOldReadEntry>());
     AssignWpRootIdSource(true);
     InstallDocumentBuilderDocuments();
+    InstallDocGenViewDocuments();
 }
 
 void UnregisterWordproc()
 {
+    UninstallDocGenViewDocuments();
     UninstallDocumentBuilderDocuments();
     AssignWpRootIdSource(false);
     UnregisterStorageEntry(kWordprocOldAttributeEntry);
