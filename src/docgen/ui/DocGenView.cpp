@@ -316,10 +316,10 @@ void TDocGenView::SetModel(TObject* model, TObject* options)
         Deactivate(0);
     SwitchViewModel(this, m_model, model);
     m_model = model;
-    auto* given = dynamic_cast<TWordProcessorViewOptions*>(options);
-    m_options.reset(given);
-    if (!m_options && model)
-        m_options = std::make_unique<TWordProcessorViewOptions>();
+    if (const auto* given = dynamic_cast<TWordProcessorViewOptions*>(options))
+        m_options = given->Clone();
+    else
+        m_options = model ? std::make_unique<TWordProcessorViewOptions>() : nullptr;
 }
 
 void TDocGenView::Activate()
@@ -550,8 +550,11 @@ bool TDocGenView::TNavigator::IsSamePlace(TViewNavigator* other)
 
 void TDocGenView::TNavigator::Navigate(TZOLViewManager* viewManager)
 {
-    if (const auto model = DocGenDocuments() ? DocGenDocuments()->FindDocument(m_unitKey, m_documentId) : nullptr)
-        viewManager->ShowModelView(model, m_options->Clone().release());
+    const auto model = DocGenDocuments() ? DocGenDocuments()->FindDocument(m_unitKey, m_documentId) : nullptr;
+    if (!model)
+        return;
+    const std::unique_ptr<TWordProcessorViewOptions> options = m_options->Clone();
+    viewManager->ShowModelView(model, options.get());
 }
 
 IZOLView* CreateDocGenView()

@@ -102,7 +102,7 @@ public:
     void ShowIn(QWidget* parent) override;
     void HideView() override;
     TObject* GetModel() override { return m_model; }
-    // Takes over the options.
+    // Keeps a copy of the options.
     void SetModel(TObject* model, TObject* options) override;
     void Activate() override;
     void Deactivate(int32_t modalResult) override;

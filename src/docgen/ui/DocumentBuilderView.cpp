@@ -334,9 +334,8 @@ void TDocumentBuilderView::SetModel(TObject* model, TObject* options)
     m_model = dynamic_cast<TDocumentBuilderModel*>(model);
     if (!m_model)
         return;
-    // The view owns the options it is given.
-    auto* given = dynamic_cast<TOptions*>(options);
-    m_options.reset(given ? given : new TOptions);
+    const auto* given = dynamic_cast<TOptions*>(options);
+    m_options = given ? given->Copy() : std::make_unique<TOptions>();
     m_toolBar->setVisible(m_options->ShowToolbar);
     TDocumentBuilderModelManager* manager = m_model->Manager();
     m_templateMode = manager && manager->Settings().TemplateMode;
@@ -740,8 +739,10 @@ void TDocumentBuilderView::TNavigator::Navigate(TZOLViewManager* viewManager)
         return;
     TDocumentBuilderModelManager* manager = model->Manager();
     for (int i = 0; i < manager->GetModelCount(); ++i) {
-        if (manager->GetModel(i) == model)
-            viewManager->ShowModelView(manager->GetModelIntf(i), m_options->Copy().release());
+        if (manager->GetModel(i) == model) {
+            const std::unique_ptr<TOptions> options = m_options->Copy();
+            viewManager->ShowModelView(manager->GetModelIntf(i), options.get());
+        }
     }
 }
 

@@ -81,7 +81,7 @@ public:
     void ShowIn(QWidget* parent) override;
     void HideView() override;
     TObject* GetModel() override;
-    // Takes over the options.
+    // Keeps a copy of the options.
     void SetModel(TObject* model, TObject* options) override;
     void Activate() override;
     void Deactivate(int32_t mode) override;

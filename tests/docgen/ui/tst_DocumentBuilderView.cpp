@@ -57,7 +57,8 @@ struct BuilderWorld
     {
         view = std::make_unique<TDocumentBuilderView>();
         view->resize(800, 600);
-        view->SetModel(model, options ? options : new TDocumentBuilderViewOptions);
+        TDocumentBuilderViewOptions defaults;
+        view->SetModel(model, options ? options : &defaults);
         view->Activate();
         return *view;
     }
@@ -442,6 +443,27 @@ private slots:
         frame.TabControl()->setCurrentIndex(0);
         QCOMPARE(row->GetVersionText(QString()), ownVersion);
         QVERIFY(row->GetVersionText(QStringLiteral("K3")) != alternativeVersion);
+    }
+
+    // A table row's frame is made anew for every row; its page break is the table node's.
+    void tableRowFrameIsNewAndBreaksTheTable()
+    {
+        BuilderWorld world({kSv});
+        const QString tableType = QString::fromUtf16(TTableRow::kTypeId);
+        TDocumentBuilderCustomRow* first = AddBuilderRow(world.Rows(), tableType, QStringLiteral("Balance"));
+        TDocumentBuilderCustomRow* second = AddBuilderRow(world.Rows(), tableType, QStringLiteral("Income"));
+        TDocumentBuilderViewOptions options;
+        std::unique_ptr<IDocumentBuilderRowFrame> frame(CreateDocumentBuilderRowFrame(first, nullptr, nullptr, options));
+        QVERIFY(dynamic_cast<TTableRowFrame*>(frame.get()));
+        QCOMPARE(frame->GetNodeData()->Id(), first->GetNodeId(kSv));
+        QVERIFY(frame->CanPageBreak());
+        frame->SetPageBreak(true);
+        QVERIFY(frame->GetPageBreak());
+        QVERIFY(world.Rows().FindNode(first->GetNodeId(kSv))->GetStartPageBreak());
+        std::unique_ptr<IDocumentBuilderRowFrame> next(CreateDocumentBuilderRowFrame(second, nullptr, frame.get(), options));
+        QVERIFY(next.get() != frame.get());
+        QCOMPARE(next->GetNodeData()->Id(), second->GetNodeId(kSv));
+        QVERIFY(!next->GetPageBreak());
     }
 
     // The new-page frame lists the section with its header and footer; renaming with the box

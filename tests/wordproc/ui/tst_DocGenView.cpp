@@ -71,7 +71,8 @@ struct DocGenWorld
     {
         view = std::make_unique<TDocGenView>();
         view->resize(800, 600);
-        view->SetModel(model, new TWordProcessorViewOptions);
+        TWordProcessorViewOptions options;
+        view->SetModel(model, &options);
         view->Activate();
         return *view;
     }

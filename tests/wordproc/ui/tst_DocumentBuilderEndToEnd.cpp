@@ -107,9 +107,15 @@ private slots:
 
         auto viewManager = std::make_unique<TZOLViewManager>();
         viewManager->resize(800, 600);
-        viewManager->ShowModelView(builders->GetModelIntf(0), new TDocumentBuilderViewOptions);
+        QString title;
+        viewManager->OnUpdateTitle = [&](TZOLViewManager*, const QString& text) { title = text; };
+        TDocumentBuilderViewOptions options;
+        viewManager->ShowModelView(builders->GetModelIntf(0), &options);
         auto* view = dynamic_cast<TDocumentBuilderView*>(viewManager->CurrentView());
         QVERIFY(view);
+        QCOMPARE(title, QStringLiteral("Builder 1"));
+        QCOMPARE(viewManager->History().Count(), 1);
+        QVERIFY(viewManager->History().Item(0)->IsValid());
         QCOMPARE(view->TreeModel()->rowCount(), 2);
         QCOMPARE(view->TreeModel()->index(0, 0).data().toString(), QStringLiteral("Introduction"));
         QCOMPARE(view->TreeModel()->index(1, 0).data().toString(), QStringLiteral("Signatures"));
