@@ -35,6 +35,12 @@ int& DocGenSavedTreeWidth()
     return width;
 }
 
+// The node of that id anywhere in the document; none when it is gone.
+TTreeNodeData* DocGenFindNode(TTreeNodeData* root, const QString& id)
+{
+    return root ? root->FindNodeById(id, root, QString::fromUtf16(TTreeNodeData::kPrunedNodeId)) : nullptr;
+}
+
 IDocGenViewDocuments* DocGenDocuments()
 {
     return GetDocGenViewDocuments();
@@ -101,8 +107,7 @@ bool TDocGenTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, in
 {
     if (!data || !data->hasFormat(kDocGenNodeMime) || !m_view->Root())
         return false;
-    TTreeNodeData* dragged = m_view->Root()->FindNodeById(QString::fromUtf8(data->data(kDocGenNodeMime)),
-                                                          m_view->Root(), QString::fromUtf16(TTreeNodeData::kPrunedNodeId));
+    TTreeNodeData* dragged = DocGenFindNode(m_view->Root(), QString::fromUtf8(data->data(kDocGenNodeMime)));
     return m_view->CanDrop(NodeOf(parent), dragged);
 }
 
@@ -117,7 +122,7 @@ bool TDocGenTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action
     QMetaObject::invokeMethod(
         m_view,
         [view = m_view, target, draggedId] {
-            if (TTreeNodeData* dragged = view->Root()->FindNodeById(draggedId, view->Root(), QString::fromUtf16(TTreeNodeData::kPrunedNodeId)))
+            if (TTreeNodeData* dragged = DocGenFindNode(view->Root(), draggedId))
                 view->DropNode(target, dragged);
         },
         Qt::QueuedConnection);
@@ -271,7 +276,7 @@ void TDocGenView::Notify(TObject*, int32_t event, TObject*)
         SaveCurrentNode(false);
         BuildTree(nullptr);
         if (m_root && !selectedId.isEmpty())
-            SelectNode(m_root->FindNodeById(selectedId, m_root, QString::fromUtf16(TTreeNodeData::kPrunedNodeId)));
+            SelectNode(DocGenFindNode(m_root, selectedId));
     } else if (event == 3) {
         StoreForCompile();
     }
@@ -330,7 +335,7 @@ void TDocGenView::Activate()
         if (stream) {
             const QString startId = DocGenDocuments()->GetStartNodeId(m_model);
             TTreeNodeDocumentInfoData* root = stream->Root();
-            start = startId.isEmpty() ? root->FirstContentNode() : root->FindNodeById(startId, root, QString::fromUtf16(TTreeNodeData::kPrunedNodeId));
+            start = startId.isEmpty() ? root->FirstContentNode() : DocGenFindNode(root, startId);
         }
         BuildTree(start);
         if (DocGenSavedTreeWidth() != 0)
