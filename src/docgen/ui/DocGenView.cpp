@@ -70,6 +70,14 @@ QIcon DocGenImageIcon(int image)
     }
 }
 
+
+// The tree panel's width inside its splitter, the rest going to the frame.
+void DocGenSetTreeWidth(QWidget* panel, int width)
+{
+    if (auto* splitter = qobject_cast<QSplitter*>(panel->parentWidget()))
+        splitter->setSizes({width, qMax(0, splitter->width() - width)});
+}
+
 } // namespace
 
 // --- the tree model ---
@@ -339,7 +347,7 @@ void TDocGenView::Activate()
         }
         BuildTree(start);
         if (DocGenSavedTreeWidth() != 0)
-            m_treePanel->resize(qMin(DocGenSavedTreeWidth(), width() - 50), m_treePanel->height());
+            DocGenSetTreeWidth(m_treePanel, qMin(DocGenSavedTreeWidth(), width() - 50));
         m_active = true;
     }
     if (m_model && m_options && !m_listeners.empty()) {

@@ -60,6 +60,14 @@ QLabel* BuilderTitleStrip(const QString& text, QWidget* parent, bool bold)
     return label;
 }
 
+
+// The tree panel's width inside its splitter, the rest going to the frame.
+void BuilderSetTreeWidth(QWidget* panel, int width)
+{
+    if (auto* splitter = qobject_cast<QSplitter*>(panel->parentWidget()))
+        splitter->setSizes({width, qMax(0, splitter->width() - width)});
+}
+
 } // namespace
 
 // --- the tree model ---
@@ -358,7 +366,7 @@ void TDocumentBuilderView::Activate()
         m_refreshing = false;
     }
     if (BuilderSavedTreeWidth() != 0)
-        m_leftPanel->resize(qMin(BuilderSavedTreeWidth(), width() - 50), m_leftPanel->height());
+        BuilderSetTreeWidth(m_leftPanel, qMin(BuilderSavedTreeWidth(), width() - 50));
     if (m_model) {
         TStringObject title(m_model->Title);
         NotifyListeners(1, &title);

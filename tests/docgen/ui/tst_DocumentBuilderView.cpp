@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabBar>
 #include <QTreeView>
 #include <QTreeWidget>
@@ -307,6 +308,29 @@ private slots:
         QCOMPARE(world.TreeCaptions(), (QStringList{QStringLiteral("Signatures"), QStringLiteral("  Auditor"),
                                                     QStringLiteral("Introduction")}));
         QVERIFY(world.model->GetModified());
+    }
+
+    // The tree panel keeps its width from one builder view to the next, but never more than the
+    // view's width minus 50.
+    void treeWidthCarriesOver()
+    {
+        BuilderWorld world({kSv});
+        AddTextRow(world.Rows(), QStringLiteral("Introduction"));
+        TDocumentBuilderView& first = world.Show();
+        first.show();
+        auto* splitter = qobject_cast<QSplitter*>(first.LeftPanel()->parentWidget());
+        splitter->setSizes({300, 500});
+        QCoreApplication::processEvents();
+        first.Deactivate(0);
+        auto second = std::make_unique<TDocumentBuilderView>();
+        second->resize(250, 400);
+        second->show();
+        // An empty builder, so that no row frame asks for room.
+        TDocumentBuilderViewOptions options;
+        second->SetModel(&world.manager->GetOrCreateModel(2), &options);
+        second->Activate();
+        QCoreApplication::processEvents();
+        QCOMPARE(second->LeftPanel()->width(), 200);
     }
 
     // Text rows offer a page break before the row, new-page rows do not; the frame of a new-page
