@@ -6,6 +6,7 @@
 #include "docgen/ui/DocumentBuilderRowFrames.h"
 #include "docgen/ui/DocumentBuilderViewOptions.h"
 #include "docgen/ui/IdBaseFrame.h"
+#include "docgen/ui/XmlTableFrame.h"
 
 #include <QDropEvent>
 #include <QHBoxLayout>
@@ -124,6 +125,39 @@ TTreeNodeData* TNewPageFrame::SectionGroup() const
 TTreeNodeData* TNewPageFrame::GetNodeData()
 {
     return SectionGroup();
+}
+
+namespace {
+
+// The command is guarded by its Can operation; any other frame is a caller's error.
+TXMLTableFrame& BuilderPageTableFrame(TIdBaseFrame* frame)
+{
+    auto* table = dynamic_cast<TXMLTableFrame*>(frame);
+    if (!table)
+        RaiseInvalidCast();
+    return *table;
+}
+
+} // namespace
+
+void TNewPageFrame::InsertSumField(bool total)
+{
+    BuilderPageTableFrame(m_nodeFrame).InsertSumField(total);
+}
+
+bool TNewPageFrame::CanInsertSumField()
+{
+    return dynamic_cast<TXMLTableFrame*>(m_nodeFrame) && m_nodeFrame->CanInsertField();
+}
+
+void TNewPageFrame::EditColumnSettings()
+{
+    BuilderPageTableFrame(m_nodeFrame).EditColumnSettings();
+}
+
+bool TNewPageFrame::CanEditColumnSettings()
+{
+    return dynamic_cast<TXMLTableFrame*>(m_nodeFrame) != nullptr;
 }
 
 void TNewPageFrame::FocusEditor()

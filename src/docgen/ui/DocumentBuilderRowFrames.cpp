@@ -9,6 +9,7 @@
 #include "docgen/ui/DgdRichText.h"
 #include "docgen/ui/DocumentBuilderViewOptions.h"
 #include "docgen/ui/WpToolFrame.h"
+#include "docgen/ui/XmlTableFrame.h"
 #include "platform/Lcid.h"
 
 #include <QDropEvent>
@@ -299,51 +300,78 @@ void TTextRowFrame::SetShowAddFieldButton(bool show)
     m_textNode->SetShowAddFieldButton(show);
 }
 
-TTableRowFrame::TTableRowFrame(QWidget* owner) : TDocumentBuilderNodeRowFrame(owner) {}
+TTableRowFrame::TTableRowFrame(QWidget* owner)
+    : TDocumentBuilderNodeRowFrame(owner), m_tableNode(new TDGDTableNode(this))
+{
+    PlaceEditor(m_tableNode);
+}
+
+TIdBaseFrame* TTableRowFrame::CommandTarget()
+{
+    return m_tableNode->Frame();
+}
 
 void TTableRowFrame::FocusEditor()
 {
-    if (m_nodeFrame)
-        m_nodeFrame->setFocus();
+    m_tableNode->Frame()->setFocus();
 }
 
 void TTableRowFrame::AttachNode(TTreeNodeData* node)
 {
-    delete m_nodeFrame;
-    m_nodeFrame = nullptr;
-    if (!node)
+    auto* table = dynamic_cast<TTreeNodeXMLTableData*>(node);
+    if (!table)
         return;
-    const TFrameParameters parameters = Row()->Rows()->CreateFrameParameters();
-    m_nodeFrame = node->CreateFrame(this, parameters);
-    if (!m_nodeFrame)
-        return;
-    m_nodeFrame->SetShowAddFieldButton(m_showAddFieldButton);
-    m_nodeFrame->SetModified(false);
-    PlaceEditor(m_nodeFrame);
+    TDocumentBuilderRows& rows = *Row()->Rows();
+    const TFrameParameters parameters = rows.CreateFrameParameters();
+    m_tableNode->Load(table, parameters.DocumentKinds ? *parameters.DocumentKinds : QStringList(), rows.EditorFlag,
+                      parameters.Stream, parameters.FieldFormatManager, parameters.StyleManager);
+    m_tableNode->SetModified(false);
 }
 
 bool TTableRowFrame::NodeModified() const
 {
-    return m_nodeFrame && m_nodeFrame->GetModified();
+    return m_tableNode->GetModified();
 }
 
 void TTableRowFrame::SetNodeModified(bool on)
 {
-    if (m_nodeFrame)
-        m_nodeFrame->SetModified(on);
+    m_tableNode->SetModified(on);
 }
 
 void TTableRowFrame::SaveNodeContent()
 {
-    if (m_nodeFrame)
-        m_nodeFrame->SaveNode();
+    m_tableNode->SaveNode();
 }
 
 void TTableRowFrame::SetShowAddFieldButton(bool show)
 {
-    m_showAddFieldButton = show;
-    if (m_nodeFrame)
-        m_nodeFrame->SetShowAddFieldButton(show);
+    m_tableNode->SetShowAddFieldButton(show);
+}
+
+bool TTableRowFrame::GetPageBreak()
+{
+    return m_tableNode->Frame()->GetStartPageBreak();
+}
+
+void TTableRowFrame::SetPageBreak(bool on)
+{
+    m_tableNode->Frame()->SetStartPageBreak(on);
+    m_tableNode->SetModified(true);
+}
+
+void TTableRowFrame::InsertSumField(bool total)
+{
+    m_tableNode->InsertSumField(total);
+}
+
+void TTableRowFrame::EditColumnSettings()
+{
+    m_tableNode->EditColumnSettings();
+}
+
+void TTableRowFrame::PastePlainText()
+{
+    m_tableNode->Paste();
 }
 
 IDocumentBuilderRowFrame* CreateDocumentBuilderRowFrame(TDocumentBuilderCustomRow* row, QWidget* owner,

@@ -8,6 +8,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TDocumentBuilderCustomRow;
 class TDocumentBuilderRows;
+class TDGDTableNode;
 class TDocumentBuilderViewOptions;
 class TIdBaseFrame;
 class TTreeNodeData;
@@ -63,7 +64,7 @@ public:
     bool CanShowCellDialog();
     virtual void EditColumnSettings() {}
     virtual bool CanEditColumnSettings() { return false; }
-    void PastePlainText();
+    virtual void PastePlainText();
 };
 
 // A text node's editing frame wrapped as one control, as the text row frames embed it.
@@ -149,19 +150,26 @@ private:
     TDGDTextNode* m_textNode;
 };
 
-// A table row shows its node in the node's own editing frame, made anew for every node.
+// A table row shows its node in the table control.
 class TTableRowFrame : public TDocumentBuilderNodeRowFrame
 {
     Q_OBJECT
 public:
     explicit TTableRowFrame(QWidget* owner);
-    TIdBaseFrame* CommandTarget() override { return m_nodeFrame; }
-    TIdBaseFrame* NodeFrame() const { return m_nodeFrame; }
+    TIdBaseFrame* CommandTarget() override;
+    TDGDTableNode* TableNode() const { return m_tableNode; }
     void FocusEditor() override;
+    bool GetPageBreak() override;
+    void SetPageBreak(bool on) override;
     bool CanInsertTOCField() override { return false; }
     bool CanShowTabDialog() override { return false; }
     void InsertTOCField() override {}
     void ShowTabDialog() override {}
+    void InsertSumField(bool total) override;
+    bool CanInsertSumField() override { return true; }
+    void EditColumnSettings() override;
+    bool CanEditColumnSettings() override { return true; }
+    void PastePlainText() override;
 
 protected:
     void AttachNode(TTreeNodeData* node) override;
@@ -171,8 +179,7 @@ protected:
     void SetShowAddFieldButton(bool show) override;
 
 private:
-    TIdBaseFrame* m_nodeFrame = nullptr;
-    bool m_showAddFieldButton = false;
+    TDGDTableNode* m_tableNode;
 };
 
 // A new-page row: the page's section group with its header and footer groups in a tree, and the
@@ -191,6 +198,11 @@ public:
     TIdBaseFrame* CommandTarget() override { return m_nodeFrame; }
     bool CanInsertTOCField() override { return false; }
     void InsertTOCField() override {}
+    // On the node frame when it is a table frame.
+    void InsertSumField(bool total) override;
+    bool CanInsertSumField() override;
+    void EditColumnSettings() override;
+    bool CanEditColumnSettings() override;
 
     QTreeWidget* TreeView() const { return m_treeView; }
     QTabBar* LanguageTabSet() const { return m_languageTabSet; }

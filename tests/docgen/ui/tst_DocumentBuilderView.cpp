@@ -9,6 +9,7 @@
 #include "docgen/ui/DocumentBuilderRowFrames.h"
 #include "docgen/ui/DocumentBuilderView.h"
 #include "docgen/ui/WpToolFrame.h"
+#include "docgen/ui/XmlTableFrame.h"
 #include "wordproc/BuilderTestModels.h"
 
 #include <QCheckBox>
@@ -469,8 +470,9 @@ private slots:
         QVERIFY(row->GetVersionText(QStringLiteral("K3")) != alternativeVersion);
     }
 
-    // A table row's frame is made anew for every row; its page break is the table node's.
-    void tableRowFrameIsNewAndBreaksTheTable()
+    // A table row's frame is made anew for every row and edits the row's table node; a page
+    // break reaches the node when the frame is saved, and the row's version moves.
+    void tableRowFrameEditsTheTableNode()
     {
         BuilderWorld world({kSv});
         const QString tableType = QString::fromUtf16(TTableRow::kTypeId);
@@ -478,12 +480,20 @@ private slots:
         TDocumentBuilderCustomRow* second = AddBuilderRow(world.Rows(), tableType, QStringLiteral("Income"));
         TDocumentBuilderViewOptions options;
         std::unique_ptr<IDocumentBuilderRowFrame> frame(CreateDocumentBuilderRowFrame(first, nullptr, nullptr, options));
-        QVERIFY(dynamic_cast<TTableRowFrame*>(frame.get()));
+        auto* table = dynamic_cast<TTableRowFrame*>(frame.get());
+        QVERIFY(table);
         QCOMPARE(frame->GetNodeData()->Id(), first->GetNodeId(kSv));
+        QVERIFY(!table->TableNode()->GetModified());
         QVERIFY(frame->CanPageBreak());
+        QVERIFY(frame->CanInsertSumField());
+        QVERIFY(!frame->CanInsertTOCField());
+        const QString version = first->GetVersionText(QString());
         frame->SetPageBreak(true);
         QVERIFY(frame->GetPageBreak());
+        frame->Save();
         QVERIFY(world.Rows().FindNode(first->GetNodeId(kSv))->GetStartPageBreak());
+        QVERIFY(first->GetVersionText(QString()) != version);
+        QVERIFY(first->Modified);
         std::unique_ptr<IDocumentBuilderRowFrame> next(CreateDocumentBuilderRowFrame(second, nullptr, frame.get(), options));
         QVERIFY(next.get() != frame.get());
         QCOMPARE(next->GetNodeData()->Id(), second->GetNodeId(kSv));

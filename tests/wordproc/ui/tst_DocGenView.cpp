@@ -18,6 +18,8 @@
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WordprocLibrary.h"
+#include "wordproc/ui/WordprocUiLibrary.h"
+#include "System/Base/ui/ZolViewManager.h"
 
 #include <QAction>
 #include <QLabel>
@@ -105,12 +107,32 @@ private slots:
         RegisterWordproc();
         RegisterDocgen();
         RegisterDocgenUi();
+        RegisterWordprocUi();
     }
     void cleanupTestCase()
     {
         UnregisterDocgen();
         UnregisterWordproc();
         UnregisterDGDStyleModelManager();
+    }
+
+    // A document whose view options ask for its structure opens in this view, through the
+    // word-processor manager, and the view tells the view manager its place.
+    void structureOptionChoosesTheView()
+    {
+        DocGenWorld world;
+        world.Root()->AddNewNode(0, QStringLiteral("Intro"));
+        TZOLViewManager viewManager;
+        TWordProcessorViewOptions options;
+        options.ShowStructure = true;
+        auto documents = world.unit->FindModelManager<TWordProcessorModelManager>();
+        viewManager.ShowModelView(documents->GetModelIntf(0), &options);
+        auto* view = dynamic_cast<TDocGenView*>(viewManager.CurrentView());
+        QVERIFY(view);
+        QCOMPARE(view->TreeView()->currentIndex().data().toString(), QStringLiteral("Intro"));
+        QCOMPARE(viewManager.History().Count(), 1);
+        QVERIFY(viewManager.History().Item(0)->IsValid());
+        QVERIFY(!view->SaveAction()->isVisible());
     }
 
     // Nodes that exclude one of the document's kinds are missing with their descendants; external

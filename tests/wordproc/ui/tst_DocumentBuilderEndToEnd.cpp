@@ -26,13 +26,23 @@ using namespace buildertest;
 
 namespace {
 
-// Every entry of a model as it would be written: its information, then its streams.
+// Every entry of a model as it would be written: its information, then its streams. A stream that
+// is a zip archive (the builder's generator document, made anew on every save) is compared by
+// its "DGD.XML", since the archive's times differ.
 QStringList BuilderE2eWritten(IStorageWriteEntry& entry)
 {
     QStringList written;
     TWriteSettings settings;
-    for (auto stream = entry.FirstStream(settings); stream; stream = entry.NextStream(settings))
-        written << QString::fromLatin1(stream->readAll().toHex());
+    QTemporaryDir dir;
+    for (auto stream = entry.FirstStream(settings); stream; stream = entry.NextStream(settings)) {
+        QByteArray bytes = stream->readAll();
+        if (bytes.startsWith("PK\x03\x04")) {
+            const QString archive = dir.filePath(QStringLiteral("stream.zip"));
+            vntest::WriteFileBytes(archive, bytes);
+            bytes = dgdtest::EntryBytes(archive, QStringLiteral("DGD.XML"));
+        }
+        written << QString::fromLatin1(bytes.toHex());
+    }
     vn::XmlDocument document;
     entry.WriteInfo(document.CreateDocumentElement(QStringLiteral("info")), settings);
     written.prepend(QString::fromUtf8(document.Save()));
