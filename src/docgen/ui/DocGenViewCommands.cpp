@@ -1,4 +1,3 @@
-#include "System/Base/MessageDialogs.h"
 #include "docgen/TreeNodeKinds.h"
 #include "docgen/ui/DocGenView.h"
 #include "docgen/ui/IdBaseFrame.h"
@@ -14,15 +13,14 @@
 
 namespace {
 
-QDialogButtonBox* DocGenDialogButtons(QDialog* dialog, const QString& helpTopic)
+// The shipped help has no pages for these dialogs yet, so they offer no Help button.
+QDialogButtonBox* DocGenDialogButtons(QDialog* dialog)
 {
     auto* buttons = new QDialogButtonBox(dialog);
     buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QPushButton* help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    QObject::connect(help, &QPushButton::clicked, dialog, [helpTopic] { ShowHelpTopic(helpTopic); });
     return buttons;
 }
 
@@ -178,7 +176,7 @@ TAddGroupForm::TAddGroupForm(QWidget* parent)
     layout->addWidget(m_addressLabel);
     layout->addWidget(m_fileLabel);
     layout->addWidget(m_data);
-    layout->addWidget(DocGenDialogButtons(this, QStringLiteral("AddGroup")));
+    layout->addWidget(DocGenDialogButtons(this));
     m_addressLabel->setBuddy(m_data);
     m_fileLabel->setBuddy(m_data);
     m_normal->setChecked(true);
@@ -222,7 +220,7 @@ TAddNodeForm::TAddNodeForm(TTreeNodeData* selected, QWidget* parent) : QDialog(p
     layout->addLayout(form);
     for (QRadioButton* button : m_kinds)
         layout->addWidget(button);
-    layout->addWidget(DocGenDialogButtons(this, QStringLiteral("AddNode")));
+    layout->addWidget(DocGenDialogButtons(this));
     connect(m_kinds[2], &QRadioButton::clicked, this,
             [this] { m_name->setText(m_kinds[2]->text().remove(QLatin1Char('&'))); });
     // The selected node's kind is proposed; proposing a table of contents names it too.

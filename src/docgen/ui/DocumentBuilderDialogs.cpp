@@ -69,8 +69,9 @@ TDocumentBuilderAddRowForm::TDocumentBuilderAddRowForm(TDocumentBuilderRows& row
                                                        QWidget* parent)
     : QDialog(parent), m_rows(rows), m_helpTopic(helpTopic), m_rowType(new QComboBox(this)),
       m_caption(new QLineEdit(QStringLiteral("New row"), this)), m_isHeader(new QCheckBox(QStringLiteral("Is header"), this)),
-      m_showHelp(new QCheckBox(QStringLiteral("Show help text"), this)), m_help(new QPushButton(QStringLiteral("Help"), this))
+      m_showHelp(new QCheckBox(QStringLiteral("Show help text"), this))
 {
+    m_help = new QPushButton(QStringLiteral("Help"), this);
     setWindowTitle(QStringLiteral("Add row"));
     BuilderAddRowHelpTopic() = helpTopic;
     for (int i = 0; i < TDocumentBuilderRowFactory::GetRowCreatorCount(); ++i) {
