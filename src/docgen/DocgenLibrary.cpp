@@ -1,6 +1,7 @@
 #include "docgen/DocgenLibrary.h"
 
 #include "docgen/BookmarkActions.h"
+#include "docgen/DocumentBuilderModelManager.h"
 #include "docgen/DocumentBuilderRowKinds.h"
 #include "docgen/TkXmlAddressManager.h"
 #include "docgen/XmlTableContent.h"
@@ -11,10 +12,12 @@ void RegisterDocgen()
     RegisterBookmarkActions();
     RegisterTableNodeOperations();
     RegisterDocumentBuilderRows();
+    RegisterDocumentBuilderModelManager();
 }
 
 void UnregisterDocgen()
 {
+    UnregisterDocumentBuilderModelManager();
     UnregisterDocumentBuilderRows();
     UnregisterTableNodeOperations();
     UnregisterBookmarkActions();

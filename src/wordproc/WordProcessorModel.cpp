@@ -8,6 +8,7 @@
 #include "docgen/BookmarkManager.h"
 #include "docgen/DgdHistory.h"
 #include "docgen/DgdStream.h"
+#include "docgen/ExternalGroupNodes.h"
 #include "docgen/FieldObjects.h"
 #include "docgen/StyleModelManager.h"
 #include "docgen/Templates.h"
@@ -176,6 +177,14 @@ TDGDStream& TWordProcessorModel::GetDgdStream()
         } else if (TWordProcessorModelManager* manager = Manager()) {
             fileName = manager->Settings().DoGetDocumentTemplateFile(this, deleteAfterUse);
         }
+    };
+    // External groups take their content from the sources the manager's providers answer.
+    m_stream->OnGetExternalNode = [this](const QString& address, std::shared_ptr<void>& source) {
+        TWordProcessorModelManager* manager = Manager();
+        if (auto found = manager ? std::dynamic_pointer_cast<IExternalGroupSettings>(
+                                       manager->GetExternalGroupSource(this, address))
+                                 : nullptr)
+            source = std::shared_ptr<void>(found, static_cast<void*>(found.get()));
     };
     m_stream->OnInsertUserField = [this](void* field) {
         TWordProcessorModelManager* manager = Manager();

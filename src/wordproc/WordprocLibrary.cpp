@@ -1,8 +1,10 @@
 #include "wordproc/WordprocLibrary.h"
 
 #include "System/Base/modelview/ZolModelManagerFactory.h"
+#include "wordproc/DocumentBuilderDocuments.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WordProcessorModelRead.h"
+#include "wordproc/WpDocGenViewDocuments.h"
 
 namespace {
 
@@ -21,10 +23,14 @@ void RegisterWordproc()
     RegisterStorageEntry(kWordprocOldDocumentEntry, ReadEntryClassOf<TWordProcessorModelOldReadEntry>());
     RegisterStorageEntry(kWordprocOldAttributeEntry, ReadEntryClassOf<TWordProcessorAttributeOldReadEntry>());
     AssignWpRootIdSource(true);
+    InstallDocumentBuilderDocuments();
+    InstallDocGenViewDocuments();
 }
 
 void UnregisterWordproc()
 {
+    UninstallDocGenViewDocuments();
+    UninstallDocumentBuilderDocuments();
     AssignWpRootIdSource(false);
     UnregisterStorageEntry(kWordprocOldAttributeEntry);
     UnregisterStorageEntry(kWordprocOldDocumentEntry);

@@ -4,6 +4,7 @@
 #include "docgen/ExternalGroupNodes.h"
 #include "docgen/NodeFrameRegistry.h"
 #include "docgen/TreeNodeKinds.h"
+#include "docgen/ui/DocumentBuilderView.h"
 #include "docgen/ui/DocumentInfoFrame.h"
 #include "docgen/ui/GroupFrames.h"
 #include "docgen/ui/SourcedGroupFrames.h"
@@ -28,4 +29,5 @@ void RegisterDocgenUi()
     RegisterWpToolFrameHost();
     RegisterNodeFrame(QLatin1String(TTreeNodeXMLTableData::kFrameClass), CreateXmlTableFrame);
     RegisterXmlTableColumnsDialog();
+    RegisterDocumentBuilderView();
 }
