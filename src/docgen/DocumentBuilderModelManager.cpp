@@ -34,16 +34,6 @@ TDocumentBuilderViewFactory& BuilderViewFactorySlot()
     return factory;
 }
 
-// The first template found whose name is the wanted one.
-const TTemplateMetadata* BuilderFindTemplateNamed(const TTemplateMetadataList& found, const QString& name)
-{
-    for (const auto& metadata : found) {
-        if (metadata->Name == name)
-            return metadata.get();
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void SetDocumentBuilderDocuments(IDocumentBuilderDocuments* documents)
@@ -190,7 +180,6 @@ void TDocumentBuilderModelManager::RelinkTemplates()
     QString folders;
     if (m_settings->OnGetTemplateFolders)
         m_settings->OnGetTemplateFolders(folders);
-    const QString upperFolders = folders.toUpper();
     for (int i = 0; i < GetModelCount(); ++i) {
         TDocumentBuilderModel* model = GetModel(i);
         if (m_settings->OnCheckModel)
@@ -198,22 +187,13 @@ void TDocumentBuilderModelManager::RelinkTemplates()
         TTemplateMetadata* metadata = model->TemplateMetadata();
         if (!metadata)
             continue;
-        const QFileInfo remembered(metadata->FileName());
-        const QString folder = QDir::toNativeSeparators(remembered.absolutePath()).toUpper();
-        if (!folders.isEmpty() && upperFolders.contains(folder) && remembered.exists())
+        const TTemplateRelink relink = RelinkTemplate(folders, *metadata);
+        if (relink.stillThere)
             continue;
-        TTemplateMetadataList found;
-        // Without template folders nothing is searched, not even the current folder.
-        if (!folders.isEmpty())
-            FindTemplateFiles(folders, QStringLiteral("*.") + remembered.suffix(), metadata->TemplateType, QString(),
-                              found, metadata->Kind(), QString());
-        const TTemplateMetadata* match = BuilderFindTemplateNamed(found, metadata->Name);
-        if (!match)
-            match = BuilderFindTemplateNamed(found, metadata->BasedOnName);
-        if (!match)
+        if (relink.fileName.isEmpty())
             throw Exception(QStringLiteral("Can not find document template %1, based on %2")
                                 .arg(metadata->Description, metadata->BasedOnName));
-        metadata->SetFileName(match->FileName());
+        metadata->SetFileName(relink.fileName);
     }
 }
 

@@ -365,3 +365,28 @@ void FindTemplateFiles(const QString& folders, const QString& mask, const QStrin
         return collator.compare(a->Description, b->Description) < 0;
     });
 }
+
+TTemplateRelink RelinkTemplate(const QString& folders, const TTemplateMetadata& metadata)
+{
+    TTemplateRelink result;
+    const QFileInfo remembered(metadata.FileName());
+    const QString folder = QDir::toNativeSeparators(remembered.absolutePath()).toUpper();
+    if (!folders.isEmpty() && folders.toUpper().contains(folder) && remembered.exists()) {
+        result.stillThere = true;
+        return result;
+    }
+    if (folders.isEmpty())
+        return result;
+    TTemplateMetadataList found;
+    FindTemplateFiles(folders, QStringLiteral("*.") + remembered.suffix(), metadata.TemplateType, QString(), found,
+                      metadata.Kind(), QString());
+    for (const QString& name : {metadata.Name, metadata.BasedOnName}) {
+        for (const auto& candidate : found) {
+            if (candidate->Name == name) {
+                result.fileName = candidate->FileName();
+                return result;
+            }
+        }
+    }
+    return result;
+}

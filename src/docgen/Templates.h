@@ -162,3 +162,13 @@ bool TemplateMeetsRequirements(const QString& lawOfTemplate, const QString& requ
 void FindTemplateFiles(const QString& folders, const QString& mask, const QString& templateType,
                        const QString& minimumAppVersion, TTemplateMetadataList& result, quint8 kind,
                        const QString& requirements);
+
+// Where a stored document's template is now. `stillThere` when its remembered file exists in one of
+// the template folders; otherwise `fileName` is the template of the same name in the folders, else
+// the one of the name it was based on, else empty. Without template folders nothing is searched,
+// not even the current folder.
+struct TTemplateRelink {
+    bool stillThere = false;
+    QString fileName;
+};
+TTemplateRelink RelinkTemplate(const QString& folders, const TTemplateMetadata& metadata);

@@ -22,16 +22,6 @@ const QString kWpManagerEntryType = QStringLiteral("WordProcessorModelManager");
 const QString kWpUseSumAddress = QStringLiteral("use-sum-address");
 constexpr int kWpTemplateMissingMessage = 1233;
 
-// The first template found whose name is the wanted one.
-const TTemplateMetadata* WpFindTemplateNamed(const TTemplateMetadataList& found, const QString& name)
-{
-    for (const auto& metadata : found) {
-        if (metadata->Name == name)
-            return metadata.get();
-    }
-    return nullptr;
-}
-
 TWpViewCreator& WpViewCreatorSlot(TWpViewKind kind)
 {
     static TWpViewCreator creators[3];
@@ -228,26 +218,16 @@ void TWordProcessorModelManager::UpdateAllDocuments()
 void TWordProcessorModelManager::RelinkTemplates()
 {
     const QString folders = m_settings.DoGetTemplateFolders();
-    const QString upperFolders = folders.toUpper();
     for (int i = 0; i < GetModelCount(); ++i) {
         TWordProcessorModel* model = GetModel(i);
         TTemplateMetadata* metadata = model->Template();
         if (!metadata)
             continue;
-        const QFileInfo remembered(metadata->FileName());
-        const QString folder = QDir::toNativeSeparators(remembered.absolutePath()).toUpper();
-        if (!folders.isEmpty() && upperFolders.contains(folder) && remembered.exists())
+        const TTemplateRelink relink = RelinkTemplate(folders, *metadata);
+        if (relink.stillThere)
             continue;
-        TTemplateMetadataList found;
-        // Without template folders nothing is searched, not even the current folder.
-        if (!folders.isEmpty())
-            FindTemplateFiles(folders, QStringLiteral("*.") + remembered.suffix(), metadata->TemplateType, QString(),
-                              found, metadata->Kind(), QString());
-        const TTemplateMetadata* match = WpFindTemplateNamed(found, metadata->Name);
-        if (!match)
-            match = WpFindTemplateNamed(found, metadata->BasedOnName);
-        if (match) {
-            metadata->SetFileName(match->FileName());
+        if (!relink.fileName.isEmpty()) {
+            metadata->SetFileName(relink.fileName);
             continue;
         }
         // The document stays readable; only restoring from its template will not work.
