@@ -4,6 +4,7 @@
 #include "docgen/RichTextSections.h"
 #include "framework/TvBasic.h"
 
+#include <QAction>
 #include <QDataStream>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
 
 using namespace vn::richtext;
 
@@ -216,4 +218,32 @@ void TDGDRichText::insertFromMimeData(const QMimeData* source)
     }
     cursor.endEditBlock();
     setTextCursor(cursor);
+}
+
+void AddRichTextFormatActions(QToolBar* bar, QObject* context, const std::function<TDGDRichText*()>& editorOf,
+                              const std::vector<std::pair<const char*, Qt::Alignment>>& alignments)
+{
+    const auto charAction = [bar, context, editorOf](const QString& caption,
+                                                     std::function<void(QTextCharFormat&, bool)> apply) {
+        QAction* action = bar->addAction(caption);
+        action->setCheckable(true);
+        QObject::connect(action, &QAction::triggered, context, [editorOf, apply](bool on) {
+            if (TDGDRichText* editor = editorOf()) {
+                QTextCharFormat format;
+                apply(format, on);
+                editor->mergeCurrentCharFormat(format);
+            }
+        });
+    };
+    charAction(QStringLiteral("B"), [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
+    charAction(QStringLiteral("I"), [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
+    charAction(QStringLiteral("U"), [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
+    bar->addSeparator();
+    for (const auto& [caption, alignment] : alignments) {
+        const Qt::Alignment align = alignment;
+        QObject::connect(bar->addAction(QLatin1String(caption)), &QAction::triggered, context, [editorOf, align] {
+            if (TDGDRichText* editor = editorOf())
+                editor->setAlignment(align);
+        });
+    }
 }

@@ -124,3 +124,11 @@ private:
     // The document's numbering formats, for a double click on a numbering field.
     TTkXMLFieldFormatManager* m_formatList = nullptr;
 };
+
+class QToolBar;
+
+// Adds to the bar the checkable "B", "I" and "U" actions and the alignment actions (captions and
+// alignments in the order given), each applied to the editor the getter answers at the time; a
+// getter that answers null makes the action do nothing.
+void AddRichTextFormatActions(QToolBar* bar, QObject* context, const std::function<TDGDRichText*()>& editorOf,
+                              const std::vector<std::pair<const char*, Qt::Alignment>>& alignments);

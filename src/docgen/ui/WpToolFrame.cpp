@@ -215,27 +215,9 @@ void TWpToolFrame::ApplyParagraphStyle(const QString& name)
 void TWpToolFrame::AddFormatActions(QHBoxLayout* tools)
 {
     auto* bar = new QToolBar(this);
-    const auto charAction = [this, bar](const QString& caption, std::function<void(QTextCharFormat&, bool)> apply) {
-        QAction* action = bar->addAction(caption);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, apply](bool on) {
-            QTextCharFormat format;
-            apply(format, on);
-            m_editor->mergeCurrentCharFormat(format);
-        });
-    };
-    charAction(QStringLiteral("B"), [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
-    charAction(QStringLiteral("I"), [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
-    charAction(QStringLiteral("U"), [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
-    bar->addSeparator();
-    const std::pair<const char*, Qt::Alignment> alignments[] = {
-        {"Left", Qt::AlignLeft}, {"Center", Qt::AlignHCenter}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify}};
-    for (const auto& [caption, alignment] : alignments) {
-        const Qt::Alignment align = alignment;
-        connect(bar->addAction(QLatin1String(caption)), &QAction::triggered, this, [this, align] {
-            m_editor->setAlignment(align);
-        });
-    }
+    AddRichTextFormatActions(bar, this, [this] { return m_editor; },
+                             {{"Left", Qt::AlignLeft}, {"Center", Qt::AlignHCenter}, {"Right", Qt::AlignRight},
+                              {"Justify", Qt::AlignJustify}});
     bar->addSeparator();
     connect(bar->addAction(QStringLiteral("Undo")), &QAction::triggered, m_editor, &QTextEdit::undo);
     tools->addWidget(bar);

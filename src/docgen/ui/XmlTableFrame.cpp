@@ -125,30 +125,9 @@ QToolBar* TXMLTableFrame::BuildFormatBar()
 {
     m_formatBar = new QToolBar(this);
     m_formatBar->setObjectName(QStringLiteral("WPToolBar"));
-    const auto charAction = [this](const QString& caption, std::function<void(QTextCharFormat&, bool)> apply) {
-        QAction* action = m_formatBar->addAction(caption);
-        action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, apply](bool on) {
-            if (TDGDRichText* editor = CellEditor()) {
-                QTextCharFormat format;
-                apply(format, on);
-                editor->mergeCurrentCharFormat(format);
-            }
-        });
-    };
-    charAction(QStringLiteral("B"), [](QTextCharFormat& f, bool on) { f.setFontWeight(on ? QFont::Bold : QFont::Normal); });
-    charAction(QStringLiteral("I"), [](QTextCharFormat& f, bool on) { f.setFontItalic(on); });
-    charAction(QStringLiteral("U"), [](QTextCharFormat& f, bool on) { f.setFontUnderline(on); });
-    m_formatBar->addSeparator();
-    const std::pair<const char*, Qt::Alignment> alignments[] = {
-        {"Left", Qt::AlignLeft}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify}, {"Center", Qt::AlignHCenter}};
-    for (const auto& [caption, alignment] : alignments) {
-        const Qt::Alignment align = alignment;
-        connect(m_formatBar->addAction(QLatin1String(caption)), &QAction::triggered, this, [this, align] {
-            if (TDGDRichText* editor = CellEditor())
-                editor->setAlignment(align);
-        });
-    }
+    AddRichTextFormatActions(m_formatBar, this, [this] { return CellEditor(); },
+                             {{"Left", Qt::AlignLeft}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify},
+                              {"Center", Qt::AlignHCenter}});
     m_formatBar->addSeparator();
     const std::pair<const char*, void (TDGDRichText::*)()> edits[] = {
         {"Undo", &QTextEdit::undo}, {"Copy", &TDGDRichText::CopyToClipboard}, {"Cut", &TDGDRichText::CutToClipboard},
