@@ -225,7 +225,7 @@ void TTextReader::ReadField(const vn::XmlNode& element)
     QTextCharFormat kept;
     std::unique_ptr<TXMLAddress> address;
     const QString addressRef = element.AttributeValue(QStringLiteral("addr-ref"));
-    if (const TXMLAddress* listed = m_params.AddressList->FindByName(addressRef)) {
+    if (const TXMLAddress* listed = m_params.AddressList->FindByName(m_params.AddressList->MapReadName(addressRef))) {
         address = listed->Clone();
         address->KeptXml = listed->KeptXml;
     } else if (element.HasAttribute(QStringLiteral("addr-ref"))) {
@@ -262,7 +262,7 @@ void TTextReader::ReadSumField(const vn::XmlNode& element)
     std::unique_ptr<TXMLAddress> address;
     if (hasAddress) {
         const QString addressRef = element.AttributeValue(QStringLiteral("addr-ref"));
-        if (const TXMLAddress* listed = m_params.AddressList->FindByName(addressRef))
+        if (const TXMLAddress* listed = m_params.AddressList->FindByName(m_params.AddressList->MapReadName(addressRef)))
             address = listed->Clone();
         else
             kept.setProperty(kKeptAddressRef, addressRef);
@@ -297,8 +297,8 @@ void TTextReader::ReadSection(const vn::XmlNode& element, const QString& styleNa
 {
     const bool block = m_justCompleted;
     MarkContent();
-    const QString loop = m_params.AddressList->NamesToDescriptions(element.AttributeValue(QStringLiteral("loop-addr-ref")));
-    const QString condition = m_params.AddressList->NamesToDescriptions(element.AttributeValue(QStringLiteral("condition")));
+    const QString loop = m_params.AddressList->StoredNamesToDescriptions(element.AttributeValue(QStringLiteral("loop-addr-ref")));
+    const QString condition = m_params.AddressList->StoredNamesToDescriptions(element.AttributeValue(QStringLiteral("condition")));
     const QString name = element.AttributeValue(QStringLiteral("description"));
     const bool anything = element.AttributeValue(QStringLiteral("anything-in-fields")) == QLatin1String("on");
     if (block) {

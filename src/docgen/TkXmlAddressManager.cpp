@@ -120,6 +120,14 @@ QString TTkXMLAddressManager::NamesToDescriptions(const QString& text) const
     });
 }
 
+QString TTkXMLAddressManager::StoredNamesToDescriptions(const QString& text) const
+{
+    return TkXmlAddressReplaceSpans(text, u'[', u']', [this](const QString& bracketed) {
+        const TXMLAddress* address = FindByName(MapReadName(bracketed.mid(1, bracketed.size() - 2)));
+        return address ? address->ToString() : bracketed;
+    });
+}
+
 std::unique_ptr<TZolReportExprEval> TTkXMLAddressManager::CreateExprEval(const QString& text) const
 {
     if (std::any_of(m_addresses.begin(), m_addresses.end(), [](const auto& a) { return a->Kind != akCA; }))

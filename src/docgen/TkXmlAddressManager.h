@@ -38,6 +38,9 @@ public:
     QString DescriptionsToNames(const QString& text) override;
     // A bracketed name that names no entry stays as it is, so an unknown name is never lost.
     QString NamesToDescriptions(const QString& text) const override;
+    // The same for a text as the last ReadXML found it stored: its names are first mapped to the
+    // names the read gave the addresses.
+    QString StoredNamesToDescriptions(const QString& text) const;
     // A report expression over the text's common addresses; none when the list holds any other
     // kind. The text is in name form.
     std::unique_ptr<TZolReportExprEval> CreateExprEval(const QString& text) const;

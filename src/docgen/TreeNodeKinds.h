@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docgen/TextReader.h"
 #include "docgen/TextWriter.h"
 #include "docgen/TreeNodeData.h"
 
@@ -11,6 +12,16 @@
 class TTkXMLAddressManager;
 class TTkXMLFieldFormatManager;
 class TXbrlValueDefinitionList;
+
+// The managers of a node's stored content made ready to read its text or table: the content's
+// automatic styles, special-field addresses and field formats take the place of the managers'
+// automatic entries (clearAddresses empties the address list whole, for a list that holds only
+// this node's addresses). The load parameters name the managers and the node's picture list,
+// which pictures keeps alive while the caller reads.
+TTextReader::TLoadParam ReadNodeContentManagers(TTreeNodeData& node, TTkXMLStyleManager* styles,
+                                                TTkXMLAddressManager& addresses, bool clearAddresses,
+                                                TTkXMLFieldFormatManager* formats,
+                                                std::unique_ptr<TTkXMLPictureManager>& pictures);
 
 // The observers of a document's nodes that other documents show as an external source: codes 2
 // (a node changed) and 3 (the document is going).

@@ -85,6 +85,36 @@ bool TTreeNodeWpToolData::ApplyBookmarkAction(std::uint8_t action, const QString
     }
 }
 
+TTextReader::TLoadParam ReadNodeContentManagers(TTreeNodeData& node, TTkXMLStyleManager* styles,
+                                                TTkXMLAddressManager& addresses, bool clearAddresses,
+                                                TTkXMLFieldFormatManager* formats,
+                                                std::unique_ptr<TTkXMLPictureManager>& pictures)
+{
+    const vn::XmlNode content = node.Content();
+    if (styles)
+        styles->RemoveAutomaticStyles();
+    if (const vn::XmlNode automatic = content.ChildElement(QStringLiteral("office:automatic-styles")); automatic && styles)
+        styles->ReadXML(automatic, true);
+    if (clearAddresses)
+        addresses.Clear();
+    else
+        addresses.RemoveAutoAddresses();
+    if (const vn::XmlNode special = content.ChildElement(QStringLiteral("special-field-addresses")))
+        addresses.ReadXML(special, true);
+    if (formats) {
+        formats->RemoveAutoFormats();
+        if (const vn::XmlNode special = content.ChildElement(QStringLiteral("special-field-formats")))
+            formats->ReadXML(special, true);
+    }
+    pictures = node.GetPictureManager();
+    TTextReader::TLoadParam params;
+    params.StyleList = styles;
+    params.AddressList = &addresses;
+    params.FormatList = formats;
+    params.PictureList = pictures.get();
+    return params;
+}
+
 void TTreeNodeWpToolData::StoreContent(TDGDStream* stream, TTkXMLStyleManager* styles, TTkXMLAddressManager& addresses,
                                        TTkXMLFieldFormatManager* formats,
                                        const std::function<void(const TTextWriter::TSaveParam&)>& write)

@@ -74,22 +74,9 @@ void TXMLTableContent::LoadContent()
     m_table.Attach(m_styles, m_stream && m_stream->TemplateMode(), m_node->GetPageSettings(), m_fieldFormats);
     if (const vn::XmlNode guide = m_node->Element().ChildElement(kTableGuideData))
         m_table.SetUseHeaders(guide.AttributeValue(QStringLiteral("useHeaders")) == QLatin1String("true"));
-    if (const vn::XmlNode styles = content.ChildElement(QStringLiteral("office:automatic-styles")); styles && m_styles)
-        m_styles->ReadXML(styles, true);
-    m_addresses->Clear();
-    if (const vn::XmlNode addresses = content.ChildElement(QStringLiteral("special-field-addresses")))
-        m_addresses->ReadXML(addresses, true);
-    if (m_fieldFormats) {
-        m_fieldFormats->RemoveAutoFormats();
-        if (const vn::XmlNode formats = content.ChildElement(QStringLiteral("special-field-formats")))
-            m_fieldFormats->ReadXML(formats, true);
-    }
-    std::unique_ptr<TTkXMLPictureManager> pictures = m_node->GetPictureManager();
-    TTextReader::TLoadParam params;
-    params.StyleList = m_styles;
-    params.AddressList = m_addresses.get();
-    params.FormatList = m_fieldFormats;
-    params.PictureList = pictures.get();
+    std::unique_ptr<TTkXMLPictureManager> pictures;
+    const TTextReader::TLoadParam params =
+        ReadNodeContentManagers(*m_node, m_styles, *m_addresses, true, m_fieldFormats, pictures);
     try {
         m_table.ReadContent(content.ChildElement(QStringLiteral("tkab:table-frame")), params);
     } catch (const EXmlTableDamaged& error) {

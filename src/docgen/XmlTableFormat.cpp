@@ -22,9 +22,10 @@ QString TableStoredForm(TTkXMLAddressManager* addresses, const QString& text)
     return addresses && !text.isEmpty() ? addresses->DescriptionsToNames(text) : text;
 }
 
+// The names are those the table was stored with, which the read of its address list may have changed.
 QString TableDescriptionForm(TTkXMLAddressManager* addresses, const QString& text)
 {
-    return addresses && !text.isEmpty() ? addresses->NamesToDescriptions(text) : text;
+    return addresses && !text.isEmpty() ? addresses->StoredNamesToDescriptions(text) : text;
 }
 
 } // namespace

@@ -4,7 +4,10 @@
 #include "docgen/BookmarkManager.h"
 #include "docgen/DgdStream.h"
 #include "docgen/DocgenLibrary.h"
+#include "docgen/FieldObjects.h"
+#include "docgen/RichTextFormat.h"
 #include "docgen/RichTextSections.h"
+#include "docgen/TkXmlAddressManager.h"
 #include "docgen/TkXmlStyleManager.h"
 #include "docgen/TreeNodeData.h"
 #include "docgen/TreeNodeKinds.h"
@@ -12,6 +15,8 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <cmath>
 
 namespace {
@@ -465,6 +470,63 @@ private slots:
         const TXMLCell& cell = again.Table().BodyGrid().Cell(1, 2);
         QCOMPARE(cell.StyleName, QStringLiteral("NormalCell"));
         QCOMPARE(again.Table().CellPlainText(cell), QStringLiteral("12"));
+    }
+
+    // Remapping also reads and stores the table again.
+    void remappingReachesCellsConditionsAndLoops()
+    {
+        TableDocument document;
+        {
+            TXMLTableContent table;
+            document.Attach(table);
+            TableBodyColumns(table, {40, 60});
+            TXMLGridData& body = table.Table().BodyGrid();
+            body.Columns[1]->Condition = QStringLiteral("{DC,F1,2,5,1,0} > 0");
+            body.Rows[0] = {false, QStringLiteral("{DC,F1,2,6,1,0} > 1"), QStringLiteral("{DC,F1,2,7,1,0}")};
+            QTextDocument text;
+            QTextCursor cursor(&text);
+            TFieldObject field;
+            field.SetField(QStringLiteral("f"), TXMLAddress::CreateFromDescription(QStringLiteral("{DC,F1,2,4,1,0}")), false,
+                           QString());
+            InsertFieldObject(cursor, field);
+            table.Table().StoreCellText(body.Cell(0, 0), text);
+            table.SaveNode();
+        }
+        {
+            // The addresses are stored in their order, not in the order they were named: reading
+            // renames them, and every reference must follow.
+            TXMLTableContent stored;
+            document.Attach(stored);
+            QCOMPARE(stored.Table().BodyGrid().Rows[0].Condition, QStringLiteral("{DC,F1,2,6,1,0} > 1"));
+            QCOMPARE(stored.Table().BodyGrid().Rows[0].LoopAddress, QStringLiteral("{DC,F1,2,7,1,0}"));
+        }
+        TTkXmlAddressConverter converter;
+        QMap<int, unsigned> flagsOfField;
+        converter.OnMap = [&flagsOfField](unsigned flags, TXMLAddress& address, QString&) {
+            flagsOfField[address.Field] = flags;
+            address.Instance = 3;
+        };
+        document.node->RemapAddresses(converter, &document.styles);
+
+        TXMLTableContent again;
+        document.Attach(again);
+        const TXMLGridData& body = again.Table().BodyGrid();
+        QCOMPARE(body.Columns[1]->Condition, QStringLiteral("{DC,F1,2,5,3,0} > 0"));
+        QCOMPARE(body.Rows[0].Condition, QStringLiteral("{DC,F1,2,6,3,0} > 1"));
+        QCOMPARE(body.Rows[0].LoopAddress, QStringLiteral("{DC,F1,2,7,3,0}"));
+        QTextDocument cellText;
+        again.Table().LoadCellText(body.Cell(0, 0), cellText);
+        QTextCursor cursor(&cellText);
+        cursor.setPosition(1);
+        const std::unique_ptr<TAbstractFieldObject> object = FieldObjectOf(cursor.charFormat());
+        QVERIFY(object);
+        QCOMPARE(static_cast<TFieldObject&>(*object).Address()->ToString(), QStringLiteral("{DC,F1,2,4,3,0}"));
+        // The row loops over a DC address with a page (loop kind 1): its cells and its condition are
+        // mapped inside that loop, the loop address and the column condition outside it.
+        QCOMPARE(flagsOfField.value(4), 2u);
+        QCOMPARE(flagsOfField.value(6), 2u);
+        QCOMPARE(flagsOfField.value(7), 0u);
+        QCOMPARE(flagsOfField.value(5), 0u);
     }
 };
 

@@ -5,7 +5,9 @@
 #include "framework/TvBasic.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDataStream>
+#include <QFontComboBox>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMap>
@@ -246,4 +248,46 @@ void AddRichTextFormatActions(QToolBar* bar, QObject* context, const std::functi
                 editor->setAlignment(align);
         });
     }
+}
+
+TRichTextFontBoxes AddRichTextFontBoxes(QToolBar* bar, QObject* context, const std::function<TDGDRichText*()>& editorOf)
+{
+    TRichTextFontBoxes boxes;
+    boxes.Name = new QFontComboBox(bar);
+    boxes.Name->setObjectName(QStringLiteral("FontNameBox"));
+    boxes.Name->setToolTip(QStringLiteral("Font"));
+    bar->addWidget(boxes.Name);
+    boxes.Size = new QComboBox(bar);
+    boxes.Size->setObjectName(QStringLiteral("FontSizeBox"));
+    boxes.Size->setToolTip(QStringLiteral("Font size"));
+    for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
+        boxes.Size->addItem(QString::number(size));
+    bar->addWidget(boxes.Size);
+    QObject::connect(boxes.Name, &QComboBox::textActivated, context, [editorOf](const QString& family) {
+        if (TDGDRichText* editor = editorOf()) {
+            QTextCharFormat format;
+            format.setFontFamilies({family});
+            editor->mergeCurrentCharFormat(format);
+            editor->setFocus();
+        }
+    });
+    QObject::connect(boxes.Size, &QComboBox::textActivated, context, [editorOf](const QString& size) {
+        TDGDRichText* editor = editorOf();
+        if (!editor || size.toInt() <= 0)
+            return;
+        QTextCharFormat format;
+        format.setFontPointSize(size.toInt());
+        editor->mergeCurrentCharFormat(format);
+        editor->setFocus();
+    });
+    return boxes;
+}
+
+void ShowRichTextFont(const TRichTextFontBoxes& boxes, const QTextCharFormat& format)
+{
+    const QSignalBlocker nameBlock(boxes.Name);
+    const QSignalBlocker sizeBlock(boxes.Size);
+    const QFont font = format.font();
+    boxes.Name->setCurrentIndex(boxes.Name->findText(font.family()));
+    boxes.Size->setCurrentIndex(font.pointSize() > 0 ? boxes.Size->findText(QString::number(font.pointSize())) : -1);
 }

@@ -125,6 +125,8 @@ private:
     TTkXMLFieldFormatManager* m_formatList = nullptr;
 };
 
+class QComboBox;
+class QFontComboBox;
 class QToolBar;
 
 // Adds to the bar the checkable "B", "I" and "U" actions and the alignment actions (captions and
@@ -132,3 +134,14 @@ class QToolBar;
 // getter that answers null makes the action do nothing.
 void AddRichTextFormatActions(QToolBar* bar, QObject* context, const std::function<TDGDRichText*()>& editorOf,
                               const std::vector<std::pair<const char*, Qt::Alignment>>& alignments);
+
+// The font-name and font-size lists of a format bar ("FontNameBox"; "FontSizeBox" with sizes from
+// 8), applied to the selection of the editor the getter answers at the time (none: nothing).
+struct TRichTextFontBoxes
+{
+    QFontComboBox* Name = nullptr;
+    QComboBox* Size = nullptr;
+};
+TRichTextFontBoxes AddRichTextFontBoxes(QToolBar* bar, QObject* context, const std::function<TDGDRichText*()>& editorOf);
+// Shows the font of the text at an editor's cursor in the lists.
+void ShowRichTextFont(const TRichTextFontBoxes& boxes, const QTextCharFormat& format);

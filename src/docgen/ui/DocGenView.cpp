@@ -10,6 +10,7 @@
 #include "docgen/TreeNodeKinds.h"
 #include "docgen/WpSettings.h"
 #include "docgen/ui/IdBaseFrame.h"
+#include "docgen/ui/NodeTreeView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -208,25 +209,14 @@ void TDocGenView::BuildLayout()
     left->addWidget(title);
     left->addWidget(toolBar);
     left->addWidget(m_treeView, 1);
-    m_treeView->setModel(m_treeModel);
-    m_treeView->setHeaderHidden(true);
-    m_treeView->setIndentation(19);
-    m_treeView->setMinimumWidth(40);
-    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_treeView->setDragEnabled(true);
-    m_treeView->setAcceptDrops(true);
-    m_treeView->setDropIndicatorShown(true);
-    m_treeView->setDragDropMode(QAbstractItemView::DragDrop);
-    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this, &TDocGenView::CurrentChanged);
-    connect(m_treeView, &QWidget::customContextMenuRequested, this, &TDocGenView::ShowPopup);
-    const auto expandedTo = [this](const QModelIndex& index, bool expanded) {
-        TTreeNodeData* node = TDocGenTreeModel::NodeOf(index);
-        if (node && !m_building && !(DocGenDocuments() && DocGenDocuments()->GetTemplateMode(m_model)))
-            node->SetExpanded(expanded);
-    };
-    connect(m_treeView, &QTreeView::expanded, this, [expandedTo](const QModelIndex& index) { expandedTo(index, true); });
-    connect(m_treeView, &QTreeView::collapsed, this, [expandedTo](const QModelIndex& index) { expandedTo(index, false); });
+    SetUpNodeTreeView(m_treeView, m_treeModel, this,
+                      {[this](const QModelIndex& current, const QModelIndex& previous) { CurrentChanged(current, previous); },
+                       [this](const QPoint& position) { ShowPopup(position); },
+                       [this](const QModelIndex& index, bool expanded) {
+                           TTreeNodeData* node = TDocGenTreeModel::NodeOf(index);
+                           if (node && !m_building && !(DocGenDocuments() && DocGenDocuments()->GetTemplateMode(m_model)))
+                               node->SetExpanded(expanded);
+                       }});
 
     auto* right = new QWidget(this);
     auto* rightLayout = new QVBoxLayout(right);

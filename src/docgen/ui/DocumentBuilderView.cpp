@@ -11,6 +11,7 @@
 #include "docgen/TreeNodeData.h"
 #include "docgen/ui/DocumentBuilderDialogs.h"
 #include "docgen/ui/DocumentBuilderRowFrames.h"
+#include "docgen/ui/NodeTreeView.h"
 #include "docgen/ui/XbrlDefinitionEditForm.h"
 #include "docgen/xbrl/XbrlValueDefinition.h"
 
@@ -218,19 +219,13 @@ void TDocumentBuilderView::BuildLayout()
     left->addWidget(m_toolBar);
     left->addWidget(m_showAll);
     left->addWidget(m_treeView, 1);
-    m_treeView->setModel(m_treeModel);
-    m_treeView->setHeaderHidden(true);
-    m_treeView->setIndentation(19);
-    m_treeView->setMinimumWidth(40);
-    m_treeView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_treeView->setDragEnabled(true);
-    m_treeView->setAcceptDrops(true);
-    m_treeView->setDropIndicatorShown(true);
-    m_treeView->setDragDropMode(QAbstractItemView::DragDrop);
-    m_treeView->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(m_treeView->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            &TDocumentBuilderView::CurrentChanged);
-    connect(m_treeView, &QWidget::customContextMenuRequested, this, &TDocumentBuilderView::ShowPopup);
+    SetUpNodeTreeView(m_treeView, m_treeModel, this,
+                      {[this](const QModelIndex& current, const QModelIndex& previous) { CurrentChanged(current, previous); },
+                       [this](const QPoint& position) { ShowPopup(position); },
+                       [](const QModelIndex& index, bool expanded) {
+                           if (TDocumentBuilderCustomRow* row = TDocumentBuilderTreeModel::RowOf(index))
+                               row->Expanded = expanded;
+                       }});
     connect(m_treeView, &QTreeView::doubleClicked, this, [this] {
         UpdateActions();
         if (m_editNodeAction->isEnabled())
@@ -239,14 +234,6 @@ void TDocumentBuilderView::BuildLayout()
     connect(m_treeView, &QTreeView::clicked, this, [this] {
         if (m_currentFrame)
             m_currentFrame->FocusEditor();
-    });
-    connect(m_treeView, &QTreeView::expanded, this, [](const QModelIndex& index) {
-        if (TDocumentBuilderCustomRow* row = TDocumentBuilderTreeModel::RowOf(index))
-            row->Expanded = true;
-    });
-    connect(m_treeView, &QTreeView::collapsed, this, [](const QModelIndex& index) {
-        if (TDocumentBuilderCustomRow* row = TDocumentBuilderTreeModel::RowOf(index))
-            row->Expanded = false;
     });
     connect(m_showAll, &QCheckBox::clicked, this, [this](bool checked) {
         if (!m_active || !m_model)

@@ -3,16 +3,12 @@
 #include "docgen/TkXmlAddressManager.h"
 #include "docgen/XmlAddress.h"
 #include "docgen/ui/DocumentInfoFrame.h"
-#include "docgen/ui/ExpressionDialogs.h"
 #include "docgen/ui/SectionDialogs.h"
-#include "reports/data/ZolReportExprEval.h"
-#include "reports/data/ui/ExprEditClipboard.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -61,11 +57,15 @@ TNodeSettingsFrame::TNodeSettingsFrame(QWidget* parent) : QWidget(parent)
         connect(box, &QCheckBox::stateChanged, this, [this] { Changed(); });
     for (QLineEdit* edit : {m_condition, m_loop})
         connect(edit, &QLineEdit::textChanged, this, [this] { Changed(); });
-    HookExprEditClipboard(m_condition, m_expression);
-    m_condition->installEventFilter(this);
+    m_conditionEdit = new TConditionExprEdit(m_condition);
 }
 
 TNodeSettingsFrame::~TNodeSettingsFrame() = default;
+
+const TZolReportExprEval* TNodeSettingsFrame::Expression() const
+{
+    return m_conditionEdit->Expression();
+}
 
 void TNodeSettingsFrame::Changed()
 {
@@ -93,12 +93,7 @@ void TNodeSettingsFrame::Load(const TData& data, const QStringList& documentKind
     m_resetSums->setChecked(data.ResetSums);
     m_resetSubtotal->setChecked(data.ResetSubtotalOnly);
     ApplySubtotalRule();
-    TTkXMLAddressManager addresses;
-    const QString names = addresses.DescriptionsToNames(data.Condition);
-    m_expression.reset();
-    if (!names.isEmpty())
-        m_expression = addresses.CreateExprEval(names);
-    m_condition->setText(m_expression ? m_expression->GetExpr() : data.Condition);
+    m_conditionEdit->SetCondition(data.Condition);
     m_loop->setText(data.LoopReference);
     m_anythingInFields->setChecked(data.AnythingInFields);
     m_excludedKinds->setText(data.ExcludedKinds);
@@ -113,41 +108,16 @@ void TNodeSettingsFrame::Read(TData& data) const
     data.ResetSums = m_resetSums->isChecked();
     data.ResetSubtotalOnly = m_resetSubtotal->isChecked();
     data.PageBreakMode = ReadNoPageBreakBox(m_noPageBreak, m_pageBreakMode);
-    data.Condition = m_expression ? ConvertExprEvalToFieldText(*m_expression) : m_condition->text();
+    data.Condition = m_conditionEdit->Condition();
     data.LoopReference = m_loop->text();
     data.AnythingInFields = m_anythingInFields->isChecked();
     data.ExcludedKinds = m_excludedKinds->text();
 }
 
-bool TNodeSettingsFrame::eventFilter(QObject* watched, QEvent* event)
-{
-    // An expression changes through its dialog or the clipboard only, never by typing.
-    if (watched == m_condition && m_expression && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-                               key->matches(QKeySequence::Cut);
-        if (!clipboard && (!key->text().isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace))
-            return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
 void TNodeSettingsFrame::ConditionButtonClick()
 {
-    if (m_condition->text().isEmpty() && !m_expression)
-        m_expression = std::make_unique<TZolReportExprEval>();
-    if (m_expression) {
-        if (ExecuteExpressionDialog(*m_expression)) {
-            m_condition->setText(m_expression->GetExpr());
-            Changed();
-        }
-        return;
-    }
-    QString selected = m_condition->selectedText();
-    if (ExecuteSectionFieldDialog(selected)) {
-        m_condition->insert(selected);
+    if (m_conditionEdit->ButtonClick())
         Changed();
-    }
 }
 
 void TNodeSettingsFrame::LoopButtonClick()

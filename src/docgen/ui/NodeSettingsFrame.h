@@ -8,6 +8,7 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
+class TConditionExprEdit;
 class TZolReportExprEval;
 
 // The settings every group, text and table node shares: page break, sum resets, condition,
@@ -48,14 +49,11 @@ public:
     QLineEdit* LoopEdit() const { return m_loop; }
     QCheckBox* AnythingInFieldsBox() const { return m_anythingInFields; }
     QLineEdit* ExcludedKindsEdit() const { return m_excludedKinds; }
-    const TZolReportExprEval* Expression() const { return m_expression.get(); }
+    const TZolReportExprEval* Expression() const;
 
     void ConditionButtonClick();
     void LoopButtonClick();
     void ExcludedKindsButtonClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Changed();
@@ -64,7 +62,7 @@ private:
     QStringList m_documentKinds;
     int m_pageBreakMode = 1;
     bool m_loading = false;
-    std::unique_ptr<TZolReportExprEval> m_expression;
+    TConditionExprEdit* m_conditionEdit = nullptr;
     QWidget* m_pageBreakPanel;
     QCheckBox* m_startPageBreak;
     QCheckBox* m_resetSums;

@@ -28,6 +28,64 @@ QHBoxLayout* SectionDialogRowWithButton(QLineEdit* edit, QPushButton* button)
     return row;
 }
 
+TConditionExprEdit::TConditionExprEdit(QLineEdit* edit) : QObject(edit), m_edit(edit)
+{
+    HookExprEditClipboard(m_edit, m_expression);
+    m_edit->installEventFilter(this);
+}
+
+TConditionExprEdit::~TConditionExprEdit() = default;
+
+bool TConditionExprEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_edit && m_expression && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
+                               key->matches(QKeySequence::Cut);
+        if (!clipboard && (!key->text().isEmpty() || key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace))
+            return true;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TConditionExprEdit::SetCondition(const QString& condition)
+{
+    TTkXMLAddressManager addresses;
+    const QString names = addresses.DescriptionsToNames(condition);
+    m_expression.reset();
+    if (!names.isEmpty())
+        m_expression = addresses.CreateExprEval(names);
+    m_edit->setText(m_expression ? m_expression->GetExpr() : condition);
+}
+
+QString TConditionExprEdit::Condition() const
+{
+    return m_expression ? ConvertExprEvalToFieldText(*m_expression) : m_edit->text();
+}
+
+bool TConditionExprEdit::ButtonClick()
+{
+    if (m_edit->text().isEmpty() && !m_expression)
+        m_expression = std::make_unique<TZolReportExprEval>();
+    if (m_expression) {
+        if (!ExecuteExpressionDialog(*m_expression))
+            return false;
+        m_edit->setText(m_expression->GetExpr());
+        return true;
+    }
+    QString selected = m_edit->selectedText();
+    if (!ExecuteSectionFieldDialog(selected))
+        return false;
+    m_edit->insert(selected);
+    return true;
+}
+
+void TConditionExprEdit::Reset()
+{
+    m_expression.reset();
+    m_edit->clear();
+}
+
 TSectionSettingForm::TSectionSettingForm(bool showDescription, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Section settings"));
@@ -52,6 +110,7 @@ TSectionSettingForm::TSectionSettingForm(bool showDescription, QWidget* parent) 
     auto* loopLabel = new QLabel(QStringLiteral("&Loop reference:"), this);
     loopLabel->setBuddy(m_loop);
     rows->addRow(loopLabel, SectionDialogRowWithButton(m_loop, loopButton));
+    m_conditionEdit = new TConditionExprEdit(m_condition);
     m_removeIfEmpty = new QCheckBox(QStringLiteral("Remove if nothing in fields"), this);
     rows->addRow(m_removeIfEmpty);
     layout->addLayout(rows);
@@ -70,54 +129,13 @@ TSectionSettingForm::TSectionSettingForm(bool showDescription, QWidget* parent) 
     connect(reset, &QPushButton::clicked, this, [this] { ResetButtonClick(); });
     connect(conditionButton, &QPushButton::clicked, this, [this] { ConditionButtonClick(); });
     connect(loopButton, &QPushButton::clicked, this, [this] { LoopButtonClick(); });
-    HookExprEditClipboard(m_condition, m_expression);
-    m_condition->installEventFilter(this);
 }
 
 TSectionSettingForm::~TSectionSettingForm() = default;
 
-bool TSectionSettingForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // An expression is changed through its dialog or the clipboard only, never by typing.
-    if (watched == m_condition && m_expression && event->type() == QEvent::KeyPress) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        const bool clipboard = key->matches(QKeySequence::Copy) || key->matches(QKeySequence::Paste) ||
-                               key->matches(QKeySequence::Cut);
-        if (!clipboard && !key->text().isEmpty())
-            return true;
-        if (!clipboard && (key->key() == Qt::Key_Delete || key->key() == Qt::Key_Backspace))
-            return true;
-    }
-    return QDialog::eventFilter(watched, event);
-}
-
-void TSectionSettingForm::SetCondition(const QString& condition)
-{
-    TTkXMLAddressManager addresses;
-    const QString names = addresses.DescriptionsToNames(condition);
-    m_expression.reset();
-    if (!names.isEmpty())
-        m_expression = addresses.CreateExprEval(names);
-    m_condition->setText(m_expression ? m_expression->GetExpr() : condition);
-}
-
-QString TSectionSettingForm::Condition() const
-{
-    return m_expression ? ConvertExprEvalToFieldText(*m_expression) : m_condition->text();
-}
-
 void TSectionSettingForm::ConditionButtonClick()
 {
-    if (m_condition->text().isEmpty() && !m_expression)
-        m_expression = std::make_unique<TZolReportExprEval>();
-    if (m_expression) {
-        if (ExecuteExpressionDialog(*m_expression))
-            m_condition->setText(m_expression->GetExpr());
-        return;
-    }
-    QString selected = m_condition->selectedText();
-    if (ExecuteSectionFieldDialog(selected))
-        m_condition->insert(selected);
+    m_conditionEdit->ButtonClick();
 }
 
 void TSectionSettingForm::LoopButtonClick()
@@ -130,9 +148,8 @@ void TSectionSettingForm::LoopButtonClick()
 void TSectionSettingForm::ResetButtonClick()
 {
     // The expression goes too, or OK would give back the condition just reset.
-    m_expression.reset();
+    m_conditionEdit->Reset();
     m_loop->clear();
-    m_condition->clear();
     m_description->clear();
     m_removeIfEmpty->setChecked(false);
 }

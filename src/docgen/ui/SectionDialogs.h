@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QObject>
 #include <memory>
 
 class QCheckBox;
@@ -24,6 +25,33 @@ bool ExecuteConditionDialog(bool& removeIfEmpty, QString& condition, QString& lo
 // "Field data": one address, given and returned as its description.
 bool ExecuteSectionFieldDialog(QString& addressDescription);
 
+// The condition edit of the section, node and column settings. A condition over common addresses
+// only (or over none) is held as an expression with its bindings: typing is then refused, and
+// cut, copy and paste move the expression itself through the clipboard. Any other condition is
+// plain text. Conditions go in and out in description form.
+class TConditionExprEdit : public QObject
+{
+public:
+    explicit TConditionExprEdit(QLineEdit* edit);
+    ~TConditionExprEdit() override;
+
+    void SetCondition(const QString& condition);
+    QString Condition() const;
+    // "...": the expression dialog on the expression (an empty edit starts one), else the field
+    // dialog on the selected text; true when the condition changed.
+    bool ButtonClick();
+    // Drops the expression and empties the edit.
+    void Reset();
+    const TZolReportExprEval* Expression() const { return m_expression.get(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* m_edit;
+    std::unique_ptr<TZolReportExprEval> m_expression;
+};
+
 class TSectionSettingForm : public QDialog
 {
     Q_OBJECT
@@ -35,17 +63,14 @@ public:
     QLineEdit* ConditionEdit() const { return m_condition; }
     QLineEdit* LoopEdit() const { return m_loop; }
     QCheckBox* RemoveIfEmptyCheckBox() const { return m_removeIfEmpty; }
-    const TZolReportExprEval* Expression() const { return m_expression.get(); }
+    const TZolReportExprEval* Expression() const { return m_conditionEdit->Expression(); }
 
-    void SetCondition(const QString& condition);
+    void SetCondition(const QString& condition) { m_conditionEdit->SetCondition(condition); }
     // The condition in stored form: built from the expression when the form holds one.
-    QString Condition() const;
+    QString Condition() const { return m_conditionEdit->Condition(); }
     void ConditionButtonClick();
     void LoopButtonClick();
     void ResetButtonClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* m_descriptionLabel;
@@ -53,7 +78,7 @@ private:
     QLineEdit* m_condition;
     QLineEdit* m_loop;
     QCheckBox* m_removeIfEmpty;
-    std::unique_ptr<TZolReportExprEval> m_expression;
+    TConditionExprEdit* m_conditionEdit;
 };
 
 class TSectionFieldForm : public QDialog

@@ -151,25 +151,9 @@ void TWpToolFrame::Attach(TTreeNodeWpToolData* node, const QStringList& document
 void TWpToolFrame::LoadContent(const QString& bookmarkName, std::uint8_t action)
 {
     const vn::XmlNode content = m_node->Content();
-    if (m_styles)
-        m_styles->RemoveAutomaticStyles();
-    if (const vn::XmlNode styles = content.ChildElement(QStringLiteral("office:automatic-styles")); styles && m_styles)
-        m_styles->ReadXML(styles, true);
-    m_addresses->RemoveAutoAddresses();
-    if (const vn::XmlNode addresses = content.ChildElement(QStringLiteral("special-field-addresses")))
-        m_addresses->ReadXML(addresses, true);
-    if (m_fieldFormats) {
-        m_fieldFormats->RemoveAutoFormats();
-        if (const vn::XmlNode formats = content.ChildElement(QStringLiteral("special-field-formats")))
-            m_fieldFormats->ReadXML(formats, true);
-    }
-    std::unique_ptr<TTkXMLPictureManager> pictures = m_node->GetPictureManager();
-    TTextReader::TLoadParam params;
+    std::unique_ptr<TTkXMLPictureManager> pictures;
+    TTextReader::TLoadParam params = ReadNodeContentManagers(*m_node, m_styles, *m_addresses, false, m_fieldFormats, pictures);
     params.Node = content.ChildElement(QStringLiteral("tkab:text-frame"));
-    params.StyleList = m_styles;
-    params.AddressList = m_addresses.get();
-    params.FormatList = m_fieldFormats;
-    params.PictureList = pictures.get();
     params.BookmarkName = bookmarkName;
     params.BookmarkAction = action;
     m_editor->LoadFromDGD(params);

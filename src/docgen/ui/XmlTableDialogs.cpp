@@ -154,7 +154,9 @@ bool ExecuteColumnSettings(TXMLGridData& grid)
     right->addWidget(new QLabel(QStringLiteral("&Condition:"), &dialog));
     auto* edit = new QLineEdit(&dialog);
     edit->setObjectName(QStringLiteral("ConditionEdit"));
+    auto* conditionEdit = new TConditionExprEdit(edit);
     auto* more = new QPushButton(QStringLiteral("..."), &dialog);
+    more->setObjectName(QStringLiteral("ConditionButton"));
     right->addLayout(SectionDialogRowWithButton(edit, more));
     auto* addTo = new QCheckBox(QStringLiteral("When other columns are hidden add their widths to this column."), &dialog);
     right->addWidget(addTo);
@@ -164,7 +166,7 @@ bool ExecuteColumnSettings(TXMLGridData& grid)
     int shown = -1;
     const auto store = [&] {
         if (shown >= 0)
-            entries[size_t(shown)] = {edit->text(), addTo->isChecked()};
+            entries[size_t(shown)] = {conditionEdit->Condition(), addTo->isChecked()};
     };
     const auto show = [&](int row) {
         store();
@@ -172,15 +174,11 @@ bool ExecuteColumnSettings(TXMLGridData& grid)
         if (row < 0)
             return;
         title->setText(list->item(row)->text());
-        edit->setText(entries[size_t(row)].Condition);
+        conditionEdit->SetCondition(entries[size_t(row)].Condition);
         addTo->setChecked(entries[size_t(row)].AddTo);
     };
     QObject::connect(list, &QListWidget::currentRowChanged, &dialog, show);
-    QObject::connect(more, &QPushButton::clicked, &dialog, [edit] {
-        QString address = edit->selectedText();
-        if (ExecuteSectionFieldDialog(address))
-            edit->insert(address);
-    });
+    QObject::connect(more, &QPushButton::clicked, &dialog, [conditionEdit] { conditionEdit->ButtonClick(); });
     if (grid.ColumnCount() > 0)
         list->setCurrentRow(0);
     if (dialog.exec() != QDialog::Accepted)

@@ -2,6 +2,7 @@
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/MessageService.h"
+#include "docgen/RichTextFormat.h"
 #include "docgen/XmlTable.h"
 #include "docgen/ui/DgdRichText.h"
 #include "docgen/ui/SectionDialogs.h"
@@ -11,8 +12,12 @@
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QAbstractTextDocumentLayout>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -42,7 +47,96 @@ int TableEditorAskKeptColumn(QWidget* parent)
     return left->isChecked() ? 0 : (right->isChecked() ? 1 : -1);
 }
 
+// Paints the row markers and the cells' formatted labels on the cell colour.
+class TXMLGridLabelPainter : public QStyledItemDelegate
+{
+public:
+    explicit TXMLGridLabelPainter(TXMLGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        painter->fillRect(option.rect, m_grid->palette().color(QPalette::Base));
+        if (index.column() == 0) {
+            painter->drawImage(option.rect.topLeft(), XmlTableRowMarker(m_grid->RowHasSection(index.row())));
+            return;
+        }
+        const QTextDocument* label = m_grid->CellLabel(index.row(), index.column() - 1);
+        if (!label)
+            return;
+        painter->save();
+        painter->setClipRect(option.rect);
+        painter->translate(option.rect.left() + 1, option.rect.top());
+        QAbstractTextDocumentLayout::PaintContext context;
+        context.palette.setColor(QPalette::Text, m_grid->palette().color(QPalette::WindowText));
+        label->documentLayout()->draw(painter, context);
+        painter->restore();
+    }
+
+private:
+    TXMLGrid* m_grid;
+};
+
+// The button-face colours the pictures are drawn in, whatever the style.
+constexpr QRgb kTableButtonFace = 0xFFF0F0F0;
+constexpr QRgb kTableButtonShadow = 0xFFA0A0A0;
+constexpr QRgb kTableButtonHighlight = 0xFFFFFFFF;
+
+QImage TableDrawRowMarker(bool section)
+{
+    QImage image(TXMLTableEditor::kMarkerWidth, TXMLTableEditor::kMarkerHeight, QImage::Format_ARGB32);
+    image.fill(kTableButtonFace);
+    QPainter painter(&image);
+    painter.setPen(QColor(kTableButtonShadow));
+    painter.drawLine(image.width() - 1, 0, image.width() - 1, image.height() - 1);
+    if (section) {
+        // A funnel: the row passes through a condition or a loop.
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(QColor(0, 0, 128));
+        painter.setBrush(QColor(0, 0, 128));
+        const QPoint funnel[] = {{3, 4}, {12, 4}, {9, 8}, {9, 13}, {6, 13}, {6, 8}};
+        painter.drawPolygon(funnel, 6);
+    }
+    return image;
+}
+
+QImage TableDrawRulerTab()
+{
+    QImage image(9, 8, QImage::Format_ARGB32);
+    image.fill(kTableButtonFace);
+    QPainter painter(&image);
+    painter.setPen(QColor(kTableButtonHighlight));
+    painter.drawLine(1, 1, 7, 1);
+    painter.drawLine(1, 1, 1, 3);
+    painter.setPen(QColor(kTableButtonShadow));
+    painter.drawLine(7, 1, 7, 3);
+    const QPoint outline[] = {{0, 0}, {8, 0}, {8, 3}, {4, 7}, {0, 3}, {0, 0}};
+    painter.setPen(Qt::black);
+    painter.drawPolyline(outline, 6);
+    painter.end();
+    // The two lower corners outside the outline show what lies under the tab.
+    for (int y = 4; y < 8; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            if (std::abs(x - 4) > 7 - y)
+                image.setPixel(x, y, 0);
+        }
+    }
+    return image;
+}
+
 } // namespace
+
+const QImage& XmlTableRowMarker(bool section)
+{
+    static const QImage withSection = TableDrawRowMarker(true);
+    static const QImage without = TableDrawRowMarker(false);
+    return section ? withSection : without;
+}
+
+const QImage& XmlTableRulerTab()
+{
+    static const QImage tab = TableDrawRulerTab();
+    return tab;
+}
 
 int XmlTableMmToPixels(double mm)
 {
@@ -69,6 +163,8 @@ TXMLGrid::TXMLGrid(TXMLTableEditor* editor, TXMLGridData& grid) : QTableWidget(e
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setWordWrap(true);
+    m_fieldPainter = new TRichTextObjectHandler(this);
+    setItemDelegate(new TXMLGridLabelPainter(this));
     QPalette colours = palette();
     colours.setColor(QPalette::Base, grid.Header ? colours.color(QPalette::Light) : colours.color(QPalette::Base));
     setPalette(colours);
@@ -82,19 +178,56 @@ void TXMLGrid::Refill()
     setColumnCount(m_grid.ColumnCount() + 1);
     setRowCount(m_grid.RowCount());
     setColumnWidth(0, TXMLTableEditor::kMarkerWidth);
-    TXMLTable& table = m_tableEditor->Table();
     for (int c = 0; c < m_grid.ColumnCount(); ++c)
         setColumnWidth(c + 1, XmlTableMmToPixels(m_grid.Columns[size_t(c)]->Width));
+    m_labels.clear();
     for (int r = 0; r < m_grid.RowCount(); ++r) {
-        auto* marker = new QTableWidgetItem(m_grid.Rows[size_t(r)].IsSet() ? QStringLiteral("§") : QString());
-        marker->setToolTip(QStringLiteral("Row condition"));
-        setItem(r, 0, marker);
         for (int c = 0; c < m_grid.ColumnCount(); ++c)
-            setItem(r, c + 1, new QTableWidgetItem(table.CellPlainText(m_grid.Cell(r, c))));
+            LayoutLabel(r, c);
+        FitRowHeight(r);
     }
-    resizeRowsToContents();
-    for (int r = 0; r < rowCount(); ++r)
-        setRowHeight(r, std::max(rowHeight(r), 17));
+    viewport()->update();
+}
+
+void TXMLGrid::LayoutLabel(int row, int column)
+{
+    const TXMLCell& cell = m_grid.Cell(row, column);
+    auto label = std::make_unique<QTextDocument>();
+    label->documentLayout()->registerHandler(kFieldObjectType, m_fieldPainter);
+    label->setDocumentMargin(1);
+    m_tableEditor->Table().LoadCellText(cell, *label);
+    label->setTextWidth(std::max(1, XmlTableMmToPixels(m_grid.Columns[size_t(column)]->Width) - 1));
+    m_labels[&cell] = std::move(label);
+}
+
+const QTextDocument* TXMLGrid::CellLabel(int row, int column) const
+{
+    if (row < 0 || column < 0 || row >= m_grid.RowCount() || column >= m_grid.ColumnCount())
+        return nullptr;
+    const auto found = m_labels.find(&m_grid.Cell(row, column));
+    return found == m_labels.end() ? nullptr : found->second.get();
+}
+
+bool TXMLGrid::RowHasSection(int row) const
+{
+    return row >= 0 && row < m_grid.RowCount() && m_grid.Rows[size_t(row)].IsSet();
+}
+
+void TXMLGrid::FitRowHeight(int row)
+{
+    int height = TXMLTableEditor::kMarkerHeight;
+    for (int c = 0; c < m_grid.ColumnCount(); ++c) {
+        if (const QTextDocument* label = CellLabel(row, c))
+            height = std::max(height, int(std::ceil(label->size().height())));
+    }
+    if (m_editor && row == m_editRow)
+        height = std::max(height, int(std::ceil(m_editor->document()->size().height())));
+    if (rowHeight(row) == height)
+        return;
+    setRowHeight(row, height);
+    // The grids below move with a row that grew or shrank.
+    if (m_tableEditor->GridWidget(m_grid) == this)
+        m_tableEditor->StackGrids();
 }
 
 int TXMLGrid::PreferredHeight() const
@@ -131,7 +264,7 @@ void TXMLGrid::EditRowSection(int row)
         return;
     section = {anything, condition, loop};
     m_grid.Modified = true;
-    item(row, 0)->setText(section.IsSet() ? QStringLiteral("§") : QString());
+    viewport()->update(visualRect(model()->index(row, 0)));
 }
 
 void TXMLGrid::StartEdit(int row, int column)
@@ -145,10 +278,18 @@ void TXMLGrid::StartEdit(int row, int column)
     m_editor->OnEditUserField = m_tableEditor->OnEditUserField;
     m_editor->setFrameStyle(QFrame::NoFrame);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editor->document()->setDocumentMargin(1);
+    m_editor->setAutoFillBackground(true);
+    QPalette paper = m_editor->palette();
+    paper.setColor(QPalette::Base, palette().color(QPalette::Base));
+    m_editor->setPalette(paper);
     m_editor->LoadFromDGD(table.CellLoadParam(m_grid.Cell(row, column)));
     m_editor->document()->setModified(false);
     m_editRow = row;
     m_editColumn = column;
+    connect(m_editor->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            [this, row] { FitRowHeight(row); });
     table.SetCurrentGrid(&m_grid);
     table.SetActiveCell(row, column);
     setCellWidget(row, column + 1, m_editor);
@@ -159,7 +300,7 @@ void TXMLGrid::StartEdit(int row, int column)
         m_tableEditor->OnCellStyleChanged(m_grid.Cell(row, column));
 }
 
-void TXMLGrid::EndEdit(bool keep)
+void TXMLGrid::EndEdit(bool keep, bool gridGone)
 {
     if (m_editRow < 0)
         return;
@@ -168,16 +309,17 @@ void TXMLGrid::EndEdit(bool keep)
     m_editRow = m_editColumn = -1;
     TDGDRichText* editor = m_editor;
     m_editor = nullptr;
-    if (keep && editor->document()->isModified() && row < m_grid.RowCount() && column < m_grid.ColumnCount()) {
+    if (!gridGone && keep && editor->document()->isModified() && row < m_grid.RowCount() && column < m_grid.ColumnCount()) {
         TXMLTable& table = m_tableEditor->Table();
         TXMLCell& cell = m_grid.Cell(row, column);
         table.ClearCellData(cell);
         editor->SaveToDGD(table.CellSaveParam(cell));
         cell.Modified = true;
-        if (QTableWidgetItem* shown = item(row, column + 1))
-            shown->setText(table.CellPlainText(cell));
+        LayoutLabel(row, column);
     }
     removeCellWidget(row, column + 1);
+    if (!gridGone && row < m_grid.RowCount())
+        FitRowHeight(row);
     if (m_tableEditor->OnEditorSelected)
         m_tableEditor->OnEditorSelected(nullptr);
 }
@@ -192,12 +334,18 @@ TXMLRuler::TXMLRuler(TXMLTableEditor* editor) : QWidget(editor), m_editor(editor
 
 int TXMLRuler::PixelOf(double mm) const
 {
-    return TXMLTableEditor::kMarkerWidth + XmlTableMmToPixels(mm);
+    return TXMLTableEditor::kMarkerWidth + XmlTableMmToPixels(mm) - m_scrollOffset;
 }
 
 double TXMLRuler::MmOf(int x) const
 {
-    return SnapHalfMillimetre((x - TXMLTableEditor::kMarkerWidth) * 10.0 / 38);
+    return SnapHalfMillimetre((x + m_scrollOffset - TXMLTableEditor::kMarkerWidth) * 10.0 / 38);
+}
+
+void TXMLRuler::SetScrollOffset(int pixels)
+{
+    m_scrollOffset = pixels;
+    update();
 }
 
 std::vector<double> TXMLRuler::TabPositions() const
@@ -205,37 +353,44 @@ std::vector<double> TXMLRuler::TabPositions() const
     return m_editor->ShownGrid().Positions();
 }
 
-void TXMLRuler::paintEvent(QPaintEvent*)
+// The baseline, a tick every 5 mm (to y 10 on whole centimetres, which carry their number, to
+// y 15 on half ones), each a black line with a highlight beside it.
+void TXMLRuler::PaintScale(QPainter& painter, double width) const
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Button));
-    const double width = m_editor->Table().TableWidth();
     painter.setPen(Qt::black);
     painter.drawLine(PixelOf(0), height() - 1, PixelOf(width), height() - 1);
-    QFont font(QStringLiteral("Arial"), 7);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(7);
     painter.setFont(font);
     for (int mm = 0; mm <= int(width); mm += 5) {
         const int x = PixelOf(mm);
-        const int top = mm % 10 == 0 ? 10 : 15;
+        const bool whole = mm % 10 == 0;
+        const int top = whole ? 10 : 15;
         painter.setPen(Qt::black);
         painter.drawLine(x, height() - 2, x, top);
-        painter.setPen(palette().color(QPalette::Light));
+        painter.setPen(QColor(kTableButtonHighlight));
         painter.drawLine(x + 1, height() - 2, x + 1, top);
-        if (mm % 10 == 0 && mm > 0) {
+        if (whole) {
             painter.setPen(Qt::black);
-            painter.drawText(x + 2, 9, QString::number(mm / 10));
+            painter.drawText(QRect(x + 2, 5, 40, height() - 5), Qt::AlignLeft | Qt::AlignTop, QString::number(mm / 10));
         }
     }
+}
+
+void TXMLRuler::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(kTableButtonFace));
+    PaintScale(painter, m_editor->Table().TableWidth());
+    // The tabs sit on the baseline and point down at the column edges of the shown grid.
     const std::vector<double> tabs = TabPositions();
+    const QImage& tab = XmlTableRulerTab();
     for (size_t k = 0; k < tabs.size(); ++k) {
-        const double mm = int(k) == m_dragTab ? m_dragMm : tabs[k];
-        if (int(k) == m_dragTab && m_dragOff)
+        const bool dragged = int(k) == m_dragTab;
+        if (dragged && m_dragOff)
             continue;
-        const int x = PixelOf(mm);
-        const QPoint outline[] = {{x - 4, 0}, {x + 4, 0}, {x + 4, 3}, {x, 7}, {x - 4, 3}};
-        painter.setPen(Qt::black);
-        painter.setBrush(palette().color(QPalette::Button));
-        painter.drawPolygon(outline, 5);
+        const int x = PixelOf(dragged ? m_dragMm : tabs[k]);
+        painter.drawImage(x - tab.width() / 2, height() - 1 - tab.height(), tab);
     }
 }
 
@@ -350,6 +505,7 @@ TXMLTableEditor::TXMLTableEditor(TXMLTable& table, QWidget* parent) : QWidget(pa
     m_area = new QWidget;
     m_scroll->setWidget(m_area);
     layout->addWidget(m_scroll, 1);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, m_ruler, &TXMLRuler::SetScrollOffset);
     m_table.OnLayoutChanged = [this] { Relayout(); };
     Relayout();
 }
@@ -369,13 +525,15 @@ void TXMLTableEditor::Relayout()
     for (size_t i = 0; same && i < wanted.size(); ++i)
         same = &m_grids[i]->Data() == wanted[i];
     if (!same) {
-        for (TXMLGrid* grid : m_grids) {
+        // Out of the list first: a grid that closes its edit must not stack grids that are gone.
+        const std::vector<TXMLGrid*> old = std::move(m_grids);
+        m_grids.clear();
+        for (TXMLGrid* grid : old) {
             // A grid the table no longer has cannot take its edit back.
-            grid->EndEdit(std::find(wanted.begin(), wanted.end(), &grid->Data()) != wanted.end());
+            grid->EndEdit(true, std::find(wanted.begin(), wanted.end(), &grid->Data()) == wanted.end());
             grid->deleteLater();
             grid->setParent(nullptr);
         }
-        m_grids.clear();
         for (TXMLGridData* data : wanted) {
             auto* grid = new TXMLGrid(this, *data);
             grid->setParent(m_area);
@@ -383,11 +541,20 @@ void TXMLTableEditor::Relayout()
             m_grids.push_back(grid);
         }
     }
+    if (same) {
+        for (TXMLGrid* grid : m_grids)
+            grid->Refill();
+    }
+    StackGrids();
+    m_ruler->setMinimumWidth(XmlTableMmToPixels(m_table.TableWidth()) + kMarkerWidth + 20);
+    m_ruler->update();
+}
+
+void TXMLTableEditor::StackGrids()
+{
     int y = 0;
     int width = 0;
     for (TXMLGrid* grid : m_grids) {
-        if (same)
-            grid->Refill();
         const TXMLGridData& data = grid->Data();
         const int w = kMarkerWidth + XmlTableMmToPixels(data.RightEdge - data.LeftIndent) + 2 * grid->frameWidth() + 1;
         grid->setGeometry(XmlTableMmToPixels(data.LeftIndent), y, w, grid->PreferredHeight());
@@ -395,8 +562,6 @@ void TXMLTableEditor::Relayout()
         width = std::max(width, XmlTableMmToPixels(data.LeftIndent) + w);
     }
     m_area->resize(width + 25, y);
-    m_ruler->setMinimumWidth(XmlTableMmToPixels(m_table.TableWidth()) + kMarkerWidth + 20);
-    m_ruler->update();
 }
 
 TXMLGrid* TXMLTableEditor::GridWidget(const TXMLGridData& grid) const

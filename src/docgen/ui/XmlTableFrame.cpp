@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -30,8 +31,17 @@ TXMLTableFrame::TXMLTableFrame(QWidget* owner) : TIdBaseFrame(owner)
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto* tools = new QHBoxLayout;
-    m_toolBar = new QToolBar(this);
+    layout->setSpacing(0);
+    m_firstRow = new QWidget(this);
+    m_firstRow->setObjectName(QStringLiteral("Panel2"));
+    auto* first = new QHBoxLayout(m_firstRow);
+    first->setContentsMargins(0, 0, 0, 0);
+    first->setSpacing(0);
+    m_toolPanel = new QWidget(m_firstRow);
+    m_toolPanel->setObjectName(QStringLiteral("WPToolPanel1"));
+    auto* tools = new QHBoxLayout(m_toolPanel);
+    tools->setContentsMargins(0, 0, 0, 0);
+    m_toolBar = new QToolBar(m_toolPanel);
     m_showNodeSettingAction = m_toolBar->addAction(QStringLiteral("Node settings"));
     m_showNodeSettingAction->setToolTip(QStringLiteral("Node settings"));
     m_nodeSettingSeparator = m_toolBar->addSeparator();
@@ -44,24 +54,25 @@ TXMLTableFrame::TXMLTableFrame(QWidget* owner) : TIdBaseFrame(owner)
     m_deleteRowAction = m_toolBar->addAction(QStringLiteral("Delete row"));
     m_toolBar->addSeparator();
     tools->addWidget(m_toolBar);
-    m_styleBox = new QComboBox(this);
+    m_styleBox = new QComboBox(m_toolPanel);
     m_styleBox->setToolTip(QStringLiteral("Select paragraph style"));
     m_styleBox->setMinimumWidth(120);
     tools->addWidget(m_styleBox);
-    m_cellStyleBox = new QComboBox(this);
+    m_cellStyleBox = new QComboBox(m_toolPanel);
     m_cellStyleBox->setToolTip(QStringLiteral("Select cell style"));
     m_cellStyleBox->setMinimumWidth(100);
     tools->addWidget(m_cellStyleBox);
-    tools->addWidget(BuildFormatBar());
-    auto* fieldBar = new QToolBar(this);
-    m_addFieldAction = fieldBar->addAction(QStringLiteral("Add field"));
-    m_addFieldAction->setToolTip(QStringLiteral("Add field"));
-    m_editFieldAction = fieldBar->addAction(QStringLiteral("Edit field"));
-    m_editFieldAction->setToolTip(QStringLiteral("Edit field"));
-    m_guideAction = fieldBar->addAction(QStringLiteral("Table guide"));
-    tools->addWidget(fieldBar);
-    tools->addStretch();
-    layout->addLayout(tools);
+    first->addWidget(m_toolPanel);
+    first->addWidget(BuildFormatPanel());
+    first->addStretch();
+    layout->addWidget(m_firstRow);
+    m_secondRow = new QWidget(this);
+    m_secondRow->setObjectName(QStringLiteral("ToolPanel2"));
+    auto* second = new QHBoxLayout(m_secondRow);
+    second->setContentsMargins(0, 0, 0, 0);
+    second->addStretch();
+    m_secondRow->setFixedHeight(2);
+    layout->addWidget(m_secondRow);
     connect(m_showNodeSettingAction, &QAction::triggered, this, [this] { ShowNodeSettings(); });
     connect(m_useTableHeaderAction, &QAction::triggered, this, [this] { UseTableHeaderActionExecute(); });
     connect(m_addTableRowAction, &QAction::triggered, this, [this] { AddTableRowActionExecute(); });
@@ -93,6 +104,29 @@ TXMLTableFrame::TXMLTableFrame(QWidget* owner) : TIdBaseFrame(owner)
     UpdateActions();
 }
 
+void TXMLTableFrame::resizeEvent(QResizeEvent* event)
+{
+    TIdBaseFrame::resizeEvent(event);
+    // Arranged once the resize has settled, as the tool widths are only known then.
+    QMetaObject::invokeMethod(this, [this] { ArrangeToolRows(); }, Qt::QueuedConnection);
+}
+
+// The format tools sit beside the first tools while the frame is wide enough for both, else in
+// the second row under them, so that none is cut off.
+void TXMLTableFrame::ArrangeToolRows()
+{
+    const int needed = m_toolPanel->sizeHint().width() + m_formatPanel->sizeHint().width();
+    const int client = contentsRect().width();
+    const bool inSecond = m_formatPanel->parentWidget() == m_secondRow;
+    if (inSecond && client >= needed) {
+        static_cast<QHBoxLayout*>(m_firstRow->layout())->insertWidget(1, m_formatPanel);
+        m_secondRow->setFixedHeight(2);
+    } else if (!inSecond && client < needed) {
+        m_secondRow->setFixedHeight(std::max(28, m_formatPanel->sizeHint().height()));
+        static_cast<QHBoxLayout*>(m_secondRow->layout())->insertWidget(0, m_formatPanel);
+    }
+}
+
 TXMLTableFrame::~TXMLTableFrame()
 {
     // The editor shows the table's grids: it goes before the table does.
@@ -113,18 +147,24 @@ void TXMLTableFrame::Attach(TTreeNodeXMLTableData* node, const QStringList& docu
         m_editor->OnEditUserField = [stream](TUserFieldData& data) { return stream->OnEditUserField(&data); };
     m_content.Attach(node, documentKinds, flag, mode, stream, fieldFormats, styles);
     Rebuilt();
+    ArrangeToolRows();
     TIdBaseFrame::SetModified(false);
     const bool settings = stream && (stream->TemplateMode() || stream->ShowNodeSettings());
     m_showNodeSettingAction->setVisible(settings);
     m_nodeSettingSeparator->setVisible(settings);
 }
 
-// Bold, italic, underline, the alignments, undo, copy, cut and paste of the cell being edited;
-// disabled while no cell is.
-QToolBar* TXMLTableFrame::BuildFormatBar()
+// The font lists, bold, italic, underline, the alignments, undo, copy, cut and paste of the cell
+// being edited (disabled while no cell is), then the add-field, edit-field and guide buttons.
+QWidget* TXMLTableFrame::BuildFormatPanel()
 {
-    m_formatBar = new QToolBar(this);
+    m_formatPanel = new QWidget(this);
+    auto* layout = new QHBoxLayout(m_formatPanel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_formatBar = new QToolBar(m_formatPanel);
     m_formatBar->setObjectName(QStringLiteral("WPToolBar"));
+    m_fontBoxes = AddRichTextFontBoxes(m_formatBar, this, [this] { return CellEditor(); });
     AddRichTextFormatActions(m_formatBar, this, [this] { return CellEditor(); },
                              {{"Left", Qt::AlignLeft}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify},
                               {"Center", Qt::AlignHCenter}});
@@ -140,7 +180,15 @@ QToolBar* TXMLTableFrame::BuildFormatBar()
         });
     }
     m_formatBar->setEnabled(false);
-    return m_formatBar;
+    layout->addWidget(m_formatBar);
+    auto* fieldBar = new QToolBar(m_formatPanel);
+    m_addFieldAction = fieldBar->addAction(QStringLiteral("Add field"));
+    m_addFieldAction->setToolTip(QStringLiteral("Add field"));
+    m_editFieldAction = fieldBar->addAction(QStringLiteral("Edit field"));
+    m_editFieldAction->setToolTip(QStringLiteral("Edit field"));
+    m_guideAction = fieldBar->addAction(QStringLiteral("Table guide"));
+    layout->addWidget(fieldBar);
+    return m_formatPanel;
 }
 
 void TXMLTableFrame::Rebuilt()
@@ -202,6 +250,9 @@ void TXMLTableFrame::EditorSelected(TDGDRichText* editor)
 {
     m_formatBar->setEnabled(editor != nullptr);
     if (editor) {
+        ShowRichTextFont(m_fontBoxes, editor->currentCharFormat());
+        connect(editor, &QTextEdit::currentCharFormatChanged, this,
+                [this](const QTextCharFormat& format) { ShowRichTextFont(m_fontBoxes, format); });
         connect(editor, &QTextEdit::cursorPositionChanged, this, [this, editor] {
             m_styleBox->setCurrentIndex(m_styleBox->findText(editor->textCursor().blockFormat().stringProperty(vn::richtext::kStyleName)));
             UpdateActions();

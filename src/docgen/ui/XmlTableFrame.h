@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docgen/XmlTableContent.h"
+#include "docgen/ui/DgdRichText.h"
 #include "docgen/ui/IdBaseFrame.h"
 
 #include <QStringList>
@@ -111,19 +112,33 @@ public:
     QAction* EditFieldAction() const { return m_editFieldAction; }
     QAction* GuideAction() const { return m_guideAction; }
     QComboBox* CellStyleComboBox() const { return m_cellStyleBox; }
+    const TRichTextFontBoxes& FontBoxes() const { return m_fontBoxes; }
+    // Keeps every tool visible: the format tools beside the first tools or in a row of their own.
+    void ArrangeToolRows();
+    QWidget* FirstToolRow() const { return m_firstRow; }
+    QWidget* SecondToolRow() const { return m_secondRow; }
+    QWidget* FormatPanel() const { return m_formatPanel; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     TDGDRichText* CellEditor() const;
     void EditorSelected(TDGDRichText* editor);
     void CellStyleChanged(TXMLCell& cell);
     void FillStyleBoxes();
-    QToolBar* BuildFormatBar();
+    QWidget* BuildFormatPanel();
     void Rebuilt();
 
     TXMLTableContent m_content;
     TXMLTableEditor* m_editor = nullptr;
     QToolBar* m_toolBar;
+    QWidget* m_firstRow;
+    QWidget* m_toolPanel;
+    QWidget* m_secondRow;
+    QWidget* m_formatPanel = nullptr;
     QToolBar* m_formatBar = nullptr;
+    TRichTextFontBoxes m_fontBoxes;
     QComboBox* m_styleBox;
     QComboBox* m_cellStyleBox;
     QAction* m_showNodeSettingAction;

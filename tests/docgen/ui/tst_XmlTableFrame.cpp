@@ -1,16 +1,27 @@
 #include "DocgenDialogTesting.h"
+#include "reports/data/ui/ExprEditClipboard.h"
 #include "NodeFrameTesting.h"
 #include "System/Base/modelview/DGDTableSettingsMvModelManager.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "common/TestSupport.h"
+#include "docgen/RichTextFormat.h"
 #include "docgen/XmlStyle.h"
+#include "docgen/ui/ExpressionDialogs.h"
+#include "docgen/ui/SectionDialogs.h"
 #include "docgen/ui/XmlTableDialogs.h"
 #include "docgen/ui/XmlTableEditor.h"
 #include "docgen/ui/XmlTableFrame.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontComboBox>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,14 +41,48 @@ struct TableFrameDocument
     TTreeNodeXMLTableData* node;
     std::unique_ptr<TXMLTableFrame> frame;
 
-    explicit TableFrameDocument(bool templateMode = true) : document(templateMode)
+    explicit TableFrameDocument(bool templateMode = true, const QString& cellStyle = QString()) : document(templateMode)
     {
+        if (!cellStyle.isEmpty())
+            document.styles.AddStyle(cellStyle, std::make_unique<TXMLCellStyle>(QString(), TXMLCellStyle::MakeBorder(1, 2, 0.5, 0, 0, 0)));
         node = dynamic_cast<TTreeNodeXMLTableData*>(document.Root()->AddNewNode(1, QStringLiteral("Tabell")));
         frame = document.MakeFrame<TXMLTableFrame>(node);
         frame->resize(900, 400);
     }
     TXMLTable& Table() const { return frame->Table(); }
+    TXMLGrid* BodyGrid() const { return frame->Editor()->GridWidget(Table().BodyGrid()); }
+    // The cell's text as the node holds it after a save.
+    void StoredCellText(int row, int column, QTextDocument& text)
+    {
+        TXMLTableContent stored;
+        stored.Attach(node, {}, 0, TXMLTableContent::amTransient, document.stream.get(), nullptr, &document.styles);
+        stored.Table().LoadCellText(stored.Table().BodyGrid().Cell(row, column), text);
+    }
 };
+
+QAction* TableFrameFormatAction(TXMLTableFrame& frame, const QString& caption)
+{
+    for (QAction* action : frame.findChild<QToolBar*>(QStringLiteral("WPToolBar"))->actions()) {
+        if (action->text() == caption)
+            return action;
+    }
+    return nullptr;
+}
+
+// The character format of the first character of the text.
+QTextCharFormat TableFrameFirstFormat(const QTextDocument& text)
+{
+    QTextCursor cursor(const_cast<QTextDocument*>(&text));
+    cursor.setPosition(1);
+    return cursor.charFormat();
+}
+
+// The part of the picture the marker covers in the marker cell of the row, without grid lines.
+QImage TableFrameMarkerShown(TXMLGrid* grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    return grid->viewport()->grab(cell).toImage().convertToFormat(QImage::Format_ARGB32).copy(0, 0, cell.width(), cell.height());
+}
 
 QList<double> TableFrameWidths(const TXMLGridData& grid)
 {
@@ -72,15 +117,192 @@ private slots:
     void frameLooksLikeATableEditor()
     {
         TableFrameDocument table;
-        table.frame->SetTableWidth(100);
-        table.frame->AppendColumn(40);
+        table.frame->resize(1000, 300);
+        table.frame->SetTableWidth(120);
+        table.frame->AppendColumn(60);
+        table.frame->AppendColumn(30);
+        table.frame->AddRow();
+        table.frame->AddRow();
+        const QString style = table.document.styles.DefaultStyleName();
+        const char* texts[3][3] = {{"Note 4", "2025", "2024"}, {"Revenue", "1 250 000", "1 100 000"}, {"Costs", "-980 000", "-870 500"}};
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c)
+                table.frame->SetCellTextWithStyleName(r, c, style, QLatin1String(texts[r][c]));
+        }
+        table.Table().BodyGrid().Rows[2].Condition = QStringLiteral("1 = 1");
         table.frame->UseTableHeaderAction()->trigger();
+        table.frame->SaveNode();
+        table.frame->Attach(table.node, {}, 0, TXMLTableContent::amInteractive, table.document.stream.get(),
+                            table.document.Root()->FieldFormatManager(), &table.document.styles);
         table.frame->show();
         QVERIFY(QTest::qWaitForWindowExposed(table.frame.get()));
+        QCOMPARE(table.frame->Editor()->findChildren<TXMLGrid*>().size(), 2);
+        QCOMPARE(table.BodyGrid()->CellLabel(1, 1)->toPlainText(), QStringLiteral("1 250 000"));
         const QImage picture = table.frame->grab().toImage();
         QVERIFY(!picture.isNull());
-        picture.save(QDir::temp().filePath(QStringLiteral("dg4-table-frame.png")));
-        QCOMPARE(table.frame->Editor()->findChildren<TXMLGrid*>().size(), 2);
+        // Set VANTREL_TEST_GRABS to a folder to look at the frame.
+        if (const QByteArray folder = qgetenv("VANTREL_TEST_GRABS"); !folder.isEmpty())
+            picture.save(QDir(QString::fromLocal8Bit(folder)).filePath(QStringLiteral("table-frame.png")));
+    }
+
+    void cellsShowTheirFormattedText()
+    {
+        TableFrameDocument table;
+        table.frame->SetTableWidth(100);
+        table.frame->AppendColumn(40);
+        table.frame->show();
+        TXMLGrid* grid = table.BodyGrid();
+        const int oneLine = grid->rowHeight(0);
+        grid->StartEdit(0, 0);
+        TDGDRichText* editor = table.frame->Editor()->ActiveEditor();
+        editor->insertPlainText(QStringLiteral("Revenue"));
+        editor->selectAll();
+        TableFrameFormatAction(*table.frame, QStringLiteral("B"))->trigger();
+        grid->StartEdit(0, 1);
+        const QTextDocument* label = grid->CellLabel(0, 0);
+        QCOMPARE(label->toPlainText(), QStringLiteral("Revenue"));
+        QCOMPARE(TableFrameFirstFormat(*label).fontWeight(), int(QFont::Bold));
+        // The row grows with the open editor, and stays as tall as the label once it is closed.
+        editor = table.frame->Editor()->ActiveEditor();
+        editor->insertPlainText(QStringLiteral("a"));
+        editor->textCursor().insertBlock();
+        editor->insertPlainText(QStringLiteral("b"));
+        QTRY_VERIFY(grid->rowHeight(0) > oneLine);
+        grid->EndEdit();
+        QVERIFY(grid->rowHeight(0) > oneLine);
+        QCOMPARE(grid->rowHeight(0), int(std::ceil(grid->CellLabel(0, 1)->size().height())));
+    }
+
+    void rowMarkersShowWhetherARowHasASection()
+    {
+        dgdui::DialogWorld world;
+        TableFrameDocument table;
+        table.frame->AddTableRowAction()->trigger();
+        table.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.frame.get()));
+        TXMLGrid* grid = table.BodyGrid();
+        dgdui::WhenModalSoon<TSectionSettingForm>([](TSectionSettingForm& form) {
+            form.ConditionEdit()->setText(QStringLiteral("1 = 2"));
+            dgdui::ClickOk(form);
+        });
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, grid->visualRect(grid->model()->index(0, 0)).center());
+        QCOMPARE(table.Table().BodyGrid().Rows[0].Condition, QStringLiteral("1 = 2"));
+        QVERIFY(table.frame->GetModified());
+        const QImage with = TableFrameMarkerShown(grid, 0);
+        const QImage without = TableFrameMarkerShown(grid, 1);
+        QCOMPARE(with, XmlTableRowMarker(true).copy(0, 0, with.width(), with.height()));
+        QCOMPARE(without, XmlTableRowMarker(false).copy(0, 0, without.width(), without.height()));
+        QVERIFY(with != without);
+    }
+
+    void rulerDrawsATabOnEveryColumnEdge()
+    {
+        TableFrameDocument table;
+        table.frame->SetTableWidth(100);
+        table.frame->AppendColumn(40);
+        table.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.frame.get()));
+        TXMLRuler* ruler = table.frame->Editor()->Ruler();
+        const QImage shot = ruler->grab().toImage();
+        const int tabTop = ruler->height() - 1 - XmlTableRulerTab().height();
+        const auto black = [&shot](int x, int y) { return shot.pixelColor(x, y) == QColor(Qt::black); };
+        for (double mm : {0.0, 40.0, 100.0}) {
+            const int x = ruler->PixelOf(mm);
+            QVERIFY2(black(x - 4, tabTop) && black(x + 4, tabTop), qPrintable(QString::number(mm)));
+            // The lower corners are transparent.
+            QVERIFY(!black(x - 4, tabTop + 7));
+        }
+        QVERIFY(!black(ruler->PixelOf(20) - 4, tabTop));
+        // Whole centimetres reach higher than half ones; every tick has its highlight beside it.
+        const int cm = ruler->PixelOf(20);
+        const int half = ruler->PixelOf(25);
+        QVERIFY(black(cm, 12) && !black(cm + 1, 12));
+        QVERIFY(!black(half, 12) && black(half, 16));
+        QCOMPARE(shot.pixelColor(half + 1, 16), QColor(Qt::white));
+    }
+
+    void fontListsWorkOnTheCellBeingEdited()
+    {
+        TableFrameDocument table;
+        table.frame->show();
+        TXMLGrid* grid = table.BodyGrid();
+        const TRichTextFontBoxes& boxes = table.frame->FontBoxes();
+        grid->StartEdit(0, 0);
+        TDGDRichText* editor = table.frame->Editor()->ActiveEditor();
+        editor->insertPlainText(QStringLiteral("Revenue"));
+        editor->selectAll();
+        QVERIFY(boxes.Size->isEnabled());
+        QVERIFY(boxes.Name->findText(QStringLiteral("Liberation Serif")) >= 0);
+        emit boxes.Size->textActivated(QStringLiteral("14"));
+        emit boxes.Name->textActivated(QStringLiteral("Liberation Serif"));
+        table.frame->SaveNode();
+        QTextDocument stored;
+        table.StoredCellText(0, 0, stored);
+        QCOMPARE(TableFrameFirstFormat(stored).font().pointSize(), 14);
+        QCOMPARE(TableFrameFirstFormat(stored).font().family(), QStringLiteral("Liberation Serif"));
+        // Editing the cell again shows its font in the lists.
+        grid->StartEdit(0, 0);
+        QTextCursor cursor = table.frame->Editor()->ActiveEditor()->textCursor();
+        cursor.setPosition(2);
+        table.frame->Editor()->ActiveEditor()->setTextCursor(cursor);
+        QCOMPARE(boxes.Size->currentText(), QStringLiteral("14"));
+        QCOMPARE(boxes.Name->currentText(), QStringLiteral("Liberation Serif"));
+    }
+
+    void formatToolsTakeASecondRowWhenNarrow()
+    {
+        TableFrameDocument table;
+        table.frame->resize(2400, 300);
+        table.frame->show();
+        QVERIFY(QTest::qWaitForWindowExposed(table.frame.get()));
+        QTRY_COMPARE(table.frame->FormatPanel()->parentWidget(), table.frame->FirstToolRow());
+        table.frame->resize(500, 300);
+        QTRY_COMPARE(table.frame->FormatPanel()->parentWidget(), table.frame->SecondToolRow());
+        QTRY_VERIFY(table.frame->FormatPanel()->isVisible());
+        const QRect first = table.frame->FirstToolRow()->geometry();
+        const QRect second = table.frame->SecondToolRow()->geometry();
+        QVERIFY(second.top() >= first.bottom());
+        QVERIFY(second.height() >= table.frame->FormatPanel()->sizeHint().height());
+        QVERIFY(table.frame->Editor()->geometry().top() >= second.bottom());
+        table.frame->resize(2400, 300);
+        QTRY_COMPARE(table.frame->FormatPanel()->parentWidget(), table.frame->FirstToolRow());
+        QTRY_COMPARE(table.frame->SecondToolRow()->height(), 2);
+    }
+
+    void cellStyleListFollowsTheCell()
+    {
+        TableFrameDocument table(true, QStringLiteral("Boxed"));
+        table.frame->SetTableWidth(100);
+        table.frame->AppendColumn(40);
+        table.frame->show();
+        QComboBox* box = table.frame->CellStyleComboBox();
+        QVERIFY(box->findText(QStringLiteral("Boxed")) >= 0);
+        QCOMPARE(box->itemText(box->count() - 1), QStringLiteral("<own>"));
+        TXMLGrid* grid = table.BodyGrid();
+        grid->StartEdit(0, 0);
+        QCOMPARE(box->currentText(), QStringLiteral("NormalCell"));
+        emit box->textActivated(QStringLiteral("Boxed"));
+        TXMLCell& cell = table.Table().BodyGrid().Cell(0, 0);
+        QCOMPARE(cell.StyleName, QStringLiteral("Boxed"));
+        QVERIFY(table.frame->GetModified());
+        dgdui::WhenModalSoon<QDialog>([](QDialog& dialog) {
+            dialog.findChild<QLineEdit*>(QStringLiteral("BorderTop"))->setText(QStringLiteral("2"));
+            dgdui::ClickOk(dialog);
+        });
+        table.frame->ShowCellDialog();
+        QVERIFY(cell.OwnStyle);
+        QCOMPARE(cell.OwnStyle->GetTopBorder().LineWidth, 2.0);
+        QCOMPARE(box->currentText(), QStringLiteral("<own>"));
+        // "<own>" itself changes nothing; a named style frees the own one.
+        emit box->textActivated(QStringLiteral("<own>"));
+        QVERIFY(cell.OwnStyle);
+        emit box->textActivated(QStringLiteral("NormalCell"));
+        QVERIFY(!cell.OwnStyle);
+        QCOMPARE(cell.StyleName, QStringLiteral("NormalCell"));
+        grid->StartEdit(0, 1);
+        QCOMPARE(box->currentText(), QStringLiteral("NormalCell"));
+        grid->StartEdit(0, 0);
+        QCOMPARE(box->currentText(), QStringLiteral("NormalCell"));
     }
 
     void deletingTheOnlyRowLeavesOne()
@@ -306,6 +528,45 @@ private slots:
         QCOMPARE(table.Table().BodyGrid().Columns[1]->Condition, QStringLiteral("1=1"));
         QCOMPARE(table.Table().BodyGrid().Columns[1]->AdjustWidth, aws_AddTo);
         QCOMPARE(table.Table().BodyGrid().Columns[0]->Condition, QString());
+    }
+
+    void columnSettingsEditExpressionConditions()
+    {
+        dgdui::DialogWorld world;
+        TableFrameDocument table;
+        table.frame->SetTableWidth(100);
+        table.frame->AppendColumn(40);
+        const QString result = dgdui::NaDescription(QStringLiteral("Result"));
+        table.Table().BodyGrid().Columns[0]->Condition = result + QStringLiteral(" > 0");
+        table.Table().BodyGrid().Columns[1]->Condition = QStringLiteral("{DC,F1,2,5,1,0} > 0");
+        bool copied = false;
+        dgdui::WhenModalSoon<QDialog>([&](QDialog& dialog) {
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("ConditionEdit"));
+            const QString shown = edit->text();
+            QVERIFY(!shown.contains(QLatin1String("{CA")));
+            QTest::keyClicks(edit, QStringLiteral("x"));
+            QCOMPARE(edit->text(), shown);
+            QApplication::clipboard()->clear();
+            QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+            copied = QApplication::clipboard()->mimeData()->hasFormat(kExprClipboardFormat);
+            vntest::WhenModal<TExpressionForm>([](TExpressionForm& expression) {
+                expression.ExpressionEdit()->setText(expression.ExpressionEdit()->text() + QStringLiteral(" or 1"));
+                dgdui::ClickOk(expression);
+            });
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("ConditionButton")), Qt::LeftButton);
+            QCOMPARE(edit->text(), shown + QStringLiteral(" or 1"));
+            // A DC address is no expression: its condition is typed as text.
+            dialog.findChild<QListWidget*>(QStringLiteral("ColumnList"))->setCurrentRow(1);
+            QCOMPARE(edit->text(), QStringLiteral("{DC,F1,2,5,1,0} > 0"));
+            edit->setCursorPosition(edit->text().size());
+            QTest::keyClicks(edit, QStringLiteral(" or 1"));
+            dgdui::ClickOk(dialog);
+        });
+        table.frame->EditColumnSettings();
+        QVERIFY(copied);
+        QCOMPARE(table.Table().BodyGrid().Columns[0]->Condition, result + QStringLiteral(" > 0 or 1"));
+        QCOMPARE(table.Table().BodyGrid().Columns[1]->Condition, QStringLiteral("{DC,F1,2,5,1,0} > 0 or 1"));
+        QVERIFY(table.frame->GetModified());
     }
 
     void emptyBorderEditKeepsTheBorder()
