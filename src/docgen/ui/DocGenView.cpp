@@ -83,40 +83,26 @@ void DocGenSetTreeWidth(QWidget* panel, int width)
 
 // --- the tree model ---
 
-TDocGenTreeModel::TDocGenTreeModel(TDocGenView* view) : QStandardItemModel(view), m_view(view) {}
+TDocGenTreeModel::TDocGenTreeModel(TDocGenView* view) : TNodeTreeModel(kDocGenNodeMime, view), m_view(view) {}
 
 TTreeNodeData* TDocGenTreeModel::NodeOf(const QModelIndex& index)
 {
     return index.isValid() ? static_cast<TTreeNodeData*>(index.data(NodeRole).value<void*>()) : nullptr;
 }
 
-Qt::ItemFlags TDocGenTreeModel::flags(const QModelIndex& index) const
+QByteArray TDocGenTreeModel::DragData(const QModelIndex& index) const
 {
-    Qt::ItemFlags result = QStandardItemModel::flags(index) & ~Qt::ItemIsEditable;
-    return index.isValid() ? result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled : result;
-}
-
-QStringList TDocGenTreeModel::mimeTypes() const
-{
-    return {kDocGenNodeMime};
-}
-
-QMimeData* TDocGenTreeModel::mimeData(const QModelIndexList& indexes) const
-{
-    if (indexes.isEmpty() || !NodeOf(indexes.first()))
-        return nullptr;
-    auto* data = new QMimeData;
-    // Only the view that started the drag reads it back, and only its own node.
-    data->setData(kDocGenNodeMime, NodeOf(indexes.first())->Id().toUtf8());
-    return data;
+    const TTreeNodeData* node = NodeOf(index);
+    return node ? node->Id().toUtf8() : QByteArray();
 }
 
 bool TDocGenTreeModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
                                        const QModelIndex& parent) const
 {
-    if (!data || !data->hasFormat(kDocGenNodeMime) || !m_view->Root())
+    const QByteArray carried = DroppedData(data);
+    if (carried.isEmpty() || !m_view->Root())
         return false;
-    TTreeNodeData* dragged = DocGenFindNode(m_view->Root(), QString::fromUtf8(data->data(kDocGenNodeMime)));
+    TTreeNodeData* dragged = DocGenFindNode(m_view->Root(), QString::fromUtf8(carried));
     return m_view->CanDrop(NodeOf(parent), dragged);
 }
 
@@ -126,7 +112,7 @@ bool TDocGenTreeModel::dropMimeData(const QMimeData* data, Qt::DropAction action
     if (!canDropMimeData(data, action, row, column, parent))
         return false;
     TTreeNodeData* target = NodeOf(parent);
-    const QString draggedId = QString::fromUtf8(data->data(kDocGenNodeMime));
+    const QString draggedId = QString::fromUtf8(DroppedData(data));
     // The tree is rebuilt once the drag has ended; false keeps Qt from removing the item itself.
     QMetaObject::invokeMethod(
         m_view,

@@ -3,6 +3,7 @@
 #include "System/Base/modelview/DataModelTypes.h"
 #include "System/Base/modelview/ViewNavigator.h"
 #include "docgen/TreeNodeData.h"
+#include "docgen/ui/NodeTreeView.h"
 
 #include <QDialog>
 #include <QStandardItemModel>
@@ -25,7 +26,7 @@ class TWordProcessorViewOptions;
 
 // The nodes of the structure view's tree: the node in the user role, its image and state image in
 // roles of their own. Drags carry the node; drops go to the view.
-class TDocGenTreeModel : public QStandardItemModel
+class TDocGenTreeModel : public TNodeTreeModel
 {
     Q_OBJECT
 public:
@@ -33,14 +34,14 @@ public:
     explicit TDocGenTreeModel(TDocGenView* view);
 
     static TTreeNodeData* NodeOf(const QModelIndex& index);
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+
+protected:
+    // The node's id: only the view that started the drag reads it back, and only its own node.
+    QByteArray DragData(const QModelIndex& index) const override;
 
 private:
     TDocGenView* m_view;

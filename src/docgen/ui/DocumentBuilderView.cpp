@@ -73,19 +73,14 @@ void BuilderSetTreeWidth(QWidget* panel, int width)
 
 // --- the tree model ---
 
-TDocumentBuilderTreeModel::TDocumentBuilderTreeModel(TDocumentBuilderView* view) : QStandardItemModel(view), m_view(view)
+TDocumentBuilderTreeModel::TDocumentBuilderTreeModel(TDocumentBuilderView* view)
+    : TNodeTreeModel(kBuilderRowMime, view), m_view(view)
 {
 }
 
 TDocumentBuilderCustomRow* TDocumentBuilderTreeModel::RowOf(const QModelIndex& index)
 {
     return index.isValid() ? static_cast<TDocumentBuilderCustomRow*>(index.data(RowRole).value<void*>()) : nullptr;
-}
-
-Qt::ItemFlags TDocumentBuilderTreeModel::flags(const QModelIndex& index) const
-{
-    Qt::ItemFlags result = QStandardItemModel::flags(index) & ~Qt::ItemIsEditable;
-    return index.isValid() ? result | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled : result;
 }
 
 bool TDocumentBuilderTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -98,26 +93,18 @@ bool TDocumentBuilderTreeModel::setData(const QModelIndex& index, const QVariant
     return QStandardItemModel::setData(index, value, role);
 }
 
-QStringList TDocumentBuilderTreeModel::mimeTypes() const
+QByteArray TDocumentBuilderTreeModel::DragData(const QModelIndex& index) const
 {
-    return {kBuilderRowMime};
-}
-
-QMimeData* TDocumentBuilderTreeModel::mimeData(const QModelIndexList& indexes) const
-{
-    if (indexes.isEmpty() || !RowOf(indexes.first()))
-        return nullptr;
-    auto* data = new QMimeData;
-    // Only this process reads it back, and only while the row lives (during the drag).
-    data->setData(kBuilderRowMime, QByteArray::number(quintptr(RowOf(indexes.first()))));
-    return data;
+    TDocumentBuilderCustomRow* row = RowOf(index);
+    return row ? QByteArray::number(quintptr(row)) : QByteArray();
 }
 
 TDocumentBuilderCustomRow* TDocumentBuilderTreeModel::DraggedRow(const QMimeData* data) const
 {
-    if (!data || !data->hasFormat(kBuilderRowMime))
+    const QByteArray carried = DroppedData(data);
+    if (carried.isEmpty())
         return nullptr;
-    const quintptr address = data->data(kBuilderRowMime).toULongLong();
+    const quintptr address = carried.toULongLong();
     // The pointer counts only when it still is a row of the tree.
     for (QModelIndex index = this->index(0, 0); index.isValid();) {
         if (quintptr(RowOf(index)) == address)

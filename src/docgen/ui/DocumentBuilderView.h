@@ -3,6 +3,7 @@
 #include "System/Base/modelview/DataModelTypes.h"
 #include "System/Base/modelview/ViewNavigator.h"
 #include "docgen/ui/DocumentBuilderViewOptions.h"
+#include "docgen/ui/NodeTreeView.h"
 
 #include <QStandardItemModel>
 #include <QWidget>
@@ -25,7 +26,7 @@ class TDocumentBuilderView;
 // its tree image and state image in roles of their own, and the state shown as a check mark
 // (checked: selected, unchecked: not selected, partly: always). Drags carry the row; a drop and a
 // click on the mark go to the view.
-class TDocumentBuilderTreeModel : public QStandardItemModel
+class TDocumentBuilderTreeModel : public TNodeTreeModel
 {
     Q_OBJECT
 public:
@@ -33,15 +34,15 @@ public:
     explicit TDocumentBuilderTreeModel(TDocumentBuilderView* view);
 
     static TDocumentBuilderCustomRow* RowOf(const QModelIndex& index);
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
-    QStringList mimeTypes() const override;
-    QMimeData* mimeData(const QModelIndexList& indexes) const override;
-    Qt::DropActions supportedDropActions() const override { return Qt::MoveAction; }
     bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                          const QModelIndex& parent) const override;
     bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
                       const QModelIndex& parent) override;
+
+protected:
+    // The row's address: only this process reads it back, and only while the row lives.
+    QByteArray DragData(const QModelIndex& index) const override;
 
 private:
     TDocumentBuilderCustomRow* DraggedRow(const QMimeData* data) const;
