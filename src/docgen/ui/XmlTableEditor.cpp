@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
@@ -17,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -244,6 +246,55 @@ void TXMLGrid::focusInEvent(QFocusEvent* event)
     m_tableEditor->GridFocused(this);
 }
 
+bool TXMLGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_editor && event->type() == QEvent::KeyPress && EditorKey(*static_cast<QKeyEvent*>(event)))
+        return true;
+    return QTableWidget::eventFilter(watched, event);
+}
+
+// Enter and Tab move on as arrows do (Shift+Tab back), Up on the first line and Down on the last
+// go to the cell above or below; Ctrl+Enter breaks the paragraph, Ctrl+Shift+Enter the line.
+bool TXMLGrid::EditorKey(const QKeyEvent& key)
+{
+    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (enter && (modifiers & Qt::ControlModifier)) {
+        QTextCursor cursor = m_editor->textCursor();
+        if (modifiers & Qt::ShiftModifier)
+            cursor.insertText(QString(QChar::LineSeparator));
+        else
+            cursor.insertBlock();
+        m_editor->setTextCursor(cursor);
+        return true;
+    }
+    if (enter || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab) {
+        MoveEdit(key.key() == Qt::Key_Backtab ? -1 : 1);
+        return true;
+    }
+    if ((key.key() == Qt::Key_Up || key.key() == Qt::Key_Down) && !(modifiers & Qt::ShiftModifier)) {
+        QTextCursor probe = m_editor->textCursor();
+        if (probe.movePosition(key.key() == Qt::Key_Up ? QTextCursor::Up : QTextCursor::Down))
+            return false;
+        MoveEdit(key.key() == Qt::Key_Up ? -m_grid.ColumnCount() : m_grid.ColumnCount());
+        return true;
+    }
+    return false;
+}
+
+void TXMLGrid::MoveEdit(int step)
+{
+    const int cells = m_grid.RowCount() * m_grid.ColumnCount();
+    const int to = m_editRow * m_grid.ColumnCount() + m_editColumn + step;
+    if (m_editRow < 0 || to < 0 || to >= cells)
+        return;
+    // Later: the editor that took the key is still handling it.
+    QMetaObject::invokeMethod(this, [this, to] {
+        if (to < m_grid.RowCount() * m_grid.ColumnCount())
+            StartEdit(to / m_grid.ColumnCount(), to % m_grid.ColumnCount());
+    }, Qt::QueuedConnection);
+}
+
 void TXMLGrid::CellPressed(int row, int column)
 {
     m_tableEditor->GridFocused(this);
@@ -276,6 +327,7 @@ void TXMLGrid::StartEdit(int row, int column)
     m_editor = new TDGDRichText(this);
     m_editor->OnNewUserField = m_tableEditor->OnNewUserField;
     m_editor->OnEditUserField = m_tableEditor->OnEditUserField;
+    m_editor->installEventFilter(this);
     m_editor->setFrameStyle(QFrame::NoFrame);
     m_editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -52,8 +52,13 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    // The in-cell editor's keys that move between cells or break its lines.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool EditorKey(const class QKeyEvent& key);
+    // The edit moves by that many cells, row after row; it stays within the grid.
+    void MoveEdit(int step);
     void CellPressed(int row, int column);
     void EditRowSection(int row);
     void LayoutLabel(int row, int column);

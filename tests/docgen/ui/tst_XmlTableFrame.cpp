@@ -1,4 +1,5 @@
 #include "DocgenDialogTesting.h"
+#include "reports/data/ReportDataLibrary.h"
 #include "reports/data/ui/ExprEditClipboard.h"
 #include "NodeFrameTesting.h"
 #include "System/Base/modelview/DGDTableSettingsMvModelManager.h"
@@ -112,7 +113,10 @@ private slots:
     {
         if (!FindFactoryInfo(kZOLStorageUnitEntryType))
             RegisterModelView();
+        // Expressions go through the clipboard as report components.
+        RegisterReportData();
     }
+    void cleanupTestCase() { UnregisterReportData(); }
 
     void frameLooksLikeATableEditor()
     {
@@ -171,6 +175,56 @@ private slots:
         grid->EndEdit();
         QVERIFY(grid->rowHeight(0) > oneLine);
         QCOMPARE(grid->rowHeight(0), int(std::ceil(grid->CellLabel(0, 1)->size().height())));
+    }
+
+    void keysMoveBetweenCellsAndBreakLines()
+    {
+        TableFrameDocument table;
+        table.frame->SetTableWidth(100);
+        table.frame->AppendColumn(40);
+        table.frame->AddTableRowAction()->trigger();
+        table.frame->show();
+        TXMLGrid* grid = table.BodyGrid();
+        const auto at = [&table] { return QPoint(table.Table().ActiveRow(), table.Table().ActiveColumn()); };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+            QTest::keyClick(table.frame->Editor()->ActiveEditor(), key, modifiers);
+        };
+        grid->StartEdit(0, 0);
+        press(Qt::Key_Tab);
+        QTRY_COMPARE(at(), QPoint(0, 1));
+        // Past the last column to the first of the next row.
+        press(Qt::Key_Return);
+        QTRY_COMPARE(at(), QPoint(1, 0));
+        press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QTRY_COMPARE(at(), QPoint(0, 1));
+        press(Qt::Key_Down);
+        QTRY_COMPARE(at(), QPoint(1, 1));
+        // The last cell keeps the edit.
+        press(Qt::Key_Tab);
+        QTest::qWait(20);
+        QCOMPARE(at(), QPoint(1, 1));
+        TDGDRichText* editor = table.frame->Editor()->ActiveEditor();
+        editor->insertPlainText(QStringLiteral("a"));
+        press(Qt::Key_Return, Qt::ControlModifier);
+        editor->insertPlainText(QStringLiteral("b"));
+        press(Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
+        editor->insertPlainText(QStringLiteral("c"));
+        QCOMPARE(editor->document()->blockCount(), 2);
+        QCOMPARE(editor->document()->lastBlock().text(), QStringLiteral("b") + QChar(QChar::LineSeparator) + QStringLiteral("c"));
+        // Up within the text stays in the cell; from its first line it goes to the cell above.
+        press(Qt::Key_Up);
+        QTest::qWait(20);
+        QCOMPARE(at(), QPoint(1, 1));
+        QTextCursor start = editor->textCursor();
+        start.setPosition(0);
+        editor->setTextCursor(start);
+        press(Qt::Key_Up);
+        QTRY_COMPARE(at(), QPoint(0, 1));
+        // The cell keeps both breaks.
+        QTextDocument stored;
+        table.Table().LoadCellText(table.Table().BodyGrid().Cell(1, 1), stored);
+        QCOMPARE(stored.blockCount(), 2);
+        QCOMPARE(stored.lastBlock().text(), QStringLiteral("b") + QChar(QChar::LineSeparator) + QStringLiteral("c"));
     }
 
     void rowMarkersShowWhetherARowHasASection()
@@ -560,12 +614,17 @@ private slots:
             QCOMPARE(edit->text(), QStringLiteral("{DC,F1,2,5,1,0} > 0"));
             edit->setCursorPosition(edit->text().size());
             QTest::keyClicks(edit, QStringLiteral(" or 1"));
+            QCOMPARE(edit->text(), QStringLiteral("{DC,F1,2,5,1,0} > 0 or 1"));
+            // Pasting the copied expression makes the condition that expression.
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            QCOMPARE(edit->text(), shown);
             dgdui::ClickOk(dialog);
         });
         table.frame->EditColumnSettings();
         QVERIFY(copied);
         QCOMPARE(table.Table().BodyGrid().Columns[0]->Condition, result + QStringLiteral(" > 0 or 1"));
-        QCOMPARE(table.Table().BodyGrid().Columns[1]->Condition, QStringLiteral("{DC,F1,2,5,1,0} > 0 or 1"));
+        QCOMPARE(table.Table().BodyGrid().Columns[1]->Condition, result + QStringLiteral(" > 0"));
         QVERIFY(table.frame->GetModified());
     }
 
