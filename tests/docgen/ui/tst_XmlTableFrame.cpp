@@ -78,7 +78,7 @@ QTextCharFormat TableFrameFirstFormat(const QTextDocument& text)
     return cursor.charFormat();
 }
 
-// The part of the picture the marker covers in the marker cell of the row, without grid lines.
+// What the marker cell of the row shows where the marker lies, without grid lines.
 QImage TableFrameMarkerShown(TXMLGrid* grid, int row)
 {
     const QRect cell = grid->visualRect(grid->model()->index(row, 0));
