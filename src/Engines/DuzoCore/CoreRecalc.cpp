@@ -264,6 +264,9 @@ CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path, const In
     // The compiled formula stays alive even if the schema were replaced while it runs.
     const std::shared_ptr<const Formula> code = site.Code;
     FormulaEvaluator evaluator(*this, *code, scope);
+    if (!code->Program.Steps.empty())
+        if (std::optional<CalcValue> result = evaluator.RunProgram(code->Program))
+            return std::move(*result);
     return evaluator.Evaluate(*code->Root);
 }
 

@@ -38,6 +38,9 @@ public:
     bool Failed() const { return m_failed; }
     // The path of the one value a handler statement changes; none when its instance or row is absent.
     std::optional<CorePath> TargetPath(const Reference& ref);
+    // The formula's program (see FormulaProgram.h); none when the program gives up and the
+    // expression tree must be evaluated instead.
+    std::optional<CalcValue> RunProgram(const FormulaProgram& program);
     // The condition as true or false; none for Undefined and for a value that is no condition.
     std::optional<bool> Condition(const CalcValue& value);
 
@@ -80,6 +83,8 @@ private:
     int InstanceOf(const Reference& ref);
     int RowOf(const Reference& ref);
     CalcValue Read(const Reference& ref);
+    bool ProgramLoad(const Reference& ref, int row, ProgramValue& out);
+    bool ProgramColumns(const ProgramStep& step, const ProgramStep* columns, ProgramValue& out);
     static CalcValue FromKeptValue(const CompactValue& kept);
     CalcValue Arithmetic(quint8 op, const CalcValue& a, const CalcValue& b);
     CalcValue WholeDivision(quint8 op, const CalcValue& a, const CalcValue& b);

@@ -426,7 +426,9 @@ std::vector<FormulaParser::ExprPtr> FormulaParser::ParseArguments()
 
 std::shared_ptr<const Formula> CompileFormula(const Schema& schema, int form, int node, const QString& text, int line)
 {
-    return std::make_shared<const Formula>(FormulaParser(schema, form, node, text, line).TakeFormula());
+    Formula formula = FormulaParser(schema, form, node, text, line).TakeFormula();
+    formula.Program = CompileProgram(formula);
+    return std::make_shared<const Formula>(std::move(formula));
 }
 
 std::shared_ptr<const Handler> CompileHandler(const Schema& schema, int form, const QString& text, int line)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engines/DuzoCore/FormulaProgram.h"
 #include "Engines/DuzoCore/FormulaValue.h"
 
 #include <memory>
@@ -103,6 +104,7 @@ struct Formula
     std::vector<AggregateFrame> Frames;
     bool UsesRowPosition = false; // row() or <block>[i]: inserting or deleting rows changes its value
     QString Canonical;            // the formula's tokens, for the schema fingerprint
+    FormulaProgram Program;       // the same formula as a flat program, when it is one of numbers
 };
 
 struct Statement

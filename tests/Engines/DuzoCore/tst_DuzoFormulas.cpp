@@ -1,5 +1,7 @@
 #include "FormulaTestCore.h"
 
+#include "Engines/DuzoCore/FormulaEvaluator.h"
+
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -78,6 +80,92 @@ private slots:
         QTEST(core.Text("0 BE 1 sid1 R"), "result");
         const QString lines = core.Engine().TraceLines().join(u'\n');
         QVERIFY2(trace.isEmpty() ? lines.isEmpty() : lines.contains(trace), qPrintable(lines));
+    }
+
+    // Formulas of numbers run as flat programs: the program gives the expression tree's value or
+    // gives up, so that the tree writes the trace line, and never another value.
+    void programsMatchTheTree_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<bool>("compiled"); // the formula has a program
+        QTest::addColumn<bool>("runs");     // the program gives the value without the tree
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("trace");
+        QTest::newRow("whole numbers") << "F1 + 3 * 2 - -4" << true << true << "1510" << "";
+        QTest::newRow("division gives a float") << "-(F1 - 500) / 4" << true << true << "-250" << "";
+        QTest::newRow("div and mod") << "(-7 div 2) * 10 + (-7 mod 2) + (7.5 mod 2)" << true << true << "-29.5" << "";
+        QTest::newRow("Nothing counts as 0") << "Empty + F1 - -Empty" << true << true << "1500" << "";
+        QTest::newRow("overflow becomes a float") << "3037000500 * 3037000500" << true << true << "9.22337203700025e+18" << "";
+        QTest::newRow("comparisons") << "F2 * 2 = 5" << true << true << "True" << "";
+        QTest::newRow("Nothing equals only Nothing") << "(Empty = Nothing) = (Empty <> 0)" << true << true << "True" << "";
+        QTest::newRow("Nothing has no order") << "Empty >= 1" << true << true << "False" << "";
+        QTest::newRow("flags compare") << "Yes = (1 < 2)" << true << true << "True" << "";
+        QTest::newRow("division by zero") << "F1 / (F2 - 2.5)" << true << false << "Undefined" << "division by zero";
+        QTest::newRow("mod by zero") << "5 mod Empty" << true << false << "Undefined" << "division by zero";
+        QTest::newRow("a flag in a sum") << "Yes + 1" << true << false << "Undefined" << "Boolean + Integer";
+        QTest::newRow("flags have no order") << "Yes < Yes" << true << false << "Undefined" << "have no order";
+        QTest::newRow("a text") << "Name < 1" << true << false << "Undefined" << "have no order";
+        QTest::newRow("a date") << "Day = Day" << true << false << "True" << "";
+        QTest::newRow("sum of a column") << "sum(Rows.F20)" << true << true << "30" << "";
+        QTest::newRow("per-row formulas") << "sum(Rows.F23)" << true << true << "-4440" << "";
+        QTest::newRow("two columns") << "sum(Rows.F20, Rows.F21) + count(Rows.F21)" << true << true << "34" << "";
+        QTest::newRow("min and max of columns") << "min(Rows.F21) + max(Rows.F20)" << true << true << "20.5" << "";
+        QTest::newRow("min of values") << "min(F1, F2, Empty)" << true << true << "2.5" << "";
+        QTest::newRow("count of nothing") << "count(Empty, Empty)" << true << true << "0" << "";
+        QTest::newRow("a fixed instance") << "BN(2).F1 + BN(1).F1" << true << true << "1500" << "";
+        QTest::newRow("a column of texts") << "count(Rows.F22)" << true << false << "1" << "";
+        QTest::newRow("sum of texts") << "sum(Rows.F22)" << true << false << "Undefined" << "sum of a Text";
+        QTest::newRow("a condition") << "sum(Rows.F20 where Rows.F20 > 10)" << false << false << "20" << "";
+        QTest::newRow("if") << "if(F1 > 1000, 1, 2)" << false << false << "1" << "";
+        QTest::newRow("join") << "F1 & Empty" << false << false << "1500" << "";
+    }
+    void programsMatchTheTree()
+    {
+        QFETCH(QString, expression);
+        QFETCH(bool, compiled);
+        QFETCH(bool, runs);
+        QFETCH(QString, trace);
+        FormulaTestCore core(vntest::FixtureText("duzo/numbers.dzs").arg(expression));
+        QVERIFY(core.Create("N", 1));
+        const QList<CoreValue> rows[] = {
+            {CoreValue::MakeInteger(10), CoreValue::MakeDouble(0.5), CoreValue::MakeString("x")},
+            {CoreValue::MakeInteger(20), CoreValue::MakeDouble(1.5), CoreValue::MakeNothing()},
+            {CoreValue::MakeNothing(), CoreValue::MakeNothing(), CoreValue::MakeNothing()},
+        };
+        for (int row = 0; row < 3; ++row) {
+            QVERIFY(core.AddRow("0 BN 1 sid1 Rows"));
+            for (int field = 0; field < 3; ++field)
+                if (rows[row][field].Type != vtNothing)
+                    QVERIFY(core.Write(QStringLiteral("0 BN 1 sid1 Rows %1 F%2 value").arg(row).arg(20 + field),
+                                       rows[row][field]));
+        }
+        QTEST(core.Text("0 BN 1 sid1 R"), "result");
+        const QString lines = core.Engine().TraceLines().join(u'\n');
+        QVERIFY2(trace.isEmpty() ? lines.isEmpty() : lines.contains(trace), qPrintable(lines));
+
+        // Each formula in each of its places, once as a program and once as a tree.
+        Core& engine = core.Engine();
+        for (const FormulaSite& site : engine.GetSchema().Sites()) {
+            const bool perRow = engine.GetSchema().Forms()[site.Form].IsPerRow(site.Node);
+            const bool ownFormula = !perRow;
+            if (ownFormula)
+                QCOMPARE(!site.Code->Program.Steps.empty(), compiled);
+            for (int row = perRow ? 0 : -1; row < (perRow ? 3 : 0); ++row) {
+                EvalScope scope;
+                scope.Root = 0;
+                scope.Form = site.Form;
+                scope.Instance = 1;
+                scope.Row = row;
+                const CalcValue tree = FormulaEvaluator(engine, *site.Code, scope).Evaluate(*site.Code->Root);
+                const std::optional<CalcValue> program = FormulaEvaluator(engine, *site.Code, scope).RunProgram(site.Code->Program);
+                if (ownFormula)
+                    QCOMPARE(program.has_value(), runs);
+                if (program) {
+                    QCOMPARE(program->Type, tree.Type);
+                    QCOMPARE(ValueText(ToCoreValue(*program)), ValueText(ToCoreValue(tree)));
+                }
+            }
+        }
     }
 
     // A tuple a handler stores is one value: formulas take it apart, and it comes back from a
