@@ -26,6 +26,7 @@ int Core::Execute(CoreMessage& message) noexcept
     int code = rcNoReply;
     try {
         Changes changes;
+        TakeRoom(changes);
         code = Dispatch(message, changes);
         if (code == rcFailure) {
             message.Command = cmdFailed;
@@ -35,6 +36,7 @@ int Core::Execute(CoreMessage& message) noexcept
         // formulas follow before anything is announced.
         Recalculate(changes);
         Deliver(changes);
+        KeepRoom(changes);
     } catch (...) {
         message.Command = cmdFailed;
         message.Params.clear();
@@ -168,6 +170,27 @@ void Core::Deliver(Changes& changes) noexcept
         message.Path = instance;
         m_host->Notify(message);
     }
+}
+
+// Commands come one after the other, nested only while a call or a notification runs, so a few
+// rooms serve them all; a room that grew large for one command is let go.
+void Core::TakeRoom(Changes& changes)
+{
+    if (m_spareRoom.empty())
+        return;
+    changes.Fields = std::move(m_spareRoom.back().Fields);
+    changes.Announced = std::move(m_spareRoom.back().Announced);
+    m_spareRoom.pop_back();
+}
+
+void Core::KeepRoom(Changes& changes)
+{
+    constexpr size_t kLargestKept = 1 << 16;
+    if (changes.Announced.Capacity() > kLargestKept || changes.Fields.capacity() > kLargestKept / 2)
+        return;
+    changes.Fields.clear();
+    changes.Announced.Clear();
+    m_spareRoom.push_back({std::move(changes.Fields), std::move(changes.Announced)});
 }
 
 void Core::DebugSwitch(const CoreMessage& message)

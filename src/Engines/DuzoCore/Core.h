@@ -155,6 +155,24 @@ private:
         std::vector<PendingSite> Pending;
         std::vector<std::vector<std::pair<int, int>>> SpareCells; // emptied lists, kept for their room
         bool TrackDependents = true;
+        // The instance of the value recomputed last, while no other command ran: consecutive
+        // formulas mostly compute values of one instance. Forgotten where a pass begins, since the
+        // command itself may have removed or replaced instances before.
+        struct
+        {
+            int Root = -1;
+            int Form = -1;
+            int Instance = -1;
+            quint64 Generation = 0;
+            RootData* Owner = nullptr; // the root
+            InstanceData* Data = nullptr;
+        } LastCell;
+    };
+    // The room of a finished command's announced values, for the next command.
+    struct ChangeRoom
+    {
+        std::vector<ChangedField> Fields;
+        CorePathIndex Announced;
     };
 
     std::optional<Location> Locate(const CorePath& path);
@@ -168,6 +186,8 @@ private:
     int DispatchReply(CoreMessage& message);
     std::optional<bool> DispatchChange(CoreMessage& message, Changes& changes);
     void Deliver(Changes& changes) noexcept;
+    void TakeRoom(Changes& changes);
+    void KeepRoom(Changes& changes);
 
     bool CreateRoot(const CoreMessage& message);
     bool DeleteRoot(const CoreMessage& message);
@@ -232,6 +252,8 @@ private:
     bool RecomputeRootCommand(const CoreMessage& message, Changes& changes);
     void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
+    // Locate for the value of a formula.
+    std::optional<Location> LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes);
     CalcValue Evaluate(const FormulaSite& site, const CorePath& path, const InstanceData* data);
 
     // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
@@ -259,6 +281,7 @@ private:
     quint64 m_evaluated = 0;
     quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved
     QStringList m_trace;
+    std::vector<ChangeRoom> m_spareRoom;
 };
 
 } // namespace vn::duzo

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoCore/CoreMessage.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace vn::duzo {
@@ -9,10 +10,22 @@ namespace vn::duzo {
 // Path -> index of the values one command announces. Open addressing over a power-of-two table
 // that holds only the indexes; the paths stay in the caller's list, which `pathOf(index)` reads.
 // A command that recomputes a large form looks up every value it changes, and a node-based hash
-// allocates and chases a pointer for each.
+// allocates and chases a pointer for each. Each slot carries the round it was written in, so the
+// table is emptied for the next command by counting the round on, and kept with its room.
 class CorePathIndex
 {
 public:
+    // Empties the table; its room stays.
+    void Clear()
+    {
+        m_used = 0;
+        if (++m_round == 0) {
+            std::fill(m_slots.begin(), m_slots.end(), 0);
+            m_round = 1;
+        }
+    }
+    size_t Capacity() const { return m_slots.size(); }
+
     // The index already kept for the path; otherwise keeps `index` for it and returns -1.
     template <class PathOf>
     qsizetype FindOrInsert(const CorePath& path, qsizetype index, const PathOf& pathOf)
@@ -21,20 +34,23 @@ public:
             Grow(pathOf);
         const size_t mask = m_slots.size() - 1;
         for (size_t at = Hash(path) & mask;; at = (at + 1) & mask) {
-            const qint32 kept = m_slots[at];
-            if (kept < 0) {
-                m_slots[at] = qint32(index);
+            const quint64 slot = m_slots[at];
+            if (quint32(slot >> 32) != m_round) {
+                m_slots[at] = (quint64(m_round) << 32) | quint32(index);
                 ++m_used;
                 return -1;
             }
+            const qsizetype kept = qsizetype(quint32(slot));
             if (pathOf(kept) == path)
                 return kept;
         }
     }
 
 private:
-    std::vector<qint32> m_slots;
+    // The round in the high half, the index in the low half; a slot of another round is free.
+    std::vector<quint64> m_slots;
     size_t m_used = 0;
+    quint32 m_round = 1;
 
     static size_t Hash(const CorePath& path)
     {
@@ -50,12 +66,14 @@ private:
     template <class PathOf>
     void Grow(const PathOf& pathOf)
     {
-        std::vector<qint32> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 16 : 2 * old.size(), -1);
+        std::vector<quint64> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 16 : 2 * old.size(), 0);
         m_used = 0;
-        for (qint32 kept : old)
-            if (kept >= 0)
-                FindOrInsert(pathOf(kept), kept, pathOf);
+        const quint32 round = m_round;
+        m_round = 1;
+        for (quint64 slot : old)
+            if (quint32(slot >> 32) == round)
+                FindOrInsert(pathOf(qsizetype(quint32(slot))), qsizetype(quint32(slot)), pathOf);
     }
 };
 

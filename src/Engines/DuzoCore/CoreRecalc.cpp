@@ -140,6 +140,7 @@ void Core::MarkOwnFormula(Changes& changes, const Location& loc)
 
 void Core::Recalculate(Changes& changes)
 {
+    changes.LastCell.Data = nullptr;
     while (!changes.Pending.empty()) {
         PendingSite next = std::move(changes.Pending.back());
         changes.Pending.pop_back();
@@ -155,6 +156,7 @@ void Core::RecomputeRoot(int root, Changes& changes)
     PendingCells all;
     all.AllInstances = true;
     const bool track = std::exchange(changes.TrackDependents, false);
+    changes.LastCell.Data = nullptr;
     for (int site = 0; site < int(m_schema.Sites().size()); ++site)
         RecomputeSite(root, site, all, changes);
     changes.TrackDependents = track;
@@ -220,7 +222,7 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     const SchemaForm& form = m_schema.Forms()[formula.Form];
     const CorePath path{root, form.Number, form.Nodes[formula.Node].Number, instance, row};
     const quint64 generation = m_generation;
-    std::optional<Location> loc = Locate(path);
+    std::optional<Location> loc = LocateCell(formula, path, changes);
     if (!loc)
         return;
     CoreValue current = ValueAt(*loc);
@@ -250,6 +252,35 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     }
     if (current.Locked == 0 && !current.SameValue(*value))
         StoreValue(*loc, *value, changes);
+}
+
+std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes)
+{
+    auto& last = changes.LastCell;
+    if (!last.Data || last.Generation != m_generation || last.Root != path.Root || last.Form != path.Form
+        || last.Instance != path.Inst) {
+        last.Data = nullptr;
+        const auto root = m_roots.find(path.Root);
+        if (root == m_roots.end())
+            return std::nullopt;
+        const auto instances = root->second.Forms.find(path.Form);
+        if (instances == root->second.Forms.end())
+            return std::nullopt;
+        const auto instance = instances->second.find(path.Inst);
+        if (instance == instances->second.end())
+            return std::nullopt;
+        last = {path.Root, path.Form, path.Inst, m_generation, &root->second, &instance->second};
+    }
+    Location loc;
+    loc.Form = &m_schema.Forms()[site.Form];
+    loc.Kind = loc.Form->Nodes[site.Node].Kind;
+    loc.Root = last.Owner;
+    loc.Instance = last.Data;
+    loc.Node = site.Node;
+    loc.Path = path;
+    if (path.Row >= 0 && !RowExists(loc))
+        return std::nullopt;
+    return loc;
 }
 
 CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path, const InstanceData* data)

@@ -155,8 +155,8 @@ private:
 
     const Entry* End() const { return m_entries.constData() + m_entries.size(); }
     // The first entry not below the number. Node numbers of a form are spread about evenly, so
-    // one probe where the number would stand in an even spread mostly finds it; the search then
-    // narrows to the side the probe leaves.
+    // one probe where the number would stand in an even spread mostly finds it or lands near it;
+    // the search then steps away from the probe in growing strides before it narrows.
     const Entry* LowerBound(int number) const
     {
         const Entry* begin = m_entries.constData();
@@ -171,10 +171,24 @@ private:
         const Entry* probe = begin + guess;
         if (probe->Number == number)
             return probe;
-        if (probe->Number < number)
+        qsizetype stride = 1;
+        if (probe->Number < number) {
+            // Below: [probe + 1, end) holds the answer; widen until an entry is not below.
             begin = probe + 1;
-        else
+            while (end - begin > stride && begin[stride - 1].Number < number) {
+                begin += stride;
+                stride *= 2;
+            }
+            end = std::min(end, begin + stride);
+        } else {
+            // Above: [begin, probe] holds the answer; widen downwards until an entry is below.
             end = probe;
+            while (end - begin > stride && end[-stride].Number >= number) {
+                end -= stride;
+                stride *= 2;
+            }
+            begin = std::max(begin, end - stride);
+        }
         return std::lower_bound(begin, end, number, [](const Entry& e, int n) { return e.Number < n; });
     }
 };
