@@ -263,9 +263,10 @@ private:
     void TraceEvaluation(const CorePath& path, const QString& why);
     bool NotifyHost(CoreMessage& message);
 
-    CoreValue ValueAt(const Location& loc) const;
-    void PutValue(const Location& loc, const CoreValue& value);
-    void StoreValue(const Location& loc, const CoreValue& value, Changes& changes);
+    // `at`: where the value stands in its map (-1: not stored), to put it back there without a search.
+    CoreValue ValueAt(const Location& loc, qsizetype* at = nullptr) const;
+    void PutValue(const Location& loc, const CoreValue& value, qsizetype at = -1);
+    void StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at = -1);
     void Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
     CoreParam AddressParam(const Location& parent, int kind, int nodeIndex, int inst) const;
 

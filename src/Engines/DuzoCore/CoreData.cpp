@@ -3,16 +3,19 @@
 
 namespace vn::duzo {
 
-CoreValue Core::ValueAt(const Location& loc) const
+CoreValue Core::ValueAt(const Location& loc, qsizetype* at) const
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
     const CoreValueMap* values = &loc.Instance->Values;
     if (loc.Form->IsPerRow(loc.Node))
         values = &(*RowsOf(loc))[loc.Path.Row].Values;
-    return values->value(node.Number, node.Default);
+    const qsizetype index = values->indexOf(node.Number);
+    if (at)
+        *at = index;
+    return index >= 0 ? values->valueAt(index) : node.Default;
 }
 
-void Core::PutValue(const Location& loc, const CoreValue& value)
+void Core::PutValue(const Location& loc, const CoreValue& value, qsizetype at)
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
     CoreValueMap* values = &loc.Instance->Values;
@@ -20,12 +23,12 @@ void Core::PutValue(const Location& loc, const CoreValue& value)
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
     }
-    values->insert(node.Number, value);
+    values->insert(node.Number, value, at);
 }
 
-void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes)
+void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
 {
-    PutValue(loc, value);
+    PutValue(loc, value, at);
     Announce(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
     MarkDependents(changes, loc);
 }

@@ -8,6 +8,23 @@
 
 namespace vn::duzo {
 
+namespace {
+
+// A whole number for a whole field and a float for a float field stay as they are; the rest goes
+// through the field type's coercion.
+std::optional<CoreValue> CoerceFormulaResult(const CalcValue& result, int fieldType)
+{
+    const bool wholeField = fieldType == ftInt || fieldType == ftEnclNo || fieldType == ftInstanceNo || fieldType == ftAmount;
+    const bool floatField = fieldType == ftDouble || fieldType == ftShare || fieldType == ftPercent || fieldType == ftCurrency;
+    if (result.Type == CalcValue::Integer && wholeField)
+        return CoreValue::MakeInteger(result.Whole);
+    if (result.Type == CalcValue::Float && floatField)
+        return CoreValue::MakeDouble(result.Number);
+    return CoerceToFieldType(ToCoreValue(result), fieldType);
+}
+
+} // namespace
+
 void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
 {
     if (!changes.TrackDependents)
@@ -225,7 +242,8 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     std::optional<Location> loc = LocateCell(formula, path, changes);
     if (!loc)
         return;
-    CoreValue current = ValueAt(*loc);
+    qsizetype at = -1;
+    CoreValue current = ValueAt(*loc, &at);
     if (current.Locked != 0)
         return;
     CalcValue result = CalcValue::MakeUndefined();
@@ -236,7 +254,7 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         result = Evaluate(formula, path, loc->Instance);
     }
     const int fieldType = form.Nodes[formula.Node].FieldType;
-    std::optional<CoreValue> value = CoerceToFieldType(ToCoreValue(result), fieldType);
+    std::optional<CoreValue> value = CoerceFormulaResult(result, fieldType);
     if (!value) {
         TraceEvaluation(path, QStringLiteral("a %1 does not fit the field type").arg(QLatin1String(KindName(result.Type))));
         value = CoreValue::MakeUndefined();
@@ -248,10 +266,10 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         loc = Locate(path);
         if (!loc)
             return;
-        current = ValueAt(*loc);
+        current = ValueAt(*loc, &at);
     }
     if (current.Locked == 0 && !current.SameValue(*value))
-        StoreValue(*loc, *value, changes);
+        StoreValue(*loc, *value, changes, at);
 }
 
 std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes)

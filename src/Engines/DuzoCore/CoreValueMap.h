@@ -136,9 +136,21 @@ public:
         const Entry* at = LowerBound(number);
         return at != End() && at->Number == number ? at->Value() : fallback;
     }
-    // Inserts or replaces the value of the number.
-    void insert(int number, const CoreValue& value)
+    // Where the number's value stands; -1 when it was never written.
+    qsizetype indexOf(int number) const
     {
+        const Entry* at = LowerBound(number);
+        return at != End() && at->Number == number ? at - m_entries.constData() : -1;
+    }
+    CoreValue valueAt(qsizetype index) const { return m_entries.at(index).Value(); }
+    // Inserts or replaces the value of the number; `hint` is where it stood when it was read, if
+    // the map has not changed since.
+    void insert(int number, const CoreValue& value, qsizetype hint = -1)
+    {
+        if (hint >= 0 && hint < m_entries.size() && m_entries.at(hint).Number == number) {
+            m_entries[hint].Keep(value);
+            return;
+        }
         const qsizetype at = LowerBound(number) - m_entries.constData();
         if (at < m_entries.size() && m_entries[at].Number == number)
             m_entries[at].Keep(value);
@@ -171,6 +183,12 @@ private:
         const Entry* probe = begin + guess;
         if (probe->Number == number)
             return probe;
+        return NearProbe(begin, end, probe, number);
+    }
+    // The search after a probe that missed, kept out of line so that the hits above stay small
+    // where they are inlined.
+    Q_NEVER_INLINE static const Entry* NearProbe(const Entry* begin, const Entry* end, const Entry* probe, int number)
+    {
         qsizetype stride = 1;
         if (probe->Number < number) {
             // Below: [probe + 1, end) holds the answer; widen until an entry is not below.
