@@ -173,7 +173,8 @@ void Core::Deliver(Changes& changes) noexcept
 }
 
 // Commands come one after the other, nested only while a call or a notification runs, so a few
-// rooms serve them all; a room that grew large for one command is let go.
+// rooms serve them all. Only the room of a command of up to a few hundred values is kept: a large
+// recalculation pays little for growing its lists, and its room would stay taken for nothing.
 void Core::TakeRoom(Changes& changes)
 {
     if (m_spareRoom.empty())
@@ -185,7 +186,7 @@ void Core::TakeRoom(Changes& changes)
 
 void Core::KeepRoom(Changes& changes)
 {
-    constexpr size_t kLargestKept = 1 << 16;
+    constexpr size_t kLargestKept = 1024;
     if (changes.Announced.Capacity() > kLargestKept || changes.Fields.capacity() > kLargestKept / 2)
         return;
     changes.Fields.clear();
