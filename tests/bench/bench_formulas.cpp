@@ -1,6 +1,6 @@
 // Recalculation in the forms-engine core: one change at the head of a chain of formulas, and one
 // changed row under a sum over an endless block. Prints the time per formula and per row, the
-// memory added per formula value and per row, and plain loops over the same numbers in the same
+// memory added per formula value and per row (resident, and the heap in use), and plain loops over the same numbers in the same
 // run for comparison. Run by hand: build-test/tests/bench_formulas [formulas] [rows] [repeats]
 
 #include "Engines/DuzoCore/Core.h"
@@ -79,6 +79,13 @@ CorePath PathOf(Core& core, const QString& text)
     return path;
 }
 
+// Bytes the allocator has handed out and not got back: what the data holds, without the pages
+// that freed blocks leave partly used.
+size_t HeapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -97,11 +104,13 @@ int main(int argc, char* argv[])
     core.Execute(create);
 
     const long rssStart = CurrentRssKb(true);
+    const size_t heapStart = HeapInUse();
     create.Command = cmdCreateForm;
     create.Path = CorePath{0, 1, -1, 1};
     core.Execute(create); // computes the whole chain once
     const long rssChainPeak = CurrentRssKb();
     const long rssChain = CurrentRssKb(true);
+    const size_t heapChain = HeapInUse();
 
     const CorePath head = PathOf(core, QStringLiteral("0 BB 1 sid1 F1 value"));
     QElapsedTimer timer;
@@ -120,6 +129,7 @@ int main(int argc, char* argv[])
         Write(core, cell, row % 1000);
     }
     const long rssRows = CurrentRssKb(true);
+    const size_t heapRows = HeapInUse();
     const CorePath last = PathOf(core, QStringLiteral("0 BB 1 sid2 Rows %1 F20 value").arg(rowCount - 1));
     timer.restart();
     for (int i = 1; i <= repeats; ++i)
@@ -158,6 +168,8 @@ int main(int argc, char* argv[])
                 "%.0f bytes per row\n",
                 1024.0 * double(rssChain - rssStart) / formulas, 1024.0 * double(rssChainPeak - rssStart) / formulas,
                 1024.0 * double(rssRows - rssChain) / rowCount);
+    std::printf("heap in use: %.0f bytes per computed value, %.0f bytes per row\n",
+                double(heapChain - heapStart) / formulas, double(heapRows - heapChain) / rowCount);
     std::printf("notifications: %ld\n", host.Notified);
     return sink == -1 ? 1 : 0;
 }
