@@ -68,12 +68,18 @@ private:
     {
         std::vector<quint64> old = std::move(m_slots);
         m_slots.assign(old.empty() ? 16 : 2 * old.size(), 0);
-        m_used = 0;
         const quint32 round = m_round;
         m_round = 1;
-        for (quint64 slot : old)
-            if (quint32(slot >> 32) == round)
-                FindOrInsert(pathOf(qsizetype(quint32(slot))), qsizetype(quint32(slot)), pathOf);
+        // The kept paths differ from each other: each goes to the first free slot from its hash.
+        const size_t mask = m_slots.size() - 1;
+        for (quint64 slot : old) {
+            if (quint32(slot >> 32) != round)
+                continue;
+            size_t at = Hash(pathOf(qsizetype(quint32(slot)))) & mask;
+            while (quint32(m_slots[at] >> 32) == m_round)
+                at = (at + 1) & mask;
+            m_slots[at] = (quint64(m_round) << 32) | quint32(slot);
+        }
     }
 };
 
