@@ -6,6 +6,8 @@ namespace {
 
 // Dots per metre of 300 dots per inch.
 constexpr int kDotsPerMetre = 11811;
+// More fonts than a report uses; past it the metrics are made anew.
+constexpr std::size_t kMeasuredFonts = 64;
 
 } // namespace
 
@@ -13,14 +15,23 @@ TMeasuringCanvas::TMeasuringCanvas() : m_image(1, 1, QImage::Format_RGB32)
 {
     m_image.setDotsPerMeterX(kDotsPerMetre);
     m_image.setDotsPerMeterY(kDotsPerMetre);
-    m_metrics = std::make_unique<QFontMetrics>(QFont(), &m_image);
+    SetFont(QFont());
 }
 
 TMeasuringCanvas::~TMeasuringCanvas() = default;
 
 void TMeasuringCanvas::SetFont(const QFont& font)
 {
-    m_metrics = std::make_unique<QFontMetrics>(font, &m_image);
+    for (const auto& [made, metrics] : m_made) {
+        if (made == font) {
+            m_metrics = metrics.get();
+            return;
+        }
+    }
+    if (m_made.size() >= kMeasuredFonts)
+        m_made.clear();
+    m_made.emplace_back(font, std::make_unique<QFontMetrics>(font, &m_image));
+    m_metrics = m_made.back().second.get();
 }
 
 int TMeasuringCanvas::TextWidth(const QString& text) const

@@ -4,6 +4,8 @@
 #include <QImage>
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QFontMetrics;
 
@@ -41,5 +43,8 @@ public:
 
 private:
     QImage m_image;
-    std::unique_ptr<QFontMetrics> m_metrics;
+    // The metrics of each font set so far: a report sets the font of every text it measures, and
+    // making metrics looks the font up anew.
+    std::vector<std::pair<QFont, std::unique_ptr<QFontMetrics>>> m_made;
+    const QFontMetrics* m_metrics = nullptr;
 };

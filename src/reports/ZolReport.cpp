@@ -109,12 +109,24 @@ void TZolReport::InitDefaultFonts()
     GetReportGeneratorManager().FireInitDefaultFonts(m_fonts, ClassName());
 }
 
+const QFont& TZolReport::MadeFont(const TFontItem& item)
+{
+    const int resolution = GetResolution();
+    for (const TMadeFont& made : m_madeFonts) {
+        if (made.Size == item.Size && made.Style == item.Style && made.Resolution == resolution
+            && made.FontName == item.FontName)
+            return made.Font;
+    }
+    m_madeFonts.push_back({item.FontName, item.Size, item.Style, resolution, ReportFont(item, resolution)});
+    return m_madeFonts.back().Font;
+}
+
 bool TZolReport::ApplyFont(IMeasuringCanvas* canvas, const QString& alias)
 {
     const TFontItem* item = canvas ? m_fonts.FindFont(alias) : nullptr;
     if (!item)
         return false;
-    canvas->SetFont(ReportFont(*item, GetResolution()));
+    canvas->SetFont(MadeFont(*item));
     return true;
 }
 
@@ -123,7 +135,16 @@ bool TZolReport::ApplyFont(QPainter* canvas, const QString& alias)
     const TFontItem* item = canvas ? m_fonts.FindFont(alias) : nullptr;
     if (!item)
         return false;
-    canvas->setFont(ReportFont(*item, GetResolution()));
+    // Setting a font makes the painter resolve it anew, and the next text look up its glyphs
+    // anew. The painter keeps the font it was given last when nothing has replaced it since
+    // (a copy of the very font object the painter made then).
+    const QFont& font = MadeFont(*item);
+    if (canvas != m_fontPainter || !font.isCopyOf(m_painterFontAsked) || !canvas->font().isCopyOf(m_painterFontSet)) {
+        canvas->setFont(font);
+        m_fontPainter = canvas;
+        m_painterFontAsked = font;
+        m_painterFontSet = canvas->font();
+    }
     canvas->setPen(WindowsColor(item->Color));
     return true;
 }

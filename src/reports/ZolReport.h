@@ -304,6 +304,9 @@ private:
     int BodyWidth(int page);
     void DrawRows(QPainter& canvas, const TRowList& rows, int page, int pageCount, int layer);
     void SetPageOneMargin(int side, double mm);
+    // The font of the item at the report's resolution, made once for each name, size, style and
+    // resolution: the items may change between uses, so fonts are found by those values.
+    const QFont& MadeFont(const TFontItem& item);
 
     TPaperSize m_paperSize = psA4;
     TPageOrientationList m_orientations{poPortrait};
@@ -316,6 +319,19 @@ private:
     std::unique_ptr<IMeasuringCanvas> m_canvas;
     int m_emptyLineExtent = 0;
     TFontList m_fonts;
+    struct TMadeFont
+    {
+        QString FontName;
+        std::int32_t Size = 0;
+        std::uint8_t Style = 0;
+        int Resolution = 0;
+        QFont Font;
+    };
+    std::vector<TMadeFont> m_madeFonts;
+    // The painter ApplyFont set a font on last, the font asked for and the painter's copy of it.
+    const QPainter* m_fontPainter = nullptr;
+    QFont m_painterFontAsked;
+    QFont m_painterFontSet;
     QString m_defaultAlias;
     QDateTime m_reportDate;
     TPageList m_pages;

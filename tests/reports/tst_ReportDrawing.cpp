@@ -250,6 +250,54 @@ private slots:
         QVERIFY(!Dark(image, from - 2, y) && !Dark(image, to + 2, y));
         QVERIFY(!Dark(image, 600, y - 3) && !Dark(image, 600, y + 2));
     }
+
+    // Fonts are made once and painters keep the font they were given, yet a font item changed
+    // after it was used measures and draws as the changed item: as a report that had it so from
+    // the start, on a new painter as on the painter that drew before.
+    void fontChangedAfterUse()
+    {
+        auto report = MakeScriptedReport();
+        TFontItem* nm = report->Fonts().FindFont(QStringLiteral("NM"));
+        report->Body = [&](ScriptedReport& r) {
+            r.Text(QStringLiteral("Hg"), 0);
+            r.EndRow();
+            nm->Size = 18;
+            nm->Style = 1;
+            r.Text(QStringLiteral("Hg"), 0);
+            r.EndRow();
+        };
+        report->Generate();
+        auto large = MakeScriptedReport();
+        TFontItem* largeNm = large->Fonts().FindFont(QStringLiteral("NM"));
+        largeNm->Size = 18;
+        largeNm->Style = 1;
+        large->Body = [](ScriptedReport& r) {
+            r.Text(QStringLiteral("Hg"), 0);
+            r.EndRow();
+        };
+        large->Generate();
+        const TRowList& rows = report->Page(1).BodyRows;
+        QVERIFY(rows.size() >= 2);
+        QCOMPARE(rows[0]->GetHeight(), 43);
+        QCOMPARE(rows[1]->GetHeight(), large->Page(1).BodyRows.at(0)->GetHeight());
+        QVERIFY(rows[1]->GetHeight() > 80);
+
+        // Drawn now, both rows show the large font; back to 9 points on the same painter, the
+        // page is the one a new painter draws.
+        QImage image(kPageWidth, 400, QImage::Format_Grayscale8);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        report->DrawPage(report->GetName(), 1, 100, &painter);
+        const QImage drawnLarge = image.copy();
+        nm->Size = 9;
+        nm->Style = 0;
+        painter.fillRect(image.rect(), Qt::white);
+        report->DrawPage(report->GetName(), 1, 100, &painter);
+        painter.end();
+        const QImage drawnSmall = DrawnPage(*report, 1, 400);
+        QVERIFY(drawnLarge != drawnSmall);
+        QVERIFY(image == drawnSmall);
+    }
 };
 
 VN_TEST_CLASS(TstReportDrawing);
