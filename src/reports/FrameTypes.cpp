@@ -41,6 +41,44 @@ void FrameFillEdges(QPainter& canvas, int left, int top, int right, int bottom, 
     canvas.fillRect(QRect(left, top, right - left, bottom - top), color);
 }
 
+void TFrameFillBatch::Add(int left, int top, int right, int bottom, const QColor& color)
+{
+    if (right <= left || bottom <= top)
+        return;
+    const QRect rect(left, top, right - left, bottom - top);
+    // The latest run of the colour, unless a run of another colour after it lies under the new
+    // fill: that run is painted later, so it would cover what was painted over it.
+    TColorRun* target = nullptr;
+    for (auto run = m_runs.rbegin(); run != m_runs.rend(); ++run) {
+        if (run->Color == color) {
+            target = &*run;
+            break;
+        }
+        if (std::any_of(run->Rects.begin(), run->Rects.end(), [&](const QRect& r) { return r.intersects(rect); }))
+            break;
+    }
+    if (target)
+        target->Rects.push_back(rect);
+    else
+        m_runs.push_back({color, {rect}});
+}
+
+void TFrameFillBatch::Paint(QPainter& canvas)
+{
+    if (m_runs.empty())
+        return;
+    const QPen oldPen = canvas.pen();
+    const QBrush oldBrush = canvas.brush();
+    canvas.setPen(Qt::NoPen);
+    for (const TColorRun& run : m_runs) {
+        canvas.setBrush(run.Color);
+        canvas.drawRects(run.Rects.data(), int(run.Rects.size()));
+    }
+    canvas.setBrush(oldBrush);
+    canvas.setPen(oldPen);
+    m_runs.clear();
+}
+
 void FrameFillRounded(QPainter& canvas, int left, int top, int right, int bottom, const QColor& color)
 {
     if (right <= left || bottom <= top)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QRect>
 #include <cstdint>
+#include <vector>
 
 class QPainter;
 
@@ -45,3 +47,24 @@ void FrameFillRounded(QPainter& canvas, int left, int top, int right, int bottom
 
 // Round(mm x res / 25.4), halves to even.
 int FrameMmToPixels(double mm, int res);
+
+// Fills of solid colours gathered and painted with as few painter calls as the result allows: a
+// fill joins the earlier fills of its colour unless it overlaps a fill of another colour made
+// since, so what ends up on the page is what filling one by one in the order given paints. A
+// printer document gains most: each single fill costs it a change of pen and brush and back.
+class TFrameFillBatch
+{
+public:
+    // Fills from (left, top) up to but not including (right, bottom); nothing when empty.
+    void Add(int left, int top, int right, int bottom, const QColor& color);
+    // Paints the gathered fills without pen, leaves pen and brush as they were, and starts anew.
+    void Paint(QPainter& canvas);
+
+private:
+    struct TColorRun
+    {
+        QColor Color;
+        std::vector<QRect> Rects;
+    };
+    std::vector<TColorRun> m_runs;
+};

@@ -190,7 +190,7 @@ int TZolRowFrame::RowFrameBottom() const
 
 void TZolRowFrame::Draw(QPainter& canvas, const QRect& rect, int res) const
 {
-    const QBrush oldBrush = canvas.brush();
+    TFrameFillBatch fills;
     const int top = rect.top();
     const int bottom = rect.bottom();
     int left = rect.left();
@@ -199,21 +199,21 @@ void TZolRowFrame::Draw(QPainter& canvas, const QRect& rect, int res) const
         const bool last = i == GetCellCount() - 1;
         const int right = last ? rect.right() : rect.left() + FrameMmToPixels(cell.Edge(), res);
         if (cell.GrayBackground() > 0)
-            FrameFillEdges(canvas, left, top, right, bottom, FrameGrayColor(cell.GrayBackground()));
+            fills.Add(left, top, right, bottom, FrameGrayColor(cell.GrayBackground()));
         const int w = RoundUnits(cell.LineWidth() / 72 * res);
         const TBorderSet borders = cell.Borders();
         if (BorderSetHas(borders, bsLeft))
-            FrameFillEdges(canvas, left, top, left + w, bottom, Qt::black);
+            fills.Add(left, top, left + w, bottom, Qt::black);
         if (BorderSetHas(borders, bsTop))
-            FrameFillEdges(canvas, left, top, right, top + w, Qt::black);
+            fills.Add(left, top, right, top + w, Qt::black);
         // Between two cells the next cell's left border stands for this one's right border.
         if (last && BorderSetHas(borders, bsRight))
-            FrameFillEdges(canvas, right - w, top, right, bottom, Qt::black);
+            fills.Add(right - w, top, right, bottom, Qt::black);
         if (BorderSetHas(borders, bsBottom))
-            FrameFillEdges(canvas, left, bottom - w, right, bottom, Qt::black);
+            fills.Add(left, bottom - w, right, bottom, Qt::black);
         left = right;
     }
-    canvas.setBrush(oldBrush);
+    fills.Paint(canvas);
 }
 
 QString TZolRowFrame::GetRtfBorders() const

@@ -1,5 +1,6 @@
 #include "ReportsTestSupport.h"
 #include "common/TestSupport.h"
+#include "reports/FrameTypes.h"
 #include "reports/ZolRowFrame.h"
 #include "platform/ComponentStreamObjects.h"
 
@@ -160,6 +161,67 @@ private slots:
         QCOMPARE(painter.brush(), brush);
         painter.end();
         QTEST(PixelLevel(image, x, y), "level");
+    }
+
+    // Fills gathered by colour paint what filling one by one paints, also where a later fill of
+    // one colour lies over an earlier fill of another; pen and brush stay as they were.
+    void fillBatchAsOneByOne_data()
+    {
+        QTest::addColumn<QList<QRect>>("rects");
+        QTest::addColumn<QList<int>>("grays");
+        // Gray 100 is black, 0 white; each rect filled in the gray on its row.
+        QTest::newRow("apart, colours mixed") << QList<QRect>{{0, 0, 10, 10}, {20, 0, 10, 10}, {40, 0, 10, 10}}
+                                              << QList<int>{100, 20, 100};
+        QTest::newRow("shade over an earlier rule") << QList<QRect>{{0, 0, 4, 20}, {2, 0, 30, 20}, {30, 0, 4, 20}}
+                                                    << QList<int>{100, 20, 100};
+        QTest::newRow("rule, shade, rule of the shade's colour again")
+            << QList<QRect>{{0, 0, 30, 4}, {0, 0, 30, 20}, {0, 16, 30, 4}, {10, 0, 4, 20}}
+            << QList<int>{100, 50, 100, 50};
+        QTest::newRow("same colour overlapping") << QList<QRect>{{0, 0, 20, 20}, {10, 10, 20, 20}}
+                                                 << QList<int>{100, 100};
+    }
+    void fillBatchAsOneByOne()
+    {
+        QFETCH(QList<QRect>, rects);
+        QFETCH(QList<int>, grays);
+        QImage oneByOne = WhiteCanvasImage(60, 30);
+        QImage batched = WhiteCanvasImage(60, 30);
+        {
+            QPainter painter(&oneByOne);
+            for (int i = 0; i < rects.size(); ++i)
+                FrameFillEdges(painter, rects[i].left(), rects[i].top(), rects[i].left() + rects[i].width(),
+                               rects[i].top() + rects[i].height(), FrameGrayColor(grays[i]));
+        }
+        QPainter painter(&batched);
+        const QPen pen(Qt::red, 3);
+        const QBrush brush(Qt::blue, Qt::Dense4Pattern);
+        painter.setPen(pen);
+        painter.setBrush(brush);
+        TFrameFillBatch fills;
+        for (int i = 0; i < rects.size(); ++i)
+            fills.Add(rects[i].left(), rects[i].top(), rects[i].left() + rects[i].width(),
+                      rects[i].top() + rects[i].height(), FrameGrayColor(grays[i]));
+        fills.Paint(painter);
+        QCOMPARE(painter.pen(), pen);
+        QCOMPARE(painter.brush(), brush);
+        painter.end();
+        QVERIFY(batched == oneByOne);
+    }
+
+    // A cell narrower than its left rule: the next cell's shade covers what sticks out, as it did
+    // when every edge was filled on its own.
+    void narrowCellUnderNextShade()
+    {
+        const auto frame = RowFrameOf({10, 10, 40, 0}, {kLeft, kLeft, 0, 0}, {0, 0, 30, 0});
+        QImage image = WhiteCanvasImage(600, 50);
+        QPainter painter(&image);
+        frame->GetCell(1).SetLineWidth(8);
+        frame->Draw(painter, QRect(QPoint(0, 0), QPoint(590, 40)), 300);
+        painter.end();
+        // Cell 1 starts and ends at 118 units; its 33-unit rule reaches into cell 2, whose shade
+        // (gray 30) was filled after it.
+        QCOMPARE(PixelLevel(image, 130, 20), FrameGrayColor(30).red());
+        QCOMPARE(PixelLevel(image, 117, 20), 255);
     }
 
     void rtfBorders_data()
