@@ -62,15 +62,19 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
         const int bottom = top + rowAscent + rowDescent + rowFieldFrameTop + rowFieldFrameBottom;
         Frame->SetRes(report.GetResolution());
         Frame->Draw(canvas, QRect(QPoint(left, top), QPoint(left + width, bottom)));
+        // The frame drew with pen and brush of its own.
+        report.ApplyFont(&canvas, FontAlias);
     }
-    report.ApplyFont(&canvas, FontAlias);
     canvas.setBackgroundMode(Qt::TransparentMode);
+    // Only a text aligned right or centred is measured: a left one starts at x whatever its width.
+    const bool measured = Alignment == tabRight || Alignment == tabCenter;
     if (report.GetDeviceTextAlign()) {
         // The device places the text on its own exact metrics.
-        const double width = QFontMetricsF(canvas.font(), canvas.device()).horizontalAdvance(DisplayText);
+        const double width =
+            measured ? QFontMetricsF(canvas.font(), canvas.device()).horizontalAdvance(DisplayText) : 0;
         canvas.drawText(QPointF(AlignedStart<double>(x0, width, Alignment), baseline), DisplayText);
     } else {
-        const int width = QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText);
+        const int width = measured ? QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText) : 0;
         canvas.drawText(QPoint(AlignedStart<int>(x0, width, Alignment), baseline), DisplayText);
     }
 }
