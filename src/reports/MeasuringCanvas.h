@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QString>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 class QFontMetrics;
+class QPainter;
 
 // What the report engine measures text with: the width of a text and the metrics of the font set
 // on the canvas, in the canvas's device units. Generation measures on a 300-dpi canvas, so every
@@ -47,4 +49,29 @@ private:
     // making metrics looks the font up anew.
     std::vector<std::pair<QFont, std::unique_ptr<QFontMetrics>>> m_made;
     const QFontMetrics* m_metrics = nullptr;
+};
+
+// Widths of texts as a painter draws them: in the font it holds, on a device of its resolution,
+// as QFontMetricsF (Width) or QFontMetrics (WholeWidth) measure them. Pages repeat the same
+// amounts and zeros, and measuring a text shapes it as drawing does, so each width is measured
+// once per font and resolution.
+class TDrawnTextWidths
+{
+public:
+    double Width(const QPainter& canvas, const QString& text) { return Measure(canvas, text, false); }
+    int WholeWidth(const QPainter& canvas, const QString& text) { return int(Measure(canvas, text, true)); }
+
+private:
+    double Measure(const QPainter& canvas, const QString& text, bool whole);
+
+    struct TFontWidths
+    {
+        // A copy of the painter's font: fonts are never changed in place, so a font that is a
+        // copy of it is the same font.
+        QFont Font;
+        int Dpi = 0;
+        bool Whole = false;
+        QHash<QString, double> Widths;
+    };
+    std::vector<TFontWidths> m_fonts;
 };

@@ -53,7 +53,7 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
         const int rp = Frame->RightPadding();
         const int width = Width != kTextWidth
             ? report.MmToPixels(Width)
-            : QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText) + lp + rp;
+            : report.DrawnWidths().WholeWidth(canvas, DisplayText) + lp + rp;
         int left = x0 - lp;
         if (Alignment == tabRight)
             left = x0 + rp - width;
@@ -70,11 +70,10 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
     const bool measured = Alignment == tabRight || Alignment == tabCenter;
     if (report.GetDeviceTextAlign()) {
         // The device places the text on its own exact metrics.
-        const double width =
-            measured ? QFontMetricsF(canvas.font(), canvas.device()).horizontalAdvance(DisplayText) : 0;
+        const double width = measured ? report.DrawnWidths().Width(canvas, DisplayText) : 0;
         canvas.drawText(QPointF(AlignedStart<double>(x0, width, Alignment), baseline), DisplayText);
     } else {
-        const int width = measured ? QFontMetrics(canvas.font(), canvas.device()).horizontalAdvance(DisplayText) : 0;
+        const int width = measured ? report.DrawnWidths().WholeWidth(canvas, DisplayText) : 0;
         canvas.drawText(QPoint(AlignedStart<int>(x0, width, Alignment), baseline), DisplayText);
     }
 }

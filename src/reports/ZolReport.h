@@ -123,6 +123,8 @@ public:
     bool ApplyFont(QPainter* canvas, const QString& alias);
     // Exists only while the pages are generated.
     IMeasuringCanvas* MeasuringCanvas() const { return m_canvas.get(); }
+    // Widths of texts as drawn, kept across the pages drawn.
+    TDrawnTextWidths& DrawnWidths() { return m_drawnWidths; }
     // External leading, ascent and descent of the default font: measured while generating,
     // remembered for drawing and the exports afterwards (0 when never measured).
     int EmptyLineExtent();
@@ -332,6 +334,7 @@ private:
     const QPainter* m_fontPainter = nullptr;
     QFont m_painterFontAsked;
     QFont m_painterFontSet;
+    TDrawnTextWidths m_drawnWidths;
     QString m_defaultAlias;
     QDateTime m_reportDate;
     TPageList m_pages;

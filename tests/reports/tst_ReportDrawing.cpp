@@ -251,6 +251,40 @@ private slots:
         QVERIFY(!Dark(image, 600, y - 3) && !Dark(image, 600, y + 2));
     }
 
+    // The same amount aligned right in two fonts on one page: each row's ink ends where its own
+    // font's width puts it, and drawing the page again draws it alike.
+    void sameTextInTwoFonts()
+    {
+        const QString text = QStringLiteral("1 234");
+        auto report = FramedReport();
+        report->Body = [&](ScriptedReport& r) {
+            r.Text(text, 100, tabRight);
+            r.EndRow();
+            r.Text(text, 100, tabRight, QStringLiteral("BL"));
+            r.EndRow();
+            r.Text(text, 100, tabRight);
+            r.EndRow();
+        };
+        report->Generate();
+        const QImage image = DrawnPage(*report, 1, 600);
+        QVERIFY(DrawnPage(*report, 1, 600) == image);
+        QFont bold = NmFont();
+        bold.setPixelSize(50);
+        bold.setBold(true);
+        const TRowList& rows = report->Page(1).BodyRows;
+        for (int row = 0; row < 3; ++row) {
+            const QFontMetricsF metrics(row == 1 ? bold : NmFont(), &image);
+            const double right = kX0 - metrics.horizontalAdvance(text) + metrics.tightBoundingRect(text).right();
+            const TRowObj& drawn = *rows.at(std::size_t(row));
+            const QRect ink =
+                InkBox(image, QRect(kInset, kInset + drawn.Y, kPageWidth - 2 * kInset, drawn.GetHeight()));
+            QVERIFY2(std::abs(ink.right() + 1 - right) <= 1.5, qPrintable(QStringLiteral("row %1: %2 for %3")
+                                                                             .arg(row)
+                                                                             .arg(ink.right() + 1)
+                                                                             .arg(right)));
+        }
+    }
+
     // Fonts are made once and painters keep the font they were given, yet a font item changed
     // after it was used measures and draws as the changed item: as a report that had it so from
     // the start, on a new painter as on the painter that drew before.
