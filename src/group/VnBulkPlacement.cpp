@@ -475,12 +475,24 @@ void TVnRowManager::BulkPlacement::Commit()
         rows[size_t(i)] = row;
     }
     if (m_watching) {
-        for (const Change& change : m_changes) {
-            if (TVnAccountRow* row = rows[size_t(change.Draft)]) {
-                m_layout.CompanyAmountSet(
-                    *row, {change.Kinds, change.Company, &row->m_store.Captions[change.Caption], change.Ub});
+        // What the changes offer the positive/negative list is entered together.
+        TVnRMPosNegList* posNeg = m_layout.m_posNeg.get();
+        if (posNeg)
+            posNeg->BeginBatch(2 * m_changes.size());
+        try {
+            for (const Change& change : m_changes) {
+                if (TVnAccountRow* row = rows[size_t(change.Draft)]) {
+                    m_layout.CompanyAmountSet(
+                        *row, {change.Kinds, change.Company, &row->m_store.Captions[change.Caption], change.Ub});
+                }
             }
+        } catch (...) {
+            if (posNeg)
+                posNeg->EndBatch();
+            throw;
         }
+        if (posNeg)
+            posNeg->EndBatch();
     } else if (m_anyChange) {
         m_layout.RowChanged();
     }
