@@ -274,13 +274,15 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
             Take(row, ikNone, false, account, placing, amount, made);
         return;
     }
+    // Neither a row nor the not-connected list of the layout takes an account of another class
+    // (half the accounts of a group): it is not looked up.
+    if (account.AccountClass != m_layout.m_layoutClass)
+        return;
     const TRMRowFromAccountNo& rows = placing.Rows->Find(account.Number);
     if (!rows.Any()) {
         NotConnected(account, company, ikNone, amount);
         return;
     }
-    if (account.AccountClass != m_layout.m_layoutClass)
-        return;
     quint64 take = 0;
     placement::ForEachTakingRow(
         rows, amount,

@@ -108,6 +108,18 @@ void TwoUnplacedAccountsOfOneNumber(BulkGroup& g)
     g.List.Add("S", {{1010, 1}, {3000, 2}});
 }
 
+// Beside each account of the layout's class, one of another class with the same number: it
+// reaches neither a row nor the not-connected list, whether its number has a row, has a row for
+// the other sign only, or has none.
+void AnotherClassOnEachNumber(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 100}, {1220, -70}, {2410, -9}, {1800, 6}});
+    for (const AccountShape& other : {AccountShape{1010, 3, kAccountIncome}, AccountShape{1220, -4, kAccountIncome},
+                                      AccountShape{2410, 8, kAccountNeither}, AccountShape{1800, 5, kAccountIncome}})
+        parent->Accounts().Insert(g.List.MakeAccount(other));
+    g.List.Add("S", {{1010, 1}, {1220, -2}, {1800, 1}});
+}
+
 // A company on the other chart of accounts finds no row of this layout: its entries come first
 // in the not-connected list, before those of lower numbers from the others.
 void CompaniesOnBothCharts(BulkGroup& g)
@@ -182,6 +194,7 @@ private slots:
         QTest::newRow("signs, merges, negligible and other-class accounts") << GroupShape(SignsAndMerges) << true;
         QTest::newRow("two accounts of one number") << GroupShape(TwoAccountsOfOneNumber) << true;
         QTest::newRow("two unplaced accounts of one number") << GroupShape(TwoUnplacedAccountsOfOneNumber) << false;
+        QTest::newRow("an account of another class on each number") << GroupShape(AnotherClassOnEachNumber) << true;
         QTest::newRow("companies on both charts of accounts") << GroupShape(CompaniesOnBothCharts) << true;
         QTest::newRow("currencies, own rates and failures") << GroupShape(CurrenciesAndFailures) << true;
         QTest::newRow("balances by row GUID") << GroupShape(BalancesByRow) << true;
