@@ -483,7 +483,7 @@ bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
                                       1469, 1479, 1490, 1519, 1529, 1569, 1579, 1590, 1690, 1890};
     if (n < kSingles[0] || n > 2439)
         return false;
-    return std::find(std::begin(kSingles), std::end(kSingles), n) != std::end(kSingles) || (n >= 2430 && n <= 2439);
+    return std::binary_search(std::begin(kSingles), std::end(kSingles), n) || n >= 2430;
 }
 
 void TVnRMPosNegList::Put(const TVnRMPosNeg& entry) const
@@ -635,9 +635,9 @@ const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
     return *m_view.at(size_t(index));
 }
 
-void TVnRMPosNegList::Gather(const TVnRMPosNeg& entry, bool put)
+void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put)
 {
-    const bool closing = entry.ClosingFlag != 0;
+    const bool closing = fields.ClosingFlag != 0;
     // Removing what no update put from a list that held nothing changes nothing.
     if (!put && m_items.empty() && (!m_pending || !m_pending->AnyPut[closing]))
         return;
@@ -647,16 +647,16 @@ void TVnRMPosNegList::Gather(const TVnRMPosNeg& entry, bool put)
     }
     Pending& pending = *m_pending;
     Pending::Update& update = pending.Updates.emplace_back();
-    update.AccountNo = entry.AccountNo;
-    update.Company = pending.CompanyNumber(entry.CompanyId);
-    update.IntervalSet = entry.IntervalSet;
-    update.ClosingFlag = entry.ClosingFlag;
-    update.Kind = entry.Kind;
-    update.PositiveFlag = entry.PositiveFlag;
+    update.AccountNo = fields.AccountNo;
+    update.Company = pending.CompanyNumber(companyId);
+    update.IntervalSet = fields.IntervalSet;
+    update.ClosingFlag = fields.ClosingFlag;
+    update.Kind = fields.Kind;
+    update.PositiveFlag = fields.PositiveFlag;
     update.Put = put;
     if (put) {
         update.Text = quint32(pending.Texts.size());
-        pending.Texts.push_back(entry.Text);
+        pending.Texts.push_back(text);
         pending.AnyPut[closing] = true;
     }
 }
@@ -665,13 +665,29 @@ void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double a
 {
     if (IsExempt(entry.IntervalSet, entry.AccountNo))
         return;
-    const bool remove = std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag);
+    const bool remove = RemovesEntry(flag, amount);
     if (m_batchDepth > 0)
-        Gather(entry, !remove);
+        Gather(entry, entry.CompanyId, entry.Text, !remove);
     else if (remove)
         RemoveEqual(entry);
     else
         Put(entry);
+}
+
+void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
+                                   const QString& companyId, const QString& text, bool flag, double amount)
+{
+    if (IsExempt(intervalSet, accountNo))
+        return;
+    TVnRMPosNeg entry = TVnRMPosNeg::Make(accountNo, positive, closing);
+    entry.IntervalSet = intervalSet;
+    if (m_batchDepth > 0) {
+        Gather(entry, companyId, text, !RemovesEntry(flag, amount));
+        return;
+    }
+    entry.CompanyId = companyId;
+    entry.Text = text;
+    UpdatePosNeg(entry, flag, amount);
 }
 
 void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)

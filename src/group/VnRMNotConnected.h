@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <memory>
 #include <memory_resource>
 #include <set>
@@ -159,6 +160,10 @@ public:
     static bool IsExempt(quint8 intervalSet, qint32 accountNo);
 
     void UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount);
+    // The same for the entry TVnRMPosNeg::Make makes of the account, with the interval set,
+    // company id and text: made only where it is entered at once.
+    void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, const QString& companyId,
+                      const QString& text, bool flag, double amount);
     void RemoveMatching(const TVnRMPosNeg& probe);
     void RemoveCompany(const QString& companyId);
     TVnRMPosNegList();
@@ -205,7 +210,13 @@ private:
             EnterPendingUpdates();
     }
     void EnterPendingUpdates() const;
-    void Gather(const TVnRMPosNeg& entry, bool put);
+    // An update of a batch: the entry with these fields (key and kind of Entry, company id and
+    // text given apart) is put, or removed.
+    void Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put);
+    static bool RemovesEntry(bool flag, double amount)
+    {
+        return std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag);
+    }
 
     // The entries in their nodes, from a pool of their own: a placement of a large group offers
     // each company's amount of each account, and a search then reads one node a level. Updates
