@@ -640,11 +640,8 @@ void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, c
     const int flags = kinds;
     const bool assetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
     const auto offer = [&](bool positive, bool closing, double amount) {
-        TVnRMPosNeg entry = TVnRMPosNeg::Make(account->AccountNo(), positive, closing);
-        entry.IntervalSet = account->IntervalSet();
-        entry.CompanyId = companyId;
-        entry.Text = caption;
-        list->UpdatePosNeg(entry, assetSide, amount);
+        list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), companyId, caption,
+                           assetSide, amount);
     };
     if ((flags & 1) || (u < 0 && (flags & (4 | 16))) || (u > 0 && (flags & (2 | 8))))
         offer(u > 0, true, u);

@@ -89,15 +89,24 @@ private:
     // The company's account at the cursor's place or the first before it (kNoMore past the first).
     void Advance(size_t company);
     void PlaceAccount(Company& company, const TAccountClass& account, quint64 made);
+    // Most accounts of a group are kept in the group currency at no rate of their own.
+    bool AsItStands(const TAccountClass& account, const Company& company) const
+    {
+        return account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind <= kRateOwn &&
+               company.AsItStands[account.RateKind];
+    }
     double Translated(const TAccountClass& account, Company& company) const
     {
-        // Most accounts of a group are kept in the group currency at no rate of their own.
-        if (account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind <= kRateOwn &&
-            company.AsItStands[account.RateKind])
-            return account.Balance;
-        return TranslatedByTable(account, company);
+        return AsItStands(account, company) ? account.Balance : TranslatedByTable(account, company);
     }
     double TranslatedByTable(const TAccountClass& account, Company& company) const;
+    // An account PlaceAccount would do nothing with: none, or one of another class (numbered,
+    // so not placed by GUID) whose balance translates as it stands, so it reports no problem.
+    bool PassedOver(const TAccountClass* account, const Company& company) const
+    {
+        return !account ||
+               (account->AccountClass != m_layout.m_layoutClass && account->Number != 0 && AsItStands(*account, company));
+    }
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
               double amount, quint64 made);
     // The draft of a number of the stretch on Row for the set, or -1.
@@ -243,7 +252,7 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
 {
     Cursor& cursor = m_cursors[company];
     const TSortedAccountList& list = *cursor.Accounts;
-    while (cursor.Next >= 0 && !list.Items(cursor.Next))
+    while (cursor.Next >= 0 && PassedOver(list.Items(cursor.Next), m_companies[company]))
         --cursor.Next;
     if (cursor.Next < 0) {
         m_nextNumbers[company] = kNoMore;
@@ -274,13 +283,15 @@ void TVnRowManager::BulkPlacement::PlaceAccount(Company& company, const TAccount
             Take(row, ikNone, false, account, placing, amount, made);
         return;
     }
+    // Neither a row nor the not-connected list of the layout takes an account of another class
+    // (half the accounts of a group): it is not looked up.
+    if (account.AccountClass != m_layout.m_layoutClass)
+        return;
     const TRMRowFromAccountNo& rows = placing.Rows->Find(account.Number);
     if (!rows.Any()) {
         NotConnected(account, company, ikNone, amount);
         return;
     }
-    if (account.AccountClass != m_layout.m_layoutClass)
-        return;
     quint64 take = 0;
     placement::ForEachTakingRow(
         rows, amount,
@@ -475,12 +486,24 @@ void TVnRowManager::BulkPlacement::Commit()
         rows[size_t(i)] = row;
     }
     if (m_watching) {
-        for (const Change& change : m_changes) {
-            if (TVnAccountRow* row = rows[size_t(change.Draft)]) {
-                m_layout.CompanyAmountSet(
-                    *row, {change.Kinds, change.Company, &row->m_store.Captions[change.Caption], change.Ub});
+        // What the changes offer the positive/negative list is entered together.
+        TVnRMPosNegList* posNeg = m_layout.m_posNeg.get();
+        if (posNeg)
+            posNeg->BeginBatch(2 * m_changes.size());
+        try {
+            for (const Change& change : m_changes) {
+                if (TVnAccountRow* row = rows[size_t(change.Draft)]) {
+                    m_layout.CompanyAmountSet(
+                        *row, {change.Kinds, change.Company, &row->m_store.Captions[change.Caption], change.Ub});
+                }
             }
+        } catch (...) {
+            if (posNeg)
+                posNeg->EndBatch();
+            throw;
         }
+        if (posNeg)
+            posNeg->EndBatch();
     } else if (m_anyChange) {
         m_layout.RowChanged();
     }

@@ -385,13 +385,14 @@ void TVnRowManager::PlaceOne(const TAccountClass& account, const PlacingCompany&
             bracketed([&] { TakeAccount(row, ikNone, false, account, company, amount); });
         return;
     }
+    // Neither a row nor the not-connected list of the layout takes an account of another class.
+    if (account.AccountClass != m_layoutClass)
+        return;
     const TRMRowFromAccountNo& rows = company.Rows->Find(account.Number);
     if (!rows.Any()) {
         RecordNotConnected(account, company, ikNone, amount);
         return;
     }
-    if (account.AccountClass != m_layoutClass)
-        return;
     bracketed([&] { PlaceFoundRows(rows, account, company, amount); });
 }
 

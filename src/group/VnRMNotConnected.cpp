@@ -1,5 +1,7 @@
 #include "group/VnRMNotConnected.h"
 
+#include "group/PlacementRules.h"
+
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -230,13 +232,14 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
 
 // Sorts items with a 64-bit Key by it, a byte at a time from the lowest (stable in each step);
 // the keys of a group's not-connected accounts share most bytes, whose steps are left out.
-template <class Item>
-void SortByKey(std::vector<Item>& items)
+template <class Items>
+void SortByKey(Items& items)
 {
+    using Item = typename Items::value_type;
     quint64 varying = 0;
     for (const Item& item : items)
         varying |= item.Key ^ items.front().Key;
-    std::vector<Item> other(items.size());
+    Items other(items.size());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0)
             continue;
@@ -478,10 +481,12 @@ bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
         return true;
     static const qint32 kSingles[] = {1319, 1329, 1339, 1349, 1359, 1389, 1390, 1409, 1419, 1429, 1449, 1459,
                                       1469, 1479, 1490, 1519, 1529, 1569, 1579, 1590, 1690, 1890};
-    return std::find(std::begin(kSingles), std::end(kSingles), n) != std::end(kSingles) || (n >= 2430 && n <= 2439);
+    if (n < kSingles[0] || n > 2439)
+        return false;
+    return std::binary_search(std::begin(kSingles), std::end(kSingles), n) || n >= 2430;
 }
 
-void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
+void TVnRMPosNegList::Put(const TVnRMPosNeg& entry) const
 {
     m_view.clear();
     auto at = m_items.lower_bound(entry);
@@ -495,14 +500,133 @@ void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
     m_items.insert(at, std::move(node));
 }
 
-void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry)
+void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry) const
 {
     if (m_items.erase(entry) > 0)
         m_view.clear();
 }
 
+// The updates of a batch in a compact form: company ids and the captions of entries put are
+// kept once each, an update names them by number. A placement gathers one or two updates per
+// company account in one buffer, taken from the system in large pages and given back.
+struct TVnRMPosNegList::Pending
+{
+    struct Update
+    {
+        qint32 AccountNo = 0;
+        quint32 Company = 0; // of Companies
+        quint32 Text = 0;    // of Texts, for an entry put
+        quint8 IntervalSet = 0;
+        quint8 ClosingFlag = 0;
+        quint8 Kind = 0;
+        quint8 PositiveFlag = 0;
+        bool Put = false;
+    };
+    placement::ReleasingVector<Update> Updates;
+    std::vector<QString> Companies;
+    QHash<QString, quint32> CompanyNumbers;
+    std::vector<QString> Texts;
+    // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
+    // that held nothing.
+    bool AnyPut[2] = {};
+    // The id of the update before, which mostly names the same company and shares its text: held,
+    // so that no other text can take its place in memory.
+    QString LastCompanyId;
+    quint32 LastCompany = 0;
+
+    quint32 CompanyNumber(const QString& id)
+    {
+        if (Companies.empty() || id.constData() != LastCompanyId.constData() || id.size() != LastCompanyId.size()) {
+            const auto it = CompanyNumbers.constFind(id);
+            if (it != CompanyNumbers.constEnd()) {
+                LastCompany = it.value();
+            } else {
+                LastCompany = quint32(Companies.size());
+                CompanyNumbers.insert(id, LastCompany);
+                Companies.push_back(id);
+            }
+            LastCompanyId = id;
+        }
+        return LastCompany;
+    }
+};
+
+TVnRMPosNegList::TVnRMPosNegList() = default;
+TVnRMPosNegList::~TVnRMPosNegList() = default;
+
+void TVnRMPosNegList::Clear()
+{
+    m_pending.reset();
+    m_items.clear();
+    m_view.clear();
+}
+
+void TVnRMPosNegList::BeginBatch(size_t expected)
+{
+    if (m_batchDepth++ == 0)
+        m_expectedUpdates = expected;
+}
+
+void TVnRMPosNegList::EnterPendingUpdates() const
+{
+    const std::unique_ptr<Pending> pending = std::move(m_pending);
+    m_view.clear();
+    std::vector<const QString*> ids(pending->Companies.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        ids[i] = &pending->Companies[i];
+    const std::vector<quint32> ranks = TVnRMNotConnectedList::IdRanks(ids);
+    const auto entryOf = [&](const Pending::Update& update) {
+        TVnRMPosNeg entry;
+        entry.AccountNo = update.AccountNo;
+        entry.Kind = update.Kind;
+        entry.ClosingFlag = update.ClosingFlag;
+        entry.PositiveFlag = update.PositiveFlag;
+        entry.IntervalSet = update.IntervalSet;
+        entry.CompanyId = pending->Companies[update.Company];
+        if (update.Put)
+            entry.Text = pending->Texts[update.Text];
+        return entry;
+    };
+    if (ids.size() > (size_t(1) << 16)) {
+        // More ids than the sort number holds: one by one.
+        for (const Pending::Update& update : pending->Updates)
+            update.Put ? Put(entryOf(update)) : RemoveEqual(entryOf(update));
+        return;
+    }
+    // Sorted by a number that orders as Compare does, keeping the order of the updates of one entry.
+    struct Keyed
+    {
+        quint64 Key;
+        size_t Update;
+    };
+    placement::ReleasingVector<Keyed> keyed(pending->Updates.size());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        const Pending::Update& update = pending->Updates[i];
+        keyed[i] = {quint64(update.IntervalSet) << 56 | quint64(quint32(update.AccountNo) ^ 0x80000000u) << 24 |
+                        quint64(update.ClosingFlag) << 16 | quint64(ranks[update.Company]),
+                    i};
+    }
+    SortByKey(keyed);
+    // Into an empty list the entries go in order, each after the last; else each to its place.
+    const bool appending = m_items.empty();
+    for (size_t j = 0; j < keyed.size(); ++j) {
+        if (j + 1 < keyed.size() && keyed[j + 1].Key == keyed[j].Key)
+            continue;
+        const Pending::Update& last = pending->Updates[keyed[j].Update];
+        if (!last.Put) {
+            if (!appending)
+                RemoveEqual(entryOf(last));
+        } else if (appending) {
+            m_items.insert(m_items.end(), entryOf(last));
+        } else {
+            Put(entryOf(last));
+        }
+    }
+}
+
 const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
 {
+    EnterPending();
     if (m_view.size() != m_items.size()) {
         m_view.clear();
         for (const auto& item : m_items)
@@ -511,30 +635,78 @@ const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
     return *m_view.at(size_t(index));
 }
 
+void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put)
+{
+    const bool closing = fields.ClosingFlag != 0;
+    // Removing what no update put from a list that held nothing changes nothing.
+    if (!put && m_items.empty() && (!m_pending || !m_pending->AnyPut[closing]))
+        return;
+    if (!m_pending) {
+        m_pending = std::make_unique<Pending>();
+        m_pending->Updates.reserve(m_expectedUpdates);
+    }
+    Pending& pending = *m_pending;
+    Pending::Update& update = pending.Updates.emplace_back();
+    update.AccountNo = fields.AccountNo;
+    update.Company = pending.CompanyNumber(companyId);
+    update.IntervalSet = fields.IntervalSet;
+    update.ClosingFlag = fields.ClosingFlag;
+    update.Kind = fields.Kind;
+    update.PositiveFlag = fields.PositiveFlag;
+    update.Put = put;
+    if (put) {
+        update.Text = quint32(pending.Texts.size());
+        pending.Texts.push_back(text);
+        pending.AnyPut[closing] = true;
+    }
+}
+
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
 {
     if (IsExempt(entry.IntervalSet, entry.AccountNo))
         return;
-    if (std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag))
+    const bool remove = RemovesEntry(flag, amount);
+    if (m_batchDepth > 0)
+        Gather(entry, entry.CompanyId, entry.Text, !remove);
+    else if (remove)
         RemoveEqual(entry);
     else
         Put(entry);
 }
 
+void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
+                                   const QString& companyId, const QString& text, bool flag, double amount)
+{
+    if (IsExempt(intervalSet, accountNo))
+        return;
+    TVnRMPosNeg entry = TVnRMPosNeg::Make(accountNo, positive, closing);
+    entry.IntervalSet = intervalSet;
+    if (m_batchDepth > 0) {
+        Gather(entry, companyId, text, !RemovesEntry(flag, amount));
+        return;
+    }
+    entry.CompanyId = companyId;
+    entry.Text = text;
+    UpdatePosNeg(entry, flag, amount);
+}
+
 void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
 {
+    EnterPending();
     if (std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.Matches(probe); }) > 0)
         m_view.clear();
 }
 
 void TVnRMPosNegList::RemoveCompany(const QString& companyId)
 {
+    EnterPending();
     if (std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.CompanyId == companyId; }) > 0)
         m_view.clear();
 }
 
 QString TVnRMPosNegList::Text() const
 {
+    EnterPending();
     QStringList parts;
     for (const auto& item : m_items)
         parts << item.ToText();

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cmath>
 #include <memory>
 #include <memory_resource>
 #include <set>
@@ -159,15 +160,33 @@ public:
     static bool IsExempt(quint8 intervalSet, qint32 accountNo);
 
     void UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount);
+    // The same for the entry TVnRMPosNeg::Make makes of the account, with the interval set,
+    // company id and text: made only where it is entered at once.
+    void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, const QString& companyId,
+                      const QString& text, bool flag, double amount);
     void RemoveMatching(const TVnRMPosNeg& probe);
     void RemoveCompany(const QString& companyId);
-    void Clear()
+    TVnRMPosNegList();
+    ~TVnRMPosNegList();
+    void Clear();
+    int Count() const
     {
-        m_items.clear();
-        m_view.clear();
+        EnterPending();
+        return int(m_items.size());
     }
-    int Count() const { return int(m_items.size()); }
     const TVnRMPosNeg& Items(int index) const;
+
+    // While a batch is open, updates are gathered and entered together when the outermost batch
+    // closes or the list is next used, with the result entering them one by one gives: of the
+    // updates of one entry, only the last counts. A placement of a large group offers each
+    // company's amount of each account, one search of the list each, most into an empty list.
+    // Expected: about how many updates will come.
+    void BeginBatch(size_t expected = 0);
+    void EndBatch()
+    {
+        if (--m_batchDepth == 0)
+            EnterPending();
+    }
 
     // The entries' texts joined by ","; reading replaces the list (unreadable items are skipped).
     QString Text() const;
@@ -181,13 +200,32 @@ private:
         bool operator()(const TVnRMPosNeg& a, const TVnRMPosNeg& b) const { return TVnRMPosNeg::Compare(a, b) < 0; }
     };
 
-    void Put(const TVnRMPosNeg& entry);
-    void RemoveEqual(const TVnRMPosNeg& entry);
+    void Put(const TVnRMPosNeg& entry) const;
+    void RemoveEqual(const TVnRMPosNeg& entry) const;
+    // The updates of a batch not entered yet.
+    struct Pending;
+    void EnterPending() const
+    {
+        if (m_pending)
+            EnterPendingUpdates();
+    }
+    void EnterPendingUpdates() const;
+    // An update of a batch: the entry with these fields (key and kind of Entry, company id and
+    // text given apart) is put, or removed.
+    void Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put);
+    static bool RemovesEntry(bool flag, double amount)
+    {
+        return std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag);
+    }
 
     // The entries in their nodes, from a pool of their own: a placement of a large group offers
-    // each company's amount of each account, and a search then reads one node a level.
-    std::pmr::unsynchronized_pool_resource m_nodes;
-    std::pmr::set<TVnRMPosNeg, Less> m_items{&m_nodes};
+    // each company's amount of each account, and a search then reads one node a level. Updates
+    // of a batch are entered on first use, also by the reading members.
+    mutable std::pmr::unsynchronized_pool_resource m_nodes;
+    mutable std::pmr::set<TVnRMPosNeg, Less> m_items{&m_nodes};
+    mutable std::unique_ptr<Pending> m_pending;
+    size_t m_expectedUpdates = 0;
+    int m_batchDepth = 0;
     // The entries in order for access by index; built on demand after a change.
     mutable std::vector<const TVnRMPosNeg*> m_view;
 };

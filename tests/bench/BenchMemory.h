@@ -34,4 +34,13 @@ inline long PeakRssKb()
     return usage.ru_maxrss;
 }
 
+// Pages the process has touched for the first time so far (minor page faults): on a virtual
+// machine each costs microseconds, so fresh memory can weigh more than the instructions.
+inline long MinorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 } // namespace bench

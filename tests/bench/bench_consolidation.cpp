@@ -58,11 +58,13 @@ int main(int argc, char* argv[])
     }
 
     const long rssBefore = bench::CurrentRssKb();
+    const long faultsBefore = bench::MinorFaults();
     QElapsedTimer timer;
     timer.start();
     balance.PlaceAllCompanies();
     income.PlaceAllCompanies();
     const qint64 placeNs = timer.nsecsElapsed();
+    const long placeFaults = bench::MinorFaults() - faultsBefore;
     const long rssAfter = bench::CurrentRssKb();
 
     // Tight loop: each account's row found by division (the layouts' rows are evenly cut) and its
@@ -103,8 +105,8 @@ int main(int argc, char* argv[])
                 companyCount, accountCount, placed, balance.TableRowCount(), income.TableRowCount(), columns);
     std::printf("place all and recalculate both: %.1f ms, %.1f ns per account; tight loop %.2f ms (ratio %.0f)\n",
                 placeNs / 1e6, placeNs / placed, tightPlaceNs / 1e6, double(placeNs) / double(std::max<qint64>(1, tightPlaceNs)));
-    std::printf("memory added: %ld KB, %.1f bytes per account\n", rssAfter - rssBefore,
-                (rssAfter - rssBefore) * 1024.0 / placed);
+    std::printf("memory added: %ld KB, %.1f bytes per account; %ld pages touched first while placing\n",
+                rssAfter - rssBefore, (rssAfter - rssBefore) * 1024.0 / placed, placeFaults);
     std::printf("one typed elimination: %.1f us; tight loop over the worksheet %.1f us (ratio %.1f)\n", typeNs / 1e3,
                 tightTypeNs / 1e3, double(typeNs) / double(std::max<qint64>(1, tightTypeNs)));
     std::printf("balance difference %.2f, income difference %.2f, group total %.2f (checksum %.0f)\n",

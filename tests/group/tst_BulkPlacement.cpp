@@ -108,6 +108,21 @@ void TwoUnplacedAccountsOfOneNumber(BulkGroup& g)
     g.List.Add("S", {{1010, 1}, {3000, 2}});
 }
 
+// Beside each account of the layout's class, one of another class with the same number: it
+// reaches neither a row nor the not-connected list, whether its number has a row, has a row for
+// the other sign only, or has none. Accounts of another class alone still report a balance that
+// cannot be translated.
+void AnotherClassOnEachNumber(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 100}, {1220, -70}, {2410, -9}, {1800, 6}});
+    for (const AccountShape& other : {AccountShape{1010, 3, kAccountIncome}, AccountShape{1220, -4, kAccountIncome},
+                                      AccountShape{2410, 8, kAccountNeither}, AccountShape{1800, 5, kAccountIncome}})
+        parent->Accounts().Insert(g.List.MakeAccount(other));
+    g.List.Add("S", {{1010, 1}, {1220, -2}, {1800, 1}});
+    g.List.Add("EU", {{3010, 4}, {1010, 2}}, "EUR");
+    g.List.Add("XX", {{3010, 5}, {4010, -5}}, "XYZ");
+}
+
 // A company on the other chart of accounts finds no row of this layout: its entries come first
 // in the not-connected list, before those of lower numbers from the others.
 void CompaniesOnBothCharts(BulkGroup& g)
@@ -182,6 +197,7 @@ private slots:
         QTest::newRow("signs, merges, negligible and other-class accounts") << GroupShape(SignsAndMerges) << true;
         QTest::newRow("two accounts of one number") << GroupShape(TwoAccountsOfOneNumber) << true;
         QTest::newRow("two unplaced accounts of one number") << GroupShape(TwoUnplacedAccountsOfOneNumber) << false;
+        QTest::newRow("an account of another class on each number") << GroupShape(AnotherClassOnEachNumber) << true;
         QTest::newRow("companies on both charts of accounts") << GroupShape(CompaniesOnBothCharts) << true;
         QTest::newRow("currencies, own rates and failures") << GroupShape(CurrenciesAndFailures) << true;
         QTest::newRow("balances by row GUID") << GroupShape(BalancesByRow) << true;
@@ -201,6 +217,21 @@ private slots:
         for (TJuridicalPerson* company : oneByOne.Root.Owned)
             oneByOne.Layout.PlaceCompany(company);
         oneByOne.Layout.EndUpdate();
+
+        // Each account placed on its own, in the order placing its company takes them: every amount
+        // reaches the positive/negative and not-connected lists as it comes, none gathered.
+        BulkGroup single;
+        shape(single);
+        single.Layout.BeginUpdate();
+        std::vector<TJuridicalPerson*> companies{single.Root.Parent};
+        companies.insert(companies.end(), single.Root.Owned.begin(), single.Root.Owned.end());
+        for (TJuridicalPerson* company : companies) {
+            const TSortedAccountList& accounts = company->Accounts();
+            for (int i = accounts.Count() - 1; i >= 0; --i)
+                single.Layout.PlaceAccount(accounts.Items(i), company, -1);
+        }
+        single.Layout.EndUpdate();
+        QCOMPARE(single.State(), oneByOne.State());
 
         BulkGroup bulk;
         shape(bulk);

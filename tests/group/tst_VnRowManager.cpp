@@ -336,6 +336,68 @@ private slots:
         QCOMPARE(list.Text(), QString("#<X>-I2440,$<A1>+U2440"));
     }
 
+    // Updates gathered in a batch leave the list as the same updates one by one: of the updates
+    // of one entry the last counts (also its caption), entries stand in the list's order of
+    // company ids (case-sensitive, not as they came), a list that held entries keeps the ones no
+    // update names, and reading the list while a batch is open sees every update before it.
+    // An update: "set/account/kind/company/caption/side/amount", kind U or I (closing or
+    // opening) and its sign, side a (asset) or l (liability); "?" reads the list.
+    void posNegBatchAsOneByOne_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("updates");
+        QTest::newRow("last update of an entry counts")
+            << QString() << "1/2440/+U/A/first/l/5 1/2440/+U/A/second/l/7 1/2440/+U/B/b/l/5 1/2440/+U/B/b/l/-5 "
+                            "1/2441/-U/A/gone/a/-3 1/2441/-U/A/gone/a/3 1/2441/-U/A/back/a/-2";
+        QTest::newRow("company ids in text order")
+            << QString() << "1/2440/+U/b/x/l/1 1/2440/+U/B/x/l/1 1/2440/+U/10/x/l/1 1/2440/+U/9/x/l/1 "
+                            "1/2440/+U/a/x/l/1 1/1930/-U/b/y/a/-1 1/1930/-U/B/y/a/-1";
+        QTest::newRow("sets, opening amounts and exempt numbers")
+            << QString() << "0/2440/+I/A/o/l/4 1/2440/+I/A/o/l/4 0/2440/+U/A/c/l/4 1/1200/-U/A/e/a/-9 "
+                            "0/1750/+U/A/e/l/9 1/2440/-I/A/p/l/0";
+        QTest::newRow("into a list holding entries")
+            << "$<A>+U2440,$<C>+U2440,#<A>-U1930"
+            << "1/2440/+U/A/renamed/l/8 1/2440/+U/C/c/l/-8 1/2440/+U/B/new/l/2 0/1930/-U/B/new/a/-2";
+        QTest::newRow("read while open")
+            << "$<A>+U2440" << "1/2440/+U/A/a/l/-1 ? 1/2440/+U/B/b/l/3 ? 1/2440/+U/A/a/l/2";
+    }
+    void posNegBatchAsOneByOne()
+    {
+        QFETCH(QString, before);
+        QFETCH(QString, updates);
+        const auto shown = [](const TVnRMPosNegList& list) {
+            QStringList items;
+            for (int i = 0; i < list.Count(); ++i)
+                items << list.Items(i).ToText() + '=' + list.Items(i).Text;
+            return items.join(',');
+        };
+        const auto run = [&](bool batched) {
+            TVnRMPosNegList list;
+            list.SetText(before);
+            QStringList reads;
+            if (batched)
+                list.BeginBatch();
+            for (const QString& update : updates.split(' ')) {
+                if (update == "?") {
+                    reads << shown(list);
+                    continue;
+                }
+                const QStringList f = update.split('/');
+                TVnRMPosNeg entry = TVnRMPosNeg::Make(f[1].toInt(), f[2][0] == '+', f[2][1] == 'U');
+                entry.IntervalSet = quint8(f[0].toInt());
+                entry.CompanyId = f[3];
+                entry.Text = f[4];
+                list.UpdatePosNeg(entry, f[5] == "a", f[6].toDouble());
+            }
+            if (batched)
+                list.EndBatch();
+            return (reads << shown(list)).join('\n');
+        };
+        const QString oneByOne = run(false);
+        QVERIFY(!oneByOne.section('\n', -1).isEmpty()); // every case leaves entries
+        QCOMPARE(run(true), oneByOne);
+    }
+
     // New intervals dissolve the row's accounts into the not-connected list and place them where
     // the intervals now send them, with one notification; a line of the list can be dropped on a
     // row, which then takes the account for every company.
