@@ -103,7 +103,7 @@ function(vn_check_logic_libraries)
 endfunction()
 
 # vn_add_test(<name> SOURCES <files...> LIBS <targets...>)
-# One test executable per library; its main runs every test class linked into it and is
+# One test executable; its main runs every test class linked into it and is
 # registered with CTest as one test.
 function(vn_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -120,10 +120,12 @@ function(vn_add_test name)
 endfunction()
 
 # vn_add_test_folder(<name> LIBS <targets...> [SOURCES <extra files...>])
-# The test executable of one library: every tst_*.cpp in the calling folder.
+# The test executable of one top folder: every tst_*.cpp in the calling folder and the folders
+# below it. One executable per top folder rather than per library: each executable compiles the
+# Qt Test, Qt Widgets and library headers again and links every library again.
 function(vn_add_test_folder name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp")
   vn_add_test(${name} SOURCES ${tests} ${ARG_SOURCES} LIBS ${ARG_LIBS})
 endfunction()
 

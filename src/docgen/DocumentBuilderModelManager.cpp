@@ -273,7 +273,11 @@ TDocumentBuilderModelManager& DocumentBuilderManagerOf(void* target)
 
 void RegisterDocumentBuilderModelManager()
 {
-    GetZOLModelManagerFactory().RegisterModelManager<TDocumentBuilderModelManager>();
+    // Registering twice (a second library start in one process) keeps the first registration.
+    TZOLModelManagerFactory& factory = GetZOLModelManagerFactory();
+    if (factory.IsRegistered(typeid(TDocumentBuilderModelManager)))
+        return;
+    factory.RegisterModelManager<TDocumentBuilderModelManager>();
     RegisterStorageEntry(kBuilderManagerEntryType, ReadEntryClassOf<TDocumentBuilderModelManager::TReadEntry>());
     RegisterStorageEntry(kBuilderModelEntryType, ReadEntryClassOf<TDocumentBuilderModel::TReadEntry>());
     RegisterCreator(kDocumentBuilderAttributeId, std::make_shared<TDocumentBuilderWordProcessorAttribute::TCreator>());

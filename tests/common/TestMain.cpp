@@ -49,11 +49,23 @@ public:
     }
     void Restore() const
     {
-        for (size_t i = 0; i < kSignals.size(); ++i)
+        for (size_t i = 0; i < kSignals.size(); ++i) {
+            // Qt ignores SIGPIPE once per process, when it opens its first socket; the program keeps
+            // it ignored from then on, and so does every later class.
+            if (kSignals[i] == SIGPIPE && Ignored(SIGPIPE))
+                continue;
             sigaction(kSignals[i], &m_actions[i], nullptr);
+        }
     }
 
 private:
+    static bool Ignored(int signal)
+    {
+        struct sigaction now {};
+        sigaction(signal, nullptr, &now);
+        return now.sa_handler == SIG_IGN;
+    }
+
     static constexpr std::array kSignals{SIGHUP,  SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,
                                          SIGFPE,  SIGSEGV, SIGPIPE, SIGTERM, SIGSYS,  SIGXCPU, SIGXFSZ};
     std::array<struct sigaction, kSignals.size()> m_actions{};

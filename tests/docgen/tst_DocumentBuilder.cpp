@@ -18,8 +18,8 @@ using namespace dgdtest;
 namespace {
 
 const char* const kRootRowId = "{00000000-0000-0000-0000-000000000001}";
-const int kSv = 1053;
-const int kEn = 1033;
+const int kBuilderSv = 1053;
+const int kBuilderEn = 1033;
 
 // A row of the definition file; `more` goes after "select-mode".
 QString BuilderRowXml(const QString& type, const QString& caption, const QString& dgd, const QString& selectMode,
@@ -267,7 +267,7 @@ private slots:
         QFETCH(bool, read);
         TDocumentBuilderRows rows(false);
         const QString raised = vntest::RaisedText([&] {
-            rows.ReadTree(BuilderDefinition({kSv}, {}, TextRowXml(QStringLiteral("A"), {}, QStringLiteral("selected")), version), true);
+            rows.ReadTree(BuilderDefinition({kBuilderSv}, {}, TextRowXml(QStringLiteral("A"), {}, QStringLiteral("selected")), version), true);
         });
         QCOMPARE(raised, read ? QString() : QStringLiteral("TDocumentBuilderRows.ReadTree: To new version."));
         QCOMPARE(rows.RootRow()->GetChildCount(), read ? 1 : 0);
@@ -303,14 +303,14 @@ private slots:
         rows.ExclusionKinds = {QStringLiteral("Tax=Tax return, short")};
         rows.ActiveRules = {QStringLiteral("K2")};
         rows.ActiveInclusionRules = {QStringLiteral("V1")};
-        rows.Languages = {kEn, kSv};
+        rows.Languages = {kBuilderEn, kBuilderSv};
         auto header = std::make_unique<TTextRow>(&rows);
         header->Kind = TDocumentBuilderCustomRow::rkHeader;
         header->Caption = QStringLiteral("Intro");
         header->HelpText = QStringLiteral("First, with a comma\n\"Quoted\" line\n\nlast");
         header->ShowHelp = true;
-        header->SetNodeId(kEn, QStringLiteral("A"));
-        header->SetNodeId(kSv, QStringLiteral("B"));
+        header->SetNodeId(kBuilderEn, QStringLiteral("A"));
+        header->SetNodeId(kBuilderSv, QStringLiteral("B"));
         header->SelectionRuleIds = {QStringLiteral("K1"), QStringLiteral("K2")};
         header->FindAlternative(QStringLiteral("X"), true)->NodeIds.SetItems({QStringLiteral("1044=A"), QStringLiteral("1053=B")});
         header->SetVersionText(QStringLiteral("3.7"), QStringLiteral("X"));
@@ -357,7 +357,7 @@ private slots:
         buffer.write(reinterpret_cast<const char*>(&length), 4);
         buffer.write(help);
         QStringList asked;
-        rows.ReadTree(BuilderDefinition({kSv}, {}, older), true, [&](const QString& rowId, const QString& name) {
+        rows.ReadTree(BuilderDefinition({kBuilderSv}, {}, older), true, [&](const QString& rowId, const QString& name) {
             asked << rowId + u' ' + name;
             return std::optional<QByteArray>(stored);
         });
@@ -399,22 +399,22 @@ private slots:
         };
         const QString selected = QStringLiteral("selected");
         QTest::newRow("no languages: the language asked for")
-            << QList<int>{} << kEn << QString()
+            << QList<int>{} << kBuilderEn << QString()
             << TextRowXml(QStringLiteral("A"), dgd(1, 2), selected) +
                    TextRowXml(QStringLiteral("B"), QStringLiteral("1053=%1").arg(BuilderNodeId(3)), selected)
             << QStringList{QStringLiteral("en 2")};
         QTest::newRow("a missing language: the first")
-            << QList<int>{kSv, kEn} << 1044 << QString() << TextRowXml(QStringLiteral("A"), dgd(1, 2), selected)
+            << QList<int>{kBuilderSv, kBuilderEn} << 1044 << QString() << TextRowXml(QStringLiteral("A"), dgd(1, 2), selected)
             << QStringList{QStringLiteral("sv 1")};
         QTest::newRow("an unselected header with selected children")
-            << QList<int>{kSv, kEn} << kEn << QStringLiteral("K1")
+            << QList<int>{kBuilderSv, kBuilderEn} << kBuilderEn << QStringLiteral("K1")
             << TextRowXml(QStringLiteral("H"), dgd(1, 2), QStringLiteral("unselected"), {},
                           TextRowXml(QStringLiteral("C1"), dgd(3, 4), selected) +
                               TextRowXml(QStringLiteral("C2"), dgd(5, 6), QStringLiteral("rules"), QStringLiteral("<rules>K1</rules>")))
                    .replace(QStringLiteral("<kind>node</kind><type>"), QStringLiteral("<kind>header</kind><type>"))
             << QStringList{QStringLiteral("en 4"), QStringLiteral("en 6")};
         QTest::newRow("empty active rules")
-            << QList<int>{kSv, kEn} << kEn << QString()
+            << QList<int>{kBuilderSv, kBuilderEn} << kBuilderEn << QString()
             << TextRowXml(QStringLiteral("R"), dgd(1, 2), QStringLiteral("rules"), QStringLiteral("<rules>K1</rules>")) +
                    TextRowXml(QStringLiteral("V"), dgd(3, 4), selected,
                               QStringLiteral("<always-visible>false</always-visible><visible-rules>V1</visible-rules>")) +
@@ -451,12 +451,12 @@ private slots:
         const auto dgd = [](int sv, int en) {
             return QStringLiteral("1053=%1,1033=%2").arg(BuilderNodeId(sv), BuilderNodeId(en));
         };
-        builder.ReadTree(BuilderDefinition({kSv, kEn}, QStringLiteral("K2"),
+        builder.ReadTree(BuilderDefinition({kBuilderSv, kBuilderEn}, QStringLiteral("K2"),
                                            TextRowXml(QStringLiteral("Intro"), dgd(1, 2), QStringLiteral("rules"), QStringLiteral("<rules>K2</rules>")) +
                                                TextRowXml(QStringLiteral("Tax"), dgd(3, 4), QStringLiteral("rules"), QStringLiteral("<rules>K1</rules>")) +
                                                TextRowXml(QStringLiteral("Sign"), dgd(5, 6), QStringLiteral("selected"))),
                          true);
-        auto source = std::make_shared<BuilderSourceDouble>(builder, kEn);
+        auto source = std::make_shared<BuilderSourceDouble>(builder, kBuilderEn);
         auto host = OpenHostDocument(dir, ExternalGroupXml(), source);
         auto* group = dynamic_cast<TTreeNodeExternalGroupData*>(host->Root()->Child(0));
         QVERIFY(group);
@@ -530,20 +530,20 @@ private slots:
         QTemporaryDir dir;
         TDocumentBuilderRows from(false);
         from.LoadDgd(BuilderDocument(dir, {{1, QStringLiteral("sv")}, {2, QStringLiteral("en")}}));
-        from.ReadTree(BuilderDefinition({kSv, kEn}, {},
+        from.ReadTree(BuilderDefinition({kBuilderSv, kBuilderEn}, {},
                                         TextRowXml(QStringLiteral("Copied"), QStringLiteral("1053=%1,1033=%2").arg(BuilderNodeId(1), BuilderNodeId(2)),
                                                    QStringLiteral("selected"))),
                       true);
         TDocumentBuilderCustomRow* source = from.RootRow()->GetChildRow(0);
         const QByteArray block = CopyDocumentBuilderRow(source);
         TDocumentBuilderRows to(false);
-        to.Languages = {kSv, kEn};
+        to.Languages = {kBuilderSv, kBuilderEn};
         TDocumentBuilderCustomRow* pasted = PasteDocumentBuilderRow(&to, block);
         QVERIFY(pasted);
         QCOMPARE(to.RootRow()->GetChildCount(), 1);
         QCOMPARE(pasted->Caption, QStringLiteral("Copied"));
         QVERIFY(pasted->Id != source->Id);
-        TTreeNodeData* en = to.FindNode(pasted->GetNodeId(kEn));
+        TTreeNodeData* en = to.FindNode(pasted->GetNodeId(kBuilderEn));
         QVERIFY(en);
         QVERIFY(en->Id() != BuilderNodeId(2));
         QVERIFY(en->Element().ToString().contains(QStringLiteral(">en<")));
@@ -580,45 +580,45 @@ private slots:
     {
         TDocumentBuilderRows rows(false);
         TTextRow row(&rows);
-        row.SetNodeId(kSv, QStringLiteral("A"));
-        row.SetNodeId(kEn, QStringLiteral("B"));
-        row.SetNodeId(kSv, QString());
+        row.SetNodeId(kBuilderSv, QStringLiteral("A"));
+        row.SetNodeId(kBuilderEn, QStringLiteral("B"));
+        row.SetNodeId(kBuilderSv, QString());
         QCOMPARE(row.NodeIds.Items(), QStringList{QStringLiteral("1033=B")});
-        QCOMPARE(row.GetNodeId(kSv), QString());
+        QCOMPARE(row.GetNodeId(kBuilderSv), QString());
     }
 
     void aNewRowMakesItsNodesAndAnAlternativeCanReplaceThem()
     {
         TDocumentBuilderRows rows(false);
-        rows.Languages = {kSv, kEn};
+        rows.Languages = {kBuilderSv, kBuilderEn};
         auto made = TDocumentBuilderRowFactory::CreateRowByType(QString::fromUtf16(TTextRow::kTypeId), &rows);
         QVERIFY(made);
         made->InitNew();
         made->SetCaption(QStringLiteral("Intro"));
         TDocumentBuilderCustomRow* row = made.get();
         rows.InsertRow(nullptr, std::move(made));
-        const QString sv = row->GetNodeId(kSv);
-        const QString en = row->GetNodeId(kEn);
+        const QString sv = row->GetNodeId(kBuilderSv);
+        const QString en = row->GetNodeId(kBuilderEn);
         QVERIFY(rows.FindNode(sv));
-        QCOMPARE(rows.FindNode(row->GetNodeId(kEn))->GetName(), QStringLiteral("Intro"));
+        QCOMPARE(rows.FindNode(row->GetNodeId(kBuilderEn))->GetName(), QStringLiteral("Intro"));
         QCOMPARE(rows.FindNode(sv)->NodeType(), TTreeNodeData::ntText);
 
         row->AddAlternative(QStringLiteral("Short"));
-        const QString alternativeSv = row->GetNodeIdFor(kSv, QStringLiteral("Short"));
+        const QString alternativeSv = row->GetNodeIdFor(kBuilderSv, QStringLiteral("Short"));
         QVERIFY(rows.FindNode(alternativeSv));
         QVERIFY(alternativeSv != sv);
         // The winner's nodes become the row's; the row's old nodes go.
         row->ChooseAlternative({QStringLiteral("Short")});
         QCOMPARE(row->GetAlternativeCount(), 0);
-        QCOMPARE(row->GetNodeId(kSv), alternativeSv);
+        QCOMPARE(row->GetNodeId(kBuilderSv), alternativeSv);
         QVERIFY(!rows.FindNode(sv));
         QVERIFY(!rows.FindNode(en));
-        QVERIFY(rows.FindNode(row->GetNodeId(kEn)));
+        QVERIFY(rows.FindNode(row->GetNodeId(kBuilderEn)));
 
         TNewPageRow page(&rows);
         page.InitNew();
-        QCOMPARE(rows.FindNode(page.GetNodeId(kEn))->GetName(), QStringLiteral("Margins"));
-        QCOMPARE(rows.FindNode(page.GetNodeId(kEn))->Count(), 2);
+        QCOMPARE(rows.FindNode(page.GetNodeId(kBuilderEn))->GetName(), QStringLiteral("Margins"));
+        QCOMPARE(rows.FindNode(page.GetNodeId(kBuilderEn))->Count(), 2);
         QCOMPARE(vntest::RaisedText([&] { page.AddAlternative(QStringLiteral("X")); }),
                  QStringLiteral("TDocumentBuilderCustomRow.AddAlternativeRow: Not implemented for TNewPageRow."));
         QCOMPARE(vntest::RaisedText([&] { row->Assign(&page, false); }),
@@ -628,22 +628,22 @@ private slots:
     void aNewPageTakesTheHeaderAndFooterOfItsSource()
     {
         TDocumentBuilderRows source(false);
-        source.Languages = {kSv};
+        source.Languages = {kBuilderSv};
         TNewPageRow sourcePage(&source);
         sourcePage.InitNew();
         TDocumentBuilderRows own(false);
-        own.Languages = {kSv};
+        own.Languages = {kBuilderSv};
         TNewPageRow ownPage(&own);
-        ownPage.AddLanguage(kSv, std::nullopt, &sourcePage);
-        TTreeNodeData* sourceHeader = source.FindNode(sourcePage.GetNodeId(kSv))->Child(0);
-        TTreeNodeData* ownHeader = own.FindNode(ownPage.GetNodeId(kSv))->Child(0);
+        ownPage.AddLanguage(kBuilderSv, std::nullopt, &sourcePage);
+        TTreeNodeData* sourceHeader = source.FindNode(sourcePage.GetNodeId(kBuilderSv))->Child(0);
+        TTreeNodeData* ownHeader = own.FindNode(ownPage.GetNodeId(kBuilderSv))->Child(0);
         QCOMPARE(ownHeader->Id(), sourceHeader->Id());
         // The source's header gains a node before its text and the own header one of its own.
         const QString added = source.NewTextNode(sourceHeader);
         sourceHeader->MoveNodeTo(source.FindNode(added), 0, sourceHeader);
         own.NewTextNode(ownHeader);
         ownPage.UpdateFrom(&sourcePage, false);
-        ownHeader = own.FindNode(ownPage.GetNodeId(kSv))->Child(0);
+        ownHeader = own.FindNode(ownPage.GetNodeId(kBuilderSv))->Child(0);
         QCOMPARE(ownHeader->Count(), sourceHeader->Count());
         for (int i = 0; i < sourceHeader->Count(); ++i)
             QCOMPARE(ownHeader->Child(i)->Id(), sourceHeader->Child(i)->Id());
@@ -683,7 +683,7 @@ private slots:
                            "</alternative-dgd-list>")
                 .arg(BuilderNodeId(2)),
             TextRowXml(QStringLiteral("C"), QStringLiteral("1053=%1").arg(BuilderNodeId(3)), QStringLiteral("selected")));
-        const QByteArray bytes = BuilderDefinition({kSv}, {}, definition + TextRowXml(QStringLiteral("K"), QStringLiteral("1053=%1").arg(BuilderNodeId(4)), QStringLiteral("selected")));
+        const QByteArray bytes = BuilderDefinition({kBuilderSv}, {}, definition + TextRowXml(QStringLiteral("K"), QStringLiteral("1053=%1").arg(BuilderNodeId(4)), QStringLiteral("selected")));
         rows.ReadTree(bytes, true);
         rows.ReadTree(bytes, true);
         for (int n = 1; n <= 4; ++n)

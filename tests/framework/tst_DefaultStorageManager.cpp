@@ -20,9 +20,9 @@ using vntest::RaisedText;
 namespace {
 
 // Message texts become "#number" and every question is recorded and answered.
-struct MessageRecorder
+struct StorageMessageRecorder
 {
-    explicit MessageRecorder(int answer = 6)
+    explicit StorageMessageRecorder(int answer = 6)
     {
         TTvMessageHooks hooks;
         hooks.Text = [](int number, const QStringList&, int, QString&, QString& text) {
@@ -35,7 +35,7 @@ struct MessageRecorder
         };
         SetTvMessageHooks(hooks);
     }
-    ~MessageRecorder() { SetTvMessageHooks({}); }
+    ~StorageMessageRecorder() { SetTvMessageHooks({}); }
     QStringList asked;
 };
 
@@ -175,7 +175,7 @@ private slots:
         QFETCH(bool, overrideCheckOut);
         QFETCH(QString, crc);
         QFETCH(QString, error);
-        MessageRecorder messages;
+        StorageMessageRecorder messages;
         SetCurrentDocumentPassword(QStringLiteral("ABC"));
         TDocumentStorageHooks hooks;
         hooks.AllowCheckedOutOpen = [allowCheckedOut] { return allowCheckedOut; };
@@ -342,7 +342,7 @@ private slots:
         QFETCH(QString, version);
         QFETCH(QString, seVer);
         QFETCH(QString, error);
-        MessageRecorder messages;
+        StorageMessageRecorder messages;
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("group.vtr"));
         auto app = NewApp();

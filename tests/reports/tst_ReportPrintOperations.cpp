@@ -29,7 +29,7 @@ const TPrnTextObj& TextAt(const TRowObj& row, int index)
     return dynamic_cast<const TPrnTextObj&>(*row.Items().Item(index));
 }
 
-QStringList RowTexts(const TRowObj& row)
+QStringList PrintOpRowTexts(const TRowObj& row)
 {
     QStringList texts;
     for (int i = 0; i < row.Items().Count(); ++i)
@@ -314,7 +314,7 @@ private slots:
         QStringList texts;
         for (const auto& row : report->Page(1).BodyRows) {
             if (row->Items().Count() > 0)
-                texts << RowTexts(*row).join(u'|');
+                texts << PrintOpRowTexts(*row).join(u'|');
         }
         QCOMPARE(texts, rows);
         const TPrnTextObj& first = TextAt(*report->Page(1).BodyRows.front(), 0);
@@ -328,7 +328,7 @@ private slots:
     {
         auto report = Run([](ScriptedReport& r) { r.PrintLongText(QStringLiteral("a\tb"), kNmUnit, 10, 10, rs1, 12, true); });
         const TRowObj& row = *report->Page(1).BodyRows.front();
-        QCOMPARE(RowTexts(row), (QStringList{"a", " ", "b"}));
+        QCOMPARE(PrintOpRowTexts(row), (QStringList{"a", " ", "b"}));
         QCOMPARE(TextAt(row, 1).X, 10 + 8 * 25.4 / 300);
         QVERIFY(TextAt(row, 1).IsEmpty);
         QCOMPARE(TextAt(row, 2).X, 10 + 64 * 25.4 / 300);
@@ -351,7 +351,7 @@ private slots:
         QStringList texts;
         for (const auto& row : report->Page(1).BodyRows) {
             if (row->Items().Count() > 0)
-                texts << RowTexts(*row).join(u'|');
+                texts << PrintOpRowTexts(*row).join(u'|');
         }
         // The blank line and the memo's two lines; the line of the empty field is gone.
         QCOMPARE(texts, (QStringList{"  ", "aaaa bbbb", "cc"}));

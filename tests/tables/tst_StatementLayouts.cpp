@@ -15,8 +15,8 @@ using namespace tabletest;
 
 namespace {
 
-const QString kParentId = QStringLiteral("911111111");
-const QString kSubId = QStringLiteral("556000-0001");
+const QString kStatementParentId = QStringLiteral("911111111");
+const QString kStatementSubId = QStringLiteral("556000-0001");
 const QString kDiffGuid = QStringLiteral("{DD000000-0000-0000-0000-0000000000D1}");
 const QString kYearGuid = QStringLiteral("{DD000000-0000-0000-0000-0000000000Y1}");
 
@@ -79,8 +79,8 @@ struct BalanceExample : Statements
     BalanceExample()
     {
         Root.DiffRowGuid = kDiffGuid;
-        AddCompany(kParentId, {{1930, 800}, {2081, -500}, {2440, -300}});
-        TJuridicalPerson* sub = AddCompany(kSubId, {{1930, 1500}, {2081, -600}, {2440, -400}}, QStringLiteral("SEK"));
+        AddCompany(kStatementParentId, {{1930, 800}, {2081, -500}, {2440, -300}});
+        TJuridicalPerson* sub = AddCompany(kStatementSubId, {{1930, 1500}, {2081, -600}, {2440, -400}}, QStringLiteral("SEK"));
         sub->Accounts().SetCurrencyDiff(5);
         sub->Accounts().AddCurrencyDiffAccount(sub);
         TRMRow* assets = Add<TBalansRubrikRad>(Balance.Root(), Balance, "Eiendeler");
@@ -107,8 +107,8 @@ struct IncomeExample : Statements
     IncomeExample()
     {
         Income.SetChangeSign(true);
-        AddCompany(kParentId, {});
-        AddCompany(kSubId, {{3010, -2000}, {5010, 1500}}, QStringLiteral("SEK"));
+        AddCompany(kStatementParentId, {});
+        AddCompany(kStatementSubId, {{3010, -2000}, {5010, 1500}}, QStringLiteral("SEK"));
         TRMRow* revenue = Add<TResultatRubrikRad>(Income.Root(), Income, "Driftsinntekter");
         Sales = Add<TResultatSaldoRad>(revenue, Income, "Salgsinntekt", "3000-3999");
         TRMRow* costs = Add<TResultatRubrikRad>(Income.Root(), Income, "Driftskostnader");
@@ -284,7 +284,7 @@ private slots:
         QFETCH(double, adjustment);
         QFETCH(double, shown);
         Statements s;
-        s.AddCompany(kParentId, {{1900, first}, {1999, second}, {2440, -20.8}});
+        s.AddCompany(kStatementParentId, {{1900, first}, {1999, second}, {2440, -20.8}});
         TRMRow* assets = Add<TBalansRubrikRad>(s.Balance.Root(), s.Balance, "Eiendeler");
         Add<TBalansSaldoRad>(assets, s.Balance, "Kasse", "1900-1909", brtOT);
         TRMRow* rounding = Add<TBalansSaldoRad>(assets, s.Balance, "Bank", "1910-1999", brtOT);
@@ -362,7 +362,7 @@ private slots:
     void incomeSubtotals()
     {
         Statements s;
-        s.AddCompany(kParentId, {{3010, 100}, {3510, 20}, {4010, 3}, {4510, 7000}});
+        s.AddCompany(kStatementParentId, {{3010, 100}, {3510, 20}, {4010, 3}, {4510, 7000}});
         TRMRow* heading = Add<TResultatRubrikRad>(s.Income.Root(), s.Income, "Inntekter");
         Add<TResultatSaldoRad>(heading, s.Income, "A", "3000-3499");
         Add<TResultatSaldoRad>(heading, s.Income, "B", "3500-3999");

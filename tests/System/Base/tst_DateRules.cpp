@@ -13,7 +13,7 @@ const char* const kMonths =
     "M1 = \"jan\"\nM2 = \"feb\"\nM3 = \"mar\"\nM4 = \"apr\"\nM5 = \"mai\"\nM6 = \"jun\"\n"
     "M7 = \"jul\"\nM8 = \"aug\"\nM9 = \"sep\"\nM10 = \"okt\"\nM11 = \"nov\"\nM12 = \"des\"\n";
 
-void WriteFile(const QString& path, const QByteArray& content)
+void WriteDateRulesFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -105,7 +105,7 @@ private slots:
     void patternFieldsAndCentury()
     {
         QTemporaryDir dir;
-        WriteFile(dir.filePath(QStringLiteral("DateRule.NOR")),
+        WriteDateRulesFile(dir.filePath(QStringLiteral("DateRule.NOR")),
                   QByteArray("R1 = \"%D.%M.%C%Y\"\nR2 = \"%D%M%Y\"\nR3 = \"%M/%Y\"\nR4 = \"%D%M\"\n"
                              "C = \"19\"\n") + kMonths);
         TDateRules rules;
@@ -149,7 +149,7 @@ private slots:
         QByteArray months(kMonths);
         if (QTest::currentDataTag() == QByteArray("eleven short names"))
             months.replace("M12 = \"des\"\n", "");
-        WriteFile(dir.filePath(QStringLiteral("DateRule.NOR")), lines + months);
+        WriteDateRulesFile(dir.filePath(QStringLiteral("DateRule.NOR")), lines + months);
         TDateRules rules;
         rules.Load(1044, dir.path());
         QTEST(rules.PatternCount(), "count");
@@ -159,11 +159,11 @@ private slots:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("DateRule.NOR"));
-        WriteFile(path, QByteArray("R1 = \"%D.%M.%C%Y\"\nR2 = \"%D%M%Y\"\n") + kMonths);
+        WriteDateRulesFile(path, QByteArray("R1 = \"%D.%M.%C%Y\"\nR2 = \"%D%M%Y\"\n") + kMonths);
         TDateRules rules;
         rules.Load(1044, dir.path());
         QCOMPARE(rules.PatternCount(), 2);
-        WriteFile(path, QByteArray("R1 = \"%C%Y%M%D\"\nbroken line\n") + kMonths);
+        WriteDateRulesFile(path, QByteArray("R1 = \"%C%Y%M%D\"\nbroken line\n") + kMonths);
         rules.Load(1044, dir.path());
         QCOMPARE(rules.PatternCount(), 2);
         QCOMPARE(rules.GetPattern(1), QStringLiteral("%C%Y%M%D"));
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(!rules.ParseDate(date, QStringLiteral("31.12.2021")));
 
         // The ".dat" name stands in when the language's own file is missing.
-        WriteFile(dir.filePath(QStringLiteral("DateRule.dat")), QByteArray("R1 = \"%D%M%C%Y\"\n") + kMonths);
+        WriteDateRulesFile(dir.filePath(QStringLiteral("DateRule.dat")), QByteArray("R1 = \"%D%M%C%Y\"\n") + kMonths);
         rules.Load(1044, dir.path());
         QCOMPARE(rules.PatternCount(), 1);
         // A locale the program does not know changes nothing.

@@ -12,7 +12,7 @@
 
 namespace {
 
-int ModeOf(const QString& path)
+int TempFileModeOf(const QString& path)
 {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
@@ -54,7 +54,7 @@ private slots:
     {
         const QString folder = GetTempFolder();
         QCOMPARE(folder, vn::TempRootDir() + "/");
-        QCOMPARE(ModeOf(folder), 0700);
+        QCOMPARE(TempFileModeOf(folder), 0700);
     }
 
     void uniqueTempFiles()
@@ -65,7 +65,7 @@ private slots:
         QVERIFY(a.startsWith(GetTempFolder() + "doc"));
         QVERIFY(a.endsWith(".xml"));
         QCOMPARE(QFileInfo(a).size(), 0);
-        QCOMPARE(ModeOf(a), 0600);
+        QCOMPARE(TempFileModeOf(a), 0600);
 
         const QString free = CreateUniqueTempFile(QString(), QString(), false);
         QVERIFY(free.endsWith(".tmp"));
@@ -137,7 +137,7 @@ private slots:
                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther);
         WriteInitAppString("TempFilePath", mine, false);
         QCOMPARE(GetTempFolder(), mine + "/");
-        QCOMPARE(ModeOf(mine), 0700);
+        QCOMPARE(TempFileModeOf(mine), 0700);
 
         // A file is no folder: reported once, and the private root is used.
         const QString file = dir.path() + "/file";
@@ -166,7 +166,7 @@ private slots:
             QVERIFY(two.Folder().startsWith(root));
             QVERIFY(first != two.Folder());
             QCOMPARE(GetTempFolder(), two.Folder());
-            QCOMPARE(ModeOf(first), 0700);
+            QCOMPARE(TempFileModeOf(first), 0700);
         }
         {
             vn::TempSession session;

@@ -21,14 +21,14 @@
 namespace {
 
 const QString kCheckUser = QStringLiteral("IBureauBasicFacade.3");
-const QString kFirstId = QStringLiteral("{11111111-0000-0000-0000-000000000001}");
-const QString kSecondId = QStringLiteral("{11111111-0000-0000-0000-000000000002}");
-const QString kOrgNumber = QStringLiteral("912345688");
+const QString kDialogFirstId = QStringLiteral("{11111111-0000-0000-0000-000000000001}");
+const QString kDialogSecondId = QStringLiteral("{11111111-0000-0000-0000-000000000002}");
+const QString kDialogOrgNumber = QStringLiteral("912345688");
 
 TtiPersonLightList TwoFoundClients(TVorakConnection& connection)
 {
     TtiPersonLightList list;
-    connection.FindClientsBySsn(kOrgNumber, list);
+    connection.FindClientsBySsn(kDialogOrgNumber, list);
     return list;
 }
 
@@ -58,8 +58,8 @@ private slots:
             m_backEnd = backEnd.get();
             return backEnd;
         });
-        m_bed.Store().persons = {{kFirstId, QStringLiteral("Alfa Bygg AS"), kOrgNumber},
-                                 {kSecondId, QStringLiteral("Alfa Drift AS"), kOrgNumber}};
+        m_bed.Store().persons = {{kDialogFirstId, QStringLiteral("Alfa Bygg AS"), kDialogOrgNumber},
+                                 {kDialogSecondId, QStringLiteral("Alfa Drift AS"), kDialogOrgNumber}};
         m_bureauConnected = true;
         BureauFlagManager().OnGetConnected = [this](bool& value) { value = m_bureauConnected; };
         SsnRules().SetLocale(1044);
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QStringList, expectRows);
         m_bureauConnected = bureauConnected;
         const TtiPersonLightList list = TwoFoundClients(*m_connection);
-        TTiPersonForm form(kOrgNumber, QStringLiteral("Alfa AS"), list);
+        TTiPersonForm form(kDialogOrgNumber, QStringLiteral("Alfa AS"), list);
         QStringList rows;
         for (int i = 0; i < form.List()->count(); ++i)
             rows << form.List()->item(i)->text();
@@ -181,7 +181,7 @@ private slots:
         QTest::addColumn<QString>("number");
         QTest::addColumn<QString>("expectLabel");
         QTest::addColumn<QString>("expectHeader");
-        QTest::newRow("organisation number") << kOrgNumber << "&Organisationsnummer:"
+        QTest::newRow("organisation number") << kDialogOrgNumber << "&Organisationsnummer:"
                                              << QString::fromUtf8(
                                                     "Organisationsnumret finns redan upplagt i Tolmå med ett annat "
                                                     "namn.");
@@ -206,18 +206,18 @@ private slots:
     // the one picked.
     void lookupAsksTheUserAndLoadsTheChosenClient()
     {
-        m_backEnd->clients[kFirstId] = {4, QStringLiteral("Alfa Bygg AS")};
-        m_backEnd->clients[kSecondId] = {4, QStringLiteral("Alfa Drift AS")};
+        m_backEnd->clients[kDialogFirstId] = {4, QStringLiteral("Alfa Bygg AS")};
+        m_backEnd->clients[kDialogSecondId] = {4, QStringLiteral("Alfa Drift AS")};
         vntest::WhenModal<TTiPersonForm>([](TTiPersonForm& form) {
             form.List()->setCurrentRow(1);
             form.TransferButton()->click();
         });
         bool isNew = true;
         bool ambiguous = true;
-        auto client = m_connection->LookupClient(QString(), QStringLiteral("Alfa AS"), kOrgNumber, isNew, true,
+        auto client = m_connection->LookupClient(QString(), QStringLiteral("Alfa AS"), kDialogOrgNumber, isNew, true,
                                                  ambiguous, 4, false);
         QVERIFY(client);
-        QCOMPARE(client->ClientId.toString(QUuid::WithBraces), kSecondId);
+        QCOMPARE(client->ClientId.toString(QUuid::WithBraces), kDialogSecondId);
         QVERIFY(!isNew);
         QVERIFY(!ambiguous);
     }
@@ -225,7 +225,7 @@ private slots:
     void cancelledChoiceAnswersMinusOne()
     {
         vntest::WhenModal<TTiPersonForm>([](TTiPersonForm& form) { form.reject(); });
-        QCOMPARE(m_connection->ChooseClient(kOrgNumber, QStringLiteral("Alfa AS"), TwoFoundClients(*m_connection)),
+        QCOMPARE(m_connection->ChooseClient(kDialogOrgNumber, QStringLiteral("Alfa AS"), TwoFoundClients(*m_connection)),
                  -1);
     }
 

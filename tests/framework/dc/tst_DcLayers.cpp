@@ -16,7 +16,7 @@ using namespace dctest;
 
 namespace {
 
-std::unique_ptr<TestBaseApp> NewApp(bool usesEngine = true)
+std::unique_ptr<TestBaseApp> NewDcLayersApp(bool usesEngine = true)
 {
     return TProtoPlatForm::Create<TestBaseApp>(usesEngine);
 }
@@ -50,7 +50,7 @@ private slots:
 
     void layersStartTheEngineAndOpenThePackage()
     {
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         QVERIFY(app);
         QVERIFY(GetGloClass().UsesFormsEngine());
         QCOMPARE(TProtoDcApi::Instance(), app->DataApi());
@@ -68,7 +68,7 @@ private slots:
 
     void withoutTheEngineNoDataApiExists()
     {
-        auto app = NewApp(false);
+        auto app = NewDcLayersApp(false);
         QVERIFY(app);
         QVERIFY(!GetGloClass().UsesFormsEngine());
         QVERIFY(!TProtoDcApi::Instance());
@@ -82,14 +82,14 @@ private slots:
         QVERIFY(package.open(QIODevice::WriteOnly | QIODevice::Truncate));
         package.write("not a form package");
         package.close();
-        QVERIFY(!NewApp());
+        QVERIFY(!NewDcLayersApp());
         QVERIFY(!TProtoDcApi::Instance());
         QVERIFY(!TProtoPlatForm::Application());
     }
 
     void formsAndInfoDocumentsComeBackFromTheFile()
     {
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         auto* root = dynamic_cast<TDcRoot*>(app->OpenNewRoot());
         for (int instance : {1, 2}) {
             TValuePath field;
@@ -122,7 +122,7 @@ private slots:
 
     void anOlderSingleFileDocumentIsRefused()
     {
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         const QString file = legacytest::WriteFile(
             QStringLiteral("Old.dat"), legacytest::Header("2021.1", legacytest::kSecondLine, 1104));
         TStorageMetaData metaData;
@@ -141,7 +141,7 @@ private slots:
 
     void caseChildrenAreListedUnderTheirParent()
     {
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         auto* root = dynamic_cast<TDcRoot*>(app->OpenNewRoot());
         const int id = root->RootId();
         NewForm(id, QStringLiteral("CASE"), 1);
@@ -174,7 +174,7 @@ private slots:
 
     void shownPagesBecomePlacesOfTheHistory()
     {
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         auto* root = dynamic_cast<TDcRoot*>(app->OpenNewRoot());
         NewForm(root->RootId(), QStringLiteral("B10"), 1);
         TDuzoForm* form = root->FormDocument(GetDuzoPackageData().FindForm(QStringLiteral("B10")), 1);
@@ -203,7 +203,7 @@ private slots:
 
     void formDocumentsNeedARecord()
     {
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         auto* root = dynamic_cast<TDcRoot*>(app->OpenNewRoot());
         QCOMPARE(vntest::RaisedText([&] { root->FormDocument(nullptr, 1); }), QStringLiteral("072052"));
         // An instance the engine does not know leaves the value path at 0.
@@ -225,7 +225,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(bool, stored);
         QFETCH(QString, value);
-        auto app = NewApp();
+        auto app = NewDcLayersApp();
         auto* root = dynamic_cast<TDcRoot*>(app->OpenNewRoot());
         NewForm(root->RootId(), QStringLiteral("CASE"), 1);
         TDuzoForm* form = root->FormDocument(GetDuzoPackageData().FindForm(QStringLiteral("CASE")), 1);

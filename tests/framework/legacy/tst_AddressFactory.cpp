@@ -86,6 +86,8 @@ class TstAddressFactory : public QObject
 {
     Q_OBJECT
 private slots:
+    // Other classes of the executable may have registered factories before this one.
+    void init() { RegAddressFactories().Clear(); }
     void cleanup() { RegAddressFactories().Clear(); }
 
     void withoutFactoriesNothingAnswers()

@@ -73,11 +73,11 @@ private:
 };
 
 // Document types 1 and 7 show in monitor kind 1, 21 in kind 21; others have no monitor.
-class TestApp : public TProtoPlatForm
+class WinTestApp : public TProtoPlatForm
 {
 public:
-    TestApp() : TProtoPlatForm(QStringLiteral("VN")) {}
-    ~TestApp() override { Teardown(); }
+    WinTestApp() : TProtoPlatForm(QStringLiteral("VN")) {}
+    ~WinTestApp() override { Teardown(); }
 
     TWindowManager& Wm() { return *static_cast<TWindowManager*>(WindowManager()); }
     TWmMainForm& MainForm() { return *static_cast<TWmMainForm*>(Wm().MainForm()); }

@@ -23,7 +23,7 @@ public:
 // A docked monitor with two fields, on a shown and active main window.
 struct DockedFields
 {
-    std::unique_ptr<TestApp> app = TProtoPlatForm::Create<TestApp>();
+    std::unique_ptr<WinTestApp> app = TProtoPlatForm::Create<WinTestApp>();
     TestDocument* document = app->NewDocument(1);
     TestMonitor* monitor = nullptr;
     QLineEdit* first = nullptr;

@@ -21,7 +21,7 @@
 
 namespace {
 
-using wintest::TestApp;
+using wintest::WinTestApp;
 
 // The fixture's definition as the resource file the program reads.
 QByteArray Resource(const QString& fixture)
@@ -37,7 +37,7 @@ void WriteProgramFile(const QString& name, const QByteArray& bytes)
     file.write(bytes);
 }
 
-QString Touch(const QString& path)
+QString TouchMenuFile(const QString& path)
 {
     QFile file(path);
     file.open(QIODevice::WriteOnly);
@@ -131,7 +131,7 @@ private slots:
 
     void menuFromTheDefinition()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QVERIFY(RunTimeMainMenu());
         QCOMPARE(app->MainForm().menuWidget(), RunTimeMainMenu());
         QCOMPARE(RunTimeMenuCode(), QStringLiteral("VN"));
@@ -156,7 +156,7 @@ private slots:
 
     void disablingFollowsTheToolBar()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QCOMPARE(vntest::RaisedText([] { DisableMenu(100, true); }),
                  QStringLiteral("Not allowed to disable Main menubar-items"));
         QVERIFY(DisableMenu(5101, true));
@@ -173,7 +173,7 @@ private slots:
 
     void toolBarFromTheDefinition()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TRunTimeToolbar* toolbar = CurrentRunTimeToolbar();
         QVERIFY(toolbar);
         QCOMPARE(toolbar->parentWidget(), app->MainForm().ToolbarPanel());
@@ -198,7 +198,7 @@ private slots:
 
     void secondMenuFileReturnsTheFirstMenu()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QPointer<QMenuBar> first = RunTimeMainMenu();
         ParentLog parents;
         first->installEventFilter(&parents);
@@ -231,7 +231,7 @@ private slots:
     void damagedDefinitionKeepsTheMenu()
     {
         QFETCH(QByteArray, bytes);
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QMenuBar* menu = RunTimeMainMenu();
         if (bytes.isEmpty())
             QFile::remove(vn::ProgramDir() + QStringLiteral("/VNMENU.MNY"));
@@ -246,7 +246,7 @@ private slots:
 
     void damagedToolBarKeepsTheToolBar()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TRunTimeToolbar* toolbar = CurrentRunTimeToolbar();
         WriteProgramFile(QStringLiteral("VNTOOL.TOL"), Resource(QStringLiteral("menu.txt")));
         vntest::TvMessageLog messages;
@@ -257,7 +257,7 @@ private slots:
 
     void rootMenusListTheDocuments()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QVERIFY(!SubMenu("SelectRoot")->menuAction()->isEnabled());
         TProtoRoot* first = app->OpenNewRoot();
         TProtoRoot* second = app->OpenNewRoot();
@@ -287,7 +287,7 @@ private slots:
     {
         QFETCH(int, options);
         QFETCH(QStringList, captions);
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         DisableMenu(5101, false);
         CheckMenu(5103, true);
         CheckMenu(5102, false);
@@ -311,10 +311,10 @@ private slots:
     void recentFilesOfTheMainWindow()
     {
         QTemporaryDir dir;
-        const QString a = Touch(dir.filePath(QStringLiteral("A&B.vtr")));
-        const QString b = Touch(dir.filePath(QStringLiteral("b.vtr")));
-        const QString c = Touch(dir.filePath(QStringLiteral("c.vtr")));
-        auto app = TProtoPlatForm::Create<TestApp>();
+        const QString a = TouchMenuFile(dir.filePath(QStringLiteral("A&B.vtr")));
+        const QString b = TouchMenuFile(dir.filePath(QStringLiteral("b.vtr")));
+        const QString c = TouchMenuFile(dir.filePath(QStringLiteral("c.vtr")));
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         InitMRUFileList();
         legacy::TMRUFileList* list = app->MainForm().RecentFiles();
         QVERIFY(list);
@@ -352,12 +352,12 @@ private slots:
     void storedListSurvivesTheStart()
     {
         QTemporaryDir dir;
-        const QString kept = Touch(dir.filePath(QStringLiteral("kept.vtr")));
+        const QString kept = TouchMenuFile(dir.filePath(QStringLiteral("kept.vtr")));
         TZOLSettings::GetInstance().WriteString(QStringLiteral("Last files2"), QStringLiteral("F0"), false, kept);
         TZOLSettings::GetInstance().WriteString(QStringLiteral("Last files2"), QStringLiteral("F1"), false,
                                                 dir.filePath(QStringLiteral("gone.vtr")));
-        auto app = TProtoPlatForm::Create<TestApp>();
-        const QString added = Touch(dir.filePath(QStringLiteral("new.vtr")));
+        auto app = TProtoPlatForm::Create<WinTestApp>();
+        const QString added = TouchMenuFile(dir.filePath(QStringLiteral("new.vtr")));
         AddRecentFileAndSave(added);
         QStringList names;
         TZOLSettings::GetInstance().ReadSection(QStringLiteral("Last files2"), names, false);

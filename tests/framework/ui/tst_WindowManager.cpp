@@ -33,10 +33,10 @@ QStringList& ShownErrorTexts()
 }
 
 // Numbered messages as "tag number parameters".
-struct MessageRecorder
+struct WmMessageRecorder
 {
     QStringList shown;
-    MessageRecorder()
+    WmMessageRecorder()
     {
         TTvMessageHooks hooks;
         hooks.ShowByTag = [this](const QString& tag, int number, const QStringList& parameters, bool&, bool,
@@ -45,7 +45,7 @@ struct MessageRecorder
         };
         SetTvMessageHooks(hooks);
     }
-    ~MessageRecorder() { SetTvMessageHooks({}); }
+    ~WmMessageRecorder() { SetTvMessageHooks({}); }
 };
 
 class Thrower : public QObject
@@ -109,11 +109,11 @@ private slots:
 
     void dockedViewsAreReplacedInPlace()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QVERIFY(app);
         TWindowManager& wm = app->Wm();
         TestDocument* first = app->NewDocument(1);
-        TestDocument* sameKind = app->NewDocument(7, TestApp::RootOf(first));
+        TestDocument* sameKind = app->NewDocument(7, WinTestApp::RootOf(first));
         TestDocument* otherKind = app->NewDocument(21);
 
         wm.ShowDocument(first, 0);
@@ -122,7 +122,7 @@ private slots:
         QCOMPARE(wm.MonitorCount(), 1);
         QVERIFY(monitor->Shown());
         QCOMPARE(monitor->parentWidget(), app->MainForm().HostingPanel());
-        QCOMPARE(app->CurrentRoot(), TestApp::RootOf(first));
+        QCOMPARE(app->CurrentRoot(), WinTestApp::RootOf(first));
 
         wm.ShowDocument(sameKind, 0);
         QCOMPARE(app->made.size(), 1);
@@ -134,7 +134,7 @@ private slots:
         QCOMPARE(wm.MonitorCount(), 1);
         QCOMPARE(wm.ActiveMonitor(), app->made[1]);
         QCOMPARE(wm.ActiveDocType(), 21);
-        QCOMPARE(app->CurrentRoot(), TestApp::RootOf(otherKind));
+        QCOMPARE(app->CurrentRoot(), WinTestApp::RootOf(otherKind));
 
         wm.CloseMonitorsOfGroup(otherKind);
         QCOMPARE(wm.MonitorCount(), 0);
@@ -147,7 +147,7 @@ private slots:
     void statusCaptionReachesTheMainWindow()
     {
         ShowStatusCaption(QStringLiteral("before any window")); // nothing to show it: no effect
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QVERIFY(app);
         ShowStatusCaption(QStringLiteral("Moder AB, 01072009 - 30062010"));
         QCOMPARE(app->MainForm().DefaultStatusText(), QStringLiteral("Moder AB, 01072009 - 30062010"));
@@ -155,7 +155,7 @@ private slots:
 
     void monitorsLetGoOfDocumentsThatGo()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TestDocument* document = app->NewDocument(1);
         app->Wm().OpenMonitor(document, 0);
         QPointer<TestMonitor> monitor = app->made.value(0);
@@ -168,7 +168,7 @@ private slots:
         TestDocument* other = app->NewDocument(21);
         app->Wm().OpenMonitor(other, 0);
         TestMonitor* shown = app->made.value(1);
-        TestApp::RootOf(other)->RemoveAndFree(other); // says so to the main window before it goes
+        WinTestApp::RootOf(other)->RemoveAndFree(other); // says so to the main window before it goes
         QCOMPARE(shown->Group(), nullptr);
         // Ending the program with a monitor still docked frees it without touching freed roots.
         app->Wm().OpenMonitor(app->NewDocument(1), 0);
@@ -176,13 +176,13 @@ private slots:
 
     void modalMonitors()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TWindowManager& wm = app->Wm();
         QCOMPARE(wm.ExecMonitorModal(app->NewDocument(99), 0), 2); // no monitor for the type
         QCOMPARE(wm.ExecMonitorModal(nullptr, 0), 2);
 
         TestDocument* document = app->NewDocument(7);
-        TestDocument* next = app->NewDocument(1, TestApp::RootOf(document));
+        TestDocument* next = app->NewDocument(1, WinTestApp::RootOf(document));
         QPointer<TestMonitor> modal;
         bool runningWhileExec = false;
         app->onMonitorMade = [&](TestMonitor* made) {
@@ -211,7 +211,7 @@ private slots:
 
     void aLayerRefusingTheCloseKeepsTheWindowOpen()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         app->Wm().OpenMonitor(app->NewDocument(1), 0);
         app->handles << QStringLiteral("273:5121");
         QVERIFY(!app->MainForm().close());
@@ -225,7 +225,7 @@ private slots:
 
     void mainWindowRoutesCommandsAndRequests()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TWmMainForm& main = app->MainForm();
         TestDocument* document = app->NewDocument(1);
         app->Wm().OpenMonitor(document, 0);
@@ -255,7 +255,7 @@ private slots:
 
     void postedRecordsPassTheApplicationFirst()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TestDocument* document = app->NewDocument(1);
         app->Wm().OpenMonitor(document, 0);
         TestMonitor* monitor = app->made[0];
@@ -273,7 +273,7 @@ private slots:
 
     void idlePassRunsOnceEachTimeTheQueueEmpties()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         const int before = app->Count(QStringLiteral("5118:5132"));
         // Objects below the windows hear of the same passes.
@@ -333,7 +333,7 @@ private slots:
 
     void exceptionsInHandlersAreLoggedAndShownAndTheProgramGoesOn()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         vntest::DialogLog dialogs;
         PushScreenCursor(Qt::WaitCursor);
         Thrower thrower;
@@ -355,8 +355,8 @@ private slots:
 
     void commandLineOfASecondStart()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
-        MessageRecorder messages;
+        auto app = TProtoPlatForm::Create<WinTestApp>();
+        WmMessageRecorder messages;
         const QStringList lines{QStringLiteral("/DC:\\Data\\Group.vtr")};
         app->Wm().DdeExecuteMacro(lines); // the message loop has not started
         QCOMPARE(messages.shown.value(0).left(11), QStringLiteral("I3810 10216"));

@@ -82,7 +82,7 @@ private slots:
 
     void withoutLookOutDataTheBarAndHeaderStayHidden()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TWmMainForm& form = app->MainForm();
         QCOMPARE(form.windowTitle(), QStringLiteral("Vantrel"));
         app->Wm().OpenMonitor(app->NewDocument(1), 0);
@@ -110,7 +110,7 @@ private slots:
 
     void lookOutButtonsPostTheirCommands()
     {
-        auto app = TProtoPlatForm::Create<TestApp>();
+        auto app = TProtoPlatForm::Create<WinTestApp>();
         TWmMainForm& form = app->MainForm();
         form.SetLookOutFolders(kFolders);
         form.UpdateHeader();

@@ -30,10 +30,10 @@ public:
 };
 
 // The group model's messages as "number parameter", and the message texts the dialog compares.
-class MessageLog
+class AccountFormMessageLog
 {
 public:
-    MessageLog()
+    AccountFormMessageLog()
     {
         m_previous = SetGroupMessageHandler([this](const TGroupMessage& m) {
             Shown << QStringLiteral("%1 %2").arg(m.Number).arg(m.Parameter);
@@ -48,7 +48,7 @@ public:
             }
         });
     }
-    ~MessageLog()
+    ~AccountFormMessageLog()
     {
         SetGroupMessageHandler(std::move(m_previous));
         SetGroupMessageTextProvider(std::move(m_previousText));
@@ -110,7 +110,7 @@ private slots:
         QFETCH(QString, number);
         QFETCH(QString, message);
         QFETCH(bool, addEnabled);
-        MessageLog log;
+        AccountFormMessageLog log;
         Company company;
         bool enabled = !addEnabled;
         RunDialog(company, [&](TAddCompanyAccountForm& form) {
@@ -125,7 +125,7 @@ private slots:
     // Two accounts in a row; a typed rate is an explicit rate whose kind follows the number.
     void addsAccountsOneAfterTheOther()
     {
-        MessageLog log;
+        AccountFormMessageLog log;
         Company company;
         RunDialog(company, [](TAddCompanyAccountForm& form) {
             QVERIFY(form.RateComboBox->isEnabled());
@@ -160,7 +160,7 @@ private slots:
     // A company in the group currency needs no rate; a rate kind by name is taken as that kind.
     void rateField()
     {
-        MessageLog log;
+        AccountFormMessageLog log;
         Company company;
         company.Dialog.Currency = u"SEK"_qs;
         bool rateEnabled = true;

@@ -13,7 +13,7 @@ namespace {
 
 enum class HttpPeer { Plain, SelfSigned, TrustedTls, Refused };
 
-LoopbackAnswer Answer(int status, const QByteArray& body, const QByteArray& location = QByteArray())
+LoopbackAnswer HttpAnswer(int status, const QByteArray& body, const QByteArray& location = QByteArray())
 {
     LoopbackAnswer answer;
     answer.status = status;
@@ -61,12 +61,12 @@ private slots:
         const bool tls = peer == int(HttpPeer::SelfSigned) || peer == int(HttpPeer::TrustedTls);
         LoopbackHttpServer server(tls ? certificate : QString(),
                                   tls ? vntest::FixturesDir() + QStringLiteral("/http/loopback.key") : QString());
-        server.Script("/file", Answer(200, "new file"));
-        server.Script("/moved", Answer(302, "", "/file"));
-        server.Script("/gone", Answer(302, "moved body"));
-        server.Script("/loop", Answer(302, "", "/loop"));
-        server.Script("/ftp", Answer(302, "", "ftp://127.0.0.1/file"));
-        LoopbackAnswer cut = Answer(200, QByteArray(100, 'x'));
+        server.Script("/file", HttpAnswer(200, "new file"));
+        server.Script("/moved", HttpAnswer(302, "", "/file"));
+        server.Script("/gone", HttpAnswer(302, "moved body"));
+        server.Script("/loop", HttpAnswer(302, "", "/loop"));
+        server.Script("/ftp", HttpAnswer(302, "", "ftp://127.0.0.1/file"));
+        LoopbackAnswer cut = HttpAnswer(200, QByteArray(100, 'x'));
         cut.cutAfter = 10;
         server.Script("/cut", cut);
         LoopbackAnswer stall = cut;
@@ -95,7 +95,7 @@ private slots:
     void aDownloadIntoAMissingFolderFails()
     {
         LoopbackHttpServer server;
-        server.Script("/file", Answer(200, "new file"));
+        server.Script("/file", HttpAnswer(200, "new file"));
         QTemporaryDir folder;
         const vn::http::Result result = vn::http::GetToFile(server.Url(QStringLiteral("/file")),
                                                             folder.filePath(QStringLiteral("none/spinfo")));
@@ -106,7 +106,7 @@ private slots:
     void aCancelledTransferStops()
     {
         LoopbackHttpServer server;
-        LoopbackAnswer stall = Answer(200, QByteArray(100, 'x'));
+        LoopbackAnswer stall = HttpAnswer(200, QByteArray(100, 'x'));
         stall.cutAfter = 10;
         stall.stall = true;
         server.Script("/stall", stall);
@@ -133,8 +133,8 @@ private slots:
         QFETCH(QByteArray, path);
         QFETCH(long, status);
         LoopbackHttpServer server;
-        server.Script("/file", Answer(200, QByteArray(1 << 20, 'x')));
-        server.Script("/moved", Answer(302, "", "/file"));
+        server.Script("/file", HttpAnswer(200, QByteArray(1 << 20, 'x')));
+        server.Script("/moved", HttpAnswer(302, "", "/file"));
         QCOMPARE(vn::http::Probe(server.Url(QString::fromLatin1(path))), status);
     }
 };

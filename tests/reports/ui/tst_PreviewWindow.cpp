@@ -32,16 +32,16 @@
 
 namespace {
 
-const QString kSection = QStringLiteral("PsReportPreview");
+const QString kPreviewSection = QStringLiteral("PsReportPreview");
 
 int StoredInteger(const QString& name)
 {
-    return TZOLSettings::GetInstance().ReadInteger(kSection, name, true, -1);
+    return TZOLSettings::GetInstance().ReadInteger(kPreviewSection, name, true, -1);
 }
 
 void Store(const QString& name, int value)
 {
-    TZOLSettings::GetInstance().WriteInteger(kSection, name, true, value);
+    TZOLSettings::GetInstance().WriteInteger(kPreviewSection, name, true, value);
 }
 
 } // namespace
@@ -77,7 +77,7 @@ private slots:
         m_log.clear();
         m_dialogs = ScriptedReportDialogs();
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
-        TZOLSettings::GetInstance().EraseSection(kSection, true);
+        TZOLSettings::GetInstance().EraseSection(kPreviewSection, true);
         m_messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(m_messages);
         m_printer = std::make_unique<RecordingPrinter>(m_log);

@@ -15,7 +15,7 @@ const QString kPrefs = QStringLiteral("PrinterPrefs");
 const QString kLaser = QStringLiteral("Office Laser");
 const QString kLaserSection = QStringLiteral("Office Laser CUPS");
 
-TZOLSettings& Store()
+TZOLSettings& PrinterStore()
 {
     return TZOLSettings::GetInstance();
 }
@@ -24,10 +24,10 @@ TZOLSettings& Store()
 void StorePrinter(const QString& device, bool writeUseWinDefault)
 {
     if (writeUseWinDefault)
-        Store().WriteBool(kPrefs, QStringLiteral("UseWinDefault"), false, false);
-    Store().WriteString(kPrefs, QStringLiteral("Device"), false, device);
-    Store().WriteString(kPrefs, QStringLiteral("Driver"), false, QStringLiteral("Generic PDF"));
-    Store().WriteString(kPrefs, QStringLiteral("Port"), false, QStringLiteral("CUPS"));
+        PrinterStore().WriteBool(kPrefs, QStringLiteral("UseWinDefault"), false, false);
+    PrinterStore().WriteString(kPrefs, QStringLiteral("Device"), false, device);
+    PrinterStore().WriteString(kPrefs, QStringLiteral("Driver"), false, QStringLiteral("Generic PDF"));
+    PrinterStore().WriteString(kPrefs, QStringLiteral("Port"), false, QStringLiteral("CUPS"));
 }
 
 } // namespace
@@ -63,8 +63,8 @@ private slots:
     {
         // The settings store lives as long as the test class: every case starts without values.
         for (const QString& section : {kLaserSection, QStringLiteral("Laser  CUPS"), QStringLiteral("Label Writer CUPS")})
-            Store().EraseSection(section, true);
-        Store().EraseSection(kPrefs, false);
+            PrinterStore().EraseSection(section, true);
+        PrinterStore().EraseSection(kPrefs, false);
         m_printers.reset();
         TZOLSettings::FreeInstance();
     }
@@ -115,7 +115,7 @@ private slots:
         QFETCH(int, value);
         QFETCH(QString, loaded);
         StorePrinter(kLaser, true);
-        Store().WriteInteger(kLaserSection, key, true, value);
+        PrinterStore().WriteInteger(kLaserSection, key, true, value);
         const auto settings = Create();
         QCOMPARE(settings->SectionName(), kLaserSection);
         QString seen;
@@ -141,11 +141,11 @@ private slots:
     void pageOffsets()
     {
         StorePrinter(kLaser, true);
-        Store().WriteInteger(kLaserSection, QStringLiteral("PageOffsetCount"), true, 3);
-        Store().WriteString(kLaserSection, QStringLiteral("PageOffset  1"), true, QStringLiteral("Front;10;-4"));
-        Store().WriteString(kLaserSection, QStringLiteral("PageOffset  2"), true, QStringLiteral("Back;5"));
-        Store().WriteString(kLaserSection, QStringLiteral("PageOffset  3"), true, QStringLiteral("Inner;x;1"));
-        Store().WriteInteger(kLaserSection, QStringLiteral("YLaser"), true, 7);
+        PrinterStore().WriteInteger(kLaserSection, QStringLiteral("PageOffsetCount"), true, 3);
+        PrinterStore().WriteString(kLaserSection, QStringLiteral("PageOffset  1"), true, QStringLiteral("Front;10;-4"));
+        PrinterStore().WriteString(kLaserSection, QStringLiteral("PageOffset  2"), true, QStringLiteral("Back;5"));
+        PrinterStore().WriteString(kLaserSection, QStringLiteral("PageOffset  3"), true, QStringLiteral("Inner;x;1"));
+        PrinterStore().WriteInteger(kLaserSection, QStringLiteral("YLaser"), true, 7);
         Create();
         const TOffsetList& offsets = Manager().Offsets();
         const TOffset* front = offsets.Find(QStringLiteral("PageOffset"), QStringLiteral("*"));
@@ -170,23 +170,23 @@ private slots:
     void saveWritesCodes()
     {
         StorePrinter(kLaser, true);
-        Store().WriteInteger(kLaserSection, QStringLiteral("Duplex"), true, 3);
+        PrinterStore().WriteInteger(kLaserSection, QStringLiteral("Duplex"), true, 3);
         const auto settings = Create();
         settings->SetOrientationFromDriver(false);
         QVERIFY(Options().SetOrientation(poLandscape));
         QVERIFY(Options().SetTray(1));
         settings->SetTrayNumber(2);
         QVERIFY(Options().SetPaperSize(psA3));
-        Store().WriteInteger(kLaserSection, QStringLiteral("RSVFont"), true, 1234);
+        PrinterStore().WriteInteger(kLaserSection, QStringLiteral("RSVFont"), true, 1234);
         settings->SaveSettings();
         const auto read = [](const char* key) {
-            return Store().ReadInteger(kLaserSection, QString::fromLatin1(key), true, -1);
+            return PrinterStore().ReadInteger(kLaserSection, QString::fromLatin1(key), true, -1);
         };
         QCOMPARE(QList<int>({read("Duplex"), read("Orientation"), read("Tray"), read("A3"), read("RSVFont")}),
                  QList<int>({3, 2, 2, 1, 2121}));
-        QVERIFY(!Store().ReadBool(kPrefs, QStringLiteral("UseWinDefault"), false, true));
+        QVERIFY(!PrinterStore().ReadBool(kPrefs, QStringLiteral("UseWinDefault"), false, true));
         QString device;
-        Store().ReadString(kPrefs, QStringLiteral("Device"), device, false);
+        PrinterStore().ReadString(kPrefs, QStringLiteral("Device"), device, false);
         QCOMPARE(device, kLaser);
 
         // Back to the driver's own values.
@@ -203,7 +203,7 @@ private slots:
         StorePrinter(kLaser, true);
         const auto settings = Create();
         QCOMPARE(Options().PaperSize(), psA4);
-        Store().WriteBool(kLaserSection, QStringLiteral("A3"), true, true);
+        PrinterStore().WriteBool(kLaserSection, QStringLiteral("A3"), true, true);
         QVERIFY(Manager().Device().BeginPrintJob());
         QCOMPARE(Options().PaperSize(), psA3);
         QCOMPARE(Manager().Device().DeviceMode()->PaperSize, std::int16_t(8));

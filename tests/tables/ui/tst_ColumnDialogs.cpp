@@ -149,7 +149,7 @@ private slots:
         QCOMPARE(help, QStringLiteral("justoelimkolumn"));
         TVnColumn* added = Inner(w.Grid, 1, QStringLiteral("Datter"));
         QVERIFY(added);
-        QCOMPARE(added->Id(), kSubId);
+        QCOMPARE(added->Id(), tableexample::kSubId);
         QCOMPARE(added->Text(), QStringLiteral("Datter AB"));
         QVERIFY(Inner(IncomeGrid(w.Root), 1, QStringLiteral("Datter")));
         QVERIFY(w.Document->GetModified());
@@ -191,7 +191,7 @@ private slots:
     {
         Window w;
         auto column = std::make_unique<TVnColumn>(w.Grid->RowCount());
-        column->SetId(kSubId);
+        column->SetId(tableexample::kSubId);
         column->SetCaption(QStringLiteral("Datter"));
         column->SetKind(1);
         TGridManager* income = IncomeGrid(w.Root);
@@ -204,12 +204,12 @@ private slots:
             QCOMPARE(form.CompanyComboBox()->currentText(), QStringLiteral("Datter AB"));
             QCOMPARE(form.CompanyComboBox()->itemText(0), QStringLiteral("Mor AS"));
             emit form.CompanyComboBox()->activated(0);
-            QCOMPARE(sub->Id(), kParentId);
+            QCOMPARE(sub->Id(), tableexample::kParentId);
             QCOMPARE(form.CaptionEdit()->text(), QStringLiteral("Mor"));
             form.reject();
         });
         Key(Qt::Key_Return);
-        QCOMPARE(sub->Id(), kSubId);
+        QCOMPARE(sub->Id(), tableexample::kSubId);
         QCOMPARE(sub->Caption(), QStringLiteral("Datter"));
 
         const int position = w.GroupColumn(QStringLiteral("Datter"));

@@ -87,7 +87,7 @@ public:
     void BeforeOverwrite(const TStorageMetaData&, const TStorageMetaData&) override { g_script->log << QStringLiteral("overwrite"); }
 };
 
-QString DocumentPath(const QString& name)
+QString StorageDocumentPath(const QString& name)
 {
     QDir().mkpath(vn::TempRootDir() + QStringLiteral("/docs"));
     return vn::TempRootDir() + QStringLiteral("/docs/") + name;
@@ -116,7 +116,7 @@ QString SaveDocument(const QString& fileName, const QStringList& names)
         objects.push_back(StorageObjectOf(*owned.back()));
     }
     TStorageMetaData metaData;
-    const QString path = DocumentPath(fileName);
+    const QString path = StorageDocumentPath(fileName);
     SaveStorage(objects, metaData, path, nullptr, nullptr);
     return path;
 }
@@ -196,7 +196,7 @@ private slots:
     {
         QFETCH(QByteArray, content);
         QFETCH(QString, message);
-        const QString path = DocumentPath(QStringLiteral("Odd.vtr"));
+        const QString path = StorageDocumentPath(QStringLiteral("Odd.vtr"));
         QFile::remove(path);
         if (!content.isEmpty())
             WriteBytes(path, content);
@@ -210,7 +210,7 @@ private slots:
 
     void saveStopsAtAnUnrecognisedObject()
     {
-        const QString path = DocumentPath(QStringLiteral("New.vtr"));
+        const QString path = StorageDocumentPath(QStringLiteral("New.vtr"));
         SavedObject first(QStringLiteral("a"));
         StrangeObject strange;
         SavedObject last(QStringLiteral("c"));
@@ -300,7 +300,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, asked);
         QFETCH(bool, replaced);
-        const QString path = DocumentPath(QStringLiteral("Letter.vtr"));
+        const QString path = StorageDocumentPath(QStringLiteral("Letter.vtr"));
         WriteBytes(path, content);
         QStringList questions;
         if (answer >= 0)
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(list.Count(), 1);
         list.UnlockFile(otherCase);
         QCOMPARE(list.Count(), 0);
-        QVERIFY_THROWS_EXCEPTION(vn::EFOpenError, list.LockFile(DocumentPath(QStringLiteral("Absent.vtr"))));
+        QVERIFY_THROWS_EXCEPTION(vn::EFOpenError, list.LockFile(StorageDocumentPath(QStringLiteral("Absent.vtr"))));
         QCOMPARE(list.Count(), 0);
     }
 

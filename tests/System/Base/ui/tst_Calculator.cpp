@@ -14,7 +14,7 @@
 
 namespace {
 
-const QChar kNbsp(0x00A0);
+const QChar kCalculatorNbsp(0x00A0);
 
 // Clicks the keys of a sequence: digits, ",", "+", "-", "x", "/", "%", "=", "s" (change sign),
 // "<" (back) and "C" (clear).
@@ -89,8 +89,8 @@ private slots:
         QTest::newRow("negative result") << "5-8=" << "-3";
         QTest::newRow("four decimals") << "1/3=" << "0,3333";
         QTest::newRow("rounded to four decimals") << "299996/100000=" << "3";
-        QTest::newRow("negative total grouped") << "0-123456=" << QStringLiteral("-123") + kNbsp + "456";
-        QTest::newRow("negative entry grouped") << "123456s" << QStringLiteral("-123") + kNbsp + "456";
+        QTest::newRow("negative total grouped") << "0-123456=" << QStringLiteral("-123") + kCalculatorNbsp + "456";
+        QTest::newRow("negative entry grouped") << "123456s" << QStringLiteral("-123") + kCalculatorNbsp + "456";
         QTest::newRow("decimal comma read back") << "5,25s=" << "-5,25";
         QTest::newRow("negative below one keeps its sign") << "0,5s=" << "-0,5";
         QTest::newRow("10^15 is too large") << "100000000x10000000=" << "ERROR";
@@ -152,7 +152,7 @@ private slots:
         Press(calculator, QStringLiteral("C1234567890123456"));
         QCOMPARE(beeps, 2);
         QCOMPARE(calculator.Entry(), QStringLiteral("123456789012345"));
-        QCOMPARE(calculator.DisplayText(), QStringLiteral("123 456 789 012 345").replace(u' ', kNbsp));
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("123 456 789 012 345").replace(u' ', kCalculatorNbsp));
     }
 
     void divisionByZeroKeepsTheCalculation()
@@ -205,7 +205,7 @@ private slots:
         QCOMPARE(calculator.KeyFlashTime(), 50);
         FinishTypedKeys(calculator);
         QCOMPARE(calculator.KeyFlashTime(), 100);
-        QCOMPARE(calculator.DisplayText(), QStringLiteral("1") + kNbsp + "234,5");
+        QCOMPARE(calculator.DisplayText(), QStringLiteral("1") + kCalculatorNbsp + "234,5");
         QCOMPARE(calculator.PendingOperator(), std::uint8_t(coNone));
     }
 

@@ -27,7 +27,7 @@ public:
     void ClearField() override { value = 0; }
 };
 
-QString Lines(const IFieldNote& note)
+QString FieldNoteLines(const IFieldNote& note)
 {
     QStringList lines;
     for (int i = 0; i < note.ItemCount(); ++i)
@@ -93,7 +93,7 @@ private slots:
         dialog.TitleEdit()->setText(QStringLiteral("Leie"));
         AmountNote note;
         QCOMPARE(dialog.StoreInto(note), qint64(17435000));
-        QCOMPARE(Lines(note), QStringLiteral("Jan=1500.00;Feb, mars=250.50;Tekst=0.00;=-7.00;Feil=0.00"));
+        QCOMPARE(FieldNoteLines(note), QStringLiteral("Jan=1500.00;Feb, mars=250.50;Tekst=0.00;=-7.00;Feil=0.00"));
         QCOMPARE(dialog.SumLabel()->text(), QStringLiteral("1\u00A0743,5"));
     }
 

@@ -47,7 +47,7 @@ QStringList Lines(const QListWidget* list)
     return lines;
 }
 
-class RecordingHelp : public IHelpSystemProvider
+class SysInfoRecordingHelp : public IHelpSystemProvider
 {
 public:
     QStringList topics;
@@ -150,7 +150,7 @@ private slots:
 
     void helpButtonAndF1()
     {
-        auto help = std::make_shared<RecordingHelp>();
+        auto help = std::make_shared<SysInfoRecordingHelp>();
         THelpSystem::SetHelpSystem(help);
         RunSysInfo(nullptr, [&](TSysInfoDlg& dialog) {
             QTest::mouseClick(dialog.HelpBtn(), Qt::LeftButton);

@@ -11,7 +11,7 @@
 namespace {
 
 // A new process: fresh global data and a new settings object on the same files.
-TZOLSettings& Restart()
+TZOLSettings& RestartSettingsForm()
 {
     FreeZOLGlobal();
     TZOLGlobal& global = GetZOLGlobal();
@@ -39,10 +39,10 @@ private slots:
         QWidget form;
         form.resize(300, 200);
         form.move(40, 30);
-        WriteFormPlacement(Restart(), "MainForm", &form, false);
+        WriteFormPlacement(RestartSettingsForm(), "MainForm", &form, false);
         QWidget again;
         again.resize(10, 10);
-        ReadFormPlacement(Restart(), "MainForm", &again, false);
+        ReadFormPlacement(RestartSettingsForm(), "MainForm", &again, false);
         QCOMPARE(again.pos(), QPoint(40, 30));
         QCOMPARE(again.size(), QSize(300, 200));
         QCOMPARE(again.windowState(), Qt::WindowNoState);
@@ -51,7 +51,7 @@ private slots:
     void placementIsPulledOntoTheDesktop()
     {
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        TZOLSettings& settings = Restart();
+        TZOLSettings& settings = RestartSettingsForm();
         settings.WriteInteger("Dlg", "Left", false, desktop.left() - 3000);
         settings.WriteInteger("Dlg", "Top", false, desktop.bottom() - 10);
         settings.WriteInteger("Dlg", "Window State", false, 5);
@@ -75,7 +75,7 @@ private slots:
     void aWindowsMinimumSizeIsKeptOnTheDesktop()
     {
         const QRect desktop = QGuiApplication::primaryScreen()->virtualGeometry();
-        TZOLSettings& settings = Restart();
+        TZOLSettings& settings = RestartSettingsForm();
         settings.WritePlacement("Small", {QRect(desktop.right() - 60, desktop.top(), 50, 50), 2}, false);
         QWidget form;
         form.setMinimumSize(200, 100);

@@ -78,16 +78,16 @@ private:
     QString m_prefix;
 };
 
-class Place : public TViewNavigator
+class ViewPlace : public TViewNavigator
 {
 public:
-    Place(int place, int* freed, const QString& identity = QString(), bool replaces = false)
+    ViewPlace(int place, int* freed, const QString& identity = QString(), bool replaces = false)
         : TViewNavigator(identity), place(place), m_freed(freed), m_replaces(replaces)
     {
     }
-    ~Place() override { ++*m_freed; }
+    ~ViewPlace() override { ++*m_freed; }
     bool IsValid() override { return true; }
-    bool IsSamePlace(TViewNavigator* other) override { return static_cast<Place*>(other)->place == place; }
+    bool IsSamePlace(TViewNavigator* other) override { return static_cast<ViewPlace*>(other)->place == place; }
     bool ReplacesCurrent() override { return m_replaces; }
     void Navigate(TZOLViewManager*) override {}
 
@@ -175,12 +175,12 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(EInvalidCast, f.manager.DoCommand(1, &result));
 
         int freed = 0;
-        f.manager.DoCommand(2, new Place(1, &freed, QStringLiteral("A")));
-        f.manager.DoCommand(2, new Place(2, &freed, QStringLiteral("B")));
-        f.manager.DoCommand(3, new Place(7, &freed, QStringLiteral("A")));
+        f.manager.DoCommand(2, new ViewPlace(1, &freed, QStringLiteral("A")));
+        f.manager.DoCommand(2, new ViewPlace(2, &freed, QStringLiteral("B")));
+        f.manager.DoCommand(3, new ViewPlace(7, &freed, QStringLiteral("A")));
         QCOMPARE(f.manager.History().Count(), 2);
         QCOMPARE(f.manager.History().Item(0)->Identity(), QStringLiteral("A"));
-        QCOMPARE(static_cast<Place*>(f.manager.History().Item(0))->place, 7);
+        QCOMPARE(static_cast<ViewPlace*>(f.manager.History().Item(0))->place, 7);
         QCOMPARE(freed, 1); // the replaced "A"
 
         try {
@@ -195,15 +195,15 @@ private slots:
     {
         TViewNavigatorList history(nullptr);
         int freed = 0;
-        history.Add(std::make_unique<Place>(1, &freed));
-        history.Add(std::make_unique<Place>(1, &freed)); // same place, does not replace: dropped
+        history.Add(std::make_unique<ViewPlace>(1, &freed));
+        history.Add(std::make_unique<ViewPlace>(1, &freed)); // same place, does not replace: dropped
         QCOMPARE(history.Count(), 1);
         QCOMPARE(freed, 1);
-        history.Add(std::make_unique<Place>(1, &freed, QStringLiteral("R"), true));
+        history.Add(std::make_unique<ViewPlace>(1, &freed, QStringLiteral("R"), true));
         QCOMPARE(history.Item(0)->Identity(), QStringLiteral("R"));
-        history.Add(std::make_unique<Place>(2, &freed));
+        history.Add(std::make_unique<ViewPlace>(2, &freed));
         QCOMPARE(history.Current(), 1);
-        history.Replace(std::make_unique<Place>(3, &freed, QStringLiteral("unknown")));
+        history.Replace(std::make_unique<ViewPlace>(3, &freed, QStringLiteral("unknown")));
         QCOMPARE(history.Count(), 2);
         QCOMPARE(freed, 3);
     }
