@@ -29,6 +29,11 @@ function(vn_use_shared_pch name)
     target_precompile_headers(vn_pch PRIVATE "${PROJECT_SOURCE_DIR}/src/platform/Pch.h")
   endif()
   target_precompile_headers(${name} REUSE_FROM vn_pch)
+  # Each source includes the moc output of its own header at its end, so the moc code is compiled
+  # in the target's unity batch and the file automoc adds is empty: loading the precompiled header
+  # for it alone would cost more than a second.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+                              TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The test build (scripts/test sets CMAKE_UNITY_BUILD) compiles each library and test executable

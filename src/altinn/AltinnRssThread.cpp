@@ -73,3 +73,5 @@ void TAltinnRssThread::Deliver(const QString& text)
     if (OnReceived)
         OnReceived(text);
 }
+
+#include "moc_AltinnRssThread.cpp"

@@ -239,3 +239,5 @@ bool InstanceChannel::HandOver(const QStringList& lines, int timeoutMs, std::uin
 }
 
 } // namespace vn
+
+#include "moc_InstanceChannel.cpp"

@@ -67,3 +67,5 @@ void TEmbeddedStartForm::StartPageOpenFile(int recentFileIndex)
     if (app && app->CloseDocumentQuery())
         app->OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString());
 }
+
+#include "moc_EmbeddedStartForm.cpp"

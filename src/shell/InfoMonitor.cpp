@@ -212,3 +212,5 @@ void RegisterInfoMonitor()
         return new TInfoMonitor(owner, document);
     }});
 }
+
+#include "moc_InfoMonitor.cpp"

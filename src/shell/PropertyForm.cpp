@@ -375,3 +375,5 @@ bool ShowProgramSettings(TVnRoot* group, int pageIndex, const QString& currency)
     form.Prepare(pageIndex, currency);
     return form.exec() == QDialog::Accepted;
 }
+
+#include "moc_PropertyForm.cpp"

@@ -589,3 +589,5 @@ void TStartPageButton::mouseReleaseEvent(QMouseEvent* event)
     if (click && OnClick)
         OnClick();
 }
+
+#include "moc_StartPageControls.cpp"

@@ -114,3 +114,5 @@ bool GotoDateDialog(QDate& date)
     date = form.DatePicker->date();
     return true;
 }
+
+#include "moc_StartPageDialogs.cpp"

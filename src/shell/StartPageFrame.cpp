@@ -534,3 +534,5 @@ void TStartPageComponent::resizeEvent(QResizeEvent*)
     const int top = h < height() ? StartPageRounded((height() - h) / 3.0) : 0;
     m_frame->setGeometry(left, top, w, h);
 }
+
+#include "moc_StartPageFrame.cpp"

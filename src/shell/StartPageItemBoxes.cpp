@@ -607,3 +607,5 @@ void TStartPageContentBox::ItemReleased(int, const QPoint& point)
     if (item && OnLinkClick)
         OnLinkClick(this, item->Link);
 }
+
+#include "moc_StartPageItemBoxes.cpp"

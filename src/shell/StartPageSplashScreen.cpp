@@ -202,3 +202,5 @@ void TStartPageSplashScreen::LeaveWhenOtherWindowActive()
     if (isVisible() && focus && focus != windowHandle())
         deleteLater();
 }
+
+#include "moc_StartPageSplashScreen.cpp"

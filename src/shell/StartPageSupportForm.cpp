@@ -547,3 +547,5 @@ void TStartPageSupportForm::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
     SetHoverTarget(nullptr, QPoint());
 }
+
+#include "moc_StartPageSupportForm.cpp"

@@ -504,3 +504,5 @@ void TUpdateForm::NewYearVersionLinkClick()
         ShowMsg(TZOLMessageKind::Information, kUpdateNewYearHowTo, UpdateHowToText(ZolUpdateSettings().ApplicationTitle));
     OpenWebAddress(m_newYearAddress);
 }
+
+#include "moc_UpdateForm.cpp"

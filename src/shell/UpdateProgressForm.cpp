@@ -72,3 +72,5 @@ void TUpdateProgressForm::TimerTick()
     if (m_pendingResult != 0 && isVisible())
         done(m_pendingResult);
 }
+
+#include "moc_UpdateProgressForm.cpp"

@@ -70,3 +70,5 @@ bool AskUpdateQuestion(QWidget* parent, const QString& applicationName)
     }
     return yes;
 }
+
+#include "moc_UpdateQuestionDlg.cpp"

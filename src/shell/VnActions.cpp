@@ -127,3 +127,5 @@ void TTkFormAction::ShowForm(int instance)
     if (OnShowForm)
         OnShowForm(*this, instance);
 }
+
+#include "moc_VnActions.cpp"

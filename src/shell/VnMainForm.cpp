@@ -701,3 +701,5 @@ void TVnMainForm::SetPeriodNotice(const QString& text)
 {
     m_periodNotice->setText(text);
 }
+
+#include "moc_VnMainForm.cpp"

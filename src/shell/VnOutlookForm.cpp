@@ -390,3 +390,5 @@ void TVnOutlookForm::DrawLink(QPainter& painter, int index) const
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      painter.fontMetrics().elidedText(item.Caption, Qt::ElideRight, textRect.width()));
 }
+
+#include "moc_VnOutlookForm.cpp"

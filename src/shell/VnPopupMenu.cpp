@@ -131,3 +131,5 @@ void TVnPopupMenu::PopupAt(bool fieldNotesOnly)
     Rebuild(fieldNotesOnly);
     popup(QCursor::pos());
 }
+
+#include "moc_VnPopupMenu.cpp"

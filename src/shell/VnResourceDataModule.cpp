@@ -469,3 +469,5 @@ void FreeVnResourceDataModule()
     delete g_module;
     g_module = nullptr;
 }
+
+#include "moc_VnResourceDataModule.cpp"

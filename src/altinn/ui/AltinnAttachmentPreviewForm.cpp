@@ -112,3 +112,5 @@ void ShowAttachmentPreview(const TAttachment& attachment)
     form.LoadAttachment(attachment);
     form.exec();
 }
+
+#include "moc_AltinnAttachmentPreviewForm.cpp"

@@ -143,3 +143,5 @@ bool ShowConnectForm(const QString& formClass, int purpose)
     form->AuthMethodComboBox->setCurrentIndex(AltinnStoredAuthMethod(form->AuthMethodComboBox->count()));
     return form->exec() == QDialog::Accepted;
 }
+
+#include "moc_AltinnConnectForm.cpp"

@@ -225,3 +225,5 @@ void TAltinnErrorForm::DeleteActionExecute()
     if (EntryCount() == 0)
         hide();
 }
+
+#include "moc_AltinnErrorForm.cpp"

@@ -139,3 +139,5 @@ void TAltinnErrorListBox::AddItem(const QString& text)
 {
     addItem(text);
 }
+
+#include "moc_AltinnErrorListBox.cpp"

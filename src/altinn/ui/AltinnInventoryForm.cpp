@@ -141,3 +141,5 @@ void TAltinnInventoryForm::SaveSettings()
     for (int c = 0; c < kAltinnInventoryStoredColumns.size(); ++c)
         settings.WriteInteger(kAltinnInventoryColumns, kAltinnInventoryStoredColumns[c], false, ListView->columnWidth(c));
 }
+
+#include "moc_AltinnInventoryForm.cpp"

@@ -69,3 +69,5 @@ bool AskPincodeDialog(const QString& formClass, const QString& challenge, QStrin
     code = form->PinEdit->text();
     return true;
 }
+
+#include "moc_AltinnPincodeForm.cpp"

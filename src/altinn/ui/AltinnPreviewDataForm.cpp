@@ -427,3 +427,5 @@ bool ShowEditDataDialog(const QString&, TAltinnDefFieldXml* field, TAltinnDataGr
     TAltinnPreviewDataEditForm form(field, group, data, AltinnDialogParent());
     return form.exec() == QDialog::Accepted;
 }
+
+#include "moc_AltinnPreviewDataForm.cpp"

@@ -288,3 +288,5 @@ void TAltinnRssFrame::SetListHeight(int height)
     const int total = m_splitter->height();
     m_splitter->setSizes({height, qMax(0, total - height)});
 }
+
+#include "moc_AltinnRssFrame.cpp"

@@ -715,3 +715,5 @@ bool TAltinnSendForm::Execute(bool silent)
     }
     return form->exec() == QDialog::Accepted;
 }
+
+#include "moc_AltinnSendForm.cpp"

@@ -57,3 +57,5 @@ bool AskAltinnTrackingConsent(const QString& formClass, bool& dontShow)
     dontShow = dontShowBox->isChecked();
     return confirmed;
 }
+
+#include "moc_AltinnSignForm.cpp"

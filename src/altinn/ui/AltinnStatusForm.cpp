@@ -862,3 +862,5 @@ bool ShowStatusForm(const QString& formClass, int receiptId)
     form->RefreshOnSelect = false;
     return form->exec() == QDialog::Accepted;
 }
+
+#include "moc_AltinnStatusForm.cpp"

@@ -439,3 +439,5 @@ bool ShowSupportFormForShipment(const QString& formClass, const TAltinnShipmentX
 {
     return ShowSupportFormWith(formClass, shipment.OrgNo(), shipment.FileName(), contextText);
 }
+
+#include "moc_AltinnSupportForm.cpp"

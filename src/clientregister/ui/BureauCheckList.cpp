@@ -406,3 +406,5 @@ void ShowBureauCheckList(const TBureauChecklistSettings& settings, TOperationTyp
     form.Frame->Init(settings, chooser);
     form.exec();
 }
+
+#include "moc_BureauCheckList.cpp"

@@ -92,3 +92,5 @@ bool TBureauNotesForm::Execute(TOperationBase& item, bool topLevel, QWidget* par
     item.Comment = form.NotesMemo->toPlainText();
     return true;
 }
+
+#include "moc_BureauNotesForm.cpp"

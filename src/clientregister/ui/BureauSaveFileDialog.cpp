@@ -127,3 +127,5 @@ bool ShowBureauSaveFileDialog(const QString& clientKey, const QString& secondKey
     fileName = dialog.ChosenFileName();
     return true;
 }
+
+#include "moc_BureauSaveFileDialog.cpp"

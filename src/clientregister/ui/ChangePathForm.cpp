@@ -158,3 +158,5 @@ bool EditPath(QString& path, QWidget* owner, bool mayCreate, TChangePathCheck ch
     path = form.Path();
     return true;
 }
+
+#include "moc_ChangePathForm.cpp"

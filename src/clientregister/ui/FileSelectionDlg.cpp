@@ -760,3 +760,5 @@ QString TFileSelectionForm::SelectFile(TFileSelectionSettings& settings)
     SelectFileInfo(settings, fileName);
     return fileName;
 }
+
+#include "moc_FileSelectionDlg.cpp"

@@ -140,3 +140,5 @@ bool TShowPath::BrowseFolder(QString& path, const QString& helpTopic, const QStr
     path = browser.Folder.endsWith(u'/') ? browser.Folder : browser.Folder + u'/';
     return true;
 }
+
+#include "moc_FolderDialogs.cpp"

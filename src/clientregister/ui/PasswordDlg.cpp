@@ -90,3 +90,5 @@ bool TTiPasswordDlg::Execute(TTiVorakProtoConnection& backEnd, QString& userName
     password = dialog.CheckedPassword();
     return true;
 }
+
+#include "moc_PasswordDlg.cpp"

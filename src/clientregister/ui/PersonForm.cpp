@@ -168,3 +168,5 @@ int TTiPersonForm::Execute(const QString& number, const QString& name, const Tti
     PopScreenCursor();
     return result == QDialog::Accepted ? form.List()->currentRow() : -1;
 }
+
+#include "moc_PersonForm.cpp"

@@ -291,3 +291,5 @@ void ShowRichTextFont(const TRichTextFontBoxes& boxes, const QTextCharFormat& fo
     boxes.Name->setCurrentIndex(boxes.Name->findText(font.family()));
     boxes.Size->setCurrentIndex(font.pointSize() > 0 ? boxes.Size->findText(QString::number(font.pointSize())) : -1);
 }
+
+#include "moc_DgdRichText.cpp"

@@ -550,3 +550,5 @@ IZOLView* CreateDocGenView()
 {
     return new TDocGenView;
 }
+
+#include "moc_DocGenView.cpp"

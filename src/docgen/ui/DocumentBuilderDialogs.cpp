@@ -271,3 +271,5 @@ bool RowSettingsDialog(TDocumentBuilderCustomRow* row, bool full, bool apply)
         form.Apply();
     return true;
 }
+
+#include "moc_DocumentBuilderDialogs.cpp"

@@ -399,3 +399,5 @@ IDocumentBuilderRowFrame* CreateDocumentBuilderRowFrame(TDocumentBuilderCustomRo
     }
     return nullptr;
 }
+
+#include "moc_DocumentBuilderRowFrames.cpp"

@@ -741,3 +741,5 @@ void UnregisterDocumentBuilderView()
 {
     SetDocumentBuilderViewFactory(nullptr);
 }
+
+#include "moc_DocumentBuilderView.cpp"

@@ -202,3 +202,5 @@ TIdBaseFrame* CreateDocumentInfoFrame(TTreeNodeData& node, QWidget* owner, const
     }
     return frame;
 }
+
+#include "moc_DocumentInfoFrame.cpp"

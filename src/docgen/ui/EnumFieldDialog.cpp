@@ -187,3 +187,5 @@ bool ExecuteEnumFieldDialog(QString& description, QString& series, int& level, T
     level = form.LevelComboBox()->currentIndex() + 1;
     return true;
 }
+
+#include "moc_EnumFieldDialog.cpp"

@@ -243,3 +243,5 @@ bool EditZolAddress(bool showAddressId, QString& addressId, bool flag, TZolAddre
     }
     return true;
 }
+
+#include "moc_ExpressionDialogs.cpp"

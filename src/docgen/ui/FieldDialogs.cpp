@@ -265,3 +265,5 @@ bool ExecuteTocFieldDialog(QString& text, int& level)
     level = form.LevelEdit()->text().trimmed().toInt();
     return true;
 }
+
+#include "moc_FieldDialogs.cpp"

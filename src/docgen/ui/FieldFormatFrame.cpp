@@ -200,3 +200,5 @@ bool TFieldFormatFrame::Validate()
         dialogs->ShowPlainMessage(error);
     return false;
 }
+
+#include "moc_FieldFormatFrame.cpp"

@@ -365,3 +365,5 @@ void TFieldSettingFrame::SetLongName(const QString& text)
     if (m_pages->currentIndex() == FieldSettingLong)
         m_longName->SetText(text);
 }
+
+#include "moc_FieldSettingFrame.cpp"

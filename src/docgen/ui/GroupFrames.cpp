@@ -253,3 +253,5 @@ TIdBaseFrame* CreateFooterGroupFrame(TTreeNodeData& node, QWidget* owner, const 
     return MakeGroupFrame<TFooterGroupFrame>(
         owner, [&](TFooterGroupFrame& frame) { frame.Load(&dynamic_cast<TTreeNodeFooterGroupData&>(node)); });
 }
+
+#include "moc_GroupFrames.cpp"

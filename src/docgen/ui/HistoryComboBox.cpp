@@ -49,3 +49,5 @@ void TTkHistoryComboBox::focusOutEvent(QFocusEvent* event)
     if (OnSaveHistory)
         OnSaveHistory(this, history);
 }
+
+#include "moc_HistoryComboBox.cpp"

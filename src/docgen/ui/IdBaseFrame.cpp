@@ -130,3 +130,5 @@ QString MeasureText(double centimetres)
 {
     return FloatToStr(centimetres);
 }
+
+#include "moc_IdBaseFrame.cpp"

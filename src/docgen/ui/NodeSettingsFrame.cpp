@@ -158,3 +158,5 @@ bool ShowNodeSettingsDialog(TNodeSettingsFrame::TData& data, const QStringList& 
     form.Frame()->Read(data);
     return true;
 }
+
+#include "moc_NodeSettingsFrame.cpp"

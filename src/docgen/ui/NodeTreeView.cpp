@@ -51,3 +51,5 @@ QByteArray TNodeTreeModel::DroppedData(const QMimeData* data) const
 {
     return data && data->hasFormat(m_mimeType) ? data->data(m_mimeType) : QByteArray();
 }
+
+#include "moc_NodeTreeView.cpp"

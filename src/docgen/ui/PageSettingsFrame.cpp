@@ -134,3 +134,5 @@ void TDGDPageSettingsFrame::Save()
     m_node->SetMarginLeft(margins[2]);
     m_node->SetMarginRight(margins[3]);
 }
+
+#include "moc_PageSettingsFrame.cpp"

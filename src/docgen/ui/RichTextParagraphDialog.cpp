@@ -106,3 +106,5 @@ void TRichTextParagraphDialog::Store(QTextBlockFormat& block) const
     block.setTopMargin(length(kLocalSpaceBefore, m_spaceBefore));
     block.setBottomMargin(length(kLocalSpaceAfter, m_spaceAfter));
 }
+
+#include "moc_RichTextParagraphDialog.cpp"

@@ -206,3 +206,5 @@ bool ExecuteSectionFieldDialog(QString& addressDescription)
     addressDescription = address->ToString();
     return true;
 }
+
+#include "moc_SectionDialogs.cpp"

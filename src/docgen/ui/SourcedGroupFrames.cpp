@@ -176,3 +176,5 @@ TIdBaseFrame* CreateImportGroupFrame(TTreeNodeData& node, QWidget* owner, const 
     return MakeGroupFrame<TImportGroupFrame>(
         owner, [&](TImportGroupFrame& frame) { frame.Load(&dynamic_cast<TTreeNodeImportGroupData&>(node), kinds); });
 }
+
+#include "moc_SourcedGroupFrames.cpp"

@@ -265,3 +265,5 @@ TIdBaseFrame* CreateTocFrame(TTreeNodeData& node, QWidget* owner, const TFramePa
     }
     return frame;
 }
+
+#include "moc_TocFrame.cpp"

@@ -389,3 +389,5 @@ void RegisterWpToolFrameHost()
     static WpToolFrameHost host;
     SetTextNodeFrameHost(&host);
 }
+
+#include "moc_WpToolFrame.cpp"

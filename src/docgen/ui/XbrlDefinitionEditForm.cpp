@@ -262,3 +262,5 @@ bool EditXbrlValueDefinitions(TXbrlProject& project, std::unique_ptr<TXbrlValueD
     list = std::move(parameter.Definitions);
     return true;
 }
+
+#include "moc_XbrlDefinitionEditForm.cpp"

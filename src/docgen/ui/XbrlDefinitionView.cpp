@@ -103,3 +103,5 @@ TXbrlDefinitionView::TXbrlDefinitionView(QWidget* parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_frame);
 }
+
+#include "moc_XbrlDefinitionView.cpp"

@@ -85,3 +85,5 @@ QString TXbrlDimensionFrame::TakeValue()
         TZOLSettings::GetInstance().WriteString(kXbrlDefaultDimensionSection, m_dimension->ExplicitMembers->Ref, false, value);
     return value;
 }
+
+#include "moc_XbrlDimensionFrame.cpp"

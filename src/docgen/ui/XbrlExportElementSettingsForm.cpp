@@ -125,3 +125,5 @@ TXbrlExportElementSetting* SelectExportElement(TXbrlExportSettings& settings, QW
     settings.LastSelected = setting;
     return setting;
 }
+
+#include "moc_XbrlExportElementSettingsForm.cpp"

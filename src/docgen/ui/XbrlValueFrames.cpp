@@ -210,3 +210,5 @@ void TXbrlDimensionValueFrame::SaveValue()
             m_value->DimensionValues[int(i)] = m_dimensionFrames[i]->TakeValue();
     }
 }
+
+#include "moc_XbrlValueFrames.cpp"

@@ -654,3 +654,5 @@ TDGDRichText* TXMLTableEditor::ActiveEditor() const
     TXMLGrid* grid = CurrentGridWidget();
     return grid && grid->Editing() ? grid->CellEditor() : nullptr;
 }
+
+#include "moc_XmlTableEditor.cpp"

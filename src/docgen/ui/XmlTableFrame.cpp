@@ -576,3 +576,5 @@ void RegisterXmlTableColumnsDialog()
 {
     SetXmlTableColumnsDialog([](TXMLTable& table, bool inHeader) { return ExecuteChangeColumnsWidth(table, inHeader); });
 }
+
+#include "moc_XmlTableFrame.cpp"

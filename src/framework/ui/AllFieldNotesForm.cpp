@@ -127,3 +127,5 @@ void ShowAllFieldNotes(QWidget* parent, TZOLStorageUnit* unit, std::unique_ptr<T
     TAllFieldNotesForm form(parent, std::move(lists), onPrint, onPrintHeader);
     form.exec();
 }
+
+#include "moc_AllFieldNotesForm.cpp"

@@ -60,3 +60,5 @@ bool TFrameworkApplication::notify(QObject* receiver, QEvent* event)
 {
     return DeliverGuarded(receiver, [&] { return QApplication::notify(receiver, event); });
 }
+
+#include "moc_FrameworkApplication.cpp"

@@ -66,3 +66,5 @@ void TMRUFileList::WriteMaximumSection(TZOLSettings& settings)
 }
 
 } // namespace legacy
+
+#include "moc_LegacyMRUFileList.cpp"

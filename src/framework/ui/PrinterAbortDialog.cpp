@@ -53,3 +53,5 @@ void SetPrintingText(TPrinterAbortDialog& dialog, const QString& text)
     dialog.LblMessage()->setText(LangText(QStringLiteral("Printing")) + u' ' + text);
     dialog.LblMessage()->repaint();
 }
+
+#include "moc_PrinterAbortDialog.cpp"

@@ -286,3 +286,5 @@ bool TProtoMonitor::focusNextPrevChild(bool next)
         return false;
     return QWidget::focusNextPrevChild(next);
 }
+
+#include "moc_ProtoMonitor.cpp"

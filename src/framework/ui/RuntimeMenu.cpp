@@ -557,3 +557,5 @@ void FreeRuntimeMenus()
     state.Installed = nullptr;
     state.Code.clear();
 }
+
+#include "moc_RuntimeMenu.cpp"

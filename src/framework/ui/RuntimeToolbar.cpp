@@ -233,3 +233,5 @@ void FreeRunTimeToolbar()
 {
     delete CurrentToolbar().data();
 }
+
+#include "moc_RuntimeToolbar.cpp"

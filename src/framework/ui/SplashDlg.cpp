@@ -48,3 +48,5 @@ void ShowSplash()
         splash->move(screen->geometry().center() - splash->rect().center());
     splash->show();
 }
+
+#include "moc_SplashDlg.cpp"

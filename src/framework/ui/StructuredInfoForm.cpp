@@ -141,3 +141,5 @@ TStructuredInfoRow* ShowStructuredInfoDialog(TStructuredInfo& list, TStructuredI
         form.SearchFrame->ClearQuery();
     return answer;
 }
+
+#include "moc_StructuredInfoForm.cpp"

@@ -619,3 +619,5 @@ void TWindowManager::DdeExecuteMacro(const QStringList& lines)
     if (!lines.isEmpty() && m_application)
         m_application->ParseCommandLine(lines);
 }
+
+#include "moc_WindowManager.cpp"

@@ -398,3 +398,5 @@ void TWmMainForm::DockToolFrame(QWidget* frame)
     m_wpToolbarFramePanel->show();
     m_bevel2->hide();
 }
+
+#include "moc_WmMainForm.cpp"

@@ -202,3 +202,5 @@ bool ShowDeleteAcquisitionDialog(IGroupRoot& root, const QString& companyId, int
         return false;
     return DeleteAcquisition(root, *form.SelectedCompany(), form.SelectedInstance());
 }
+
+#include "moc_AcquisitionDialogs.cpp"

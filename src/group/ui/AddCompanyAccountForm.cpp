@@ -283,3 +283,5 @@ void ShowAddCompanyAccountDialog(TSortedAccountList& accounts, QTableWidget& acc
     TAddCompanyAccountForm form(accounts, accountTable, dialog, accountTable.window());
     form.exec();
 }
+
+#include "moc_AddCompanyAccountForm.cpp"

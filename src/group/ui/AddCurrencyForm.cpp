@@ -141,3 +141,5 @@ void TAddCurrencyForm::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_AddCurrencyForm.cpp"

@@ -155,3 +155,5 @@ int ExecAddRowDialog(int allowedKinds, bool askRowType, int& rowTypeIndex)
         rowTypeIndex = form.ChosenRowTypeIndex();
     return kind;
 }
+
+#include "moc_AddRowForm.cpp"

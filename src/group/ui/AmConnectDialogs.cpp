@@ -335,3 +335,5 @@ void OpenRowConnectionDialog(TVnRowManager& layout, TVnRMRow* layoutRow)
     }
     module->RecalculateRows();
 }
+
+#include "moc_AmConnectDialogs.cpp"

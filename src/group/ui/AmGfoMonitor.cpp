@@ -256,3 +256,5 @@ void RegisterAmGfoMonitor()
                              return new TAmGfoMonitor(owner, module);
                          }});
 }
+
+#include "moc_AmGfoMonitor.cpp"

@@ -422,3 +422,5 @@ void TCurrencyTranslationDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     IncomingChanged(InNameList->currentIndex());
 }
+
+#include "moc_CurrencyTranslationDialog.cpp"

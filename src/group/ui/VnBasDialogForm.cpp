@@ -336,3 +336,5 @@ bool SaveLayoutTemplate(IGroupRoot& root)
     QMessageBox::information(nullptr, QStringLiteral("Spara mall"), text);
     return true;
 }
+
+#include "moc_VnBasDialogForm.cpp"

@@ -256,3 +256,5 @@ bool RunNewGroupWizard(TJuridicalPerson* parent, IGroupRoot* root, QWidget* owne
     }
     return finished;
 }
+
+#include "moc_VnWizard.cpp"

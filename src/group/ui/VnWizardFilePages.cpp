@@ -407,3 +407,5 @@ void TVnWizardChildForm::Store()
         m_data.AddChild(std::move(child));
     }
 }
+
+#include "moc_VnWizardFilePages.cpp"

@@ -136,3 +136,5 @@ void TVnWizardFinalForm::RemoveButtonClick()
     m_data.RemoveChild(row);
     FillGrid();
 }
+
+#include "moc_VnWizardFinalForm.cpp"

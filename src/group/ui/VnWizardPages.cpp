@@ -220,3 +220,5 @@ void TVnWizardMoreChildrenForm::Store()
 {
     Sources->StoreKind(m_data.ChildImportKind, m_data.ChildFromBureau);
 }
+
+#include "moc_VnWizardPages.cpp"

@@ -249,3 +249,5 @@ void TAccountSaldoDelegate::setModelData(QWidget* editor, QAbstractItemModel* mo
     }
     QStyledItemDelegate::setModelData(editor, model, index);
 }
+
+#include "moc_AccountSaldoModel.cpp"

@@ -317,3 +317,5 @@ int AskNewPeriod(TbcNewPeriodRec& record, IGroupRoot& root)
         return 0;
     return form.FillRecord(record);
 }
+
+#include "moc_ConvertYearForm.cpp"

@@ -361,3 +361,5 @@ bool SelectFolder(QString& folder)
     folder = dialog.selectedFiles().constFirst();
     return true;
 }
+
+#include "moc_ImportSieForm.cpp"

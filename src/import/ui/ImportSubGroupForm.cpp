@@ -150,3 +150,5 @@ void RegisterImportSubGroupForm()
         form.exec();
     });
 }
+
+#include "moc_ImportSubGroupForm.cpp"

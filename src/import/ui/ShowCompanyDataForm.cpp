@@ -761,3 +761,5 @@ void PrintCompanyData(TJuridicalPerson& company, int basicCopies, int accountCop
     if (accountCopies > 0)
         form.PrintAccounts(accountCopies, preview);
 }
+
+#include "moc_ShowCompanyDataForm.cpp"

@@ -504,3 +504,5 @@ bool ShowTextImportDialog(IGroupRoot* root)
     form.exec();
     return form.Imported();
 }
+
+#include "moc_TextImportForm.cpp"

@@ -473,3 +473,5 @@ bool ShowUpdateDialog(IGroupRoot& root, bool searchMode, bool ask, const TCompan
     form.exec();
     return form.Updated();
 }
+
+#include "moc_UpdateWithSieForm.cpp"

@@ -133,3 +133,5 @@ bool ChooseSumNoteForCompany(TModelManager& manager, const QString& companyId, b
     TChooseSumNotForm form(manager, companyId, adjust, companyName, parent);
     return form.exec() == QDialog::Accepted;
 }
+
+#include "moc_ChooseSumNotForm.cpp"

@@ -346,3 +346,5 @@ void EditListGroupSettings(TListGroup& group, QWidget* parent)
     TListGroupSettingsForm form(group, parent);
     form.exec();
 }
+
+#include "moc_ModifyNoteForm.cpp"

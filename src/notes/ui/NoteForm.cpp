@@ -374,3 +374,5 @@ int OpenNoteDialog(TNote& note, TModelManager& manager, TShowCallbacks& callback
     TNoteForm form(note, manager, callbacks, parent);
     return form.exec();
 }
+
+#include "moc_NoteForm.cpp"

@@ -342,3 +342,5 @@ QList<TNoteFrame*> BuildNoteBody(TNote& note, TGroupVisualData& visualData)
     visualData.Parent->resize(visualData.MaxWidth, top);
     return frames;
 }
+
+#include "moc_NoteFrame.cpp"

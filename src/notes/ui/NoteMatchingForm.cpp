@@ -280,3 +280,5 @@ bool RunNoteMatching(TNoNoteManager& manager)
     form.WriteBack();
     return true;
 }
+
+#include "moc_NoteMatchingForm.cpp"

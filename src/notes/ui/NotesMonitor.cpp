@@ -513,3 +513,5 @@ void TNoNotesCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, co
     if (auto* line = qobject_cast<QLineEdit*>(editor))
         m_monitor.TreeListEdited(field, line->text());
 }
+
+#include "moc_NotesMonitor.cpp"

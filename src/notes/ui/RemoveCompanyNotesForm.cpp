@@ -48,3 +48,5 @@ void TVnRemoveCompanyNotesForm::RemoveChosen()
     if (AskGroupQuestion(kQuesYearbookRemoveCompanyNotes, m_companies->currentText()) == kGroupAnswerYes)
         m_manager.RemoveCompanyNotes(m_ids.at(index));
 }
+
+#include "moc_RemoveCompanyNotesForm.cpp"

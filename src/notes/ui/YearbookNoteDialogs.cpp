@@ -242,3 +242,5 @@ void TRecoverNoteForm::RestoreClick()
         notes.RestoreNote(m_manager, sumNote, member);
     Fill();
 }
+
+#include "moc_YearbookNoteDialogs.cpp"

@@ -746,3 +746,5 @@ void RunRemoveCompanyNotes(TVnRoot& root, QWidget* parent)
     TVnRemoveCompanyNotesForm form(*manager, parent);
     form.exec();
 }
+
+#include "moc_YearbookNotesForm.cpp"

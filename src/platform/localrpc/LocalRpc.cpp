@@ -108,3 +108,5 @@ std::pair<std::unique_ptr<Endpoint>, std::unique_ptr<Endpoint>> MakeInProcessPai
 }
 
 } // namespace vn::localrpc
+
+#include "moc_LocalRpc.cpp"

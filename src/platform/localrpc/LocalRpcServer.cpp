@@ -82,3 +82,5 @@ void Server::AcceptConnections()
 }
 
 } // namespace vn::localrpc
+
+#include "moc_LocalRpcServer.cpp"

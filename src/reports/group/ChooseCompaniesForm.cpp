@@ -101,3 +101,5 @@ bool ExecuteChooseCompanies(QStringList& companies, TVnRoot* root, bool& forAll)
     forAll = form.SettingsAreForAll();
     return true;
 }
+
+#include "moc_ChooseCompaniesForm.cpp"

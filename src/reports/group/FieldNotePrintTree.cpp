@@ -167,3 +167,5 @@ std::unique_ptr<TFieldNoteMainPrintNode> BuildFieldNotePrintNode(TZOLStorageUnit
     }
     return main;
 }
+
+#include "moc_FieldNotePrintTree.cpp"

@@ -134,3 +134,5 @@ void RegisterPSReportMonitor()
 {
     RegisterMonitorClass(kPSReportDocType, {CreatePSReportMonitor});
 }
+
+#include "moc_PSReportMonitor.cpp"

@@ -245,3 +245,5 @@ void ExecutePdfContentDialog(TVnRoot* root, bool emailRequested)
     shown->SetOnChange([&form] { form.update(); form.Frame()->Refresh(); });
     form.exec();
 }
+
+#include "moc_PrintDialogs.cpp"

@@ -179,3 +179,5 @@ bool ExecutePrintTableDialog(TTablePrintOptions& options, TGridManager& gridMana
     options = form.Options();
     return true;
 }
+
+#include "moc_PrintTableForm.cpp"

@@ -502,3 +502,5 @@ void TPrintTreeFrame::EditSettings(TPrintNode* node)
     Refresh();
     emit Changed();
 }
+
+#include "moc_PrintTreeFrame.cpp"

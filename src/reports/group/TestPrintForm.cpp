@@ -67,3 +67,5 @@ bool ExecuteTestPrintDialog(QString& reportId, bool& preview, int& mode)
     mode = form.Mode();
     return true;
 }
+
+#include "moc_TestPrintForm.cpp"

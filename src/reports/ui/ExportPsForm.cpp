@@ -125,3 +125,5 @@ void SetExportPsChoiceHook(std::function<TPsExportChoice(int allowed)> hook)
 {
     ExportPsHook() = std::move(hook);
 }
+
+#include "moc_ExportPsForm.cpp"

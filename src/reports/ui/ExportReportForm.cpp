@@ -238,3 +238,5 @@ bool RunExportDialog(const std::shared_ptr<IRendableReportContainer>& container,
     manager.DetermineJobTitle(*container);
     return manager.ExportContainer(container, method->GetOptions(), method->GetName());
 }
+
+#include "moc_ExportReportForm.cpp"

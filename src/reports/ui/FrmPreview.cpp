@@ -375,3 +375,5 @@ TPsPreviewCallback PageEnginePreviewOwner(pageengine::TPrnPage& page)
         }
     };
 }
+
+#include "moc_FrmPreview.cpp"

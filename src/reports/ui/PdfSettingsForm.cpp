@@ -176,3 +176,5 @@ void TPDFSettingsForm::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_PdfSettingsForm.cpp"

@@ -93,3 +93,5 @@ std::unique_ptr<QObject> TPdfUiDialogs::CreatePdfExportMethodFrame()
 {
     return std::make_unique<TPdfExportMethodFrame>();
 }
+
+#include "moc_PdfUiDialogs.cpp"

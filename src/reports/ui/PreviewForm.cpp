@@ -490,3 +490,5 @@ void ShowPreviewForm(QWidget* owner, const std::shared_ptr<IRendableReportData>&
     TPreviewForm form(owner ? owner : MainFormWidget(), report, sequenceKey, info);
     form.exec();
 }
+
+#include "moc_PreviewForm.cpp"

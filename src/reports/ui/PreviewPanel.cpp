@@ -532,3 +532,5 @@ void TPreviewPanel::PaintPage(QPainter& canvas, const QSize& size)
     canvas.fillRect(QRect(QPoint(size.width() - shadow, shadow), QPoint(size.width(), size.height())), Qt::black);
     canvas.fillRect(QRect(QPoint(shadow, size.height() - shadow), QPoint(size.width(), size.height())), Qt::black);
 }
+
+#include "moc_PreviewPanel.cpp"

@@ -124,3 +124,5 @@ std::unique_ptr<IExportWaitWindow> TReportUiDialogs::CreateExportWaitWindow(cons
 {
     return std::make_unique<TExportWaitWindow>(caption, text, maximum);
 }
+
+#include "moc_ReportUiDialogs.cpp"

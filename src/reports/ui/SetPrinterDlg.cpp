@@ -386,3 +386,5 @@ bool ShowPrinterSetup(QWidget* parent)
 {
     return ExecutePrinterSetup(true, true, false, parent);
 }
+
+#include "moc_SetPrinterDlg.cpp"

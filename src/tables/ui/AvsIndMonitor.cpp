@@ -443,3 +443,5 @@ TvnResultatAvsIndMonitor::TvnResultatAvsIndMonitor(QWidget* owner, TVnAvsIndDoc*
     : TvnAvsIndMonitor(owner, document, false, QStringLiteral("VnResultatAvsIndMonitor"), host)
 {
 }
+
+#include "moc_AvsIndMonitor.cpp"

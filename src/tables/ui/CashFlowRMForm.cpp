@@ -305,3 +305,5 @@ QRadioButton* TCashFlowRMForm::ScaleButton(int scale) const
 {
     return qobject_cast<QRadioButton*>(m_scaleGroup->button(scale));
 }
+
+#include "moc_CashFlowRMForm.cpp"

@@ -216,3 +216,5 @@ QAction* TCashFlowTableForm::Action(const QString& name) const
     const auto found = m_actions.find(name);
     return found == m_actions.end() ? nullptr : found->second;
 }
+
+#include "moc_CashFlowTableForm.cpp"

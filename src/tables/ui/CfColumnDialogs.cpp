@@ -74,3 +74,5 @@ bool CfColumnDialog(TVnColumn& column, bool newColumn)
     form.Store();
     return true;
 }
+
+#include "moc_CfColumnDialogs.cpp"

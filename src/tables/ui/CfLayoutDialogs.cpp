@@ -264,3 +264,5 @@ bool TUbKeyFilter::eventFilter(QObject* watched, QEvent* event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+#include "moc_CfLayoutDialogs.cpp"

@@ -587,3 +587,5 @@ bool EditColumnCommentDialog(TVnColumn& column)
 {
     return ShowForm<TColumnCommentForm>(column);
 }
+
+#include "moc_ColumnDialogs.cpp"

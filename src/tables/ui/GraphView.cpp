@@ -245,3 +245,5 @@ void ShowGraphicsRequest(const TShowGraphicsRequest& request)
     module.ShowAdvancedButton = false;
     module.Show();
 }
+
+#include "moc_GraphView.cpp"

@@ -494,3 +494,5 @@ void TNoCompanyListMonitorForm::OpenSelected()
     if (OpenGroupFile)
         OpenGroupFile(file);
 }
+
+#include "moc_NoCompanyListMonitorForm.cpp"

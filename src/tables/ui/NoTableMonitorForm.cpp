@@ -260,3 +260,5 @@ bool TNoTableMonitorForm::eventFilter(QObject* object, QEvent* event)
     }
     return TTableMonitorForm::eventFilter(object, event);
 }
+
+#include "moc_NoTableMonitorForm.cpp"

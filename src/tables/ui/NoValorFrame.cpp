@@ -45,3 +45,5 @@ void TNoValorFrame::ValorComboBoxChange(int index)
             notes->SetValueScale(index);
     }
 }
+
+#include "moc_NoValorFrame.cpp"

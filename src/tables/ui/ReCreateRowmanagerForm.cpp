@@ -76,3 +76,5 @@ bool ExecuteReCreateRowmanagerDialog(QWidget* parent, bool& income, bool& balanc
     cashFlow = form.CashFlow();
     return true;
 }
+
+#include "moc_ReCreateRowmanagerForm.cpp"

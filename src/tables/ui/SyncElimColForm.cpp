@@ -211,3 +211,5 @@ bool ChooseColumnNames(TVnColumn& income, TVnColumn& balance)
     form.Apply();
     return true;
 }
+
+#include "moc_SyncElimColForm.cpp"

@@ -928,3 +928,5 @@ void TTableMonitorForm::CloseSubSums()
     delete m_subSums;
     m_subSums = nullptr;
 }
+
+#include "moc_TableMonitorForm.cpp"

@@ -378,3 +378,5 @@ void TTkOvcTable::currentChanged(const QModelIndex& current, const QModelIndex& 
     if (OnActiveCellChanged && current.isValid())
         OnActiveCellChanged(this, current.row(), current.column());
 }
+
+#include "moc_TkOvcTable.cpp"

@@ -212,3 +212,5 @@ void TTotalSumDetailForm::WriteSettings()
     settings.WriteInteger(kSection, QStringLiteral("AmountColumnWidth"), false, m_grid->columnWidth(1));
     settings.WriteBool(kSection, QStringLiteral("TotalSum"), false, m_totalSum->isChecked());
 }
+
+#include "moc_TotalSumDetailForm.cpp"

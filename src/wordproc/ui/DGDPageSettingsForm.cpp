@@ -45,3 +45,5 @@ bool ExecuteDGDPageSettingsDialog(TTreeNodePageSettingsData* node)
     form.Frame()->Save();
     return true;
 }
+
+#include "moc_DGDPageSettingsForm.cpp"

@@ -142,3 +142,5 @@ bool SelectUserField(TZOLStorageUnit* unit, TUserFieldData& data, bool isNew)
     form.TakeResult(data);
     return true;
 }
+
+#include "moc_SelectUserFieldForm.cpp"

@@ -233,3 +233,5 @@ bool AskGotoPage(int pageCount, int& page)
     page = dialog.Page();
     return true;
 }
+
+#include "moc_WpOldPageDialogs.cpp"

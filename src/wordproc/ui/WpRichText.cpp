@@ -177,3 +177,5 @@ void TWpRichText::insertFromMimeData(const QMimeData* source)
     }
     QTextEdit::insertFromMimeData(source);
 }
+
+#include "moc_WpRichText.cpp"

@@ -615,3 +615,5 @@ void UnregisterWpToolView()
 {
     SetWordProcessorViewCreator(TWpViewKind::RichText, {});
 }
+
+#include "moc_WpToolView.cpp"

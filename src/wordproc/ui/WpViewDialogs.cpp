@@ -353,3 +353,5 @@ bool ExecuteWpInsertPictureDialog(QTextEdit* editor)
         QStringLiteral("Pictures (*.jpg *.jpeg *.png *.bmp);;All files (*)"));
     return !fileName.isEmpty() && WpInsertPictureFile(editor, fileName);
 }
+
+#include "moc_WpViewDialogs.cpp"

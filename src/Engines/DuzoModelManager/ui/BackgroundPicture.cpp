@@ -62,3 +62,5 @@ void LoadLibraryBitmap(const QString& name, QImage& bitmap)
     if (QFileInfo(path).isFile())
         bitmap.load(path);
 }
+
+#include "moc_BackgroundPicture.cpp"

@@ -170,3 +170,5 @@ void TBevelCtrl::PaintSides(QPainter& painter) const
         DrawLineTo(painter, c2, {left ? 1 : 0, h - 1}, {w, h - 1});
     }
 }
+
+#include "moc_BevelCtrl.cpp"

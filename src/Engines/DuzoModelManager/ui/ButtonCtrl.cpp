@@ -406,3 +406,5 @@ void TButtonCtrl::PaintInto(QPainter& painter, int mode)
     }
     PaintControlOutline(painter, rect(), m_fieldName, font(), ToQColor(PageColors().TextColor), Qt::DashDotLine);
 }
+
+#include "moc_ButtonCtrl.cpp"

@@ -106,3 +106,5 @@ bool PickDateText(int x, int y, QString& text)
     text = ok ? picker.Result : QString();
     return ok;
 }
+
+#include "moc_DatePickerForm.cpp"

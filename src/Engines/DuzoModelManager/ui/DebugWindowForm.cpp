@@ -490,3 +490,5 @@ TDebugWindowForm* DebugWindow()
 {
     return DebugWindowInstance().get();
 }
+
+#include "moc_DebugWindowForm.cpp"

@@ -359,3 +359,5 @@ void TDuzoView::changeEvent(QEvent* event)
         update();
     });
 }
+
+#include "moc_DuzoView.cpp"

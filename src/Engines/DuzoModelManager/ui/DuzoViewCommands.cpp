@@ -373,3 +373,5 @@ void InstallDuzoViewFactory()
     };
     SetDuzoViewFactory(std::move(factory));
 }
+
+#include "moc_DuzoViewCommands.cpp"

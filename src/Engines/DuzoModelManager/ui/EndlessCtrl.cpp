@@ -575,3 +575,5 @@ int TEndlessCtrl::Execute(quint8 command, TObject* param)
     }
     }
 }
+
+#include "moc_EndlessCtrl.cpp"

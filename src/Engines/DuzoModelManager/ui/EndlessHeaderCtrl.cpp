@@ -206,3 +206,5 @@ void TEndlessHeaderCtrl::PaintInto(QPainter& painter, int)
     painter.drawText(rect().adjusted(1, 1, -1, -1), QtAlignment(), m_headerText.join(u'\n'));
     painter.restore();
 }
+
+#include "moc_EndlessHeaderCtrl.cpp"

@@ -233,3 +233,5 @@ void TCtlExtraInfo::PaintControl(QPainter& painter)
     painter.setPen(Qt::black);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_text);
 }
+
+#include "moc_EnumCtrl.cpp"

@@ -468,3 +468,5 @@ void TFatScrollBar::DragTo(QPoint point)
     const double p = double(offset) / span * 100.0;
     SetPosition(RoundEven(m_max * p / 100.0));
 }
+
+#include "moc_FatScrollBar.cpp"

@@ -545,3 +545,5 @@ void TFieldCtrl::changeEvent(QEvent* event)
         CalcFieldSize();
     TParentFieldCtrl::changeEvent(event);
 }
+
+#include "moc_FieldCtrl.cpp"

@@ -396,3 +396,5 @@ void TFormProxy::EndDrag()
     m_dragging = false;
     UpdateCursor();
 }
+
+#include "moc_FormProxy.cpp"

@@ -84,3 +84,5 @@ void TGroupCtrl::Assign(const TGroupCtrl& source)
     m_restrictions->SetLines(source.m_restrictions->Lines());
     m_ident = source.m_ident;
 }
+
+#include "moc_GroupCtrl.cpp"

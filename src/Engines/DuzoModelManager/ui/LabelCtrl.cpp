@@ -257,3 +257,5 @@ bool TLabelCtrl::ReadDefinedProperty(const QString& name, const vn::StreamValue&
     SetSegments(ReadTextList(value.Bytes));
     return true;
 }
+
+#include "moc_LabelCtrl.cpp"

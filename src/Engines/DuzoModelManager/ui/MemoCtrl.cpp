@@ -417,3 +417,5 @@ void TMemoCtrl::PrintLines(QPainter& painter)
     painter.restore();
     FrameControl(painter, rect());
 }
+
+#include "moc_MemoCtrl.cpp"

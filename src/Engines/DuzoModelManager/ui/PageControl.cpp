@@ -141,3 +141,5 @@ void FrameControl(QPainter& painter, const QRect& rect)
     painter.drawRect(rect.adjusted(0, 0, -1, -1));
     painter.restore();
 }
+
+#include "moc_PageControl.cpp"

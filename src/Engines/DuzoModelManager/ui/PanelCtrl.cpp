@@ -372,3 +372,5 @@ void TSpinCtrl::PaintInto(QPainter& painter, int mode)
     painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, m_fieldName);
     painter.restore();
 }
+
+#include "moc_PanelCtrl.cpp"

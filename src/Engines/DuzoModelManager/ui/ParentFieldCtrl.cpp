@@ -40,3 +40,5 @@ void TParentFieldCtrl::SetTextStyle(int v)
     ApplyFont();
     CalcFieldSize();
 }
+
+#include "moc_ParentFieldCtrl.cpp"

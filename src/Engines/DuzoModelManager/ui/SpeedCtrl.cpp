@@ -370,3 +370,5 @@ void TSpeedCtrl::PaintInto(QPainter& painter, int mode)
     PaintControlOutline(painter, rect(), m_fieldName, ScaledStyleFont(tsNormal, 100), ToQColor(PageColors().TextColor),
                         Qt::DashLine);
 }
+
+#include "moc_SpeedCtrl.cpp"

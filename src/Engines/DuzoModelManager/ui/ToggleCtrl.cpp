@@ -519,3 +519,5 @@ void TToggleCtrl::ClearRowValue()
     m_link.Bridge->SetBoolean(m_link.Handle(m_valueAddress, EndlessRow()).get(), false);
     m_link.Bridge->FieldChanged(GetFieldNo());
 }
+
+#include "moc_ToggleCtrl.cpp"

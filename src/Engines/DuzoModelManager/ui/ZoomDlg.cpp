@@ -111,3 +111,5 @@ int ZoomPercentForScreen(int zoom, int screenHeight, bool modal)
         zoom = qMin(zoom, screen);
     return zoom == kZoomScreenSize ? screen : zoom;
 }
+
+#include "moc_ZoomDlg.cpp"

@@ -274,3 +274,5 @@ void ShowAboutBox(const QStringList& credits, TSysInfoRequestHandler sysInfoHand
     if (box.ShowStartCheckBox()->isVisibleTo(&box))
         showAtStart = box.ShowStartCheckBox()->isChecked() ? 1 : 2;
 }
+
+#include "moc_AboutDlg.cpp"

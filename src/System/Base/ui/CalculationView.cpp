@@ -185,3 +185,5 @@ void TCalculationView::PaintRow(QPainter& painter, int index, int top)
     painter.drawText(QRect(width - kFractionWidth, top, kFractionWidth, kRowHeight),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, fraction);
 }
+
+#include "moc_CalculationView.cpp"

@@ -174,3 +174,5 @@ void RegisterHandCursors()
     SetRegisteredCursor(2, Qt::OpenHandCursor);
     SetRegisteredCursor(3, Qt::ClosedHandCursor);
 }
+
+#include "moc_DCErrorMessageForm.cpp"

@@ -574,3 +574,5 @@ void TDrawGrid::focusOutEvent(QFocusEvent* event)
     QAbstractScrollArea::focusOutEvent(event);
     InvalidateCell(m_col, m_row);
 }
+
+#include "moc_DrawGrid.cpp"

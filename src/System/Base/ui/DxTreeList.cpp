@@ -234,3 +234,5 @@ void TdxTreeList::ToggleCheck(TdxTreeListCheckableNode* node)
     if (done)
         done(this, node);
 }
+
+#include "moc_DxTreeList.cpp"

@@ -235,3 +235,5 @@ void TEdit::HideSpinButtons()
     delete panel; // owns the up-down
     QLineEdit::setVisible(shown);
 }
+
+#include "moc_Edit.cpp"

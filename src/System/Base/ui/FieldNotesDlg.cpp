@@ -400,3 +400,5 @@ bool ShowFieldNoteDialog(QWidget* parent, const IFieldNotePtr& note, TFieldNoteS
     dialog.SettleTransfer(*note, sum);
     return true;
 }
+
+#include "moc_FieldNotesDlg.cpp"

@@ -61,3 +61,5 @@ void TFilterListBox::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_owner->AcceptFilterItem();
 }
+
+#include "moc_FilterItems.cpp"

@@ -242,3 +242,5 @@ void TGradientPanel::mouseReleaseEvent(QMouseEvent* event)
     if (moved && !distance.isNull())
         moved->move(moved->pos() + distance);
 }
+
+#include "moc_GradientPanel.cpp"

@@ -146,3 +146,5 @@ void InstallHelpWindow()
         THelpWindow::Instance().ShowPage(helpFolder, pageFile);
     });
 }
+
+#include "moc_HelpWindow.cpp"

@@ -93,3 +93,5 @@ void FreeInfoWindow()
     Current() = nullptr;
     delete form;
 }
+
+#include "moc_InfoForm.cpp"

@@ -179,3 +179,5 @@ bool InputDialog(const QString& caption, const QString& prompt, QString& value, 
     AddHistoryTextOnce(historyKind, value);
     return true;
 }
+
+#include "moc_InputDlg.cpp"

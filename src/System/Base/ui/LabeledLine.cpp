@@ -60,3 +60,5 @@ void TLabeledLine::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(start, y, width() - start, 1), SystemColor(scBtnShadow, palette()));
     painter.fillRect(QRect(start, y + 1, width() - start, 1), SystemColor(scBtnHighlight, palette()));
 }
+
+#include "moc_LabeledLine.cpp"

@@ -476,3 +476,5 @@ int CountCheckedItems(const QTreeWidget* items)
             ++count;
     return count;
 }
+
+#include "moc_ListView.cpp"

@@ -127,3 +127,5 @@ void SetAccountLinkDialogObserver(std::function<void(TLstBoxForm& dialog)> obser
 {
     LstBoxObserver() = std::move(observer);
 }
+
+#include "moc_LstBoxForm.cpp"

@@ -376,3 +376,5 @@ void FreeMRUFileList()
 {
     ProcessMRUList().reset();
 }
+
+#include "moc_MRUFileList.cpp"

@@ -360,3 +360,5 @@ void TQuestionDlgForm::reject()
     else if (m_buttonsKind == TZOLQuestionButtons::Ok)
         done(kMrOk);
 }
+
+#include "moc_MsgDlgForms.cpp"

@@ -263,3 +263,5 @@ void TBooleanMvComboBox::Leave()
 {
     Write();
 }
+
+#include "moc_MvComboBoxes.cpp"

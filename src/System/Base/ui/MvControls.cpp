@@ -328,3 +328,5 @@ void TMvStrPicker::PaintCell(QPainter& painter, const QRect& cell, const QString
         m_buttonSnapshot = m_button->grab();
     painter.drawPixmap(cell.right() + 1 - m_buttonSnapshot.width(), cell.top(), m_buttonSnapshot);
 }
+
+#include "moc_MvControls.cpp"

@@ -343,3 +343,5 @@ void TDateMvEdit::Write()
     if (!handled)
         ShowErrorMessageAfterEvent(NotACorrectDateText(typed));
 }
+
+#include "moc_MvEdits.cpp"

@@ -490,3 +490,5 @@ void TMvEndless::changeEvent(QEvent* event)
     else if (event->type() == QEvent::PaletteChange)
         m_boxPen.setColor(SystemColor(scActiveCaption));
 }
+
+#include "moc_MvEndless.cpp"

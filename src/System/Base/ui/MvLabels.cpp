@@ -58,3 +58,5 @@ void TNumericMvLabel::DoUpdateFromModel()
 {
     setText(DisplayText(Node()));
 }
+
+#include "moc_MvLabels.cpp"

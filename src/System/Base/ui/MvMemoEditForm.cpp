@@ -45,3 +45,5 @@ bool TMvMemoEditForm::Execute(bool readOnly, QString& text)
         text = form.m_memo->toPlainText();
     return saved;
 }
+
+#include "moc_MvMemoEditForm.cpp"

@@ -208,3 +208,5 @@ TView* FindView(const QWidget* control)
     }
     return nullptr;
 }
+
+#include "moc_MvView.cpp"

@@ -486,3 +486,5 @@ double ShowCalculator(bool& confirmed, QString& text, bool transferAllowed)
         return 0;
     return dialog.TransferValue(text);
 }
+
+#include "moc_NoCalcDialog.cpp"

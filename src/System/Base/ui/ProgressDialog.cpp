@@ -431,3 +431,5 @@ void TProgressDialog::AbortRun(std::exception_ptr error)
     if (OnDone)
         fire([this] { OnDone(this, false); });
 }
+
+#include "moc_ProgressDialog.cpp"

@@ -172,3 +172,5 @@ void TRadioButtonsSelectionForm::keyPressEvent(QKeyEvent* event)
     }
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_RadioButtonSelectionForm.cpp"

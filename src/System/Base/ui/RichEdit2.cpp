@@ -23,3 +23,5 @@ void TRichEdit2::SetHideSelection(bool hide)
                     : p.color(QPalette::Active, QPalette::HighlightedText));
     setPalette(p);
 }
+
+#include "moc_RichEdit2.cpp"

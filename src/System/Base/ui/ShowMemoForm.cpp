@@ -57,3 +57,5 @@ bool ShowMemoDialog(const QString& caption, const QString& header, const QString
     form.Memo()->setPlainText(text);
     return form.exec() == QDialog::Accepted;
 }
+
+#include "moc_ShowMemoForm.cpp"

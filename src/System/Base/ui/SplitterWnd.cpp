@@ -367,3 +367,5 @@ void TPane::SetEraseBkgnd(bool value)
     viewport()->setAutoFillBackground(value);
     setAutoFillBackground(value);
 }
+
+#include "moc_SplitterWnd.cpp"

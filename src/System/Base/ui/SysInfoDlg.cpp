@@ -287,3 +287,5 @@ void ShowSystemInformation(TSysInfoPrintHandler printHandler)
     dialog.SetPrintHandler(printHandler ? std::move(printHandler) : SystemInformationPrinter());
     dialog.exec();
 }
+
+#include "moc_SysInfoDlg.cpp"

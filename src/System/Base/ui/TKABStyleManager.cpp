@@ -137,3 +137,5 @@ TTKABStyleManager& GetTKABStyleManager()
     static TTKABStyleManager manager;
     return manager;
 }
+
+#include "moc_TKABStyleManager.cpp"

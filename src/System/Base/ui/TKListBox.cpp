@@ -190,3 +190,5 @@ void TTKListBox::paintEvent(QPaintEvent* event)
         break;
     }
 }
+
+#include "moc_TKListBox.cpp"

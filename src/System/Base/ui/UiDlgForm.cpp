@@ -85,3 +85,5 @@ void TUiDlgForm::keyPressEvent(QKeyEvent* event)
         return;
     QDialog::keyPressEvent(event);
 }
+
+#include "moc_UiDlgForm.cpp"

@@ -306,3 +306,5 @@ bool AskUserNameAndPassword(QString& name, QString& password)
     password = form.PasswordEdit()->text();
     return true;
 }
+
+#include "moc_UserNameDlg.cpp"

@@ -102,3 +102,5 @@ QIcon TWaitForm::GetExcelIcon()
 {
     return QIcon::fromTheme(QStringLiteral("x-office-spreadsheet"));
 }
+
+#include "moc_WaitForm.cpp"

@@ -157,3 +157,5 @@ void HideViewControl(QWidget* control)
     control->setParent(nullptr);
     control->setVisible(false);
 }
+
+#include "moc_ZolViewManager.cpp"

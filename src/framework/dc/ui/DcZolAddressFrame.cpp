@@ -145,3 +145,5 @@ TZolAddressRef TDcZolAddressFrame::GetAddress()
     }
     return address;
 }
+
+#include "moc_DcZolAddressFrame.cpp"

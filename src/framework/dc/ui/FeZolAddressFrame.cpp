@@ -107,3 +107,5 @@ TZolAddressRef TFeZolAddressFrame::GetAddress()
     address->SetRowMode(std::uint8_t(m_rowGroup->ItemIndex()));
     return address;
 }
+
+#include "moc_FeZolAddressFrame.cpp"

@@ -325,3 +325,5 @@ void TFormManager::closeEvent(QCloseEvent* event)
     }
     TProtoMonitor::closeEvent(event);
 }
+
+#include "moc_FormManager.cpp"

@@ -38,3 +38,5 @@ void TZolAddressRadioGroup::SetItemIndex(int index)
         button->setChecked(false);
     m_buttons->setExclusive(true);
 }
+
+#include "moc_ZolAddressRadioGroup.cpp"

@@ -241,3 +241,5 @@ void TQRPreview::LayoutPage()
     m_image->setGeometry(0, 0, imageWidth, imageHeight);
     m_canvas->resize(left + imageWidth, top + imageHeight);
 }
+
+#include "moc_QRPreview.cpp"

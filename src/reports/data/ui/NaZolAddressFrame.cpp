@@ -35,3 +35,5 @@ TZolAddressRef TNaZolAddressFrame::GetAddress()
     address->SetName(m_addressEdit->text());
     return address;
 }
+
+#include "moc_NaZolAddressFrame.cpp"

@@ -199,3 +199,5 @@ bool SendFileByEmailForm(const QString& recipient, const QString& fileName, cons
         form.BodyMemo->setPlainText(body);
     return form.exec() == QDialog::Accepted;
 }
+
+#include "moc_EmailComposeForm.cpp"

@@ -187,3 +187,5 @@ void TInternetPropertyForm::SaveInternetSettings()
     settings.SenderEmail = smtpSenderEmail->text();
     WriteSmtpSettings(settings);
 }
+
+#include "moc_InternetPropertyForm.cpp"

@@ -250,3 +250,5 @@ bool EditProxySettings(QWidget* owner)
     form.SaveSettings();
     return true;
 }
+
+#include "moc_InternetSettings.cpp"

@@ -252,3 +252,5 @@ bool EditAttachments(QStringList& files)
     files = form.Files();
     return true;
 }
+
+#include "moc_SmtpDialogs.cpp"
