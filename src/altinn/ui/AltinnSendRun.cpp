@@ -223,6 +223,13 @@ TProcess* TAltinnSendForm::CreateShipmentProcesses(TSchemaNode* node, int instan
     shipment->SetOrgName(manager.GetOrgName(schema));
     shipment->SetSchemaId(schema->SchemaId());
     shipment->SetSchemaName(schema->Name());
+    // The name heads the shipment's folders in the archive. Every instance of a form is a shipment
+    // of its own: sharing the form's name, two instances saved in one second would write one folder
+    // and the later would replace the earlier's copy, and a status written back to the latest
+    // folder of the name would land in another instance's copy. The first instance keeps the bare
+    // form number; the others add their number as the archive names their form data.
+    if (instance > 1)
+        shipment->SetName(QStringLiteral("%1 (%2)").arg(schema->SchemaId()).arg(instance));
     shipment->SetServiceCode(schema->ServiceCode());
     shipment->SetServiceEdition(schema->ServiceEdition());
     shipment->SetSigning(SigningCheckBox->isChecked());

@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -161,6 +162,7 @@ private slots:
     }
     void cleanup()
     {
+        vn::SetClock({});
         TAltinnManager::SetInstance(nullptr);
         SetAltinnDefinitions(nullptr);
         m_defs.reset();
@@ -304,6 +306,68 @@ private slots:
         QCOMPARE(m_messages.shown, QStringList{QStringLiteral(
                                        "error: En av forsendelsene ble avvist. Sjekk skjemakontrollen eller statusen i "
                                        "Altinn-status vinduet!")});
+    }
+
+    // Two instances of one form sent in one run are two shipments: each keeps its own archived
+    // copy with its own receipt and form data, whether the clock moved between them or not.
+    void instancesKeepTheirOwnArchivedCopies_data()
+    {
+        QTest::addColumn<int>("tick");
+        QTest::newRow("same second") << 0;
+        QTest::newRow("a second apart") << 1;
+    }
+    void instancesKeepTheirOwnArchivedCopies()
+    {
+        QFETCH(int, tick);
+        QDateTime now(QDate(2026, 3, 2), QTime(8, 0));
+        vn::SetClock([&now, tick] { return now = now.addSecs(tick); });
+        m_manager->instances[QStringLiteral("RF1028")] = {1, 2};
+        m_defs->FindSchemaByNo(890)->SetInstance(-2);
+        m_manager->statuses = {ssWorkflow, ssRejected};
+        auto form = NewForm(true);
+        form->SendActionExecute();
+        vn::SetClock({});
+        QVERIFY(form->RunSucceeded());
+
+        QList<TAltinnShipmentXml*> listed;
+        m_manager->ListShipments(listed);
+        std::vector<std::unique_ptr<TAltinnShipmentXml>> owned(listed.cbegin(), listed.cend());
+        QStringList entries;
+        {
+            const std::unique_ptr<IZipFile> zip = m_manager->OpenShipmentArchive(QStringLiteral("910000001"));
+            for (int i = 0; i < zip->GetCount(); ++i)
+                entries << zip->GetZipEntry(i).GetName();
+        }
+        QStringList names, members;
+        QList<int> receipts, earlierVersions;
+        QList<TAltinnShipmentStatus> statuses;
+        for (const auto& shipment : owned) {
+            names << shipment->Name();
+            receipts << shipment->ReceiptId();
+            statuses << shipment->Status();
+            const QList<TAltinnShipmentXml*> earlier = m_manager->ListShipmentVersions(*shipment);
+            earlierVersions << int(earlier.size());
+            qDeleteAll(earlier);
+            // One version folder per shipment, holding its own instance's form data.
+            QSet<QString> folders;
+            QStringList files;
+            for (const QString& entry : std::as_const(entries)) {
+                const QStringList parts = entry.split(u'/');
+                if (parts.size() == 3 && parts.at(0) == shipment->Name()) {
+                    folders << parts.at(1);
+                    files << parts.at(2);
+                }
+            }
+            QCOMPARE(folders.size(), 1);
+            files.sort();
+            members << files.join(u',');
+        }
+        QCOMPARE(names, (QStringList{QStringLiteral("RF-1028"), QStringLiteral("RF-1028 (2)")}));
+        QCOMPARE(receipts, (QList<int>{101, 102}));
+        QCOMPARE(statuses, (QList<TAltinnShipmentStatus>{ssWorkflow, ssRejected}));
+        QCOMPARE(earlierVersions, (QList<int>{0, 0}));
+        QCOMPARE(members, (QStringList{QStringLiteral("RF-1028 (1).xml,RF-1029 (1).xml,Shipment.xml"),
+                                       QStringLiteral("RF-1028 (2).xml,RF-1029 (1).xml,Shipment.xml")}));
     }
 
     void overviewOpensOnTheFirstReceipt()
