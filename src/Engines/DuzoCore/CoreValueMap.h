@@ -11,30 +11,56 @@
 
 namespace vn::duzo {
 
-// A value kept in 24 bytes: its type and words, and one 8-byte payload holding the whole number
-// or the float. A text, or a value that carries both a whole number and a float, goes to a shared
-// block of its own; numbers, Booleans, Nothing and Undefined need none.
+// A value kept in 16 bytes: its type, locked word and one 8-byte payload holding the whole
+// number or the float. A text, a value that carries both a whole number and a float, one with
+// reserved words set or a type beyond 14 bits goes to a shared block of its own, whose pointer
+// then takes the payload's place; numbers, Booleans, Nothing and Undefined need none. Four bytes
+// are left for the owner: a map below keeps its key there, so that an entry takes no more room
+// than its value.
 class CompactValue
 {
 public:
-    CompactValue() = default;
-    explicit CompactValue(const CoreValue& value) { Keep(value); }
+    CompactValue() : m_payload(0) {}
+    explicit CompactValue(const CoreValue& value) : m_payload(0) { Keep(value); }
+    CompactValue(const CompactValue& other) : m_type(other.m_type), m_locked(other.m_locked), m_key(other.m_key)
+    {
+        m_payload = other.m_payload;
+        if (Spilled())
+            m_spill->ref.ref();
+    }
+    CompactValue& operator=(const CompactValue& other)
+    {
+        if (this != &other) {
+            if (other.Spilled())
+                other.m_spill->ref.ref();
+            Release();
+            m_type = other.m_type;
+            m_locked = other.m_locked;
+            m_key = other.m_key;
+            m_payload = other.m_payload;
+        }
+        return *this;
+    }
+    ~CompactValue() { Release(); }
 
     void Keep(const CoreValue& value)
     {
+        Release();
         const quint64 floatBits = std::bit_cast<quint64>(value.Number);
         m_type = quint16(value.Type);
         m_locked = value.Locked;
-        m_reserved1 = value.Reserved1;
-        m_reserved2 = value.Reserved2;
-        m_spilled.reset();
-        m_payload = 0;
-        if (!value.Text.isNull() || (value.Integer != 0 && floatBits != 0)) {
+        if (!value.Text.isNull() || (value.Integer != 0 && floatBits != 0) || value.Reserved1 != 0
+            || value.Reserved2 != 0 || quint32(value.Type) > kTypeMask) {
             Spill* spill = new Spill;
+            spill->Type = value.Type;
             spill->Integer = value.Integer;
             spill->Number = value.Number;
             spill->Text = value.Text;
-            m_spilled.reset(spill);
+            spill->Reserved1 = value.Reserved1;
+            spill->Reserved2 = value.Reserved2;
+            spill->ref.ref();
+            m_spill = spill;
+            m_type = kSpilled;
         } else if (floatBits != 0) {
             m_payload = floatBits;
             m_type |= kFloatPayload;
@@ -42,18 +68,27 @@ public:
             m_payload = quint64(value.Integer);
         }
     }
+    // A whole number, as Keep(CoreValue::MakeInteger(value)) with the locked word given.
+    void KeepInteger(qint64 value, qint16 locked)
+    {
+        Release();
+        m_type = vtInteger;
+        m_locked = locked;
+        m_payload = quint64(value);
+    }
 
     CoreValue Value() const
     {
         CoreValue value;
-        value.Type = m_type & ~kFloatPayload;
+        value.Type = m_type & kTypeMask;
         value.Locked = m_locked;
-        value.Reserved1 = m_reserved1;
-        value.Reserved2 = m_reserved2;
-        if (m_spilled) {
-            value.Integer = m_spilled->Integer;
-            value.Number = m_spilled->Number;
-            value.Text = m_spilled->Text;
+        if (Spilled()) {
+            value.Type = m_spill->Type;
+            value.Reserved1 = m_spill->Reserved1;
+            value.Reserved2 = m_spill->Reserved2;
+            value.Integer = m_spill->Integer;
+            value.Number = m_spill->Number;
+            value.Text = m_spill->Text;
         } else if (m_type & kFloatPayload) {
             value.Number = std::bit_cast<double>(m_payload);
         } else {
@@ -64,47 +99,72 @@ public:
 
     // Without going through a CoreValue: the type, and the whole number or float of a value that
     // keeps no text (zero for the other one).
-    int Type() const { return m_type & ~kFloatPayload; }
-    bool KeepsText() const { return m_spilled && !m_spilled->Text.isNull(); }
+    int Type() const { return Spilled() ? m_spill->Type : m_type & kTypeMask; }
+    qint16 Locked() const { return m_locked; }
+    bool KeepsText() const { return Spilled() && !m_spill->Text.isNull(); }
+    // Only the type and one number: what KeepInteger and most numbers leave.
+    bool IsPlainInteger() const { return m_type == vtInteger; }
     qint64 Whole() const
     {
-        return m_spilled ? m_spilled->Integer : (m_type & kFloatPayload) ? 0 : qint64(m_payload);
+        return Spilled() ? m_spill->Integer : (m_type & kFloatPayload) ? 0 : qint64(m_payload);
     }
     double Float() const
     {
-        return m_spilled ? m_spilled->Number : (m_type & kFloatPayload) ? std::bit_cast<double>(m_payload) : 0.0;
+        return Spilled() ? m_spill->Number : (m_type & kFloatPayload) ? std::bit_cast<double>(m_payload) : 0.0;
     }
+
+    // The owner's four bytes (see above).
+    int Key() const { return m_key; }
+    void SetKey(int key) { m_key = key; }
 
 private:
     struct Spill : QSharedData
     {
+        int Type = vtNothing;
         qint64 Integer = 0;
         double Number = 0;
         QString Text;
+        qint16 Reserved1 = 0;
+        qint16 Reserved2 = 0;
     };
-    // Value types stay far below this bit.
+    // Value types stay far below these bits.
     static constexpr quint16 kFloatPayload = 0x8000;
+    static constexpr quint16 kSpilled = 0x4000;
+    static constexpr quint16 kTypeMask = 0x3fff;
 
     quint16 m_type = vtNothing;
     qint16 m_locked = 0;
-    qint16 m_reserved1 = 0;
-    qint16 m_reserved2 = 0;
-    quint64 m_payload = 0;
-    QExplicitlySharedDataPointer<Spill> m_spilled;
+    int m_key = 0;
+    union {
+        quint64 m_payload;
+        Spill* m_spill;
+    };
+
+    bool Spilled() const { return (m_type & kSpilled) != 0; }
+    void Release()
+    {
+        if (Spilled() && !m_spill->ref.deref())
+            delete m_spill;
+        m_type = vtNothing;
+        m_payload = 0;
+    }
 };
 
-// One value of a map below, by node number. Both members are plain words or a pointer, so the
-// array moves entries by copying their bytes when it grows or opens a gap.
+// One value of a map below: the value, its node number in the value's spare bytes. The array
+// moves entries by copying their bytes when it grows or opens a gap.
 struct CoreValueMapEntry
 {
-    int Number = 0;
     CompactValue Kept;
 
+    CoreValueMapEntry(int number, const CoreValue& value) : Kept(value) { Kept.SetKey(number); }
+    int Number() const { return Kept.Key(); }
     CoreValue Value() const { return Kept.Value(); }
-    void Keep(const CoreValue& value) { Kept.Keep(value); }
+    void Keep(const CoreValue& value) { Kept.Keep(value); } // the key stays
 };
 
 } // namespace vn::duzo
+
+static_assert(sizeof(vn::duzo::CoreValueMapEntry) == 16, "a stored value takes 16 bytes");
 
 Q_DECLARE_TYPEINFO(vn::duzo::CompactValue, Q_RELOCATABLE_TYPE);
 Q_DECLARE_TYPEINFO(vn::duzo::CoreValueMapEntry, Q_RELOCATABLE_TYPE);
@@ -121,7 +181,7 @@ public:
     std::optional<CoreValue> get(int number) const
     {
         const Entry* at = LowerBound(number);
-        if (at == End() || at->Number != number)
+        if (at == End() || at->Number() != number)
             return std::nullopt;
         return at->Value();
     }
@@ -129,33 +189,33 @@ public:
     const CompactValue* find(int number) const
     {
         const Entry* at = LowerBound(number);
-        return at != End() && at->Number == number ? &at->Kept : nullptr;
+        return at != End() && at->Number() == number ? &at->Kept : nullptr;
     }
     CoreValue value(int number, const CoreValue& fallback) const
     {
         const Entry* at = LowerBound(number);
-        return at != End() && at->Number == number ? at->Value() : fallback;
+        return at != End() && at->Number() == number ? at->Value() : fallback;
     }
     // Where the number's value stands; -1 when it was never written.
     qsizetype indexOf(int number) const
     {
         const Entry* at = LowerBound(number);
-        return at != End() && at->Number == number ? at - m_entries.constData() : -1;
+        return at != End() && at->Number() == number ? at - m_entries.constData() : -1;
     }
     CoreValue valueAt(qsizetype index) const { return m_entries.at(index).Value(); }
     // Inserts or replaces the value of the number; `hint` is where it stood when it was read, if
     // the map has not changed since.
     void insert(int number, const CoreValue& value, qsizetype hint = -1)
     {
-        if (hint >= 0 && hint < m_entries.size() && m_entries.at(hint).Number == number) {
+        if (hint >= 0 && hint < m_entries.size() && m_entries.at(hint).Number() == number) {
             m_entries[hint].Keep(value);
             return;
         }
         const qsizetype at = LowerBound(number) - m_entries.constData();
-        if (at < m_entries.size() && m_entries[at].Number == number)
+        if (at < m_entries.size() && m_entries[at].Number() == number)
             m_entries[at].Keep(value);
         else
-            m_entries.insert(at, Entry{number, CompactValue(value)});
+            m_entries.insert(at, Entry(number, value));
     }
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
@@ -174,14 +234,14 @@ private:
         const Entry* begin = m_entries.constData();
         const Entry* end = End();
         const qsizetype count = m_entries.size();
-        if (count == 0 || number <= begin->Number)
+        if (count == 0 || number <= begin->Number())
             return begin;
-        const int last = end[-1].Number;
+        const int last = end[-1].Number();
         if (number > last)
             return end;
-        const qsizetype guess = qsizetype(qint64(number - begin->Number) * (count - 1) / (last - begin->Number));
+        const qsizetype guess = qsizetype(qint64(number - begin->Number()) * (count - 1) / (last - begin->Number()));
         const Entry* probe = begin + guess;
-        if (probe->Number == number)
+        if (probe->Number() == number)
             return probe;
         return NearProbe(begin, end, probe, number);
     }
@@ -190,10 +250,10 @@ private:
     Q_NEVER_INLINE static const Entry* NearProbe(const Entry* begin, const Entry* end, const Entry* probe, int number)
     {
         qsizetype stride = 1;
-        if (probe->Number < number) {
+        if (probe->Number() < number) {
             // Below: [probe + 1, end) holds the answer; widen until an entry is not below.
             begin = probe + 1;
-            while (end - begin > stride && begin[stride - 1].Number < number) {
+            while (end - begin > stride && begin[stride - 1].Number() < number) {
                 begin += stride;
                 stride *= 2;
             }
@@ -201,13 +261,13 @@ private:
         } else {
             // Above: [begin, probe] holds the answer; widen downwards until an entry is below.
             end = probe;
-            while (end - begin > stride && end[-stride].Number >= number) {
+            while (end - begin > stride && end[-stride].Number() >= number) {
                 end -= stride;
                 stride *= 2;
             }
             begin = std::max(begin, end - stride);
         }
-        return std::lower_bound(begin, end, number, [](const Entry& e, int n) { return e.Number < n; });
+        return std::lower_bound(begin, end, number, [](const Entry& e, int n) { return e.Number() < n; });
     }
 };
 

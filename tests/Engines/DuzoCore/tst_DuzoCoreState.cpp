@@ -1,11 +1,14 @@
 #include "Engines/DuzoCore/Core.h"
 
 #include <QTemporaryDir>
+#include <bit>
 #include <QTest>
 
 #include "common/TestSupport.h"
 
 using namespace vn::duzo;
+
+Q_DECLARE_METATYPE(vn::duzo::CoreValue)
 
 namespace {
 
@@ -588,6 +591,65 @@ private slots:
         QCOMPARE(Schema::Parse(relaidOut).Fingerprint(), schema.Fingerprint());
         QVERIFY(Schema::Parse(QString(vntest::FixtureText("duzo/forms.dzs")).replace("\"End\"", "\"Slutt\"")).Fingerprint()
                 != schema.Fingerprint());
+    }
+
+    // A stored value comes back with every part it went in with, whether it fits the small cell
+    // or needs a block of its own; copies (undo levels) keep theirs when the original changes.
+    void storedValuesKeepEveryPart_data()
+    {
+        QTest::addColumn<CoreValue>("value");
+        const auto with = [](CoreValue value, qint16 locked, qint16 reserved1, qint16 reserved2) {
+            value.Locked = locked;
+            value.Reserved1 = reserved1;
+            value.Reserved2 = reserved2;
+            return value;
+        };
+        CoreValue both = CoreValue::MakeInteger(7);
+        both.Number = 2.5;
+        CoreValue negativeZero = CoreValue::MakeDouble(-0.0);
+        CoreValue unknownType = CoreValue::MakeInteger(3);
+        unknownType.Type = 0x7001;
+        QTest::newRow("whole number") << CoreValue::MakeInteger(-123456789012345);
+        QTest::newRow("locked whole number") << with(CoreValue::MakeInteger(5), 1, 0, 0);
+        QTest::newRow("float") << CoreValue::MakeDouble(0.1);
+        QTest::newRow("negative zero") << negativeZero;
+        QTest::newRow("whole number and float") << both;
+        QTest::newRow("reserved words") << with(CoreValue::MakeDouble(1.5), 1, 3, -4);
+        QTest::newRow("Boolean") << CoreValue::MakeBoolean(true);
+        QTest::newRow("empty text") << CoreValue::MakeString(QString(""));
+        QTest::newRow("text") << with(CoreValue::MakeEncoded("<<2024-1-2>>"), 1, 0, 0);
+        QTest::newRow("Nothing") << CoreValue::MakeNothing();
+        QTest::newRow("Undefined") << CoreValue::MakeUndefined();
+        QTest::newRow("type beyond the cell") << unknownType;
+    }
+    void storedValuesKeepEveryPart()
+    {
+        QFETCH(CoreValue, value);
+        const auto parts = [](const CoreValue& v) {
+            return QStringList{QString::number(v.Type), QString::number(v.Locked), QString::number(v.Reserved1),
+                               QString::number(v.Reserved2), QString::number(v.Integer),
+                               QString::number(std::bit_cast<quint64>(v.Number)), v.Text.isNull() ? "null" : v.Text};
+        };
+        CoreValueMap map;
+        for (int number : {40, 10, 30})
+            map.insert(number, CoreValue::MakeInteger(number));
+        map.insert(20, value);
+        const CoreValueMap copy = map;
+        QCOMPARE(parts(map.value(20, CoreValue())), parts(value));
+        QCOMPARE(parts(map.find(20)->Value()), parts(value));
+        CompactValue kept(value);
+        const CompactValue assigned = kept;
+        kept.Keep(CoreValue::MakeInteger(1));
+        QCOMPARE(parts(assigned.Value()), parts(value));
+
+        map.insert(20, CoreValue::MakeInteger(99));
+        map.insert(25, value);
+        QCOMPARE(parts(copy.value(20, CoreValue())), parts(value));
+        QCOMPARE(parts(map.value(25, CoreValue())), parts(value));
+        QCOMPARE(map.value(20, CoreValue()).Integer, qint64(99));
+        for (int number : {10, 30, 40})
+            QCOMPARE(map.value(number, CoreValue()).Integer, qint64(number));
+        QCOMPARE(copy.size(), qsizetype(4));
     }
 };
 
