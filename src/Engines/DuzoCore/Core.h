@@ -20,6 +20,7 @@ class XmlNode;
 namespace vn::duzo {
 
 struct Statement;
+struct ProgramValue;
 class FormulaEvaluator;
 
 // Values of one endless row, by node number. Rows are numbered from 0 in engine paths.
@@ -147,7 +148,11 @@ private:
     struct Changes
     {
         std::vector<ChangedField> Fields;
-        CorePathIndex Announced; // path -> index in Fields
+        CorePathIndex Announced; // path -> index in Fields, for the first Indexed of them
+        // Values computed in one pass of recalculation are computed once each, so the pass only
+        // looks up what was announced before it and adds its own values unindexed; the next
+        // announcement of another kind indexes them first.
+        size_t Indexed = 0;
         QList<CorePath> Instances;
         QList<CorePath> CreatedInstances; // announced before any value of theirs
         // By (site, root), highest first: the next to compute is at the back, and a reader marked
@@ -254,7 +259,12 @@ private:
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
     // Locate for the value of a formula.
     std::optional<Location> LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes);
-    CalcValue Evaluate(const FormulaSite& site, const CorePath& path, const InstanceData* data);
+    // The formula's program (false when it has none or gives up), and its expression tree.
+    bool RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, ProgramValue& result);
+    CalcValue EvaluateTree(const FormulaSite& site, const CorePath& path, const InstanceData* data);
+    // A whole number the program gave, kept where a whole number stands in a whole field without
+    // making values on the way; false when the general way must be taken.
+    bool KeepWholeResult(const Location& loc, const CompactValue* kept, qsizetype at, qint64 whole, Changes& changes);
 
     // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
     quint64 DataGeneration() const { return m_generation; }
@@ -267,7 +277,15 @@ private:
     CoreValue ValueAt(const Location& loc, qsizetype* at = nullptr) const;
     void PutValue(const Location& loc, const CoreValue& value, qsizetype at = -1);
     void StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at = -1);
+    // A formula's value computed in a pass of recalculation (see Changes::Indexed).
+    void StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at);
     void Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
+    void AnnounceComputed(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
+    static void IndexAnnounced(Changes& changes);
+    static void NoteChangedInstance(const CorePath& path, Changes& changes);
+    // The stored value of a location and where it stands in its map; null (and -1) when the
+    // value was never written and is the schema default.
+    const CompactValue* KeptAt(const Location& loc, qsizetype* at) const;
     CoreParam AddressParam(const Location& parent, int kind, int nodeIndex, int inst) const;
 
     Schema m_schema;

@@ -3,6 +3,15 @@
 
 namespace vn::duzo {
 
+const CompactValue* Core::KeptAt(const Location& loc, qsizetype* at) const
+{
+    const SchemaNode& node = loc.Form->Nodes[loc.Node];
+    const CoreValueMap* values = &loc.Instance->Values;
+    if (loc.Form->IsPerRow(loc.Node))
+        values = &(*RowsOf(loc))[loc.Path.Row].Values;
+    return values->find(node.Number, at);
+}
+
 CoreValue Core::ValueAt(const Location& loc, qsizetype* at) const
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
@@ -33,10 +42,18 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
     MarkDependents(changes, loc);
 }
 
+void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
+{
+    PutValue(loc, value, at);
+    AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
+    MarkDependents(changes, loc);
+}
+
 // One notification per value and command: a value that changes again (unlocked, then computed)
 // is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
+    IndexAnnounced(changes);
     const qsizetype known = changes.Announced.FindOrInsert(
         path, qsizetype(changes.Fields.size()), [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
     if (known >= 0) {
@@ -44,6 +61,31 @@ void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value,
         return;
     }
     changes.Fields.push_back({path, fieldType, CompactValue(value)});
+    changes.Indexed = changes.Fields.size();
+    NoteChangedInstance(path, changes);
+}
+
+void Core::AnnounceComputed(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
+{
+    const qsizetype known =
+        changes.Announced.Find(path, [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
+    if (known >= 0) {
+        changes.Fields[size_t(known)].Value.Keep(value);
+        return;
+    }
+    changes.Fields.push_back({path, fieldType, CompactValue(value)});
+    NoteChangedInstance(path, changes);
+}
+
+void Core::IndexAnnounced(Changes& changes)
+{
+    const auto pathOf = [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; };
+    for (; changes.Indexed < changes.Fields.size(); ++changes.Indexed)
+        changes.Announced.FindOrInsert(changes.Fields[changes.Indexed].Path, qsizetype(changes.Indexed), pathOf);
+}
+
+void Core::NoteChangedInstance(const CorePath& path, Changes& changes)
+{
     const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
     if (changes.Instances.isEmpty() || changes.Instances.constLast() != instance) {
         if (!changes.Instances.contains(instance))

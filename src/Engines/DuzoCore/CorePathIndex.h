@@ -46,6 +46,23 @@ public:
         }
     }
 
+    // The index kept for the path; -1 when none is. Keeps nothing.
+    template <class PathOf>
+    qsizetype Find(const CorePath& path, const PathOf& pathOf) const
+    {
+        if (m_used == 0)
+            return -1;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = Hash(path) & mask;; at = (at + 1) & mask) {
+            const quint64 slot = m_slots[at];
+            if (quint32(slot >> 32) != m_round)
+                return -1;
+            const qsizetype kept = qsizetype(quint32(slot));
+            if (pathOf(kept) == path)
+                return kept;
+        }
+    }
+
 private:
     // The round in the high half, the index in the low half; a slot of another round is free.
     std::vector<quint64> m_slots;

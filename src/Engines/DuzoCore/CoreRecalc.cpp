@@ -10,11 +10,16 @@ namespace vn::duzo {
 
 namespace {
 
+bool IsWholeFieldType(int fieldType)
+{
+    return fieldType == ftInt || fieldType == ftEnclNo || fieldType == ftInstanceNo || fieldType == ftAmount;
+}
+
 // A whole number for a whole field and a float for a float field stay as they are; the rest goes
 // through the field type's coercion.
 std::optional<CoreValue> CoerceFormulaResult(const CalcValue& result, int fieldType)
 {
-    const bool wholeField = fieldType == ftInt || fieldType == ftEnclNo || fieldType == ftInstanceNo || fieldType == ftAmount;
+    const bool wholeField = IsWholeFieldType(fieldType);
     const bool floatField = fieldType == ftDouble || fieldType == ftShare || fieldType == ftPercent || fieldType == ftCurrency;
     if (result.Type == CalcValue::Integer && wholeField)
         return CoreValue::MakeInteger(result.Whole);
@@ -46,6 +51,9 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
 {
     const std::pair<int, int> key{site, root};
     std::vector<PendingSite>& pending = changes.Pending;
+    // Mostly the formula marked last: the same formula in another row or instance.
+    if (!pending.empty() && pending.back().Site == site && pending.back().Root == root)
+        return pending.back().Cells;
     const auto at = std::lower_bound(pending.begin(), pending.end(), key, [](const PendingSite& entry, const auto& k) {
         return std::pair<int, int>{entry.Site, entry.Root} > k;
     });
@@ -157,6 +165,7 @@ void Core::MarkOwnFormula(Changes& changes, const Location& loc)
 
 void Core::Recalculate(Changes& changes)
 {
+    IndexAnnounced(changes);
     changes.LastCell.Data = nullptr;
     while (!changes.Pending.empty()) {
         PendingSite next = std::move(changes.Pending.back());
@@ -173,6 +182,7 @@ void Core::RecomputeRoot(int root, Changes& changes)
     PendingCells all;
     all.AllInstances = true;
     const bool track = std::exchange(changes.TrackDependents, false);
+    IndexAnnounced(changes);
     changes.LastCell.Data = nullptr;
     for (int site = 0; site < int(m_schema.Sites().size()); ++site)
         RecomputeSite(root, site, all, changes);
@@ -214,8 +224,10 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     }
     // Instance by instance; row -1 sorts first and stands for every row of its instance.
     std::vector<std::pair<int, int>>& list = cells.Cells;
-    std::sort(list.begin(), list.end());
-    list.erase(std::unique(list.begin(), list.end()), list.end());
+    if (list.size() > 1) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
     for (size_t i = 0; i < list.size();) {
         const int instance = list[i].first;
         size_t next = i;
@@ -237,23 +249,30 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
 {
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
-    const CorePath path{root, form.Number, form.Nodes[formula.Node].Number, instance, row};
+    const SchemaNode& node = form.Nodes[formula.Node];
+    const CorePath path{root, form.Number, node.Number, instance, row};
     const quint64 generation = m_generation;
     std::optional<Location> loc = LocateCell(formula, path, changes);
     if (!loc)
         return;
     qsizetype at = -1;
-    CoreValue current = ValueAt(*loc, &at);
-    if (current.Locked != 0)
+    const CompactValue* kept = KeptAt(*loc, &at);
+    if ((kept ? kept->Locked() : node.Default.Locked) != 0)
         return;
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
     else {
         ++m_evaluated;
-        result = Evaluate(formula, path, loc->Instance);
+        ProgramValue number;
+        if (!RunCompiled(formula, path, loc->Instance, number))
+            result = EvaluateTree(formula, path, loc->Instance);
+        else if (number.Type == CalcValue::Integer && KeepWholeResult(*loc, kept, at, number.Whole, changes))
+            return;
+        else
+            result = ProgramResult(number);
     }
-    const int fieldType = form.Nodes[formula.Node].FieldType;
+    const int fieldType = node.FieldType;
     std::optional<CoreValue> value = CoerceFormulaResult(result, fieldType);
     if (!value) {
         TraceEvaluation(path, QStringLiteral("a %1 does not fit the field type").arg(QLatin1String(KindName(result.Type))));
@@ -262,14 +281,17 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     value->Locked = 0;
     // Located again when the evaluation sent commands: they may have moved, changed or removed
     // the value.
-    if (m_generation != generation) {
+    CoreValue current;
+    if (m_generation == generation) {
+        current = kept ? kept->Value() : node.Default;
+    } else {
         loc = Locate(path);
         if (!loc)
             return;
         current = ValueAt(*loc, &at);
     }
     if (current.Locked == 0 && !current.SameValue(*value))
-        StoreValue(*loc, *value, changes, at);
+        StoreComputed(*loc, *value, changes, at);
 }
 
 std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes)
@@ -301,7 +323,19 @@ std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const Co
     return loc;
 }
 
-CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path, const InstanceData* data)
+// A program reads values and sends no command, so what was located before it stays valid.
+bool Core::KeepWholeResult(const Location& loc, const CompactValue* kept, qsizetype at, qint64 whole, Changes& changes)
+{
+    if (!kept || !kept->IsPlainInteger() || !IsWholeFieldType(loc.Form->Nodes[loc.Node].FieldType))
+        return false;
+    if (kept->Whole() != whole)
+        StoreComputed(loc, CoreValue::MakeInteger(whole), changes, at);
+    return true;
+}
+
+namespace {
+
+EvalScope RecalcScope(const FormulaSite& site, const CorePath& path, const InstanceData* data)
 {
     EvalScope scope;
     scope.Data = data;
@@ -310,12 +344,25 @@ CalcValue Core::Evaluate(const FormulaSite& site, const CorePath& path, const In
     scope.Instance = path.Inst;
     scope.Row = path.Row;
     scope.Caller = path;
+    return scope;
+}
+
+} // namespace
+
+bool Core::RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, ProgramValue& result)
+{
+    if (site.Code->Program.Steps.empty())
+        return false;
     // The compiled formula stays alive even if the schema were replaced while it runs.
     const std::shared_ptr<const Formula> code = site.Code;
-    FormulaEvaluator evaluator(*this, *code, scope);
-    if (!code->Program.Steps.empty())
-        if (std::optional<CalcValue> result = evaluator.RunProgram(code->Program))
-            return std::move(*result);
+    FormulaEvaluator evaluator(*this, *code, RecalcScope(site, path, data));
+    return evaluator.RunSteps(code->Program, result);
+}
+
+CalcValue Core::EvaluateTree(const FormulaSite& site, const CorePath& path, const InstanceData* data)
+{
+    const std::shared_ptr<const Formula> code = site.Code;
+    FormulaEvaluator evaluator(*this, *code, RecalcScope(site, path, data));
     return evaluator.Evaluate(*code->Root);
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bit>
 #include <optional>
+#include <utility>
 
 namespace vn::duzo {
 
@@ -27,6 +28,23 @@ public:
         m_payload = other.m_payload;
         if (Spilled())
             m_spill->ref.ref();
+    }
+    CompactValue(CompactValue&& other) noexcept : m_type(other.m_type), m_locked(other.m_locked), m_key(other.m_key)
+    {
+        m_payload = other.m_payload;
+        other.m_type = vtNothing;
+        other.m_payload = 0;
+    }
+    CompactValue& operator=(CompactValue&& other) noexcept
+    {
+        if (this != &other) {
+            Release();
+            m_type = std::exchange(other.m_type, quint16(vtNothing));
+            m_locked = other.m_locked;
+            m_key = other.m_key;
+            m_payload = std::exchange(other.m_payload, 0);
+        }
+        return *this;
     }
     CompactValue& operator=(const CompactValue& other)
     {
@@ -196,6 +214,14 @@ public:
         const Entry* at = LowerBound(number);
         return at != End() && at->Number() == number ? at->Value() : fallback;
     }
+    // The value kept for the number and where it stands; null and -1 when it was never written.
+    const CompactValue* find(int number, qsizetype* index) const
+    {
+        const Entry* at = LowerBound(number);
+        const bool found = at != End() && at->Number() == number;
+        *index = found ? at - m_entries.constData() : -1;
+        return found ? &at->Kept : nullptr;
+    }
     // Where the number's value stands; -1 when it was never written.
     qsizetype indexOf(int number) const
     {
@@ -239,7 +265,10 @@ private:
         const int last = end[-1].Number();
         if (number > last)
             return end;
-        const qsizetype guess = qsizetype(qint64(number - begin->Number()) * (count - 1) / (last - begin->Number()));
+        // Rounded to the nearest entry: a number or two outside the even spread (a block's total
+        // after its fields) would otherwise move every truncated guess one short.
+        const qint64 span = last - begin->Number();
+        const qsizetype guess = qsizetype((qint64(number - begin->Number()) * (count - 1) + span / 2) / span);
         const Entry* probe = begin + guess;
         if (probe->Number() == number)
             return probe;

@@ -41,6 +41,8 @@ public:
     // The formula's program (see FormulaProgram.h); none when the program gives up and the
     // expression tree must be evaluated instead.
     std::optional<CalcValue> RunProgram(const FormulaProgram& program);
+    // The same, the result as the program holds it; false when the program gives up.
+    bool RunSteps(const FormulaProgram& program, ProgramValue& result);
     // The condition as true or false; none for Undefined and for a value that is no condition.
     std::optional<bool> Condition(const CalcValue& value);
 

@@ -182,6 +182,18 @@ bool ProgramNegate(ProgramValue& v)
 // The result goes into a.
 bool ProgramArithmetic(quint8 op, ProgramValue& a, const ProgramValue& b)
 {
+    // Two whole numbers added, subtracted or multiplied without overflow: the most common case,
+    // done before the general rules below, which give the same.
+    if (a.Type == CalcValue::Integer && b.Type == CalcValue::Integer && op <= opMultiply) {
+        qint64 result = 0;
+        const bool overflow = op == opAdd        ? __builtin_add_overflow(a.Whole, b.Whole, &result)
+                              : op == opSubtract ? __builtin_sub_overflow(a.Whole, b.Whole, &result)
+                                                 : __builtin_mul_overflow(a.Whole, b.Whole, &result);
+        if (!overflow) {
+            a.Whole = result;
+            return true;
+        }
+    }
     if (a.Type == CalcValue::Undefined || b.Type == CalcValue::Undefined) {
         a = ProgramNumber(CalcValue::Undefined);
         return true;
@@ -329,10 +341,29 @@ FormulaProgram CompileProgram(const Formula& code)
     return code.Root ? ProgramCompiler(code).Take(*code.Root) : FormulaProgram();
 }
 
+CalcValue ProgramResult(const ProgramValue& result)
+{
+    switch (result.Type) {
+    case CalcValue::Integer: return CalcValue::MakeInteger(result.Whole);
+    case CalcValue::Float: return CalcValue::MakeFloat(result.Number);
+    case CalcValue::Boolean: return CalcValue::MakeBoolean(result.Whole != 0);
+    case CalcValue::Undefined: return CalcValue::MakeUndefined();
+    default: return CalcValue();
+    }
+}
+
 std::optional<CalcValue> FormulaEvaluator::RunProgram(const FormulaProgram& program)
 {
-    if (program.Steps.empty())
+    ProgramValue result;
+    if (!RunSteps(program, result))
         return std::nullopt;
+    return ProgramResult(result);
+}
+
+bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& result)
+{
+    if (program.Steps.empty())
+        return false;
     ProgramValue stack[FormulaProgram::kMaxDepth];
     int top = 0;
     const std::vector<ProgramStep>& steps = program.Steps;
@@ -366,16 +397,10 @@ std::optional<CalcValue> FormulaEvaluator::RunProgram(const FormulaProgram& prog
         case ProgramStep::Column: break;
         }
         if (!ok)
-            return std::nullopt;
+            return false;
     }
-    const ProgramValue& result = stack[0];
-    switch (result.Type) {
-    case CalcValue::Integer: return CalcValue::MakeInteger(result.Whole);
-    case CalcValue::Float: return CalcValue::MakeFloat(result.Number);
-    case CalcValue::Boolean: return CalcValue::MakeBoolean(result.Whole != 0);
-    case CalcValue::Undefined: return CalcValue::MakeUndefined();
-    default: return CalcValue();
-    }
+    result = stack[0];
+    return true;
 }
 
 // A reference in the own or a fixed instance, in no row or in `row`; as Read.

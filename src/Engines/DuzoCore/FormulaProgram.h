@@ -57,5 +57,8 @@ struct FormulaProgram
 
 // The program of a compiled formula; no steps when the formula has parts a program does not do.
 FormulaProgram CompileProgram(const Formula& code);
+struct CalcValue;
+// A program's result as a formula value.
+CalcValue ProgramResult(const ProgramValue& result);
 
 } // namespace vn::duzo

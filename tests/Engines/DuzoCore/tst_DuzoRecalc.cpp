@@ -236,6 +236,104 @@ private slots:
         QCOMPARE(notes, (QStringList{"5 x", "120 x"}));
         QCOMPARE(inject("evTest", {}), int(rcFailure)); // arg1 missing
     }
+
+    // What a command announces is what it changed: each changed value once, with the value it
+    // has after the command, in the order of first change; a value the formula gives again
+    // unchanged is not announced. And recomputing the whole root afterwards finds nothing to
+    // change, so each formula ran after everything it reads.
+    void announcedAsChanged_data()
+    {
+        QTest::addColumn<QStringList>("commands");
+        QTest::addColumn<QStringList>("announced"); // the last command's values, in order
+        QTest::newRow("a chain of whole numbers")
+            << QStringList{"write F2 5", "write F1 3"} << QStringList{"F1", "F3", "F4", "F6", "F7", "F9"};
+        QTest::newRow("a float, a text and no change")
+            << QStringList{"write F1 3", "write F1 3", "write F2 2"}
+            << QStringList{"F2", "F3", "F4", "F6", "F7", "F8", "F9", "F10"};
+        QTest::newRow("division by zero and back")
+            << QStringList{"write F1 4", "write F1 0", "write F1 2"} << QStringList{"F1", "F3", "F4", "F6", "F7", "F9"};
+        QTest::newRow("no such date, an empty value")
+            << QStringList{"write F2 40", "write F2 -1"} << QStringList{"F2", "F3", "F4", "F6", "F7", "F10"};
+        QTest::newRow("an entered computed value stands")
+            << QStringList{"write F1 1", "write F3 50", "write F1 2"} << QStringList{"F1", "F9"};
+        QTest::newRow("unlocked, it is computed again")
+            << QStringList{"write F1 1", "write F3 50", "unlock F3"} << QStringList{"F3", "F4", "F6", "F7", "F9"};
+        QTest::newRow("rows added, written and deleted")
+            << QStringList{"addrow", "addrow", "write Rows 1 F20 5", "write F1 1", "delrow 0"}
+            << QStringList{"Rows RowCount", "Rows CurrRow", "Total", "Count"};
+        QTest::newRow("a row's value and the totals")
+            << QStringList{"addrow", "addrow", "write Rows 0 F20 5"} << QStringList{"Rows 0 F20", "Rows 0 F21", "Total"};
+        QTest::newRow("a handler writing twice")
+            << QStringList{"write F1 1", "event 10"} << QStringList{"F1", "F3", "F4", "F6", "F7", "F2", "F8", "F9", "F10"};
+    }
+    void announcedAsChanged()
+    {
+        QFETCH(QStringList, commands);
+        FormulaTestCore core(vntest::FixtureText("duzo/announce.dzs"));
+        QVERIFY(core.Create("A", 1));
+        const QString prefix = QStringLiteral("0 BA 1 sid1 ");
+        const auto valuePath = [&](const QString& name) {
+            return prefix + name + (name.contains(u'F') ? QStringLiteral(" value") : QString());
+        };
+        const auto watched = [&]() {
+            QStringList names;
+            for (int field = 1; field <= 10; ++field)
+                names << QStringLiteral("F%1").arg(field);
+            names << "Total" << "Count";
+            for (int row = 0; row < 3; ++row)
+                names << QStringLiteral("Rows %1 F20").arg(row) << QStringLiteral("Rows %1 F21").arg(row);
+            QMap<QString, QString> values;
+            for (const QString& name : names)
+                values.insert(name, core.Text(valuePath(name)));
+            return values;
+        };
+        QStringList names;
+        for (const QString& command : commands) {
+            const QStringList words = command.split(u' ');
+            const QMap<QString, QString> before = watched();
+            core.seen.clear();
+            if (words[0] == "write")
+                QVERIFY(core.Write(valuePath(words.mid(1, words.size() - 2).join(u' ')),
+                                   CoreValue::MakeInteger(words.last().toInt())));
+            else if (words[0] == "unlock")
+                QCOMPARE(core.Run(cmdSetLocked, valuePath(words[1]), {CoreValue::MakeBoolean(false)}), int(rcSuccess));
+            else if (words[0] == "addrow")
+                QVERIFY(core.AddRow(prefix + "Rows"));
+            else if (words[0] == "delrow") {
+                CorePath row = core.PathOf(prefix + "Rows");
+                row.Row = words[1].toInt();
+                QCOMPARE(core.Run(cmdEndlessDeleteRow, row), int(rcSuccess));
+            } else {
+                QCOMPARE(core.Run(cmdInjectEvent, prefix.trimmed(),
+                                  {CoreValue::MakeString("evTwice"), CoreValue::MakeInteger(words[1].toInt())}),
+                         int(rcSuccess));
+            }
+            const QMap<QString, QString> after = watched();
+            names.clear();
+            for (const QString& note : core.Notes()) {
+                if (!note.startsWith("402 "))
+                    continue;
+                const QString path = note.mid(4).section(QLatin1String(" = "), 0, 0);
+                const QString value = note.section(QLatin1String(" = "), 1);
+                QString name = path.mid(prefix.size());
+                name.remove(QLatin1String(" value"));
+                QVERIFY2(!names.contains(name), qPrintable(command + ": announced twice: " + name));
+                names << name;
+                QCOMPARE(value, core.Text(path));
+            }
+            // Values of rows that moved with their rows are not changes.
+            const bool rowsMoved = words[0] == "addrow" || words[0] == "delrow";
+            for (auto it = after.cbegin(); it != after.cend(); ++it)
+                if (before.value(it.key()) != it.value() && !(rowsMoved && it.key().startsWith("Rows")))
+                    QVERIFY2(names.contains(it.key()), qPrintable(command + ": not announced: " + it.key()));
+            QVERIFY2(!names.contains("F5"), qPrintable(command));
+
+            core.seen.clear();
+            QCOMPARE(core.Run(cmdRootUpdated, CorePath{0}), int(rcSuccess));
+            QCOMPARE(core.Notes().filter(QStringLiteral("402 ")), QStringList());
+        }
+        QTEST(names, "announced");
+    }
 };
 
 VN_TEST_CLASS(TstDuzoRecalc);
