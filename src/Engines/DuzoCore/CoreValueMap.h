@@ -238,10 +238,15 @@ public:
             return;
         }
         const qsizetype at = LowerBound(number) - m_entries.constData();
-        if (at < m_entries.size() && m_entries[at].Number() == number)
+        if (at < m_entries.size() && m_entries[at].Number() == number) {
             m_entries[at].Keep(value);
-        else
-            m_entries.insert(at, Entry(number, value));
+            return;
+        }
+        // Room for exactly one value at first: an endless row mostly keeps one or two, and the
+        // list's growth would round its first block up to three.
+        if (m_entries.capacity() == 0)
+            m_entries.reserve(1);
+        m_entries.insert(at, Entry(number, value));
     }
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
