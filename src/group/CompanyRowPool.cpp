@@ -81,3 +81,28 @@ void TCompanyRowPool::Release()
     if (m_live == 0)
         delete this;
 }
+
+// ---------------------------------------------------------------------------------------------
+
+TLargePageResource* TLargePageResource::Instance()
+{
+    static TLargePageResource instance;
+    return &instance;
+}
+
+void* TLargePageResource::do_allocate(size_t bytes, size_t alignment)
+{
+    if (bytes < kLargePage / 2 || alignment > kLargePage)
+        return ::operator new(bytes, std::align_val_t(alignment));
+    // Raised to whole large pages: the part of a page left over would be touched page by page.
+    size_t taken = std::max(bytes, kLargePage);
+    return NewSlab(taken);
+}
+
+void TLargePageResource::do_deallocate(void* block, size_t bytes, size_t alignment)
+{
+    if (bytes < kLargePage / 2 || alignment > kLargePage)
+        ::operator delete(block, bytes, std::align_val_t(alignment));
+    else
+        std::free(block);
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
 #include <vector>
 
 // Storage for the company rows of one group layout. Placement keeps a company's amount as a
@@ -35,4 +36,19 @@ private:
     size_t m_bumpLeft = 0;
     size_t m_live = 0;
     bool m_released = false;
+};
+
+// Memory for the large containers a layout keeps as long as its placement (the nodes of its
+// positive/negative list): a request of half a large page or more is laid on large pages where
+// the system offers them, as the slabs of the pools above are; smaller ones come from the heap.
+// Shared by every layout: it holds no state.
+class TLargePageResource : public std::pmr::memory_resource
+{
+public:
+    static TLargePageResource* Instance();
+
+protected:
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "group/AccountIntervals.h"
+#include "group/CompanyRowPool.h"
 
 #include <QString>
 #include <QStringList>
@@ -200,6 +201,12 @@ private:
         bool operator()(const TVnRMPosNeg& a, const TVnRMPosNeg& b) const { return TVnRMPosNeg::Compare(a, b) < 0; }
     };
 
+    static std::pmr::pool_options LargeNodeChunks()
+    {
+        std::pmr::pool_options options;
+        options.max_blocks_per_chunk = size_t(1) << 16;
+        return options;
+    }
     void Put(const TVnRMPosNeg& entry) const;
     void RemoveEqual(const TVnRMPosNeg& entry) const;
     // The updates of a batch not entered yet.
@@ -221,7 +228,8 @@ private:
     // The entries in their nodes, from a pool of their own: a placement of a large group offers
     // each company's amount of each account, and a search then reads one node a level. Updates
     // of a batch are entered on first use, also by the reading members.
-    mutable std::pmr::unsynchronized_pool_resource m_nodes;
+    // Their chunks grow to large pages (a large group keeps tens of thousands of entries).
+    mutable std::pmr::unsynchronized_pool_resource m_nodes{LargeNodeChunks(), TLargePageResource::Instance()};
     mutable std::pmr::set<TVnRMPosNeg, Less> m_items{&m_nodes};
     mutable std::unique_ptr<Pending> m_pending;
     size_t m_expectedUpdates = 0;
