@@ -526,6 +526,9 @@ struct TVnRMPosNegList::Pending
     std::vector<QString> Companies;
     QHash<QString, quint32> CompanyNumbers;
     std::vector<QString> Texts;
+    // Texts by where their characters lie: the companies' accounts of a row mostly share one
+    // caption, each held once instead of once per update.
+    QHash<const QChar*, quint32> TextNumbers;
     // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
     // that held nothing.
     bool AnyPut[2] = {};
@@ -534,6 +537,18 @@ struct TVnRMPosNegList::Pending
     QString LastCompanyId;
     quint32 LastCompany = 0;
 
+    quint32 TextNumber(const QString& text)
+    {
+        // Only texts that share their characters are taken for one (equal texts apart may be
+        // kept twice); a text kept holds its characters where they are.
+        const auto it = TextNumbers.constFind(text.constData());
+        if (it != TextNumbers.constEnd() && SameText(Texts[it.value()], text))
+            return it.value();
+        const auto number = quint32(Texts.size());
+        Texts.push_back(text);
+        TextNumbers.insert(text.constData(), number);
+        return number;
+    }
     quint32 CompanyNumber(const QString& id)
     {
         if (Companies.empty() || id.constData() != LastCompanyId.constData() || id.size() != LastCompanyId.size()) {
@@ -655,8 +670,7 @@ void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId
     update.PositiveFlag = fields.PositiveFlag;
     update.Put = put;
     if (put) {
-        update.Text = quint32(pending.Texts.size());
-        pending.Texts.push_back(text);
+        update.Text = pending.TextNumber(text);
         pending.AnyPut[closing] = true;
     }
 }
