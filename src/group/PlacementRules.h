@@ -134,7 +134,11 @@ struct ReleasingAllocator
     T* allocate(size_t count)
     {
         constexpr size_t kPage = 4096;
-        const size_t bytes = (count * sizeof(T) + kPage - 1) & ~(kPage - 1);
+        size_t bytes = (count * sizeof(T) + kPage - 1) & ~(kPage - 1);
+        // From half a large page on, raised to whole ones: touching the rest costs less than
+        // the faults of small pages (nothing is touched past what the buffer holds).
+        if (bytes >= kLargePage / 2)
+            bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
         const size_t mapped = bytes >= kLargePage ? bytes + kLargePage : bytes;
         void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (memory == MAP_FAILED)
@@ -153,7 +157,13 @@ struct ReleasingAllocator
         }
         return reinterpret_cast<T*>(start);
     }
-    void deallocate(T* memory, size_t count) noexcept { munmap(memory, count * sizeof(T)); }
+    void deallocate(T* memory, size_t count) noexcept
+    {
+        size_t bytes = count * sizeof(T);
+        if (bytes >= kLargePage / 2)
+            bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+        munmap(memory, bytes);
+    }
     template <class U>
     bool operator==(const ReleasingAllocator<U>&) const noexcept
     {
