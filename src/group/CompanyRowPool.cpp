@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstddef>
+#include <cstdint>
 #include <new>
 #include <sys/mman.h>
 
@@ -105,4 +107,119 @@ void TLargePageResource::do_deallocate(void* block, size_t bytes, size_t alignme
         ::operator delete(block, bytes, std::align_val_t(alignment));
     else
         std::free(block);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void* MapOnLargePages(size_t bytes)
+{
+    constexpr size_t kPage = 4096;
+    bytes = (bytes + kPage - 1) & ~(kPage - 1);
+    const size_t mapped = bytes >= kLargePage ? bytes + kLargePage : bytes;
+    void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED)
+        throw std::bad_alloc();
+    auto* start = static_cast<char*>(memory);
+    if (mapped != bytes) {
+        // Aligned to a large page; what lies before and after goes back at once.
+        char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1));
+        if (aligned != start)
+            munmap(start, size_t(aligned - start));
+        const size_t after = mapped - size_t(aligned - start) - bytes;
+        if (after > 0)
+            munmap(aligned + bytes, after);
+        madvise(aligned, bytes, MADV_HUGEPAGE); // only advice: without large pages all works the same
+        start = aligned;
+    }
+    return start;
+}
+
+TCompanyRecordMemory* TCompanyRecordMemory::Instance()
+{
+    static TCompanyRecordMemory instance;
+    return &instance;
+}
+
+void TCompanyRecordMemory::OpenSlab(size_t bytes)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    CloseOpenSlab();
+    if (bytes == 0)
+        return;
+    m_slabs.reserve(m_slabs.size() + 1);
+    Slab slab;
+    slab.Start = static_cast<char*>(MapOnLargePages(bytes));
+    slab.Bytes = (bytes + 4095) & ~size_t(4095);
+    slab.Open = true;
+    m_slabs.push_back(slab);
+    m_bump = slab.Start;
+    m_left = slab.Bytes;
+}
+
+void TCompanyRecordMemory::CloseSlab()
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    CloseOpenSlab();
+}
+
+void TCompanyRecordMemory::CloseOpenSlab()
+{
+    if (m_slabs.empty() || !m_slabs.back().Open)
+        return;
+    Slab& slab = m_slabs.back();
+    slab.Open = false;
+    // The pages never handed out go back; those handed out stay until their records go.
+    const auto used = size_t(((reinterpret_cast<uintptr_t>(m_bump) + 4095) & ~uintptr_t(4095)) -
+                             reinterpret_cast<uintptr_t>(slab.Start));
+    if (used < slab.Bytes) {
+        munmap(slab.Start + used, slab.Bytes - used);
+        slab.Bytes = used;
+    }
+    m_bump = nullptr;
+    m_left = 0;
+    FreeSlabIfDone(m_slabs.size() - 1);
+}
+
+void TCompanyRecordMemory::FreeSlabIfDone(size_t index)
+{
+    const Slab& slab = m_slabs[index];
+    if (slab.Open || slab.Live > 0)
+        return;
+    if (slab.Bytes > 0)
+        munmap(slab.Start, slab.Bytes);
+    m_slabs.erase(m_slabs.begin() + std::ptrdiff_t(index));
+}
+
+void* TCompanyRecordMemory::do_allocate(size_t bytes, size_t alignment)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (m_left > 0) {
+            const size_t skip = (alignment - reinterpret_cast<uintptr_t>(m_bump) % alignment) % alignment;
+            if (skip + bytes <= m_left) {
+                char* block = m_bump + skip;
+                m_bump = block + bytes;
+                m_left -= skip + bytes;
+                ++m_slabs.back().Live;
+                return block;
+            }
+        }
+    }
+    return ::operator new(bytes, std::align_val_t(alignment));
+}
+
+void TCompanyRecordMemory::do_deallocate(void* block, size_t bytes, size_t alignment)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        auto* at = static_cast<char*>(block);
+        for (size_t i = 0; i < m_slabs.size(); ++i) {
+            if (at >= m_slabs[i].Start && at < m_slabs[i].Start + m_slabs[i].Bytes) {
+                --m_slabs[i].Live;
+                FreeSlabIfDone(i);
+                return;
+            }
+        }
+    }
+    ::operator delete(block, bytes, std::align_val_t(alignment));
 }

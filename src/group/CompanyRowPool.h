@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <memory_resource>
+#include <mutex>
 #include <vector>
 
 // Storage for the company rows of one group layout. Placement keeps a company's amount as a
@@ -52,3 +53,43 @@ protected:
     void do_deallocate(void* block, size_t bytes, size_t alignment) override;
     bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
 };
+
+// The memory of account rows' company records: from the heap, except while a placement of a
+// whole group has a slab open for the records it makes, laid on large pages where the system
+// offers them (a large group keeps a few hundred thousand records, which the heap would give
+// page by page). A slab goes back to the system once it is closed and no record of it is left.
+// One for the process, since records may outlive their layout; it may be used from any thread.
+class TCompanyRecordMemory : public std::pmr::memory_resource
+{
+public:
+    static TCompanyRecordMemory* Instance();
+    // The blocks taken until CloseSlab come from a slab of Bytes, as long as they fit.
+    void OpenSlab(size_t bytes);
+    // What the open slab did not hand out goes back at once.
+    void CloseSlab();
+
+protected:
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void* block, size_t bytes, size_t alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+
+private:
+    struct Slab
+    {
+        char* Start = nullptr;
+        size_t Bytes = 0;
+        size_t Live = 0; // blocks handed out and not given back
+        bool Open = false;
+    };
+    void CloseOpenSlab();
+    void FreeSlabIfDone(size_t index);
+
+    std::mutex m_lock;
+    std::vector<Slab> m_slabs;
+    char* m_bump = nullptr; // of the open slab, the last
+    size_t m_left = 0;
+};
+
+// Fresh memory of Bytes (whole small pages) straight from the system, starting on a large page
+// and advised to use large pages where it holds whole ones; freed with munmap.
+void* MapOnLargePages(size_t bytes);

@@ -4,6 +4,7 @@
 // placement of single accounts and companies and the placement of a whole group at once.
 
 #include "group/AccountIntervals.h"
+#include "group/CompanyRowPool.h"
 #include "group/GroupRoot.h"
 #include "group/SortedAccountList.h"
 #include "group/VnRowManager.h"
@@ -133,29 +134,12 @@ struct ReleasingAllocator
     static constexpr size_t kLargePage = size_t(2) << 20;
     T* allocate(size_t count)
     {
-        constexpr size_t kPage = 4096;
-        size_t bytes = (count * sizeof(T) + kPage - 1) & ~(kPage - 1);
+        size_t bytes = count * sizeof(T);
         // From half a large page on, raised to whole ones: touching the rest costs less than
         // the faults of small pages (nothing is touched past what the buffer holds).
         if (bytes >= kLargePage / 2)
             bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
-        const size_t mapped = bytes >= kLargePage ? bytes + kLargePage : bytes;
-        void* memory = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (memory == MAP_FAILED)
-            throw std::bad_alloc();
-        auto* start = static_cast<char*>(memory);
-        if (mapped != bytes) {
-            // Aligned to a large page; what lies before and after goes back at once.
-            char* aligned = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(start) + kLargePage - 1) & ~(kLargePage - 1));
-            if (aligned != start)
-                munmap(start, size_t(aligned - start));
-            const size_t after = mapped - size_t(aligned - start) - bytes;
-            if (after > 0)
-                munmap(aligned + bytes, after);
-            madvise(aligned, bytes, MADV_HUGEPAGE);
-            start = aligned;
-        }
-        return reinterpret_cast<T*>(start);
+        return static_cast<T*>(MapOnLargePages(bytes));
     }
     void deallocate(T* memory, size_t count) noexcept
     {

@@ -543,6 +543,14 @@ bool TVnRowManager::PlaceAllInBulk(TJuridicalPerson* parent)
         if (company)
             companies.push_back(company);
     }
+    // The records the placement keeps go to one slab, closed however the placement ends.
+    size_t accounts = 0;
+    for (const TJuridicalPerson* company : companies)
+        accounts += size_t(company->Accounts().Count());
+    TCompanyRecordMemory& memory = *TCompanyRecordMemory::Instance();
+    memory.OpenSlab(accounts * sizeof(TCompanyAmount));
+    const std::unique_ptr<TCompanyRecordMemory, void (*)(TCompanyRecordMemory*)> closing(
+        &memory, [](TCompanyRecordMemory* open) { open->CloseSlab(); });
     BulkPlacement bulk(*this);
     if (!bulk.Gather(companies)) {
         // The general path names the companies again, in the same order.

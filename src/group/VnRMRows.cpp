@@ -335,8 +335,8 @@ void TVnAccountRow::SetCompactChildrenVisible(bool value)
 void TVnAccountRow::MakeCompactChildrenReal()
 {
     TVnRowManager* layout = VnLayout();
-    std::vector<TCompanyAmount> records;
-    records.swap(m_store.Items);
+    const std::pmr::vector<TCompanyAmount> records = std::move(m_store.Items);
+    m_store.Items.clear();
     m_shownRecords = 0;
     SyncCompactCount();
     for (const TCompanyAmount& record : records) {

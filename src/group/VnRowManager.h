@@ -2,6 +2,7 @@
 
 #include "System/Base/FieldNote.h"
 #include "group/AccountClass.h"
+#include "group/CompanyRowPool.h"
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
 
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <typeinfo>
 #include <unordered_map>
 #include <vector>
@@ -240,7 +242,8 @@ static_assert(sizeof(TCompanyAmount) == 16);
 // The company records of one account row, sorted by company index, with the captions they name.
 struct TCompanyRecords
 {
-    std::vector<TCompanyAmount> Items;
+    // All from one memory, so that records move between rows and drafts without a copy.
+    std::pmr::vector<TCompanyAmount> Items{TCompanyRecordMemory::Instance()};
     std::vector<QString> Captions;
     // No company record or row under the account row has a larger company index (it may be lower).
     qint32 MaxIndex = -1;
@@ -314,7 +317,7 @@ class TVnAccountRow : public TVnRMRow
     void ForEachCompanyUB(F f) const;
     // Whether the company rows are held as records (placement's own form) rather than rows.
     bool HoldsCompanyRecords() const { return !HasRealChildren(); }
-    const std::vector<TCompanyAmount>& CompanyRecords() const { return m_store.Items; }
+    const std::pmr::vector<TCompanyAmount>& CompanyRecords() const { return m_store.Items; }
     const QString& RecordCaption(int record) const { return m_store.Captions[m_store.Items[size_t(record)].Caption]; }
 
 protected:
