@@ -1,9 +1,11 @@
 #include "common/TestSupport.h"
+#include "group/CompanyRowPool.h"
 #include "group/GroupLibrary.h"
 #include "PlacementTestSupport.h"
 
 #include <QTest>
 #include <functional>
+#include <memory_resource>
 
 using namespace grouptest;
 
@@ -48,6 +50,36 @@ class TstCompanyRecords : public QObject
 
 private slots:
     void initTestCase() { RegisterGroup(); }
+
+    // Records taken from a slab stay valid after it is closed, also when a slab opened later is
+    // written all over; a vector grown past the slab goes on from the heap.
+    void slabRecordsOutliveTheirSlab()
+    {
+        TCompanyRecordMemory& memory = *TCompanyRecordMemory::Instance();
+        memory.OpenSlab(8 * sizeof(TCompanyAmount));
+        std::pmr::vector<TCompanyAmount> kept(&memory);
+        std::pmr::vector<TCompanyAmount> grown(&memory);
+        kept.reserve(3);
+        grown.reserve(3);
+        for (int i = 0; i < 3; ++i) {
+            kept.push_back(TCompanyAmount{.Ub = 10.0 + i, .CompanyIndex = i});
+            grown.push_back(TCompanyAmount{.Ub = 20.0 + i, .CompanyIndex = i});
+        }
+        memory.CloseSlab();
+        for (int i = 3; i < 5000; ++i)
+            grown.push_back(TCompanyAmount{.Ub = 20.0 + i, .CompanyIndex = i});
+        memory.OpenSlab(size_t(4) << 20);
+        std::pmr::vector<TCompanyAmount> later(&memory);
+        later.assign(size_t(4) << 16, TCompanyAmount{.Ub = -1, .CompanyIndex = -1});
+        memory.CloseSlab();
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(kept[size_t(i)].Ub, 10.0 + i);
+            QCOMPARE(kept[size_t(i)].CompanyIndex, i);
+        }
+        for (int i = 0; i < 5000; ++i)
+            QCOMPARE(grown[size_t(i)].Ub, 20.0 + i);
+        QCOMPARE(later.back().Ub, -1.0);
+    }
 
     void sameLayoutWithOrWithoutRows_data()
     {
