@@ -136,8 +136,9 @@ void* MapOnLargePages(size_t bytes)
 
 TCompanyRecordMemory* TCompanyRecordMemory::Instance()
 {
-    static TCompanyRecordMemory instance;
-    return &instance;
+    // Never freed: records held by objects freed at exit give their memory back to it.
+    static auto* instance = new TCompanyRecordMemory;
+    return instance;
 }
 
 void TCompanyRecordMemory::OpenSlab(size_t bytes)
