@@ -68,14 +68,21 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
     canvas.setBackgroundMode(Qt::TransparentMode);
     // Only a text aligned right or centred is measured: a left one starts at x whatever its width.
     const bool measured = Alignment == tabRight || Alignment == tabCenter;
+    TGlyphRunText& glyphRuns = report.GlyphRuns();
+    double start = x0;
     if (report.GetDeviceTextAlign()) {
         // The device places the text on its own exact metrics.
-        const double width = measured ? report.DrawnWidths().Width(canvas, DisplayText) : 0;
-        canvas.drawText(QPointF(AlignedStart<double>(x0, width, Alignment), baseline), DisplayText);
+        double width = 0;
+        if (measured && !glyphRuns.Width(canvas, DisplayText, width))
+            width = report.DrawnWidths().Width(canvas, DisplayText);
+        start = AlignedStart<double>(x0, width, Alignment);
     } else {
         const int width = measured ? report.DrawnWidths().WholeWidth(canvas, DisplayText) : 0;
-        canvas.drawText(QPoint(AlignedStart<int>(x0, width, Alignment), baseline), DisplayText);
+        start = AlignedStart<int>(x0, width, Alignment);
     }
+    // Amounts go as runs of glyphs, which the painter need not shape.
+    if (!glyphRuns.Draw(canvas, start, baseline, DisplayText))
+        canvas.drawText(QPointF(start, baseline), DisplayText);
 }
 
 // --- TPrnPageNoObj ---------------------------------------------------------------------------

@@ -24,9 +24,16 @@ TFontItem* TFontList::FindFont(const QString& alias) const
 
 TFontItem* TFontList::FindFontIndex(const QString& alias, int& index) const
 {
+    // Aliases are unique, so the item found last is the one when its alias matches: a page
+    // asks for the same few aliases text after text.
+    if (m_lastFound < m_items.size() && m_items[m_lastFound]->Alias == alias) {
+        index = int(m_lastFound);
+        return m_items[m_lastFound].get();
+    }
     for (std::size_t i = 0; i < m_items.size(); ++i) {
         if (m_items[i]->Alias == alias) {
             index = int(i);
+            m_lastFound = i;
             return m_items[i].get();
         }
     }

@@ -40,6 +40,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TFontItem>> m_items;
+    mutable std::size_t m_lastFound = 0;
 };
 
 // The names of a report's boolean properties: sorted, case-insensitive, without duplicates.

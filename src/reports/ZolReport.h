@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/GlyphRunText.h"
 #include "reports/MeasuringCanvas.h"
 #include "reports/PageSettingList.h"
 #include "reports/RendableReport.h"
@@ -125,6 +126,8 @@ public:
     IMeasuringCanvas* MeasuringCanvas() const { return m_canvas.get(); }
     // Widths of texts as drawn, kept across the pages drawn.
     TDrawnTextWidths& DrawnWidths() { return m_drawnWidths; }
+    // Amounts drawn as glyph runs, kept across the pages drawn.
+    TGlyphRunText& GlyphRuns() { return m_glyphRuns; }
     // External leading, ascent and descent of the default font: measured while generating,
     // remembered for drawing and the exports afterwards (0 when never measured).
     int EmptyLineExtent();
@@ -335,6 +338,7 @@ private:
     QFont m_painterFontAsked;
     QFont m_painterFontSet;
     TDrawnTextWidths m_drawnWidths;
+    TGlyphRunText m_glyphRuns;
     QString m_defaultAlias;
     QDateTime m_reportDate;
     TPageList m_pages;

@@ -21,6 +21,16 @@ QString FixedText15(double value, int decimals)
 {
     if (value == 0)
         value = 0; // never "-0"
+    // A whole number whose digits and decimals fit in 15 is written as the integer with zero
+    // decimals, without the scientific text that only finds its exponent (amounts of printed
+    // pages are mostly such).
+    if (decimals >= 0 && decimals < kSignificantDigits && value == std::trunc(value) &&
+        std::fabs(value) < std::pow(10.0, kSignificantDigits - decimals)) {
+        QString text = QString::number(qint64(value));
+        if (decimals > 0)
+            text += u'.' + QString(decimals, u'0');
+        return text;
+    }
     const QString sci = QString::number(value, 'e', kSignificantDigits - 1);
     const qsizetype ePos = sci.indexOf(u'e');
     const int exponent = sci.mid(ePos + 1).toInt();

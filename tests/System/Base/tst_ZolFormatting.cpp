@@ -45,6 +45,15 @@ private slots:
                                                << "123456789,123457";
         QTest::newRow("beyond 15 digits") << 1044 << 0 << 2 << false << 1e16
                                           << "10000000000000000,00";
+        // Whole amounts: the last of 15 digits, the first of 16, a negative tie.
+        QTest::newRow("whole, 15 digits") << 1044 << 0 << 0 << false << 999999999999999.0 << "999999999999999";
+        QTest::newRow("whole, 16 digits") << 1044 << 0 << 0 << false << 1234567890123456.0 << "1234567890123456";
+        QTest::newRow("whole, negative tie") << 1044 << 0 << 0 << false << -2.5 << "-2";
+        QTest::newRow("whole, decimals asked") << 1044 << 2 << 2 << false << -1234567.0 << "-1234567,00";
+        QTest::newRow("whole, 15 digits with decimals") << 1044 << 0 << 3 << false << 123456789012.0
+                                                       << "123456789012";
+        QTest::newRow("whole, 16 digits with decimals") << 1044 << 3 << 3 << false << 1234567890123.0
+                                                       << "1234567890123,000";
     }
     void formatFloatTrim()
     {

@@ -5,13 +5,18 @@
 #include "tables/TableFieldNote.h"
 #include "tables/TablePrintOptions.h"
 
+#include <QGlyphRun>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QTemporaryDir>
+#include <QRawFont>
 #include <QTest>
+#include <QTextLayout>
+#include <QtGui/private/qrawfont_p.h>
+#include <QtGui/private/qtextengine_p.h>
 #include <map>
 
 using namespace grouppages;
@@ -84,8 +89,13 @@ public:
     }
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        const QPointF where = m_transform.map(at);
-        const QFont font = item.font();
+        // A glyph run reaches the engine as glyphs at their own positions, without its
+        // characters or font: it is read back to the text drawn in the painter's font, and must
+        // hold that font's glyphs for that text, where the painter's text layout puts them.
+        const auto& drawn = static_cast<const QTextItemInt&>(item);
+        const bool glyphRun = drawn.num_chars == 0 && drawn.glyphs.numGlyphs > 0;
+        const QPointF where = m_transform.map(glyphRun ? drawn.glyphs.offsets[0].toPointF() : at);
+        const QFont font = glyphRun ? painter()->font() : item.font();
         m_items << QStringLiteral("text %1 %2 %3 %4%5%6 %7 \"%8\"")
                        .arg(where.x(), 0, 'f', 2)
                        .arg(where.y(), 0, 'f', 2)
@@ -94,7 +104,7 @@ public:
                        .arg(font.bold() ? QStringLiteral(" bold") : QString())
                        .arg(font.italic() ? QStringLiteral(" italic") : QString())
                        .arg(m_pen.color().name())
-                       .arg(item.text());
+                       .arg(glyphRun ? GlyphRunText(drawn) : item.text());
     }
 
     // The page's items sorted, then the filled areas by colour.
@@ -110,6 +120,47 @@ public:
     }
 
 private:
+    // The characters of a glyph run: per glyph the first printable character the painter's font
+    // maps to it. Glyphs of another font, or glyphs not where the text's own layout puts them,
+    // are named so, and no recording matches them.
+    QString GlyphRunText(const QTextItemInt& drawn)
+    {
+        const QFont& font = painter()->font();
+        const QRawFont raw = QRawFont::fromFont(font);
+        if (QRawFontPrivate::get(raw)->fontEngine != drawn.fontEngine)
+            return QStringLiteral("<glyphs of another font>");
+        QHash<quint32, QChar>& characters = m_glyphCharacters[drawn.fontEngine];
+        if (characters.isEmpty()) {
+            QString all;
+            for (char32_t u = 0x20; u < 0xFFFF; ++u) {
+                if (!QChar::isSurrogate(u))
+                    all += QChar(u);
+            }
+            const QList<quint32> glyphs = raw.glyphIndexesForString(all);
+            for (qsizetype i = glyphs.size() - 1; i >= 0; --i)
+                characters.insert(glyphs[i], all[i]);
+        }
+        QString text;
+        for (int i = 0; i < drawn.glyphs.numGlyphs; ++i)
+            text += characters.value(drawn.glyphs.glyphs[i], QChar(0xFFFD));
+        QTextLayout layout(text, font, painter()->device());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            glyphs += run.glyphIndexes();
+            positions += run.positions();
+        }
+        bool placed = glyphs.size() == drawn.glyphs.numGlyphs;
+        for (int i = 0; placed && i < drawn.glyphs.numGlyphs; ++i) {
+            const QFixedPoint laidOut = QFixedPoint::fromPointF(positions[i]) - QFixedPoint::fromPointF(positions[0]);
+            const QFixedPoint at = drawn.glyphs.offsets[i] - drawn.glyphs.offsets[0];
+            placed = glyphs[i] == drawn.glyphs.glyphs[i] && at.x == laidOut.x && at.y == laidOut.y;
+        }
+        return placed ? text : text + QStringLiteral(" <glyphs misplaced>");
+    }
     static QString RectText(const QRect& rect)
     {
         return QStringLiteral("%1,%2 %3x%4").arg(rect.x()).arg(rect.y()).arg(rect.width()).arg(rect.height());
@@ -128,6 +179,7 @@ private:
     QTransform m_transform;
     QStringList m_items;
     std::map<QString, QRegion> m_fills;
+    std::map<const QFontEngine*, QHash<quint32, QChar>> m_glyphCharacters;
 };
 
 // A landscape A4 page at the report's 300 dpi that keeps what is drawn on it.
