@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "reports/GlyphRunText.h"
+#include "reports/FixedPageDevice.h"
 
 #include <QFontMetricsF>
 #include <QPaintDevice>
@@ -44,35 +45,14 @@ public:
 };
 
 // A page of 300 dpi, the report's resolution.
-class GlyphRunCaptureDevice : public QPaintDevice
+class GlyphRunCaptureDevice : public FixedPageDevice
 {
 public:
+    GlyphRunCaptureDevice() : FixedPageDevice(3000, 3000, 300) {}
     QPaintEngine* paintEngine() const override { return const_cast<GlyphRunCaptureEngine*>(&Engine); }
 
     GlyphRunCaptureEngine Engine;
 
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return 3000;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 300;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "reports/group/TablePrinting.h"
 #include "tables/TableFieldNote.h"
 #include "tables/TablePrintOptions.h"
+#include "reports/FixedPageDevice.h"
 
 #include <QGlyphRun>
 #include <QPaintDevice>
@@ -183,35 +184,13 @@ private:
 };
 
 // A landscape A4 page at the report's 300 dpi that keeps what is drawn on it.
-class WorksheetDrawingDevice : public QPaintDevice
+class WorksheetDrawingDevice : public FixedPageDevice
 {
 public:
+    WorksheetDrawingDevice() : FixedPageDevice(3508, 2480, 300) {}
     QPaintEngine* paintEngine() const override { return const_cast<WorksheetDrawingEngine*>(&m_engine); }
     QStringList Lines() const { return m_engine.Lines(); }
 
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return 3508;
-        case PdmHeight:
-            return 2480;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 300;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
 
 private:
     WorksheetDrawingEngine m_engine;

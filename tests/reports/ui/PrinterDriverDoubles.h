@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/PrinterPlatform.h"
+#include "reports/FixedPageDevice.h"
 
 #include <QFont>
 #include <QPaintDevice>
@@ -53,35 +54,12 @@ private:
     PrinterRecord& m_record;
 };
 
-class RecordingDevice : public QPaintDevice
+class RecordingDevice : public FixedPageDevice
 {
 public:
-    explicit RecordingDevice(PrinterRecord& record) : m_engine(record) {}
+    explicit RecordingDevice(PrinterRecord& record) : FixedPageDevice(4724, 6778, 600), m_engine(record) {}
     QPaintEngine* paintEngine() const override { return const_cast<RecordingEngine*>(&m_engine); }
 
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return 4724;
-        case PdmHeight:
-            return 6778;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 600;
-        case PdmDepth:
-            return 32;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        default:
-            return 0;
-        }
-    }
 
 private:
     RecordingEngine m_engine;
