@@ -196,35 +196,53 @@ void TVnRMNotConnectedList::Add(const TVnRMNotConnected& entry, TIntervalKinds k
 
 namespace {
 
+// Numbers the distinct company ids of a batch in the order first seen. The entries of one company
+// come together and share the id's text, so most take the number of the one before them without a
+// lookup; the id before is held, so that no other text can take its place in memory.
+class CompanyIdNumbers
+{
+public:
+    quint32 Number(const QString& id)
+    {
+        if (m_ids.empty() || id.constData() != m_lastId.constData() || id.size() != m_lastId.size()) {
+            const auto it = m_numbers.constFind(id);
+            if (it != m_numbers.constEnd()) {
+                m_last = it.value();
+            } else {
+                m_last = quint32(m_ids.size());
+                m_numbers.insert(id, m_last);
+                m_ids.push_back(id);
+            }
+            m_lastId = id;
+        }
+        return m_last;
+    }
+    const QString& Id(quint32 number) const { return m_ids[number]; }
+    // For each number, a rank that orders like its id (case-sensitive).
+    std::vector<quint32> Ranks() const
+    {
+        std::vector<const QString*> ids(m_ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            ids[i] = &m_ids[i];
+        return TVnRMNotConnectedList::IdRanks(ids);
+    }
+
+private:
+    QHash<QString, quint32> m_numbers;
+    std::vector<QString> m_ids;
+    QString m_lastId;
+    quint32 m_last = 0;
+};
+
 // For each add, a number that orders like its company id (case-sensitive), so that sorting the
-// adds of a whole group compares numbers and not texts. The adds of one company come together
-// and share the id's text, so most take the number of the add before them.
+// adds of a whole group compares numbers and not texts.
 std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingAdd>& adds)
 {
     std::vector<int> ranks(adds.size());
-    QHash<QString, int> numbers;
-    std::vector<QString> ids;
-    const QString* last = nullptr;
-    int lastNumber = -1;
-    for (size_t i = 0; i < adds.size(); ++i) {
-        const QString& id = adds[i].Entry.CompanyId;
-        if (!last || last->constData() != id.constData() || last->size() != id.size()) {
-            const auto it = numbers.constFind(id);
-            if (it != numbers.constEnd()) {
-                lastNumber = it.value();
-            } else {
-                lastNumber = int(ids.size());
-                numbers.insert(id, lastNumber);
-                ids.push_back(id);
-            }
-            last = &id;
-        }
-        ranks[i] = lastNumber;
-    }
-    std::vector<const QString*> distinct(ids.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        distinct[i] = &ids[i];
-    const std::vector<quint32> rankOf = TVnRMNotConnectedList::IdRanks(distinct);
+    CompanyIdNumbers numbers;
+    for (size_t i = 0; i < adds.size(); ++i)
+        ranks[i] = int(numbers.Number(adds[i].Entry.CompanyId));
+    const std::vector<quint32> rankOf = numbers.Ranks();
     for (int& rank : ranks)
         rank = int(rankOf[size_t(rank)]);
     return ranks;
@@ -523,8 +541,7 @@ struct TVnRMPosNegList::Pending
         bool Put = false;
     };
     placement::ReleasingVector<Update> Updates;
-    std::vector<QString> Companies;
-    QHash<QString, quint32> CompanyNumbers;
+    CompanyIdNumbers Companies;
     std::vector<QString> Texts;
     // Texts by where their characters lie: the companies' accounts of a row mostly share one
     // caption, each held once instead of once per update.
@@ -532,10 +549,6 @@ struct TVnRMPosNegList::Pending
     // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
     // that held nothing.
     bool AnyPut[2] = {};
-    // The id of the update before, which mostly names the same company and shares its text: held,
-    // so that no other text can take its place in memory.
-    QString LastCompanyId;
-    quint32 LastCompany = 0;
 
     quint32 TextNumber(const QString& text)
     {
@@ -548,21 +561,6 @@ struct TVnRMPosNegList::Pending
         Texts.push_back(text);
         TextNumbers.insert(text.constData(), number);
         return number;
-    }
-    quint32 CompanyNumber(const QString& id)
-    {
-        if (Companies.empty() || id.constData() != LastCompanyId.constData() || id.size() != LastCompanyId.size()) {
-            const auto it = CompanyNumbers.constFind(id);
-            if (it != CompanyNumbers.constEnd()) {
-                LastCompany = it.value();
-            } else {
-                LastCompany = quint32(Companies.size());
-                CompanyNumbers.insert(id, LastCompany);
-                Companies.push_back(id);
-            }
-            LastCompanyId = id;
-        }
-        return LastCompany;
     }
 };
 
@@ -586,10 +584,7 @@ void TVnRMPosNegList::EnterPendingUpdates() const
 {
     const std::unique_ptr<Pending> pending = std::move(m_pending);
     m_view.clear();
-    std::vector<const QString*> ids(pending->Companies.size());
-    for (size_t i = 0; i < ids.size(); ++i)
-        ids[i] = &pending->Companies[i];
-    const std::vector<quint32> ranks = TVnRMNotConnectedList::IdRanks(ids);
+    const std::vector<quint32> ranks = pending->Companies.Ranks();
     const auto entryOf = [&](const Pending::Update& update) {
         TVnRMPosNeg entry;
         entry.AccountNo = update.AccountNo;
@@ -597,12 +592,12 @@ void TVnRMPosNegList::EnterPendingUpdates() const
         entry.ClosingFlag = update.ClosingFlag;
         entry.PositiveFlag = update.PositiveFlag;
         entry.IntervalSet = update.IntervalSet;
-        entry.CompanyId = pending->Companies[update.Company];
+        entry.CompanyId = pending->Companies.Id(update.Company);
         if (update.Put)
             entry.Text = pending->Texts[update.Text];
         return entry;
     };
-    if (ids.size() > (size_t(1) << 16)) {
+    if (ranks.size() > (size_t(1) << 16)) {
         // More ids than the sort number holds: one by one.
         for (const Pending::Update& update : pending->Updates)
             update.Put ? Put(entryOf(update)) : RemoveEqual(entryOf(update));
@@ -663,7 +658,7 @@ void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId
     Pending& pending = *m_pending;
     Pending::Update& update = pending.Updates.emplace_back();
     update.AccountNo = fields.AccountNo;
-    update.Company = pending.CompanyNumber(companyId);
+    update.Company = pending.Companies.Number(companyId);
     update.IntervalSet = fields.IntervalSet;
     update.ClosingFlag = fields.ClosingFlag;
     update.Kind = fields.Kind;
