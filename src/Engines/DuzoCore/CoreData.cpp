@@ -91,11 +91,15 @@ void Core::IndexAnnounced(Changes& changes)
 
 void Core::NoteChangedInstance(const CorePath& path, Changes& changes)
 {
-    const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
-    if (changes.Instances.isEmpty() || changes.Instances.constLast() != instance) {
-        if (!changes.Instances.contains(instance))
-            changes.Instances.append(instance);
+    // Mostly the instance noted last.
+    if (!changes.Instances.isEmpty()) {
+        const CorePath& last = changes.Instances.constLast();
+        if (last.Inst == path.Inst && last.Form == path.Form && last.Root == path.Root)
+            return;
     }
+    const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
+    if (!changes.Instances.contains(instance))
+        changes.Instances.append(instance);
 }
 
 // A value is addressed by an attribute; one inside an endless row needs its row. The kind is

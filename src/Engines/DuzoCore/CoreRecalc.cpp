@@ -293,6 +293,11 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     }
     // Instance by instance; row -1 sorts first and stands for every row of its instance.
     std::vector<std::pair<int, int>>& list = cells.Cells;
+    // Mostly one value: the reader of one changed value.
+    if (list.size() == 1 && (!perRow || list[0].second >= 0)) {
+        RecomputeCell(root, site, list[0].first, perRow ? list[0].second : -1, changes);
+        return;
+    }
     if (list.size() > 1) {
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -331,19 +336,21 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     qsizetype at = kept ? slot : -1;
     if ((kept ? kept->Locked() : node.Default.Locked) != 0)
         return;
+    ProgramValue number;
+    bool compiled = false;
+    if (m_nesting <= kMaxNesting) {
+        ++m_evaluated;
+        compiled = RunCompiled(formula, path, loc->Instance, &m_slots[size_t(plan.Slots) + 1], number);
+        if (compiled && number.Type == CalcValue::Integer && KeepWholeResult(*loc, plan, kept, at, number.Whole, changes))
+            return;
+    }
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
-    else {
-        ++m_evaluated;
-        ProgramValue number;
-        if (!RunCompiled(formula, path, loc->Instance, &m_slots[size_t(plan.Slots) + 1], number))
-            result = EvaluateTree(formula, path, loc->Instance);
-        else if (number.Type == CalcValue::Integer && KeepWholeResult(*loc, plan, kept, at, number.Whole, changes))
-            return;
-        else
-            result = ProgramResult(number);
-    }
+    else if (!compiled)
+        result = EvaluateTree(formula, path, loc->Instance);
+    else
+        result = ProgramResult(number);
     const int fieldType = node.FieldType;
     std::optional<CoreValue> value = CoerceFormulaResult(result, fieldType);
     if (!value) {

@@ -59,7 +59,11 @@ public:
         }
         return *this;
     }
-    ~CompactValue() { Release(); }
+    ~CompactValue()
+    {
+        if (Spilled())
+            Release();
+    }
 
     void Keep(const CoreValue& value)
     {
@@ -89,7 +93,8 @@ public:
     // A whole number, as Keep(CoreValue::MakeInteger(value)) with the locked word given.
     void KeepInteger(qint64 value, qint16 locked)
     {
-        Release();
+        if (Spilled())
+            Release();
         m_type = vtInteger;
         m_locked = locked;
         m_payload = quint64(value);

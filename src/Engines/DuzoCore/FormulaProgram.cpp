@@ -426,6 +426,10 @@ bool FormulaEvaluator::ProgramLoad(int refIndex, int row, ProgramValue& out)
     }
     const CompactValue* kept =
         m_scope.Slots ? values->findFrom(node.Number, m_scope.Slots[refIndex]) : values->find(node.Number);
+    if (kept && kept->IsPlainInteger()) {
+        out = ProgramNumber(CalcValue::Integer, kept->Whole());
+        return true;
+    }
     return ProgramFromKept(kept, node.Default, out);
 }
 
