@@ -197,8 +197,8 @@ void Core::KeepRoom(Changes& changes)
     // A command that marked every formula of a form at once leaves a long list of entries; only
     // the bits and the table by formula are worth keeping then.
     if (changes.Queue.Entries.capacity() > kLargestKept / 4) {
-        changes.Queue.Entries = {};
-        changes.Queue.Free = {};
+        std::vector<PendingCells>().swap(changes.Queue.Entries);
+        std::vector<int>().swap(changes.Queue.Free);
     }
     changes.Queue.Root = -1;
     m_spareQueues.push_back(std::move(changes.Queue));
