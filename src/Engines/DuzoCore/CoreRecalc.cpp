@@ -234,6 +234,17 @@ void Core::Recalculate(Changes& changes)
         const int entry = queue.At[size_t(site)] - 1;
         queue.At[size_t(site)] = 0;
         queue.Marked[size_t(site) / 64] &= ~(quint64(1) << (site % 64));
+        // Mostly the one value of the formula that reads a changed value: its entry is free again
+        // before the value is computed.
+        PendingCells& waiting = queue.Entries[size_t(entry)];
+        if (!waiting.AllInstances && waiting.Cells.size() == 1
+            && (!m_plans[size_t(site)].PerRow || waiting.Cells[0].second >= 0)) {
+            const auto [instance, row] = waiting.Cells[0];
+            waiting.Cells.clear();
+            queue.Free.push_back(entry);
+            RecomputeCell(queue.Root, site, instance, m_plans[size_t(site)].PerRow ? row : -1, changes);
+            continue;
+        }
         // Taken out: readers marked meanwhile may add entries and move the list.
         PendingCells cells = std::move(queue.Entries[size_t(entry)]);
         RecomputeSite(queue.Root, site, cells, changes);
@@ -293,7 +304,6 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     }
     // Instance by instance; row -1 sorts first and stands for every row of its instance.
     std::vector<std::pair<int, int>>& list = cells.Cells;
-    // Mostly one value: the reader of one changed value.
     if (list.size() == 1 && (!perRow || list[0].second >= 0)) {
         RecomputeCell(root, site, list[0].first, perRow ? list[0].second : -1, changes);
         return;
