@@ -6,6 +6,7 @@ Core::Core() = default;
 
 Core::Core(Schema schema) : m_schema(std::move(schema))
 {
+    PlanSites();
 }
 
 Core::~Core() = default;
@@ -13,6 +14,7 @@ Core::~Core() = default;
 void Core::SetSchema(Schema schema)
 {
     m_schema = std::move(schema);
+    PlanSites();
     m_roots.clear();
     m_undo.clear();
 }
@@ -177,6 +179,11 @@ void Core::Deliver(Changes& changes) noexcept
 // recalculation pays little for growing its lists, and its room would stay taken for nothing.
 void Core::TakeRoom(Changes& changes)
 {
+    // The queue is kept whatever the command's size: it grows with the schema, not the data.
+    if (!m_spareQueues.empty()) {
+        changes.Queue = std::move(m_spareQueues.back());
+        m_spareQueues.pop_back();
+    }
     if (m_spareRoom.empty())
         return;
     changes.Fields = std::move(m_spareRoom.back().Fields);
@@ -187,6 +194,14 @@ void Core::TakeRoom(Changes& changes)
 void Core::KeepRoom(Changes& changes)
 {
     constexpr size_t kLargestKept = 1024;
+    // A command that marked every formula of a form at once leaves a long list of entries; only
+    // the bits and the table by formula are worth keeping then.
+    if (changes.Queue.Entries.capacity() > kLargestKept / 4) {
+        std::vector<PendingCells>().swap(changes.Queue.Entries);
+        std::vector<int>().swap(changes.Queue.Free);
+    }
+    changes.Queue.Root = -1;
+    m_spareQueues.push_back(std::move(changes.Queue));
     if (changes.Announced.Capacity() > kLargestKept || changes.Fields.capacity() > kLargestKept / 2)
         return;
     changes.Fields.clear();

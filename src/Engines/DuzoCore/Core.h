@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QMultiHash>
 #include <QStringList>
+#include <limits>
 #include <map>
 #include <set>
 #include <vector>
@@ -136,6 +137,28 @@ private:
         int Root = -1;
         PendingCells Cells;
     };
+    // What recalculation needs of each formula, by its place in the calculation order, made once
+    // per schema: where its value stands, and where its slots begin in m_slots (its own value's,
+    // then one per reference of its program).
+    struct SitePlan
+    {
+        bool PerRow = false;
+        int Block = -1; // a per-row formula's endless block, by number
+        int Slots = 0;
+    };
+    // Formulas waiting in one root, by their place in the calculation order. A reader marked while
+    // a formula is computed always comes later in that order, so one upward sweep from the lowest
+    // marked formula computes each of them once. Left empty by the pass, so that the next command
+    // takes it over with its room.
+    struct PendingQueue
+    {
+        int Root = -1;
+        int From = std::numeric_limits<int>::max(); // no formula below this one is marked
+        std::vector<quint64> Marked;     // a bit per formula
+        std::vector<int> At;             // formula -> 1 + its entry in Entries; 0 when not marked
+        std::vector<PendingCells> Entries;
+        std::vector<int> Free;           // entries computed and free again, their lists kept for their room
+    };
     // A changed value as announced after the command: its address, field type and last value.
     // Kept this small, and made a notification only when it is delivered, since a command that
     // recomputes a large form announces every value it changed.
@@ -153,10 +176,16 @@ private:
         // looks up what was announced before it and adds its own values unindexed; the next
         // announcement of another kind indexes them first.
         size_t Indexed = 0;
+        // A bit per attribute number (modulo 64) of what the index holds: a value computed in a
+        // pass whose bit is clear was not announced before it and needs no look-up.
+        quint64 IndexedAttrs = 0;
         QList<CorePath> Instances;
         QList<CorePath> CreatedInstances; // announced before any value of theirs
-        // By (site, root), highest first: the next to compute is at the back, and a reader marked
-        // on the way (always a later site) mostly goes in near the back.
+        // The formulas waiting in the command's root (the first root marked; a command concerns
+        // one root): a bit and a table entry per formula, so that marking one costs an index and
+        // the pass sweeps the bits upwards once.
+        PendingQueue Queue;
+        // Waiting in any other root: by (site, root), highest first, the next to compute at the back.
         std::vector<PendingSite> Pending;
         std::vector<std::vector<std::pair<int, int>>> SpareCells; // emptied lists, kept for their room
         bool TrackDependents = true;
@@ -246,7 +275,10 @@ private:
 
     // Recalculation (CoreRecalc.cpp).
     void MarkCells(Changes& changes, int root, int site, int instance, int row);
-    static PendingCells& PendingFor(Changes& changes, int root, int site);
+    PendingCells& PendingFor(Changes& changes, int root, int site);
+    static PendingCells& OtherRootPendingFor(Changes& changes, int root, int site);
+    // The lowest formula marked in the queue from its From on; -1 when none is.
+    static int NextMarked(PendingQueue& queue);
     void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false);
     void MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent);
     void MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted);
@@ -260,11 +292,13 @@ private:
     // Locate for the value of a formula.
     std::optional<Location> LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes);
     // The formula's program (false when it has none or gives up), and its expression tree.
-    bool RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, ProgramValue& result);
+    bool RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, int* refSlots,
+                     ProgramValue& result);
     CalcValue EvaluateTree(const FormulaSite& site, const CorePath& path, const InstanceData* data);
     // A whole number the program gave, kept where a whole number stands in a whole field without
     // making values on the way; false when the general way must be taken.
-    bool KeepWholeResult(const Location& loc, const CompactValue* kept, qsizetype at, qint64 whole, Changes& changes);
+    bool KeepWholeResult(const Location& loc, const SitePlan& plan, const CompactValue* kept, qsizetype at,
+                         qint64 whole, Changes& changes);
 
     // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
     quint64 DataGeneration() const { return m_generation; }
@@ -280,7 +314,8 @@ private:
     // A formula's value computed in a pass of recalculation (see Changes::Indexed).
     void StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at);
     void Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
-    void AnnounceComputed(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
+    void AnnounceComputed(const CorePath& path, int fieldType, const CompactValue& value, Changes& changes);
+    static quint64 AttrBit(int attr) { return quint64(1) << (quint32(attr) % 64); }
     static void IndexAnnounced(Changes& changes);
     static void NoteChangedInstance(const CorePath& path, Changes& changes);
     // The stored value of a location and where it stands in its map; null (and -1) when the
@@ -301,6 +336,10 @@ private:
     quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved
     QStringList m_trace;
     std::vector<ChangeRoom> m_spareRoom;
+    std::vector<SitePlan> m_plans;
+    std::vector<int> m_slots;
+    void PlanSites();
+    std::vector<PendingQueue> m_spareQueues;
 };
 
 } // namespace vn::duzo

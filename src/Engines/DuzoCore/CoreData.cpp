@@ -45,7 +45,7 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
 void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
 {
     PutValue(loc, value, at);
-    AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
+    AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), CompactValue(value), changes);
     MarkDependents(changes, loc);
 }
 
@@ -54,6 +54,7 @@ void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& c
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
 {
     IndexAnnounced(changes);
+    changes.IndexedAttrs |= AttrBit(path.Attr);
     const qsizetype known = changes.Announced.FindOrInsert(
         path, qsizetype(changes.Fields.size()), [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
     if (known >= 0) {
@@ -65,32 +66,40 @@ void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value,
     NoteChangedInstance(path, changes);
 }
 
-void Core::AnnounceComputed(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
+void Core::AnnounceComputed(const CorePath& path, int fieldType, const CompactValue& value, Changes& changes)
 {
     const qsizetype known =
-        changes.Announced.Find(path, [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
+        (changes.IndexedAttrs & AttrBit(path.Attr)) == 0
+            ? -1
+            : changes.Announced.Find(path, [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
     if (known >= 0) {
-        changes.Fields[size_t(known)].Value.Keep(value);
+        changes.Fields[size_t(known)].Value = value;
         return;
     }
-    changes.Fields.push_back({path, fieldType, CompactValue(value)});
+    changes.Fields.push_back({path, fieldType, value});
     NoteChangedInstance(path, changes);
 }
 
 void Core::IndexAnnounced(Changes& changes)
 {
     const auto pathOf = [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; };
-    for (; changes.Indexed < changes.Fields.size(); ++changes.Indexed)
+    for (; changes.Indexed < changes.Fields.size(); ++changes.Indexed) {
+        changes.IndexedAttrs |= AttrBit(changes.Fields[changes.Indexed].Path.Attr);
         changes.Announced.FindOrInsert(changes.Fields[changes.Indexed].Path, qsizetype(changes.Indexed), pathOf);
+    }
 }
 
 void Core::NoteChangedInstance(const CorePath& path, Changes& changes)
 {
-    const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
-    if (changes.Instances.isEmpty() || changes.Instances.constLast() != instance) {
-        if (!changes.Instances.contains(instance))
-            changes.Instances.append(instance);
+    // Mostly the instance noted last.
+    if (!changes.Instances.isEmpty()) {
+        const CorePath& last = changes.Instances.constLast();
+        if (last.Inst == path.Inst && last.Form == path.Form && last.Root == path.Root)
+            return;
     }
+    const CorePath instance{path.Root, path.Form, -1, path.Inst, -1};
+    if (!changes.Instances.contains(instance))
+        changes.Instances.append(instance);
 }
 
 // A value is addressed by an attribute; one inside an endless row needs its row. The kind is

@@ -6,6 +6,8 @@
 #include "Engines/DuzoCore/Core.h"
 #include "Engines/DuzoCore/FormulaEvaluator.h"
 
+#include <bit>
+
 namespace vn::duzo {
 
 namespace {
@@ -49,9 +51,39 @@ void Core::MarkCells(Changes& changes, int root, int site, int instance, int row
 
 Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
 {
+    PendingQueue& queue = changes.Queue;
+    if (queue.Root < 0)
+        queue.Root = root;
+    if (root != queue.Root)
+        return OtherRootPendingFor(changes, root, site);
+    if (queue.At.size() <= size_t(site)) {
+        const size_t count = std::max(size_t(site) + 1, m_schema.Sites().size());
+        queue.At.resize(count, 0);
+        queue.Marked.resize((count + 63) / 64, 0);
+    }
+    int& at = queue.At[size_t(site)];
+    if (at > 0)
+        return queue.Entries[size_t(at - 1)];
+    int entry;
+    if (!queue.Free.empty()) {
+        entry = queue.Free.back();
+        queue.Free.pop_back();
+    } else {
+        entry = int(queue.Entries.size());
+        queue.Entries.emplace_back();
+    }
+    at = entry + 1;
+    queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+    queue.From = std::min(queue.From, site);
+    PendingCells& cells = queue.Entries[size_t(entry)];
+    cells.AllInstances = false;
+    return cells;
+}
+
+Core::PendingCells& Core::OtherRootPendingFor(Changes& changes, int root, int site)
+{
     const std::pair<int, int> key{site, root};
     std::vector<PendingSite>& pending = changes.Pending;
-    // Mostly the formula marked last: the same formula in another row or instance.
     if (!pending.empty() && pending.back().Site == site && pending.back().Root == root)
         return pending.back().Cells;
     const auto at = std::lower_bound(pending.begin(), pending.end(), key, [](const PendingSite& entry, const auto& k) {
@@ -65,6 +97,21 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
         changes.SpareCells.pop_back();
     }
     return pending.insert(at, std::move(entry))->Cells;
+}
+
+int Core::NextMarked(PendingQueue& queue)
+{
+    for (size_t word = size_t(queue.From) / 64; word < queue.Marked.size(); ++word) {
+        quint64 bits = queue.Marked[word];
+        if (word == size_t(queue.From) / 64)
+            bits &= ~quint64(0) << (queue.From % 64);
+        if (bits != 0) {
+            queue.From = int(word * 64) + std::countr_zero(bits);
+            return queue.From;
+        }
+    }
+    queue.From = int(queue.Marked.size() * 64);
+    return -1;
 }
 
 // rowsMoved: the rows of the value's block were added, inserted or deleted; values of the same
@@ -163,17 +210,50 @@ void Core::MarkOwnFormula(Changes& changes, const Location& loc)
         MarkCells(changes, loc.Path.Root, site, loc.Path.Inst, loc.Path.Row);
 }
 
+// One sweep over the queue, in calculation order; the formulas of other roots take their turn
+// by (site, root) among them.
 void Core::Recalculate(Changes& changes)
 {
     IndexAnnounced(changes);
     changes.LastCell.Data = nullptr;
-    while (!changes.Pending.empty()) {
-        PendingSite next = std::move(changes.Pending.back());
-        changes.Pending.pop_back();
-        RecomputeSite(next.Root, next.Site, next.Cells, changes);
-        next.Cells.Cells.clear();
-        changes.SpareCells.push_back(std::move(next.Cells.Cells));
+    PendingQueue& queue = changes.Queue;
+    while (true) {
+        const int site = NextMarked(queue);
+        const bool other = !changes.Pending.empty();
+        if (site < 0 && !other)
+            break;
+        if (other && (site < 0 || std::pair{changes.Pending.back().Site, changes.Pending.back().Root}
+                                      < std::pair{site, queue.Root})) {
+            PendingSite next = std::move(changes.Pending.back());
+            changes.Pending.pop_back();
+            RecomputeSite(next.Root, next.Site, next.Cells, changes);
+            next.Cells.Cells.clear();
+            changes.SpareCells.push_back(std::move(next.Cells.Cells));
+            continue;
+        }
+        const int entry = queue.At[size_t(site)] - 1;
+        queue.At[size_t(site)] = 0;
+        queue.Marked[size_t(site) / 64] &= ~(quint64(1) << (site % 64));
+        // Mostly the one value of the formula that reads a changed value: its entry is free again
+        // before the value is computed.
+        PendingCells& waiting = queue.Entries[size_t(entry)];
+        if (!waiting.AllInstances && waiting.Cells.size() == 1
+            && (!m_plans[size_t(site)].PerRow || waiting.Cells[0].second >= 0)) {
+            const auto [instance, row] = waiting.Cells[0];
+            waiting.Cells.clear();
+            queue.Free.push_back(entry);
+            RecomputeCell(queue.Root, site, instance, m_plans[size_t(site)].PerRow ? row : -1, changes);
+            continue;
+        }
+        // Taken out: readers marked meanwhile may add entries and move the list.
+        PendingCells cells = std::move(queue.Entries[size_t(entry)]);
+        RecomputeSite(queue.Root, site, cells, changes);
+        cells.Cells.clear();
+        queue.Entries[size_t(entry)].Cells = std::move(cells.Cells);
+        queue.Free.push_back(entry);
     }
+    queue.Root = -1;
+    queue.From = std::numeric_limits<int>::max();
 }
 
 // Every formula of the root, in calculation order; nothing needs marking on the way.
@@ -201,8 +281,8 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
 {
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
-    const bool perRow = form.IsPerRow(formula.Node);
-    const int block = perRow ? form.Nodes[form.Nodes[formula.Node].Endless].Number : -1;
+    const bool perRow = m_plans[size_t(site)].PerRow;
+    const int block = m_plans[size_t(site)].Block;
     const auto allRows = [&](int instance) {
         if (!perRow) {
             RecomputeCell(root, site, instance, -1, changes);
@@ -224,6 +304,10 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     }
     // Instance by instance; row -1 sorts first and stands for every row of its instance.
     std::vector<std::pair<int, int>>& list = cells.Cells;
+    if (list.size() == 1 && (!perRow || list[0].second >= 0)) {
+        RecomputeCell(root, site, list[0].first, perRow ? list[0].second : -1, changes);
+        return;
+    }
     if (list.size() > 1) {
         std::sort(list.begin(), list.end());
         list.erase(std::unique(list.begin(), list.end()), list.end());
@@ -255,23 +339,28 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     std::optional<Location> loc = LocateCell(formula, path, changes);
     if (!loc)
         return;
-    qsizetype at = -1;
-    const CompactValue* kept = KeptAt(*loc, &at);
+    const SitePlan& plan = m_plans[size_t(site)];
+    const CoreValueMap& values = plan.PerRow ? (*RowsOf(*loc))[size_t(row)].Values : loc->Instance->Values;
+    int& slot = m_slots[size_t(plan.Slots)];
+    const CompactValue* kept = values.findFrom(node.Number, slot);
+    qsizetype at = kept ? slot : -1;
     if ((kept ? kept->Locked() : node.Default.Locked) != 0)
         return;
+    ProgramValue number;
+    bool compiled = false;
+    if (m_nesting <= kMaxNesting) {
+        ++m_evaluated;
+        compiled = RunCompiled(formula, path, loc->Instance, &m_slots[size_t(plan.Slots) + 1], number);
+        if (compiled && number.Type == CalcValue::Integer && KeepWholeResult(*loc, plan, kept, at, number.Whole, changes))
+            return;
+    }
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
-    else {
-        ++m_evaluated;
-        ProgramValue number;
-        if (!RunCompiled(formula, path, loc->Instance, number))
-            result = EvaluateTree(formula, path, loc->Instance);
-        else if (number.Type == CalcValue::Integer && KeepWholeResult(*loc, kept, at, number.Whole, changes))
-            return;
-        else
-            result = ProgramResult(number);
-    }
+    else if (!compiled)
+        result = EvaluateTree(formula, path, loc->Instance);
+    else
+        result = ProgramResult(number);
     const int fieldType = node.FieldType;
     std::optional<CoreValue> value = CoerceFormulaResult(result, fieldType);
     if (!value) {
@@ -324,12 +413,22 @@ std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const Co
 }
 
 // A program reads values and sends no command, so what was located before it stays valid.
-bool Core::KeepWholeResult(const Location& loc, const CompactValue* kept, qsizetype at, qint64 whole, Changes& changes)
+// Kept in place, as StoreComputed would keep the whole number.
+bool Core::KeepWholeResult(const Location& loc, const SitePlan& plan, const CompactValue* kept, qsizetype at,
+                           qint64 whole, Changes& changes)
 {
-    if (!kept || !kept->IsPlainInteger() || !IsWholeFieldType(loc.Form->Nodes[loc.Node].FieldType))
+    const int fieldType = loc.Form->Nodes[loc.Node].FieldType;
+    if (!kept || !kept->IsPlainInteger() || !IsWholeFieldType(fieldType))
         return false;
-    if (kept->Whole() != whole)
-        StoreComputed(loc, CoreValue::MakeInteger(whole), changes, at);
+    if (kept->Whole() == whole)
+        return true;
+    CoreValueMap& values =
+        plan.PerRow ? loc.Instance->Rows[plan.Block][size_t(loc.Path.Row)].Values : loc.Instance->Values;
+    values.keepIntegerAt(at, whole);
+    CompactValue announced;
+    announced.KeepInteger(whole, 0);
+    AnnounceComputed(loc.Path, fieldType, announced, changes);
+    MarkDependents(changes, loc);
     return true;
 }
 
@@ -349,14 +448,32 @@ EvalScope RecalcScope(const FormulaSite& site, const CorePath& path, const Insta
 
 } // namespace
 
-bool Core::RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, ProgramValue& result)
+bool Core::RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, int* refSlots,
+                       ProgramValue& result)
 {
     if (site.Code->Program.Steps.empty())
         return false;
-    // The compiled formula stays alive even if the schema were replaced while it runs.
-    const std::shared_ptr<const Formula> code = site.Code;
-    FormulaEvaluator evaluator(*this, *code, RecalcScope(site, path, data));
-    return evaluator.RunSteps(code->Program, result);
+    // A program sends no command, so the schema and its formula stay while it runs.
+    EvalScope scope = RecalcScope(site, path, data);
+    scope.Slots = refSlots;
+    FormulaEvaluator evaluator(*this, *site.Code, scope);
+    return evaluator.RunSteps(site.Code->Program, result);
+}
+
+void Core::PlanSites()
+{
+    const std::vector<FormulaSite>& sites = m_schema.Sites();
+    m_plans.assign(sites.size(), {});
+    size_t taken = 0;
+    for (size_t site = 0; site < sites.size(); ++site) {
+        const SchemaForm& form = m_schema.Forms()[sites[site].Form];
+        SitePlan& plan = m_plans[site];
+        plan.PerRow = form.IsPerRow(sites[site].Node);
+        plan.Block = plan.PerRow ? form.Nodes[form.Nodes[sites[site].Node].Endless].Number : -1;
+        plan.Slots = int(taken);
+        taken += 1 + sites[site].Code->Refs.size();
+    }
+    m_slots.assign(taken, -1);
 }
 
 CalcValue Core::EvaluateTree(const FormulaSite& site, const CorePath& path, const InstanceData* data)

@@ -59,7 +59,11 @@ public:
         }
         return *this;
     }
-    ~CompactValue() { Release(); }
+    ~CompactValue()
+    {
+        if (Spilled())
+            Release();
+    }
 
     void Keep(const CoreValue& value)
     {
@@ -89,7 +93,8 @@ public:
     // A whole number, as Keep(CoreValue::MakeInteger(value)) with the locked word given.
     void KeepInteger(qint64 value, qint16 locked)
     {
-        Release();
+        if (Spilled())
+            Release();
         m_type = vtInteger;
         m_locked = locked;
         m_payload = quint64(value);
@@ -229,6 +234,24 @@ public:
         return at != End() && at->Number() == number ? at - m_entries.constData() : -1;
     }
     CoreValue valueAt(qsizetype index) const { return m_entries.at(index).Value(); }
+    // As find, `slot` being where the number stood when it was looked up before: that place is
+    // tried first, and the slot follows the value when it has moved. Values are only ever added
+    // to a map, and a form's values mostly all at once, so the slot mostly stays right.
+    const CompactValue* findFrom(int number, int& slot) const
+    {
+        if (slot >= 0 && slot < m_entries.size()) {
+            const Entry& guess = m_entries.constData()[slot];
+            if (guess.Number() == number)
+                return &guess.Kept;
+        }
+        const Entry* at = LowerBound(number);
+        if (at == End() || at->Number() != number)
+            return nullptr;
+        slot = int(at - m_entries.constData());
+        return &at->Kept;
+    }
+    // A whole number, unlocked, in place of the value at `index` (as find gave it).
+    void keepIntegerAt(qsizetype index, qint64 value) { m_entries[index].Kept.KeepInteger(value, 0); }
     // Inserts or replaces the value of the number; `hint` is where it stood when it was read, if
     // the map has not changed since.
     void insert(int number, const CoreValue& value, qsizetype hint = -1)

@@ -21,6 +21,7 @@ struct EvalScope
     CorePath Caller;   // the formula's own address (the event's for a handler): the path of 401
     const QList<CoreParam>* Arguments = nullptr; // handlers: the parameters of the 316 message
     const InstanceData* Data = nullptr; // the evaluating instance's data, when the caller has it
+    int* Slots = nullptr; // recalculation: where each reference's value stood when read before
 };
 
 // Evaluates the expressions of one compiled formula or handler in one scope. Errors never escape:
@@ -85,7 +86,7 @@ private:
     int InstanceOf(const Reference& ref);
     int RowOf(const Reference& ref);
     CalcValue Read(const Reference& ref);
-    bool ProgramLoad(const Reference& ref, int row, ProgramValue& out);
+    bool ProgramLoad(int refIndex, int row, ProgramValue& out);
     bool ProgramColumns(const ProgramStep& step, const ProgramStep* columns, ProgramValue& out);
     static CalcValue FromKeptValue(const CompactValue& kept);
     CalcValue Arithmetic(quint8 op, const CalcValue& a, const CalcValue& b);

@@ -372,7 +372,7 @@ bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& res
         bool ok = true;
         switch (step.Kind) {
         case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; break;
-        case ProgramStep::Load: ok = ProgramLoad(m_code.Refs[step.Index], m_scope.Row, stack[top++]); break;
+        case ProgramStep::Load: ok = ProgramLoad(step.Index, m_scope.Row, stack[top++]); break;
         case ProgramStep::Negate: ok = ProgramNegate(stack[top - 1]); break;
         case ProgramStep::Arithmetic:
             --top;
@@ -404,8 +404,9 @@ bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& res
 }
 
 // A reference in the own or a fixed instance, in no row or in `row`; as Read.
-bool FormulaEvaluator::ProgramLoad(const Reference& ref, int row, ProgramValue& out)
+bool FormulaEvaluator::ProgramLoad(int refIndex, int row, ProgramValue& out)
 {
+    const Reference& ref = m_code.Refs[size_t(refIndex)];
     const int instance = ref.Instances == Reference::OwnInstance ? m_scope.Instance : ref.Instance;
     const InstanceData* data = instance > 0 ? FindInstance(ref.Form, instance) : nullptr;
     if (!data || (ref.Block >= 0 && row < 0)) {
@@ -423,7 +424,13 @@ bool FormulaEvaluator::ProgramLoad(const Reference& ref, int row, ProgramValue& 
         }
         values = &(*rows)[size_t(row)].Values;
     }
-    return ProgramFromKept(values->find(node.Number), node.Default, out);
+    const CompactValue* kept =
+        m_scope.Slots ? values->findFrom(node.Number, m_scope.Slots[refIndex]) : values->find(node.Number);
+    if (kept && kept->IsPlainInteger()) {
+        out = ProgramNumber(CalcValue::Integer, kept->Whole());
+        return true;
+    }
+    return ProgramFromKept(kept, node.Default, out);
 }
 
 // sum, count, min or max over the rows of one block: each column is looked up once, then read row
