@@ -18,9 +18,9 @@
 
 namespace {
 
-// Fast enough for zlib to cost a small part of the writing, still within a few per cent of the
-// size the default level gives on page streams.
-constexpr int kPdfZlibLevel = 6;
+// The fastest level: page streams of text and rules compress well at any level, and the higher
+// ones cost more than all the writing besides.
+constexpr int kPdfZlibLevel = 1;
 
 QByteArray Deflated(const QByteArray& data)
 {
