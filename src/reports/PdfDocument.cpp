@@ -1,11 +1,11 @@
 #include "reports/PdfDocument.h"
 
+#include "reports/PdfPageWriter.h"
 #include "reports/PdfReader.h"
 #include "reports/RenderOptions.h"
 
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QSaveFile>
 #include <QTimeZone>
 
@@ -75,10 +75,10 @@ void TPdfDocument::BeginDoc()
         throw EPdfDocumentError(QStringLiteral("TPdfDocument.BeginDoc: no file name"));
     m_buffer.setData(QByteArray());
     m_buffer.open(QIODevice::WriteOnly);
-    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
-    m_writer->setResolution(Resolution);
-    m_writer->setTitle(DocumentInfo.Title);
-    m_writer->setCreator(DocumentInfo.Creator);
+    m_writer = std::make_unique<TPdfPageWriter>(&m_buffer);
+    m_writer->SetResolution(Resolution);
+    m_writer->SetTitle(DocumentInfo.Title);
+    m_writer->SetCreator(DocumentInfo.Creator);
     m_pageIndex = 0;
     m_pageLaidOut = false;
     m_state = TState::Printing;
@@ -88,7 +88,7 @@ void TPdfDocument::ApplyPageLayout()
 {
     const QPageSize size(m_pageSize == psA3 ? QPageSize::A3 : QPageSize::A4);
     const auto orientation = m_orientation == poLandscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-    m_writer->setPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
+    m_writer->SetPageLayout(QPageLayout(size, orientation, QMarginsF(0, 0, 0, 0)));
 }
 
 // The writer takes a page's size when the page starts, so a page starts only once its size can
@@ -102,7 +102,7 @@ void TPdfDocument::LayOutCurrentPage()
         m_painter = std::make_unique<QPainter>();
         if (!m_painter->begin(m_writer.get()))
             throw EPdfDocumentError(QStringLiteral("TPdfDocument.BeginDoc: the PDF canvas could not be opened"));
-    } else if (!m_writer->newPage()) {
+    } else if (!m_writer->NewPage()) {
         throw EPdfDocumentError(QStringLiteral("TPdfDocument.NewPage: the page could not be started"));
     }
     m_pageLaidOut = true;

@@ -10,7 +10,7 @@
 #include <memory>
 
 class QPainter;
-class QPdfWriter;
+class TPdfPageWriter;
 
 VN_DECLARE_EXCEPTION(EPdfDocumentError, Exception);
 
@@ -102,6 +102,6 @@ private:
     TPaperSize m_pageSize = psA4;
     TPrinterOrientation m_orientation = poPortrait;
     QBuffer m_buffer;
-    std::unique_ptr<QPdfWriter> m_writer;
+    std::unique_ptr<TPdfPageWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
 };

@@ -1,5 +1,7 @@
 #include "reports/ui/QtPrinterPlatform.h"
 
+#include "reports/PdfPageWriter.h"
+
 #include <QFile>
 #include <QPageLayout>
 #include <QPageSize>
@@ -132,30 +134,55 @@ public:
     bool StartDoc(QPainter& canvas, const QString& name) override
     {
         m_printer->setDocName(name);
-        // Print-to-file printers write each document to a file of its own.
+        if (m_printer->outputFormat() != QPrinter::PdfFormat)
+            return canvas.begin(m_printer.get());
+        // Print-to-file printers write each document to a file of its own, through the page
+        // writer, with the printer's paper and resolution.
         if (!m_outputBase.isEmpty())
             m_printer->setOutputFileName(QStringLiteral("%1-%2.pdf").arg(m_outputBase).arg(++m_documents));
-        return canvas.begin(m_printer.get());
+        m_writer = std::make_unique<TPdfPageWriter>(m_printer->outputFileName());
+        m_writer->SetPageLayout(m_printer->pageLayout());
+        m_writer->SetResolution(m_printer->resolution());
+        m_writer->SetTitle(name);
+        m_writer->SetCreator(m_printer->creator());
+        return canvas.begin(m_writer.get());
     }
 
-    bool NewPage(QPainter&) override { return m_printer->newPage(); }
+    bool NewPage(QPainter&) override
+    {
+        if (!m_writer)
+            return m_printer->newPage();
+        m_writer->SetPageLayout(m_printer->pageLayout());
+        return m_writer->NewPage();
+    }
 
-    bool EndDoc(QPainter& canvas) override { return canvas.end(); }
+    bool EndDoc(QPainter& canvas) override
+    {
+        const bool ended = canvas.end();
+        m_writer.reset();
+        return ended;
+    }
 
     bool AbortDoc(QPainter& canvas) override
     {
-        const bool aborted = m_printer->abort();
+        if (m_writer) {
+            if (canvas.isActive())
+                canvas.end();
+            m_writer.reset();
+            // A written file is dropped whole.
+            QFile::remove(m_printer->outputFileName());
+            return true;
+        }
+        m_printer->abort();
         if (canvas.isActive())
             canvas.end();
-        // The PDF engine cannot drop a document it has begun: remove what it wrote.
-        if (!aborted && !m_outputBase.isEmpty())
-            QFile::remove(m_printer->outputFileName());
         return true;
     }
 
 private:
     TPrinterCatalogEntry m_entry;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<TPdfPageWriter> m_writer;
     QString m_outputBase;
     int m_documents = 0;
 };
