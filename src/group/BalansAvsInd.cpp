@@ -630,6 +630,68 @@ void TBalansAvsInd::CompanyAmountSet(TVnAccountRow& account, const TCompanyAmoun
     RecordPosNeg(&account, change.Kinds, PlacedCompanyId(change.Company), *change.Caption, ub, 0.0);
 }
 
+void TBalansAvsInd::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, std::span<const TPlacedAmount> amounts)
+{
+    TVnRMPosNegList* list = PosNeg();
+    if (!list || IsLoading()) {
+        TVnRowManager::CompanyAmountsSet(rows, amounts);
+        return;
+    }
+    // As CompanyAmountSet for each, with what an account row offers the list (whether it offers
+    // anything, its side, its sign, its caption's name in the batch) found once per row and each
+    // company's id named once: a placement of a large group sets an amount per company account.
+    struct RowOffers
+    {
+        bool Known = false;
+        bool Offers = false;
+        bool AssetSide = false;
+        bool Reversed = false;
+        quint32 Caption = 0; // the batch's number of its records' first caption
+    };
+    std::vector<RowOffers> offers(rows.size());
+    std::vector<qint64> companies;
+    bool changed = false;
+    for (const TPlacedAmount& amount : amounts) {
+        TVnAccountRow* account = rows[size_t(amount.Row)];
+        if (!account)
+            continue;
+        changed = true;
+        RowOffers& row = offers[size_t(amount.Row)];
+        if (!row.Known) {
+            row.Known = true;
+            const TRMRow* grandparent = account->GetParentRow();
+            row.Offers = grandparent && grandparent->RowTypeIndex() < brtEK &&
+                         !TVnRMPosNegList::IsExempt(account->IntervalSet(), account->AccountNo());
+            if (row.Offers) {
+                row.AssetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
+                row.Reversed = CompanyAmountsReversed(*account);
+                row.Caption = list->BatchText(account->KeptCaption(0));
+            }
+        }
+        if (!row.Offers)
+            continue;
+        if (companies.size() <= amount.Company)
+            companies.resize(size_t(amount.Company) + 1, -1);
+        qint64& company = companies[amount.Company];
+        if (company < 0)
+            company = list->BatchCompany(PlacedCompanyId(amount.Company));
+        const quint32 caption = amount.Caption == 0 ? row.Caption : list->BatchText(account->KeptCaption(amount.Caption));
+        // RecordPosNeg's offers of the shown amounts (IB 0).
+        const int flags = amount.Kinds;
+        const double u = row.Reversed ? -amount.Ub : amount.Ub;
+        const auto offer = [&](bool positive, bool closing, double value) {
+            list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), quint32(company), caption,
+                               row.AssetSide, value);
+        };
+        if ((flags & 1) || (u < 0 && (flags & (4 | 16))) || (u > 0 && (flags & (2 | 8))))
+            offer(u > 0, true, u);
+        if (flags & 1)
+            offer(false, false, 0.0);
+    }
+    if (changed)
+        RowChanged();
+}
+
 void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, const QString& companyId,
                                  const QString& caption, double u, double i)
 {

@@ -147,6 +147,7 @@ class TBalansAvsInd : public TVnRowManager
                       double u, double i);
     bool CompanyAmountsReversed(const TVnAccountRow& account) const override;
     void CompanyAmountSet(TVnAccountRow& account, const TCompanyAmountChange& change) override;
+    void CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, std::span<const TPlacedAmount> amounts) override;
     bool WatchesCompanyAmounts() const override { return PosNeg() != nullptr; }
     // K3 groups: the fixed pseudo-account 22 on its fixed row, in both interval sets.
     void ConnectK3FixedAccount();

@@ -61,15 +61,8 @@ private:
         qint32 At = -1;       // its records' place among the stretch's
         TCompanyRecords Records;
     };
-    // A record's amount as it was set, for a layout that watches every change.
-    struct Change
-    {
-        qint32 Draft;
-        TIntervalKinds Kinds;
-        quint16 Company;
-        quint16 Caption;
-        double Ub;
-    };
+    // A record's amount as it was set, for a layout that watches every change (Row: the draft).
+    using Change = TPlacedAmount;
     struct Company
     {
         PlacingCompany Placing;
@@ -491,12 +484,7 @@ void TVnRowManager::BulkPlacement::Commit()
         if (posNeg)
             posNeg->BeginBatch(2 * m_changes.size());
         try {
-            for (const Change& change : m_changes) {
-                if (TVnAccountRow* row = rows[size_t(change.Draft)]) {
-                    m_layout.CompanyAmountSet(
-                        *row, {change.Kinds, change.Company, &row->m_store.Captions[change.Caption], change.Ub});
-                }
-            }
+            m_layout.CompanyAmountsSet(rows, m_changes);
         } catch (...) {
             if (posNeg)
                 posNeg->EndBatch();

@@ -202,6 +202,14 @@ void TVnRowManager::CompanyAmountSet(TVnAccountRow&, const TCompanyAmountChange&
     RowChanged();
 }
 
+void TVnRowManager::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, std::span<const TPlacedAmount> amounts)
+{
+    for (const TPlacedAmount& amount : amounts) {
+        if (TVnAccountRow* row = rows[size_t(amount.Row)])
+            CompanyAmountSet(*row, {amount.Kinds, amount.Company, &row->m_store.Captions[amount.Caption], amount.Ub});
+    }
+}
+
 quint32 TVnRowManager::PlacedCompanySlot(const QString& id, const QString& name)
 {
     const auto it = m_placedCompanySlots.constFind(id);

@@ -645,29 +645,68 @@ const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
     return *m_view.at(size_t(index));
 }
 
-void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put)
+bool TVnRMPosNegList::MayRemove(bool closing) const
 {
-    const bool closing = fields.ClosingFlag != 0;
     // Removing what no update put from a list that held nothing changes nothing.
-    if (!put && m_items.empty() && (!m_pending || !m_pending->AnyPut[closing]))
-        return;
+    return !m_items.empty() || (m_pending && m_pending->AnyPut[closing]);
+}
+
+TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
+{
     if (!m_pending) {
         m_pending = std::make_unique<Pending>();
         m_pending->Updates.reserve(m_expectedUpdates);
     }
-    Pending& pending = *m_pending;
+    return *m_pending;
+}
+
+void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put)
+{
+    if (!put && !MayRemove(fields.ClosingFlag != 0))
+        return;
+    Pending& pending = OpenPending();
+    const quint32 company = pending.Companies.Number(companyId);
+    GatherNumbered(fields.AccountNo, fields.IntervalSet, fields.ClosingFlag != 0, fields.PositiveFlag != 0, fields.Kind,
+                   company, put ? pending.TextNumber(text) : 0, put);
+}
+
+void TVnRMPosNegList::GatherNumbered(qint32 accountNo, quint8 intervalSet, bool closing, bool positive, quint8 kind,
+                                     quint32 company, quint32 text, bool put)
+{
+    if (!put && !MayRemove(closing))
+        return;
+    Pending& pending = OpenPending();
     Pending::Update& update = pending.Updates.emplace_back();
-    update.AccountNo = fields.AccountNo;
-    update.Company = pending.Companies.Number(companyId);
-    update.IntervalSet = fields.IntervalSet;
-    update.ClosingFlag = fields.ClosingFlag;
-    update.Kind = fields.Kind;
-    update.PositiveFlag = fields.PositiveFlag;
+    update.AccountNo = accountNo;
+    update.Company = company;
+    update.IntervalSet = intervalSet;
+    update.ClosingFlag = closing ? 1 : 0;
+    update.Kind = kind;
+    update.PositiveFlag = positive ? 1 : 0;
     update.Put = put;
     if (put) {
-        update.Text = pending.TextNumber(text);
+        update.Text = text;
         pending.AnyPut[closing] = true;
     }
+}
+
+quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
+{
+    return OpenPending().Companies.Number(companyId);
+}
+
+quint32 TVnRMPosNegList::BatchText(const QString& text)
+{
+    return OpenPending().TextNumber(text);
+}
+
+void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
+                                   quint32 batchCompany, quint32 batchText, bool flag, double amount)
+{
+    // The kind TVnRMPosNeg::Make gives, without making an entry.
+    const int kind = closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB);
+    GatherNumbered(accountNo, intervalSet, closing, positive, quint8(kind), batchCompany, batchText,
+                   !RemovesEntry(flag, amount));
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)

@@ -165,6 +165,13 @@ public:
     // company id and text: made only where it is entered at once.
     void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, const QString& companyId,
                       const QString& text, bool flag, double amount);
+    // A batch that offers many updates of a few companies and texts names each once and offers
+    // its updates by those numbers, which hold until the batch's updates are entered; the
+    // account is one IsExempt does not exempt.
+    quint32 BatchCompany(const QString& companyId);
+    quint32 BatchText(const QString& text);
+    void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, quint32 batchCompany,
+                      quint32 batchText, bool flag, double amount);
     void RemoveMatching(const TVnRMPosNeg& probe);
     void RemoveCompany(const QString& companyId);
     TVnRMPosNegList();
@@ -220,6 +227,13 @@ private:
     // An update of a batch: the entry with these fields (key and kind of Entry, company id and
     // text given apart) is put, or removed.
     void Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put);
+    // The same with the entry's fields given apart and the company and text named by their batch
+    // numbers.
+    void GatherNumbered(qint32 accountNo, quint8 intervalSet, bool closing, bool positive, quint8 kind, quint32 company,
+                        quint32 text, bool put);
+    // Whether an update that removes the entry could change anything.
+    bool MayRemove(bool closing) const;
+    Pending& OpenPending();
     static bool RemovesEntry(bool flag, double amount)
     {
         return std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag);

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstring>
 #include <functional>
+#include <span>
 #include <memory>
 #include <memory_resource>
 #include <typeinfo>
@@ -319,6 +320,8 @@ class TVnAccountRow : public TVnRMRow
     bool HoldsCompanyRecords() const { return !HasRealChildren(); }
     const std::pmr::vector<TCompanyAmount>& CompanyRecords() const { return m_store.Items; }
     const QString& RecordCaption(int record) const { return m_store.Captions[m_store.Items[size_t(record)].Caption]; }
+    // A caption the records keep, by its number (a record's Caption).
+    const QString& KeptCaption(quint32 caption) const { return m_store.Captions[caption]; }
 
 protected:
     void MakeCompactChildrenReal() override;
@@ -535,6 +538,18 @@ class TVnRowManager : public TRowManager
         double Ub = 0;
     };
     virtual void CompanyAmountSet(TVnAccountRow& account, const TCompanyAmountChange& change);
+    // A record a placement of the whole group set, on Rows[Row] (null where no row was made).
+    struct TPlacedAmount
+    {
+        qint32 Row;
+        TIntervalKinds Kinds;
+        quint16 Company;
+        quint16 Caption;
+        double Ub;
+    };
+    // Each amount as CompanyAmountSet, in order: a layout that keeps something per change can
+    // look up what its rows and companies share once for all.
+    virtual void CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, std::span<const TPlacedAmount> amounts);
     // Whether CompanyAmountSet keeps more than the recalculation needs: placing every company at
     // once then replays each change in turn instead of reporting one.
     virtual bool WatchesCompanyAmounts() const { return false; }
