@@ -353,6 +353,35 @@ void TVnColumn::ClearCellSums()
     m_freeLinks = -1;
 }
 
+void TVnColumn::ResetToNew(bool clearValues)
+{
+    ClearCellSums();
+    for (TVnCell& cell : m_cells) {
+        if (cell.m_note) {
+            cell.m_note->SetCell(nullptr);
+            cell.m_note.reset();
+        }
+        cell.m_locked = false;
+        cell.m_adjustment = 0;
+        if (clearValues)
+            cell.m_stored = 0;
+    }
+    m_visible = true;
+    m_id.clear();
+    m_kind = 0;
+    m_caption.clear();
+    m_text.clear();
+    m_comments.clear();
+    m_reserved = 0;
+    m_width = kDefaultWidth;
+    m_total = 0;
+    m_totalRows.clear();
+    m_sortedTotalRows.clear();
+    m_periodStart.Clear();
+    m_periodEnd.Clear();
+    OnChange = nullptr;
+}
+
 void TVnColumn::AddLink(qint32& head, int row)
 {
     qint32 index;

@@ -173,6 +173,10 @@ public:
     void MoveCell(int fromRow, int toRow);
     // Leaves every cell of the column without sources at once.
     void ClearCellSums();
+    // Brings the column back to the state of a new column of the same cells (texts, width,
+    // comments, period, notes, locks, sums and totals); the values stay unless ClearValues. Rows
+    // that are rebuilt from their source again and again keep their cells this way.
+    void ResetToNew(bool clearValues);
 
     double Total() const { return m_total; }
     void RecalcTotal();
