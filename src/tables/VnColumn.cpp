@@ -123,10 +123,21 @@ void TVnCell::SetSources(const std::vector<int>& rows)
         return;
     TVnColumn& column = *m_column;
     const int self = RowIndex();
+    // The sources are appended behind the last one found once, not searched for per row: a sum
+    // row over many rows would otherwise walk its list for each.
+    // (The tail is kept as an index: taking a link may move the pool.)
+    qint32 tail = m_sources;
+    while (tail != -1 && column.m_links[size_t(tail)].Next != -1)
+        tail = column.m_links[size_t(tail)].Next;
     for (int row : rows) {
         if (row < 0 || row >= column.CellCount() || row == self)
             continue;
-        column.AddLink(m_sources, row);
+        const qint32 added = column.NewLink(row);
+        if (tail == -1)
+            m_sources = added;
+        else
+            column.m_links[size_t(tail)].Next = added;
+        tail = added;
         column.AddLink(column.m_cells[size_t(row)].m_dependents, self);
     }
     // A sum row over no rows is still a sum row: it shows 0 and takes no input.
@@ -382,7 +393,7 @@ void TVnColumn::ResetToNew(bool clearValues)
     OnChange = nullptr;
 }
 
-void TVnColumn::AddLink(qint32& head, int row)
+qint32 TVnColumn::NewLink(int row)
 {
     qint32 index;
     if (m_freeLinks != -1) {
@@ -393,6 +404,12 @@ void TVnColumn::AddLink(qint32& head, int row)
         index = qint32(m_links.size());
         m_links.push_back(Link{qint32(row), -1});
     }
+    return index;
+}
+
+void TVnColumn::AddLink(qint32& head, int row)
+{
+    const qint32 index = NewLink(row);
     if (head == -1) {
         head = index;
         return;

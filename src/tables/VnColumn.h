@@ -229,6 +229,8 @@ protected:
     void ReadPeriod(TGroupReader& reader, const QString& version);
     void WriteCells(TGroupWriter& writer) const;
     int ReadCellCount(TGroupReader& reader) const;
+    // A link to Row taken from the free list or the pool's end, in no list yet.
+    qint32 NewLink(int row);
     void AddLink(qint32& head, int row);
     void RemoveLink(qint32& head, int row);
     void FreeLinks(qint32& head);
