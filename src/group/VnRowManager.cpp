@@ -313,9 +313,11 @@ void TVnRowManager::RowChanged()
 
 void TVnRowManager::LayoutChanged(int)
 {
-    CompanyAmountsMayChange();
+    // The worksheet reads the stamp as the change left it, so that a notice after a bracket
+    // whose worksheet refresh already read every company amount reads them no second time.
     if (m_gridManager)
         m_gridManager->Refresh();
+    CompanyAmountsMayChange();
     TBroadcast::Send(m_root, kbcLayoutChanged, this);
 }
 

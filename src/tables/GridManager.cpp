@@ -310,19 +310,41 @@ void TGridManager::RebuildCompanyColumns()
     if (!GetRoot() || !m_rowManager)
         return;
     const std::vector<TJuridicalPerson*> companies = GroupCompanies();
-    m_companies = std::make_unique<TVnGrid>();
-    for (const TJuridicalPerson* company : companies) {
-        TVnColumn* column = m_companies->AppendColumn(std::make_unique<TVnColumn>(m_rowCount));
-        column->SetCaption(company->ShortName());
-        column->SetText(company->Name());
-    }
-    // One walk over each row's company rows fills the row for every company.
-    std::vector<double> values(companies.size());
     const int rows = std::min(m_rowManager->TableRowCount(), m_rowCount);
-    for (int row = 0; row < rows; ++row) {
-        m_rowManager->GetCompanyValues(row, values);
-        for (size_t i = 0; i < values.size(); ++i)
-            m_companies->GetColumn(int(i))->GetCell(row)->SetValue(UnscaleValue(values[i]));
+    const CompanyColumnsSource source{m_rowManager->AmountsStamp(), rows, m_rowCount, m_rowManager->ValueScale()};
+    // The same companies keep their columns; only another list of companies makes them anew.
+    const bool sameCompanies = m_columnCompanies.size() == companies.size()
+                               && std::equal(companies.begin(), companies.end(), m_columnCompanies.begin())
+                               && m_companies->ColumnCount() == int(companies.size());
+    // A refresh right after the recalculation that followed a placement finds the company
+    // amounts, the table rows and the scale as the last rebuild read them: the stamp moves with
+    // every change that may reach a company amount, the recalculation's own results excepted.
+    const bool valuesHold = sameCompanies && source == m_columnsSource;
+    if (!sameCompanies) {
+        m_companies = std::make_unique<TVnGrid>();
+        m_columnCompanies.assign(companies.begin(), companies.end());
+        for (size_t i = 0; i < companies.size(); ++i)
+            m_companies->AppendColumn(std::make_unique<TVnColumn>(m_rowCount));
+    } else {
+        for (int i = 0; i < m_companies->ColumnCount(); ++i)
+            m_companies->GetColumn(i)->ResetToNew(!valuesHold);
+    }
+    for (size_t i = 0; i < companies.size(); ++i) {
+        TVnColumn* column = m_companies->GetColumn(int(i));
+        column->SetCaption(companies[i]->ShortName());
+        column->SetText(companies[i]->Name());
+    }
+    m_columnsSource = source;
+    if (!valuesHold) {
+        // One walk over each row's company rows fills the row for every company. The columns
+        // are new or reset: no sum, total or callback listens to them yet, so the values are
+        // stored without passing anything on.
+        std::vector<double> values(companies.size());
+        for (int row = 0; row < rows; ++row) {
+            m_rowManager->GetCompanyValues(row, values);
+            for (size_t i = 0; i < values.size(); ++i)
+                m_companies->GetColumn(int(i))->GetCell(row)->SetStoredValue(UnscaleValue(values[i]));
+        }
     }
     m_buildGridPending = false;
     m_rowManager->BuildGrid();
@@ -480,6 +502,7 @@ void TGridManager::SetGroupTotalStored(int row, double value)
 
 void TGridManager::InsertRow(int row)
 {
+    m_columnsSource = {};
     m_companies->InsertRow(row);
     m_companySum->InsertCell(row);
     m_total->InsertRow(row);
@@ -492,6 +515,7 @@ void TGridManager::DeleteRow(int row)
 {
     if (row < 0 || row >= m_rowCount)
         return;
+    m_columnsSource = {};
     m_companies->DeleteRow(row);
     m_companySum->DeleteCell(row);
     m_total->DeleteRow(row);
@@ -502,6 +526,7 @@ void TGridManager::DeleteRow(int row)
 
 void TGridManager::MoveRow(int fromRow, int toRow)
 {
+    m_columnsSource = {};
     m_companies->MoveRow(fromRow, toRow);
     m_companySum->MoveCell(fromRow, toRow);
     m_total->MoveRow(fromRow, toRow);

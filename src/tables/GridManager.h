@@ -243,7 +243,20 @@ private:
     template <class F>
     void ForEachSummedColumn(F f) const;
 
+    // What the company columns were last filled from.
+    struct CompanyColumnsSource
+    {
+        quint64 AmountsStamp = 0;
+        int Rows = -1;
+        int RowCount = -1;
+        int ValueScale = -1;
+        bool operator==(const CompanyColumnsSource&) const = default;
+    };
+
     std::unique_ptr<TVnGrid> m_companies;
+    // The companies of the company columns, in column order.
+    std::vector<const TJuridicalPerson*> m_columnCompanies;
+    CompanyColumnsSource m_columnsSource;
     std::unique_ptr<TVnColumn> m_companySum;
     std::unique_ptr<TVnGroupGrid> m_group;
     std::unique_ptr<TVnGrid> m_total;

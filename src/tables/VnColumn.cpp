@@ -123,10 +123,21 @@ void TVnCell::SetSources(const std::vector<int>& rows)
         return;
     TVnColumn& column = *m_column;
     const int self = RowIndex();
+    // The sources are appended behind the last one found once, not searched for per row: a sum
+    // row over many rows would otherwise walk its list for each.
+    // (The tail is kept as an index: taking a link may move the pool.)
+    qint32 tail = m_sources;
+    while (tail != -1 && column.m_links[size_t(tail)].Next != -1)
+        tail = column.m_links[size_t(tail)].Next;
     for (int row : rows) {
         if (row < 0 || row >= column.CellCount() || row == self)
             continue;
-        column.AddLink(m_sources, row);
+        const qint32 added = column.NewLink(row);
+        if (tail == -1)
+            m_sources = added;
+        else
+            column.m_links[size_t(tail)].Next = added;
+        tail = added;
         column.AddLink(column.m_cells[size_t(row)].m_dependents, self);
     }
     // A sum row over no rows is still a sum row: it shows 0 and takes no input.
@@ -353,7 +364,36 @@ void TVnColumn::ClearCellSums()
     m_freeLinks = -1;
 }
 
-void TVnColumn::AddLink(qint32& head, int row)
+void TVnColumn::ResetToNew(bool clearValues)
+{
+    ClearCellSums();
+    for (TVnCell& cell : m_cells) {
+        if (cell.m_note) {
+            cell.m_note->SetCell(nullptr);
+            cell.m_note.reset();
+        }
+        cell.m_locked = false;
+        cell.m_adjustment = 0;
+        if (clearValues)
+            cell.m_stored = 0;
+    }
+    m_visible = true;
+    m_id.clear();
+    m_kind = 0;
+    m_caption.clear();
+    m_text.clear();
+    m_comments.clear();
+    m_reserved = 0;
+    m_width = kDefaultWidth;
+    m_total = 0;
+    m_totalRows.clear();
+    m_sortedTotalRows.clear();
+    m_periodStart.Clear();
+    m_periodEnd.Clear();
+    OnChange = nullptr;
+}
+
+qint32 TVnColumn::NewLink(int row)
 {
     qint32 index;
     if (m_freeLinks != -1) {
@@ -364,6 +404,12 @@ void TVnColumn::AddLink(qint32& head, int row)
         index = qint32(m_links.size());
         m_links.push_back(Link{qint32(row), -1});
     }
+    return index;
+}
+
+void TVnColumn::AddLink(qint32& head, int row)
+{
+    const qint32 index = NewLink(row);
     if (head == -1) {
         head = index;
         return;

@@ -173,6 +173,10 @@ public:
     void MoveCell(int fromRow, int toRow);
     // Leaves every cell of the column without sources at once.
     void ClearCellSums();
+    // Brings the column back to the state of a new column of the same cells (texts, width,
+    // comments, period, notes, locks, sums and totals); the values stay unless ClearValues. Rows
+    // that are rebuilt from their source again and again keep their cells this way.
+    void ResetToNew(bool clearValues);
 
     double Total() const { return m_total; }
     void RecalcTotal();
@@ -225,6 +229,8 @@ protected:
     void ReadPeriod(TGroupReader& reader, const QString& version);
     void WriteCells(TGroupWriter& writer) const;
     int ReadCellCount(TGroupReader& reader) const;
+    // A link to Row taken from the free list or the pool's end, in no list yet.
+    qint32 NewLink(int row);
     void AddLink(qint32& head, int row);
     void RemoveLink(qint32& head, int row);
     void FreeLinks(qint32& head);
