@@ -2,6 +2,7 @@
 
 #include "reports/ReportPage.h"
 #include "reports/ZolReport.h"
+#include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolFormatting.h"
 
 #include <QFontMetrics>
@@ -31,6 +32,32 @@ bool TPrnObj::GetFontAlias(QString&) const
 }
 
 // --- TPrnTextObj -----------------------------------------------------------------------------
+
+QString TPrnTextObj::ExportText() const
+{
+    return m_exportNumberPending ? NumberExportText(m_exportNumber, m_exportDecimals) : m_exportText;
+}
+
+void TPrnTextObj::SetExportText(const QString& text)
+{
+    m_exportText = text;
+    m_exportNumberPending = false;
+}
+
+void TPrnTextObj::SetExportNumber(double value, int decimals)
+{
+    m_exportText.clear();
+    m_exportNumber = value;
+    m_exportDecimals = decimals;
+    m_exportNumberPending = true;
+}
+
+QString TPrnTextObj::NumberExportText(double value, int decimals)
+{
+    if (decimals < 0)
+        return QString::number(value, 'E', 14);
+    return QString::number(RoundHalfEven(decimals, value), 'f', decimals);
+}
 
 bool TPrnTextObj::GetFontAlias(QString& alias) const
 {

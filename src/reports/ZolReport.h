@@ -262,6 +262,10 @@ protected:
     void AddTextObject(const QString& display, const QString& alias, const QString& exportText, TPrnValueKind kind,
                        bool empty, const TZolFrame* frame, double width, bool isData, TTabAlignment alignment,
                        double x);
+    // The text object AddTextObject places, before its export text is set.
+    std::unique_ptr<TPrnTextObj> NewTextObject(const QString& display, const QString& alias, TPrnValueKind kind,
+                                               bool empty, const TZolFrame* frame, double width, bool isData,
+                                               TTabAlignment alignment, double x);
     // The text less characters from its end until it fits the width (mm) in the alias's font,
     // inside the frame's paddings; width 0 or less keeps it whole.
     QString ClipTextToWidth(const QString& text, const QString& alias, double width, const TZolFrame* frame);
