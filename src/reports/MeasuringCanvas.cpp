@@ -89,9 +89,18 @@ double TDrawnTextWidths::Measure(const QPainter& canvas, const QString& text, bo
     const QFont& font = canvas.font();
     QPaintDevice* device = canvas.device();
     const int dpi = device->logicalDpiY();
+    // The painter makes a new font object each time it is given a font, so a font switched away
+    // from and back is found by its value; the copy kept then makes the next look-up quick.
     auto entry = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const TFontWidths& widths) {
         return widths.Whole == whole && widths.Dpi == dpi && widths.Font.isCopyOf(font);
     });
+    if (entry == m_fonts.end()) {
+        entry = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const TFontWidths& widths) {
+            return widths.Whole == whole && widths.Dpi == dpi && widths.Font == font;
+        });
+        if (entry != m_fonts.end())
+            entry->Font = font;
+    }
     if (entry == m_fonts.end()) {
         if (m_fonts.size() >= kDrawnWidthFonts)
             m_fonts.erase(m_fonts.begin());

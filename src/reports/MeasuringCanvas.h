@@ -77,8 +77,8 @@ private:
 
     struct TFontWidths
     {
-        // A copy of the painter's font: fonts are never changed in place, so a font that is a
-        // copy of it is the same font.
+        // A copy of the painter's font of the last look-up: fonts are never changed in place, so
+        // a font that is a copy of it is the same font; other fonts are compared by value.
         QFont Font;
         int Dpi = 0;
         bool Whole = false;
