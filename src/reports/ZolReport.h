@@ -9,7 +9,9 @@
 #include "reports/SavePos.h"
 #include "reports/ZolReportFrame.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QPen>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -341,6 +343,10 @@ private:
     const QPainter* m_fontPainter = nullptr;
     QFont m_painterFontAsked;
     QFont m_painterFontSet;
+    // The pen texts are drawn with, made again only for another colour.
+    QPen m_textPen;
+    QColor m_textPenColor;
+    bool m_textPenMade = false;
     TDrawnTextWidths m_drawnWidths;
     TGlyphRunText m_glyphRuns;
     QString m_defaultAlias;
