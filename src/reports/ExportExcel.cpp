@@ -83,7 +83,8 @@ private:
         const TFontItem* font = m_report.Fonts().FindFont(object.FontAlias);
         const lxw_row_t row = lxw_row_t(m_row - 1);
         const lxw_col_t col = lxw_col_t(column - 1);
-        if (object.ExportText.isEmpty()) {
+        const QString exportText = object.ExportText();
+        if (exportText.isEmpty()) {
             // A blank value (a zero shown as nothing) still carries its font.
             if (font)
                 worksheet_write_blank(m_sheet, row, col, Format(font, -1, false));
@@ -91,7 +92,7 @@ private:
         }
         if (object.ValueKind == vkNumber) {
             double value = 0;
-            TZolReport::TextToFloat(object.ExportText, value);
+            TZolReport::TextToFloat(exportText, value);
             worksheet_write_number(m_sheet, row, col, value, Format(font, object.Alignment, false));
         } else {
             worksheet_write_string(m_sheet, row, col, object.DisplayText.toUtf8().constData(),

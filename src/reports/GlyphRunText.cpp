@@ -187,12 +187,19 @@ bool TGlyphRunText::Width(const QPainter& painter, const QString& text, double& 
 
 bool TGlyphRunText::Draw(QPainter& painter, double x, double baseline, const QString& text)
 {
+    return DrawAligned(painter, x, 0, baseline, text);
+}
+
+bool TGlyphRunText::DrawAligned(QPainter& painter, double x, double share, double baseline, const QString& text)
+{
     if (painter.layoutDirection() == Qt::RightToLeft)
         return false;
     TFontGlyphs& entry = For(painter);
     int advance = 0;
     if (!Advance(entry, text, advance))
         return false;
+    if (share != 0)
+        x -= advance / kGlyphRunUnit * share;
     const auto count = std::size_t(text.size());
     m_glyphs.resize(count);
     m_positions.resize(count);

@@ -33,6 +33,9 @@ public:
     // Draws the text with its left end at x on the baseline, as QPainter::drawText would; false
     // (and nothing drawn) when the text is not one the table can draw.
     bool Draw(QPainter& painter, double x, double baseline, const QString& text);
+    // Draws the text so that the given share of its width (0 left, 0.5 centre, 1 right) lies
+    // left of x, measured as Width measures it; false (and nothing drawn) as Draw.
+    bool DrawAligned(QPainter& painter, double x, double share, double baseline, const QString& text);
 
     // The characters a table may hold.
     static const QString& Alphabet();

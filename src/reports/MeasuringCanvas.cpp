@@ -11,6 +11,8 @@ namespace {
 constexpr int kDotsPerMetre = 11811;
 // More fonts than a report uses; past it the metrics are made anew.
 constexpr std::size_t kMeasuredFonts = 64;
+// Texts whose widths are kept per font; past them the font's widths are dropped.
+constexpr qsizetype kMeasuredWidthsPerFont = 8192;
 // Fonts and texts whose drawn widths are kept; past them the oldest font's, or the font's
 // widths, are dropped.
 constexpr std::size_t kDrawnWidthFonts = 8;
@@ -29,41 +31,57 @@ TMeasuringCanvas::~TMeasuringCanvas() = default;
 
 void TMeasuringCanvas::SetFont(const QFont& font)
 {
-    for (const auto& [made, metrics] : m_made) {
-        if (made == font) {
-            m_metrics = metrics.get();
+    // The report hands over copies of the few fonts it made, so the same object comes first.
+    if (m_current && m_current->Font.isCopyOf(font))
+        return;
+    for (const auto& made : m_made) {
+        if (made->Font.isCopyOf(font) || made->Font == font) {
+            m_current = made.get();
             return;
         }
     }
     if (m_made.size() >= kMeasuredFonts)
         m_made.clear();
-    m_made.emplace_back(font, std::make_unique<QFontMetrics>(font, &m_image));
-    m_metrics = m_made.back().second.get();
+    auto made = std::make_unique<TMeasuredFont>();
+    made->Font = font;
+    made->Metrics = std::make_unique<QFontMetrics>(font, &m_image);
+    made->Ascent = made->Metrics->ascent();
+    made->Descent = made->Metrics->descent();
+    made->ExternalLeading = made->Metrics->leading();
+    m_current = made.get();
+    m_made.push_back(std::move(made));
 }
 
 int TMeasuringCanvas::TextWidth(const QString& text) const
 {
-    return m_metrics->horizontalAdvance(text);
+    QHash<QString, int>& widths = m_current->Widths;
+    if (const auto found = widths.constFind(text); found != widths.cend())
+        return *found;
+    if (widths.size() >= kMeasuredWidthsPerFont)
+        widths.clear();
+    const int width = m_current->Metrics->horizontalAdvance(text);
+    widths.insert(text, width);
+    return width;
 }
 
 int TMeasuringCanvas::Ascent() const
 {
-    return m_metrics->ascent();
+    return m_current->Ascent;
 }
 
 int TMeasuringCanvas::Descent() const
 {
-    return m_metrics->descent();
+    return m_current->Descent;
 }
 
 int TMeasuringCanvas::ExternalLeading() const
 {
-    return m_metrics->leading();
+    return m_current->ExternalLeading;
 }
 
 int TMeasuringCanvas::AverageCharWidth() const
 {
-    return m_metrics->averageCharWidth();
+    return m_current->Metrics->averageCharWidth();
 }
 
 double TDrawnTextWidths::Measure(const QPainter& canvas, const QString& text, bool whole)
@@ -71,9 +89,18 @@ double TDrawnTextWidths::Measure(const QPainter& canvas, const QString& text, bo
     const QFont& font = canvas.font();
     QPaintDevice* device = canvas.device();
     const int dpi = device->logicalDpiY();
+    // The painter makes a new font object each time it is given a font, so a font switched away
+    // from and back is found by its value; the copy kept then makes the next look-up quick.
     auto entry = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const TFontWidths& widths) {
         return widths.Whole == whole && widths.Dpi == dpi && widths.Font.isCopyOf(font);
     });
+    if (entry == m_fonts.end()) {
+        entry = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const TFontWidths& widths) {
+            return widths.Whole == whole && widths.Dpi == dpi && widths.Font == font;
+        });
+        if (entry != m_fonts.end())
+            entry->Font = font;
+    }
     if (entry == m_fonts.end()) {
         if (m_fonts.size() >= kDrawnWidthFonts)
             m_fonts.erase(m_fonts.begin());

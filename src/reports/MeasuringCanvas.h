@@ -44,11 +44,22 @@ public:
     int AverageCharWidth() const override;
 
 private:
+    // A font set so far with its metrics, its measures and the widths of the texts measured in
+    // it: a report sets the font of every text it places, making metrics looks the font up
+    // anew, and row captions are measured again on every page.
+    struct TMeasuredFont
+    {
+        QFont Font;
+        std::unique_ptr<QFontMetrics> Metrics;
+        int Ascent = 0;
+        int Descent = 0;
+        int ExternalLeading = 0;
+        QHash<QString, int> Widths;
+    };
+
     QImage m_image;
-    // The metrics of each font set so far: a report sets the font of every text it measures, and
-    // making metrics looks the font up anew.
-    std::vector<std::pair<QFont, std::unique_ptr<QFontMetrics>>> m_made;
-    const QFontMetrics* m_metrics = nullptr;
+    std::vector<std::unique_ptr<TMeasuredFont>> m_made;
+    TMeasuredFont* m_current = nullptr;
 };
 
 // Widths of texts as a painter draws them: in the font it holds, on a device of its resolution,
@@ -66,8 +77,8 @@ private:
 
     struct TFontWidths
     {
-        // A copy of the painter's font: fonts are never changed in place, so a font that is a
-        // copy of it is the same font.
+        // A copy of the painter's font of the last look-up: fonts are never changed in place, so
+        // a font that is a copy of it is the same font; other fonts are compared by value.
         QFont Font;
         int Dpi = 0;
         bool Whole = false;

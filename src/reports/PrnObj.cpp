@@ -2,6 +2,7 @@
 
 #include "reports/ReportPage.h"
 #include "reports/ZolReport.h"
+#include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolFormatting.h"
 
 #include <QFontMetrics>
@@ -31,6 +32,32 @@ bool TPrnObj::GetFontAlias(QString&) const
 }
 
 // --- TPrnTextObj -----------------------------------------------------------------------------
+
+QString TPrnTextObj::ExportText() const
+{
+    return m_exportNumberPending ? NumberExportText(m_exportNumber, m_exportDecimals) : m_exportText;
+}
+
+void TPrnTextObj::SetExportText(const QString& text)
+{
+    m_exportText = text;
+    m_exportNumberPending = false;
+}
+
+void TPrnTextObj::SetExportNumber(double value, int decimals)
+{
+    m_exportText.clear();
+    m_exportNumber = value;
+    m_exportDecimals = decimals;
+    m_exportNumberPending = true;
+}
+
+QString TPrnTextObj::NumberExportText(double value, int decimals)
+{
+    if (decimals < 0)
+        return QString::number(value, 'E', 14);
+    return QString::number(RoundHalfEven(decimals, value), 'f', decimals);
+}
 
 bool TPrnTextObj::GetFontAlias(QString& alias) const
 {
@@ -69,17 +96,18 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
     // Only a text aligned right or centred is measured: a left one starts at x whatever its width.
     const bool measured = Alignment == tabRight || Alignment == tabCenter;
     TGlyphRunText& glyphRuns = report.GlyphRuns();
-    double start = x0;
     if (report.GetDeviceTextAlign()) {
-        // The device places the text on its own exact metrics.
-        double width = 0;
-        if (measured && !glyphRuns.Width(canvas, DisplayText, width))
-            width = report.DrawnWidths().Width(canvas, DisplayText);
-        start = AlignedStart<double>(x0, width, Alignment);
-    } else {
-        const int width = measured ? report.DrawnWidths().WholeWidth(canvas, DisplayText) : 0;
-        start = AlignedStart<int>(x0, width, Alignment);
+        // The device places the text on its own exact metrics. An amount is measured and drawn
+        // from one look-up of its glyphs.
+        const double share = Alignment == tabRight ? 1 : Alignment == tabCenter ? 0.5 : 0;
+        if (glyphRuns.DrawAligned(canvas, x0, share, baseline, DisplayText))
+            return;
+        const double width = measured ? report.DrawnWidths().Width(canvas, DisplayText) : 0;
+        canvas.drawText(QPointF(AlignedStart<double>(x0, width, Alignment), baseline), DisplayText);
+        return;
     }
+    const int width = measured ? report.DrawnWidths().WholeWidth(canvas, DisplayText) : 0;
+    const double start = AlignedStart<int>(x0, width, Alignment);
     // Amounts go as runs of glyphs, which the painter need not shape.
     if (!glyphRuns.Draw(canvas, start, baseline, DisplayText))
         canvas.drawText(QPointF(start, baseline), DisplayText);

@@ -68,8 +68,21 @@ public:
     // The value is empty or undefined.
     bool IsEmpty = false;
     TPrnValueKind ValueKind = vkText;
+
     // The value in neutral form: numbers with a point, dates year-month-day, else the text.
-    QString ExportText;
+    QString ExportText() const;
+    void SetExportText(const QString& text);
+    // A non-zero number whose neutral form is written only when an export asks for it: a plain
+    // decimal with a point and the given decimals, rounded halves to even (scientific notation
+    // when decimals is negative). Pages are printed far more often than exported.
+    void SetExportNumber(double value, int decimals);
+    static QString NumberExportText(double value, int decimals);
+
+private:
+    QString m_exportText;
+    double m_exportNumber = 0;
+    int m_exportDecimals = 0;
+    bool m_exportNumberPending = false;
 };
 
 // The page number, filled in each time the page is drawn.

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QPen>
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
@@ -145,7 +146,15 @@ bool TZolReport::ApplyFont(QPainter* canvas, const QString& alias)
         m_painterFontAsked = font;
         m_painterFontSet = canvas->font();
     }
-    canvas->setPen(WindowsColor(item->Color));
+    // A pen made for every text costs more than the text's own drawing; the painter answers a
+    // pen equal to its own at once, and a copy of it without comparing.
+    const QColor color = WindowsColor(item->Color);
+    if (!m_textPenMade || color != m_textPenColor) {
+        m_textPen = QPen(color);
+        m_textPenColor = color;
+        m_textPenMade = true;
+    }
+    canvas->setPen(m_textPen);
     return true;
 }
 

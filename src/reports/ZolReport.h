@@ -9,7 +9,9 @@
 #include "reports/SavePos.h"
 #include "reports/ZolReportFrame.h"
 
+#include <QColor>
 #include <QDateTime>
+#include <QPen>
 #include <QRect>
 #include <functional>
 #include <memory>
@@ -262,6 +264,10 @@ protected:
     void AddTextObject(const QString& display, const QString& alias, const QString& exportText, TPrnValueKind kind,
                        bool empty, const TZolFrame* frame, double width, bool isData, TTabAlignment alignment,
                        double x);
+    // The text object AddTextObject places, before its export text is set.
+    std::unique_ptr<TPrnTextObj> NewTextObject(const QString& display, const QString& alias, TPrnValueKind kind,
+                                               bool empty, const TZolFrame* frame, double width, bool isData,
+                                               TTabAlignment alignment, double x);
     // The text less characters from its end until it fits the width (mm) in the alias's font,
     // inside the frame's paddings; width 0 or less keeps it whole.
     QString ClipTextToWidth(const QString& text, const QString& alias, double width, const TZolFrame* frame);
@@ -337,6 +343,10 @@ private:
     const QPainter* m_fontPainter = nullptr;
     QFont m_painterFontAsked;
     QFont m_painterFontSet;
+    // The pen texts are drawn with, made again only for another colour.
+    QPen m_textPen;
+    QColor m_textPenColor;
+    bool m_textPenMade = false;
     TDrawnTextWidths m_drawnWidths;
     TGlyphRunText m_glyphRuns;
     QString m_defaultAlias;

@@ -25,12 +25,8 @@ bool IsBlank(const QString& text)
 // as the format shows it.
 QString NumberExportText(double value, const TFormatFloat& format, bool defined)
 {
-    if (value != 0) {
-        const int decimals = format.MaxDecimals();
-        if (decimals < 0)
-            return QString::number(value, 'E', 14);
-        return QString::number(RoundHalfEven(decimals, value), 'f', decimals);
-    }
+    if (value != 0)
+        return TPrnTextObj::NumberExportText(value, format.MaxDecimals());
     switch (format.ShowZero()) {
     case szNever:
         return {};
@@ -57,6 +53,15 @@ void TZolReport::AddTextObject(const QString& display, const QString& alias, con
                                TPrnValueKind kind, bool empty, const TZolFrame* frame, double width, bool isData,
                                TTabAlignment alignment, double x)
 {
+    auto object = NewTextObject(display, alias, kind, empty, frame, width, isData, alignment, x);
+    object->SetExportText(exportText);
+    PlaceObject(std::move(object));
+}
+
+std::unique_ptr<TPrnTextObj> TZolReport::NewTextObject(const QString& display, const QString& alias,
+                                                       TPrnValueKind kind, bool empty, const TZolFrame* frame,
+                                                       double width, bool isData, TTabAlignment alignment, double x)
+{
     SaveLinePosition(false);
     if (isData) {
         m_anythingStack.SetHasData(true);
@@ -78,8 +83,7 @@ void TZolReport::AddTextObject(const QString& display, const QString& alias, con
         object->Frame = frame->Clone();
     object->IsEmpty = empty;
     object->ValueKind = kind;
-    object->ExportText = exportText;
-    PlaceObject(std::move(object));
+    return object;
 }
 
 QString TZolReport::ClipTextToWidth(const QString& text, const QString& alias, double width, const TZolFrame* frame)
@@ -119,8 +123,13 @@ void TZolReport::PrintFloat(double value, const TFormatFloat& format, const QStr
 {
     const bool defined = value != 0;
     const QString display = format.Format(defined, value);
-    AddTextObject(display, alias, NumberExportText(value, format, defined), vkNumber, display.isEmpty(), frame,
-                  TPrnTextObj::kTextWidth, isData, alignment, x);
+    auto object = NewTextObject(display, alias, vkNumber, display.isEmpty(), frame, TPrnTextObj::kTextWidth, isData,
+                                alignment, x);
+    if (defined)
+        object->SetExportNumber(value, format.MaxDecimals());
+    else
+        object->SetExportText(NumberExportText(value, format, defined));
+    PlaceObject(std::move(object));
 }
 
 void TZolReport::PrintTextField(const TZolAddressRef& address, const QString& alias, const TZolFrame* frame,

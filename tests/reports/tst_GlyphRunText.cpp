@@ -138,6 +138,40 @@ private slots:
             QCOMPARE(width, measured);
         QCOMPARE(device.Engine.Glyphs, shaped.Engine.Glyphs + shaped.Engine.Glyphs);
     }
+
+    // Aligned on x, a run starts where the painter's text starts when placed by the measured
+    // width: left at x, centred half its width before, right-aligned its width before.
+    void alignedAsMeasured_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::newRow("left") << 0.0;
+        QTest::newRow("centre") << 0.5;
+        QTest::newRow("right") << 1.0;
+    }
+    void alignedAsMeasured()
+    {
+        QFETCH(double, share);
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(33);
+        const QString text = QStringLiteral("-1 234 568");
+        const double x = 1602;
+        const double baseline = 477;
+
+        GlyphRunCaptureDevice shaped;
+        QPainter painter(&shaped);
+        painter.setFont(font);
+        const double measured = QFontMetricsF(painter.font(), &shaped).horizontalAdvance(text);
+        painter.drawText(QPointF(share == 0 ? x : share == 1 ? x - measured : x - measured / 2, baseline), text);
+        painter.end();
+
+        TGlyphRunText runs;
+        GlyphRunCaptureDevice device;
+        painter.begin(&device);
+        painter.setFont(font);
+        QVERIFY(runs.DrawAligned(painter, x, share, baseline, text));
+        painter.end();
+        QCOMPARE(device.Engine.Glyphs, shaped.Engine.Glyphs);
+    }
 };
 
 VN_TEST_CLASS(TstGlyphRunText);

@@ -114,7 +114,7 @@ private slots:
         auto report = Run([&](ScriptedReport& r) { r.PrintFloat(value, format, kNmUnit, true, nullptr, tabRight, 50); });
         const TPrnTextObj& placed = Placed(*report);
         QCOMPARE(placed.DisplayText, display);
-        QCOMPARE(placed.ExportText, exportText);
+        QCOMPARE(placed.ExportText(), exportText);
         QCOMPARE(placed.IsEmpty, display.isEmpty());
         QCOMPARE(int(placed.ValueKind), int(vkNumber));
         QVERIFY(placed.IsData);
@@ -185,7 +185,7 @@ private slots:
         });
         const TPrnTextObj& placed = Placed(*report);
         QCOMPARE(placed.DisplayText, display);
-        QCOMPARE(placed.ExportText, exportText);
+        QCOMPARE(placed.ExportText(), exportText);
         QCOMPARE(int(placed.ValueKind), kind);
         QCOMPARE(placed.IsEmpty, empty);
         QCOMPARE(placed.IsData, !asLabel);
@@ -234,7 +234,7 @@ private slots:
             },
             false);
         QCOMPARE(Placed(*report).DisplayText, display);
-        QCOMPARE(Placed(*report).ExportText, display);
+        QCOMPARE(Placed(*report).ExportText(), display);
         QCOMPARE(Placed(*report).Width, width);
     }
 
@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(raised, QString());
         const TPrnTextObj& placed = Placed(*report);
         QCOMPARE(placed.DisplayText, display);
-        QCOMPARE(placed.ExportText, exportText);
+        QCOMPARE(placed.ExportText(), exportText);
         QCOMPARE(int(placed.ValueKind), kind);
         QVERIFY(placed.IsData);
         QVERIFY(!placed.IsEmpty);

@@ -3,6 +3,7 @@
 #include "System/Base/DecimalRounding.h"
 #include "platform/FormatSettings.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -59,6 +60,74 @@ QString FixedText15(double value, int decimals)
     return negative ? u'-' + text : text;
 }
 
+// Amounts whose digits at the asked decimals stay below this count exactly: scaled by the power
+// of ten, a rounded amount lies so near its whole count of the last decimal that the count is
+// found without doubt.
+constexpr double kExactScaled = 562949953421312.0; // 2^49
+
+// The amount as FormatFloatTrim and then FormatNumberValue write it - rounded halves to even to
+// maxDec decimals, trailing zeros dropped down to minDec, the group text between each three
+// digits of the integer part and the decimal text before the decimals - in one text instead of
+// the several made on the way. False, with nothing written, for an amount beyond the exact range,
+// where the general path decides. Printed pages are mostly such amounts.
+bool GroupedAmountText(double value, int minDec, int maxDec, bool allOrMinimum, QStringView group,
+                       QChar decimal, QString& text)
+{
+    constexpr int kMostDecimals = 14;
+    if (maxDec < 0 || maxDec > kMostDecimals || minDec > kMostDecimals)
+        return false;
+    quint64 scale = 1;
+    for (int i = 0; i < maxDec; ++i)
+        scale *= 10;
+    const double scaled = RoundHalfEven(maxDec, value) * double(scale);
+    if (!(std::fabs(scaled) < kExactScaled))
+        return false;
+    const qint64 count = std::llround(scaled);
+    const quint64 magnitude = count < 0 ? quint64(0) - quint64(count) : quint64(count);
+
+    char16_t digits[20];
+    int wholeDigits = 0;
+    quint64 whole = magnitude / scale;
+    do {
+        digits[wholeDigits++] = char16_t(u'0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    char16_t fraction[kMostDecimals + 1];
+    quint64 rest = magnitude % scale;
+    for (int i = maxDec - 1; i >= 0; --i) {
+        fraction[i] = char16_t(u'0' + rest % 10);
+        rest /= 10;
+    }
+    int decimals = maxDec;
+    while (decimals > 0 && fraction[decimals - 1] == u'0')
+        --decimals;
+    if (allOrMinimum && decimals > minDec)
+        minDec = maxDec;
+    const int shown = std::max(decimals, minDec);
+    for (int i = decimals; i < shown; ++i)
+        fraction[i] = u'0';
+
+    const qsizetype groups = (wholeDigits - 1) / 3;
+    text = QString((count < 0 ? 1 : 0) + wholeDigits + groups * group.size() + (shown > 0 ? 1 + shown : 0),
+                   Qt::Uninitialized);
+    QChar* out = text.data();
+    if (count < 0)
+        *out++ = u'-';
+    for (int i = wholeDigits - 1; i >= 0; --i) {
+        *out++ = QChar(digits[i]);
+        if (i > 0 && i % 3 == 0) {
+            for (const QChar c : group)
+                *out++ = c;
+        }
+    }
+    if (shown > 0) {
+        *out++ = decimal;
+        for (int i = 0; i < shown; ++i)
+            *out++ = QChar(fraction[i]);
+    }
+    return true;
+}
+
 } // namespace
 
 QString FormatFloatTrim(int minDec, int maxDec, bool allOrMinimum, double value)
@@ -111,32 +180,38 @@ QString FormatNumberValue(double value, bool defined, TShowZero showZero,
     if (value == 0 && (showZero == szNever || (showZero == szDefined && !defined)))
         return {};
 
-    QString group;
+    // A view, so that an amount written in one go makes no text for its separator.
+    const QChar localeGroup = vn::FormatSettings::Current().ThousandSeparator;
+    QStringView group;
     switch (thousands) {
     case stoNoSeparation: break;
-    case stoDefault: group = vn::FormatSettings::Current().ThousandSeparator; break;
-    case stoSpace: group = QStringLiteral(" "); break;
+    case stoDefault: group = QStringView(&localeGroup, 1); break;
+    case stoSpace: group = u" "; break;
     case stoCustom: group = customThousands; break;
     }
 
+    QChar decimalText = LocaleDecimal();
+    if (decimalSeparator == dsDot)
+        decimalText = u'.';
+    else if (decimalSeparator == dsComma)
+        decimalText = u',';
+    QString fast;
     if (decimals <= 0) {
+        if (GroupedAmountText(value, 0, 0, false, group, decimalText, fast))
+            return fast;
         const QString text = FormatFloatTrim(0, 0, false, value);
-        return group.isEmpty() ? text : InsertThousandSeparators(text, group);
+        return group.isEmpty() ? text : InsertThousandSeparators(text, group.toString());
     }
+    if (GroupedAmountText(value, minDecimals, decimals, allOrMinimum, group, decimalText, fast))
+        return fast;
 
     const QString text = FormatFloatTrim(minDecimals, decimals, allOrMinimum, value);
     const qsizetype sepPos = text.indexOf(LocaleDecimal());
     QString intPart = sepPos < 0 ? text : text.left(sepPos);
     if (!group.isEmpty())
-        intPart = InsertThousandSeparators(intPart, group);
+        intPart = InsertThousandSeparators(intPart, group.toString());
     if (sepPos < 0)
         return intPart;
-    QString decimalText;
-    switch (decimalSeparator) {
-    case dsDefault: decimalText = LocaleDecimal(); break;
-    case dsDot: decimalText = QStringLiteral("."); break;
-    case dsComma: decimalText = QStringLiteral(","); break;
-    }
     return intPart + decimalText + text.mid(sepPos + 1);
 }
 

@@ -81,10 +81,14 @@ void TPrintGridManager::PrintBody()
         const TPageBreakData& page = m_pageBreaks[std::size_t(p)];
         PrintGroupHeadLine(page);
         PrintCaptionLine(page);
+        // Every row of a page of columns has one of two frames; a row keeps a copy of its own.
+        const int columnCount = page.LastColumn - page.FirstColumn + 1;
+        const std::unique_ptr<TZolRowFrame> frames[2] = {ColumnFrame(columnCount, false, false),
+                                                         ColumnFrame(columnCount, false, true)};
         for (int row = 0; row < m_gridManager.RowCount(); ++row) {
             if (!m_options.EmptyRows && m_gridManager.IsRowEmpty(row))
                 continue;
-            PrintTableRow(page, row);
+            PrintTableRow(page, row, frames);
         }
     }
     if (m_options.FieldNotes)
@@ -213,15 +217,15 @@ void TPrintGridManager::PrintCaptionLine(const TPageBreakData& page)
     NewRow(rs1, 0, frame.get());
 }
 
-void TPrintGridManager::PrintTableRow(const TPageBreakData& page, int row)
+void TPrintGridManager::PrintTableRow(const TPageBreakData& page, int row,
+                                      const std::unique_ptr<TZolRowFrame> (&frames)[2])
 {
     TVnRMRow* layoutRow = m_gridManager.RowManager() ? m_gridManager.RowManager()->TableRowAt(row) : nullptr;
     PrintText(layoutRow ? layoutRow->Caption() : QString(), IsBoldRow(row) ? kBoldFont : kPlainFont, false, nullptr,
               kRowCaptionWidth, tabLeft, 1);
     for (int c = page.FirstColumn; c <= page.LastColumn; ++c)
         PrintValueCell(m_columns[std::size_t(c)], c - page.FirstColumn, row);
-    const auto frame = ColumnFrame(page.LastColumn - page.FirstColumn + 1, false, IsSumRow(row));
-    NewRow(rs1, 0, frame.get());
+    NewRow(rs1, 0, frames[IsSumRow(row) ? 1 : 0].get());
     ++m_printedRows;
 }
 

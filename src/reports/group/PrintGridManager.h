@@ -77,7 +77,8 @@ private:
     void CutPages();
     void PrintGroupHeadLine(const TPageBreakData& page);
     void PrintCaptionLine(const TPageBreakData& page);
-    void PrintTableRow(const TPageBreakData& page, int row);
+    // frames: the row frame of the page's columns, plain [0] and shaded as a sum row [1].
+    void PrintTableRow(const TPageBreakData& page, int row, const std::unique_ptr<TZolRowFrame> (&frames)[2]);
     void PrintValueCell(const TPrintColumn& column, int position, int row);
     double CellValue(const TPrintColumn& column, int row) const;
     bool IsIncomeTable() const;

@@ -96,6 +96,22 @@ private slots:
                                               << int(stoDefault) << "" << -1 << 0 << Nb("-1_236");
         QTest::newRow("no fraction left") << 1044 << 1234.0 << false << 0 << 0 << int(stoDefault)
                                           << "" << 2 << 0 << Nb("1_234");
+        QTest::newRow("whole, 15 digits") << 1044 << 999999999999999.0 << false << 0 << 0 << int(stoSpace)
+                                          << "" << 0 << 0 << "999 999 999 999 999";
+        QTest::newRow("whole, 16 digits") << 1044 << 1e15 << false << 0 << 0 << int(stoSpace) << "" << 0 << 0
+                                          << "1 000 000 000 000 000";
+        QTest::newRow("whole, long group") << 1044 << -1234567.0 << false << 0 << 0 << int(stoCustom) << "--"
+                                           << 0 << 0 << "-1--234--567";
+        QTest::newRow("whole, three digits") << 1044 << -999.0 << false << 0 << 0 << int(stoSpace) << "" << 0
+                                             << 0 << "-999";
+        QTest::newRow("below one, negative") << 1044 << -0.25 << false << 0 << int(dsDefault) << int(stoSpace) << ""
+                                             << 1 << 0 << "-0,2";
+        QTest::newRow("decimals, round to zero") << 1044 << -0.04 << false << 0 << int(dsDot) << int(stoSpace) << ""
+                                                 << 1 << 0 << "0";
+        QTest::newRow("decimals padded to minimum") << 1044 << -12345.5 << false << 0 << int(dsComma)
+                                                    << int(stoSpace) << "" << 3 << 2 << "-12 345,50";
+        QTest::newRow("whole, rounds to zero") << 1044 << -0.4 << false << 0 << 0 << int(stoSpace) << "" << 0
+                                               << 0 << "0";
         QTest::newRow("english") << 1033 << 1234.5 << false << 0 << int(dsDefault) << int(stoDefault)
                                  << "" << 2 << 2 << "1,234.50";
         QTest::newRow("english, comma asked") << 1033 << 1234.5 << false << 0 << int(dsComma)
