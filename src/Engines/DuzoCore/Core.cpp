@@ -161,8 +161,21 @@ void Core::Deliver(Changes& changes) noexcept
         param.FieldType = field.FieldType;
         param.TypeName.clear();
         param.Path = field.Path;
-        param.Value = field.Value.Value();
-        param.Storage.reset();
+        // A whole number is set in place when the value there keeps no text, as it was left by the
+        // last message unless the host changed it.
+        CoreValue& value = param.Value;
+        if (field.Value.IsPlainInteger() && value.Text.isNull()) {
+            value.Type = vtInteger;
+            value.Locked = field.Value.Locked();
+            value.Reserved1 = 0;
+            value.Reserved2 = 0;
+            value.Integer = field.Value.Whole();
+            value.Number = 0;
+        } else {
+            value = field.Value.Value();
+        }
+        if (param.Storage)
+            param.Storage.reset();
         m_host->Notify(message);
     }
     for (const CorePath& instance : changes.Instances) {

@@ -145,6 +145,9 @@ private:
         bool PerRow = false;
         int Block = -1; // a per-row formula's endless block, by number
         int Slots = 0;
+        // The program reads only the evaluating instance (its values or its row) and folds no
+        // aggregate, so it runs straight on the located data, without an evaluator.
+        bool Direct = false;
     };
     // Formulas waiting in one root, by their place in the calculation order. A reader marked while
     // a formula is computed always comes later in that order, so one upward sweep from the lowest

@@ -350,7 +350,10 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     bool compiled = false;
     if (m_nesting <= kMaxNesting) {
         ++m_evaluated;
-        compiled = RunCompiled(formula, path, loc->Instance, &m_slots[size_t(plan.Slots) + 1], number);
+        int* refSlots = &m_slots[size_t(plan.Slots) + 1];
+        compiled = plan.Direct ? FormulaEvaluator::RunOwnSteps(m_schema, *formula.Code, formula.Form,
+                                                               instance > 0 ? loc->Instance : nullptr, path.Row, refSlots, number)
+                               : RunCompiled(formula, path, loc->Instance, refSlots, number);
         if (compiled && number.Type == CalcValue::Integer && KeepWholeResult(*loc, plan, kept, at, number.Whole, changes))
             return;
     }
@@ -471,6 +474,7 @@ void Core::PlanSites()
         plan.PerRow = form.IsPerRow(sites[site].Node);
         plan.Block = plan.PerRow ? form.Nodes[form.Nodes[sites[site].Node].Endless].Number : -1;
         plan.Slots = int(taken);
+        plan.Direct = FormulaEvaluator::RunsOwnSteps(*sites[site].Code, sites[site].Form);
         taken += 1 + sites[site].Code->Refs.size();
     }
     m_slots.assign(taken, -1);

@@ -7,6 +7,7 @@
 namespace vn::duzo {
 
 class Core;
+class Schema;
 class CompactValue;
 struct InstanceData;
 struct RowData;
@@ -44,6 +45,13 @@ public:
     std::optional<CalcValue> RunProgram(const FormulaProgram& program);
     // The same, the result as the program holds it; false when the program gives up.
     bool RunSteps(const FormulaProgram& program, ProgramValue& result);
+    // The same for a program whose loads all read the evaluating instance `data` of `form` (no
+    // aggregate); row -1 outside rows, refSlots as EvalScope::Slots. Needs no evaluator, so a
+    // recalculation does not build one per value.
+    static bool RunOwnSteps(const Schema& schema, const Formula& code, int form, const InstanceData* data, int row,
+                            int* refSlots, ProgramValue& result);
+    // True when RunOwnSteps can run the formula's program for values of `form`.
+    static bool RunsOwnSteps(const Formula& code, int form);
     // The condition as true or false; none for Undefined and for a value that is no condition.
     std::optional<bool> Condition(const CalcValue& value);
 

@@ -334,6 +334,17 @@ private:
     ProgramValue m_best = ProgramNumber(CalcValue::Nothing);
 };
 
+// One value of a located map; `slot`, when given, is where it stood when read before.
+bool ProgramRead(const CoreValueMap& values, const SchemaNode& node, int* slot, ProgramValue& out)
+{
+    const CompactValue* kept = slot ? values.findFrom(node.Number, *slot) : values.find(node.Number);
+    if (kept && kept->IsPlainInteger()) {
+        out = ProgramNumber(CalcValue::Integer, kept->Whole());
+        return true;
+    }
+    return ProgramFromKept(kept, node.Default, out);
+}
+
 } // namespace
 
 FormulaProgram CompileProgram(const Formula& code)
@@ -403,6 +414,77 @@ bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& res
     return true;
 }
 
+bool FormulaEvaluator::RunsOwnSteps(const Formula& code, int form)
+{
+    const std::vector<ProgramStep>& steps = code.Program.Steps;
+    if (steps.empty())
+        return false;
+    for (const ProgramStep& step : steps) {
+        if (step.Kind == ProgramStep::Gather || step.Kind == ProgramStep::Aggregate || step.Kind == ProgramStep::Column)
+            return false;
+        if (step.Kind == ProgramStep::Load) {
+            const Reference& ref = code.Refs[size_t(step.Index)];
+            if (ref.Instances != Reference::OwnInstance || ref.Form != form)
+                return false;
+        }
+    }
+    return true;
+}
+
+// As RunSteps with ProgramLoad, the instance being the one the caller located.
+bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, int form, const InstanceData* data,
+                                   int row, int* refSlots, ProgramValue& result)
+{
+    ProgramValue stack[FormulaProgram::kMaxDepth];
+    int top = 0;
+    const SchemaForm& schemaForm = schema.Forms()[size_t(form)];
+    const std::vector<RowData>* rows = nullptr;
+    int rowsBlock = -1;
+    for (const ProgramStep& step : code.Program.Steps) {
+        bool ok = true;
+        switch (step.Kind) {
+        case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; break;
+        case ProgramStep::Load: {
+            const Reference& ref = code.Refs[size_t(step.Index)];
+            ProgramValue& out = stack[top++];
+            const CoreValueMap* values = data ? &data->Values : nullptr;
+            if (values && ref.Block >= 0) {
+                values = nullptr;
+                if (row >= 0) {
+                    const int block = schemaForm.Nodes[ref.Block].Number;
+                    if (block != rowsBlock) {
+                        const auto found = data->Rows.constFind(block);
+                        rows = found == data->Rows.cend() ? nullptr : &*found;
+                        rowsBlock = block;
+                    }
+                    if (rows && row < int(rows->size()))
+                        values = &(*rows)[size_t(row)].Values;
+                }
+            }
+            if (!values)
+                out = ProgramNumber(CalcValue::Nothing);
+            else
+                ok = ProgramRead(*values, schemaForm.Nodes[ref.Node], refSlots ? &refSlots[step.Index] : nullptr, out);
+            break;
+        }
+        case ProgramStep::Negate: ok = ProgramNegate(stack[top - 1]); break;
+        case ProgramStep::Arithmetic:
+            --top;
+            ok = ProgramArithmetic(step.Op, stack[top - 1], stack[top]);
+            break;
+        case ProgramStep::Compare:
+            --top;
+            ok = ProgramCompare(step.Op, stack[top - 1], stack[top]);
+            break;
+        default: return false;
+        }
+        if (!ok)
+            return false;
+    }
+    result = stack[0];
+    return true;
+}
+
 // A reference in the own or a fixed instance, in no row or in `row`; as Read.
 bool FormulaEvaluator::ProgramLoad(int refIndex, int row, ProgramValue& out)
 {
@@ -424,13 +506,7 @@ bool FormulaEvaluator::ProgramLoad(int refIndex, int row, ProgramValue& out)
         }
         values = &(*rows)[size_t(row)].Values;
     }
-    const CompactValue* kept =
-        m_scope.Slots ? values->findFrom(node.Number, m_scope.Slots[refIndex]) : values->find(node.Number);
-    if (kept && kept->IsPlainInteger()) {
-        out = ProgramNumber(CalcValue::Integer, kept->Whole());
-        return true;
-    }
-    return ProgramFromKept(kept, node.Default, out);
+    return ProgramRead(*values, node, m_scope.Slots ? &m_scope.Slots[refIndex] : nullptr, out);
 }
 
 // sum, count, min or max over the rows of one block: each column is looked up once, then read row
