@@ -65,7 +65,9 @@ void DgdWritePackage(const QString& fileName, const DgdCompileWork& work, const 
     QStringList entries;
     const auto stage = [&](const QString& name, const QByteArray& bytes) {
         QFile file(root + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        // The bytes reach the disk before the time is set: a write still buffered at close would
+        // give the part the time of the close instead of the document's.
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush())
             throw EInOutError(QStringLiteral("TDGDStream.Compile: cannot write %1").arg(file.fileName()));
         file.setFileTime(stamp, QFileDevice::FileModificationTime);
         entries << name;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 
 using namespace dgdtest;
@@ -110,6 +111,9 @@ private slots:
         const QString second = dir.filePath(QStringLiteral("second.sxw"));
         stream->Compile(first, nullptr, 0, &bookmarks);
         QCOMPARE(bookmarks.Count(), 0);
+        // A zip entry's time counts in two-second steps: the second compile falls in another
+        // step, so a part stamped with the time of writing instead of the document's shows.
+        QThread::msleep(2100);
         stream->Compile(second, nullptr, 0, &bookmarks);
         QCOMPARE(vntest::FileBytes(first), vntest::FileBytes(second));
         QCOMPARE(EntryNames(first), (QStringList{QStringLiteral("content.xml"), QStringLiteral("styles.xml"),
