@@ -345,6 +345,18 @@ bool ProgramRead(const CoreValueMap& values, const SchemaNode& node, int* slot, 
     return ProgramFromKept(kept, node.Default, out);
 }
 
+// The steps every way of running a program takes alike: a sign change, arithmetic and comparison
+// on the top of the stack.
+inline bool ProgramOperate(const ProgramStep& step, ProgramValue* stack, int& top)
+{
+    switch (step.Kind) {
+    case ProgramStep::Negate: return ProgramNegate(stack[top - 1]);
+    case ProgramStep::Arithmetic: --top; return ProgramArithmetic(step.Op, stack[top - 1], stack[top]);
+    case ProgramStep::Compare: --top; return ProgramCompare(step.Op, stack[top - 1], stack[top]);
+    default: return false;
+    }
+}
+
 } // namespace
 
 FormulaProgram CompileProgram(const Formula& code)
@@ -384,15 +396,9 @@ bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& res
         switch (step.Kind) {
         case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; break;
         case ProgramStep::Load: ok = ProgramLoad(step.Index, m_scope.Row, stack[top++]); break;
-        case ProgramStep::Negate: ok = ProgramNegate(stack[top - 1]); break;
+        case ProgramStep::Negate:
         case ProgramStep::Arithmetic:
-            --top;
-            ok = ProgramArithmetic(step.Op, stack[top - 1], stack[top]);
-            break;
-        case ProgramStep::Compare:
-            --top;
-            ok = ProgramCompare(step.Op, stack[top - 1], stack[top]);
-            break;
+        case ProgramStep::Compare: ok = ProgramOperate(step, stack, top); break;
         case ProgramStep::Gather: {
             ProgramAccumulator sum(step.Op);
             top -= step.Count;
@@ -467,15 +473,9 @@ bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, in
                 ok = ProgramRead(*values, schemaForm.Nodes[ref.Node], refSlots ? &refSlots[step.Index] : nullptr, out);
             break;
         }
-        case ProgramStep::Negate: ok = ProgramNegate(stack[top - 1]); break;
+        case ProgramStep::Negate:
         case ProgramStep::Arithmetic:
-            --top;
-            ok = ProgramArithmetic(step.Op, stack[top - 1], stack[top]);
-            break;
-        case ProgramStep::Compare:
-            --top;
-            ok = ProgramCompare(step.Op, stack[top - 1], stack[top]);
-            break;
+        case ProgramStep::Compare: ok = ProgramOperate(step, stack, top); break;
         default: return false;
         }
         if (!ok)
