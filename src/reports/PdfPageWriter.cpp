@@ -1,20 +1,16 @@
 #include "reports/PdfPageWriter.h"
 
-#include "reports/PdfFontSubset.h"
+#include "reports/PdfPageEngine.h"
 
 #include <QDateTime>
-#include <QFile>
-#include <QHash>
 #include <QImage>
-#include <QPaintEngine>
-#include <QPainterPath>
 #include <QPixmap>
-#include <private/qfontengine_p.h>
-#include <private/qtextengine_p.h>
 #include <zlib.h>
 
-#include <cmath>
-#include <vector>
+#include <algorithm>
+#include <climits>
+
+using namespace PdfSyntax;
 
 namespace {
 
@@ -33,53 +29,6 @@ QByteArray Deflated(const QByteArray& data)
     return out;
 }
 
-// A number with up to `decimals` decimals (trailing zeros dropped) and a space. Two decimals of a
-// device unit are far below a dot at printing resolutions.
-void AppendNumber(QByteArray& out, double value, int decimals = 2)
-{
-    static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000};
-    char buffer[40];
-    char* at = buffer + sizeof buffer;
-    *--at = ' ';
-    long long scaled = std::llround(value * kScales[decimals]);
-    const bool negative = scaled < 0;
-    if (negative)
-        scaled = -scaled;
-    int shown = decimals;
-    while (shown > 0 && scaled % 10 == 0) {
-        scaled /= 10;
-        --shown;
-    }
-    for (int i = 0; i < shown; ++i) {
-        *--at = char('0' + scaled % 10);
-        scaled /= 10;
-    }
-    if (shown > 0)
-        *--at = '.';
-    do {
-        *--at = char('0' + scaled % 10);
-        scaled /= 10;
-    } while (scaled != 0);
-    if (negative)
-        *--at = '-';
-    out.append(at, buffer + sizeof buffer - at);
-}
-
-void AppendInteger(QByteArray& out, long long value)
-{
-    char buffer[24];
-    char* at = buffer + sizeof buffer;
-    const bool negative = value < 0;
-    unsigned long long rest = negative ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
-    do {
-        *--at = char('0' + rest % 10);
-        rest /= 10;
-    } while (rest != 0);
-    if (negative)
-        *--at = '-';
-    out.append(at, buffer + sizeof buffer - at);
-}
-
 // The colour components 0..255 as PDF numbers 0..1.
 const std::vector<QByteArray>& ComponentTexts()
 {
@@ -96,14 +45,6 @@ const std::vector<QByteArray>& ComponentTexts()
         return list;
     }();
     return texts;
-}
-
-void AppendHexGlyph(QByteArray& out, std::uint32_t glyph)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    const char text[4] = {digits[glyph >> 12 & 0xF], digits[glyph >> 8 & 0xF], digits[glyph >> 4 & 0xF],
-                          digits[glyph & 0xF]};
-    out.append(text, 4);
 }
 
 // A text string of the document information: literal when plain ASCII, else UTF-16 with a mark.
@@ -140,29 +81,6 @@ QByteArray PdfDate(const QDateTime& when)
     return "(D:" + when.toString(QStringLiteral("yyyyMMddHHmmss")).toLatin1() + zone + ')';
 }
 
-// A name made of the characters PDF names may hold without escapes.
-QByteArray PlainName(const QByteArray& name)
-{
-    QByteArray out;
-    for (const char c : name) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_')
-            out.append(c);
-    }
-    return out.isEmpty() ? QByteArray("Font") : out;
-}
-
-// Six capitals that mark a font as a subset and keep subsets of different fonts apart.
-QByteArray SubsetTag(int number)
-{
-    QByteArray tag(6, 'A');
-    unsigned value = 0x9E3779B9u * unsigned(number + 1);
-    for (int i = 0; i < 6; ++i) {
-        tag[i] = char('A' + value % 26);
-        value /= 26;
-    }
-    return tag;
-}
-
 double TransformScale(const QTransform& m)
 {
     return std::sqrt(std::abs(m.m11() * m.m22() - m.m12() * m.m21()));
@@ -171,111 +89,6 @@ double TransformScale(const QTransform& m)
 } // namespace
 
 // --- the paint engine ----------------------------------------------------------------------------
-
-class TPdfPageEngine : public QPaintEngine
-{
-public:
-    TPdfPageEngine()
-        : QPaintEngine(PrimitiveTransform | PixmapTransform | PainterPaths | Antialiasing | AlphaBlend |
-                       ConstantOpacity)
-    {
-    }
-
-    QString m_fileName;
-    QIODevice* m_device = nullptr;
-    QPageLayout m_layout{QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()};
-    int m_resolution = 1200;
-    QString m_title;
-    QString m_creator;
-
-    bool begin(QPaintDevice*) override;
-    bool end() override;
-    void updateState(const QPaintEngineState& state) override;
-    void drawPath(const QPainterPath& path) override;
-    void drawPolygon(const QPointF* points, int count, PolygonDrawMode mode) override;
-    void drawRects(const QRectF* rects, int count) override;
-    void drawLines(const QLineF* lines, int count) override;
-    void drawPixmap(const QRectF& r, const QPixmap& pixmap, const QRectF& sr) override;
-    void drawImage(const QRectF& r, const QImage& image, const QRectF& sr, Qt::ImageConversionFlags) override;
-    void drawTextItem(const QPointF& p, const QTextItem& item) override;
-    Type type() const override { return User; }
-
-    bool NewPage();
-    int Metric(QPaintDevice::PaintDeviceMetric metric) const;
-
-private:
-    struct TFont
-    {
-        std::unique_ptr<TPdfFontSubset> Subset;
-        QByteArray Name;
-        int Object = 0;
-    };
-    // What the page stream has set, so that nothing is written again unchanged.
-    struct TWritten
-    {
-        QRgb Fill = qRgb(0, 0, 0);
-        QRgb Stroke = qRgb(0, 0, 0);
-        double LineWidth = 1;
-        int Cap = 0;
-        int Join = 0;
-        double Miter = 10;
-        QByteArray Dash;
-        int Alpha = -1;
-        int Font = -1;
-        double FontSize = -1;
-    };
-
-    void Write(const QByteArray& data);
-    int NewObject();
-    void BeginObject(int number);
-    void WriteStreamObject(int number, const QByteArray& dictionary, const QByteArray& data, bool compress);
-    void StartPage();
-    void FinishPage();
-    void WriteResources();
-    void WriteFont(const TFont& font);
-
-    void ApplyClip();
-    void SetFillColor(const QColor& color);
-    void SetStrokeColor(const QColor& color);
-    void SetAlpha(double stroke, double fill);
-    void SetPen();
-    void SetBrush();
-    void AppendPoint(double x, double y);
-    void AppendPath(const QPainterPath& path, bool forStroke);
-    // Fills with the brush and strokes with the pen what the stream's current path describes.
-    void PaintPath(bool closed, bool windingFill);
-    bool HasPen() const { return m_pen.style() != Qt::NoPen && m_pen.brush().style() != Qt::NoBrush; }
-    bool HasBrush() const { return m_brush.style() != Qt::NoBrush; }
-    int FontFor(QFontEngine* engine);
-    int ImageFor(const QImage& image, qint64 key);
-    void DrawImageObject(const QRectF& r, int image);
-
-    qint64 m_position = 0;
-    std::unique_ptr<QFile> m_file;
-    QByteArray m_output;
-    std::vector<qint64> m_offsets;
-    std::vector<int> m_pages;
-    QByteArray m_page;
-    QPageLayout m_pageLayout;
-    TWritten m_written;
-
-    QTransform m_matrix;
-    QPen m_pen;
-    QBrush m_brush;
-    double m_opacity = 1;
-    bool m_clipEnabled = false;
-    bool m_clipDirty = false;
-    std::vector<std::pair<QPainterPath, bool>> m_clips;
-
-    std::vector<TFont> m_fonts;
-    QHash<QByteArray, int> m_fontIndex;
-    QFontEngine* m_lastEngine = nullptr;
-    int m_lastFont = -1;
-    std::vector<int> m_images;
-    QHash<qint64, int> m_imageIndex;
-    QHash<qint64, int> m_pixmapIndex;
-    std::vector<std::pair<int, int>> m_alphas;
-};
 
 int TPdfPageEngine::Metric(QPaintDevice::PaintDeviceMetric metric) const
 {
@@ -500,52 +313,6 @@ void TPdfPageEngine::WriteResources()
     text.append(" >>\n>>\nendobj\n");
     BeginObject(3);
     Write(text);
-}
-
-void TPdfPageEngine::WriteFont(const TFont& font)
-{
-    const TPdfFontSubset& subset = *font.Subset;
-    const QByteArray file = subset.SubsetFile();
-    const int fontFile = NewObject();
-    QByteArray lengthOne = " /Length1 ";
-    AppendInteger(lengthOne, file.size());
-    WriteStreamObject(fontFile, lengthOne, file, true);
-
-    const int descriptor = NewObject();
-    BeginObject(descriptor);
-    QByteArray text = "<< /Type /FontDescriptor /FontName /" + font.Name + " /Flags 4 /FontBBox [";
-    for (const int v : {subset.BoxLeft(), subset.BoxBottom(), subset.BoxRight(), subset.BoxTop()}) {
-        AppendInteger(text, v);
-        text.append(' ');
-    }
-    text.append("] /ItalicAngle 0 /Ascent ");
-    AppendInteger(text, subset.Ascent());
-    text.append(" /Descent ");
-    AppendInteger(text, subset.Descent());
-    text.append(" /CapHeight ");
-    AppendInteger(text, subset.Ascent());
-    text.append(" /StemV 80 /FontFile2 ");
-    AppendInteger(text, fontFile);
-    Write(text + " 0 R >>\nendobj\n");
-
-    const int cidFont = NewObject();
-    BeginObject(cidFont);
-    text = "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /" + font.Name +
-           " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >> /FontDescriptor ";
-    AppendInteger(text, descriptor);
-    text.append(" 0 R /W [");
-    text.append(subset.WidthsArray());
-    Write(text + "] /CIDToGIDMap /Identity >>\nendobj\n");
-
-    const int toUnicode = NewObject();
-    WriteStreamObject(toUnicode, QByteArray(), subset.ToUnicodeCMap(), true);
-
-    BeginObject(font.Object);
-    text = "<< /Type /Font /Subtype /Type0 /BaseFont /" + font.Name + " /Encoding /Identity-H /DescendantFonts [";
-    AppendInteger(text, cidFont);
-    text.append(" 0 R] /ToUnicode ");
-    AppendInteger(text, toUnicode);
-    Write(text + " 0 R >>\nendobj\n");
 }
 
 // --- state -------------------------------------------------------------------------------------
@@ -935,125 +702,6 @@ void TPdfPageEngine::drawPixmap(const QRectF& r, const QPixmap& pixmap, const QR
     if (found == m_pixmapIndex.constEnd())
         found = m_pixmapIndex.insert(pixmap.cacheKey(), ImageFor(pixmap.toImage(), pixmap.cacheKey()));
     DrawImageObject(r, *found);
-}
-
-// --- text --------------------------------------------------------------------------------------
-
-// The embedded font of a font engine, or -1 when its glyphs can only be drawn as outlines.
-int TPdfPageEngine::FontFor(QFontEngine* engine)
-{
-    if (engine == m_lastEngine)
-        return m_lastFont;
-    const QFontEngine::FaceId face = engine->faceId();
-    QByteArray key = face.filename;
-    if (key.isEmpty())
-        key = engine->fontDef.families.join(u',').toUtf8() + '/' + QByteArray::number(engine->fontDef.weight) + '/' +
-              QByteArray::number(engine->fontDef.style) + '/' + face.uuid;
-    key += '#' + QByteArray::number(face.index);
-    auto found = m_fontIndex.constFind(key);
-    if (found == m_fontIndex.constEnd()) {
-        int index = -1;
-        if (engine->type() != QFontEngine::Box && engine->type() != QFontEngine::Multi) {
-            auto subset = TPdfFontSubset::FromTables([engine](std::uint32_t tag) { return engine->getSfntTable(tag); });
-            if (subset) {
-                index = int(m_fonts.size());
-                TFont font;
-                font.Subset = std::move(subset);
-                font.Name = SubsetTag(index) + '+' + PlainName(engine->properties().postscriptName);
-                font.Object = NewObject();
-                m_fonts.push_back(std::move(font));
-            }
-        }
-        found = m_fontIndex.insert(key, index);
-    }
-    m_lastEngine = engine;
-    m_lastFont = *found;
-    return m_lastFont;
-}
-
-void TPdfPageEngine::drawTextItem(const QPointF& p, const QTextItem& item)
-{
-    const auto& ti = static_cast<const QTextItemInt&>(item);
-    QFontEngine* engine = ti.fontEngine;
-    if (!engine || ti.glyphs.numGlyphs == 0)
-        return;
-    QVarLengthArray<QFixedPoint> positions;
-    QVarLengthArray<glyph_t> glyphs;
-    engine->getGlyphPositions(ti.glyphs, QTransform::fromTranslate(p.x(), p.y()), ti.flags, glyphs, positions);
-    if (glyphs.isEmpty())
-        return;
-    const int fontIndex = FontFor(engine);
-    ApplyClip();
-    if (fontIndex < 0) {
-        QPainterPath path;
-        engine->addGlyphsToPath(glyphs.data(), positions.data(), int(glyphs.size()), &path, ti.flags);
-        const QPen pen = m_pen;
-        const QBrush brush = m_brush;
-        m_brush = QBrush(pen.color());
-        m_pen = QPen(Qt::NoPen);
-        AppendPath(path, false);
-        PaintPath(true, true);
-        m_pen = pen;
-        m_brush = brush;
-        return;
-    }
-    TFont& font = m_fonts[std::size_t(fontIndex)];
-    SetAlpha(1.0, m_pen.color().alphaF());
-    SetFillColor(m_pen.color());
-    const double size = engine->fontDef.pixelSize;
-    m_page.append("BT\n");
-    if (fontIndex != m_written.Font || size != m_written.FontSize) {
-        m_written.Font = fontIndex;
-        m_written.FontSize = size;
-        m_page.append("/F");
-        AppendInteger(m_page, fontIndex);
-        m_page.append(' ');
-        AppendNumber(m_page, size);
-        m_page.append("Tf\n");
-    }
-    const double slant = (engine->synthesized() & QFontEngine::SynthesizedItalic) ? 0.2 : 0.0;
-    const double perUnit = size / 1000.0;
-    double baseX = 0;
-    double baseY = 0;
-    double pen = 0;
-    const auto startLine = [&](double x, double y) {
-        baseX = x;
-        baseY = y;
-        pen = 0;
-        double dx = x;
-        double dy = y;
-        m_matrix.map(x, y, &dx, &dy);
-        const double a = m_matrix.m11();
-        const double b = m_matrix.m12();
-        const double c = slant * m_matrix.m11() - m_matrix.m21();
-        const double d = slant * m_matrix.m12() - m_matrix.m22();
-        for (const double v : {a, b, c, d})
-            AppendNumber(m_page, v, 5);
-        AppendNumber(m_page, dx);
-        AppendNumber(m_page, dy);
-        m_page.append("Tm\n[<");
-    };
-    startLine(positions[0].x.toReal(), positions[0].y.toReal());
-    for (qsizetype i = 0; i < glyphs.size(); ++i) {
-        const double x = positions[i].x.toReal();
-        const double y = positions[i].y.toReal();
-        if (std::abs(y - baseY) > 0.01) {
-            m_page.append(">] TJ\n");
-            startLine(x, y);
-        }
-        const long long adjust = std::llround((pen - (x - baseX)) / perUnit);
-        if (adjust != 0) {
-            m_page.append('>');
-            AppendInteger(m_page, adjust);
-            m_page.append('<');
-            pen -= double(adjust) * perUnit;
-        }
-        const std::uint32_t glyph = glyphs[i];
-        font.Subset->AddGlyph(glyph);
-        AppendHexGlyph(m_page, glyph);
-        pen += font.Subset->Width(glyph) * perUnit;
-    }
-    m_page.append(">] TJ\nET\n");
 }
 
 // --- the device --------------------------------------------------------------------------------
