@@ -16,8 +16,11 @@
 #include <QPen>
 #include <QTransform>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,9 +32,58 @@ QT_END_NAMESPACE
 
 namespace PdfSyntax {
 
+// A page stream holds tens of thousands of short operators. It grows in one buffer that keeps its
+// capacity from page to page and is written through a raw pointer: QByteArray::append goes out of
+// line through insert() on every call, which cost more than the writing itself.
+class TStreamBuffer
+{
+public:
+    void clear() { m_size = 0; }
+    void reserve(qsizetype capacity)
+    {
+        if (capacity > m_capacity)
+            Grow(capacity - m_size);
+    }
+    qsizetype size() const { return m_size; }
+    const char* constData() const { return m_data.get(); }
+    TStreamBuffer& append(const char* text, qsizetype length)
+    {
+        if (m_size + length > m_capacity)
+            Grow(length);
+        std::memcpy(m_data.get() + m_size, text, std::size_t(length));
+        m_size += length;
+        return *this;
+    }
+    TStreamBuffer& append(const char* text) { return append(text, qsizetype(std::strlen(text))); }
+    TStreamBuffer& append(const QByteArray& text) { return append(text.constData(), text.size()); }
+    TStreamBuffer& append(char c)
+    {
+        if (m_size == m_capacity)
+            Grow(1);
+        m_data[std::size_t(m_size++)] = c;
+        return *this;
+    }
+
+private:
+    void Grow(qsizetype extra)
+    {
+        const qsizetype capacity = std::max(m_capacity * 2, m_size + extra + 256);
+        std::unique_ptr<char[]> data(new char[std::size_t(capacity)]);
+        if (m_size > 0)
+            std::memcpy(data.get(), m_data.get(), std::size_t(m_size));
+        m_data = std::move(data);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    qsizetype m_size = 0;
+    qsizetype m_capacity = 0;
+};
+
 // A number with up to `decimals` decimals (trailing zeros dropped) and a space. Two decimals of a
 // device unit are far below a dot at printing resolutions.
-inline void AppendNumber(QByteArray& out, double value, int decimals = 2)
+template <class TOut>
+inline void AppendNumber(TOut& out, double value, int decimals = 2)
 {
     static constexpr double kScales[] = {1, 10, 100, 1000, 10000, 100000};
     char buffer[40];
@@ -61,7 +113,8 @@ inline void AppendNumber(QByteArray& out, double value, int decimals = 2)
     out.append(at, buffer + sizeof buffer - at);
 }
 
-inline void AppendInteger(QByteArray& out, long long value)
+template <class TOut>
+inline void AppendInteger(TOut& out, long long value)
 {
     char buffer[24];
     char* at = buffer + sizeof buffer;
@@ -76,7 +129,8 @@ inline void AppendInteger(QByteArray& out, long long value)
     out.append(at, buffer + sizeof buffer - at);
 }
 
-inline void AppendHexGlyph(QByteArray& out, std::uint32_t glyph)
+template <class TOut>
+inline void AppendHexGlyph(TOut& out, std::uint32_t glyph)
 {
     static const char digits[] = "0123456789ABCDEF";
     const char text[4] = {digits[glyph >> 12 & 0xF], digits[glyph >> 8 & 0xF], digits[glyph >> 4 & 0xF],
@@ -182,7 +236,7 @@ private:
     QByteArray m_output;
     std::vector<qint64> m_offsets;
     std::vector<int> m_pages;
-    QByteArray m_page;
+    PdfSyntax::TStreamBuffer m_page;
     QPageLayout m_pageLayout;
     TWritten m_written;
 

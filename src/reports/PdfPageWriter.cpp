@@ -209,7 +209,7 @@ void TPdfPageEngine::FinishPage()
 {
     m_page.append("Q\n");
     const int contents = NewObject();
-    WriteStreamObject(contents, QByteArray(), m_page, true);
+    WriteStreamObject(contents, QByteArray(), QByteArray::fromRawData(m_page.constData(), m_page.size()), true);
     const int page = NewObject();
     BeginObject(page);
     const QRect box = m_pageLayout.fullRectPoints();
