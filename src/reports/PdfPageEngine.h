@@ -203,6 +203,7 @@ private:
     void WriteFont(const TFont& font);
 
     void ApplyClip();
+    void SetColor(QRgb& written, const QColor& color, const char* op);
     void SetFillColor(const QColor& color);
     void SetStrokeColor(const QColor& color);
     void SetAlpha(double stroke, double fill);
@@ -228,7 +229,7 @@ private:
     TTextLine StartTextLine(double x, double y, double slant);
     void WriteGlyphs(TFont& font, const std::uint32_t* glyphs, const QFixedPoint* positions, qsizetype count,
                      double size, double slant);
-    int ImageFor(const QImage& image, qint64 key);
+    int ImageFor(const QImage& image);
     void DrawImageObject(const QRectF& r, int image);
 
     qint64 m_position = 0;

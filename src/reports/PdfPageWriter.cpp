@@ -374,24 +374,25 @@ void TPdfPageEngine::ApplyClip()
     }
 }
 
-void TPdfPageEngine::SetFillColor(const QColor& color)
+// Writes the colour with its operator ("rg" to fill, "RG" to stroke) unless it is the one in force.
+void TPdfPageEngine::SetColor(QRgb& written, const QColor& color, const char* op)
 {
     const QRgb rgb = color.rgb() | 0xFF000000;
-    if (rgb == m_written.Fill)
+    if (rgb == written)
         return;
-    m_written.Fill = rgb;
+    written = rgb;
     const auto& texts = ComponentTexts();
-    m_page.append(texts[qRed(rgb)]).append(texts[qGreen(rgb)]).append(texts[qBlue(rgb)]).append("rg\n");
+    m_page.append(texts[qRed(rgb)]).append(texts[qGreen(rgb)]).append(texts[qBlue(rgb)]).append(op);
+}
+
+void TPdfPageEngine::SetFillColor(const QColor& color)
+{
+    SetColor(m_written.Fill, color, "rg\n");
 }
 
 void TPdfPageEngine::SetStrokeColor(const QColor& color)
 {
-    const QRgb rgb = color.rgb() | 0xFF000000;
-    if (rgb == m_written.Stroke)
-        return;
-    m_written.Stroke = rgb;
-    const auto& texts = ComponentTexts();
-    m_page.append(texts[qRed(rgb)]).append(texts[qGreen(rgb)]).append(texts[qBlue(rgb)]).append("RG\n");
+    SetColor(m_written.Stroke, color, "RG\n");
 }
 
 void TPdfPageEngine::SetAlpha(double stroke, double fill)
@@ -607,7 +608,7 @@ void TPdfPageEngine::drawLines(const QLineF* lines, int count)
 
 // --- images ------------------------------------------------------------------------------------
 
-int TPdfPageEngine::ImageFor(const QImage& source, qint64 key)
+int TPdfPageEngine::ImageFor(const QImage& source)
 {
     const QImage image = source.convertToFormat(source.hasAlphaChannel() ? QImage::Format_ARGB32
                                                                         : QImage::Format_RGB32);
@@ -656,7 +657,6 @@ int TPdfPageEngine::ImageFor(const QImage& source, qint64 key)
     }
     WriteStreamObject(object, dictionary, pixels, true);
     m_images.push_back(object);
-    Q_UNUSED(key);
     return int(m_images.size()) - 1;
 }
 
@@ -680,12 +680,12 @@ void TPdfPageEngine::drawImage(const QRectF& r, const QImage& image, const QRect
         return;
     const QRect part = sr.toAlignedRect();
     if (part != image.rect()) {
-        DrawImageObject(r, ImageFor(image.copy(part), 0));
+        DrawImageObject(r, ImageFor(image.copy(part)));
         return;
     }
     auto found = m_imageIndex.constFind(image.cacheKey());
     if (found == m_imageIndex.constEnd())
-        found = m_imageIndex.insert(image.cacheKey(), ImageFor(image, image.cacheKey()));
+        found = m_imageIndex.insert(image.cacheKey(), ImageFor(image));
     DrawImageObject(r, *found);
 }
 
@@ -695,12 +695,12 @@ void TPdfPageEngine::drawPixmap(const QRectF& r, const QPixmap& pixmap, const QR
         return;
     const QRect part = sr.toAlignedRect();
     if (part != pixmap.rect()) {
-        DrawImageObject(r, ImageFor(pixmap.copy(part).toImage(), 0));
+        DrawImageObject(r, ImageFor(pixmap.copy(part).toImage()));
         return;
     }
     auto found = m_pixmapIndex.constFind(pixmap.cacheKey());
     if (found == m_pixmapIndex.constEnd())
-        found = m_pixmapIndex.insert(pixmap.cacheKey(), ImageFor(pixmap.toImage(), pixmap.cacheKey()));
+        found = m_pixmapIndex.insert(pixmap.cacheKey(), ImageFor(pixmap.toImage()));
     DrawImageObject(r, *found);
 }
 
