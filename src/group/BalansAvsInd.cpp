@@ -613,6 +613,21 @@ void TBalansAvsInd::ConnectK3FixedAccount()
 // ---------------------------------------------------------------------------------------------
 // The positive/negative list
 
+namespace {
+
+// The entries a row's shown amounts give the positive/negative list, by its interval kinds:
+// offer(positive, closing, amount) for the closing amount `u` and the opening amount `i`.
+template <class Offer>
+void OfferPosNeg(int flags, double u, double i, Offer offer)
+{
+    if ((flags & 1) || (u < 0 && (flags & (4 | 16))) || (u > 0 && (flags & (2 | 8))))
+        offer(u > 0, true, u);
+    if ((flags & 1) || (i < 0 && (flags & (4 | 64))) || (i > 0 && (flags & (2 | 32))))
+        offer(i > 0, false, i);
+}
+
+} // namespace
+
 void TBalansAvsInd::RecordPosNeg(TBalansBolagRad& row)
 {
     auto* account = dynamic_cast<TVnAccountRow*>(row.GetParentRow());
@@ -677,16 +692,11 @@ void TBalansAvsInd::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, s
             company = list->BatchCompany(PlacedCompanyId(amount.Company));
         const quint32 caption = amount.Caption == 0 ? row.Caption : list->BatchText(account->KeptCaption(amount.Caption));
         // RecordPosNeg's offers of the shown amounts (IB 0).
-        const int flags = amount.Kinds;
         const double u = row.Reversed ? -amount.Ub : amount.Ub;
-        const auto offer = [&](bool positive, bool closing, double value) {
+        OfferPosNeg(amount.Kinds, u, 0.0, [&](bool positive, bool closing, double value) {
             list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), quint32(company), caption,
                                row.AssetSide, value);
-        };
-        if ((flags & 1) || (u < 0 && (flags & (4 | 16))) || (u > 0 && (flags & (2 | 8))))
-            offer(u > 0, true, u);
-        if (flags & 1)
-            offer(false, false, 0.0);
+        });
     }
     if (changed)
         RowChanged();
@@ -699,16 +709,11 @@ void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, c
     const TRMRow* grandparent = account ? account->GetParentRow() : nullptr;
     if (!list || !grandparent || grandparent->RowTypeIndex() >= brtEK)
         return;
-    const int flags = kinds;
     const bool assetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
-    const auto offer = [&](bool positive, bool closing, double amount) {
+    OfferPosNeg(kinds, u, i, [&](bool positive, bool closing, double amount) {
         list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), companyId, caption,
                            assetSide, amount);
-    };
-    if ((flags & 1) || (u < 0 && (flags & (4 | 16))) || (u > 0 && (flags & (2 | 8))))
-        offer(u > 0, true, u);
-    if ((flags & 1) || (i < 0 && (flags & (4 | 64))) || (i > 0 && (flags & (2 | 32))))
-        offer(i > 0, false, i);
+    });
 }
 
 const TVnRMPosNeg* TBalansAvsInd::PosNegEntryOf(const QString& itemText) const
