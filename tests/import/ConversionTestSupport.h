@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QMap>
+#include <QMetaType>
 #include <QSet>
 #include <QStringList>
 
@@ -201,3 +202,6 @@ inline TBinMsgArgObj CreateFormMessage(const QString& formId, int page, int inst
 }
 
 } // namespace convtest
+
+// Declared before any test names it as a data column, or the column's type is fixed without it.
+Q_DECLARE_METATYPE(QList<convtest::VersionRow>)

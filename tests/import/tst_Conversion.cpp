@@ -491,7 +491,5 @@ private slots:
     }
 };
 
-Q_DECLARE_METATYPE(QList<convtest::VersionRow>)
-
 VN_TEST_CLASS(ConversionTest);
 #include "tst_Conversion.moc"
