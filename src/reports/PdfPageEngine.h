@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -203,6 +204,17 @@ private:
     void WriteFont(const TFont& font);
 
     void ApplyClip();
+    // Every drawing but a plain fill of rectangles first writes the fills held back.
+    void BeginDrawing()
+    {
+        if (!m_fills.empty())
+            WriteFills();
+        ApplyClip();
+    }
+    bool AddFills(const QRectF* rects, int count);
+    void MergeFill(double left, double top, double right, double bottom);
+    void WriteFills();
+    int AlphaKey(double stroke, double fill) const;
     void SetColor(QRgb& written, const QColor& color, const char* op);
     void SetFillColor(const QColor& color);
     void SetStrokeColor(const QColor& color);
@@ -257,4 +269,37 @@ private:
     QHash<qint64, int> m_imageIndex;
     QHash<qint64, int> m_pixmapIndex;
     std::vector<std::pair<int, int>> m_alphas;
+
+    // Rectangles filled in one colour without a pen, held back so that a worksheet's cell rules,
+    // drawn row by row, are written as one rule per column and row: the union filled is the same.
+    // Edges are in the painter's units, where the rules of neighbouring cells meet exactly.
+    struct TFillRect
+    {
+        double Left;
+        double Top;
+        double Right;
+        double Bottom;
+    };
+    struct TEdgePair
+    {
+        double First;
+        double Second;
+        bool operator==(const TEdgePair& other) const { return First == other.First && Second == other.Second; }
+    };
+    struct TEdgePairHash
+    {
+        std::size_t operator()(const TEdgePair& pair) const
+        {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, &pair.First, sizeof a);
+            std::memcpy(&b, &pair.Second, sizeof b);
+            return std::size_t((a * 0x9E3779B97F4A7C15ULL) ^ (b + (a >> 29)));
+        }
+    };
+    std::vector<TFillRect> m_fills;
+    // The latest rectangle spanning the same columns, and the same rows.
+    std::unordered_map<TEdgePair, std::size_t, TEdgePairHash> m_fillColumns;
+    std::unordered_map<TEdgePair, std::size_t, TEdgePairHash> m_fillRows;
+    QTransform m_fillMatrix;
 };

@@ -198,7 +198,7 @@ void TPdfPageEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     if (glyphs.isEmpty())
         return;
     const int fontIndex = FontFor(engine);
-    ApplyClip();
+    BeginDrawing();
     if (fontIndex < 0) {
         QPainterPath outlines;
         engine->addGlyphsToPath(glyphs.data(), positions.data(), int(glyphs.size()), &outlines, ti.flags);
