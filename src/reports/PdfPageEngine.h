@@ -90,7 +90,20 @@ inline void AppendNumber(TOut& out, double value, int decimals = 2)
     char buffer[40];
     char* at = buffer + sizeof buffer;
     *--at = ' ';
-    long long scaled = std::llround(value * kScales[decimals]);
+    // std::llround is a call into the maths library for every number; rounding halves away from
+    // zero by hand gives the same integer, since a number less its whole part is exact.
+    const double exact = value * kScales[decimals];
+    long long scaled;
+    if (std::abs(exact) < 4.0e15) {
+        scaled = static_cast<long long>(exact);
+        const double rest = exact - static_cast<double>(scaled);
+        if (rest >= 0.5)
+            ++scaled;
+        else if (rest <= -0.5)
+            --scaled;
+    } else {
+        scaled = std::llround(exact);
+    }
     const bool negative = scaled < 0;
     if (negative)
         scaled = -scaled;
@@ -207,9 +220,25 @@ private:
     // Every drawing but a plain fill of rectangles first writes the fills held back.
     void BeginDrawing()
     {
+        if (m_inText) {
+            m_page.append("ET\n");
+            m_inText = false;
+        }
         if (!m_fills.empty())
             WriteFills();
         ApplyClip();
+    }
+    // Texts drawn one after another share one text object: a clip or any other drawing ends it.
+    void BeginText()
+    {
+        if (!m_fills.empty())
+            WriteFills();
+        if (m_clipDirty)
+            BeginDrawing();
+        if (!m_inText) {
+            m_page.append("BT\n");
+            m_inText = true;
+        }
     }
     bool AddFills(const QRectF* rects, int count);
     void MergeFill(double left, double top, double right, double bottom);
@@ -239,6 +268,12 @@ private:
         double Pen = 0;
     };
     TTextLine StartTextLine(double x, double y, double slant);
+    // The four numbers of the text matrix last written, and their text: every text of a page
+    // has the same ones.
+    double m_textMatrix[4] = {0, 0, 0, 0};
+    char m_textMatrixText[96] = {};
+    qsizetype m_textMatrixLength = 0;
+    bool m_inText = false;
     void WriteGlyphs(TFont& font, const std::uint32_t* glyphs, const QFixedPoint* positions, qsizetype count,
                      double size, double slant);
     int ImageFor(const QImage& image);

@@ -181,6 +181,8 @@ bool TPdfPageEngine::begin(QPaintDevice*)
     m_fills.clear();
     m_fillColumns.clear();
     m_fillRows.clear();
+    m_inText = false;
+    m_textMatrixLength = 0;
     m_clips.clear();
     m_clipEnabled = false;
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -210,6 +212,10 @@ void TPdfPageEngine::StartPage()
 
 void TPdfPageEngine::FinishPage()
 {
+    if (m_inText) {
+        m_page.append("ET\n");
+        m_inText = false;
+    }
     if (!m_fills.empty())
         WriteFills();
     m_page.append("Q\n");
