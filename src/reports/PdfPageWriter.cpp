@@ -92,12 +92,12 @@ double TransformScale(const QTransform& m)
 
 int TPdfPageEngine::Metric(QPaintDevice::PaintDeviceMetric metric) const
 {
-    const QRect paint = m_layout.paintRectPixels(m_resolution);
+    // Text drawing asks for the resolution on every text; only the size needs the layout.
     switch (metric) {
     case QPaintDevice::PdmWidth:
-        return paint.width();
+        return m_layout.paintRectPixels(m_resolution).width();
     case QPaintDevice::PdmHeight:
-        return paint.height();
+        return m_layout.paintRectPixels(m_resolution).height();
     case QPaintDevice::PdmWidthMM:
         return qRound(m_layout.paintRect(QPageLayout::Millimeter).width());
     case QPaintDevice::PdmHeightMM:
