@@ -81,6 +81,21 @@ private:
     qsizetype m_capacity = 0;
 };
 
+// std::llround, without a call into the maths library for every number: a number less its
+// truncation is exact, so halves are rounded away from zero by hand to the same integer.
+inline long long RoundedInteger(double value)
+{
+    if (!(std::abs(value) < 4.0e15))
+        return std::llround(value);
+    auto whole = static_cast<long long>(value);
+    const double rest = value - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+
 // A number with up to `decimals` decimals (trailing zeros dropped) and a space. Two decimals of a
 // device unit are far below a dot at printing resolutions.
 template <class TOut>
@@ -90,20 +105,7 @@ inline void AppendNumber(TOut& out, double value, int decimals = 2)
     char buffer[40];
     char* at = buffer + sizeof buffer;
     *--at = ' ';
-    // std::llround is a call into the maths library for every number; rounding halves away from
-    // zero by hand gives the same integer, since a number less its whole part is exact.
-    const double exact = value * kScales[decimals];
-    long long scaled;
-    if (std::abs(exact) < 4.0e15) {
-        scaled = static_cast<long long>(exact);
-        const double rest = exact - static_cast<double>(scaled);
-        if (rest >= 0.5)
-            ++scaled;
-        else if (rest <= -0.5)
-            --scaled;
-    } else {
-        scaled = std::llround(exact);
-    }
+    long long scaled = RoundedInteger(value * kScales[decimals]);
     const bool negative = scaled < 0;
     if (negative)
         scaled = -scaled;

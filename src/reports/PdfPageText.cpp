@@ -182,7 +182,7 @@ void TPdfPageEngine::WriteGlyphs(TFont& font, const std::uint32_t* glyphs, const
             m_page.append(">] TJ\n");
             line = StartTextLine(x, y, slant);
         }
-        const long long adjust = std::llround((line.Pen - (x - line.BaseX)) / perUnit);
+        const long long adjust = RoundedInteger((line.Pen - (x - line.BaseX)) / perUnit);
         if (adjust != 0) {
             m_page.append('>');
             AppendInteger(m_page, adjust);

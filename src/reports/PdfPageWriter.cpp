@@ -408,6 +408,9 @@ void TPdfPageEngine::SetStrokeColor(const QColor& color)
 
 int TPdfPageEngine::AlphaKey(double stroke, double fill) const
 {
+    // Nearly everything is drawn opaque.
+    if (stroke == 1.0 && fill == 1.0 && m_opacity == 1.0)
+        return 0xFFFF;
     const int strokeAlpha = std::clamp(int(std::lround(stroke * m_opacity * 255)), 0, 255);
     const int fillAlpha = std::clamp(int(std::lround(fill * m_opacity * 255)), 0, 255);
     return strokeAlpha << 8 | fillAlpha;
