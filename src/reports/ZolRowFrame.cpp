@@ -170,6 +170,17 @@ bool TZolRowFrame::Equals(const TZolRowFrame& other) const
     return true;
 }
 
+bool TZolRowFrame::DrawsAs(const TZolRowFrame& other) const
+{
+    if (!Equals(other))
+        return false;
+    for (int i = 0; i < GetCellCount(); ++i) {
+        if (GetCell(i).LineWidth() != other.GetCell(i).LineWidth())
+            return false;
+    }
+    return true;
+}
+
 int TZolRowFrame::RowFrameTop() const
 {
     for (const auto& cell : m_cells) {
