@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -16,7 +17,17 @@ constexpr double kCornerRadius = 15;
 
 int RoundUnits(double value)
 {
-    return int(RoundHalfEven(0, value));
+    // Every frame, row and cell edge is rounded here. A double less its floor is exact, and a
+    // double is never near enough to a half for the base routine's tolerance to tell, so halves
+    // to even by hand give its result without its extended precision.
+    if (!(std::abs(value) < 1.0e15))
+        return int(RoundHalfEven(0, value));
+    const double whole = std::floor(value);
+    const double rest = value - whole;
+    auto rounded = static_cast<long long>(whole);
+    if (rest > 0.5 || (rest == 0.5 && (rounded & 1) != 0))
+        ++rounded;
+    return int(rounded);
 }
 
 int FrameLineWidth(int width, int res)

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -80,6 +81,21 @@ private:
     qsizetype m_capacity = 0;
 };
 
+// std::llround, without a call into the maths library for every number: a number less its
+// truncation is exact, so halves are rounded away from zero by hand to the same integer.
+inline long long RoundedInteger(double value)
+{
+    if (!(std::abs(value) < 4.0e15))
+        return std::llround(value);
+    auto whole = static_cast<long long>(value);
+    const double rest = value - static_cast<double>(whole);
+    if (rest >= 0.5)
+        ++whole;
+    else if (rest <= -0.5)
+        --whole;
+    return whole;
+}
+
 // A number with up to `decimals` decimals (trailing zeros dropped) and a space. Two decimals of a
 // device unit are far below a dot at printing resolutions.
 template <class TOut>
@@ -89,7 +105,7 @@ inline void AppendNumber(TOut& out, double value, int decimals = 2)
     char buffer[40];
     char* at = buffer + sizeof buffer;
     *--at = ' ';
-    long long scaled = std::llround(value * kScales[decimals]);
+    long long scaled = RoundedInteger(value * kScales[decimals]);
     const bool negative = scaled < 0;
     if (negative)
         scaled = -scaled;
@@ -203,6 +219,33 @@ private:
     void WriteFont(const TFont& font);
 
     void ApplyClip();
+    // Every drawing but a plain fill of rectangles first writes the fills held back.
+    void BeginDrawing()
+    {
+        if (m_inText) {
+            m_page.append("ET\n");
+            m_inText = false;
+        }
+        if (!m_fills.empty())
+            WriteFills();
+        ApplyClip();
+    }
+    // Texts drawn one after another share one text object: a clip or any other drawing ends it.
+    void BeginText()
+    {
+        if (!m_fills.empty())
+            WriteFills();
+        if (m_clipDirty)
+            BeginDrawing();
+        if (!m_inText) {
+            m_page.append("BT\n");
+            m_inText = true;
+        }
+    }
+    bool AddFills(const QRectF* rects, int count);
+    void MergeFill(double left, double top, double right, double bottom);
+    void WriteFills();
+    int AlphaKey(double stroke, double fill) const;
     void SetColor(QRgb& written, const QColor& color, const char* op);
     void SetFillColor(const QColor& color);
     void SetStrokeColor(const QColor& color);
@@ -227,6 +270,12 @@ private:
         double Pen = 0;
     };
     TTextLine StartTextLine(double x, double y, double slant);
+    // The four numbers of the text matrix last written, and their text: every text of a page
+    // has the same ones.
+    double m_textMatrix[4] = {0, 0, 0, 0};
+    char m_textMatrixText[96] = {};
+    qsizetype m_textMatrixLength = 0;
+    bool m_inText = false;
     void WriteGlyphs(TFont& font, const std::uint32_t* glyphs, const QFixedPoint* positions, qsizetype count,
                      double size, double slant);
     int ImageFor(const QImage& image);
@@ -257,4 +306,37 @@ private:
     QHash<qint64, int> m_imageIndex;
     QHash<qint64, int> m_pixmapIndex;
     std::vector<std::pair<int, int>> m_alphas;
+
+    // Rectangles filled in one colour without a pen, held back so that a worksheet's cell rules,
+    // drawn row by row, are written as one rule per column and row: the union filled is the same.
+    // Edges are in the painter's units, where the rules of neighbouring cells meet exactly.
+    struct TFillRect
+    {
+        double Left;
+        double Top;
+        double Right;
+        double Bottom;
+    };
+    struct TEdgePair
+    {
+        double First;
+        double Second;
+        bool operator==(const TEdgePair& other) const { return First == other.First && Second == other.Second; }
+    };
+    struct TEdgePairHash
+    {
+        std::size_t operator()(const TEdgePair& pair) const
+        {
+            std::uint64_t a;
+            std::uint64_t b;
+            std::memcpy(&a, &pair.First, sizeof a);
+            std::memcpy(&b, &pair.Second, sizeof b);
+            return std::size_t((a * 0x9E3779B97F4A7C15ULL) ^ (b + (a >> 29)));
+        }
+    };
+    std::vector<TFillRect> m_fills;
+    // The latest rectangle spanning the same columns, and the same rows.
+    std::unordered_map<TEdgePair, std::size_t, TEdgePairHash> m_fillColumns;
+    std::unordered_map<TEdgePair, std::size_t, TEdgePairHash> m_fillRows;
+    QTransform m_fillMatrix;
 };

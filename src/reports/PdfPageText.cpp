@@ -148,8 +148,19 @@ TPdfPageEngine::TTextLine TPdfPageEngine::StartTextLine(double x, double y, doub
     const double b = m_matrix.m12();
     const double c = slant * m_matrix.m11() - m_matrix.m21();
     const double d = slant * m_matrix.m12() - m_matrix.m22();
-    for (const double v : {a, b, c, d})
-        AppendNumber(m_page, v, 5);
+    if (m_textMatrixLength == 0 || a != m_textMatrix[0] || b != m_textMatrix[1] || c != m_textMatrix[2] ||
+        d != m_textMatrix[3]) {
+        TStreamBuffer text;
+        for (const double v : {a, b, c, d})
+            AppendNumber(text, v, 5);
+        m_textMatrixLength = std::min(text.size(), qsizetype(sizeof m_textMatrixText));
+        std::memcpy(m_textMatrixText, text.constData(), std::size_t(m_textMatrixLength));
+        m_textMatrix[0] = a;
+        m_textMatrix[1] = b;
+        m_textMatrix[2] = c;
+        m_textMatrix[3] = d;
+    }
+    m_page.append(m_textMatrixText, m_textMatrixLength);
     AppendNumber(m_page, dx);
     AppendNumber(m_page, dy);
     m_page.append("Tm\n[<");
@@ -171,7 +182,7 @@ void TPdfPageEngine::WriteGlyphs(TFont& font, const std::uint32_t* glyphs, const
             m_page.append(">] TJ\n");
             line = StartTextLine(x, y, slant);
         }
-        const long long adjust = std::llround((line.Pen - (x - line.BaseX)) / perUnit);
+        const long long adjust = RoundedInteger((line.Pen - (x - line.BaseX)) / perUnit);
         if (adjust != 0) {
             m_page.append('>');
             AppendInteger(m_page, adjust);
@@ -198,19 +209,18 @@ void TPdfPageEngine::drawTextItem(const QPointF& p, const QTextItem& item)
     if (glyphs.isEmpty())
         return;
     const int fontIndex = FontFor(engine);
-    ApplyClip();
     if (fontIndex < 0) {
+        BeginDrawing();
         QPainterPath outlines;
         engine->addGlyphsToPath(glyphs.data(), positions.data(), int(glyphs.size()), &outlines, ti.flags);
         FillGlyphOutlines(outlines);
         return;
     }
+    BeginText();
     SetAlpha(1.0, m_pen.color().alphaF());
     SetFillColor(m_pen.color());
     const double size = engine->fontDef.pixelSize;
-    m_page.append("BT\n");
     SelectFont(fontIndex, size);
     const double slant = (engine->synthesized() & QFontEngine::SynthesizedItalic) ? 0.2 : 0.0;
     WriteGlyphs(m_fonts[std::size_t(fontIndex)], glyphs.data(), positions.data(), glyphs.size(), size, slant);
-    m_page.append("ET\n");
 }

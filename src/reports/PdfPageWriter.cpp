@@ -92,12 +92,12 @@ double TransformScale(const QTransform& m)
 
 int TPdfPageEngine::Metric(QPaintDevice::PaintDeviceMetric metric) const
 {
-    const QRect paint = m_layout.paintRectPixels(m_resolution);
+    // Text drawing asks for the resolution on every text; only the size needs the layout.
     switch (metric) {
     case QPaintDevice::PdmWidth:
-        return paint.width();
+        return m_layout.paintRectPixels(m_resolution).width();
     case QPaintDevice::PdmHeight:
-        return paint.height();
+        return m_layout.paintRectPixels(m_resolution).height();
     case QPaintDevice::PdmWidthMM:
         return qRound(m_layout.paintRect(QPageLayout::Millimeter).width());
     case QPaintDevice::PdmHeightMM:
@@ -178,6 +178,11 @@ bool TPdfPageEngine::begin(QPaintDevice*)
     m_imageIndex.clear();
     m_pixmapIndex.clear();
     m_alphas.clear();
+    m_fills.clear();
+    m_fillColumns.clear();
+    m_fillRows.clear();
+    m_inText = false;
+    m_textMatrixLength = 0;
     m_clips.clear();
     m_clipEnabled = false;
     Write("%PDF-1.4\n%\xE2\xE3\xCF\xD3\n");
@@ -207,6 +212,12 @@ void TPdfPageEngine::StartPage()
 
 void TPdfPageEngine::FinishPage()
 {
+    if (m_inText) {
+        m_page.append("ET\n");
+        m_inText = false;
+    }
+    if (!m_fills.empty())
+        WriteFills();
     m_page.append("Q\n");
     const int contents = NewObject();
     WriteStreamObject(contents, QByteArray(), QByteArray::fromRawData(m_page.constData(), m_page.size()), true);
@@ -395,14 +406,24 @@ void TPdfPageEngine::SetStrokeColor(const QColor& color)
     SetColor(m_written.Stroke, color, "RG\n");
 }
 
-void TPdfPageEngine::SetAlpha(double stroke, double fill)
+int TPdfPageEngine::AlphaKey(double stroke, double fill) const
 {
+    // Nearly everything is drawn opaque.
+    if (stroke == 1.0 && fill == 1.0 && m_opacity == 1.0)
+        return 0xFFFF;
     const int strokeAlpha = std::clamp(int(std::lround(stroke * m_opacity * 255)), 0, 255);
     const int fillAlpha = std::clamp(int(std::lround(fill * m_opacity * 255)), 0, 255);
-    const int key = strokeAlpha << 8 | fillAlpha;
+    return strokeAlpha << 8 | fillAlpha;
+}
+
+void TPdfPageEngine::SetAlpha(double stroke, double fill)
+{
+    const int key = AlphaKey(stroke, fill);
     if (key == m_written.Alpha || (m_written.Alpha < 0 && key == 0xFFFF))
         return;
     m_written.Alpha = key;
+    const int strokeAlpha = key >> 8;
+    const int fillAlpha = key & 0xFF;
     int index = 0;
     while (index < int(m_alphas.size()) && m_alphas[std::size_t(index)] != std::pair(strokeAlpha, fillAlpha))
         ++index;
@@ -539,7 +560,7 @@ void TPdfPageEngine::drawPath(const QPainterPath& path)
 {
     if (!HasPen() && !HasBrush())
         return;
-    ApplyClip();
+    BeginDrawing();
     AppendPath(path, HasPen());
     PaintPath(true, path.fillRule() == Qt::WindingFill);
 }
@@ -551,7 +572,7 @@ void TPdfPageEngine::drawPolygon(const QPointF* points, int count, PolygonDrawMo
     const bool closed = mode != PolylineMode;
     if (!HasPen() && !closed)
         return;
-    ApplyClip();
+    BeginDrawing();
     AppendPoint(points[0].x(), points[0].y());
     m_page.append("m\n");
     for (int i = 1; i < count; ++i) {
@@ -567,7 +588,9 @@ void TPdfPageEngine::drawRects(const QRectF* rects, int count)
 {
     if (!HasPen() && !HasBrush())
         return;
-    ApplyClip();
+    if (AddFills(rects, count))
+        return;
+    BeginDrawing();
     const bool axisAligned = m_matrix.type() <= QTransform::TxScale;
     for (int i = 0; i < count; ++i) {
         if (axisAligned) {
@@ -592,11 +615,82 @@ void TPdfPageEngine::drawRects(const QRectF* rects, int count)
     PaintPath(true, true);
 }
 
+// Holds back a fill of axis-aligned rectangles without a pen. The colour and opacity are set
+// before the first rectangle; fills of another colour, matrix or clip write the held ones first.
+bool TPdfPageEngine::AddFills(const QRectF* rects, int count)
+{
+    if (HasPen() || m_matrix.type() > QTransform::TxScale)
+        return false;
+    const QColor color = m_brush.color();
+    if (!m_fills.empty()) {
+        const int alpha = AlphaKey(1.0, color.alphaF());
+        const bool sameAlpha = alpha == m_written.Alpha || (m_written.Alpha < 0 && alpha == 0xFFFF);
+        if (m_clipDirty || !sameAlpha || (color.rgb() | 0xFF000000) != m_written.Fill || m_matrix != m_fillMatrix)
+            WriteFills();
+    }
+    if (m_fills.empty()) {
+        BeginDrawing();
+        SetAlpha(1.0, color.alphaF());
+        SetFillColor(color);
+        m_fillMatrix = m_matrix;
+    }
+    for (int i = 0; i < count; ++i) {
+        const QRectF& r = rects[i];
+        MergeFill(std::min(r.left(), r.right()), std::min(r.top(), r.bottom()), std::max(r.left(), r.right()),
+                  std::max(r.top(), r.bottom()));
+    }
+    return true;
+}
+
+// Joins the rectangle to one held back that spans the same columns and meets or overlaps it
+// from above or below, or else the same rows from the side: their union is a rectangle.
+void TPdfPageEngine::MergeFill(double left, double top, double right, double bottom)
+{
+    const auto column = m_fillColumns.find({left, right});
+    if (column != m_fillColumns.end()) {
+        TFillRect& held = m_fills[column->second];
+        if (held.Left == left && held.Right == right && top <= held.Bottom && bottom >= held.Top) {
+            held.Top = std::min(held.Top, top);
+            held.Bottom = std::max(held.Bottom, bottom);
+            return;
+        }
+    }
+    const auto row = m_fillRows.find({top, bottom});
+    if (row != m_fillRows.end()) {
+        TFillRect& held = m_fills[row->second];
+        if (held.Top == top && held.Bottom == bottom && left <= held.Right && right >= held.Left) {
+            held.Left = std::min(held.Left, left);
+            held.Right = std::max(held.Right, right);
+            return;
+        }
+    }
+    m_fillColumns[{left, right}] = m_fills.size();
+    m_fillRows[{top, bottom}] = m_fills.size();
+    m_fills.push_back({left, top, right, bottom});
+}
+
+void TPdfPageEngine::WriteFills()
+{
+    for (const TFillRect& fill : m_fills) {
+        const QRectF r =
+            m_fillMatrix.mapRect(QRectF(fill.Left, fill.Top, fill.Right - fill.Left, fill.Bottom - fill.Top));
+        AppendNumber(m_page, r.x());
+        AppendNumber(m_page, r.y());
+        AppendNumber(m_page, r.width());
+        AppendNumber(m_page, r.height());
+        m_page.append("re\n");
+    }
+    m_page.append("f\n");
+    m_fills.clear();
+    m_fillColumns.clear();
+    m_fillRows.clear();
+}
+
 void TPdfPageEngine::drawLines(const QLineF* lines, int count)
 {
     if (!HasPen())
         return;
-    ApplyClip();
+    BeginDrawing();
     for (int i = 0; i < count; ++i) {
         AppendPoint(lines[i].x1(), lines[i].y1());
         m_page.append("m\n");
@@ -662,7 +756,7 @@ int TPdfPageEngine::ImageFor(const QImage& source)
 
 void TPdfPageEngine::DrawImageObject(const QRectF& r, int image)
 {
-    ApplyClip();
+    BeginDrawing();
     SetAlpha(1.0, 1.0);
     // The picture fills the unit square, its first row at the top.
     const QTransform place = QTransform(r.width(), 0, 0, -r.height(), r.x(), r.y() + r.height()) * m_matrix;

@@ -55,19 +55,21 @@ public:
 
     static constexpr double kTextWidth = -1;
 
+    // A page holds one of these for every amount printed on it: the byte-sized members come
+    // first, where they fill the room left after the base class's members.
+    TTabAlignment Alignment = tabLeft;
+    // The text comes from data; false for labels.
+    bool IsData = false;
+    // The value is empty or undefined.
+    bool IsEmpty = false;
+    TPrnValueKind ValueKind = vkText;
     QString DisplayText;
     // mm from the left edge of the printable area.
     double X = 0;
     QString FontAlias;
-    TTabAlignment Alignment = tabLeft;
-    // The text comes from data; false for labels.
-    bool IsData = false;
     // Box width in mm of a framed text; kTextWidth: as wide as the text.
     double Width = kTextWidth;
     std::unique_ptr<TZolFrame> Frame;
-    // The value is empty or undefined.
-    bool IsEmpty = false;
-    TPrnValueKind ValueKind = vkText;
 
     // The value in neutral form: numbers with a point, dates year-month-day, else the text.
     QString ExportText() const;
@@ -79,10 +81,10 @@ public:
     static QString NumberExportText(double value, int decimals);
 
 private:
+    bool m_exportNumberPending = false;
+    int m_exportDecimals = 0;
     QString m_exportText;
     double m_exportNumber = 0;
-    int m_exportDecimals = 0;
-    bool m_exportNumberPending = false;
 };
 
 // The page number, filled in each time the page is drawn.

@@ -90,7 +90,7 @@ void TRowObj::EndRow(TRowSpacing spacing, int points, const TZolRowFrame* rowFra
 {
     Spacing = spacing;
     Points = points;
-    m_rowFrame = rowFrame ? rowFrame->Clone() : nullptr;
+    m_rowFrame = rowFrame ? Report->RowFrameCopy(*rowFrame) : nullptr;
     RowFrameTop = m_rowFrame ? m_rowFrame->RowFrameTop() : 0;
     RowFrameBottom = m_rowFrame ? m_rowFrame->RowFrameBottom() : 0;
     Report->SetCurrentY(Report->CurrentY() + GetHeight());

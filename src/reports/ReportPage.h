@@ -82,7 +82,7 @@ private:
     TPsSortedRowItemsList m_items;
     // The objects of m_items in the order they were placed.
     std::vector<TPrnObj*> m_placed;
-    std::unique_ptr<TZolRowFrame> m_rowFrame;
+    std::shared_ptr<const TZolRowFrame> m_rowFrame;
 };
 
 using TRowList = std::vector<std::unique_ptr<TRowObj>>;

@@ -122,6 +122,20 @@ const QFont& TZolReport::MadeFont(const TFontItem& item)
     return m_madeFonts.back().Font;
 }
 
+std::shared_ptr<const TZolRowFrame> TZolReport::RowFrameCopy(const TZolRowFrame& frame)
+{
+    for (const auto& copy : m_rowFrameCopies) {
+        if (copy->DrawsAs(frame))
+            return copy;
+    }
+    // The frames of a page of columns, its sum rows and its header.
+    constexpr std::size_t kKeptCopies = 4;
+    if (m_rowFrameCopies.size() >= kKeptCopies)
+        m_rowFrameCopies.erase(m_rowFrameCopies.begin());
+    m_rowFrameCopies.push_back(frame.Clone());
+    return m_rowFrameCopies.back();
+}
+
 bool TZolReport::ApplyFont(IMeasuringCanvas* canvas, const QString& alias)
 {
     const TFontItem* item = canvas ? m_fonts.FindFont(alias) : nullptr;

@@ -130,6 +130,10 @@ public:
     TDrawnTextWidths& DrawnWidths() { return m_drawnWidths; }
     // Amounts drawn as glyph runs, kept across the pages drawn.
     TGlyphRunText& GlyphRuns() { return m_glyphRuns; }
+    // A copy of the frame for a row to keep. Rows end with one of a few frames, and a copy made
+    // for every row cost more than placing its amounts, so a kept copy that draws the same is
+    // shared instead.
+    std::shared_ptr<const TZolRowFrame> RowFrameCopy(const TZolRowFrame& frame);
     // External leading, ascent and descent of the default font: measured while generating,
     // remembered for drawing and the exports afterwards (0 when never measured).
     int EmptyLineExtent();
@@ -349,6 +353,7 @@ private:
     bool m_textPenMade = false;
     TDrawnTextWidths m_drawnWidths;
     TGlyphRunText m_glyphRuns;
+    std::vector<std::shared_ptr<const TZolRowFrame>> m_rowFrameCopies;
     QString m_defaultAlias;
     QDateTime m_reportDate;
     TPageList m_pages;

@@ -170,6 +170,17 @@ bool TZolRowFrame::Equals(const TZolRowFrame& other) const
     return true;
 }
 
+bool TZolRowFrame::DrawsAs(const TZolRowFrame& other) const
+{
+    if (!Equals(other))
+        return false;
+    for (int i = 0; i < GetCellCount(); ++i) {
+        if (GetCell(i).LineWidth() != other.GetCell(i).LineWidth())
+            return false;
+    }
+    return true;
+}
+
 int TZolRowFrame::RowFrameTop() const
 {
     for (const auto& cell : m_cells) {
@@ -191,6 +202,7 @@ int TZolRowFrame::RowFrameBottom() const
 void TZolRowFrame::Draw(QPainter& canvas, const QRect& rect, int res) const
 {
     TFrameFillBatch fills;
+    const QColor black(Qt::black);
     const int top = rect.top();
     const int bottom = rect.bottom();
     int left = rect.left();
@@ -203,14 +215,14 @@ void TZolRowFrame::Draw(QPainter& canvas, const QRect& rect, int res) const
         const int w = RoundUnits(cell.LineWidth() / 72 * res);
         const TBorderSet borders = cell.Borders();
         if (BorderSetHas(borders, bsLeft))
-            fills.Add(left, top, left + w, bottom, Qt::black);
+            fills.Add(left, top, left + w, bottom, black);
         if (BorderSetHas(borders, bsTop))
-            fills.Add(left, top, right, top + w, Qt::black);
+            fills.Add(left, top, right, top + w, black);
         // Between two cells the next cell's left border stands for this one's right border.
         if (last && BorderSetHas(borders, bsRight))
-            fills.Add(right - w, top, right, bottom, Qt::black);
+            fills.Add(right - w, top, right, bottom, black);
         if (BorderSetHas(borders, bsBottom))
-            fills.Add(left, bottom - w, right, bottom, Qt::black);
+            fills.Add(left, bottom - w, right, bottom, black);
         left = right;
     }
     fills.Paint(canvas);

@@ -66,6 +66,8 @@ public:
     std::unique_ptr<TZolRowFrame> Clone() const;
     // The same cell count with equal Edge, Borders and GrayBackground in every cell.
     bool Equals(const TZolRowFrame& other) const;
+    // Equals, and the same LineWidth in every cell: a copy of either draws the same.
+    bool DrawsAs(const TZolRowFrame& other) const;
 
     // The room the row's rules take above and below the row's text.
     int RowFrameTop() const;
