@@ -81,7 +81,13 @@ private:
     };
     // The company's account at the cursor's place or the first before it (kNoMore past the first).
     void Advance(size_t company);
+    // Places the company's accounts of the stretch being placed, from its next down.
+    void PlaceRun(size_t company);
     void PlaceAccount(Company& company, const TAccountClass& account, quint64 made);
+    // Most accounts of a group add one more company to a row the stretch has begun, named as the
+    // company before named it; such an account is placed here without the general path's steps
+    // (false: nothing was done, PlaceAccount's to do).
+    bool PlaceOnBegunRow(Company& company, const TAccountClass& account);
     // Most accounts of a group are kept in the group currency at no rate of their own.
     bool AsItStands(const TAccountClass& account, const Company& company) const
     {
@@ -216,22 +222,8 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         if (highest == kNoMore)
             break;
         m_stretchFrom = highest - kStretchNumbers + 1;
-        for (size_t c = 0; c < m_companies.size() && !m_abandoned; ++c) {
-            Cursor& cursor = m_cursors[c];
-            while (m_nextNumbers[c] >= m_stretchFrom && !m_abandoned) {
-                const TAccountClass& account = *cursor.Account;
-                const qint64 number = m_nextNumbers[c];
-                // Placing the companies one after another takes this account as the company's
-                // (list count - place)th, after every account of the companies before.
-                const quint64 made = quint64(c) << 40 | quint64(cursor.Accounts->Count() - cursor.Next) << 2;
-                --cursor.Next;
-                Advance(c);
-                // An account list not in number order is not placed stretch by stretch.
-                if (m_nextNumbers[c] > number)
-                    Abandon();
-                PlaceAccount(m_companies[c], account, made);
-            }
-        }
+        for (size_t c = 0; c < m_companies.size() && !m_abandoned; ++c)
+            PlaceRun(c);
         if (m_abandoned)
             return false;
         FinishStretch();
@@ -241,12 +233,56 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
     return true;
 }
 
-void TVnRowManager::BulkPlacement::Advance(size_t company)
+inline bool TVnRowManager::BulkPlacement::PlaceOnBegunRow(Company& company, const TAccountClass& account)
+{
+    if (account.Number == 0 || account.AccountClass != m_layout.m_layoutClass || !AsItStands(account, company))
+        return false;
+    const PlacingCompany& placing = company.Placing;
+    // A row that takes the account whatever its sign takes it alone (ForEachTakingRow).
+    TRMRow* row = placing.Rows->Find(account.Number).Rows[ikNone];
+    if (!row)
+        return false;
+    const qint32 index = DraftOf(row, account.Number, placing.Set);
+    if (index < 0)
+        return false;
+    Draft& draft = m_drafts[size_t(index)];
+    // A company after the draft's last one adds a record (Take); the caption the draft took last
+    // is the one Take's search would try first.
+    if (draft.Class != account.AccountClass || placing.Index <= draft.LastIndex || draft.Records.Captions.empty() ||
+        !SameText(draft.Records.Captions.back(), account.Name))
+        return false;
+    const double amount = account.Balance;
+    if (placement::MakesNoRecord(ikNone, amount))
+        return true;
+    draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(ikNone));
+    draft.Caption = &account.Name;
+    TCompanyAmount whole;
+    whole.Ub = amount;
+    whole.CompanyIndex = placing.Index;
+    whole.Company = quint16(placing.Slot);
+    whole.Caption = quint16(draft.Records.Captions.size() - 1);
+    whole.Visible = m_recordsVisible ? 1 : 0;
+    std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
+    records.push_back(whole);
+    const TCompanyAmount& record = records.back();
+    draft.LastCompany = quint16(placing.Slot);
+    draft.LastIndex = placing.Index;
+    m_anyChange = true;
+    Changed(index, record);
+    return true;
+}
+
+inline void TVnRowManager::BulkPlacement::Advance(size_t company)
 {
     Cursor& cursor = m_cursors[company];
     const TSortedAccountList& list = *cursor.Accounts;
-    while (cursor.Next >= 0 && PassedOver(list.Items(cursor.Next), m_companies[company]))
-        --cursor.Next;
+    const Company& owner = m_companies[company];
+    // Half the accounts are of the other statement: passed over in a loop of their own, which
+    // keeps the place in a register.
+    int next = cursor.Next;
+    while (next >= 0 && PassedOver(list.Items(next), owner))
+        --next;
+    cursor.Next = next;
     if (cursor.Next < 0) {
         m_nextNumbers[company] = kNoMore;
         cursor.Account = nullptr;
@@ -256,6 +292,27 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
     m_nextNumbers[company] = cursor.Account->Number;
     // The company's accounts are placed in a run: those a few places on are fetched meanwhile.
     placement::PrefetchAccount(list, cursor.Next, m_prefetchNames);
+}
+
+void TVnRowManager::BulkPlacement::PlaceRun(size_t c)
+{
+    Cursor& cursor = m_cursors[c];
+    Company& company = m_companies[c];
+    const int count = cursor.Accounts->Count();
+    while (m_nextNumbers[c] >= m_stretchFrom && !m_abandoned) {
+        const TAccountClass& account = *cursor.Account;
+        const qint64 number = m_nextNumbers[c];
+        // Placing the companies one after another takes this account as the company's
+        // (list count - place)th, after every account of the companies before.
+        const quint64 made = quint64(c) << 40 | quint64(count - cursor.Next) << 2;
+        --cursor.Next;
+        Advance(c);
+        // An account list not in number order is not placed stretch by stretch.
+        if (m_nextNumbers[c] > number)
+            Abandon();
+        if (!PlaceOnBegunRow(company, account))
+            PlaceAccount(company, account, made);
+    }
 }
 
 double TVnRowManager::BulkPlacement::TranslatedByTable(const TAccountClass& account, Company& company) const
