@@ -60,6 +60,11 @@ private:
         qint32 OfNumber = -1; // the next draft of the number (on another row or for another set)
         qint32 At = -1;       // its records' place among the stretch's
         TCompanyRecords Records;
+        // The draft's last caption (its text), and a record naming it, copied for each company
+        // whose account of that name adds one.
+        const QChar* LastCaption = nullptr;
+        qsizetype LastCaptionSize = -1;
+        TCompanyAmount NamingLast;
     };
     // A record's amount as it was set, for a layout that watches every change (Row: the draft).
     using Change = TPlacedAmount;
@@ -233,7 +238,9 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
     return true;
 }
 
-inline bool TVnRowManager::BulkPlacement::PlaceOnBegunRow(Company& company, const TAccountClass& account)
+// Inlined into the run: it is reached for every account, and a call saves and restores a dozen registers.
+[[gnu::always_inline]] inline bool TVnRowManager::BulkPlacement::PlaceOnBegunRow(Company& company,
+                                                                                 const TAccountClass& account)
 {
     if (account.Number == 0 || account.AccountClass != m_layout.m_layoutClass || !AsItStands(account, company))
         return false;
@@ -248,20 +255,20 @@ inline bool TVnRowManager::BulkPlacement::PlaceOnBegunRow(Company& company, cons
     Draft& draft = m_drafts[size_t(index)];
     // A company after the draft's last one adds a record (Take); the caption the draft took last
     // is the one Take's search would try first.
-    if (draft.Class != account.AccountClass || placing.Index <= draft.LastIndex || draft.Records.Captions.empty() ||
-        !SameText(draft.Records.Captions.back(), account.Name))
+    if (draft.Class != account.AccountClass || placing.Index <= draft.LastIndex ||
+        account.Name.size() != draft.LastCaptionSize ||
+        (account.Name.constData() != draft.LastCaption &&
+         std::memcmp(account.Name.constData(), draft.LastCaption, size_t(draft.LastCaptionSize) * sizeof(QChar)) != 0))
         return false;
     const double amount = account.Balance;
     if (placement::MakesNoRecord(ikNone, amount))
         return true;
     draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(ikNone));
     draft.Caption = &account.Name;
-    TCompanyAmount whole;
+    TCompanyAmount whole = draft.NamingLast;
     whole.Ub = amount;
     whole.CompanyIndex = placing.Index;
     whole.Company = quint16(placing.Slot);
-    whole.Caption = quint16(draft.Records.Captions.size() - 1);
-    whole.Visible = m_recordsVisible ? 1 : 0;
     std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
     records.push_back(whole);
     const TCompanyAmount& record = records.back();
@@ -421,6 +428,12 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     whole.Visible = m_recordsVisible ? 1 : 0;
     TCompanyAmount& record = records.emplace_back();
     std::memcpy(&record, &whole, sizeof whole);
+    if (caption + 1 == draft.Records.Captions.size()) {
+        const QString& last = draft.Records.Captions.back();
+        draft.LastCaption = last.constData();
+        draft.LastCaptionSize = last.size();
+        draft.NamingLast = whole;
+    }
     draft.LastCompany = quint16(company.Slot);
     draft.LastIndex = company.Index;
     m_anyChange = true;
