@@ -29,7 +29,7 @@ class TVnRowManager::BulkPlacement
 {
 public:
     explicit BulkPlacement(TVnRowManager& layout)
-        : m_layout(layout), m_noNumberCaption(GroupMessageText(297)),
+        : m_layout(layout), m_root(layout.m_root), m_class(layout.m_layoutClass), m_noNumberCaption(GroupMessageText(297)),
           m_recordsVisible(layout.m_showLevelState == slsEverything), m_watching(layout.WatchesCompanyAmounts()),
           m_prefetchNames(placement::FetchesNames(layout.m_root))
     {
@@ -96,7 +96,7 @@ private:
     // Most accounts of a group are kept in the group currency at no rate of their own.
     bool AsItStands(const TAccountClass& account, const Company& company) const
     {
-        return account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind <= kRateOwn &&
+        return account.ExplicitRate == 0 && account.Root == m_root && account.RateKind <= kRateOwn &&
                company.AsItStands[account.RateKind];
     }
     double Translated(const TAccountClass& account, Company& company) const
@@ -109,7 +109,7 @@ private:
     bool PassedOver(const TAccountClass* account, const Company& company) const
     {
         return !account ||
-               (account->AccountClass != m_layout.m_layoutClass && account->Number != 0 && AsItStands(*account, company));
+               (account->AccountClass != m_class && account->Number != 0 && AsItStands(*account, company));
     }
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
               double amount, quint64 made);
@@ -153,6 +153,9 @@ private:
     void Abandon() { m_abandoned = true; }
 
     TVnRowManager& m_layout;
+    // The layout's, read for every account.
+    IGroupRoot* const m_root;
+    const quint8 m_class;
     const QString m_noNumberCaption;
     const bool m_recordsVisible;
     const bool m_watching;
@@ -242,7 +245,7 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
 [[gnu::always_inline]] inline bool TVnRowManager::BulkPlacement::PlaceOnBegunRow(Company& company,
                                                                                  const TAccountClass& account)
 {
-    if (account.Number == 0 || account.AccountClass != m_layout.m_layoutClass || !AsItStands(account, company))
+    if (account.Number == 0 || account.AccountClass != m_class || !AsItStands(account, company))
         return false;
     const PlacingCompany& placing = company.Placing;
     // A row that takes the account whatever its sign takes it alone (ForEachTakingRow).
@@ -306,19 +309,21 @@ void TVnRowManager::BulkPlacement::PlaceRun(size_t c)
     Cursor& cursor = m_cursors[c];
     Company& company = m_companies[c];
     const int count = cursor.Accounts->Count();
-    while (m_nextNumbers[c] >= m_stretchFrom && !m_abandoned) {
+    const qint64 from = m_stretchFrom;
+    for (qint64 number = m_nextNumbers[c]; number >= from && !m_abandoned;) {
         const TAccountClass& account = *cursor.Account;
-        const qint64 number = m_nextNumbers[c];
-        // Placing the companies one after another takes this account as the company's
-        // (list count - place)th, after every account of the companies before.
-        const quint64 made = quint64(c) << 40 | quint64(count - cursor.Next) << 2;
-        --cursor.Next;
+        const int place = cursor.Next--;
         Advance(c);
+        const qint64 next = m_nextNumbers[c];
         // An account list not in number order is not placed stretch by stretch.
-        if (m_nextNumbers[c] > number)
+        if (next > number)
             Abandon();
-        if (!PlaceOnBegunRow(company, account))
-            PlaceAccount(company, account, made);
+        if (!PlaceOnBegunRow(company, account)) {
+            // Placing the companies one after another takes this account as the company's
+            // (list count - place)th, after every account of the companies before.
+            PlaceAccount(company, account, quint64(c) << 40 | quint64(count - place) << 2);
+        }
+        number = next;
     }
 }
 
