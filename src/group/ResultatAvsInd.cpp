@@ -109,7 +109,7 @@ TRMRow* TResultatRad::InsertRow(std::unique_ptr<TRMRow> row, int mode)
     if (mode == 2 && row->RowType() == kStatementAccount) {
         const qint32 number = static_cast<const TVnAccountRow&>(*row).AccountNo();
         for (int i = ChildCount() - 1; i >= 0 && position < 0; --i) {
-            const auto* account = dynamic_cast<const TVnAccountRow*>(GetChild(i));
+            const auto* account = AsAccountRow(GetChild(i));
             if (account && account->AccountNo() < number)
                 position = i + 1;
         }

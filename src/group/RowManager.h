@@ -87,6 +87,10 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     void SetCaption(const QString& value) { m_caption = value; }
     quint16 RowType() const override { return m_rowType; }
     void SetRowType(quint16 value) { m_rowType = value; }
+    // Which row placement made this one, if any: an account row or a company row under one. Walks
+    // over a layout pass over or pick out such rows by it, without a cast per row.
+    enum class TPlacedKind : quint8 { None, Account, Company };
+    TPlacedKind PlacedKind() const { return m_placedKind; }
     qint32 Level() const override { return m_level; }
     void SetLevel(qint32 value);
     quint8 LevelWidth() const { return m_levelWidth; }
@@ -181,6 +185,8 @@ protected:
     {
     };
     TRMRow(TRowManager* owner, NoGuid) : m_intervalSets(), m_layout(owner) {}
+    // Set by the constructors of the account and company row classes.
+    void SetPlacedKind(TPlacedKind kind) { m_placedKind = kind; }
 
     // For rows whose children never have children, intervals or a SetVisible of their own (the
     // many company rows under an account row): the general insert and free walk up the tree and
@@ -261,6 +267,7 @@ private:
     bool m_visible = true;
     // Set by the root row: what IsRootRow answers, without a virtual call for every row up a walk.
     bool m_rootRow = false;
+    TPlacedKind m_placedKind = TPlacedKind::None;
     qint32 m_level = 0;
     qint32 m_compactCount = 0;
     // Where the row stood among its parent's children when last looked for (checked before use).

@@ -5,8 +5,8 @@
 
 int AccountRowOrder(const TRMRow* a, const TRMRow* b)
 {
-    const auto* accountA = dynamic_cast<const TVnAccountRow*>(a);
-    const auto* accountB = dynamic_cast<const TVnAccountRow*>(b);
+    const auto* accountA = AsAccountRow(a);
+    const auto* accountB = AsAccountRow(b);
     if (!accountA || !accountB)
         return accountA ? -1 : (accountB ? 1 : 0);
     return accountA->AccountNo() < accountB->AccountNo() ? -1 : (accountA->AccountNo() > accountB->AccountNo() ? 1 : 0);

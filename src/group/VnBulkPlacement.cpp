@@ -29,7 +29,7 @@ class TVnRowManager::BulkPlacement
 {
 public:
     explicit BulkPlacement(TVnRowManager& layout)
-        : m_layout(layout), m_noNumberCaption(GroupMessageText(297)),
+        : m_layout(layout), m_root(layout.m_root), m_class(layout.m_layoutClass), m_noNumberCaption(GroupMessageText(297)),
           m_recordsVisible(layout.m_showLevelState == slsEverything), m_watching(layout.WatchesCompanyAmounts()),
           m_prefetchNames(placement::FetchesNames(layout.m_root))
     {
@@ -60,6 +60,11 @@ private:
         qint32 OfNumber = -1; // the next draft of the number (on another row or for another set)
         qint32 At = -1;       // its records' place among the stretch's
         TCompanyRecords Records;
+        // The draft's last caption (its text), and a record naming it, copied for each company
+        // whose account of that name adds one.
+        const QChar* LastCaption = nullptr;
+        qsizetype LastCaptionSize = -1;
+        TCompanyAmount NamingLast;
     };
     // A record's amount as it was set, for a layout that watches every change (Row: the draft).
     using Change = TPlacedAmount;
@@ -81,11 +86,17 @@ private:
     };
     // The company's account at the cursor's place or the first before it (kNoMore past the first).
     void Advance(size_t company);
+    // Places the company's accounts of the stretch being placed, from its next down.
+    void PlaceRun(size_t company);
     void PlaceAccount(Company& company, const TAccountClass& account, quint64 made);
+    // Most accounts of a group add one more company to a row the stretch has begun, named as the
+    // company before named it; such an account is placed here without the general path's steps
+    // (false: nothing was done, PlaceAccount's to do).
+    bool PlaceOnBegunRow(Company& company, const TAccountClass& account);
     // Most accounts of a group are kept in the group currency at no rate of their own.
     bool AsItStands(const TAccountClass& account, const Company& company) const
     {
-        return account.ExplicitRate == 0 && account.Root == m_layout.m_root && account.RateKind <= kRateOwn &&
+        return account.ExplicitRate == 0 && account.Root == m_root && account.RateKind <= kRateOwn &&
                company.AsItStands[account.RateKind];
     }
     double Translated(const TAccountClass& account, Company& company) const
@@ -98,7 +109,7 @@ private:
     bool PassedOver(const TAccountClass* account, const Company& company) const
     {
         return !account ||
-               (account->AccountClass != m_layout.m_layoutClass && account->Number != 0 && AsItStands(*account, company));
+               (account->AccountClass != m_class && account->Number != 0 && AsItStands(*account, company));
     }
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
               double amount, quint64 made);
@@ -142,6 +153,9 @@ private:
     void Abandon() { m_abandoned = true; }
 
     TVnRowManager& m_layout;
+    // The layout's, read for every account.
+    IGroupRoot* const m_root;
+    const quint8 m_class;
     const QString m_noNumberCaption;
     const bool m_recordsVisible;
     const bool m_watching;
@@ -216,22 +230,8 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         if (highest == kNoMore)
             break;
         m_stretchFrom = highest - kStretchNumbers + 1;
-        for (size_t c = 0; c < m_companies.size() && !m_abandoned; ++c) {
-            Cursor& cursor = m_cursors[c];
-            while (m_nextNumbers[c] >= m_stretchFrom && !m_abandoned) {
-                const TAccountClass& account = *cursor.Account;
-                const qint64 number = m_nextNumbers[c];
-                // Placing the companies one after another takes this account as the company's
-                // (list count - place)th, after every account of the companies before.
-                const quint64 made = quint64(c) << 40 | quint64(cursor.Accounts->Count() - cursor.Next) << 2;
-                --cursor.Next;
-                Advance(c);
-                // An account list not in number order is not placed stretch by stretch.
-                if (m_nextNumbers[c] > number)
-                    Abandon();
-                PlaceAccount(m_companies[c], account, made);
-            }
-        }
+        for (size_t c = 0; c < m_companies.size() && !m_abandoned; ++c)
+            PlaceRun(c);
         if (m_abandoned)
             return false;
         FinishStretch();
@@ -241,12 +241,58 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
     return true;
 }
 
-void TVnRowManager::BulkPlacement::Advance(size_t company)
+// Inlined into the run: it is reached for every account, and a call saves and restores a dozen registers.
+[[gnu::always_inline]] inline bool TVnRowManager::BulkPlacement::PlaceOnBegunRow(Company& company,
+                                                                                 const TAccountClass& account)
+{
+    if (account.Number == 0 || account.AccountClass != m_class || !AsItStands(account, company))
+        return false;
+    const PlacingCompany& placing = company.Placing;
+    // A row that takes the account whatever its sign takes it alone (ForEachTakingRow).
+    TRMRow* row = placing.Rows->Find(account.Number).Rows[ikNone];
+    if (!row)
+        return false;
+    const qint32 index = DraftOf(row, account.Number, placing.Set);
+    if (index < 0)
+        return false;
+    Draft& draft = m_drafts[size_t(index)];
+    // A company after the draft's last one adds a record (Take); the caption the draft took last
+    // is the one Take's search would try first.
+    if (draft.Class != account.AccountClass || placing.Index <= draft.LastIndex ||
+        account.Name.size() != draft.LastCaptionSize ||
+        (account.Name.constData() != draft.LastCaption &&
+         std::memcmp(account.Name.constData(), draft.LastCaption, size_t(draft.LastCaptionSize) * sizeof(QChar)) != 0))
+        return false;
+    const double amount = account.Balance;
+    if (placement::MakesNoRecord(ikNone, amount))
+        return true;
+    draft.Kinds = TIntervalKinds(draft.Kinds | IntervalKindBit(ikNone));
+    draft.Caption = &account.Name;
+    TCompanyAmount whole = draft.NamingLast;
+    whole.Ub = amount;
+    whole.CompanyIndex = placing.Index;
+    whole.Company = quint16(placing.Slot);
+    std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
+    records.push_back(whole);
+    const TCompanyAmount& record = records.back();
+    draft.LastCompany = quint16(placing.Slot);
+    draft.LastIndex = placing.Index;
+    m_anyChange = true;
+    Changed(index, record);
+    return true;
+}
+
+inline void TVnRowManager::BulkPlacement::Advance(size_t company)
 {
     Cursor& cursor = m_cursors[company];
     const TSortedAccountList& list = *cursor.Accounts;
-    while (cursor.Next >= 0 && PassedOver(list.Items(cursor.Next), m_companies[company]))
-        --cursor.Next;
+    const Company& owner = m_companies[company];
+    // Half the accounts are of the other statement: passed over in a loop of their own, which
+    // keeps the place in a register.
+    int next = cursor.Next;
+    while (next >= 0 && PassedOver(list.Items(next), owner))
+        --next;
+    cursor.Next = next;
     if (cursor.Next < 0) {
         m_nextNumbers[company] = kNoMore;
         cursor.Account = nullptr;
@@ -256,6 +302,29 @@ void TVnRowManager::BulkPlacement::Advance(size_t company)
     m_nextNumbers[company] = cursor.Account->Number;
     // The company's accounts are placed in a run: those a few places on are fetched meanwhile.
     placement::PrefetchAccount(list, cursor.Next, m_prefetchNames);
+}
+
+void TVnRowManager::BulkPlacement::PlaceRun(size_t c)
+{
+    Cursor& cursor = m_cursors[c];
+    Company& company = m_companies[c];
+    const int count = cursor.Accounts->Count();
+    const qint64 from = m_stretchFrom;
+    for (qint64 number = m_nextNumbers[c]; number >= from && !m_abandoned;) {
+        const TAccountClass& account = *cursor.Account;
+        const int place = cursor.Next--;
+        Advance(c);
+        const qint64 next = m_nextNumbers[c];
+        // An account list not in number order is not placed stretch by stretch.
+        if (next > number)
+            Abandon();
+        if (!PlaceOnBegunRow(company, account)) {
+            // Placing the companies one after another takes this account as the company's
+            // (list count - place)th, after every account of the companies before.
+            PlaceAccount(company, account, quint64(c) << 40 | quint64(count - place) << 2);
+        }
+        number = next;
+    }
 }
 
 double TVnRowManager::BulkPlacement::TranslatedByTable(const TAccountClass& account, Company& company) const
@@ -364,6 +433,12 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     whole.Visible = m_recordsVisible ? 1 : 0;
     TCompanyAmount& record = records.emplace_back();
     std::memcpy(&record, &whole, sizeof whole);
+    if (caption + 1 == draft.Records.Captions.size()) {
+        const QString& last = draft.Records.Captions.back();
+        draft.LastCaption = last.constData();
+        draft.LastCaptionSize = last.size();
+        draft.NamingLast = whole;
+    }
     draft.LastCompany = quint16(company.Slot);
     draft.LastIndex = company.Index;
     m_anyChange = true;

@@ -270,7 +270,10 @@ int CompanyRowOrder(const TRMRow* a, const TRMRow* b)
 
 } // namespace
 
-TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
+TVnAccountRow::TVnAccountRow(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
+{
+    SetPlacedKind(TPlacedKind::Account);
+}
 
 TRMRow::ChildCompare TVnAccountRow::DefaultChildCompare() const
 {
@@ -578,7 +581,10 @@ bool TVnAccountRow::ToggleChildren()
 // ---------------------------------------------------------------------------------------------
 // TVnBolagRad
 
-TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{}) {}
+TVnBolagRad::TVnBolagRad(TRowManager* owner) : TVnRMRow(owner, NoGuid{})
+{
+    SetPlacedKind(TPlacedKind::Company);
+}
 
 namespace {
 

@@ -20,10 +20,10 @@ namespace {
 constexpr int kBlockHeaderSize = 45;
 constexpr int kBlockTagWidth = 40;
 
+// An account or company row (the rows whose IsPlacementRow is true).
 bool IsPlacement(const TRMRow* row)
 {
-    const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
-    return vnRow && vnRow->IsPlacementRow();
+    return row && row->PlacedKind() != TRMRow::TPlacedKind::None;
 }
 
 // Every layout row below `row` (account and company rows left out), depth-first.
@@ -42,7 +42,7 @@ void WalkLayoutRows(TRMRow* row, const std::function<void(TRMRow*)>& action)
 // depth-first.
 void WalkAllRows(TRMRow* row, const std::function<void(TRMRow*)>& action, bool withoutCompanyRows = false)
 {
-    if (withoutCompanyRows && dynamic_cast<const TVnAccountRow*>(row))
+    if (withoutCompanyRows && AsAccountRow(row))
         return;
     for (int i = 0; i < row->ChildCount(); ++i) {
         TRMRow* child = row->GetChild(i);
@@ -57,7 +57,7 @@ std::vector<TVnAccountRow*> AccountRows(TRMRow* root)
     std::vector<TVnAccountRow*> rows;
     auto collect = [&](TRMRow* row) {
         for (int i = 0; i < row->ChildCount(); ++i) {
-            if (auto* account = dynamic_cast<TVnAccountRow*>(row->GetChild(i)))
+            if (auto* account = AsAccountRow(row->GetChild(i)))
                 rows.push_back(account);
         }
     };
@@ -657,7 +657,7 @@ template <class F>
 void ForEachCompanyRow(TVnRMRow* row, F f)
 {
     for (int i = 0; row && i < row->ChildCount(); ++i) {
-        if (const auto* account = dynamic_cast<const TVnAccountRow*>(row->GetChild(i)))
+        if (const auto* account = AsAccountRow(row->GetChild(i)))
             account->ForEachCompanyUB(f);
     }
 }

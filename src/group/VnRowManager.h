@@ -402,6 +402,17 @@ private:
     QString m_companyName;
 };
 
+// The row as an account row, or nullptr: what a cast to TVnAccountRow answers, from the row's
+// placed kind.
+inline TVnAccountRow* AsAccountRow(TRMRow* row)
+{
+    return row && row->PlacedKind() == TRMRow::TPlacedKind::Account ? static_cast<TVnAccountRow*>(row) : nullptr;
+}
+inline const TVnAccountRow* AsAccountRow(const TRMRow* row)
+{
+    return AsAccountRow(const_cast<TRMRow*>(row));
+}
+
 // Settings that change how amounts are shown, kept and set together.
 struct TVnLayoutSettings
 {

@@ -158,6 +158,16 @@ void CompaniesSharingAnId(BulkGroup& g)
     g.List.Add("S", {{1010, 30}, {1420, 7}});
 }
 
+// The companies name one number differently: a company's record takes the row's caption of its
+// own name, also where that is not the caption the company before took.
+void NamesDifferingByCompany(BulkGroup& g)
+{
+    g.List.Add("P", {{1010, 10}, {1410, 5}});
+    g.List.Add("S1", {{1010, 20}, {1410, -6}})->FindAccountByNumber(1010)->Name = QStringLiteral("Bank");
+    g.List.Add("S2", {{1010, 30}, {1410, 7}});
+    g.List.Add("S3", {{1010, 40}})->FindAccountByNumber(1010)->Name = QStringLiteral("Bank");
+}
+
 // Numbers too far apart to be looked up in one table by number.
 void NumbersFarApart(BulkGroup& g)
 {
@@ -202,6 +212,7 @@ private slots:
         QTest::newRow("currencies, own rates and failures") << GroupShape(CurrenciesAndFailures) << true;
         QTest::newRow("balances by row GUID") << GroupShape(BalancesByRow) << true;
         QTest::newRow("companies sharing an id") << GroupShape(CompaniesSharingAnId) << true;
+        QTest::newRow("one number named differently") << GroupShape(NamesDifferingByCompany) << true;
         QTest::newRow("company rows hidden") << GroupShape(RowsShownWithoutCompanies) << true;
         QTest::newRow("account numbers far apart") << GroupShape(NumbersFarApart) << true;
         QTest::newRow("account row emptied on the way") << GroupShape(RowEmptiedOnTheWay) << false;
