@@ -20,9 +20,16 @@ namespace {
 constexpr int kBlockHeaderSize = 45;
 constexpr int kBlockTagWidth = 40;
 
+// The layout's own rows answer through a virtual: the walks below ask every account row.
+// (AsGroupRow changes nothing; it is only not declared const.)
+const TVnRMRow* GroupRowOf(const TRMRow* row)
+{
+    return const_cast<TRMRow*>(row)->AsGroupRow();
+}
+
 bool IsPlacement(const TRMRow* row)
 {
-    const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
+    const TVnRMRow* vnRow = GroupRowOf(row);
     return vnRow && vnRow->IsPlacementRow();
 }
 
@@ -86,7 +93,7 @@ TRMRow* NextLayoutRow(const TRMRow* row)
 
 bool IsVisibleTableRow(const TRMRow* row)
 {
-    const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
+    const TVnRMRow* vnRow = GroupRowOf(row);
     return vnRow && vnRow->Visible() && vnRow->IsTableRow();
 }
 
