@@ -123,7 +123,7 @@ void TBalansRubrikRad::Calculate(double& ub, double& cell, double& rounded)
     double localCell = 0;
     double localRounded = 0;
     for (int i = 0; i < ChildCount(); ++i) {
-        if (auto* child = dynamic_cast<TVnRMRow*>(GetChild(i)); child && !child->IsPlacementRow())
+        if (TVnRMRow* child = GetChild(i)->AsGroupRow(); child && !child->IsPlacementRow())
             child->Calculate(localUb, localCell, localRounded);
     }
     ub += localUb;

@@ -504,24 +504,19 @@ bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
     return std::binary_search(std::begin(kSingles), std::end(kSingles), n) || n >= 2430;
 }
 
-void TVnRMPosNegList::Put(const TVnRMPosNeg& entry) const
+void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
 {
-    m_view.clear();
-    auto at = m_items.lower_bound(entry);
-    if (at == m_items.end() || TVnRMPosNeg::Compare(*at, entry) != 0) {
-        m_items.insert(at, entry);
+    EnterPending();
+    if (m_items.empty() || TVnRMPosNeg::Compare(m_items.back(), entry) < 0) {
+        m_items.push_back(entry);
         return;
     }
-    // An equal entry keeps its place: the fields that order the list are the same.
-    auto node = m_items.extract(at++);
-    node.value() = entry;
-    m_items.insert(at, std::move(node));
-}
-
-void TVnRMPosNegList::RemoveEqual(const TVnRMPosNeg& entry) const
-{
-    if (m_items.erase(entry) > 0)
-        m_view.clear();
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), entry,
+                                     [](const TVnRMPosNeg& a, const TVnRMPosNeg& b) { return TVnRMPosNeg::Compare(a, b) < 0; });
+    if (at != m_items.end() && TVnRMPosNeg::Compare(*at, entry) == 0)
+        *at = entry;
+    else
+        m_items.insert(at, entry);
 }
 
 // The updates of a batch in a compact form: company ids and the captions of entries put are
@@ -571,7 +566,6 @@ void TVnRMPosNegList::Clear()
 {
     m_pending.reset();
     m_items.clear();
-    m_view.clear();
 }
 
 void TVnRMPosNegList::BeginBatch(size_t expected)
@@ -583,8 +577,6 @@ void TVnRMPosNegList::BeginBatch(size_t expected)
 void TVnRMPosNegList::EnterPendingUpdates() const
 {
     const std::unique_ptr<Pending> pending = std::move(m_pending);
-    m_view.clear();
-    const std::vector<quint32> ranks = pending->Companies.Ranks();
     const auto entryOf = [&](const Pending::Update& update) {
         TVnRMPosNeg entry;
         entry.AccountNo = update.AccountNo;
@@ -597,11 +589,62 @@ void TVnRMPosNegList::EnterPendingUpdates() const
             entry.Text = pending->Texts[update.Text];
         return entry;
     };
-    if (ranks.size() > (size_t(1) << 16)) {
-        // More ids than the sort number holds: one by one.
-        for (const Pending::Update& update : pending->Updates)
-            update.Put ? Put(entryOf(update)) : RemoveEqual(entryOf(update));
+    // The last update of each entry, in list order.
+    const std::vector<size_t> last = LastUpdates(*pending);
+    if (m_items.empty()) {
+        m_items.reserve(last.size());
+        for (const size_t index : last) {
+            if (pending->Updates[index].Put)
+                m_items.push_back(entryOf(pending->Updates[index]));
+        }
         return;
+    }
+    // Merged: the entries before each update stay, an equal entry is replaced or removed.
+    std::vector<TVnRMPosNeg> merged;
+    merged.reserve(m_items.size() + last.size());
+    size_t at = 0;
+    for (const size_t index : last) {
+        const Pending::Update& update = pending->Updates[index];
+        TVnRMPosNeg entry = entryOf(update);
+        while (at < m_items.size() && TVnRMPosNeg::Compare(m_items[at], entry) < 0)
+            merged.push_back(std::move(m_items[at++]));
+        if (at < m_items.size() && TVnRMPosNeg::Compare(m_items[at], entry) == 0)
+            ++at;
+        if (update.Put)
+            merged.push_back(std::move(entry));
+    }
+    std::move(m_items.begin() + std::ptrdiff_t(at), m_items.end(), std::back_inserter(merged));
+    m_items.swap(merged);
+}
+
+std::vector<size_t> TVnRMPosNegList::LastUpdates(const Pending& pending)
+{
+    const std::vector<quint32> ranks = pending.Companies.Ranks();
+    std::vector<size_t> last;
+    last.reserve(pending.Updates.size());
+    if (ranks.size() > (size_t(1) << 16)) {
+        // More ids than the sort number holds: by the texts, keeping the order of the updates
+        // of one entry.
+        std::vector<size_t> order(pending.Updates.size());
+        for (size_t i = 0; i < order.size(); ++i)
+            order[i] = i;
+        const auto compare = [&](size_t a, size_t b) {
+            const Pending::Update& x = pending.Updates[a];
+            const Pending::Update& y = pending.Updates[b];
+            if (int c = Cmp(x.IntervalSet, y.IntervalSet))
+                return c;
+            if (int c = Cmp(x.AccountNo, y.AccountNo))
+                return c;
+            if (int c = Cmp(x.ClosingFlag, y.ClosingFlag))
+                return c;
+            return Cmp(ranks[x.Company], ranks[y.Company]);
+        };
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
+        for (size_t j = 0; j < order.size(); ++j) {
+            if (j + 1 == order.size() || compare(order[j], order[j + 1]) != 0)
+                last.push_back(order[j]);
+        }
+        return last;
     }
     // Sorted by a number that orders as Compare does, keeping the order of the updates of one entry.
     struct Keyed
@@ -609,40 +652,25 @@ void TVnRMPosNegList::EnterPendingUpdates() const
         quint64 Key;
         size_t Update;
     };
-    placement::ReleasingVector<Keyed> keyed(pending->Updates.size());
+    placement::ReleasingVector<Keyed> keyed(pending.Updates.size());
     for (size_t i = 0; i < keyed.size(); ++i) {
-        const Pending::Update& update = pending->Updates[i];
+        const Pending::Update& update = pending.Updates[i];
         keyed[i] = {quint64(update.IntervalSet) << 56 | quint64(quint32(update.AccountNo) ^ 0x80000000u) << 24 |
                         quint64(update.ClosingFlag) << 16 | quint64(ranks[update.Company]),
                     i};
     }
     SortByKey(keyed);
-    // Into an empty list the entries go in order, each after the last; else each to its place.
-    const bool appending = m_items.empty();
     for (size_t j = 0; j < keyed.size(); ++j) {
-        if (j + 1 < keyed.size() && keyed[j + 1].Key == keyed[j].Key)
-            continue;
-        const Pending::Update& last = pending->Updates[keyed[j].Update];
-        if (!last.Put) {
-            if (!appending)
-                RemoveEqual(entryOf(last));
-        } else if (appending) {
-            m_items.insert(m_items.end(), entryOf(last));
-        } else {
-            Put(entryOf(last));
-        }
+        if (j + 1 == keyed.size() || keyed[j + 1].Key != keyed[j].Key)
+            last.push_back(keyed[j].Update);
     }
+    return last;
 }
 
 const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
 {
     EnterPending();
-    if (m_view.size() != m_items.size()) {
-        m_view.clear();
-        for (const auto& item : m_items)
-            m_view.push_back(&item);
-    }
-    return *m_view.at(size_t(index));
+    return m_items.at(size_t(index));
 }
 
 bool TVnRMPosNegList::MayRemove(bool closing) const
@@ -655,7 +683,9 @@ TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
 {
     if (!m_pending) {
         m_pending = std::make_unique<Pending>();
-        m_pending->Updates.reserve(m_expectedUpdates);
+        // Only a batch says how many will come; single updates are few.
+        if (m_batchDepth > 0)
+            m_pending->Updates.reserve(m_expectedUpdates);
     }
     return *m_pending;
 }
@@ -711,15 +741,8 @@ void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
 {
-    if (IsExempt(entry.IntervalSet, entry.AccountNo))
-        return;
-    const bool remove = RemovesEntry(flag, amount);
-    if (m_batchDepth > 0)
-        Gather(entry, entry.CompanyId, entry.Text, !remove);
-    else if (remove)
-        RemoveEqual(entry);
-    else
-        Put(entry);
+    if (!IsExempt(entry.IntervalSet, entry.AccountNo))
+        Gather(entry, entry.CompanyId, entry.Text, !RemovesEntry(flag, amount));
 }
 
 void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
@@ -729,27 +752,19 @@ void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing
         return;
     TVnRMPosNeg entry = TVnRMPosNeg::Make(accountNo, positive, closing);
     entry.IntervalSet = intervalSet;
-    if (m_batchDepth > 0) {
-        Gather(entry, companyId, text, !RemovesEntry(flag, amount));
-        return;
-    }
-    entry.CompanyId = companyId;
-    entry.Text = text;
-    UpdatePosNeg(entry, flag, amount);
+    Gather(entry, companyId, text, !RemovesEntry(flag, amount));
 }
 
 void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
 {
     EnterPending();
-    if (std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.Matches(probe); }) > 0)
-        m_view.clear();
+    std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.Matches(probe); });
 }
 
 void TVnRMPosNegList::RemoveCompany(const QString& companyId)
 {
     EnterPending();
-    if (std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.CompanyId == companyId; }) > 0)
-        m_view.clear();
+    std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.CompanyId == companyId; });
 }
 
 QString TVnRMPosNegList::Text() const

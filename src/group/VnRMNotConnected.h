@@ -132,13 +132,15 @@ private:
 // An account of one company allowed on the side of its balance's opposite sign (balance sheet).
 struct TVnRMPosNeg
 {
+    // The small fields packed in front of the texts: a large group keeps tens of thousands of
+    // entries side by side.
     qint32 AccountNo = 0;
-    QString Text;
     quint8 Kind = 3;        // 3 "+U", 4 "-U", 5 "+I", 6 "-I"
     quint8 ClosingFlag = 1; // 1 for the closing amount (kinds 3, 4)
     quint8 PositiveFlag = 1;
-    QString CompanyId;
     quint8 IntervalSet = 1;
+    QString Text;
+    QString CompanyId;
 
     static TVnRMPosNeg Make(qint32 accountNo, bool positive, bool closing);
     // Order: interval set, account number, closing flag, company id.
@@ -160,6 +162,8 @@ public:
     // Accounts for which no entry is kept.
     static bool IsExempt(quint8 intervalSet, qint32 accountNo);
 
+    // Updates are gathered and entered together when the list is next read (or an outermost
+    // batch closes), with the result entering them one by one gives.
     void UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount);
     // The same for the entry TVnRMPosNeg::Make makes of the account, with the interval set,
     // company id and text: made only where it is entered at once.
@@ -184,11 +188,9 @@ public:
     }
     const TVnRMPosNeg& Items(int index) const;
 
-    // While a batch is open, updates are gathered and entered together when the outermost batch
-    // closes or the list is next used, with the result entering them one by one gives: of the
-    // updates of one entry, only the last counts. A placement of a large group offers each
-    // company's amount of each account, one search of the list each, most into an empty list.
-    // Expected: about how many updates will come.
+    // A batch enters the updates gathered when its outermost level closes: of the updates of one
+    // entry, only the last counts. A placement of a large group offers each company's amount of
+    // each account, most into an empty list. Expected: about how many updates will come.
     void BeginBatch(size_t expected = 0);
     void EndBatch()
     {
@@ -201,21 +203,9 @@ public:
     void SetText(const QString& text);
 
 private:
-    // Every company row of a placement offers its amounts: finding an entry costs a search, not
-    // a walk over the list.
-    struct Less
-    {
-        bool operator()(const TVnRMPosNeg& a, const TVnRMPosNeg& b) const { return TVnRMPosNeg::Compare(a, b) < 0; }
-    };
-
-    static std::pmr::pool_options LargeNodeChunks()
-    {
-        std::pmr::pool_options options;
-        options.max_blocks_per_chunk = size_t(1) << 16;
-        return options;
-    }
-    void Put(const TVnRMPosNeg& entry) const;
-    void RemoveEqual(const TVnRMPosNeg& entry) const;
+    // An entry read from a text goes to its place (texts are written in list order: mostly at
+    // the end).
+    void Put(const TVnRMPosNeg& entry);
     // The updates of a batch not entered yet.
     struct Pending;
     void EnterPending() const
@@ -223,7 +213,10 @@ private:
         if (m_pending)
             EnterPendingUpdates();
     }
+    // The last update of each entry, sorted once and merged into the list in one pass.
     void EnterPendingUpdates() const;
+    // The indexes of the last update of each entry, in list order.
+    static std::vector<size_t> LastUpdates(const Pending& pending);
     // An update of a batch: the entry with these fields (key and kind of Entry, company id and
     // text given apart) is put, or removed.
     void Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put);
@@ -239,15 +232,11 @@ private:
         return std::fabs(amount) < 0.00000001 || (amount >= 0 && flag) || (amount <= 0 && !flag);
     }
 
-    // The entries in their nodes, from a pool of their own: a placement of a large group offers
-    // each company's amount of each account, and a search then reads one node a level. Updates
-    // of a batch are entered on first use, also by the reading members.
-    // Their chunks grow to large pages (a large group keeps tens of thousands of entries).
-    mutable std::pmr::unsynchronized_pool_resource m_nodes{LargeNodeChunks(), TLargePageResource::Instance()};
-    mutable std::pmr::set<TVnRMPosNeg, Less> m_items{&m_nodes};
+    // The entries in list order (TVnRMPosNeg::Compare), side by side: read by index, and a
+    // placement's updates are merged in with one pass instead of a search and a node each.
+    // Updates gathered are entered on first use, also by the reading members.
+    mutable std::vector<TVnRMPosNeg> m_items;
     mutable std::unique_ptr<Pending> m_pending;
     size_t m_expectedUpdates = 0;
     int m_batchDepth = 0;
-    // The entries in order for access by index; built on demand after a change.
-    mutable std::vector<const TVnRMPosNeg*> m_view;
 };

@@ -20,6 +20,13 @@ namespace {
 constexpr int kBlockHeaderSize = 45;
 constexpr int kBlockTagWidth = 40;
 
+// The layout's own rows answer through a virtual: the walks below ask every account row.
+// (AsGroupRow changes nothing; it is only not declared const.)
+const TVnRMRow* GroupRowOf(const TRMRow* row)
+{
+    return const_cast<TRMRow*>(row)->AsGroupRow();
+}
+
 // An account or company row (the rows whose IsPlacementRow is true).
 bool IsPlacement(const TRMRow* row)
 {
@@ -86,7 +93,7 @@ TRMRow* NextLayoutRow(const TRMRow* row)
 
 bool IsVisibleTableRow(const TRMRow* row)
 {
-    const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
+    const TVnRMRow* vnRow = GroupRowOf(row);
     return vnRow && vnRow->Visible() && vnRow->IsTableRow();
 }
 

@@ -320,6 +320,13 @@ void TGridManager::RebuildCompanyColumns()
     // amounts, the table rows and the scale as the last rebuild read them: the stamp moves with
     // every change that may reach a company amount, the recalculation's own results excepted.
     const bool valuesHold = sameCompanies && source == m_columnsSource;
+    // The same amounts over the same rows, with no structure change waiting, also keep the sums
+    // the last rebuild wired: the layout's rows change only inside a bracket or by a row change,
+    // both of which move the stamp, and any other change of the table's structure builds the
+    // sums itself or leaves a build waiting. What the recalculation between the two wrote
+    // without passing it on (rounding adjustments, the stored totals of sum rows) reaches only
+    // the columns' totals, which are computed again.
+    const bool sumsHold = valuesHold && !m_buildGridPending && source == m_sumsSource;
     if (!sameCompanies) {
         m_companies = std::make_unique<TVnGrid>();
         m_columnCompanies.assign(companies.begin(), companies.end());
@@ -327,7 +334,7 @@ void TGridManager::RebuildCompanyColumns()
             m_companies->AppendColumn(std::make_unique<TVnColumn>(m_rowCount));
     } else {
         for (int i = 0; i < m_companies->ColumnCount(); ++i)
-            m_companies->GetColumn(i)->ResetToNew(!valuesHold);
+            m_companies->GetColumn(i)->ResetToNew(!valuesHold, sumsHold);
     }
     for (size_t i = 0; i < companies.size(); ++i) {
         TVnColumn* column = m_companies->GetColumn(int(i));
@@ -347,7 +354,24 @@ void TGridManager::RebuildCompanyColumns()
         }
     }
     m_buildGridPending = false;
+    if (sumsHold) {
+        RecalcTotals();
+        return;
+    }
+    m_sumsSource = {};
     m_rowManager->BuildGrid();
+    m_sumsSource = source;
+}
+
+void TGridManager::RecalcTotals()
+{
+    const auto recalc = [](TVnColumn* column) { column->RecalcTotal(); };
+    for (int i = 0; i < m_companies->ColumnCount(); ++i)
+        recalc(m_companies->GetColumn(i));
+    m_group->ForEachFlatColumn(recalc);
+    recalc(m_companySum.get());
+    for (int i = 0; i < m_total->ColumnCount(); ++i)
+        recalc(m_total->GetColumn(i));
 }
 
 void TGridManager::Refresh()
@@ -503,6 +527,7 @@ void TGridManager::SetGroupTotalStored(int row, double value)
 void TGridManager::InsertRow(int row)
 {
     m_columnsSource = {};
+    m_sumsSource = {};
     m_companies->InsertRow(row);
     m_companySum->InsertCell(row);
     m_total->InsertRow(row);
@@ -516,6 +541,7 @@ void TGridManager::DeleteRow(int row)
     if (row < 0 || row >= m_rowCount)
         return;
     m_columnsSource = {};
+    m_sumsSource = {};
     m_companies->DeleteRow(row);
     m_companySum->DeleteCell(row);
     m_total->DeleteRow(row);
@@ -527,6 +553,7 @@ void TGridManager::DeleteRow(int row)
 void TGridManager::MoveRow(int fromRow, int toRow)
 {
     m_columnsSource = {};
+    m_sumsSource = {};
     m_companies->MoveRow(fromRow, toRow);
     m_companySum->MoveCell(fromRow, toRow);
     m_total->MoveRow(fromRow, toRow);

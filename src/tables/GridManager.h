@@ -253,10 +253,15 @@ private:
         bool operator==(const CompanyColumnsSource&) const = default;
     };
 
+    // Every column's total computed again over its rows, as giving the rows again would.
+    void RecalcTotals();
+
     std::unique_ptr<TVnGrid> m_companies;
     // The companies of the company columns, in column order.
     std::vector<const TJuridicalPerson*> m_columnCompanies;
     CompanyColumnsSource m_columnsSource;
+    // What the layout's sums were last wired over by a rebuild of the company columns.
+    CompanyColumnsSource m_sumsSource;
     std::unique_ptr<TVnColumn> m_companySum;
     std::unique_ptr<TVnGroupGrid> m_group;
     std::unique_ptr<TVnGrid> m_total;

@@ -364,9 +364,10 @@ void TVnColumn::ClearCellSums()
     m_freeLinks = -1;
 }
 
-void TVnColumn::ResetToNew(bool clearValues)
+void TVnColumn::ResetToNew(bool clearValues, bool keepSums)
 {
-    ClearCellSums();
+    if (!keepSums)
+        ClearCellSums();
     for (TVnCell& cell : m_cells) {
         if (cell.m_note) {
             cell.m_note->SetCell(nullptr);
@@ -385,9 +386,13 @@ void TVnColumn::ResetToNew(bool clearValues)
     m_comments.clear();
     m_reserved = 0;
     m_width = kDefaultWidth;
-    m_total = 0;
-    m_totalRows.clear();
-    m_sortedTotalRows.clear();
+    if (keepSums) {
+        RecalcTotal();
+    } else {
+        m_total = 0;
+        m_totalRows.clear();
+        m_sortedTotalRows.clear();
+    }
     m_periodStart.Clear();
     m_periodEnd.Clear();
     OnChange = nullptr;

@@ -175,8 +175,10 @@ public:
     void ClearCellSums();
     // Brings the column back to the state of a new column of the same cells (texts, width,
     // comments, period, notes, locks, sums and totals); the values stay unless ClearValues. Rows
-    // that are rebuilt from their source again and again keep their cells this way.
-    void ResetToNew(bool clearValues);
+    // that are rebuilt from their source again and again keep their cells this way. With
+    // KeepSums the sum links and the total's rows stay, for a column whose values and rows are
+    // the ones they were wired for.
+    void ResetToNew(bool clearValues, bool keepSums = false);
 
     double Total() const { return m_total; }
     void RecalcTotal();

@@ -336,6 +336,38 @@ private slots:
         QCOMPARE(list.Text(), QString("#<X>-I2440,$<A1>+U2440"));
     }
 
+    // Single updates outside a batch reach a list that holds entries in their places: a put
+    // replaces the entry of its company account (with its caption), a removal takes it out, new
+    // ones go between the others, and a read in between sees every update before it.
+    void posNegSingleUpdatesIntoFilledList()
+    {
+        TVnRMPosNegList list;
+        list.SetText("$<A>+U2440,$<C>+U2440,#<A>-U1930");
+        const auto update = [&](quint8 set, qint32 account, bool closing, const char* company, const char* caption,
+                                bool assetSide, double amount) {
+            TVnRMPosNeg entry = TVnRMPosNeg::Make(account, amount > 0, closing);
+            entry.IntervalSet = set;
+            entry.CompanyId = company;
+            entry.Text = caption;
+            list.UpdatePosNeg(entry, assetSide, amount);
+        };
+        const auto shown = [&] {
+            QStringList items;
+            for (int i = 0; i < list.Count(); ++i)
+                items << list.Items(i).ToText() + '=' + list.Items(i).Text;
+            return items.join(',');
+        };
+        update(1, 2440, true, "A", "renamed", false, 8);
+        QCOMPARE(shown(), QString("#<A>-U1930=,$<A>+U2440=renamed,$<C>+U2440="));
+        update(1, 2440, true, "C", "c", false, -8);
+        update(1, 2440, true, "B", "new", false, 2);
+        update(0, 2500, true, "B", "new", true, -2);
+        update(0, 2500, true, "0", "first", true, -1);
+        QCOMPARE(shown(), QString("#<A>-U1930=,#<0>-U2500=first,#<B>-U2500=new,$<A>+U2440=renamed,$<B>+U2440=new"));
+        list.RemoveCompany("A");
+        QCOMPARE(list.Text(), QString("#<0>-U2500,#<B>-U2500,$<B>+U2440"));
+    }
+
     // Updates gathered in a batch leave the list as the same updates one by one: of the updates
     // of one entry the last counts (also its caption), entries stand in the list's order of
     // company ids (case-sensitive, not as they came), a list that held entries keeps the ones no
