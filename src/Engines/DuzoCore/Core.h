@@ -158,10 +158,26 @@ private:
         int Root = -1;
         int From = std::numeric_limits<int>::max(); // no formula below this one is marked
         std::vector<quint64> Marked;     // a bit per formula
-        std::vector<int> At;             // formula -> 1 + its entry in Entries; 0 when not marked
+        // Formula -> 0 when not marked, 1 + its entry in Entries, or, below 0, its one waiting value
+        // (PackCell): mostly a formula waits for the one value that reads a changed one, which
+        // then needs no entry.
+        std::vector<int> At;
         std::vector<PendingCells> Entries;
         std::vector<int> Free;           // entries computed and free again, their lists kept for their room
     };
+    // One waiting value (instance, row) as a negative number of the queue's table; 0 when the
+    // instance or the row does not fit.
+    static int PackCell(int instance, int row)
+    {
+        if (quint32(instance) > 0x7fff || quint32(row + 1) > 0xffff)
+            return 0;
+        return -1 - ((instance << 16) | (row + 1));
+    }
+    static std::pair<int, int> UnpackCell(int packed)
+    {
+        const int bits = -1 - packed;
+        return {bits >> 16, (bits & 0xffff) - 1};
+    }
     // A changed value as announced after the command: its address, field type and last value.
     // Kept this small, and made a notification only when it is delivered, since a command that
     // recomputes a large form announces every value it changed.
@@ -291,6 +307,7 @@ private:
     void RecomputeRoot(int root, Changes& changes);
     bool RecomputeRootCommand(const CoreMessage& message, Changes& changes);
     void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
+    void RecomputeRows(int root, int site, int instance, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
     // Locate for the value of a formula.
     std::optional<Location> LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes);

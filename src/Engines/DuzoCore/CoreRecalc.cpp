@@ -36,6 +36,21 @@ void Core::MarkCells(Changes& changes, int root, int site, int instance, int row
 {
     if (!changes.TrackDependents)
         return;
+    PendingQueue& queue = changes.Queue;
+    if (queue.Root < 0)
+        queue.Root = root;
+    if (root == queue.Root && size_t(site) < queue.At.size()) {
+        int& at = queue.At[size_t(site)];
+        const int packed = at <= 0 ? PackCell(instance, row) : 0;
+        if (at == 0 && packed < 0) {
+            at = packed;
+            queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+            queue.From = std::min(queue.From, site);
+            return;
+        }
+        if (packed < 0 && at == packed)
+            return; // marked again for the value it waits for
+    }
     PendingCells& cells = PendingFor(changes, root, site);
     if (cells.AllInstances)
         return;
@@ -64,6 +79,8 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
     int& at = queue.At[size_t(site)];
     if (at > 0)
         return queue.Entries[size_t(at - 1)];
+    // A formula that waited for one value kept in the table moves it to an entry of its own.
+    const int single = at;
     int entry;
     if (!queue.Free.empty()) {
         entry = queue.Free.back();
@@ -77,6 +94,8 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
     queue.From = std::min(queue.From, site);
     PendingCells& cells = queue.Entries[size_t(entry)];
     cells.AllInstances = false;
+    if (single < 0)
+        cells.Cells.push_back(UnpackCell(single));
     return cells;
 }
 
@@ -231,11 +250,20 @@ void Core::Recalculate(Changes& changes)
             changes.SpareCells.push_back(std::move(next.Cells.Cells));
             continue;
         }
-        const int entry = queue.At[size_t(site)] - 1;
+        const int at = queue.At[size_t(site)];
         queue.At[size_t(site)] = 0;
         queue.Marked[size_t(site) / 64] &= ~(quint64(1) << (site % 64));
-        // Mostly the one value of the formula that reads a changed value: its entry is free again
-        // before the value is computed.
+        // Mostly the one value of the formula that reads a changed value, kept in the table.
+        if (at < 0) {
+            const auto [instance, row] = UnpackCell(at);
+            if (!m_plans[size_t(site)].PerRow || row >= 0)
+                RecomputeCell(queue.Root, site, instance, m_plans[size_t(site)].PerRow ? row : -1, changes);
+            else
+                RecomputeRows(queue.Root, site, instance, changes);
+            continue;
+        }
+        const int entry = at - 1;
+        // An entry of one value is free again before the value is computed.
         PendingCells& waiting = queue.Entries[size_t(entry)];
         if (!waiting.AllInstances && waiting.Cells.size() == 1
             && (!m_plans[size_t(site)].PerRow || waiting.Cells[0].second >= 0)) {
@@ -282,24 +310,9 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
     const bool perRow = m_plans[size_t(site)].PerRow;
-    const int block = m_plans[size_t(site)].Block;
-    const auto allRows = [&](int instance) {
-        if (!perRow) {
-            RecomputeCell(root, site, instance, -1, changes);
-            return;
-        }
-        // Counted again at every row: a call may add or delete rows meanwhile.
-        for (int row = 0;; ++row) {
-            const InstanceData* data = FindInstanceData(root, form.Number, instance);
-            const auto found = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
-            if (!data || found == data->Rows.cend() || row >= int(found->size()))
-                break;
-            RecomputeCell(root, site, instance, row, changes);
-        }
-    };
     if (cells.AllInstances) {
         for (int instance : InstanceNumbers(root, form.Number))
-            allRows(instance);
+            RecomputeRows(root, site, instance, changes);
         return;
     }
     // Instance by instance; row -1 sorts first and stands for every row of its instance.
@@ -318,12 +331,31 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
         while (next < list.size() && list[next].first == instance)
             ++next;
         if (!perRow || list[i].second < 0) {
-            allRows(instance);
+            RecomputeRows(root, site, instance, changes);
         } else {
             for (size_t k = i; k < next; ++k)
                 RecomputeCell(root, site, instance, list[k].second, changes);
         }
         i = next;
+    }
+}
+
+// Every value of the formula in the instance: one, or one per row.
+void Core::RecomputeRows(int root, int site, int instance, Changes& changes)
+{
+    const SitePlan& plan = m_plans[size_t(site)];
+    if (!plan.PerRow) {
+        RecomputeCell(root, site, instance, -1, changes);
+        return;
+    }
+    const int form = m_schema.Forms()[m_schema.Sites()[site].Form].Number;
+    // Counted again at every row: a call may add or delete rows meanwhile.
+    for (int row = 0;; ++row) {
+        const InstanceData* data = FindInstanceData(root, form, instance);
+        const auto found = data ? data->Rows.constFind(plan.Block) : QHash<int, std::vector<RowData>>::const_iterator();
+        if (!data || found == data->Rows.cend() || row >= int(found->size()))
+            break;
+        RecomputeCell(root, site, instance, row, changes);
     }
 }
 
