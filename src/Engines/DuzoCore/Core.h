@@ -148,6 +148,7 @@ private:
         // The program reads only the evaluating instance (its values or its row) and folds no
         // aggregate, so it runs straight on the located data, without an evaluator.
         bool Direct = false;
+        bool WholeField = false; // a field of whole numbers
     };
     // Formulas waiting in one root, by their place in the calculation order. A reader marked while
     // a formula is computed always comes later in that order, so one upward sweep from the lowest
@@ -294,12 +295,17 @@ private:
 
     // Recalculation (CoreRecalc.cpp).
     void MarkCells(Changes& changes, int root, int site, int instance, int row);
+    // MarkCells for what the queue's table does not keep: a list of values, another root.
+    void MarkListed(Changes& changes, int root, int site, int instance, int row);
     PendingCells& PendingFor(Changes& changes, int root, int site);
     static PendingCells& OtherRootPendingFor(Changes& changes, int root, int site);
     // The lowest formula marked in the queue from its From on; -1 when none is.
     static int NextMarked(PendingQueue& queue);
     void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false);
-    void MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent);
+    void MarkReaders(Changes& changes, const SchemaForm& form, int node, const CorePath& path, RootData* root,
+                     const InstanceData* data, bool rowsMoved = false);
+    void MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNumber, const RootData& root,
+                          const InstanceData& data, const Dependent& dependent);
     void MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted);
     void MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt);
     void MarkOwnFormula(Changes& changes, const Location& loc);
@@ -309,16 +315,14 @@ private:
     void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
     void RecomputeRows(int root, int site, int instance, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
-    // Locate for the value of a formula.
-    std::optional<Location> LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes);
+    // The instance data of a formula's value (null when the instance is gone), and its location.
+    InstanceData* CellInstance(int root, int form, int instance, Changes& changes);
+    InstanceData* FindCellInstance(int root, int form, int instance, Changes& changes);
+    Location CellLocation(const FormulaSite& site, const CorePath& path, RootData* root, InstanceData* data) const;
     // The formula's program (false when it has none or gives up), and its expression tree.
     bool RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, int* refSlots,
                      ProgramValue& result);
     CalcValue EvaluateTree(const FormulaSite& site, const CorePath& path, const InstanceData* data);
-    // A whole number the program gave, kept where a whole number stands in a whole field without
-    // making values on the way; false when the general way must be taken.
-    bool KeepWholeResult(const Location& loc, const SitePlan& plan, const CompactValue* kept, qsizetype at,
-                         qint64 whole, Changes& changes);
 
     // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
     quint64 DataGeneration() const { return m_generation; }

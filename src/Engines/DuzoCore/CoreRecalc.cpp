@@ -32,7 +32,8 @@ std::optional<CoreValue> CoerceFormulaResult(const CalcValue& result, int fieldT
 
 } // namespace
 
-void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
+// Inlined where values are computed: the one value a formula waits for costs a few stores.
+inline void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
 {
     if (!changes.TrackDependents)
         return;
@@ -51,6 +52,11 @@ void Core::MarkCells(Changes& changes, int root, int site, int instance, int row
         if (packed < 0 && at == packed)
             return; // marked again for the value it waits for
     }
+    MarkListed(changes, root, site, instance, row);
+}
+
+void Core::MarkListed(Changes& changes, int root, int site, int instance, int row)
+{
     PendingCells& cells = PendingFor(changes, root, site);
     if (cells.AllInstances)
         return;
@@ -137,23 +143,30 @@ int Core::NextMarked(PendingQueue& queue)
 // row moved with their rows, so only readers of other rows or instances are concerned.
 void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
 {
-    if (!changes.TrackDependents || loc.Node < 0 || loc.Form->Dependents.empty())
+    if (loc.Node >= 0)
+        MarkReaders(changes, *loc.Form, loc.Node, loc.Path, loc.Root, loc.Instance, rowsMoved);
+}
+
+// The readers of the value of `node` in `data`, an instance of `form` in `root`.
+inline void Core::MarkReaders(Changes& changes, const SchemaForm& form, int node, const CorePath& path, RootData* root,
+                              const InstanceData* data, bool rowsMoved)
+{
+    if (!changes.TrackDependents || form.Dependents.empty())
         return;
-    const int root = loc.Path.Root;
-    const int instance = loc.Path.Inst;
-    for (const Dependent& dependent : loc.Form->Dependents[loc.Node]) {
+    const int instance = path.Inst;
+    for (const Dependent& dependent : form.Dependents[size_t(node)]) {
         switch (dependent.Reach) {
         case Dependent::SameRow:
             if (!rowsMoved)
-                MarkCells(changes, root, dependent.Site, instance, loc.Path.Row);
+                MarkCells(changes, path.Root, dependent.Site, instance, path.Row);
             break;
-        case Dependent::SameInstance: MarkCells(changes, root, dependent.Site, instance, -1); break;
+        case Dependent::SameInstance: MarkCells(changes, path.Root, dependent.Site, instance, -1); break;
         case Dependent::FixedInstance:
             if (instance == dependent.Instance)
-                MarkCells(changes, root, dependent.Site, -1, -1);
+                MarkCells(changes, path.Root, dependent.Site, -1, -1);
             break;
-        case Dependent::AnyInstance: MarkCells(changes, root, dependent.Site, -1, -1); break;
-        case Dependent::KeyedInstance: MarkKeyedReaders(changes, loc, dependent); break;
+        case Dependent::AnyInstance: MarkCells(changes, path.Root, dependent.Site, -1, -1); break;
+        case Dependent::KeyedInstance: MarkKeyedReaders(changes, form, path.Root, *root, *data, dependent); break;
         }
     }
 }
@@ -161,22 +174,23 @@ void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
 // The readers whose own key equals the changed instance's key, as the aggregate's first test
 // compares them; an Undefined key on either side may concern any reader. A key that changes in
 // the same command marks its own readers, so keys read here before they change do no harm.
-void Core::MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent)
+void Core::MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNumber, const RootData& root,
+                            const InstanceData& data, const Dependent& dependent)
 {
-    const SchemaNode& keyNode = loc.Form->Nodes[dependent.Key];
-    const CalcValue key = FromCoreValue(loc.Instance->Values.value(keyNode.Number, keyNode.Default));
+    const SchemaNode& keyNode = form.Nodes[dependent.Key];
+    const CalcValue key = FromCoreValue(data.Values.value(keyNode.Number, keyNode.Default));
     const SchemaForm& reader = m_schema.Forms()[m_schema.Sites()[dependent.Site].Form];
     const SchemaNode& ownNode = reader.Nodes[dependent.OwnKey];
-    const auto instances = loc.Root->Forms.find(reader.Number);
-    if (key.Type == CalcValue::Undefined || instances == loc.Root->Forms.end()) {
+    const auto instances = root.Forms.find(reader.Number);
+    if (key.Type == CalcValue::Undefined || instances == root.Forms.end()) {
         if (key.Type == CalcValue::Undefined)
-            MarkCells(changes, loc.Path.Root, dependent.Site, -1, -1);
+            MarkCells(changes, rootNumber, dependent.Site, -1, -1);
         return;
     }
-    for (const auto& [number, data] : instances->second) {
-        const CalcValue own = FromCoreValue(data.Values.value(ownNode.Number, ownNode.Default));
+    for (const auto& [number, other] : instances->second) {
+        const CalcValue own = FromCoreValue(other.Values.value(ownNode.Number, ownNode.Default));
         if (own.Type == CalcValue::Undefined || SameCalcValue(key, own))
-            MarkCells(changes, loc.Path.Root, dependent.Site, number, -1);
+            MarkCells(changes, rootNumber, dependent.Site, number, -1);
     }
 }
 
@@ -363,37 +377,55 @@ void Core::RecomputeRows(int root, int site, int instance, Changes& changes)
 // the field type like a written value.
 void Core::RecomputeCell(int root, int site, int instance, int row, Changes& changes)
 {
-    const FormulaSite& formula = m_schema.Sites()[site];
-    const SchemaForm& form = m_schema.Forms()[formula.Form];
-    const SchemaNode& node = form.Nodes[formula.Node];
-    const CorePath path{root, form.Number, node.Number, instance, row};
-    const quint64 generation = m_generation;
-    std::optional<Location> loc = LocateCell(formula, path, changes);
-    if (!loc)
-        return;
+    const FormulaSite& formula = m_schema.Sites()[size_t(site)];
     const SitePlan& plan = m_plans[size_t(site)];
-    const CoreValueMap& values = plan.PerRow ? (*RowsOf(*loc))[size_t(row)].Values : loc->Instance->Values;
+    const SchemaForm& form = m_schema.Forms()[size_t(formula.Form)];
+    const SchemaNode& node = form.Nodes[size_t(formula.Node)];
+    const quint64 generation = m_generation;
+    InstanceData* data = CellInstance(root, form.Number, instance, changes);
+    if (!data)
+        return;
+    RootData* const owner = changes.LastCell.Owner;
+    const CoreValueMap* values = &data->Values;
+    if (plan.PerRow) {
+        const auto rows = data->Rows.constFind(plan.Block);
+        if (row < 0 || rows == data->Rows.cend() || row >= int(rows->size()))
+            return;
+        values = &(*rows)[size_t(row)].Values;
+    }
     int& slot = m_slots[size_t(plan.Slots)];
-    const CompactValue* kept = values.findFrom(node.Number, slot);
+    const CompactValue* kept = values->findFrom(node.Number, slot);
     qsizetype at = kept ? slot : -1;
     if ((kept ? kept->Locked() : node.Default.Locked) != 0)
         return;
+    const CorePath path{root, form.Number, node.Number, instance, row};
     ProgramValue number;
     bool compiled = false;
     if (m_nesting <= kMaxNesting) {
         ++m_evaluated;
         int* refSlots = &m_slots[size_t(plan.Slots) + 1];
         compiled = plan.Direct ? FormulaEvaluator::RunOwnSteps(m_schema, *formula.Code, formula.Form,
-                                                               instance > 0 ? loc->Instance : nullptr, path.Row, refSlots, number)
-                               : RunCompiled(formula, path, loc->Instance, refSlots, number);
-        if (compiled && number.Type == CalcValue::Integer && KeepWholeResult(*loc, plan, kept, at, number.Whole, changes))
+                                                               instance > 0 ? data : nullptr, row, refSlots, number)
+                               : RunCompiled(formula, path, data, refSlots, number);
+        // A whole result where a whole number stands in a whole field is kept in place, without
+        // making values on the way. A program sends no command, so what was located stays valid.
+        if (compiled && number.Type == CalcValue::Integer && plan.WholeField && kept && kept->IsPlainInteger()) {
+            if (kept->Whole() != number.Whole) {
+                CoreValueMap& target = plan.PerRow ? data->Rows[plan.Block][size_t(row)].Values : data->Values;
+                target.keepIntegerAt(at, number.Whole);
+                CompactValue announced;
+                announced.KeepInteger(number.Whole, 0);
+                AnnounceComputed(path, node.FieldType, announced, changes);
+                MarkReaders(changes, form, formula.Node, path, owner, data);
+            }
             return;
+        }
     }
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
     else if (!compiled)
-        result = EvaluateTree(formula, path, loc->Instance);
+        result = EvaluateTree(formula, path, data);
     else
         result = ProgramResult(number);
     const int fieldType = node.FieldType;
@@ -405,8 +437,10 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     value->Locked = 0;
     // Located again when the evaluation sent commands: they may have moved, changed or removed
     // the value.
+    std::optional<Location> loc;
     CoreValue current;
     if (m_generation == generation) {
+        loc = CellLocation(formula, path, owner, data);
         current = kept ? kept->Value() : node.Default;
     } else {
         loc = Locate(path);
@@ -418,53 +452,43 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         StoreComputed(*loc, *value, changes, at);
 }
 
-std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes)
+// The instance of a formula's value: mostly the one of the value computed before.
+inline InstanceData* Core::CellInstance(int root, int form, int instance, Changes& changes)
 {
-    auto& last = changes.LastCell;
-    if (!last.Data || last.Generation != m_generation || last.Root != path.Root || last.Form != path.Form
-        || last.Instance != path.Inst) {
-        last.Data = nullptr;
-        const auto root = m_roots.find(path.Root);
-        if (root == m_roots.end())
-            return std::nullopt;
-        const auto instances = root->second.Forms.find(path.Form);
-        if (instances == root->second.Forms.end())
-            return std::nullopt;
-        const auto instance = instances->second.find(path.Inst);
-        if (instance == instances->second.end())
-            return std::nullopt;
-        last = {path.Root, path.Form, path.Inst, m_generation, &root->second, &instance->second};
-    }
-    Location loc;
-    loc.Form = &m_schema.Forms()[site.Form];
-    loc.Kind = loc.Form->Nodes[site.Node].Kind;
-    loc.Root = last.Owner;
-    loc.Instance = last.Data;
-    loc.Node = site.Node;
-    loc.Path = path;
-    if (path.Row >= 0 && !RowExists(loc))
-        return std::nullopt;
-    return loc;
+    const auto& last = changes.LastCell;
+    if (last.Data && last.Generation == m_generation && last.Root == root && last.Form == form
+        && last.Instance == instance)
+        return last.Data;
+    return FindCellInstance(root, form, instance, changes);
 }
 
-// A program reads values and sends no command, so what was located before it stays valid.
-// Kept in place, as StoreComputed would keep the whole number.
-bool Core::KeepWholeResult(const Location& loc, const SitePlan& plan, const CompactValue* kept, qsizetype at,
-                           qint64 whole, Changes& changes)
+InstanceData* Core::FindCellInstance(int root, int form, int instance, Changes& changes)
 {
-    const int fieldType = loc.Form->Nodes[loc.Node].FieldType;
-    if (!kept || !kept->IsPlainInteger() || !IsWholeFieldType(fieldType))
-        return false;
-    if (kept->Whole() == whole)
-        return true;
-    CoreValueMap& values =
-        plan.PerRow ? loc.Instance->Rows[plan.Block][size_t(loc.Path.Row)].Values : loc.Instance->Values;
-    values.keepIntegerAt(at, whole);
-    CompactValue announced;
-    announced.KeepInteger(whole, 0);
-    AnnounceComputed(loc.Path, fieldType, announced, changes);
-    MarkDependents(changes, loc);
-    return true;
+    auto& last = changes.LastCell;
+    last.Data = nullptr;
+    const auto data = m_roots.find(root);
+    if (data == m_roots.end())
+        return nullptr;
+    const auto instances = data->second.Forms.find(form);
+    if (instances == data->second.Forms.end())
+        return nullptr;
+    const auto found = instances->second.find(instance);
+    if (found == instances->second.end())
+        return nullptr;
+    last = {root, form, instance, m_generation, &data->second, &found->second};
+    return last.Data;
+}
+
+Core::Location Core::CellLocation(const FormulaSite& site, const CorePath& path, RootData* root, InstanceData* data) const
+{
+    Location loc;
+    loc.Form = &m_schema.Forms()[size_t(site.Form)];
+    loc.Kind = loc.Form->Nodes[size_t(site.Node)].Kind;
+    loc.Root = root;
+    loc.Instance = data;
+    loc.Node = site.Node;
+    loc.Path = path;
+    return loc;
 }
 
 namespace {
@@ -507,6 +531,7 @@ void Core::PlanSites()
         plan.Block = plan.PerRow ? form.Nodes[form.Nodes[sites[site].Node].Endless].Number : -1;
         plan.Slots = int(taken);
         plan.Direct = FormulaEvaluator::RunsOwnSteps(*sites[site].Code, sites[site].Form);
+        plan.WholeField = IsWholeFieldType(form.Nodes[size_t(sites[site].Node)].FieldType);
         taken += 1 + sites[site].Code->Refs.size();
     }
     m_slots.assign(taken, -1);
