@@ -124,7 +124,7 @@ Core::PendingCells& Core::OtherRootPendingFor(Changes& changes, int root, int si
     return pending.insert(at, std::move(entry))->Cells;
 }
 
-int Core::NextMarked(PendingQueue& queue)
+inline int Core::NextMarked(PendingQueue& queue)
 {
     for (size_t word = size_t(queue.From) / 64; word < queue.Marked.size(); ++word) {
         quint64 bits = queue.Marked[word];
