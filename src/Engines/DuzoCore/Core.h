@@ -148,6 +148,7 @@ private:
         // The program reads only the evaluating instance (its values or its row) and folds no
         // aggregate, so it runs straight on the located data, without an evaluator.
         bool Direct = false;
+        bool WholeField = false; // a field of whole numbers
     };
     // Formulas waiting in one root, by their place in the calculation order. A reader marked while
     // a formula is computed always comes later in that order, so one upward sweep from the lowest
@@ -158,10 +159,26 @@ private:
         int Root = -1;
         int From = std::numeric_limits<int>::max(); // no formula below this one is marked
         std::vector<quint64> Marked;     // a bit per formula
-        std::vector<int> At;             // formula -> 1 + its entry in Entries; 0 when not marked
+        // Formula -> 0 when not marked, 1 + its entry in Entries, or, below 0, its one waiting value
+        // (PackCell): mostly a formula waits for the one value that reads a changed one, which
+        // then needs no entry.
+        std::vector<int> At;
         std::vector<PendingCells> Entries;
         std::vector<int> Free;           // entries computed and free again, their lists kept for their room
     };
+    // One waiting value (instance, row) as a negative number of the queue's table; 0 when the
+    // instance or the row does not fit.
+    static int PackCell(int instance, int row)
+    {
+        if (quint32(instance) > 0x7fff || quint32(row + 1) > 0xffff)
+            return 0;
+        return -1 - ((instance << 16) | (row + 1));
+    }
+    static std::pair<int, int> UnpackCell(int packed)
+    {
+        const int bits = -1 - packed;
+        return {bits >> 16, (bits & 0xffff) - 1};
+    }
     // A changed value as announced after the command: its address, field type and last value.
     // Kept this small, and made a notification only when it is delivered, since a command that
     // recomputes a large form announces every value it changed.
@@ -278,12 +295,17 @@ private:
 
     // Recalculation (CoreRecalc.cpp).
     void MarkCells(Changes& changes, int root, int site, int instance, int row);
+    // MarkCells for what the queue's table does not keep: a list of values, another root.
+    void MarkListed(Changes& changes, int root, int site, int instance, int row);
     PendingCells& PendingFor(Changes& changes, int root, int site);
     static PendingCells& OtherRootPendingFor(Changes& changes, int root, int site);
     // The lowest formula marked in the queue from its From on; -1 when none is.
     static int NextMarked(PendingQueue& queue);
     void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false);
-    void MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent);
+    void MarkReaders(Changes& changes, const SchemaForm& form, int node, const CorePath& path, RootData* root,
+                     const InstanceData* data, bool rowsMoved = false);
+    void MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNumber, const RootData& root,
+                          const InstanceData& data, const Dependent& dependent);
     void MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted);
     void MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt);
     void MarkOwnFormula(Changes& changes, const Location& loc);
@@ -291,17 +313,16 @@ private:
     void RecomputeRoot(int root, Changes& changes);
     bool RecomputeRootCommand(const CoreMessage& message, Changes& changes);
     void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
+    void RecomputeRows(int root, int site, int instance, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
-    // Locate for the value of a formula.
-    std::optional<Location> LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes);
+    // The instance data of a formula's value (null when the instance is gone), and its location.
+    InstanceData* CellInstance(int root, int form, int instance, Changes& changes);
+    InstanceData* FindCellInstance(int root, int form, int instance, Changes& changes);
+    Location CellLocation(const FormulaSite& site, const CorePath& path, RootData* root, InstanceData* data) const;
     // The formula's program (false when it has none or gives up), and its expression tree.
     bool RunCompiled(const FormulaSite& site, const CorePath& path, const InstanceData* data, int* refSlots,
                      ProgramValue& result);
     CalcValue EvaluateTree(const FormulaSite& site, const CorePath& path, const InstanceData* data);
-    // A whole number the program gave, kept where a whole number stands in a whole field without
-    // making values on the way; false when the general way must be taken.
-    bool KeepWholeResult(const Location& loc, const SitePlan& plan, const CompactValue* kept, qsizetype at,
-                         qint64 whole, Changes& changes);
 
     // What the formula evaluator reads (FormulaReading.cpp and CoreRecalc.cpp).
     quint64 DataGeneration() const { return m_generation; }

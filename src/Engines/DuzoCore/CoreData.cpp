@@ -77,6 +77,12 @@ void Core::AnnounceComputed(const CorePath& path, int fieldType, const CompactVa
         return;
     }
     changes.Fields.push_back({path, fieldType, value});
+    // Values of one pass mostly belong to the instance noted last.
+    if (!changes.Instances.isEmpty()) {
+        const CorePath& last = changes.Instances.constLast();
+        if (last.Inst == path.Inst && last.Form == path.Form && last.Root == path.Root)
+            return;
+    }
     NoteChangedInstance(path, changes);
 }
 

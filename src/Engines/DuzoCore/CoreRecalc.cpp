@@ -32,10 +32,31 @@ std::optional<CoreValue> CoerceFormulaResult(const CalcValue& result, int fieldT
 
 } // namespace
 
-void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
+// Inlined where values are computed: the one value a formula waits for costs a few stores.
+inline void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
 {
     if (!changes.TrackDependents)
         return;
+    PendingQueue& queue = changes.Queue;
+    if (queue.Root < 0)
+        queue.Root = root;
+    if (root == queue.Root && size_t(site) < queue.At.size()) {
+        int& at = queue.At[size_t(site)];
+        const int packed = at <= 0 ? PackCell(instance, row) : 0;
+        if (at == 0 && packed < 0) {
+            at = packed;
+            queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+            queue.From = std::min(queue.From, site);
+            return;
+        }
+        if (packed < 0 && at == packed)
+            return; // marked again for the value it waits for
+    }
+    MarkListed(changes, root, site, instance, row);
+}
+
+void Core::MarkListed(Changes& changes, int root, int site, int instance, int row)
+{
     PendingCells& cells = PendingFor(changes, root, site);
     if (cells.AllInstances)
         return;
@@ -64,6 +85,8 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
     int& at = queue.At[size_t(site)];
     if (at > 0)
         return queue.Entries[size_t(at - 1)];
+    // A formula that waited for one value kept in the table moves it to an entry of its own.
+    const int single = at;
     int entry;
     if (!queue.Free.empty()) {
         entry = queue.Free.back();
@@ -77,6 +100,8 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
     queue.From = std::min(queue.From, site);
     PendingCells& cells = queue.Entries[size_t(entry)];
     cells.AllInstances = false;
+    if (single < 0)
+        cells.Cells.push_back(UnpackCell(single));
     return cells;
 }
 
@@ -99,7 +124,7 @@ Core::PendingCells& Core::OtherRootPendingFor(Changes& changes, int root, int si
     return pending.insert(at, std::move(entry))->Cells;
 }
 
-int Core::NextMarked(PendingQueue& queue)
+inline int Core::NextMarked(PendingQueue& queue)
 {
     for (size_t word = size_t(queue.From) / 64; word < queue.Marked.size(); ++word) {
         quint64 bits = queue.Marked[word];
@@ -118,23 +143,30 @@ int Core::NextMarked(PendingQueue& queue)
 // row moved with their rows, so only readers of other rows or instances are concerned.
 void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
 {
-    if (!changes.TrackDependents || loc.Node < 0 || loc.Form->Dependents.empty())
+    if (loc.Node >= 0)
+        MarkReaders(changes, *loc.Form, loc.Node, loc.Path, loc.Root, loc.Instance, rowsMoved);
+}
+
+// The readers of the value of `node` in `data`, an instance of `form` in `root`.
+inline void Core::MarkReaders(Changes& changes, const SchemaForm& form, int node, const CorePath& path, RootData* root,
+                              const InstanceData* data, bool rowsMoved)
+{
+    if (!changes.TrackDependents || form.Dependents.empty())
         return;
-    const int root = loc.Path.Root;
-    const int instance = loc.Path.Inst;
-    for (const Dependent& dependent : loc.Form->Dependents[loc.Node]) {
+    const int instance = path.Inst;
+    for (const Dependent& dependent : form.Dependents[size_t(node)]) {
         switch (dependent.Reach) {
         case Dependent::SameRow:
             if (!rowsMoved)
-                MarkCells(changes, root, dependent.Site, instance, loc.Path.Row);
+                MarkCells(changes, path.Root, dependent.Site, instance, path.Row);
             break;
-        case Dependent::SameInstance: MarkCells(changes, root, dependent.Site, instance, -1); break;
+        case Dependent::SameInstance: MarkCells(changes, path.Root, dependent.Site, instance, -1); break;
         case Dependent::FixedInstance:
             if (instance == dependent.Instance)
-                MarkCells(changes, root, dependent.Site, -1, -1);
+                MarkCells(changes, path.Root, dependent.Site, -1, -1);
             break;
-        case Dependent::AnyInstance: MarkCells(changes, root, dependent.Site, -1, -1); break;
-        case Dependent::KeyedInstance: MarkKeyedReaders(changes, loc, dependent); break;
+        case Dependent::AnyInstance: MarkCells(changes, path.Root, dependent.Site, -1, -1); break;
+        case Dependent::KeyedInstance: MarkKeyedReaders(changes, form, path.Root, *root, *data, dependent); break;
         }
     }
 }
@@ -142,22 +174,23 @@ void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
 // The readers whose own key equals the changed instance's key, as the aggregate's first test
 // compares them; an Undefined key on either side may concern any reader. A key that changes in
 // the same command marks its own readers, so keys read here before they change do no harm.
-void Core::MarkKeyedReaders(Changes& changes, const Location& loc, const Dependent& dependent)
+void Core::MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNumber, const RootData& root,
+                            const InstanceData& data, const Dependent& dependent)
 {
-    const SchemaNode& keyNode = loc.Form->Nodes[dependent.Key];
-    const CalcValue key = FromCoreValue(loc.Instance->Values.value(keyNode.Number, keyNode.Default));
+    const SchemaNode& keyNode = form.Nodes[dependent.Key];
+    const CalcValue key = FromCoreValue(data.Values.value(keyNode.Number, keyNode.Default));
     const SchemaForm& reader = m_schema.Forms()[m_schema.Sites()[dependent.Site].Form];
     const SchemaNode& ownNode = reader.Nodes[dependent.OwnKey];
-    const auto instances = loc.Root->Forms.find(reader.Number);
-    if (key.Type == CalcValue::Undefined || instances == loc.Root->Forms.end()) {
+    const auto instances = root.Forms.find(reader.Number);
+    if (key.Type == CalcValue::Undefined || instances == root.Forms.end()) {
         if (key.Type == CalcValue::Undefined)
-            MarkCells(changes, loc.Path.Root, dependent.Site, -1, -1);
+            MarkCells(changes, rootNumber, dependent.Site, -1, -1);
         return;
     }
-    for (const auto& [number, data] : instances->second) {
-        const CalcValue own = FromCoreValue(data.Values.value(ownNode.Number, ownNode.Default));
+    for (const auto& [number, other] : instances->second) {
+        const CalcValue own = FromCoreValue(other.Values.value(ownNode.Number, ownNode.Default));
         if (own.Type == CalcValue::Undefined || SameCalcValue(key, own))
-            MarkCells(changes, loc.Path.Root, dependent.Site, number, -1);
+            MarkCells(changes, rootNumber, dependent.Site, number, -1);
     }
 }
 
@@ -231,11 +264,20 @@ void Core::Recalculate(Changes& changes)
             changes.SpareCells.push_back(std::move(next.Cells.Cells));
             continue;
         }
-        const int entry = queue.At[size_t(site)] - 1;
+        const int at = queue.At[size_t(site)];
         queue.At[size_t(site)] = 0;
         queue.Marked[size_t(site) / 64] &= ~(quint64(1) << (site % 64));
-        // Mostly the one value of the formula that reads a changed value: its entry is free again
-        // before the value is computed.
+        // Mostly the one value of the formula that reads a changed value, kept in the table.
+        if (at < 0) {
+            const auto [instance, row] = UnpackCell(at);
+            if (!m_plans[size_t(site)].PerRow || row >= 0)
+                RecomputeCell(queue.Root, site, instance, m_plans[size_t(site)].PerRow ? row : -1, changes);
+            else
+                RecomputeRows(queue.Root, site, instance, changes);
+            continue;
+        }
+        const int entry = at - 1;
+        // An entry of one value is free again before the value is computed.
         PendingCells& waiting = queue.Entries[size_t(entry)];
         if (!waiting.AllInstances && waiting.Cells.size() == 1
             && (!m_plans[size_t(site)].PerRow || waiting.Cells[0].second >= 0)) {
@@ -282,24 +324,9 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     const FormulaSite& formula = m_schema.Sites()[site];
     const SchemaForm& form = m_schema.Forms()[formula.Form];
     const bool perRow = m_plans[size_t(site)].PerRow;
-    const int block = m_plans[size_t(site)].Block;
-    const auto allRows = [&](int instance) {
-        if (!perRow) {
-            RecomputeCell(root, site, instance, -1, changes);
-            return;
-        }
-        // Counted again at every row: a call may add or delete rows meanwhile.
-        for (int row = 0;; ++row) {
-            const InstanceData* data = FindInstanceData(root, form.Number, instance);
-            const auto found = data ? data->Rows.constFind(block) : QHash<int, std::vector<RowData>>::const_iterator();
-            if (!data || found == data->Rows.cend() || row >= int(found->size()))
-                break;
-            RecomputeCell(root, site, instance, row, changes);
-        }
-    };
     if (cells.AllInstances) {
         for (int instance : InstanceNumbers(root, form.Number))
-            allRows(instance);
+            RecomputeRows(root, site, instance, changes);
         return;
     }
     // Instance by instance; row -1 sorts first and stands for every row of its instance.
@@ -318,7 +345,7 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
         while (next < list.size() && list[next].first == instance)
             ++next;
         if (!perRow || list[i].second < 0) {
-            allRows(instance);
+            RecomputeRows(root, site, instance, changes);
         } else {
             for (size_t k = i; k < next; ++k)
                 RecomputeCell(root, site, instance, list[k].second, changes);
@@ -327,41 +354,78 @@ void Core::RecomputeSite(int root, int site, PendingCells& cells, Changes& chang
     }
 }
 
+// Every value of the formula in the instance: one, or one per row.
+void Core::RecomputeRows(int root, int site, int instance, Changes& changes)
+{
+    const SitePlan& plan = m_plans[size_t(site)];
+    if (!plan.PerRow) {
+        RecomputeCell(root, site, instance, -1, changes);
+        return;
+    }
+    const int form = m_schema.Forms()[m_schema.Sites()[site].Form].Number;
+    // Counted again at every row: a call may add or delete rows meanwhile.
+    for (int row = 0;; ++row) {
+        const InstanceData* data = FindInstanceData(root, form, instance);
+        const auto found = data ? data->Rows.constFind(plan.Block) : QHash<int, std::vector<RowData>>::const_iterator();
+        if (!data || found == data->Rows.cend() || row >= int(found->size()))
+            break;
+        RecomputeCell(root, site, instance, row, changes);
+    }
+}
+
 // A locked value was entered and stands; an unlocked one becomes the formula's result, coerced to
 // the field type like a written value.
 void Core::RecomputeCell(int root, int site, int instance, int row, Changes& changes)
 {
-    const FormulaSite& formula = m_schema.Sites()[site];
-    const SchemaForm& form = m_schema.Forms()[formula.Form];
-    const SchemaNode& node = form.Nodes[formula.Node];
-    const CorePath path{root, form.Number, node.Number, instance, row};
-    const quint64 generation = m_generation;
-    std::optional<Location> loc = LocateCell(formula, path, changes);
-    if (!loc)
-        return;
+    const FormulaSite& formula = m_schema.Sites()[size_t(site)];
     const SitePlan& plan = m_plans[size_t(site)];
-    const CoreValueMap& values = plan.PerRow ? (*RowsOf(*loc))[size_t(row)].Values : loc->Instance->Values;
+    const SchemaForm& form = m_schema.Forms()[size_t(formula.Form)];
+    const SchemaNode& node = form.Nodes[size_t(formula.Node)];
+    const quint64 generation = m_generation;
+    InstanceData* data = CellInstance(root, form.Number, instance, changes);
+    if (!data)
+        return;
+    RootData* const owner = changes.LastCell.Owner;
+    const CoreValueMap* values = &data->Values;
+    if (plan.PerRow) {
+        const auto rows = data->Rows.constFind(plan.Block);
+        if (row < 0 || rows == data->Rows.cend() || row >= int(rows->size()))
+            return;
+        values = &(*rows)[size_t(row)].Values;
+    }
     int& slot = m_slots[size_t(plan.Slots)];
-    const CompactValue* kept = values.findFrom(node.Number, slot);
+    const CompactValue* kept = values->findFrom(node.Number, slot);
     qsizetype at = kept ? slot : -1;
     if ((kept ? kept->Locked() : node.Default.Locked) != 0)
         return;
+    const CorePath path{root, form.Number, node.Number, instance, row};
     ProgramValue number;
     bool compiled = false;
     if (m_nesting <= kMaxNesting) {
         ++m_evaluated;
         int* refSlots = &m_slots[size_t(plan.Slots) + 1];
         compiled = plan.Direct ? FormulaEvaluator::RunOwnSteps(m_schema, *formula.Code, formula.Form,
-                                                               instance > 0 ? loc->Instance : nullptr, path.Row, refSlots, number)
-                               : RunCompiled(formula, path, loc->Instance, refSlots, number);
-        if (compiled && number.Type == CalcValue::Integer && KeepWholeResult(*loc, plan, kept, at, number.Whole, changes))
+                                                               instance > 0 ? data : nullptr, row, refSlots, number)
+                               : RunCompiled(formula, path, data, refSlots, number);
+        // A whole result where a whole number stands in a whole field is kept in place, without
+        // making values on the way. A program sends no command, so what was located stays valid.
+        if (compiled && number.Type == CalcValue::Integer && plan.WholeField && kept && kept->IsPlainInteger()) {
+            if (kept->Whole() != number.Whole) {
+                CoreValueMap& target = plan.PerRow ? data->Rows[plan.Block][size_t(row)].Values : data->Values;
+                target.keepIntegerAt(at, number.Whole);
+                CompactValue announced;
+                announced.KeepInteger(number.Whole, 0);
+                AnnounceComputed(path, node.FieldType, announced, changes);
+                MarkReaders(changes, form, formula.Node, path, owner, data);
+            }
             return;
+        }
     }
     CalcValue result = CalcValue::MakeUndefined();
     if (m_nesting > kMaxNesting)
         TraceEvaluation(path, QStringLiteral("recalculation nested deeper than %1 levels").arg(kMaxNesting));
     else if (!compiled)
-        result = EvaluateTree(formula, path, loc->Instance);
+        result = EvaluateTree(formula, path, data);
     else
         result = ProgramResult(number);
     const int fieldType = node.FieldType;
@@ -373,8 +437,10 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
     value->Locked = 0;
     // Located again when the evaluation sent commands: they may have moved, changed or removed
     // the value.
+    std::optional<Location> loc;
     CoreValue current;
     if (m_generation == generation) {
+        loc = CellLocation(formula, path, owner, data);
         current = kept ? kept->Value() : node.Default;
     } else {
         loc = Locate(path);
@@ -386,53 +452,43 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         StoreComputed(*loc, *value, changes, at);
 }
 
-std::optional<Core::Location> Core::LocateCell(const FormulaSite& site, const CorePath& path, Changes& changes)
+// The instance of a formula's value: mostly the one of the value computed before.
+inline InstanceData* Core::CellInstance(int root, int form, int instance, Changes& changes)
 {
-    auto& last = changes.LastCell;
-    if (!last.Data || last.Generation != m_generation || last.Root != path.Root || last.Form != path.Form
-        || last.Instance != path.Inst) {
-        last.Data = nullptr;
-        const auto root = m_roots.find(path.Root);
-        if (root == m_roots.end())
-            return std::nullopt;
-        const auto instances = root->second.Forms.find(path.Form);
-        if (instances == root->second.Forms.end())
-            return std::nullopt;
-        const auto instance = instances->second.find(path.Inst);
-        if (instance == instances->second.end())
-            return std::nullopt;
-        last = {path.Root, path.Form, path.Inst, m_generation, &root->second, &instance->second};
-    }
-    Location loc;
-    loc.Form = &m_schema.Forms()[site.Form];
-    loc.Kind = loc.Form->Nodes[site.Node].Kind;
-    loc.Root = last.Owner;
-    loc.Instance = last.Data;
-    loc.Node = site.Node;
-    loc.Path = path;
-    if (path.Row >= 0 && !RowExists(loc))
-        return std::nullopt;
-    return loc;
+    const auto& last = changes.LastCell;
+    if (last.Data && last.Generation == m_generation && last.Root == root && last.Form == form
+        && last.Instance == instance)
+        return last.Data;
+    return FindCellInstance(root, form, instance, changes);
 }
 
-// A program reads values and sends no command, so what was located before it stays valid.
-// Kept in place, as StoreComputed would keep the whole number.
-bool Core::KeepWholeResult(const Location& loc, const SitePlan& plan, const CompactValue* kept, qsizetype at,
-                           qint64 whole, Changes& changes)
+InstanceData* Core::FindCellInstance(int root, int form, int instance, Changes& changes)
 {
-    const int fieldType = loc.Form->Nodes[loc.Node].FieldType;
-    if (!kept || !kept->IsPlainInteger() || !IsWholeFieldType(fieldType))
-        return false;
-    if (kept->Whole() == whole)
-        return true;
-    CoreValueMap& values =
-        plan.PerRow ? loc.Instance->Rows[plan.Block][size_t(loc.Path.Row)].Values : loc.Instance->Values;
-    values.keepIntegerAt(at, whole);
-    CompactValue announced;
-    announced.KeepInteger(whole, 0);
-    AnnounceComputed(loc.Path, fieldType, announced, changes);
-    MarkDependents(changes, loc);
-    return true;
+    auto& last = changes.LastCell;
+    last.Data = nullptr;
+    const auto data = m_roots.find(root);
+    if (data == m_roots.end())
+        return nullptr;
+    const auto instances = data->second.Forms.find(form);
+    if (instances == data->second.Forms.end())
+        return nullptr;
+    const auto found = instances->second.find(instance);
+    if (found == instances->second.end())
+        return nullptr;
+    last = {root, form, instance, m_generation, &data->second, &found->second};
+    return last.Data;
+}
+
+Core::Location Core::CellLocation(const FormulaSite& site, const CorePath& path, RootData* root, InstanceData* data) const
+{
+    Location loc;
+    loc.Form = &m_schema.Forms()[size_t(site.Form)];
+    loc.Kind = loc.Form->Nodes[size_t(site.Node)].Kind;
+    loc.Root = root;
+    loc.Instance = data;
+    loc.Node = site.Node;
+    loc.Path = path;
+    return loc;
 }
 
 namespace {
@@ -475,6 +531,7 @@ void Core::PlanSites()
         plan.Block = plan.PerRow ? form.Nodes[form.Nodes[sites[site].Node].Endless].Number : -1;
         plan.Slots = int(taken);
         plan.Direct = FormulaEvaluator::RunsOwnSteps(*sites[site].Code, sites[site].Form);
+        plan.WholeField = IsWholeFieldType(form.Nodes[size_t(sites[site].Node)].FieldType);
         taken += 1 + sites[site].Code->Refs.size();
     }
     m_slots.assign(taken, -1);

@@ -437,7 +437,9 @@ bool FormulaEvaluator::RunsOwnSteps(const Formula& code, int form)
     return true;
 }
 
-// As RunSteps with ProgramLoad, the instance being the one the caller located.
+// As RunSteps with ProgramLoad, the instance being the one the caller located. A value outside
+// rows read as a whole number, and whole numbers added, subtracted or multiplied, are the usual
+// steps, taken without leaving the loop.
 bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, int form, const InstanceData* data,
                                    int row, int* refSlots, ProgramValue& result)
 {
@@ -447,39 +449,71 @@ bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, in
     const std::vector<RowData>* rows = nullptr;
     int rowsBlock = -1;
     for (const ProgramStep& step : code.Program.Steps) {
-        bool ok = true;
         switch (step.Kind) {
-        case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; break;
+        case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; continue;
         case ProgramStep::Load: {
             const Reference& ref = code.Refs[size_t(step.Index)];
+            const SchemaNode& node = schemaForm.Nodes[size_t(ref.Node)];
             ProgramValue& out = stack[top++];
-            const CoreValueMap* values = data ? &data->Values : nullptr;
-            if (values && ref.Block >= 0) {
-                values = nullptr;
-                if (row >= 0) {
-                    const int block = schemaForm.Nodes[ref.Block].Number;
-                    if (block != rowsBlock) {
-                        const auto found = data->Rows.constFind(block);
-                        rows = found == data->Rows.cend() ? nullptr : &*found;
-                        rowsBlock = block;
-                    }
-                    if (rows && row < int(rows->size()))
-                        values = &(*rows)[size_t(row)].Values;
+            int* slot = refSlots ? &refSlots[step.Index] : nullptr;
+            if (data && ref.Block < 0) {
+                const CompactValue* kept = slot ? data->Values.findFrom(node.Number, *slot) : data->Values.find(node.Number);
+                if (kept && kept->IsPlainInteger()) {
+                    out.Type = CalcValue::Integer;
+                    out.Whole = kept->Whole();
+                    out.Number = 0;
+                    continue;
                 }
+                if (!ProgramFromKept(kept, node.Default, out))
+                    return false;
+                continue;
+            }
+            const CoreValueMap* values = nullptr;
+            if (data && row >= 0) {
+                const int block = schemaForm.Nodes[size_t(ref.Block)].Number;
+                if (block != rowsBlock) {
+                    const auto found = data->Rows.constFind(block);
+                    rows = found == data->Rows.cend() ? nullptr : &*found;
+                    rowsBlock = block;
+                }
+                if (rows && row < int(rows->size()))
+                    values = &(*rows)[size_t(row)].Values;
             }
             if (!values)
                 out = ProgramNumber(CalcValue::Nothing);
-            else
-                ok = ProgramRead(*values, schemaForm.Nodes[ref.Node], refSlots ? &refSlots[step.Index] : nullptr, out);
-            break;
+            else if (!ProgramRead(*values, node, slot, out))
+                return false;
+            continue;
+        }
+        case ProgramStep::Arithmetic: {
+            ProgramValue& a = stack[top - 2];
+            const ProgramValue& b = stack[top - 1];
+            --top;
+            if (a.Type == CalcValue::Integer && b.Type == CalcValue::Integer) {
+                qint64 whole = 0;
+                bool overflow = true;
+                switch (step.Op) {
+                case opAdd: overflow = __builtin_add_overflow(a.Whole, b.Whole, &whole); break;
+                case opSubtract: overflow = __builtin_sub_overflow(a.Whole, b.Whole, &whole); break;
+                case opMultiply: overflow = __builtin_mul_overflow(a.Whole, b.Whole, &whole); break;
+                default: break;
+                }
+                if (!overflow) {
+                    a.Whole = whole;
+                    continue;
+                }
+            }
+            if (!ProgramArithmetic(step.Op, a, b))
+                return false;
+            continue;
         }
         case ProgramStep::Negate:
-        case ProgramStep::Arithmetic:
-        case ProgramStep::Compare: ok = ProgramOperate(step, stack, top); break;
+        case ProgramStep::Compare:
+            if (!ProgramOperate(step, stack, top))
+                return false;
+            continue;
         default: return false;
         }
-        if (!ok)
-            return false;
     }
     result = stack[0];
     return true;
