@@ -399,7 +399,11 @@ private slots:
                      int(rcSuccess));
         }
         host.seen.clear();
-        CoreMessage read = FileMessage(cmdReadFormFromFile, 7, file, {QString(), 0, "BA", wanted});
+        CoreStoragePath storage;
+        storage.Root = 0;
+        storage.Form = QStringLiteral("BA");
+        storage.Inst = wanted;
+        CoreMessage read = FileMessage(cmdReadFormFromFile, 7, file, storage);
         QCOMPARE(Run(read, &other), created < 0 ? int(rcFailure) : int(rcSuccess));
         for (int inst : present)
             QCOMPARE(Read(QStringLiteral("7 BA %1 sid1 F1 value").arg(inst), &other).Integer, 5);
