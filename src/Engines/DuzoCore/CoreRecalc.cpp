@@ -30,6 +30,24 @@ std::optional<CoreValue> CoerceFormulaResult(const CalcValue& result, int fieldT
     return CoerceToFieldType(ToCoreValue(result), fieldType);
 }
 
+// A root's data and one of its form instances (null where missing), through the root table as the
+// caller holds it: const for reading, not for a value about to be kept.
+template <class Roots>
+auto LocateInstance(Roots& roots, int root, int form, int instance)
+{
+    using RootPtr = decltype(&roots.begin()->second);
+    using InstancePtr = decltype(&roots.begin()->second.Forms.begin()->second.begin()->second);
+    using Found = std::pair<RootPtr, InstancePtr>;
+    const auto data = roots.find(root);
+    if (data == roots.end())
+        return Found{};
+    const auto instances = data->second.Forms.find(form);
+    if (instances == data->second.Forms.end())
+        return Found{&data->second, nullptr};
+    const auto found = instances->second.find(instance);
+    return Found{&data->second, found == instances->second.end() ? nullptr : &found->second};
+}
+
 } // namespace
 
 // Inlined where values are computed: the one value a formula waits for costs a few stores.
@@ -466,16 +484,10 @@ InstanceData* Core::FindCellInstance(int root, int form, int instance, Changes& 
 {
     auto& last = changes.LastCell;
     last.Data = nullptr;
-    const auto data = m_roots.find(root);
-    if (data == m_roots.end())
+    const auto [rootData, data] = LocateInstance(m_roots, root, form, instance);
+    if (!data)
         return nullptr;
-    const auto instances = data->second.Forms.find(form);
-    if (instances == data->second.Forms.end())
-        return nullptr;
-    const auto found = instances->second.find(instance);
-    if (found == instances->second.end())
-        return nullptr;
-    last = {root, form, instance, m_generation, &data->second, &found->second};
+    last = {root, form, instance, m_generation, rootData, data};
     return last.Data;
 }
 
@@ -546,14 +558,7 @@ CalcValue Core::EvaluateTree(const FormulaSite& site, const CorePath& path, cons
 
 const InstanceData* Core::FindInstanceData(int root, int form, int instance) const
 {
-    const auto data = m_roots.find(root);
-    if (data == m_roots.end())
-        return nullptr;
-    const auto instances = data->second.Forms.find(form);
-    if (instances == data->second.Forms.end())
-        return nullptr;
-    const auto found = instances->second.find(instance);
-    return found == instances->second.end() ? nullptr : &found->second;
+    return LocateInstance(m_roots, root, form, instance).second;
 }
 
 std::vector<int> Core::InstanceNumbers(int root, int form) const
