@@ -296,21 +296,19 @@ bool TPdfPageEngine::end()
 void TPdfPageEngine::WriteResources()
 {
     QByteArray text = "<< /ProcSet [/PDF /Text /ImageB /ImageC]\n/Font <<";
-    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
-        text.append(" /F");
-        AppendInteger(text, qsizetype(i));
-        text.append(' ');
-        AppendInteger(text, m_fonts[i].Object);
-        text.append(" 0 R");
-    }
+    // Each resource is named by its kind's prefix and its index, and refers to its object.
+    const auto appendReferences = [&text](const char* prefix, std::size_t count, const auto& objectOf) {
+        for (std::size_t i = 0; i < count; ++i) {
+            text.append(prefix);
+            AppendInteger(text, qsizetype(i));
+            text.append(' ');
+            AppendInteger(text, objectOf(i));
+            text.append(" 0 R");
+        }
+    };
+    appendReferences(" /F", m_fonts.size(), [this](std::size_t i) { return m_fonts[i].Object; });
     text.append(" >>\n/XObject <<");
-    for (std::size_t i = 0; i < m_images.size(); ++i) {
-        text.append(" /Im");
-        AppendInteger(text, qsizetype(i));
-        text.append(' ');
-        AppendInteger(text, m_images[i]);
-        text.append(" 0 R");
-    }
+    appendReferences(" /Im", m_images.size(), [this](std::size_t i) { return m_images[i]; });
     text.append(" >>\n/ExtGState <<");
     for (std::size_t i = 0; i < m_alphas.size(); ++i) {
         text.append(" /GS");
