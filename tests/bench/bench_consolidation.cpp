@@ -7,6 +7,7 @@
 
 #include "BenchLayouts.h"
 #include "BenchMemory.h"
+#include "group/AccountClass.h"
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
 #include "tables/TablesTestSupport.h"
@@ -19,6 +20,16 @@
 
 using namespace benchlayouts;
 
+namespace {
+// As the group document does: the companies' accounts share their names.
+class SharingRoot : public tabletest::TableRoot
+{
+public:
+    TAccountNames* AccountNames() override { return &Names; }
+    TAccountNames Names;
+};
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
@@ -27,7 +38,7 @@ int main(int argc, char* argv[])
     const int step = std::max(1, 8000 / accountCount);
 
     tabletest::MessageTexts texts;
-    tabletest::TableRoot root;
+    SharingRoot root;
     RegisterTables();
     grouptest::Companies maker(root);
     TBalansAvsInd balance(&root);
