@@ -203,12 +203,25 @@ void TJuridicalPerson::NotifyAccountsReplaced()
     TBroadcast::Send(m_root, kbcAccountsEdited, &rec);
 }
 
-TAccountClass* TJuridicalPerson::FindAccountByNumber(int32_t number) const
+namespace {
+int IndexOfAccountNumber(const TSortedAccountList& accounts, int32_t number)
 {
-    if (m_accounts->RowMode() || !(IsValidAccountNumber(number) || number == kK3PseudoAccountNumber))
-        return nullptr;
-    const int i = m_accounts->IndexOfNumber(number);
+    if (accounts.RowMode() || !(IsValidAccountNumber(number) || number == kK3PseudoAccountNumber))
+        return -1;
+    return accounts.IndexOfNumber(number);
+}
+} // namespace
+
+const TAccountClass* TJuridicalPerson::FindAccountByNumber(int32_t number) const
+{
+    const int i = IndexOfAccountNumber(*m_accounts, number);
     return i >= 0 ? m_accounts->Items(i) : nullptr;
+}
+
+TAccountClass* TJuridicalPerson::EditAccountByNumber(int32_t number)
+{
+    const int i = IndexOfAccountNumber(*m_accounts, number);
+    return i >= 0 ? m_accounts->Edit(i) : nullptr;
 }
 
 bool TJuridicalPerson::IsBalanced() const

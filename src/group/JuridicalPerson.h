@@ -55,7 +55,9 @@ public:
     void AddAccount(std::unique_ptr<TAccountClass> account);
     void NotifyAccountsReplaced();
     // Account mode only, for 100..999999999 or the K3 pseudo number 22; nullptr when absent.
-    TAccountClass* FindAccountByNumber(int32_t number) const;
+    const TAccountClass* FindAccountByNumber(int32_t number) const;
+    // The same account, to change in place.
+    TAccountClass* EditAccountByNumber(int32_t number);
     QString GetCurrency() const { return m_accounts->Currency(); }
     bool IsBalanced() const;
 

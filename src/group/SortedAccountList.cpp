@@ -39,6 +39,7 @@ std::unique_ptr<TSortedAccountList> TSortedAccountList::CreateCopy(const TSorted
     copy->m_diffExcluded = source.m_diffExcluded;
     for (const auto& account : source.m_items)
         copy->m_items.push_back(TAccountClass::CreateCopy(*account));
+    copy->RebuildKeys();
     copy->Subscribe();
     return copy;
 }
@@ -57,6 +58,23 @@ void TSortedAccountList::Subscribe()
     m_subscribed = true;
 }
 
+TAccountKey TSortedAccountList::KeyOf(const TAccountClass& account) const
+{
+    const bool standing = account.ExplicitRate == 0 && account.Root == m_root;
+    return {.Number = account.Number,
+            .AccountClass = account.AccountClass,
+            .Standing = standing ? account.RateKind : TAccountKey::kOwnRate,
+            .Account = &account};
+}
+
+void TSortedAccountList::RebuildKeys() const
+{
+    m_keys.resize(m_items.size());
+    for (size_t i = 0; i < m_items.size(); ++i)
+        m_keys[i] = KeyOf(*m_items[i]);
+    m_keysStale = false;
+}
+
 bool TSortedAccountList::Less(const TAccountClass& a, const TAccountClass& b) const
 {
     return m_ordering == Ordering::ByNumber ? a.Number < b.Number : a.Order < b.Order;
@@ -66,26 +84,36 @@ int TSortedAccountList::Insert(std::unique_ptr<TAccountClass> account)
 {
     if (TAccountNames* names = m_root ? m_root->AccountNames() : nullptr)
         names->Share(account->Name);
+    const TAccountKey key = KeyOf(*account);
     if (!m_sorted) {
         m_items.push_back(std::move(account));
+        if (!m_keysStale)
+            m_keys.push_back(key);
         return Count() - 1;
     }
     // After any equal items, so that a list read back keeps the order it was written in.
     auto pos = std::upper_bound(m_items.begin(), m_items.end(), account,
                                 [this](const auto& a, const auto& b) { return Less(*a, *b); });
-    pos = m_items.insert(pos, std::move(account));
-    return int(pos - m_items.begin());
+    const auto at = pos - m_items.begin();
+    m_items.insert(pos, std::move(account));
+    if (!m_keysStale)
+        m_keys.insert(m_keys.begin() + at, key);
+    return int(at);
 }
 
 void TSortedAccountList::Delete(int index)
 {
     m_items.erase(m_items.begin() + index);
+    if (!m_keysStale)
+        m_keys.erase(m_keys.begin() + index);
 }
 
 void TSortedAccountList::SetSorted(bool sorted)
 {
-    if (sorted && !m_sorted)
+    if (sorted && !m_sorted) {
         std::stable_sort(m_items.begin(), m_items.end(), [this](const auto& a, const auto& b) { return Less(*a, *b); });
+        RebuildKeys();
+    }
     m_sorted = sorted;
 }
 
@@ -94,7 +122,7 @@ void TSortedAccountList::SetRowMode(bool value)
     if (value == m_rowMode)
         return;
     m_rowMode = value;
-    m_items.clear();
+    Clear();
     if (m_rowMode)
         SortByLayoutRows();
     else
@@ -259,6 +287,7 @@ void TSortedAccountList::SortByLayoutRows()
         m_items.push_back(std::move(account));
     }
     m_ordering = Ordering::ByOrder;
+    RebuildKeys();
 }
 
 // ---------------------------------------------------------------------------------------------

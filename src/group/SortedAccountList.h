@@ -38,6 +38,20 @@ private:
 extern const QString kTranslationReserveRowGuid;
 constexpr int32_t kK3PseudoAccountNumber = 22;
 
+// What passing an account over reads of it, with the account, kept in one array beside the
+// list's: a placement looks at every account of a company to find those of its statement, and the
+// accounts themselves lie scattered on the heap, each on lines of its own.
+struct TAccountKey
+{
+    int32_t Number = 0;
+    uint8_t AccountClass = 0;
+    // The rate kind where the account has no rate of its own and belongs to the list's document;
+    // kOwnRate otherwise (its balance is translated as the account says, never as it stands).
+    uint8_t Standing = 0;
+    static constexpr uint8_t kOwnRate = 0xFF;
+    const TAccountClass* Account = nullptr;
+};
+
 // The accounts of one company, in the company's currency. In account mode the accounts by
 // number; in row mode one entry per saldo row of the layouts, by the row's GUID. The list owns
 // its accounts, accepts equal items and listens to the document's change events.
@@ -52,11 +66,29 @@ public:
     TSortedAccountList& operator=(const TSortedAccountList&) = delete;
 
     int Count() const { return int(m_items.size()); }
-    TAccountClass* Items(int index) const { return m_items[size_t(index)].get(); }
+    const TAccountClass* Items(int index) const { return m_items[size_t(index)].get(); }
+    // The account to change in place: the keys are worked out again before they are read next.
+    TAccountClass* Edit(int index)
+    {
+        m_keysStale = true;
+        return m_items[size_t(index)].get();
+    }
+    // The accounts' keys, in the accounts' order.
+    const TAccountKey* Keys() const
+    {
+        if (m_keysStale)
+            RebuildKeys();
+        return m_keys.data();
+    }
     // Inserts at the sorted position (after equal items) when sorting is on, else appends.
     int Insert(std::unique_ptr<TAccountClass> account);
     void Delete(int index);
-    void Clear() { m_items.clear(); }
+    void Clear()
+    {
+        m_items.clear();
+        m_keys.clear();
+        m_keysStale = false;
+    }
     bool Sorted() const { return m_sorted; }
     // Switching sorting on sorts the accounts at once.
     void SetSorted(bool sorted);
@@ -113,8 +145,14 @@ private:
     bool Less(const TAccountClass& a, const TAccountClass& b) const;
     void RemoveDiffAccountWithId(const QString& id);
     void Subscribe();
+    TAccountKey KeyOf(const TAccountClass& account) const;
+    void RebuildKeys() const;
 
     std::vector<std::unique_ptr<TAccountClass>> m_items;
+    // Kept with every insertion and deletion; an account changed in place or a list reordered
+    // marks them stale.
+    mutable std::vector<TAccountKey> m_keys;
+    mutable bool m_keysStale = false;
     Ordering m_ordering = Ordering::ByNumber;
     bool m_sorted = true;
     bool m_subscribed = false;

@@ -73,6 +73,9 @@ private:
         PlacingCompany Placing;
         quint32 IdRank = 0; // its id's place among the group's ids (equal ids share one)
         bool AsItStands[kRateOwn + 1] = {};
+        // The same for an account's key: also false where the company's accounts belong to
+        // another document than the layout.
+        bool KeyStands[kRateOwn + 1] = {};
         std::vector<TCurrencyProblem> Problems; // of its accounts that could not be translated
     };
 
@@ -81,6 +84,7 @@ private:
     struct Cursor
     {
         const TSortedAccountList* Accounts = nullptr;
+        const TAccountKey* Keys = nullptr;      // theirs
         const TAccountClass* Account = nullptr; // placed next
         int Next = -1;                          // its place
     };
@@ -104,12 +108,13 @@ private:
         return AsItStands(account, company) ? account.Balance : TranslatedByTable(account, company);
     }
     double TranslatedByTable(const TAccountClass& account, Company& company) const;
-    // An account PlaceAccount would do nothing with: none, or one of another class (numbered,
-    // so not placed by GUID) whose balance translates as it stands, so it reports no problem.
-    bool PassedOver(const TAccountClass* account, const Company& company) const
+    // An account PlaceAccount would do nothing with: one of another class (numbered, so not
+    // placed by GUID) whose balance translates as it stands, so it reports no problem. Read from
+    // its key alone, as half the accounts are passed over and their objects lie apart.
+    bool PassedOver(const TAccountKey& key, const Company& company) const
     {
-        return !account ||
-               (account->AccountClass != m_class && account->Number != 0 && AsItStands(*account, company));
+        return key.AccountClass != m_class && key.Number != 0 && key.Standing <= kRateOwn &&
+               company.KeyStands[key.Standing];
     }
     void Take(TRMRow* row, int kind, bool merge, const TAccountClass& account, const PlacingCompany& company,
               double amount, quint64 made);
@@ -200,8 +205,10 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         for (size_t kind = 0; kind < company.Placing.Rates.ByKind.size(); ++kind) {
             const TPreparedRate& rate = company.Placing.Rates.ByKind[kind];
             company.AsItStands[kind] = table && company.Placing.Rates.Table == table && rate.Usable && rate.Identity;
+            company.KeyStands[kind] = company.AsItStands[kind] && companies[c]->Accounts().Root() == m_root;
         }
         m_cursors[c].Accounts = &companies[c]->Accounts();
+        m_cursors[c].Keys = companies[c]->Accounts().Keys();
         m_cursors[c].Next = m_cursors[c].Accounts->Count() - 1;
         Advance(c);
     }
@@ -285,23 +292,32 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
 inline void TVnRowManager::BulkPlacement::Advance(size_t company)
 {
     Cursor& cursor = m_cursors[company];
-    const TSortedAccountList& list = *cursor.Accounts;
     const Company& owner = m_companies[company];
     // Half the accounts are of the other statement: passed over in a loop of their own, which
     // keeps the place in a register.
+    const TAccountKey* keys = cursor.Keys;
     int next = cursor.Next;
-    while (next >= 0 && PassedOver(list.Items(next), owner))
+    while (next >= 0 && PassedOver(keys[next], owner))
         --next;
     cursor.Next = next;
-    if (cursor.Next < 0) {
+    if (next < 0) {
         m_nextNumbers[company] = kNoMore;
         cursor.Account = nullptr;
         return;
     }
-    cursor.Account = list.Items(cursor.Next);
-    m_nextNumbers[company] = cursor.Account->Number;
-    // The company's accounts are placed in a run: those a few places on are fetched meanwhile.
-    placement::PrefetchAccount(list, cursor.Next, m_prefetchNames);
+    const TAccountKey& key = keys[next];
+    cursor.Account = key.Account;
+    m_nextNumbers[company] = key.Number;
+    // The company's accounts are placed in a run, a stretch at a time: the keys a stretch or so
+    // on, and the accounts a few places on, are fetched meanwhile (not those of the other
+    // statement, which are mostly passed over).
+    constexpr int kAhead = 8;
+    if (next >= 2 * kAhead)
+        __builtin_prefetch(&keys[next - 2 * kAhead]);
+    if (next >= kAhead && keys[next - kAhead].AccountClass == m_class)
+        placement::PrefetchAccountObject(keys[next - kAhead].Account);
+    if (m_prefetchNames && next >= kAhead / 2)
+        __builtin_prefetch(keys[next - kAhead / 2].Account->Name.constData());
 }
 
 void TVnRowManager::BulkPlacement::PlaceRun(size_t c)

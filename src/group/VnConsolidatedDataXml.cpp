@@ -163,25 +163,34 @@ public:
 private:
     void Take(const TConsolidatedDataRowXml& row, bool incomeSide)
     {
-        TAccountClass* account = m_byId.value(row.Id());
-        if (!account) {
-            auto created = std::make_unique<TAccountClass>(m_accounts.Root());
-            created->Id = row.Id();
-            created->Name = row.Caption().left(255);
-            created->RateKind = incomeSide || row.Id() == kConsolidatedBalanceResultGuid ? kRateAverage : kRateClosing;
-            account = created.get();
-            m_accounts.Insert(std::move(created));
-            m_byId.insert(row.Id(), account);
+        const double balance = m_position < row.ValueCount()
+                                   ? vn::Currency::FromScaled(row.GetValue(m_position)->GetAmount()).ToDouble()
+                                   : 0;
+        if (const TAccountClass* known = m_byId.value(row.Id())) {
+            // A row met again sets the account made for it: changed in place through the list.
+            for (int i = 0; i < m_accounts.Count(); ++i) {
+                if (m_accounts.Items(i) == known) {
+                    TAccountClass& account = *m_accounts.Edit(i);
+                    account.AccountClass = kAccountNeither;
+                    account.Balance = balance;
+                    break;
+                }
+            }
+            return;
         }
-        account->AccountClass = kAccountNeither;
-        account->Balance = m_position < row.ValueCount()
-                               ? vn::Currency::FromScaled(row.GetValue(m_position)->GetAmount()).ToDouble()
-                               : 0;
+        auto created = std::make_unique<TAccountClass>(m_accounts.Root());
+        created->Id = row.Id();
+        created->Name = row.Caption().left(255);
+        created->RateKind = incomeSide || row.Id() == kConsolidatedBalanceResultGuid ? kRateAverage : kRateClosing;
+        created->AccountClass = kAccountNeither;
+        created->Balance = balance;
+        m_byId.insert(row.Id(), created.get());
+        m_accounts.Insert(std::move(created));
     }
 
     TSortedAccountList& m_accounts;
     int m_position;
-    QHash<QString, TAccountClass*> m_byId;
+    QHash<QString, const TAccountClass*> m_byId;
 };
 
 bool UsableStatus(quint8 status)
@@ -390,6 +399,6 @@ void CopyAccountSettings(const TSortedAccountList& oldAccounts, TSortedAccountLi
         oldById.insert(oldAccounts.Items(i)->Id, oldAccounts.Items(i));
     for (int i = 0; i < newAccounts.Count(); ++i) {
         if (const TAccountClass* old = oldById.value(newAccounts.Items(i)->Id))
-            newAccounts.Items(i)->RateKind = old->RateKind;
+            newAccounts.Edit(i)->RateKind = old->RateKind;
     }
 }

@@ -165,7 +165,7 @@ QString TVnLayoutConversion::ConvertAccounts()
             accounts->AddCurrencyDiffAccount(company);
         }
         for (int i = 0; i < accounts->Count(); ++i) {
-            TAccountClass* account = accounts->Items(i);
+            TAccountClass* account = accounts->Edit(i);
             const QString guid = MapLayoutRowGuid(account->Id, false);
             if (!guid.isEmpty())
                 account->Id = guid;

@@ -137,8 +137,8 @@ void CurrenciesAndFailures(BulkGroup& g)
     g.List.Add("P", {{1010, 100}, {1410, -40}});
     g.List.Add("EU", {{1010, 10}, {1210, 3}, {2410, -2}}, "EUR");
     TJuridicalPerson* own = g.List.Add("OWN", {{1010, 4}}, "EUR");
-    own->FindAccountByNumber(1010)->RateKind = kRateClosing;
-    own->FindAccountByNumber(1010)->ExplicitRate = 2.5;
+    own->EditAccountByNumber(1010)->RateKind = kRateClosing;
+    own->EditAccountByNumber(1010)->ExplicitRate = 2.5;
     g.List.Add("XX", {{1010, 5}, {2010, -5}}, "XYZ");
 }
 
@@ -163,9 +163,9 @@ void CompaniesSharingAnId(BulkGroup& g)
 void NamesDifferingByCompany(BulkGroup& g)
 {
     g.List.Add("P", {{1010, 10}, {1410, 5}});
-    g.List.Add("S1", {{1010, 20}, {1410, -6}})->FindAccountByNumber(1010)->Name = QStringLiteral("Bank");
+    g.List.Add("S1", {{1010, 20}, {1410, -6}})->EditAccountByNumber(1010)->Name = QStringLiteral("Bank");
     g.List.Add("S2", {{1010, 30}, {1410, 7}});
-    g.List.Add("S3", {{1010, 40}})->FindAccountByNumber(1010)->Name = QStringLiteral("Bank");
+    g.List.Add("S3", {{1010, 40}})->EditAccountByNumber(1010)->Name = QStringLiteral("Bank");
 }
 
 // Numbers too far apart to be looked up in one table by number.
@@ -255,6 +255,44 @@ private slots:
             QCOMPARE(bulk.State(), empty);
             bulk.Layout.PlaceAllCompanies();
         }
+        QCOMPARE(bulk.State(), oneByOne.State());
+    }
+
+    // An account changed in place after a placement is placed as it now is by the next one at
+    // once, whichever statement it has moved to.
+    void followsAnAccountChangedInPlace_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::addColumn<int>("accountClass");
+        QTest::newRow("to another class") << 1010 << int(kAccountIncome);
+        QTest::newRow("to the layout's class") << 3000 << int(kAccountBalance);
+    }
+    void followsAnAccountChangedInPlace()
+    {
+        QFETCH(int, number);
+        QFETCH(int, accountClass);
+        const auto change = [&](BulkGroup& g) {
+            g.Root.Parent->EditAccountByNumber(number)->AccountClass = uint8_t(accountClass);
+        };
+        BulkGroup bulk;
+        SignsAndMerges(bulk);
+        bulk.Layout.BeginUpdate();
+        QVERIFY(bulk.Layout.PlaceAllInBulk(bulk.Root.Parent));
+        bulk.Layout.EndUpdate();
+        change(bulk);
+        bulk.Layout.BeginUpdate();
+        bulk.Layout.ClearPlacement();
+        QVERIFY(bulk.Layout.PlaceAllInBulk(bulk.Root.Parent));
+        bulk.Layout.EndUpdate();
+
+        BulkGroup oneByOne;
+        SignsAndMerges(oneByOne);
+        change(oneByOne);
+        oneByOne.Layout.BeginUpdate();
+        oneByOne.Layout.PlaceCompany(oneByOne.Root.Parent);
+        for (TJuridicalPerson* company : oneByOne.Root.Owned)
+            oneByOne.Layout.PlaceCompany(company);
+        oneByOne.Layout.EndUpdate();
         QCOMPARE(bulk.State(), oneByOne.State());
     }
 

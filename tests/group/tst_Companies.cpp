@@ -126,7 +126,7 @@ private slots:
         auto company = SampleCompany(&root);
         const QString name = company->Name();
         company->SetCompanyName(QStringLiteral("Nordiska") + character + QStringLiteral(" Handels AB"));
-        company->FindAccountByNumber(3010)->Name = QStringLiteral("Försälj") + character + QStringLiteral("ning");
+        company->EditAccountByNumber(3010)->Name = QStringLiteral("Försälj") + character + QStringLiteral("ning");
         const auto logged = [] { return vntest::LogTexts().filter(QStringLiteral("TGroupWriter.WriteTextBlock")).size(); };
         const qsizetype loggedBefore = logged();
         QByteArray stored = CompanyBytes(*company);

@@ -386,7 +386,7 @@ private slots:
         QVERIFY(data(*own, 1930) != data(*other, 1930));
 
         // A shared name changed in one account leaves the others as they were.
-        first->Items(first->IndexOfNumber(1930))->Name += QLatin1String(" 2");
+        first->Edit(first->IndexOfNumber(1930))->Name += QLatin1String(" 2");
         QCOMPARE(second->Items(second->IndexOfNumber(1930))->Name, QStringLiteral("Konto 1930"));
     }
 };

@@ -92,7 +92,7 @@ private slots:
         });
         // The row of the old side finds the company's amount there and drops it to nothing.
         QTest::newRow("one account placed again") << RecordsStep([](RecordsGroup& g) {
-            TAccountClass* account = g.Sub->FindAccountByNumber(2440);
+            TAccountClass* account = g.Sub->EditAccountByNumber(2440);
             account->Balance = -40;
             g.Layout.PlaceAccount(account, g.Sub, -1);
         });
@@ -188,7 +188,7 @@ private slots:
         const int count = int(TCompanyAmount::kMaxCaption) + 3;
         for (int i = 0; i < count; ++i) {
             TJuridicalPerson* company = list.Add(QString::number(100000 + i), {{1930, double(i + 1)}});
-            company->FindAccountByNumber(1930)->Name = nameOf(i);
+            company->EditAccountByNumber(1930)->Name = nameOf(i);
         }
         layout.PlaceAllCompanies();
         QCOMPARE(row->ChildCount(), 1);

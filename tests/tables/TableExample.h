@@ -29,7 +29,7 @@ inline std::unique_ptr<TJuridicalPerson> Company(TVnRoot& root, const QString& i
     company->SetShortName(shortName);
     company->Accounts().SetCurrency(currency);
     for (int i = 0; i < company->Accounts().Count(); ++i) {
-        TAccountClass* account = company->Accounts().Items(i);
+        TAccountClass* account = company->Accounts().Edit(i);
         account->RateKind = account->AccountClass == kAccountBalance ? kRateClosing : kRateAverage;
     }
     return company;

@@ -45,7 +45,7 @@ struct Statements
         company->SetShortName(id.left(3));
         // As an import gives them: balances at the closing rate, results at the average rate.
         for (int i = 0; i < company->Accounts().Count(); ++i) {
-            TAccountClass* account = company->Accounts().Items(i);
+            TAccountClass* account = company->Accounts().Edit(i);
             account->RateKind = account->AccountClass == kAccountBalance ? kRateClosing : kRateAverage;
         }
         return company;
@@ -204,7 +204,7 @@ private slots:
             parent->AddAccount(s.Maker.MakeAccount({1940, 50}));
         } else if (change == 1) {
             auto accounts = TSortedAccountList::CreateCopy(parent->Accounts());
-            accounts->Items(accounts->IndexOfNumber(1930))->Balance = 650;
+            accounts->Edit(accounts->IndexOfNumber(1930))->Balance = 650;
             parent->SetAccounts(*accounts);
         } else {
             // The parent's company row of the bank account, made a real row and changed.
@@ -351,7 +351,7 @@ private slots:
         IncomeExample s;
         s.Maker.Replace(s.Root.Owned.front(), {{3010, -2000}, {5010, 1500}, {8999, booked}});
         for (int i = 0; i < s.Root.Owned.front()->Accounts().Count(); ++i)
-            s.Root.Owned.front()->Accounts().Items(i)->RateKind = kRateAverage;
+            s.Root.Owned.front()->Accounts().Edit(i)->RateKind = kRateAverage;
         s.Income.PlaceAllAgain();
         TGridManager& gm = s.Grid(s.Income);
         QCOMPARE(gm.GetValue(0, 1, Index(s.YearResult)), -booked * 0.96);

@@ -119,7 +119,7 @@ Qt::ItemFlags TAccountSaldoModel::flags(const QModelIndex& index) const
 
 bool TAccountSaldoModel::SetRate(int row, const QString& text)
 {
-    TAccountClass& account = *m_accounts->Items(row);
+    TAccountClass& account = *m_accounts->Edit(row);
     std::uint8_t kind = account.RateKind;
     double rate = 0;
     switch (ReadRateEntry(text, kind, rate)) {
@@ -140,7 +140,7 @@ bool TAccountSaldoModel::setData(const QModelIndex& index, const QVariant& value
 {
     if (role != Qt::EditRole || !m_accounts || index.row() >= m_accounts->Count())
         return false;
-    TAccountClass& account = *m_accounts->Items(index.row());
+    TAccountClass& account = *m_accounts->Edit(index.row());
     const QString text = value.toString();
     switch (index.column()) {
     case kNameColumn: account.Name = text.left(kNameLength); break;

@@ -44,7 +44,7 @@ inline void SetRowBalances(TJuridicalPerson& company, const QString& currency,
     for (int i = 0; i < list.Count(); ++i) {
         for (const auto& [caption, balance] : balances) {
             if (list.Items(i)->Name == caption)
-                list.Items(i)->Balance = balance;
+                list.Edit(i)->Balance = balance;
         }
     }
     company.SetAccounts(list);
@@ -127,7 +127,7 @@ struct OpenDialog
     {
         return Form.SaldoModel().setData(Form.SaldoModel().index(Row(caption), column), text, Qt::EditRole);
     }
-    TAccountClass& Account(const QString& caption) const { return *Form.WorkingAccounts().Items(Row(caption)); }
+    TAccountClass& Account(const QString& caption) const { return *Form.WorkingAccounts().Edit(Row(caption)); }
 
     TShowCompanyDataForm Form;
 };
