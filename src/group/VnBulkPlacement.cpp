@@ -172,6 +172,16 @@ private:
     qint64 m_stretchFrom = 0;      // the lowest number of the stretch being placed
     std::vector<qint32> m_firstOfNumber = std::vector<qint32>(size_t(kStretchNumbers), -1);
     std::vector<qint32> m_current; // the drafts of the stretch
+    // By number of the stretch, the draft the usual account of the number joins, for the
+    // companies with the rows table and interval set of the company that found it first: the
+    // companies after it skip the look-up of the row and the walk along the number's drafts.
+    struct Begun
+    {
+        const TAccountRowTable* Rows = nullptr;
+        qint32 Draft = -1;
+        quint8 Set = 0;
+    };
+    std::array<Begun, size_t(kStretchNumbers)> m_begun{};
     // The records of the stretch's drafts while it is placed (one per draft, by its At).
     std::vector<std::vector<TCompanyAmount>> m_gathering;
     placement::ReleasingVector<Change> m_changes;
@@ -255,13 +265,20 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
     if (account.Number == 0 || account.AccountClass != m_class || !AsItStands(account, company))
         return false;
     const PlacingCompany& placing = company.Placing;
-    // A row that takes the account whatever its sign takes it alone (ForEachTakingRow).
-    TRMRow* row = placing.Rows->Find(account.Number).Rows[ikNone];
-    if (!row)
-        return false;
-    const qint32 index = DraftOf(row, account.Number, placing.Set);
-    if (index < 0)
-        return false;
+    // A draft is never dropped nor made twice for one row, number and set while its stretch is
+    // placed: once found, it stays the one.
+    Begun& begun = m_begun[size_t(account.Number - m_stretchFrom)];
+    qint32 index = begun.Draft;
+    if (index < 0 || begun.Rows != placing.Rows || begun.Set != placing.Set) {
+        // A row that takes the account whatever its sign takes it alone (ForEachTakingRow).
+        TRMRow* row = placing.Rows->Find(account.Number).Rows[ikNone];
+        if (!row)
+            return false;
+        index = DraftOf(row, account.Number, placing.Set);
+        if (index < 0)
+            return false;
+        begun = {.Rows = placing.Rows, .Draft = index, .Set = placing.Set};
+    }
     Draft& draft = m_drafts[size_t(index)];
     // A company after the draft's last one adds a record (Take); the caption the draft took last
     // is the one Take's search would try first.
@@ -472,6 +489,7 @@ void TVnRowManager::BulkPlacement::FinishStretch()
         m_firstOfNumber[size_t(draft.Number - m_stretchFrom)] = -1;
     }
     m_current.clear();
+    m_begun.fill({});
     SortStretchNotConnected();
 }
 
