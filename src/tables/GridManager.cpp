@@ -489,9 +489,22 @@ void TGridManager::LockRow(int row)
 
 void TGridManager::SetRowSumSources(int row, const std::vector<int>& rows)
 {
-    ForEachSummedColumn([row, &rows](TVnColumn* column) {
-        if (TVnCell* cell = column->GetCell(row))
+    // Every summed column sums its rows alike: they share one sum structure, which takes the
+    // row's sources once; each column's cell then sums its own values. (A column of another
+    // row count, or one with sums of its own, gets them as its own.)
+    TVnColumn* first = nullptr;
+    ForEachSummedColumn([&](TVnColumn* column) {
+        TVnCell* cell = column->GetCell(row);
+        if (!cell)
+            return;
+        if (!first) {
+            first = column;
+            first->AddSharedSources(row, rows);
+        } else if (!column->ShareSums(*first)) {
             cell->SetSources(rows);
+            return;
+        }
+        cell->Recalculate();
     });
 }
 
