@@ -333,7 +333,8 @@ void TVnCell::LoadFromStream(TGroupReader& reader)
 // ---------------------------------------------------------------------------------------------
 // TVnColumn
 
-TVnColumn::TVnColumn(int rowCount)
+TVnColumn::TVnColumn(int rowCount, std::pmr::memory_resource* cellMemory)
+    : m_cells(cellMemory ? cellMemory : std::pmr::get_default_resource())
 {
     m_cells.reserve(size_t(std::max(rowCount, 0)));
     for (int i = 0; i < rowCount; ++i)

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class TGroupReader;
@@ -171,7 +172,9 @@ public:
     // read from a damaged block are checked against the bytes left with it.
     static constexpr qint64 kMinRecordSize = 1 + 4 + 1 + 4 + 1 + 1 + 1 + 4 + 4;
 
-    explicit TVnColumn(int rowCount);
+    // The cells lie in CellMemory where one is given (the worksheet's company columns, made
+    // together), else on the heap; the memory outlives the column.
+    explicit TVnColumn(int rowCount, std::pmr::memory_resource* cellMemory = nullptr);
     // A column with the id, caption, text and kind of Source (not its comments, width,
     // visibility or period).
     static std::unique_ptr<TVnColumn> CreateCopy(int rowCount, const TVnColumn& source);
@@ -271,7 +274,7 @@ protected:
     TVnSumLinks& OwnSums();
 
     bool m_visible = true;
-    std::vector<TVnCell> m_cells;
+    std::pmr::vector<TVnCell> m_cells;
     // The sums of the cells; none where no cell sums.
     std::shared_ptr<TVnSumLinks> m_sums;
     TVnSumColumn* m_sumColumn = nullptr;
