@@ -716,17 +716,19 @@ void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, c
     });
 }
 
-const TVnRMPosNeg* TBalansAvsInd::PosNegEntryOf(const QString& itemText) const
+std::optional<TVnRMPosNeg> TBalansAvsInd::PosNegEntryOf(const QString& itemText) const
 {
     bool ok = false;
     const int index = itemText.section(u',', 0, 0).trimmed().toInt(&ok);
     const TVnRMPosNegList* list = PosNeg();
-    return ok && list && index >= 0 && index < list->Count() ? &list->Items(index) : nullptr;
+    if (!ok || !list || index < 0 || index >= list->Count())
+        return std::nullopt;
+    return list->Items(index);
 }
 
 void TBalansAvsInd::RowsForPosNegEntry(std::vector<TRMRow*>& list, const QString& itemText)
 {
-    const TVnRMPosNeg* entry = PosNegEntryOf(itemText);
+    const std::optional<TVnRMPosNeg> entry = PosNegEntryOf(itemText);
     if (!entry)
         return;
     const bool positive = entry->Kind % 2 == 1;
@@ -740,7 +742,7 @@ bool TBalansAvsInd::CanMovePosNegEntry(int visibleIndex, const QString& itemText
 {
     modes = 0;
     const auto* row = dynamic_cast<const TBalansSaldoRad*>(GetVisibleRow(visibleIndex));
-    const TVnRMPosNeg* entry = PosNegEntryOf(itemText);
+    const std::optional<TVnRMPosNeg> entry = PosNegEntryOf(itemText);
     if (row && entry)
         modes = row->AcceptsPosNeg(entry->Kind == 3 || entry->Kind == 5);
     return modes != 0;
@@ -773,11 +775,10 @@ void TBalansAvsInd::MovePosNegIntervals(TRMRow* target, const TVnRMPosNeg& entry
 int TBalansAvsInd::MovePosNegEntry(int visibleIndex, const QString& itemText)
 {
     TRMRow* target = GetVisibleRow(visibleIndex);
-    const TVnRMPosNeg* found = itemText.isEmpty() ? nullptr : PosNegEntryOf(itemText);
+    const std::optional<TVnRMPosNeg> found = itemText.isEmpty() ? std::nullopt : PosNegEntryOf(itemText);
     if (!target || !found)
         return visibleIndex;
-    // The entry goes with the re-placement; keep what is needed of it.
-    const TVnRMPosNeg entry = *found;
+    const TVnRMPosNeg& entry = *found;
     int result = visibleIndex;
     BeginUpdate();
     try {

@@ -2,6 +2,8 @@
 
 #include "group/VnRowManager.h"
 
+#include <optional>
+
 class TBalansAvsInd;
 
 // Balance-sheet types of a text row (its RowTypeIndex); "OR" only comes with stored layouts.
@@ -154,7 +156,7 @@ class TBalansAvsInd : public TVnRowManager
 
 private:
     // The entry an item text of the list box stands for; nullptr when its index does not read.
-    const TVnRMPosNeg* PosNegEntryOf(const QString& itemText) const;
+    std::optional<TVnRMPosNeg> PosNegEntryOf(const QString& itemText) const;
     void MovePosNegIntervals(TRMRow* target, const TVnRMPosNeg& entry);
     void CalculateSides();
     void SpreadRounding(const TRMRowFromAccountNo& rows, double difference);

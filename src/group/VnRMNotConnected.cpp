@@ -1,7 +1,5 @@
 #include "group/VnRMNotConnected.h"
 
-#include "group/PlacementRules.h"
-
 #include <QHash>
 #include <algorithm>
 #include <array>
@@ -218,6 +216,13 @@ public:
         return m_last;
     }
     const QString& Id(quint32 number) const { return m_ids[number]; }
+    size_t Count() const { return m_ids.size(); }
+    // The number of an id named before; -1 for one never named.
+    qint64 Find(const QString& id) const
+    {
+        const auto it = m_numbers.constFind(id);
+        return it == m_numbers.constEnd() ? -1 : qint64(it.value());
+    }
     // For each number, a rank that orders like its id (case-sensitive).
     std::vector<quint32> Ranks() const
     {
@@ -250,26 +255,37 @@ std::vector<int> CompanyRanks(const std::vector<TVnRMNotConnectedList::TPendingA
 
 // Sorts items with a 64-bit Key by it, a byte at a time from the lowest (stable in each step);
 // the keys of a group's not-connected accounts share most bytes, whose steps are left out.
-template <class Items>
-void SortByKey(Items& items)
+template <class Items, class KeyOf>
+void SortByKey(Items& items, KeyOf keyOf)
 {
     using Item = typename Items::value_type;
+    if (items.empty())
+        return;
     quint64 varying = 0;
+    const quint64 first = keyOf(items.front());
     for (const Item& item : items)
-        varying |= item.Key ^ items.front().Key;
-    Items other(items.size());
+        varying |= keyOf(item) ^ first;
+    if (varying == 0)
+        return;
+    Items other(items.size(), items.get_allocator());
     for (int shift = 0; shift < 64; shift += 8) {
         if (((varying >> shift) & 0xFF) == 0)
             continue;
         std::array<size_t, 257> starts{};
         for (const Item& item : items)
-            ++starts[((item.Key >> shift) & 0xFF) + 1];
+            ++starts[((keyOf(item) >> shift) & 0xFF) + 1];
         for (size_t digit = 1; digit < starts.size(); ++digit)
             starts[digit] += starts[digit - 1];
         for (const Item& item : items)
-            other[starts[(item.Key >> shift) & 0xFF]++] = item;
+            other[starts[(keyOf(item) >> shift) & 0xFF]++] = item;
         items.swap(other);
     }
+}
+
+template <class Items>
+void SortByKey(Items& items)
+{
+    SortByKey(items, [](const typename Items::value_type& item) { return item.Key; });
 }
 
 } // namespace
@@ -504,68 +520,86 @@ bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
     return std::binary_search(std::begin(kSingles), std::end(kSingles), n) || n >= 2430;
 }
 
-void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
+// The company ids and texts of the entries, each kept once and named by its number: equal texts
+// share one number, so an entry's company is found by its number alone.
+struct TVnRMPosNegList::Tables
 {
-    EnterPending();
-    if (m_items.empty() || TVnRMPosNeg::Compare(m_items.back(), entry) < 0) {
-        m_items.push_back(entry);
-        return;
-    }
-    const auto at = std::lower_bound(m_items.begin(), m_items.end(), entry,
-                                     [](const TVnRMPosNeg& a, const TVnRMPosNeg& b) { return TVnRMPosNeg::Compare(a, b) < 0; });
-    if (at != m_items.end() && TVnRMPosNeg::Compare(*at, entry) == 0)
-        *at = entry;
-    else
-        m_items.insert(at, entry);
-}
+    CompanyIdNumbers Companies;
+    CompanyIdNumbers Texts;
+};
 
-// The updates of a batch in a compact form: company ids and the captions of entries put are
-// kept once each, an update names them by number. A placement gathers one or two updates per
-// company account in one buffer, taken from the system in large pages and given back.
+// The updates of a batch not entered yet, in the entries' form, in the order they came.
 struct TVnRMPosNegList::Pending
 {
-    struct Update
-    {
-        qint32 AccountNo = 0;
-        quint32 Company = 0; // of Companies
-        quint32 Text = 0;    // of Texts, for an entry put
-        quint8 IntervalSet = 0;
-        quint8 ClosingFlag = 0;
-        quint8 Kind = 0;
-        quint8 PositiveFlag = 0;
-        bool Put = false;
-    };
-    placement::ReleasingVector<Update> Updates;
-    CompanyIdNumbers Companies;
-    std::vector<QString> Texts;
-    // Texts by where their characters lie: the companies' accounts of a row mostly share one
-    // caption, each held once instead of once per update.
-    QHash<const QChar*, quint32> TextNumbers;
+    explicit Pending(std::pmr::memory_resource* memory) : Updates(memory) {}
+    KeptVector Updates;
     // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
     // that held nothing.
     bool AnyPut[2] = {};
-
-    quint32 TextNumber(const QString& text)
-    {
-        // Only texts that share their characters are taken for one (equal texts apart may be
-        // kept twice); a text kept holds its characters where they are.
-        const auto it = TextNumbers.constFind(text.constData());
-        if (it != TextNumbers.constEnd() && SameText(Texts[it.value()], text))
-            return it.value();
-        const auto number = quint32(Texts.size());
-        Texts.push_back(text);
-        TextNumbers.insert(text.constData(), number);
-        return number;
-    }
 };
 
-TVnRMPosNegList::TVnRMPosNegList() = default;
+TVnRMPosNegList::TVnRMPosNegList() : m_items(TLargePageResource::Instance()), m_tables(std::make_unique<Tables>()) {}
 TVnRMPosNegList::~TVnRMPosNegList() = default;
 
 void TVnRMPosNegList::Clear()
 {
     m_pending.reset();
+    // The entries' room stays for the next placement: it is in memory already.
     m_items.clear();
+    m_tables = std::make_unique<Tables>();
+}
+
+TVnRMPosNeg TVnRMPosNegList::EntryOf(const Kept& kept) const
+{
+    TVnRMPosNeg entry;
+    entry.AccountNo = kept.AccountNo;
+    entry.Kind = kept.Kind;
+    entry.ClosingFlag = (kept.Flags & kClosing) ? 1 : 0;
+    entry.PositiveFlag = (kept.Flags & kPositive) ? 1 : 0;
+    entry.IntervalSet = kept.IntervalSet;
+    entry.CompanyId = m_tables->Companies.Id(kept.Company);
+    entry.Text = m_tables->Texts.Id(kept.Text);
+    return entry;
+}
+
+auto TVnRMPosNegList::KeptOf(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put) -> Kept
+{
+    Kept kept;
+    kept.AccountNo = fields.AccountNo;
+    kept.Company = m_tables->Companies.Number(companyId);
+    kept.Text = put ? m_tables->Texts.Number(text) : 0;
+    kept.IntervalSet = fields.IntervalSet;
+    kept.Kind = fields.Kind;
+    kept.Flags = quint8((fields.ClosingFlag ? kClosing : 0) | (fields.PositiveFlag ? kPositive : 0));
+    kept.Put = put ? 1 : 0;
+    return kept;
+}
+
+void TVnRMPosNegList::Put(const TVnRMPosNeg& entry)
+{
+    EnterPending();
+    // An entry read has no empty text: the tables name an empty one too, as any other.
+    const Kept kept = KeptOf(entry, entry.CompanyId, entry.Text, true);
+    // TVnRMPosNeg::Compare on what the list keeps.
+    const auto less = [this](const Kept& a, const Kept& b) {
+        if (int c = Cmp(a.IntervalSet, b.IntervalSet))
+            return c < 0;
+        if (int c = Cmp(a.AccountNo, b.AccountNo))
+            return c < 0;
+        if (int c = Cmp(a.Flags & kClosing, b.Flags & kClosing))
+            return c < 0;
+        return a.Company != b.Company &&
+               QString::compare(m_tables->Companies.Id(a.Company), m_tables->Companies.Id(b.Company), Qt::CaseSensitive) < 0;
+    };
+    if (m_items.empty() || less(m_items.back(), kept)) {
+        m_items.push_back(kept);
+        return;
+    }
+    const auto at = std::lower_bound(m_items.begin(), m_items.end(), kept, less);
+    if (at != m_items.end() && !less(kept, *at))
+        *at = kept;
+    else
+        m_items.insert(at, kept);
 }
 
 void TVnRMPosNegList::BeginBatch(size_t expected)
@@ -574,103 +608,77 @@ void TVnRMPosNegList::BeginBatch(size_t expected)
         m_expectedUpdates = expected;
 }
 
+void TVnRMPosNegList::SortUpdates(KeptVector& updates) const
+{
+    const std::vector<quint32> ranks = m_tables->Companies.Ranks();
+    if (ranks.size() > (size_t(1) << 16)) {
+        // More ids than the sort number holds: by comparing, keeping the order of the updates of
+        // one entry.
+        std::stable_sort(updates.begin(), updates.end(), [&](const Kept& x, const Kept& y) {
+            return std::tuple(x.IntervalSet, x.AccountNo, x.Flags & kClosing, ranks[x.Company]) <
+                   std::tuple(y.IntervalSet, y.AccountNo, y.Flags & kClosing, ranks[y.Company]);
+        });
+        return;
+    }
+    // Sorted by a number that orders as TVnRMPosNeg::Compare does (a company by the rank of its
+    // id), keeping the order of the updates of one entry.
+    SortByKey(updates, [&](const Kept& update) {
+        return quint64(update.IntervalSet) << 56 | quint64(quint32(update.AccountNo) ^ 0x80000000u) << 24 |
+               quint64(update.Flags & kClosing) << 16 | quint64(ranks[update.Company]);
+    });
+}
+
 void TVnRMPosNegList::EnterPendingUpdates() const
 {
     const std::unique_ptr<Pending> pending = std::move(m_pending);
-    const auto entryOf = [&](const Pending::Update& update) {
-        TVnRMPosNeg entry;
-        entry.AccountNo = update.AccountNo;
-        entry.Kind = update.Kind;
-        entry.ClosingFlag = update.ClosingFlag;
-        entry.PositiveFlag = update.PositiveFlag;
-        entry.IntervalSet = update.IntervalSet;
-        entry.CompanyId = pending->Companies.Id(update.Company);
-        if (update.Put)
-            entry.Text = pending->Texts[update.Text];
-        return entry;
+    KeptVector& updates = pending->Updates;
+    SortUpdates(updates);
+    // One entry: equal fields of the order (equal ids have one number).
+    const auto same = [](const Kept& a, const Kept& b) {
+        return a.IntervalSet == b.IntervalSet && a.AccountNo == b.AccountNo &&
+               (a.Flags & kClosing) == (b.Flags & kClosing) && a.Company == b.Company;
     };
-    // The last update of each entry, in list order.
-    const std::vector<size_t> last = LastUpdates(*pending);
+    // Of the updates of one entry only the last counts, and it counts where it puts the entry.
+    const auto isLast = [&](size_t j) { return j + 1 == updates.size() || !same(updates[j], updates[j + 1]); };
     if (m_items.empty()) {
-        m_items.reserve(last.size());
-        for (const size_t index : last) {
-            if (pending->Updates[index].Put)
-                m_items.push_back(entryOf(pending->Updates[index]));
+        // Into an empty list the sorted updates become the entries where they stand.
+        size_t kept = 0;
+        for (size_t j = 0; j < updates.size(); ++j) {
+            if (isLast(j) && updates[j].Put)
+                updates[kept++] = updates[j];
         }
+        updates.resize(kept);
+        m_items.swap(updates);
         return;
     }
     // Merged: the entries before each update stay, an equal entry is replaced or removed.
-    std::vector<TVnRMPosNeg> merged;
-    merged.reserve(m_items.size() + last.size());
+    const std::vector<quint32> ranks = m_tables->Companies.Ranks();
+    const auto less = [&](const Kept& a, const Kept& b) {
+        return std::tuple(a.IntervalSet, a.AccountNo, a.Flags & kClosing, ranks[a.Company]) <
+               std::tuple(b.IntervalSet, b.AccountNo, b.Flags & kClosing, ranks[b.Company]);
+    };
+    KeptVector merged(m_items.get_allocator());
+    merged.reserve(m_items.size() + updates.size());
     size_t at = 0;
-    for (const size_t index : last) {
-        const Pending::Update& update = pending->Updates[index];
-        TVnRMPosNeg entry = entryOf(update);
-        while (at < m_items.size() && TVnRMPosNeg::Compare(m_items[at], entry) < 0)
-            merged.push_back(std::move(m_items[at++]));
-        if (at < m_items.size() && TVnRMPosNeg::Compare(m_items[at], entry) == 0)
+    for (size_t j = 0; j < updates.size(); ++j) {
+        if (!isLast(j))
+            continue;
+        const Kept& update = updates[j];
+        while (at < m_items.size() && less(m_items[at], update))
+            merged.push_back(m_items[at++]);
+        if (at < m_items.size() && same(m_items[at], update))
             ++at;
         if (update.Put)
-            merged.push_back(std::move(entry));
+            merged.push_back(update);
     }
-    std::move(m_items.begin() + std::ptrdiff_t(at), m_items.end(), std::back_inserter(merged));
+    merged.insert(merged.end(), m_items.begin() + std::ptrdiff_t(at), m_items.end());
     m_items.swap(merged);
 }
 
-std::vector<size_t> TVnRMPosNegList::LastUpdates(const Pending& pending)
-{
-    const std::vector<quint32> ranks = pending.Companies.Ranks();
-    std::vector<size_t> last;
-    last.reserve(pending.Updates.size());
-    if (ranks.size() > (size_t(1) << 16)) {
-        // More ids than the sort number holds: by the texts, keeping the order of the updates
-        // of one entry.
-        std::vector<size_t> order(pending.Updates.size());
-        for (size_t i = 0; i < order.size(); ++i)
-            order[i] = i;
-        const auto compare = [&](size_t a, size_t b) {
-            const Pending::Update& x = pending.Updates[a];
-            const Pending::Update& y = pending.Updates[b];
-            if (int c = Cmp(x.IntervalSet, y.IntervalSet))
-                return c;
-            if (int c = Cmp(x.AccountNo, y.AccountNo))
-                return c;
-            if (int c = Cmp(x.ClosingFlag, y.ClosingFlag))
-                return c;
-            return Cmp(ranks[x.Company], ranks[y.Company]);
-        };
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
-        for (size_t j = 0; j < order.size(); ++j) {
-            if (j + 1 == order.size() || compare(order[j], order[j + 1]) != 0)
-                last.push_back(order[j]);
-        }
-        return last;
-    }
-    // Sorted by a number that orders as Compare does, keeping the order of the updates of one entry.
-    struct Keyed
-    {
-        quint64 Key;
-        size_t Update;
-    };
-    placement::ReleasingVector<Keyed> keyed(pending.Updates.size());
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        const Pending::Update& update = pending.Updates[i];
-        keyed[i] = {quint64(update.IntervalSet) << 56 | quint64(quint32(update.AccountNo) ^ 0x80000000u) << 24 |
-                        quint64(update.ClosingFlag) << 16 | quint64(ranks[update.Company]),
-                    i};
-    }
-    SortByKey(keyed);
-    for (size_t j = 0; j < keyed.size(); ++j) {
-        if (j + 1 == keyed.size() || keyed[j + 1].Key != keyed[j].Key)
-            last.push_back(keyed[j].Update);
-    }
-    return last;
-}
-
-const TVnRMPosNeg& TVnRMPosNegList::Items(int index) const
+TVnRMPosNeg TVnRMPosNegList::Items(int index) const
 {
     EnterPending();
-    return m_items.at(size_t(index));
+    return EntryOf(m_items.at(size_t(index)));
 }
 
 bool TVnRMPosNegList::MayRemove(bool closing) const
@@ -682,67 +690,60 @@ bool TVnRMPosNegList::MayRemove(bool closing) const
 TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
 {
     if (!m_pending) {
-        m_pending = std::make_unique<Pending>();
-        // Only a batch says how many will come; single updates are few.
-        if (m_batchDepth > 0)
+        m_pending = std::make_unique<Pending>(m_items.get_allocator().resource());
+        // Only a batch says how many will come; single updates are few. An empty list lends
+        // the room its entries had, which is in memory already.
+        if (m_batchDepth > 0) {
+            if (m_items.empty())
+                m_pending->Updates.swap(m_items);
             m_pending->Updates.reserve(m_expectedUpdates);
+        }
     }
     return *m_pending;
 }
 
-void TVnRMPosNegList::Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put)
+void TVnRMPosNegList::GatherKept(const Kept& update)
 {
-    if (!put && !MayRemove(fields.ClosingFlag != 0))
+    if (!update.Put && !MayRemove(update.Flags & kClosing))
         return;
     Pending& pending = OpenPending();
-    const quint32 company = pending.Companies.Number(companyId);
-    GatherNumbered(fields.AccountNo, fields.IntervalSet, fields.ClosingFlag != 0, fields.PositiveFlag != 0, fields.Kind,
-                   company, put ? pending.TextNumber(text) : 0, put);
-}
-
-void TVnRMPosNegList::GatherNumbered(qint32 accountNo, quint8 intervalSet, bool closing, bool positive, quint8 kind,
-                                     quint32 company, quint32 text, bool put)
-{
-    if (!put && !MayRemove(closing))
-        return;
-    Pending& pending = OpenPending();
-    Pending::Update& update = pending.Updates.emplace_back();
-    update.AccountNo = accountNo;
-    update.Company = company;
-    update.IntervalSet = intervalSet;
-    update.ClosingFlag = closing ? 1 : 0;
-    update.Kind = kind;
-    update.PositiveFlag = positive ? 1 : 0;
-    update.Put = put;
-    if (put) {
-        update.Text = text;
-        pending.AnyPut[closing] = true;
-    }
+    pending.Updates.push_back(update);
+    if (update.Put)
+        pending.AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
 }
 
 quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
 {
-    return OpenPending().Companies.Number(companyId);
+    return m_tables->Companies.Number(companyId);
 }
 
 quint32 TVnRMPosNegList::BatchText(const QString& text)
 {
-    return OpenPending().TextNumber(text);
+    return m_tables->Texts.Number(text);
 }
 
 void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
                                    quint32 batchCompany, quint32 batchText, bool flag, double amount)
 {
-    // The kind TVnRMPosNeg::Make gives, without making an entry.
-    const int kind = closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB);
-    GatherNumbered(accountNo, intervalSet, closing, positive, quint8(kind), batchCompany, batchText,
-                   !RemovesEntry(flag, amount));
+    // The fields TVnRMPosNeg::Make gives, without making an entry.
+    Kept update;
+    update.AccountNo = accountNo;
+    update.Company = batchCompany;
+    update.IntervalSet = intervalSet;
+    update.Kind = quint8(closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB));
+    update.Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0));
+    update.Put = RemovesEntry(flag, amount) ? 0 : 1;
+    update.Text = update.Put ? batchText : 0;
+    GatherKept(update);
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
 {
-    if (!IsExempt(entry.IntervalSet, entry.AccountNo))
-        Gather(entry, entry.CompanyId, entry.Text, !RemovesEntry(flag, amount));
+    if (IsExempt(entry.IntervalSet, entry.AccountNo))
+        return;
+    const bool put = !RemovesEntry(flag, amount);
+    if (put || MayRemove(entry.ClosingFlag != 0))
+        GatherKept(KeptOf(entry, entry.CompanyId, entry.Text, put));
 }
 
 void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
@@ -752,27 +753,38 @@ void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing
         return;
     TVnRMPosNeg entry = TVnRMPosNeg::Make(accountNo, positive, closing);
     entry.IntervalSet = intervalSet;
-    Gather(entry, companyId, text, !RemovesEntry(flag, amount));
+    const bool put = !RemovesEntry(flag, amount);
+    if (put || MayRemove(closing))
+        GatherKept(KeptOf(entry, companyId, text, put));
 }
 
 void TVnRMPosNegList::RemoveMatching(const TVnRMPosNeg& probe)
 {
     EnterPending();
-    std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.Matches(probe); });
+    const qint64 company = m_tables->Companies.Find(probe.CompanyId);
+    if (company < 0)
+        return;
+    std::erase_if(m_items, [&](const Kept& item) {
+        return item.Company == quint32(company) && item.AccountNo == probe.AccountNo &&
+               (probe.Kind == item.Kind || probe.Kind == 0);
+    });
 }
 
 void TVnRMPosNegList::RemoveCompany(const QString& companyId)
 {
     EnterPending();
-    std::erase_if(m_items, [&](const TVnRMPosNeg& item) { return item.CompanyId == companyId; });
+    const qint64 company = m_tables->Companies.Find(companyId);
+    if (company >= 0)
+        std::erase_if(m_items, [&](const Kept& item) { return item.Company == quint32(company); });
 }
 
 QString TVnRMPosNegList::Text() const
 {
     EnterPending();
     QStringList parts;
-    for (const auto& item : m_items)
-        parts << item.ToText();
+    parts.reserve(qsizetype(m_items.size()));
+    for (const Kept& item : m_items)
+        parts << EntryOf(item).ToText();
     return parts.join(QLatin1Char(','));
 }
 

@@ -186,7 +186,8 @@ public:
         EnterPending();
         return int(m_items.size());
     }
-    const TVnRMPosNeg& Items(int index) const;
+    // The entry at Index, made of what the list keeps of it.
+    TVnRMPosNeg Items(int index) const;
 
     // A batch enters the updates gathered when its outermost level closes: of the updates of one
     // entry, only the last counts. A placement of a large group offers each company's amount of
@@ -203,11 +204,33 @@ public:
     void SetText(const QString& text);
 
 private:
+    // An entry as the list keeps it, and an update as a batch gathers it: the company id and the
+    // text are named by their number in the list's tables (a large group's tens of thousands of
+    // entries share a few hundred of each), so entries lie 16 bytes apart and hold no text.
+    struct Kept
+    {
+        qint32 AccountNo = 0;
+        quint32 Company = 0;
+        quint32 Text = 0;
+        quint8 IntervalSet = 0;
+        quint8 Kind = 0;
+        quint8 Flags = 0; // kClosing, kPositive
+        quint8 Put = 0;   // an update that puts the entry (not one that removes it)
+    };
+    static constexpr quint8 kClosing = 1;
+    static constexpr quint8 kPositive = 2;
+    // Large-page memory from half a large page on: a large group's entries would otherwise cost
+    // a page fault per 4 KB. The buffers a batch gathers and sorts in become the entries.
+    using KeptVector = std::pmr::vector<Kept>;
+    struct Tables;
+    struct Pending;
+
+    TVnRMPosNeg EntryOf(const Kept& kept) const;
+    // The entry's fields with its company id and text named in the tables.
+    Kept KeptOf(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put);
     // An entry read from a text goes to its place (texts are written in list order: mostly at
     // the end).
     void Put(const TVnRMPosNeg& entry);
-    // The updates of a batch not entered yet.
-    struct Pending;
     void EnterPending() const
     {
         if (m_pending)
@@ -215,15 +238,10 @@ private:
     }
     // The last update of each entry, sorted once and merged into the list in one pass.
     void EnterPendingUpdates() const;
-    // The indexes of the last update of each entry, in list order.
-    static std::vector<size_t> LastUpdates(const Pending& pending);
-    // An update of a batch: the entry with these fields (key and kind of Entry, company id and
-    // text given apart) is put, or removed.
-    void Gather(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put);
-    // The same with the entry's fields given apart and the company and text named by their batch
-    // numbers.
-    void GatherNumbered(qint32 accountNo, quint8 intervalSet, bool closing, bool positive, quint8 kind, quint32 company,
-                        quint32 text, bool put);
+    // Sorts the updates into list order, the updates of one entry in the order they came.
+    void SortUpdates(KeptVector& updates) const;
+    // Gathers an update of a batch (nothing for a removal that cannot change anything).
+    void GatherKept(const Kept& update);
     // Whether an update that removes the entry could change anything.
     bool MayRemove(bool closing) const;
     Pending& OpenPending();
@@ -235,7 +253,9 @@ private:
     // The entries in list order (TVnRMPosNeg::Compare), side by side: read by index, and a
     // placement's updates are merged in with one pass instead of a search and a node each.
     // Updates gathered are entered on first use, also by the reading members.
-    mutable std::vector<TVnRMPosNeg> m_items;
+    mutable KeptVector m_items;
+    // The company ids and texts the entries and the gathered updates name.
+    std::unique_ptr<Tables> m_tables;
     mutable std::unique_ptr<Pending> m_pending;
     size_t m_expectedUpdates = 0;
     int m_batchDepth = 0;

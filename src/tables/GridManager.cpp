@@ -2,6 +2,7 @@
 
 #include "System/Base/DecimalRounding.h"
 #include "group/Broadcast.h"
+#include "group/CompanyRowPool.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
 #include "group/JuridicalPerson.h"
@@ -328,10 +329,22 @@ void TGridManager::RebuildCompanyColumns()
     // the columns' totals, which are computed again.
     const bool sumsHold = valuesHold && !m_buildGridPending && source == m_sumsSource;
     if (!sameCompanies) {
-        m_companies = std::make_unique<TVnGrid>();
-        m_columnCompanies.assign(companies.begin(), companies.end());
+        // A large group's company cells (a few hundred kilobytes and more) are taken as one
+        // block, on large pages where the system offers them: the heap would give them page by
+        // page, each first touch a fault.
+        constexpr size_t kOwnBlockFrom = size_t(256) << 10;
+        const size_t cellBytes = companies.size() * size_t(m_rowCount) * sizeof(TVnCell);
+        std::unique_ptr<std::pmr::memory_resource> memory;
+        if (cellBytes >= kOwnBlockFrom)
+            memory = std::make_unique<std::pmr::monotonic_buffer_resource>(std::max(cellBytes, size_t(1) << 20),
+                                                                           TLargePageResource::Instance());
+        auto grid = std::make_unique<TVnGrid>();
         for (size_t i = 0; i < companies.size(); ++i)
-            m_companies->AppendColumn(std::make_unique<TVnColumn>(m_rowCount));
+            grid->AppendColumn(std::make_unique<TVnColumn>(m_rowCount, memory.get()));
+        // The old columns go before the memory their cells lie in.
+        m_companies = std::move(grid);
+        m_companyCellMemory = std::move(memory);
+        m_columnCompanies.assign(companies.begin(), companies.end());
     } else {
         for (int i = 0; i < m_companies->ColumnCount(); ++i)
             m_companies->GetColumn(i)->ResetToNew(!valuesHold, sumsHold);
@@ -489,9 +502,22 @@ void TGridManager::LockRow(int row)
 
 void TGridManager::SetRowSumSources(int row, const std::vector<int>& rows)
 {
-    ForEachSummedColumn([row, &rows](TVnColumn* column) {
-        if (TVnCell* cell = column->GetCell(row))
+    // Every summed column sums its rows alike: they share one sum structure, which takes the
+    // row's sources once; each column's cell then sums its own values. (A column of another
+    // row count, or one with sums of its own, gets them as its own.)
+    TVnColumn* first = nullptr;
+    ForEachSummedColumn([&](TVnColumn* column) {
+        TVnCell* cell = column->GetCell(row);
+        if (!cell)
+            return;
+        if (!first) {
+            first = column;
+            first->AddSharedSources(row, rows);
+        } else if (!column->ShareSums(*first)) {
             cell->SetSources(rows);
+            return;
+        }
+        cell->Recalculate();
     });
 }
 

@@ -256,6 +256,8 @@ private:
     // Every column's total computed again over its rows, as giving the rows again would.
     void RecalcTotals();
 
+    // The cells of the company columns, made together (declared first: freed after them).
+    std::unique_ptr<std::pmr::memory_resource> m_companyCellMemory;
     std::unique_ptr<TVnGrid> m_companies;
     // The companies of the company columns, in column order.
     std::vector<const TJuridicalPerson*> m_columnCompanies;

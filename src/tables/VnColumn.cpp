@@ -45,6 +45,155 @@ void TColumnContainer::ReleaseColumns(std::vector<TVnColumn*>& columns)
 }
 
 // ---------------------------------------------------------------------------------------------
+// TVnSumLinks
+
+TVnSumLinks::TVnSumLinks(int rowCount)
+    : Sources(size_t(std::max(rowCount, 0)), -1), Dependents(size_t(std::max(rowCount, 0)), -1),
+      Sum(size_t(std::max(rowCount, 0)), 0)
+{
+}
+
+qint32 TVnSumLinks::NewLink(int row)
+{
+    qint32 index;
+    if (FreeLinks != -1) {
+        index = FreeLinks;
+        FreeLinks = Links[size_t(index)].Next;
+        Links[size_t(index)] = Link{qint32(row), -1};
+    } else {
+        index = qint32(Links.size());
+        Links.push_back(Link{qint32(row), -1});
+    }
+    return index;
+}
+
+void TVnSumLinks::AddLink(qint32& head, int row)
+{
+    // (The head may lie in a vector that taking a link does not move.)
+    const qint32 index = NewLink(row);
+    if (head == -1) {
+        head = index;
+        return;
+    }
+    qint32 tail = head;
+    while (Links[size_t(tail)].Next != -1)
+        tail = Links[size_t(tail)].Next;
+    Links[size_t(tail)].Next = index;
+}
+
+void TVnSumLinks::RemoveLink(qint32& head, int row)
+{
+    qint32* at = &head;
+    while (*at != -1) {
+        Link& link = Links[size_t(*at)];
+        if (link.Row == row) {
+            const qint32 index = *at;
+            *at = link.Next;
+            link.Next = FreeLinks;
+            FreeLinks = index;
+            return;
+        }
+        at = &link.Next;
+    }
+}
+
+void TVnSumLinks::FreeList(qint32& head)
+{
+    if (head == -1)
+        return;
+    qint32 tail = head;
+    while (Links[size_t(tail)].Next != -1)
+        tail = Links[size_t(tail)].Next;
+    Links[size_t(tail)].Next = FreeLinks;
+    FreeLinks = head;
+    head = -1;
+}
+
+template <class F>
+void TVnSumLinks::RenumberLinks(F newRow)
+{
+    for (Link& link : Links)
+        link.Row = qint32(newRow(int(link.Row)));
+}
+
+void TVnSumLinks::AddSources(int row, const std::vector<int>& rows)
+{
+    const int count = int(Sources.size());
+    // The sources are appended behind the last one found once, not searched for per row: a sum
+    // row over many rows would otherwise walk its list for each.
+    // (The tail is kept as an index: taking a link may move the pool.)
+    qint32 tail = Sources[size_t(row)];
+    while (tail != -1 && Links[size_t(tail)].Next != -1)
+        tail = Links[size_t(tail)].Next;
+    for (int source : rows) {
+        if (source < 0 || source >= count || source == row)
+            continue;
+        const qint32 added = NewLink(source);
+        if (tail == -1)
+            Sources[size_t(row)] = added;
+        else
+            Links[size_t(tail)].Next = added;
+        tail = added;
+        AddLink(Dependents[size_t(source)], row);
+    }
+    // A sum row over no rows is still a sum row: it shows 0 and takes no input.
+    Sum[size_t(row)] = 1;
+}
+
+void TVnSumLinks::ClearSources(int row)
+{
+    for (qint32 l = Sources[size_t(row)]; l != -1; l = Links[size_t(l)].Next)
+        RemoveLink(Dependents[size_t(Links[size_t(l)].Row)], row);
+    FreeList(Sources[size_t(row)]);
+    Sum[size_t(row)] = 0;
+}
+
+void TVnSumLinks::InsertRow(int row)
+{
+    Sources.insert(Sources.begin() + row, -1);
+    Dependents.insert(Dependents.begin() + row, -1);
+    Sum.insert(Sum.begin() + row, 0);
+    // Rows of the pool that referred to the new row's place now mean the row after it; the new
+    // row itself starts without links.
+    RenumberLinks([row](int r) { return r >= row ? r + 1 : r; });
+}
+
+void TVnSumLinks::DeleteRow(int row)
+{
+    ClearSources(row);
+    for (qint32 l = Dependents[size_t(row)]; l != -1; l = Links[size_t(l)].Next)
+        RemoveLink(Sources[size_t(Links[size_t(l)].Row)], row);
+    FreeList(Dependents[size_t(row)]);
+    Sources.erase(Sources.begin() + row);
+    Dependents.erase(Dependents.begin() + row);
+    Sum.erase(Sum.begin() + row);
+    RenumberLinks([row](int r) { return r > row ? r - 1 : r; });
+}
+
+void TVnSumLinks::MoveRow(int fromRow, int toRow)
+{
+    const auto rotate = [&](auto& rows) {
+        const auto first = rows.begin();
+        if (fromRow < toRow)
+            std::rotate(first + fromRow, first + fromRow + 1, first + toRow + 1);
+        else
+            std::rotate(first + toRow, first + fromRow, first + fromRow + 1);
+    };
+    rotate(Sources);
+    rotate(Dependents);
+    rotate(Sum);
+    RenumberLinks([fromRow, toRow](int r) {
+        if (r == fromRow)
+            return toRow;
+        if (fromRow < toRow && r > fromRow && r <= toRow)
+            return r - 1;
+        if (fromRow > toRow && r >= toRow && r < fromRow)
+            return r + 1;
+        return r;
+    });
+}
+
+// ---------------------------------------------------------------------------------------------
 // TVnCell
 
 TVnCell::TVnCell(TVnColumn* column) noexcept : m_column(column) {}
@@ -73,14 +222,10 @@ void TVnCell::TakeFrom(TVnCell& other) noexcept
     m_column = other.m_column;
     m_stored = other.m_stored;
     m_adjustment = other.m_adjustment;
-    m_sources = other.m_sources;
-    m_dependents = other.m_dependents;
-    m_sum = other.m_sum;
     m_locked = other.m_locked;
     m_note = std::move(other.m_note);
     if (m_note)
         m_note->SetCell(this);
-    other.m_sources = other.m_dependents = -1;
 }
 
 void TVnCell::SetValue(double value)
@@ -94,9 +239,14 @@ void TVnCell::Changed()
     if (!m_column)
         return;
     TVnColumn& column = *m_column;
-    column.CellChanged(RowIndex());
-    for (qint32 l = m_dependents; l != -1;) {
-        const TVnColumn::Link link = column.m_links[size_t(l)];
+    const int row = RowIndex();
+    column.CellChanged(row);
+    // Held while the sums recalculate: a callback may rebuild the column's sums meanwhile.
+    const std::shared_ptr<const TVnSumLinks> sums = column.m_sums;
+    if (!sums)
+        return;
+    for (qint32 l = sums->Dependents[size_t(row)]; l != -1;) {
+        const TVnSumLinks::Link link = sums->Links[size_t(l)];
         column.m_cells[size_t(link.Row)].Recalculate();
         l = link.Next;
     }
@@ -108,8 +258,10 @@ void TVnCell::Recalculate()
         return;
     const TVnColumn& column = *m_column;
     long double sum = 0;
-    for (qint32 l = m_sources; l != -1; l = column.m_links[size_t(l)].Next)
-        sum += column.m_cells[size_t(column.m_links[size_t(l)].Row)].GetValue();
+    if (const TVnSumLinks* sums = column.m_sums.get()) {
+        for (qint32 l = sums->Sources[size_t(RowIndex())]; l != -1; l = sums->Links[size_t(l)].Next)
+            sum += column.m_cells[size_t(sums->Links[size_t(l)].Row)].GetValue();
+    }
     // A sum that did not change has nothing to pass on: what it feeds already holds it. (A sum
     // structure rebuilt over unchanged amounts then costs no propagation at all.)
     if (double(sum) == m_stored)
@@ -121,40 +273,20 @@ void TVnCell::SetSources(const std::vector<int>& rows)
 {
     if (!m_column)
         return;
-    TVnColumn& column = *m_column;
-    const int self = RowIndex();
-    // The sources are appended behind the last one found once, not searched for per row: a sum
-    // row over many rows would otherwise walk its list for each.
-    // (The tail is kept as an index: taking a link may move the pool.)
-    qint32 tail = m_sources;
-    while (tail != -1 && column.m_links[size_t(tail)].Next != -1)
-        tail = column.m_links[size_t(tail)].Next;
-    for (int row : rows) {
-        if (row < 0 || row >= column.CellCount() || row == self)
-            continue;
-        const qint32 added = column.NewLink(row);
-        if (tail == -1)
-            m_sources = added;
-        else
-            column.m_links[size_t(tail)].Next = added;
-        tail = added;
-        column.AddLink(column.m_cells[size_t(row)].m_dependents, self);
-    }
-    // A sum row over no rows is still a sum row: it shows 0 and takes no input.
-    m_sum = true;
+    m_column->OwnSums().AddSources(RowIndex(), rows);
     Recalculate();
 }
 
 void TVnCell::ClearSources()
 {
-    if (!m_column)
+    if (!m_column || !m_column->m_sums)
         return;
-    TVnColumn& column = *m_column;
-    const int self = RowIndex();
-    for (qint32 l = m_sources; l != -1; l = column.m_links[size_t(l)].Next)
-        column.RemoveLink(column.m_cells[size_t(column.m_links[size_t(l)].Row)].m_dependents, self);
-    column.FreeLinks(m_sources);
-    m_sum = false;
+    m_column->OwnSums().ClearSources(RowIndex());
+}
+
+bool TVnCell::IsSum() const
+{
+    return m_column && m_column->m_sums && m_column->m_sums->Sum[size_t(RowIndex())] != 0;
 }
 
 int TVnCell::RowIndex() const
@@ -201,7 +333,8 @@ void TVnCell::LoadFromStream(TGroupReader& reader)
 // ---------------------------------------------------------------------------------------------
 // TVnColumn
 
-TVnColumn::TVnColumn(int rowCount)
+TVnColumn::TVnColumn(int rowCount, std::pmr::memory_resource* cellMemory)
+    : m_cells(cellMemory ? cellMemory : std::pmr::get_default_resource())
 {
     m_cells.reserve(size_t(std::max(rowCount, 0)));
     for (int i = 0; i < rowCount; ++i)
@@ -305,33 +438,21 @@ const TVnCell* TVnColumn::GetCell(int row) const
     return row >= 0 && row < CellCount() ? &m_cells[size_t(row)] : nullptr;
 }
 
-template <class F>
-void TVnColumn::RenumberLinks(F newRow)
-{
-    for (Link& link : m_links)
-        link.Row = qint32(newRow(int(link.Row)));
-}
-
 void TVnColumn::InsertCell(int row)
 {
     row = std::clamp(row, 0, CellCount());
     m_cells.emplace(m_cells.begin() + row, this);
-    RenumberLinks([row](int r) { return r >= row ? r + 1 : r; });
-    // Rows of the pool that refer to the new cell's place now mean the cell after it; the new
-    // cell itself starts without links (the emplace left its heads at -1).
+    if (m_sums)
+        OwnSums().InsertRow(row);
 }
 
 void TVnColumn::DeleteCell(int row)
 {
     if (row < 0 || row >= CellCount())
         return;
-    TVnCell& cell = m_cells[size_t(row)];
-    cell.ClearSources();
-    for (qint32 l = cell.m_dependents; l != -1; l = m_links[size_t(l)].Next)
-        RemoveLink(m_cells[size_t(m_links[size_t(l)].Row)].m_sources, row);
-    FreeLinks(cell.m_dependents);
+    if (m_sums)
+        OwnSums().DeleteRow(row);
     m_cells.erase(m_cells.begin() + row);
-    RenumberLinks([row](int r) { return r > row ? r - 1 : r; });
 }
 
 void TVnColumn::MoveCell(int fromRow, int toRow)
@@ -343,25 +464,43 @@ void TVnColumn::MoveCell(int fromRow, int toRow)
         std::rotate(first + fromRow, first + fromRow + 1, first + toRow + 1);
     else
         std::rotate(first + toRow, first + fromRow, first + fromRow + 1);
-    RenumberLinks([fromRow, toRow](int r) {
-        if (r == fromRow)
-            return toRow;
-        if (fromRow < toRow && r > fromRow && r <= toRow)
-            return r - 1;
-        if (fromRow > toRow && r >= toRow && r < fromRow)
-            return r + 1;
-        return r;
-    });
+    if (m_sums)
+        OwnSums().MoveRow(fromRow, toRow);
 }
 
 void TVnColumn::ClearCellSums()
 {
-    for (TVnCell& cell : m_cells) {
-        cell.m_sources = cell.m_dependents = -1;
-        cell.m_sum = false;
-    }
-    m_links.clear();
-    m_freeLinks = -1;
+    m_sums.reset();
+}
+
+TVnSumLinks& TVnColumn::OwnSums()
+{
+    if (!m_sums)
+        m_sums = std::make_shared<TVnSumLinks>(CellCount());
+    else if (m_sums.use_count() > 1)
+        m_sums = std::make_shared<TVnSumLinks>(*m_sums);
+    return *m_sums;
+}
+
+void TVnColumn::AddSharedSources(int row, const std::vector<int>& rows)
+{
+    if (row < 0 || row >= CellCount())
+        return;
+    if (!m_sums)
+        m_sums = std::make_shared<TVnSumLinks>(CellCount());
+    m_sums->AddSources(row, rows);
+}
+
+bool TVnColumn::ShareSums(TVnColumn& other)
+{
+    if (m_sums && m_sums == other.m_sums)
+        return true;
+    if (m_sums || CellCount() != other.CellCount() || this == &other)
+        return false;
+    if (!other.m_sums)
+        other.m_sums = std::make_shared<TVnSumLinks>(other.CellCount());
+    m_sums = other.m_sums;
+    return true;
 }
 
 void TVnColumn::ResetToNew(bool clearValues, bool keepSums)
@@ -396,61 +535,6 @@ void TVnColumn::ResetToNew(bool clearValues, bool keepSums)
     m_periodStart.Clear();
     m_periodEnd.Clear();
     OnChange = nullptr;
-}
-
-qint32 TVnColumn::NewLink(int row)
-{
-    qint32 index;
-    if (m_freeLinks != -1) {
-        index = m_freeLinks;
-        m_freeLinks = m_links[size_t(index)].Next;
-        m_links[size_t(index)] = Link{qint32(row), -1};
-    } else {
-        index = qint32(m_links.size());
-        m_links.push_back(Link{qint32(row), -1});
-    }
-    return index;
-}
-
-void TVnColumn::AddLink(qint32& head, int row)
-{
-    const qint32 index = NewLink(row);
-    if (head == -1) {
-        head = index;
-        return;
-    }
-    qint32 tail = head;
-    while (m_links[size_t(tail)].Next != -1)
-        tail = m_links[size_t(tail)].Next;
-    m_links[size_t(tail)].Next = index;
-}
-
-void TVnColumn::RemoveLink(qint32& head, int row)
-{
-    qint32* at = &head;
-    while (*at != -1) {
-        Link& link = m_links[size_t(*at)];
-        if (link.Row == row) {
-            const qint32 index = *at;
-            *at = link.Next;
-            link.Next = m_freeLinks;
-            m_freeLinks = index;
-            return;
-        }
-        at = &link.Next;
-    }
-}
-
-void TVnColumn::FreeLinks(qint32& head)
-{
-    if (head == -1)
-        return;
-    qint32 tail = head;
-    while (m_links[size_t(tail)].Next != -1)
-        tail = m_links[size_t(tail)].Next;
-    m_links[size_t(tail)].Next = m_freeLinks;
-    m_freeLinks = head;
-    head = -1;
 }
 
 void TVnColumn::RecalcTotal()

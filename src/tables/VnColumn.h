@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 class TGroupReader;
@@ -15,6 +16,45 @@ class TTableFieldNote;
 class TVnColumn;
 class TVnGroupColumn;
 class TVnSumColumn;
+
+// The sum structure of a column's cells: for each row, the rows of the same column it sums
+// (sources) and the rows that sum it (dependents), as lists threaded through one pool, so the
+// structure costs no allocation per cell. The columns of a worksheet whose rows sum alike share
+// one: a change of the rows of one column gives it its own first.
+struct TVnSumLinks
+{
+    struct Link
+    {
+        qint32 Row;
+        qint32 Next;
+    };
+    explicit TVnSumLinks(int rowCount);
+
+    // Appends the rows as sources of Row (rows outside the column and Row itself are passed
+    // over) and makes Row a sum row.
+    void AddSources(int row, const std::vector<int>& rows);
+    // Row leaves every source and is a sum row no more.
+    void ClearSources(int row);
+    void InsertRow(int row);
+    // Row leaves its sources and its dependents (which keep their sums).
+    void DeleteRow(int row);
+    void MoveRow(int fromRow, int toRow);
+
+    std::vector<Link> Links;
+    std::vector<qint32> Sources;    // head per row, -1 for none
+    std::vector<qint32> Dependents; // head per row, -1 for none
+    std::vector<quint8> Sum;        // per row: a sum row (also one over no rows)
+    qint32 FreeLinks = -1;
+
+private:
+    // A link to Row taken from the free list or the pool's end, in no list yet.
+    qint32 NewLink(int row);
+    void AddLink(qint32& head, int row);
+    void RemoveLink(qint32& head, int row);
+    void FreeList(qint32& head);
+    template <class F>
+    void RenumberLinks(F newRow);
+};
 
 // The value model of the consolidation worksheets: cells of one amount, columns of cells, sum
 // columns that add the same row of other columns, and group columns that hold the adjustment and
@@ -88,11 +128,11 @@ public:
     void Recalculate();
     // The cells at these rows of the same column become sources of this cell (existing sources
     // stay); then the cell recalculates. Rows outside the column and the cell's own row are
-    // passed over.
+    // passed over. A column that shared its sum structure gets its own.
     void SetSources(const std::vector<int>& rows);
     // Leaves every source; the stored value stays.
     void ClearSources();
-    bool IsSum() const { return m_sum; }
+    bool IsSum() const;
     bool Locked() const { return m_locked; }
     void SetLocked(bool value) { m_locked = value; }
     // Position in the column, -1 without a column.
@@ -118,10 +158,6 @@ private:
     TVnColumn* m_column = nullptr;
     double m_stored = 0;
     double m_adjustment = 0;
-    // Heads of the cell's source and dependent lists in the column's link pool.
-    qint32 m_sources = -1;
-    qint32 m_dependents = -1;
-    bool m_sum = false;
     bool m_locked = false;
     std::shared_ptr<TTableFieldNote> m_note;
 };
@@ -136,7 +172,9 @@ public:
     // read from a damaged block are checked against the bytes left with it.
     static constexpr qint64 kMinRecordSize = 1 + 4 + 1 + 4 + 1 + 1 + 1 + 4 + 4;
 
-    explicit TVnColumn(int rowCount);
+    // The cells lie in CellMemory where one is given (the worksheet's company columns, made
+    // together), else on the heap; the memory outlives the column.
+    explicit TVnColumn(int rowCount, std::pmr::memory_resource* cellMemory = nullptr);
     // A column with the id, caption, text and kind of Source (not its comments, width,
     // visibility or period).
     static std::unique_ptr<TVnColumn> CreateCopy(int rowCount, const TVnColumn& source);
@@ -173,6 +211,12 @@ public:
     void MoveCell(int fromRow, int toRow);
     // Leaves every cell of the column without sources at once.
     void ClearCellSums();
+    // The cell at Row of this column and of every column sharing its sum structure sums these
+    // rows too (as TVnCell::SetSources, without recalculating any cell).
+    void AddSharedSources(int row, const std::vector<int>& rows);
+    // Takes the sum structure of Other, as a column whose rows sum alike: only a column of as
+    // many cells with no sums of its own takes it. Whether the two share one now.
+    bool ShareSums(TVnColumn& other);
     // Brings the column back to the state of a new column of the same cells (texts, width,
     // comments, period, notes, locks, sums and totals); the values stay unless ClearValues. Rows
     // that are rebuilt from their source again and again keep their cells this way. With
@@ -221,30 +265,18 @@ protected:
     friend class TVnCell;
     friend class TVnSumColumn;
     friend class TVnGroupColumn;
-    struct Link
-    {
-        qint32 Row;
-        qint32 Next;
-    };
     void WriteTexts(TGroupWriter& writer) const;
     void ReadTexts(TGroupReader& reader);
     void ReadPeriod(TGroupReader& reader, const QString& version);
     void WriteCells(TGroupWriter& writer) const;
     int ReadCellCount(TGroupReader& reader) const;
-    // A link to Row taken from the free list or the pool's end, in no list yet.
-    qint32 NewLink(int row);
-    void AddLink(qint32& head, int row);
-    void RemoveLink(qint32& head, int row);
-    void FreeLinks(qint32& head);
-    template <class F>
-    void RenumberLinks(F newRow);
+    // The column's sum structure to change: made where it has none, its own where it shared one.
+    TVnSumLinks& OwnSums();
 
     bool m_visible = true;
-    std::vector<TVnCell> m_cells;
-    // Sources and dependents of the cells, as rows of this column: lists threaded through one
-    // pool, so the sum structure of a column costs no allocation per cell.
-    std::vector<Link> m_links;
-    qint32 m_freeLinks = -1;
+    std::pmr::vector<TVnCell> m_cells;
+    // The sums of the cells; none where no cell sums.
+    std::shared_ptr<TVnSumLinks> m_sums;
     TVnSumColumn* m_sumColumn = nullptr;
     QString m_id;
     int m_kind = 0;

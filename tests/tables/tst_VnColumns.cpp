@@ -98,6 +98,37 @@ private slots:
         QCOMPARE(column.GetCell(5)->GetValue(), 8.0);
     }
 
+    // Columns whose rows sum alike share one sum structure: each sums its own values, and a row
+    // inserted into one of them moves its sums only; a column with sums of its own keeps them.
+    void sharedSumsStayPerColumn()
+    {
+        TVnColumn a(4);
+        TVnColumn b(4);
+        a.AddSharedSources(3, {0, 1});
+        QVERIFY(b.ShareSums(a));
+        a.GetCell(0)->SetValue(1);
+        b.GetCell(0)->SetValue(10);
+        b.GetCell(1)->SetValue(20);
+        QVERIFY(a.GetCell(3)->IsSum() && b.GetCell(3)->IsSum());
+        QCOMPARE(a.GetCell(3)->GetValue(), 1.0);
+        QCOMPARE(b.GetCell(3)->GetValue(), 30.0);
+
+        a.InsertCell(0); // a's sum now at 4 over 1 and 2; b's stays at 3 over 0 and 1
+        a.GetCell(2)->SetValue(2);
+        b.GetCell(1)->SetValue(5);
+        QCOMPARE(a.GetCell(4)->GetValue(), 3.0);
+        QVERIFY(!a.GetCell(3)->IsSum());
+        QCOMPARE(b.GetCell(3)->GetValue(), 15.0);
+        QVERIFY(!b.ShareSums(a));
+
+        TVnColumn c(4);
+        c.GetCell(2)->SetSources({0});
+        QVERIFY(!c.ShareSums(b));
+        c.GetCell(0)->SetValue(4);
+        QCOMPARE(c.GetCell(2)->GetValue(), 4.0);
+        QCOMPARE(b.GetCell(2)->GetValue(), 0.0);
+    }
+
     // A column's total is the sum over the rows the layout names, recomputed on every change.
     void totalOverTotalRows()
     {
