@@ -77,6 +77,14 @@ private:
                 return false;
             step.Kind = expr.Op >= opEqual ? ProgramStep::Compare : ProgramStep::Arithmetic;
             step.Op = expr.Op;
+            // A literal right operand (F1 + 1) rides on the arithmetic step: one step less to
+            // dispatch and no trip over the stack. Its push was counted in the depth all the same.
+            if (step.Kind == ProgramStep::Arithmetic && expr.Args[1]->Kind == ExprKind::Literal) {
+                ProgramStep& pushed = m_program.Steps.back();
+                pushed.Kind = ProgramStep::ArithmeticLiteral;
+                pushed.Op = expr.Op;
+                return true;
+            }
             m_program.Steps.push_back(step);
             return true;
         case ExprKind::Aggregate: return EmitAggregate(expr, depth);
@@ -345,6 +353,24 @@ bool ProgramRead(const CoreValueMap& values, const SchemaNode& node, int* slot, 
     return ProgramFromKept(kept, node.Default, out);
 }
 
+// Two whole numbers added, subtracted or multiplied into `a`; false, leaving `a` as it was, for
+// any other operation or on overflow.
+inline bool WholeArithmetic(quint8 op, qint64& a, qint64 b)
+{
+    qint64 whole = 0;
+    bool overflow = true;
+    switch (op) {
+    case opAdd: overflow = __builtin_add_overflow(a, b, &whole); break;
+    case opSubtract: overflow = __builtin_sub_overflow(a, b, &whole); break;
+    case opMultiply: overflow = __builtin_mul_overflow(a, b, &whole); break;
+    default: break;
+    }
+    if (overflow)
+        return false;
+    a = whole;
+    return true;
+}
+
 // The steps every way of running a program takes alike: a sign change, arithmetic and comparison
 // on the top of the stack.
 inline bool ProgramOperate(const ProgramStep& step, ProgramValue* stack, int& top)
@@ -399,6 +425,9 @@ bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& res
         case ProgramStep::Negate:
         case ProgramStep::Arithmetic:
         case ProgramStep::Compare: ok = ProgramOperate(step, stack, top); break;
+        case ProgramStep::ArithmeticLiteral:
+            ok = ProgramArithmetic(step.Op, stack[top - 1], ProgramValue{step.LiteralType, step.Whole, step.Number});
+            break;
         case ProgramStep::Gather: {
             ProgramAccumulator sum(step.Op);
             top -= step.Count;
@@ -489,21 +518,18 @@ bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, in
             ProgramValue& a = stack[top - 2];
             const ProgramValue& b = stack[top - 1];
             --top;
-            if (a.Type == CalcValue::Integer && b.Type == CalcValue::Integer) {
-                qint64 whole = 0;
-                bool overflow = true;
-                switch (step.Op) {
-                case opAdd: overflow = __builtin_add_overflow(a.Whole, b.Whole, &whole); break;
-                case opSubtract: overflow = __builtin_sub_overflow(a.Whole, b.Whole, &whole); break;
-                case opMultiply: overflow = __builtin_mul_overflow(a.Whole, b.Whole, &whole); break;
-                default: break;
-                }
-                if (!overflow) {
-                    a.Whole = whole;
-                    continue;
-                }
-            }
+            if (a.Type == CalcValue::Integer && b.Type == CalcValue::Integer && WholeArithmetic(step.Op, a.Whole, b.Whole))
+                continue;
             if (!ProgramArithmetic(step.Op, a, b))
+                return false;
+            continue;
+        }
+        case ProgramStep::ArithmeticLiteral: {
+            ProgramValue& a = stack[top - 1];
+            if (a.Type == CalcValue::Integer && step.LiteralType == CalcValue::Integer
+                && WholeArithmetic(step.Op, a.Whole, step.Whole))
+                continue;
+            if (!ProgramArithmetic(step.Op, a, ProgramValue{step.LiteralType, step.Whole, step.Number}))
                 return false;
             continue;
         }

@@ -21,6 +21,7 @@ struct ProgramStep
         Load,      // Index: the reference in Formula::Refs
         Negate,
         Arithmetic, // Op: a BinaryOp below opJoin
+        ArithmeticLiteral, // Arithmetic whose right operand is the step's literal, pushed by no step of its own
         Compare,    // Op: a comparison BinaryOp
         Gather,     // Op: an AggregateOp; Count: the values on the stack it takes (an aggregate of no rows)
         Aggregate,  // Op: an AggregateOp; Index: its frame; Count: the Column steps that follow
@@ -30,7 +31,7 @@ struct ProgramStep
     quint8 Op = 0;
     int Index = -1;
     int Count = 0;
-    // Push: the literal as a tagged number.
+    // Push and ArithmeticLiteral: the literal as a tagged number.
     quint8 LiteralType = 0;
     qint64 Whole = 0;
     double Number = 0;
