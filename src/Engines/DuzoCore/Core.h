@@ -360,6 +360,7 @@ private:
     quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved
     QStringList m_trace;
     std::vector<ChangeRoom> m_spareRoom;
+    bool m_largeBefore = false; // the last command announced more values than a room usually keeps
     std::vector<SitePlan> m_plans;
     std::vector<int> m_slots;
     void PlanSites();
