@@ -50,6 +50,34 @@ auto LocateInstance(Roots& roots, int root, int form, int instance)
 
 } // namespace
 
+// Here, beside the pass that announces its values, so that it is inlined there.
+Q_ALWAYS_INLINE void Core::AnnounceComputed(const CorePath& path, int fieldType, const CompactValue& value, Changes& changes)
+{
+    const qsizetype known =
+        (changes.IndexedAttrs & AttrBit(path.Attr)) == 0
+            ? -1
+            : changes.Announced.Find(path, [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
+    if (known >= 0) {
+        changes.Fields[size_t(known)].Value = value;
+        return;
+    }
+    changes.Fields.push_back({path, fieldType, value});
+    // Values of one pass mostly belong to the instance noted last.
+    if (!changes.Instances.isEmpty()) {
+        const CorePath& last = changes.Instances.constLast();
+        if (last.Inst == path.Inst && last.Form == path.Form && last.Root == path.Root)
+            return;
+    }
+    NoteChangedInstance(path, changes);
+}
+
+void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
+{
+    PutValue(loc, value, at);
+    AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), CompactValue(value), changes);
+    MarkDependents(changes, loc);
+}
+
 // Inlined where values are computed: the one value a formula waits for costs a few stores.
 inline void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
 {
