@@ -322,6 +322,17 @@ public:
         return true;
     }
 
+    // A whole number added to a sum of whole numbers without overflow; false, having added
+    // nothing, for anything else, which Add then takes.
+    bool AddWhole(qint64 whole)
+    {
+        qint64 total = 0;
+        if (m_op != agSum || m_float || __builtin_add_overflow(m_whole, whole, &total))
+            return false;
+        m_whole = total;
+        return true;
+    }
+
     ProgramValue Result() const
     {
         if (m_undefined)
@@ -597,10 +608,16 @@ bool FormulaEvaluator::ProgramColumns(const ProgramStep& step, const ProgramStep
     for (size_t row = 0; row < rowCount && !sum.Undefined(); ++row) {
         for (int k = 0; k < step.Count && !sum.Undefined(); ++k) {
             ProgramValue value;
-            if (!column[k].Rows || row >= column[k].Rows->size())
+            if (!column[k].Rows || row >= column[k].Rows->size()) {
                 value = ProgramNumber(CalcValue::Nothing);
-            else if (!ProgramFromKept((*column[k].Rows)[row].Values.find(column[k].Node->Number), column[k].Node->Default, value))
-                return false;
+            } else {
+                // Mostly a whole number going into a sum: added without making a value.
+                const CompactValue* kept = (*column[k].Rows)[row].Values.find(column[k].Node->Number);
+                if (kept && kept->IsPlainInteger() && sum.AddWhole(kept->Whole()))
+                    continue;
+                if (!ProgramFromKept(kept, column[k].Node->Default, value))
+                    return false;
+            }
             if (!sum.Add(value))
                 return false;
         }
