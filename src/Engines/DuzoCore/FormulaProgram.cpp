@@ -480,22 +480,50 @@ bool FormulaEvaluator::RunsOwnSteps(const Formula& code, int form)
 // As RunSteps with ProgramLoad, the instance being the one the caller located. A value outside
 // rows read as a whole number, and whole numbers added, subtracted or multiplied, are the usual
 // steps, taken without leaving the loop.
-bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, int form, const InstanceData* data,
-                                   int row, int* refSlots, ProgramValue& result)
+void FormulaEvaluator::LayOutOwnSteps(const Schema& schema, const Formula& code, int form, std::vector<ProgramStep>& steps)
+{
+    const SchemaForm& schemaForm = schema.Forms()[size_t(form)];
+    for (ProgramStep step : code.Program.Steps) {
+        if (step.Kind == ProgramStep::Load) {
+            const Reference& ref = code.Refs[size_t(step.Index)];
+            if (ref.Block < 0) {
+                step.Op = ProgramStep::kOutsideRows;
+                step.Count = schemaForm.Nodes[size_t(ref.Node)].Number;
+            }
+        }
+        steps.push_back(step);
+    }
+}
+
+bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, int form, const ProgramStep* steps,
+                                   size_t count, const InstanceData* data, int row, int* refSlots, ProgramValue& result)
 {
     ProgramValue stack[FormulaProgram::kMaxDepth];
     int top = 0;
     const SchemaForm& schemaForm = schema.Forms()[size_t(form)];
     const std::vector<RowData>* rows = nullptr;
     int rowsBlock = -1;
-    for (const ProgramStep& step : code.Program.Steps) {
+    for (const ProgramStep* end = steps + count; steps != end; ++steps) {
+        const ProgramStep& step = *steps;
         switch (step.Kind) {
         case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; continue;
         case ProgramStep::Load: {
-            const Reference& ref = code.Refs[size_t(step.Index)];
-            const SchemaNode& node = schemaForm.Nodes[size_t(ref.Node)];
             ProgramValue& out = stack[top++];
             int* slot = refSlots ? &refSlots[step.Index] : nullptr;
+            if (data && step.Op == ProgramStep::kOutsideRows) {
+                const CompactValue* kept = slot ? data->Values.findFrom(step.Count, *slot) : data->Values.find(step.Count);
+                if (kept && kept->IsPlainInteger()) {
+                    out.Type = CalcValue::Integer;
+                    out.Whole = kept->Whole();
+                    out.Number = 0;
+                    continue;
+                }
+                if (!ProgramFromKept(kept, schemaForm.Nodes[size_t(code.Refs[size_t(step.Index)].Node)].Default, out))
+                    return false;
+                continue;
+            }
+            const Reference& ref = code.Refs[size_t(step.Index)];
+            const SchemaNode& node = schemaForm.Nodes[size_t(ref.Node)];
             if (data && ref.Block < 0) {
                 const CompactValue* kept = slot ? data->Values.findFrom(node.Number, *slot) : data->Values.find(node.Number);
                 if (kept && kept->IsPlainInteger()) {
