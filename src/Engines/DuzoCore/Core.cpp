@@ -188,8 +188,11 @@ void Core::Deliver(Changes& changes) noexcept
 }
 
 // Commands come one after the other, nested only while a call or a notification runs, so a few
-// rooms serve them all. Only the room of a command of up to a few hundred values is kept: a large
-// recalculation pays little for growing its lists, and its room would stay taken for nothing.
+// rooms serve them all. Mostly only the room of a command of up to a few hundred values is kept: a
+// single large recalculation pays little for growing its lists, and its room would stay taken for
+// nothing. Large ones in a row (figure after figure typed at the head of a long chain) keep theirs
+// for the next one, which would otherwise grow the same lists again; the first smaller command
+// lets the room go.
 void Core::TakeRoom(Changes& changes)
 {
     // The queue is kept whatever the command's size: it grows with the schema, not the data.
@@ -215,7 +218,10 @@ void Core::KeepRoom(Changes& changes)
     }
     changes.Queue.Root = -1;
     m_spareQueues.push_back(std::move(changes.Queue));
-    if (changes.Announced.Capacity() > kLargestKept || changes.Fields.capacity() > kLargestKept / 2)
+    const bool large = changes.Fields.size() > kLargestKept / 2;
+    const bool largeBefore = std::exchange(m_largeBefore, large);
+    if (!(large && largeBefore)
+        && (changes.Announced.Capacity() > kLargestKept || changes.Fields.capacity() > kLargestKept / 2))
         return;
     changes.Fields.clear();
     changes.Announced.Clear();

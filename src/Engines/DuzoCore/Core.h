@@ -4,6 +4,7 @@
 #include "Engines/DuzoCore/CorePathIndex.h"
 #include "Engines/DuzoCore/CoreSchema.h"
 #include "Engines/DuzoCore/CoreValueMap.h"
+#include "Engines/DuzoCore/FormulaProgram.h"
 #include "Engines/DuzoCore/FormulaValue.h"
 
 #include <QHash>
@@ -148,6 +149,10 @@ private:
         // The program reads only the evaluating instance (its values or its row) and folds no
         // aggregate, so it runs straight on the located data, without an evaluator.
         bool Direct = false;
+        // A direct program's steps in m_steps: all of them laid out in calculation order, so
+        // that a pass reads them one after the other.
+        int Steps = 0;
+        int StepCount = 0;
         bool WholeField = false; // a field of whole numbers
     };
     // Formulas waiting in one root, by their place in the calculation order. A reader marked while
@@ -360,8 +365,10 @@ private:
     quint64 m_generation = 0;  // counts commands, so that readers notice data that may have moved
     QStringList m_trace;
     std::vector<ChangeRoom> m_spareRoom;
+    bool m_largeBefore = false; // the last command announced more values than a room usually keeps
     std::vector<SitePlan> m_plans;
     std::vector<int> m_slots;
+    std::vector<ProgramStep> m_steps;
     void PlanSites();
     std::vector<PendingQueue> m_spareQueues;
 };

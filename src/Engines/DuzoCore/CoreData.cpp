@@ -42,13 +42,6 @@ void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& chan
     MarkDependents(changes, loc);
 }
 
-void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
-{
-    PutValue(loc, value, at);
-    AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), CompactValue(value), changes);
-    MarkDependents(changes, loc);
-}
-
 // One notification per value and command: a value that changes again (unlocked, then computed)
 // is announced once, with its last value, in the place of its first change.
 void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes)
@@ -63,26 +56,6 @@ void Core::Announce(const CorePath& path, int fieldType, const CoreValue& value,
     }
     changes.Fields.push_back({path, fieldType, CompactValue(value)});
     changes.Indexed = changes.Fields.size();
-    NoteChangedInstance(path, changes);
-}
-
-void Core::AnnounceComputed(const CorePath& path, int fieldType, const CompactValue& value, Changes& changes)
-{
-    const qsizetype known =
-        (changes.IndexedAttrs & AttrBit(path.Attr)) == 0
-            ? -1
-            : changes.Announced.Find(path, [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
-    if (known >= 0) {
-        changes.Fields[size_t(known)].Value = value;
-        return;
-    }
-    changes.Fields.push_back({path, fieldType, value});
-    // Values of one pass mostly belong to the instance noted last.
-    if (!changes.Instances.isEmpty()) {
-        const CorePath& last = changes.Instances.constLast();
-        if (last.Inst == path.Inst && last.Form == path.Form && last.Root == path.Root)
-            return;
-    }
     NoteChangedInstance(path, changes);
 }
 

@@ -50,6 +50,34 @@ auto LocateInstance(Roots& roots, int root, int form, int instance)
 
 } // namespace
 
+// Here, beside the pass that announces its values, so that it is inlined there.
+Q_ALWAYS_INLINE void Core::AnnounceComputed(const CorePath& path, int fieldType, const CompactValue& value, Changes& changes)
+{
+    const qsizetype known =
+        (changes.IndexedAttrs & AttrBit(path.Attr)) == 0
+            ? -1
+            : changes.Announced.Find(path, [&](qsizetype at) -> const CorePath& { return changes.Fields[size_t(at)].Path; });
+    if (known >= 0) {
+        changes.Fields[size_t(known)].Value = value;
+        return;
+    }
+    changes.Fields.push_back({path, fieldType, value});
+    // Values of one pass mostly belong to the instance noted last.
+    if (!changes.Instances.isEmpty()) {
+        const CorePath& last = changes.Instances.constLast();
+        if (last.Inst == path.Inst && last.Form == path.Form && last.Root == path.Root)
+            return;
+    }
+    NoteChangedInstance(path, changes);
+}
+
+void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
+{
+    PutValue(loc, value, at);
+    AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), CompactValue(value), changes);
+    MarkDependents(changes, loc);
+}
+
 // Inlined where values are computed: the one value a formula waits for costs a few stores.
 inline void Core::MarkCells(Changes& changes, int root, int site, int instance, int row)
 {
@@ -423,6 +451,7 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
         ++m_evaluated;
         int* refSlots = &m_slots[size_t(plan.Slots) + 1];
         compiled = plan.Direct ? FormulaEvaluator::RunOwnSteps(m_schema, *formula.Code, formula.Form,
+                                                               m_steps.data() + plan.Steps, size_t(plan.StepCount),
                                                                instance > 0 ? data : nullptr, row, refSlots, number)
                                : RunCompiled(formula, path, data, refSlots, number);
         // A whole result where a whole number stands in a whole field is kept in place, without
@@ -535,6 +564,7 @@ void Core::PlanSites()
 {
     const std::vector<FormulaSite>& sites = m_schema.Sites();
     m_plans.assign(sites.size(), {});
+    m_steps.clear();
     size_t taken = 0;
     for (size_t site = 0; site < sites.size(); ++site) {
         const SchemaForm& form = m_schema.Forms()[sites[site].Form];
@@ -543,6 +573,11 @@ void Core::PlanSites()
         plan.Block = plan.PerRow ? form.Nodes[form.Nodes[sites[site].Node].Endless].Number : -1;
         plan.Slots = int(taken);
         plan.Direct = FormulaEvaluator::RunsOwnSteps(*sites[site].Code, sites[site].Form);
+        if (plan.Direct) {
+            plan.Steps = int(m_steps.size());
+            FormulaEvaluator::LayOutOwnSteps(m_schema, *sites[site].Code, sites[site].Form, m_steps);
+            plan.StepCount = int(m_steps.size()) - plan.Steps;
+        }
         plan.WholeField = IsWholeFieldType(form.Nodes[size_t(sites[site].Node)].FieldType);
         taken += 1 + sites[site].Code->Refs.size();
     }

@@ -237,13 +237,18 @@ public:
     // As find, `slot` being where the number stood when it was looked up before: that place is
     // tried first, and the slot follows the value when it has moved. Values are only ever added
     // to a map, and a form's values mostly all at once, so the slot mostly stays right.
-    const CompactValue* findFrom(int number, int& slot) const
+    // The hit is inlined where it is asked for; the search is not.
+    Q_ALWAYS_INLINE const CompactValue* findFrom(int number, int& slot) const
     {
         if (slot >= 0 && slot < m_entries.size()) {
             const Entry& guess = m_entries.constData()[slot];
             if (guess.Number() == number)
                 return &guess.Kept;
         }
+        return findKeepingSlot(number, slot);
+    }
+    Q_NEVER_INLINE const CompactValue* findKeepingSlot(int number, int& slot) const
+    {
         const Entry* at = LowerBound(number);
         if (at == End() || at->Number() != number)
             return nullptr;

@@ -48,8 +48,12 @@ public:
     // The same for a program whose loads all read the evaluating instance `data` of `form` (no
     // aggregate); row -1 outside rows, refSlots as EvalScope::Slots. Needs no evaluator, so a
     // recalculation does not build one per value.
-    static bool RunOwnSteps(const Schema& schema, const Formula& code, int form, const InstanceData* data, int row,
-                            int* refSlots, ProgramValue& result);
+    // `steps` are the formula's program, or those LayOutOwnSteps laid out of it.
+    static bool RunOwnSteps(const Schema& schema, const Formula& code, int form, const ProgramStep* steps,
+                            size_t count, const InstanceData* data, int row, int* refSlots, ProgramValue& result);
+    // Appends the program to `steps` as RunOwnSteps takes it, with the node number of each load
+    // outside rows in the step, so that the load needs neither the reference nor the node.
+    static void LayOutOwnSteps(const Schema& schema, const Formula& code, int form, std::vector<ProgramStep>& steps);
     // True when RunOwnSteps can run the formula's program for values of `form`.
     static bool RunsOwnSteps(const Formula& code, int form);
     // The condition as true or false; none for Undefined and for a value that is no condition.

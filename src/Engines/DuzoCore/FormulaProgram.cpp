@@ -77,6 +77,14 @@ private:
                 return false;
             step.Kind = expr.Op >= opEqual ? ProgramStep::Compare : ProgramStep::Arithmetic;
             step.Op = expr.Op;
+            // A literal right operand (F1 + 1) rides on the arithmetic step: one step less to
+            // dispatch and no trip over the stack. Its push was counted in the depth all the same.
+            if (step.Kind == ProgramStep::Arithmetic && expr.Args[1]->Kind == ExprKind::Literal) {
+                ProgramStep& pushed = m_program.Steps.back();
+                pushed.Kind = ProgramStep::ArithmeticLiteral;
+                pushed.Op = expr.Op;
+                return true;
+            }
             m_program.Steps.push_back(step);
             return true;
         case ExprKind::Aggregate: return EmitAggregate(expr, depth);
@@ -314,6 +322,17 @@ public:
         return true;
     }
 
+    // A whole number added to a sum of whole numbers without overflow; false, having added
+    // nothing, for anything else, which Add then takes.
+    bool AddWhole(qint64 whole)
+    {
+        qint64 total = 0;
+        if (m_op != agSum || m_float || __builtin_add_overflow(m_whole, whole, &total))
+            return false;
+        m_whole = total;
+        return true;
+    }
+
     ProgramValue Result() const
     {
         if (m_undefined)
@@ -343,6 +362,24 @@ bool ProgramRead(const CoreValueMap& values, const SchemaNode& node, int* slot, 
         return true;
     }
     return ProgramFromKept(kept, node.Default, out);
+}
+
+// Two whole numbers added, subtracted or multiplied into `a`; false, leaving `a` as it was, for
+// any other operation or on overflow.
+inline bool WholeArithmetic(quint8 op, qint64& a, qint64 b)
+{
+    qint64 whole = 0;
+    bool overflow = true;
+    switch (op) {
+    case opAdd: overflow = __builtin_add_overflow(a, b, &whole); break;
+    case opSubtract: overflow = __builtin_sub_overflow(a, b, &whole); break;
+    case opMultiply: overflow = __builtin_mul_overflow(a, b, &whole); break;
+    default: break;
+    }
+    if (overflow)
+        return false;
+    a = whole;
+    return true;
 }
 
 // The steps every way of running a program takes alike: a sign change, arithmetic and comparison
@@ -399,6 +436,9 @@ bool FormulaEvaluator::RunSteps(const FormulaProgram& program, ProgramValue& res
         case ProgramStep::Negate:
         case ProgramStep::Arithmetic:
         case ProgramStep::Compare: ok = ProgramOperate(step, stack, top); break;
+        case ProgramStep::ArithmeticLiteral:
+            ok = ProgramArithmetic(step.Op, stack[top - 1], ProgramValue{step.LiteralType, step.Whole, step.Number});
+            break;
         case ProgramStep::Gather: {
             ProgramAccumulator sum(step.Op);
             top -= step.Count;
@@ -440,22 +480,50 @@ bool FormulaEvaluator::RunsOwnSteps(const Formula& code, int form)
 // As RunSteps with ProgramLoad, the instance being the one the caller located. A value outside
 // rows read as a whole number, and whole numbers added, subtracted or multiplied, are the usual
 // steps, taken without leaving the loop.
-bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, int form, const InstanceData* data,
-                                   int row, int* refSlots, ProgramValue& result)
+void FormulaEvaluator::LayOutOwnSteps(const Schema& schema, const Formula& code, int form, std::vector<ProgramStep>& steps)
+{
+    const SchemaForm& schemaForm = schema.Forms()[size_t(form)];
+    for (ProgramStep step : code.Program.Steps) {
+        if (step.Kind == ProgramStep::Load) {
+            const Reference& ref = code.Refs[size_t(step.Index)];
+            if (ref.Block < 0) {
+                step.Op = ProgramStep::kOutsideRows;
+                step.Count = schemaForm.Nodes[size_t(ref.Node)].Number;
+            }
+        }
+        steps.push_back(step);
+    }
+}
+
+bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, int form, const ProgramStep* steps,
+                                   size_t count, const InstanceData* data, int row, int* refSlots, ProgramValue& result)
 {
     ProgramValue stack[FormulaProgram::kMaxDepth];
     int top = 0;
     const SchemaForm& schemaForm = schema.Forms()[size_t(form)];
     const std::vector<RowData>* rows = nullptr;
     int rowsBlock = -1;
-    for (const ProgramStep& step : code.Program.Steps) {
+    for (const ProgramStep* end = steps + count; steps != end; ++steps) {
+        const ProgramStep& step = *steps;
         switch (step.Kind) {
         case ProgramStep::Push: stack[top++] = ProgramValue{step.LiteralType, step.Whole, step.Number}; continue;
         case ProgramStep::Load: {
-            const Reference& ref = code.Refs[size_t(step.Index)];
-            const SchemaNode& node = schemaForm.Nodes[size_t(ref.Node)];
             ProgramValue& out = stack[top++];
             int* slot = refSlots ? &refSlots[step.Index] : nullptr;
+            if (data && step.Op == ProgramStep::kOutsideRows) {
+                const CompactValue* kept = slot ? data->Values.findFrom(step.Count, *slot) : data->Values.find(step.Count);
+                if (kept && kept->IsPlainInteger()) {
+                    out.Type = CalcValue::Integer;
+                    out.Whole = kept->Whole();
+                    out.Number = 0;
+                    continue;
+                }
+                if (!ProgramFromKept(kept, schemaForm.Nodes[size_t(code.Refs[size_t(step.Index)].Node)].Default, out))
+                    return false;
+                continue;
+            }
+            const Reference& ref = code.Refs[size_t(step.Index)];
+            const SchemaNode& node = schemaForm.Nodes[size_t(ref.Node)];
             if (data && ref.Block < 0) {
                 const CompactValue* kept = slot ? data->Values.findFrom(node.Number, *slot) : data->Values.find(node.Number);
                 if (kept && kept->IsPlainInteger()) {
@@ -489,21 +557,18 @@ bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, in
             ProgramValue& a = stack[top - 2];
             const ProgramValue& b = stack[top - 1];
             --top;
-            if (a.Type == CalcValue::Integer && b.Type == CalcValue::Integer) {
-                qint64 whole = 0;
-                bool overflow = true;
-                switch (step.Op) {
-                case opAdd: overflow = __builtin_add_overflow(a.Whole, b.Whole, &whole); break;
-                case opSubtract: overflow = __builtin_sub_overflow(a.Whole, b.Whole, &whole); break;
-                case opMultiply: overflow = __builtin_mul_overflow(a.Whole, b.Whole, &whole); break;
-                default: break;
-                }
-                if (!overflow) {
-                    a.Whole = whole;
-                    continue;
-                }
-            }
+            if (a.Type == CalcValue::Integer && b.Type == CalcValue::Integer && WholeArithmetic(step.Op, a.Whole, b.Whole))
+                continue;
             if (!ProgramArithmetic(step.Op, a, b))
+                return false;
+            continue;
+        }
+        case ProgramStep::ArithmeticLiteral: {
+            ProgramValue& a = stack[top - 1];
+            if (a.Type == CalcValue::Integer && step.LiteralType == CalcValue::Integer
+                && WholeArithmetic(step.Op, a.Whole, step.Whole))
+                continue;
+            if (!ProgramArithmetic(step.Op, a, ProgramValue{step.LiteralType, step.Whole, step.Number}))
                 return false;
             continue;
         }
@@ -571,10 +636,16 @@ bool FormulaEvaluator::ProgramColumns(const ProgramStep& step, const ProgramStep
     for (size_t row = 0; row < rowCount && !sum.Undefined(); ++row) {
         for (int k = 0; k < step.Count && !sum.Undefined(); ++k) {
             ProgramValue value;
-            if (!column[k].Rows || row >= column[k].Rows->size())
+            if (!column[k].Rows || row >= column[k].Rows->size()) {
                 value = ProgramNumber(CalcValue::Nothing);
-            else if (!ProgramFromKept((*column[k].Rows)[row].Values.find(column[k].Node->Number), column[k].Node->Default, value))
-                return false;
+            } else {
+                // Mostly a whole number going into a sum: added without making a value.
+                const CompactValue* kept = (*column[k].Rows)[row].Values.find(column[k].Node->Number);
+                if (kept && kept->IsPlainInteger() && sum.AddWhole(kept->Whole()))
+                    continue;
+                if (!ProgramFromKept(kept, column[k].Node->Default, value))
+                    return false;
+            }
             if (!sum.Add(value))
                 return false;
         }

@@ -18,19 +18,23 @@ struct ProgramStep
 {
     enum Code : quint8 {
         Push,      // Literal
-        Load,      // Index: the reference in Formula::Refs
+        Load,      // Index: the reference in Formula::Refs; laid out by LayOutOwnSteps, see kOutsideRows
         Negate,
         Arithmetic, // Op: a BinaryOp below opJoin
+        ArithmeticLiteral, // Arithmetic whose right operand is the step's literal, pushed by no step of its own
         Compare,    // Op: a comparison BinaryOp
         Gather,     // Op: an AggregateOp; Count: the values on the stack it takes (an aggregate of no rows)
         Aggregate,  // Op: an AggregateOp; Index: its frame; Count: the Column steps that follow
         Column,     // Index: a column reference of the aggregate before it
     };
+    // A Load that LayOutOwnSteps found outside rows: Op is this, Count the value's node number.
+    static constexpr quint8 kOutsideRows = 1;
+
     Code Kind = Push;
     quint8 Op = 0;
     int Index = -1;
     int Count = 0;
-    // Push: the literal as a tagged number.
+    // Push and ArithmeticLiteral: the literal as a tagged number.
     quint8 LiteralType = 0;
     qint64 Whole = 0;
     double Number = 0;

@@ -95,6 +95,7 @@ private slots:
         QTest::newRow("division gives a float") << "-(F1 - 500) / 4" << true << true << "-250" << "";
         QTest::newRow("div and mod") << "(-7 div 2) * 10 + (-7 mod 2) + (7.5 mod 2)" << true << true << "-29.5" << "";
         QTest::newRow("Nothing counts as 0") << "Empty + F1 - -Empty" << true << true << "1500" << "";
+        QTest::newRow("a float literal after a whole number") << "F1 * 0.5 + 1" << true << true << "751" << "";
         QTest::newRow("overflow becomes a float") << "3037000500 * 3037000500" << true << true << "9.22337203700025e+18" << "";
         QTest::newRow("comparisons") << "F2 * 2 = 5" << true << true << "True" << "";
         QTest::newRow("Nothing equals only Nothing") << "(Empty = Nothing) = (Empty <> 0)" << true << true << "True" << "";
