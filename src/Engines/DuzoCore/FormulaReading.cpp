@@ -189,8 +189,13 @@ private:
             m_evaluator.Error(QStringLiteral("sum of a %1").arg(QLatin1String(KindName(value.Type))));
             return Fail();
         }
-        if (!m_float && value.Type == CalcValue::Integer && !__builtin_add_overflow(m_whole, value.Whole, &m_whole))
+        // On overflow the wrapped total is thrown away: the sum goes on as a float from the whole
+        // numbers added so far.
+        qint64 total = 0;
+        if (!m_float && value.Type == CalcValue::Integer && !__builtin_add_overflow(m_whole, value.Whole, &total)) {
+            m_whole = total;
             return true;
+        }
         if (!m_float) {
             m_float = true;
             m_number = double(m_whole);

@@ -97,6 +97,10 @@ private slots:
         QTest::newRow("Nothing counts as 0") << "Empty + F1 - -Empty" << true << true << "1500" << "";
         QTest::newRow("a float literal after a whole number") << "F1 * 0.5 + 1" << true << true << "751" << "";
         QTest::newRow("overflow becomes a float") << "3037000500 * 3037000500" << true << true << "9.22337203700025e+18" << "";
+        QTest::newRow("a sum past the whole numbers becomes a float")
+            << "sum(9223372036854775807, 1)" << true << true << "9.22337203685478e+18" << "";
+        QTest::newRow("the same sum outside a program")
+            << "if(F1 > 1000, sum(9223372036854775807, 1), 0)" << false << false << "9.22337203685478e+18" << "";
         QTest::newRow("comparisons") << "F2 * 2 = 5" << true << true << "True" << "";
         QTest::newRow("Nothing equals only Nothing") << "(Empty = Nothing) = (Empty <> 0)" << true << true << "True" << "";
         QTest::newRow("Nothing has no order") << "Empty >= 1" << true << true << "False" << "";
