@@ -25,6 +25,16 @@ struct BulkGroup
     TBalansAvsInd Layout{&Root};
     TRMRow* ByGuid = nullptr;
 
+    // The parent, then every owned company, each placed on its own in one update.
+    void PlaceOneByOne()
+    {
+        Layout.BeginUpdate();
+        Layout.PlaceCompany(Root.Parent);
+        for (TJuridicalPerson* company : Root.Owned)
+            Layout.PlaceCompany(company);
+        Layout.EndUpdate();
+    }
+
     BulkGroup()
     {
         Root.Balance = &Layout;
@@ -223,11 +233,7 @@ private slots:
         QFETCH(bool, atOnce);
         BulkGroup oneByOne;
         shape(oneByOne);
-        oneByOne.Layout.BeginUpdate();
-        oneByOne.Layout.PlaceCompany(oneByOne.Root.Parent);
-        for (TJuridicalPerson* company : oneByOne.Root.Owned)
-            oneByOne.Layout.PlaceCompany(company);
-        oneByOne.Layout.EndUpdate();
+        oneByOne.PlaceOneByOne();
 
         // Each account placed on its own, in the order placing its company takes them: every amount
         // reaches the positive/negative and not-connected lists as it comes, none gathered.
@@ -288,11 +294,7 @@ private slots:
         BulkGroup oneByOne;
         SignsAndMerges(oneByOne);
         change(oneByOne);
-        oneByOne.Layout.BeginUpdate();
-        oneByOne.Layout.PlaceCompany(oneByOne.Root.Parent);
-        for (TJuridicalPerson* company : oneByOne.Root.Owned)
-            oneByOne.Layout.PlaceCompany(company);
-        oneByOne.Layout.EndUpdate();
+        oneByOne.PlaceOneByOne();
         QCOMPARE(bulk.State(), oneByOne.State());
     }
 
