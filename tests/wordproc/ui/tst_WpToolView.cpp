@@ -500,15 +500,18 @@ private slots:
         TWpRichText editor;
         QCOMPARE(WpInsertPictureFile(&editor, path), inserted);
         QCOMPARE(Messages().Numbers(), inserted ? QList<int>() : QList<int>{1266});
-        const QTextCharFormat object = editor.document()->begin().begin().fragment().charFormat();
-        QCOMPARE(object.isImageFormat(), inserted);
+        // An empty block has no fragment to read: its end iterator's fragment is no fragment.
+        const QTextBlock::iterator first = editor.document()->begin().begin();
+        QCOMPARE(!first.atEnd() && first.fragment().charFormat().isImageFormat(), inserted);
         if (inserted) {
-            QCOMPARE(object.stringProperty(vn::richtext::kImageKind), QStringLiteral("png"));
+            QCOMPARE(first.fragment().charFormat().stringProperty(vn::richtext::kImageKind), QStringLiteral("png"));
             TRtfDocument written;
             WpCopyText(*editor.document(), written.Body());
             TRtfDocument read;
             ReadRtf(WriteRtf(written), read);
-            QCOMPARE(read.Body().begin().begin().fragment().charFormat().isImageFormat(), true);
+            const QTextBlock::iterator readFirst = read.Body().begin().begin();
+            QVERIFY(!readFirst.atEnd());
+            QCOMPARE(readFirst.fragment().charFormat().isImageFormat(), true);
         }
     }
 
