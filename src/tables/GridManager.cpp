@@ -376,15 +376,21 @@ void TGridManager::RebuildCompanyColumns()
     m_sumsSource = source;
 }
 
+// Every column of the worksheet: the companies', the group's, the company sum and the totals.
+template <class F>
+void TGridManager::ForEachColumn(F f) const
+{
+    for (int i = 0; i < m_companies->ColumnCount(); ++i)
+        f(m_companies->GetColumn(i));
+    m_group->ForEachFlatColumn(f);
+    f(m_companySum.get());
+    for (int i = 0; i < m_total->ColumnCount(); ++i)
+        f(m_total->GetColumn(i));
+}
+
 void TGridManager::RecalcTotals()
 {
-    const auto recalc = [](TVnColumn* column) { column->RecalcTotal(); };
-    for (int i = 0; i < m_companies->ColumnCount(); ++i)
-        recalc(m_companies->GetColumn(i));
-    m_group->ForEachFlatColumn(recalc);
-    recalc(m_companySum.get());
-    for (int i = 0; i < m_total->ColumnCount(); ++i)
-        recalc(m_total->GetColumn(i));
+    ForEachColumn([](TVnColumn* column) { column->RecalcTotal(); });
 }
 
 void TGridManager::Refresh()
@@ -529,13 +535,7 @@ void TGridManager::ClearTotalRows()
 void TGridManager::SetTotalRows(const std::vector<int>& rows)
 {
     m_totalRows = rows;
-    const auto give = [this](TVnColumn* column) { column->SetTotalRows(m_totalRows); };
-    for (int i = 0; i < m_companies->ColumnCount(); ++i)
-        give(m_companies->GetColumn(i));
-    m_group->ForEachFlatColumn(give);
-    give(m_companySum.get());
-    for (int i = 0; i < m_total->ColumnCount(); ++i)
-        give(m_total->GetColumn(i));
+    ForEachColumn([this](TVnColumn* column) { column->SetTotalRows(m_totalRows); });
 }
 
 void TGridManager::SetGroupTotalAdjustment(int row, double value)

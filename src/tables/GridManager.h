@@ -241,6 +241,8 @@ private:
     TVnCell* GroupTotalCell(int row) const;
     void UpgradeUserColumns();
     template <class F>
+    void ForEachColumn(F f) const;
+    template <class F>
     void ForEachSummedColumn(F f) const;
 
     // What the company columns were last filled from.
