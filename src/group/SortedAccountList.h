@@ -73,6 +73,13 @@ public:
         m_keysStale = true;
         return m_items[size_t(index)].get();
     }
+    // The same for an account of this list held by the caller (not looked up: the list made
+    // every account it holds changeable).
+    TAccountClass& Edit(const TAccountClass& account)
+    {
+        m_keysStale = true;
+        return const_cast<TAccountClass&>(account);
+    }
     // The accounts' keys, in the accounts' order.
     const TAccountKey* Keys() const
     {

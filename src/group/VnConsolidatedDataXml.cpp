@@ -168,14 +168,9 @@ private:
                                    : 0;
         if (const TAccountClass* known = m_byId.value(row.Id())) {
             // A row met again sets the account made for it: changed in place through the list.
-            for (int i = 0; i < m_accounts.Count(); ++i) {
-                if (m_accounts.Items(i) == known) {
-                    TAccountClass& account = *m_accounts.Edit(i);
-                    account.AccountClass = kAccountNeither;
-                    account.Balance = balance;
-                    break;
-                }
-            }
+            TAccountClass& account = m_accounts.Edit(*known);
+            account.AccountClass = kAccountNeither;
+            account.Balance = balance;
             return;
         }
         auto created = std::make_unique<TAccountClass>(m_accounts.Root());
