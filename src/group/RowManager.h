@@ -116,6 +116,8 @@ class TRMRow : public vn::Reflectable, public vn::IStreamComponent, public IAcco
     // The row as a group layout row, or null: a recalculation asks it of every account row, where
     // a dynamic_cast would cost more than the sum it adds.
     virtual TVnRMRow* AsGroupRow() { return nullptr; }
+    // The same for a row only read (asking changes nothing).
+    const TVnRMRow* AsGroupRow() const { return const_cast<TRMRow*>(this)->AsGroupRow(); }
     TRMRow* AddChild(std::unique_ptr<TRMRow> row) { return InsertRow(std::move(row), 2); }
     TRMRow* InsertFirstChild(std::unique_ptr<TRMRow> row) { return InsertRow(std::move(row), 3); }
     virtual TRMPositions MoveTargets(const TRMRow*) const { return 0; }

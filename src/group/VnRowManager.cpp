@@ -20,13 +20,6 @@ namespace {
 constexpr int kBlockHeaderSize = 45;
 constexpr int kBlockTagWidth = 40;
 
-// The layout's own rows answer through a virtual: the walks below ask every account row.
-// (AsGroupRow changes nothing; it is only not declared const.)
-const TVnRMRow* GroupRowOf(const TRMRow* row)
-{
-    return const_cast<TRMRow*>(row)->AsGroupRow();
-}
-
 // An account or company row (the rows whose IsPlacementRow is true).
 bool IsPlacement(const TRMRow* row)
 {
@@ -93,7 +86,7 @@ TRMRow* NextLayoutRow(const TRMRow* row)
 
 bool IsVisibleTableRow(const TRMRow* row)
 {
-    const TVnRMRow* vnRow = GroupRowOf(row);
+    const TVnRMRow* vnRow = row->AsGroupRow();
     return vnRow && vnRow->Visible() && vnRow->IsTableRow();
 }
 
