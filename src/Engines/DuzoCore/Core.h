@@ -154,6 +154,29 @@ private:
         int Steps = 0;
         int StepCount = 0;
         bool WholeField = false; // a field of whole numbers
+        // The formula's own value, found without the schema: its form (index and number), node
+        // (index and number) and field type.
+        int FormIndex = -1;
+        int FormNumber = -1;
+        int NodeIndex = -1;
+        int NodeNumber = -1;
+        int FieldType = ftInt;
+        // A whole-number formula of one step over its own instance's values outside rows, as
+        // "F1 + 1" or "F1 * F2": QuickOp (opAdd, opSubtract or opMultiply) of the value numbered
+        // QuickLeft and either the value numbered QuickRight or, where that is -1, QuickLiteral.
+        // LeftRef and RightRef are the loads' references (their slots).
+        bool Quick = false;
+        quint8 QuickOp = 0;
+        int QuickLeft = -1;
+        int QuickRight = -1;
+        int LeftRef = 0;
+        int RightRef = 0;
+        qint64 QuickLiteral = 0;
+        // Where every reader of the value reads it in the same instance: ReaderCount of them (0
+        // for none), listed in m_readers from ReadersAt on. -1 where some reader reads it
+        // otherwise, and MarkReaders marks them.
+        int ReadersAt = 0;
+        int ReaderCount = -1;
     };
     // Formulas waiting in one root, by their place in the calculation order. A reader marked while
     // a formula is computed always comes later in that order, so one upward sweep from the lowest
@@ -320,6 +343,11 @@ private:
     void RecomputeSite(int root, int site, PendingCells& cells, Changes& changes);
     void RecomputeRows(int root, int site, int instance, Changes& changes);
     void RecomputeCell(int root, int site, int instance, int row, Changes& changes);
+    // RecomputeCell of a Quick formula where its value and operands are plain whole
+    // numbers; false, having changed nothing, where the general way must take it.
+    bool RecomputeQuick(int root, int site, int instance, Changes& changes);
+    // MarkReaders of a plan's value whose readers all read it in the same instance.
+    void MarkSameInstance(Changes& changes, const SitePlan& plan, int root, int instance);
     // The instance data of a formula's value (null when the instance is gone), and its location.
     InstanceData* CellInstance(int root, int form, int instance, Changes& changes);
     InstanceData* FindCellInstance(int root, int form, int instance, Changes& changes);
@@ -369,7 +397,9 @@ private:
     std::vector<SitePlan> m_plans;
     std::vector<int> m_slots;
     std::vector<ProgramStep> m_steps;
+    std::vector<int> m_readers; // see SitePlan::ReadersAt
     void PlanSites();
+    static void PlanQuick(const ProgramStep* steps, size_t count, SitePlan& plan);
     std::vector<PendingQueue> m_spareQueues;
 };
 

@@ -289,6 +289,117 @@ void Core::MarkOwnFormula(Changes& changes, const Location& loc)
         MarkCells(changes, loc.Path.Root, site, loc.Path.Inst, loc.Path.Row);
 }
 
+namespace {
+
+bool IsWholeStepOp(quint8 op)
+{
+    return op == opAdd || op == opSubtract || op == opMultiply;
+}
+
+bool IsLoadOutsideRows(const ProgramStep& step)
+{
+    return step.Kind == ProgramStep::Load && step.Op == ProgramStep::kOutsideRows;
+}
+
+// As the program's whole-number arithmetic: false on overflow, which the program takes on as a float.
+Q_ALWAYS_INLINE bool QuickArithmetic(quint8 op, qint64 a, qint64 b, qint64& result)
+{
+    switch (op) {
+    case opAdd: return !__builtin_add_overflow(a, b, &result);
+    case opSubtract: return !__builtin_sub_overflow(a, b, &result);
+    default: return !__builtin_mul_overflow(a, b, &result);
+    }
+}
+
+} // namespace
+
+// A load of a value outside rows and one step of whole arithmetic with a whole literal or a second
+// such load: what most formulas of a form are.
+void Core::PlanQuick(const ProgramStep* steps, size_t count, SitePlan& plan)
+{
+    if (count == 2 && IsLoadOutsideRows(steps[0]) && steps[1].Kind == ProgramStep::ArithmeticLiteral
+        && steps[1].LiteralType == CalcValue::Integer && IsWholeStepOp(steps[1].Op)) {
+        plan.Quick = true;
+        plan.QuickOp = steps[1].Op;
+        plan.QuickLeft = steps[0].Count;
+        plan.LeftRef = steps[0].Index;
+        plan.QuickLiteral = steps[1].Whole;
+    } else if (count == 3 && IsLoadOutsideRows(steps[0]) && IsLoadOutsideRows(steps[1])
+               && steps[2].Kind == ProgramStep::Arithmetic && IsWholeStepOp(steps[2].Op)) {
+        plan.Quick = true;
+        plan.QuickOp = steps[2].Op;
+        plan.QuickLeft = steps[0].Count;
+        plan.LeftRef = steps[0].Index;
+        plan.QuickRight = steps[1].Count;
+        plan.RightRef = steps[1].Index;
+    }
+}
+
+// As MarkCells for each reader, the queue's table taking the reader's one waiting value without a call.
+Q_ALWAYS_INLINE void Core::MarkSameInstance(Changes& changes, const SitePlan& plan, int root, int instance)
+{
+    if (!changes.TrackDependents)
+        return;
+    PendingQueue& queue = changes.Queue;
+    const int packed = PackCell(instance, -1);
+    const bool table = root == queue.Root && packed < 0;
+    const int* reader = m_readers.data() + plan.ReadersAt;
+    for (const int* end = reader + plan.ReaderCount; reader != end; ++reader) {
+        const int site = *reader;
+        if (table && size_t(site) < queue.At.size() && queue.At[size_t(site)] == 0) {
+            queue.At[size_t(site)] = packed;
+            queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+            queue.From = std::min(queue.From, site);
+            continue;
+        }
+        MarkCells(changes, root, site, instance, -1);
+    }
+}
+
+// Where the formula's value, its operands and the result are plain whole numbers, this is what
+// RecomputeCell does for them, without the program's loop, the located path or the coercion.
+Q_ALWAYS_INLINE bool Core::RecomputeQuick(int root, int site, int instance, Changes& changes)
+{
+    const SitePlan& plan = m_plans[size_t(site)];
+    if (!plan.Quick || instance <= 0 || m_nesting > kMaxNesting)
+        return false;
+    InstanceData* data = CellInstance(root, plan.FormNumber, instance, changes);
+    if (!data)
+        return false;
+    int* slotOf = &m_slots[size_t(plan.Slots)];
+    const CoreValueMap& values = data->Values;
+    const CompactValue* kept = values.findFrom(plan.NodeNumber, slotOf[0]);
+    if (!kept || !kept->IsPlainInteger() || kept->Locked() != 0)
+        return false;
+    const CompactValue* left = values.findFrom(plan.QuickLeft, slotOf[1 + plan.LeftRef]);
+    if (!left || !left->IsPlainInteger())
+        return false;
+    qint64 right = plan.QuickLiteral;
+    if (plan.QuickRight >= 0) {
+        const CompactValue* other = values.findFrom(plan.QuickRight, slotOf[1 + plan.RightRef]);
+        if (!other || !other->IsPlainInteger())
+            return false;
+        right = other->Whole();
+    }
+    qint64 result;
+    if (!QuickArithmetic(plan.QuickOp, left->Whole(), right, result))
+        return false;
+    ++m_evaluated;
+    if (kept->Whole() == result)
+        return true;
+    // The slot is where the value was found.
+    data->Values.keepIntegerAt(slotOf[0], result);
+    const CorePath path{root, plan.FormNumber, plan.NodeNumber, instance, -1};
+    CompactValue announced;
+    announced.KeepInteger(result, 0);
+    AnnounceComputed(path, plan.FieldType, announced, changes);
+    if (plan.ReaderCount >= 0)
+        MarkSameInstance(changes, plan, root, instance);
+    else
+        MarkReaders(changes, m_schema.Forms()[size_t(plan.FormIndex)], plan.NodeIndex, path, changes.LastCell.Owner, data);
+    return true;
+}
+
 // One sweep over the queue, in calculation order; the formulas of other roots take their turn
 // by (site, root) among them.
 void Core::Recalculate(Changes& changes)
@@ -316,6 +427,8 @@ void Core::Recalculate(Changes& changes)
         // Mostly the one value of the formula that reads a changed value, kept in the table.
         if (at < 0) {
             const auto [instance, row] = UnpackCell(at);
+            if (RecomputeQuick(queue.Root, site, instance, changes))
+                continue;
             if (!m_plans[size_t(site)].PerRow || row >= 0)
                 RecomputeCell(queue.Root, site, instance, m_plans[size_t(site)].PerRow ? row : -1, changes);
             else
@@ -565,6 +678,7 @@ void Core::PlanSites()
     const std::vector<FormulaSite>& sites = m_schema.Sites();
     m_plans.assign(sites.size(), {});
     m_steps.clear();
+    m_readers.clear();
     size_t taken = 0;
     for (size_t site = 0; site < sites.size(); ++site) {
         const SchemaForm& form = m_schema.Forms()[sites[site].Form];
@@ -579,6 +693,27 @@ void Core::PlanSites()
             plan.StepCount = int(m_steps.size()) - plan.Steps;
         }
         plan.WholeField = IsWholeFieldType(form.Nodes[size_t(sites[site].Node)].FieldType);
+        plan.FormIndex = sites[site].Form;
+        plan.FormNumber = form.Number;
+        plan.NodeIndex = sites[site].Node;
+        plan.NodeNumber = form.Nodes[size_t(sites[site].Node)].Number;
+        plan.FieldType = form.Nodes[size_t(sites[site].Node)].FieldType;
+        if (plan.Direct && !plan.PerRow && plan.WholeField)
+            PlanQuick(m_steps.data() + plan.Steps, size_t(plan.StepCount), plan);
+        if (plan.Quick) {
+            const std::vector<Dependent> none;
+            const std::vector<Dependent>& readers =
+                form.Dependents.empty() ? none : form.Dependents[size_t(sites[site].Node)];
+            const bool same = std::all_of(readers.begin(), readers.end(), [](const Dependent& reader) {
+                return reader.Reach == Dependent::SameInstance;
+            });
+            if (same) {
+                plan.ReadersAt = int(m_readers.size());
+                plan.ReaderCount = int(readers.size());
+                for (const Dependent& reader : readers)
+                    m_readers.push_back(reader.Site);
+            }
+        }
         taken += 1 + sites[site].Code->Refs.size();
     }
     m_slots.assign(taken, -1);

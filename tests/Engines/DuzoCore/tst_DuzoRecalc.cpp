@@ -263,6 +263,12 @@ private slots:
             << QStringList{"Rows RowCount", "Rows CurrRow", "Total", "Count"};
         QTest::newRow("a row's value and the totals")
             << QStringList{"addrow", "addrow", "write Rows 0 F20 5"} << QStringList{"Rows 0 F20", "Rows 0 F21", "Total"};
+        QTest::newRow("a whole sum past the largest whole number")
+            << QStringList{"write F1 1", "write F2 9223372036854775807"}
+            << QStringList{"F2", "F3", "F4", "F6", "F7", "F9", "F10"};
+        QTest::newRow("and back to whole numbers")
+            << QStringList{"write F1 1", "write F2 9223372036854775807", "write F2 2"}
+            << QStringList{"F2", "F3", "F4", "F6", "F7", "F8", "F9", "F10"};
         QTest::newRow("a handler writing twice")
             << QStringList{"write F1 1", "event 10"} << QStringList{"F1", "F3", "F4", "F6", "F7", "F2", "F8", "F9", "F10"};
     }
@@ -294,7 +300,7 @@ private slots:
             core.seen.clear();
             if (words[0] == "write")
                 QVERIFY(core.Write(valuePath(words.mid(1, words.size() - 2).join(u' ')),
-                                   CoreValue::MakeInteger(words.last().toInt())));
+                                   CoreValue::MakeInteger(words.last().toLongLong())));
             else if (words[0] == "unlock")
                 QCOMPARE(core.Run(cmdSetLocked, valuePath(words[1]), {CoreValue::MakeBoolean(false)}), int(rcSuccess));
             else if (words[0] == "addrow")
