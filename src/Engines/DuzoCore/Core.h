@@ -366,10 +366,11 @@ private:
 
     // `at`: where the value stands in its map (-1: not stored), to put it back there without a search.
     CoreValue ValueAt(const Location& loc, qsizetype* at = nullptr) const;
-    void PutValue(const Location& loc, const CoreValue& value, qsizetype at = -1);
+    // Returns where the value now stands in its map.
+    qsizetype PutValue(const Location& loc, const CoreValue& value, qsizetype at = -1);
     void StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at = -1);
     // A formula's value computed in a pass of recalculation (see Changes::Indexed).
-    void StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at);
+    qsizetype StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at);
     void Announce(const CorePath& path, int fieldType, const CoreValue& value, Changes& changes);
     void AnnounceComputed(const CorePath& path, int fieldType, const CompactValue& value, Changes& changes);
     static quint64 AttrBit(int attr) { return quint64(1) << (quint32(attr) % 64); }

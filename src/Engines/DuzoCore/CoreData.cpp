@@ -24,7 +24,7 @@ CoreValue Core::ValueAt(const Location& loc, qsizetype* at) const
     return index >= 0 ? values->valueAt(index) : node.Default;
 }
 
-void Core::PutValue(const Location& loc, const CoreValue& value, qsizetype at)
+qsizetype Core::PutValue(const Location& loc, const CoreValue& value, qsizetype at)
 {
     const SchemaNode& node = loc.Form->Nodes[loc.Node];
     CoreValueMap* values = &loc.Instance->Values;
@@ -32,7 +32,7 @@ void Core::PutValue(const Location& loc, const CoreValue& value, qsizetype at)
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
     }
-    values->insert(node.Number, value, at);
+    return values->insert(node.Number, value, at);
 }
 
 void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)

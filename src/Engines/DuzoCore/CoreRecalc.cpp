@@ -71,11 +71,12 @@ Q_ALWAYS_INLINE void Core::AnnounceComputed(const CorePath& path, int fieldType,
     NoteChangedInstance(path, changes);
 }
 
-void Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
+qsizetype Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
 {
-    PutValue(loc, value, at);
+    const qsizetype stored = PutValue(loc, value, at);
     AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), CompactValue(value), changes);
     MarkDependents(changes, loc);
+    return stored;
 }
 
 // Inlined where values are computed: the one value a formula waits for costs a few stores.
@@ -608,8 +609,9 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
             return;
         current = ValueAt(*loc, &at);
     }
+    // A value stored for the first time (a form made) leaves its place for the next recalculation.
     if (current.Locked == 0 && !current.SameValue(*value))
-        StoreComputed(*loc, *value, changes, at);
+        slot = int(StoreComputed(*loc, *value, changes, at));
 }
 
 // The instance of a formula's value: mostly the one of the value computed before.

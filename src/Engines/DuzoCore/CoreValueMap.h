@@ -249,6 +249,12 @@ public:
     }
     Q_NEVER_INLINE const CompactValue* findKeepingSlot(int number, int& slot) const
     {
+        // Mostly one value was added before it (the first entry of a form's head field), which
+        // moved it one place up.
+        if (slot >= 0 && slot + 1 < m_entries.size() && m_entries.constData()[slot + 1].Number() == number) {
+            ++slot;
+            return &m_entries.constData()[slot].Kept;
+        }
         const Entry* at = LowerBound(number);
         if (at == End() || at->Number() != number)
             return nullptr;
@@ -258,23 +264,24 @@ public:
     // A whole number, unlocked, in place of the value at `index` (as find gave it).
     void keepIntegerAt(qsizetype index, qint64 value) { m_entries[index].Kept.KeepInteger(value, 0); }
     // Inserts or replaces the value of the number; `hint` is where it stood when it was read, if
-    // the map has not changed since.
-    void insert(int number, const CoreValue& value, qsizetype hint = -1)
+    // the map has not changed since. Returns where the value now stands.
+    qsizetype insert(int number, const CoreValue& value, qsizetype hint = -1)
     {
         if (hint >= 0 && hint < m_entries.size() && m_entries.at(hint).Number() == number) {
             m_entries[hint].Keep(value);
-            return;
+            return hint;
         }
         const qsizetype at = LowerBound(number) - m_entries.constData();
         if (at < m_entries.size() && m_entries[at].Number() == number) {
             m_entries[at].Keep(value);
-            return;
+            return at;
         }
         // Room for exactly one value at first: an endless row mostly keeps one or two, and the
         // list's growth would round its first block up to three.
         if (m_entries.capacity() == 0)
             m_entries.reserve(1);
         m_entries.insert(at, Entry(number, value));
+        return at;
     }
     qsizetype size() const { return m_entries.size(); }
     bool isEmpty() const { return m_entries.isEmpty(); }
