@@ -248,6 +248,7 @@ private:
             quint64 Generation = 0;
             RootData* Owner = nullptr; // the root
             InstanceData* Data = nullptr;
+            bool Noted = false; // the instance is among the changed Instances
         } LastCell;
     };
     // The room of a finished command's announced values, for the next command.

@@ -390,14 +390,26 @@ Q_ALWAYS_INLINE bool Core::RecomputeQuick(int root, int site, int instance, Chan
         return true;
     // The slot is where the value was found.
     data->Values.keepIntegerAt(slotOf[0], result);
-    const CorePath path{root, plan.FormNumber, plan.NodeNumber, instance, -1};
-    CompactValue announced;
-    announced.KeepInteger(result, 0);
-    AnnounceComputed(path, plan.FieldType, announced, changes);
+    if ((changes.IndexedAttrs & AttrBit(plan.NodeNumber)) == 0) {
+        // Not announced before the pass (see AnnounceComputed): its entry is made in place.
+        ChangedField& field = changes.Fields.emplace_back();
+        field.Path = CorePath{root, plan.FormNumber, plan.NodeNumber, instance, -1};
+        field.FieldType = plan.FieldType;
+        field.Value.KeepInteger(result, 0);
+        if (!changes.LastCell.Noted)
+            NoteChangedInstance(field.Path, changes);
+    } else {
+        CompactValue announced;
+        announced.KeepInteger(result, 0);
+        AnnounceComputed(CorePath{root, plan.FormNumber, plan.NodeNumber, instance, -1}, plan.FieldType, announced,
+                         changes);
+    }
+    changes.LastCell.Noted = true;
     if (plan.ReaderCount >= 0)
         MarkSameInstance(changes, plan, root, instance);
     else
-        MarkReaders(changes, m_schema.Forms()[size_t(plan.FormIndex)], plan.NodeIndex, path, changes.LastCell.Owner, data);
+        MarkReaders(changes, m_schema.Forms()[size_t(plan.FormIndex)], plan.NodeIndex,
+                    CorePath{root, plan.FormNumber, plan.NodeNumber, instance, -1}, changes.LastCell.Owner, data);
     return true;
 }
 
@@ -631,7 +643,7 @@ InstanceData* Core::FindCellInstance(int root, int form, int instance, Changes& 
     const auto [rootData, data] = LocateInstance(m_roots, root, form, instance);
     if (!data)
         return nullptr;
-    last = {root, form, instance, m_generation, rootData, data};
+    last = {root, form, instance, m_generation, rootData, data, false};
     return last.Data;
 }
 
