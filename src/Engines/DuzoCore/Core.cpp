@@ -218,6 +218,7 @@ void Core::KeepRoom(Changes& changes)
     }
     changes.Queue.Root = -1;
     m_spareQueues.push_back(std::move(changes.Queue));
+    m_announcedBefore = changes.Fields.size();
     const bool large = changes.Fields.size() > kLargestKept / 2;
     const bool largeBefore = std::exchange(m_largeBefore, large);
     if (!(large && largeBefore)

@@ -396,6 +396,7 @@ private:
     QStringList m_trace;
     std::vector<ChangeRoom> m_spareRoom;
     bool m_largeBefore = false; // the last command announced more values than a room usually keeps
+    size_t m_announcedBefore = 0; // how many values the last command announced
     std::vector<SitePlan> m_plans;
     std::vector<int> m_slots;
     std::vector<ProgramStep> m_steps;

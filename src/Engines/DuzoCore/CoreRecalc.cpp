@@ -420,6 +420,11 @@ void Core::Recalculate(Changes& changes)
     IndexAnnounced(changes);
     changes.LastCell.Data = nullptr;
     PendingQueue& queue = changes.Queue;
+    // Commands in a row mostly change about as many values (figure after figure typed into one
+    // field): a pass makes room for as many as the command before announced at once, in place of
+    // growing the list step by step into fresh memory.
+    if (queue.From != std::numeric_limits<int>::max() && changes.Fields.capacity() < m_announcedBefore)
+        changes.Fields.reserve(m_announcedBefore);
     while (true) {
         const int site = NextMarked(queue);
         const bool other = !changes.Pending.empty();
