@@ -92,7 +92,7 @@ inline void Core::MarkCells(Changes& changes, int root, int site, int instance, 
         const int packed = at <= 0 ? PackCell(instance, row) : 0;
         if (at == 0 && packed < 0) {
             at = packed;
-            queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+            queue.Marked[size_t(site) / 64] |= quint64(1) << (quint32(site) % 64);
             queue.From = std::min(queue.From, site);
             return;
         }
@@ -143,7 +143,7 @@ Core::PendingCells& Core::PendingFor(Changes& changes, int root, int site)
         queue.Entries.emplace_back();
     }
     at = entry + 1;
-    queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+    queue.Marked[size_t(site) / 64] |= quint64(1) << (quint32(site) % 64);
     queue.From = std::min(queue.From, site);
     PendingCells& cells = queue.Entries[size_t(entry)];
     cells.AllInstances = false;
@@ -173,16 +173,19 @@ Core::PendingCells& Core::OtherRootPendingFor(Changes& changes, int root, int si
 
 inline int Core::NextMarked(PendingQueue& queue)
 {
-    for (size_t word = size_t(queue.From) / 64; word < queue.Marked.size(); ++word) {
-        quint64 bits = queue.Marked[word];
-        if (word == size_t(queue.From) / 64)
-            bits &= ~quint64(0) << (queue.From % 64);
+    size_t word = size_t(queue.From) / 64;
+    const size_t words = queue.Marked.size();
+    if (word < words) {
+        // Mostly the next formula is marked in the same word as the one before.
+        quint64 bits = queue.Marked[word] & (~quint64(0) << (quint32(queue.From) % 64));
+        while (bits == 0 && ++word < words)
+            bits = queue.Marked[word];
         if (bits != 0) {
             queue.From = int(word * 64) + std::countr_zero(bits);
             return queue.From;
         }
     }
-    queue.From = int(queue.Marked.size() * 64);
+    queue.From = int(words * 64);
     return -1;
 }
 
@@ -349,7 +352,7 @@ Q_ALWAYS_INLINE void Core::MarkSameInstance(Changes& changes, const SitePlan& pl
         const int site = *reader;
         if (table && size_t(site) < queue.At.size() && queue.At[size_t(site)] == 0) {
             queue.At[size_t(site)] = packed;
-            queue.Marked[size_t(site) / 64] |= quint64(1) << (site % 64);
+            queue.Marked[size_t(site) / 64] |= quint64(1) << (quint32(site) % 64);
             queue.From = std::min(queue.From, site);
             continue;
         }
@@ -441,7 +444,7 @@ void Core::Recalculate(Changes& changes)
         }
         const int at = queue.At[size_t(site)];
         queue.At[size_t(site)] = 0;
-        queue.Marked[size_t(site) / 64] &= ~(quint64(1) << (site % 64));
+        queue.Marked[size_t(site) / 64] &= ~(quint64(1) << (quint32(site) % 64));
         // Mostly the one value of the formula that reads a changed value, kept in the table.
         if (at < 0) {
             const auto [instance, row] = UnpackCell(at);
