@@ -158,13 +158,14 @@ void* TakeLargePages(size_t bytes)
     return MapOnLargePages(bytes);
 }
 
-void GiveLargePages(void* block, size_t bytes)
+namespace {
+
+// Keeps Block (whole large pages, written) as far as room is left; the rest goes back.
+void KeepLargePages(char* start, size_t bytes)
 {
-    auto* start = static_cast<char*>(block);
     KeptLargePages& kept = Kept();
     {
         const std::lock_guard<std::mutex> guard(kept.Lock);
-        // The start is kept as far as room is left; the rest goes back at once.
         const size_t keep = std::min(bytes, (kLargePagesKept - kept.Bytes) & ~(kLargePage - 1));
         if (keep > 0) {
             // Free to the system until taken again: it drops the pages only when short of memory,
@@ -188,6 +189,31 @@ void GiveLargePages(void* block, size_t bytes)
     }
     if (bytes > 0)
         munmap(start, bytes);
+}
+
+} // namespace
+
+void GiveLargePages(void* block, size_t bytes)
+{
+    // Only pages written are worth keeping: one never touched costs its taker the fault a fresh
+    // one does. A buffer is written from its start, so a large page whose first small page the
+    // system holds counts as written.
+    constexpr size_t kPage = 4096;
+    auto* start = static_cast<char*>(block);
+    std::vector<unsigned char> held(bytes / kPage);
+    if (mincore(start, bytes, held.data()) != 0)
+        held.assign(held.size(), 0);
+    for (size_t at = 0; at < bytes;) {
+        const bool written = held[at / kPage] & 1;
+        size_t end = at + kLargePage;
+        while (end < bytes && bool(held[end / kPage] & 1) == written)
+            end += kLargePage;
+        if (written)
+            KeepLargePages(start + at, end - at);
+        else
+            munmap(start + at, end - at);
+        at = end;
+    }
 }
 
 void ReleaseKeptLargePages()

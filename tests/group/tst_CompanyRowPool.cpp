@@ -41,8 +41,8 @@ private slots:
             pool->Give(block);
     }
 
-    // Large pages given back are handed out again, the start of a block first, neighbours
-    // joined into one; what would pass the cap goes back to the system.
+    // Large pages given back written are handed out again, the start of a block first,
+    // neighbours joined into one; what would pass the cap goes back to the system.
     void largePagesKeptForTheNextTaker()
     {
         ReleaseKeptLargePages();
@@ -62,6 +62,14 @@ private slots:
         GiveLargePages(again, 3 * kLargePage);
         GiveLargePages(larger, kLargePagesKept);
         QCOMPARE(KeptLargePageBytes(), kLargePagesKept);
+        ReleaseKeptLargePages();
+        // Pages never written are not worth keeping.
+        auto* halfWritten = static_cast<char*>(TakeLargePages(3 * kLargePage));
+        std::memset(halfWritten + kLargePage, 4, kLargePage);
+        GiveLargePages(halfWritten, 3 * kLargePage);
+        QCOMPARE(KeptLargePageBytes(), kLargePage);
+        QVERIFY(TakeLargePages(kLargePage) == halfWritten + kLargePage);
+        GiveLargePages(halfWritten + kLargePage, kLargePage);
         ReleaseKeptLargePages();
         QCOMPARE(KeptLargePageBytes(), size_t(0));
     }
