@@ -5,15 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <utility>
 #include <sys/mman.h>
 
 namespace {
 
 // Slabs grow with the group, up to this many blocks each.
 constexpr size_t kMaxSlabBlocks = 16384;
-// Slabs this large are laid on large pages where the system offers them: a large group then
-// costs a few hundred page faults instead of tens of thousands.
-constexpr size_t kLargePage = 2 * 1024 * 1024;
 
 // A slab of at least Bytes; Bytes is raised to what was taken.
 char* NewSlab(size_t& bytes)
@@ -97,8 +95,7 @@ void* TLargePageResource::do_allocate(size_t bytes, size_t alignment)
     if (bytes < kLargePage / 2 || alignment > kLargePage)
         return ::operator new(bytes, std::align_val_t(alignment));
     // Raised to whole large pages: the part of a page left over would be touched page by page.
-    size_t taken = std::max(bytes, kLargePage);
-    return NewSlab(taken);
+    return TakeLargePages(WholeLargePages(bytes));
 }
 
 void TLargePageResource::do_deallocate(void* block, size_t bytes, size_t alignment)
@@ -106,7 +103,137 @@ void TLargePageResource::do_deallocate(void* block, size_t bytes, size_t alignme
     if (bytes < kLargePage / 2 || alignment > kLargePage)
         ::operator delete(block, bytes, std::align_val_t(alignment));
     else
-        std::free(block);
+        GiveLargePages(block, WholeLargePages(bytes));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+namespace {
+
+// The blocks kept for the next taker, by address; neighbours are joined.
+struct KeptLargePages
+{
+    struct Block
+    {
+        char* Start = nullptr;
+        size_t Bytes = 0;
+    };
+    std::mutex Lock;
+    std::vector<Block> Blocks;
+    size_t Bytes = 0;
+};
+
+KeptLargePages& Kept()
+{
+    // Never freed: blocks are given back by objects freed at exit.
+    static auto* kept = new KeptLargePages;
+    return *kept;
+}
+
+} // namespace
+
+void* TakeLargePages(size_t bytes)
+{
+    KeptLargePages& kept = Kept();
+    {
+        const std::lock_guard<std::mutex> guard(kept.Lock);
+        // The smallest that holds it; the start of a block, written first by its last taker, is
+        // what is most likely touched already.
+        size_t best = kept.Blocks.size();
+        for (size_t i = 0; i < kept.Blocks.size(); ++i) {
+            if (kept.Blocks[i].Bytes >= bytes && (best == kept.Blocks.size() || kept.Blocks[i].Bytes < kept.Blocks[best].Bytes))
+                best = i;
+        }
+        if (best < kept.Blocks.size()) {
+            KeptLargePages::Block& block = kept.Blocks[best];
+            char* start = block.Start;
+            block.Start += bytes;
+            block.Bytes -= bytes;
+            if (block.Bytes == 0)
+                kept.Blocks.erase(kept.Blocks.begin() + std::ptrdiff_t(best));
+            kept.Bytes -= bytes;
+            return start;
+        }
+    }
+    return MapOnLargePages(bytes);
+}
+
+namespace {
+
+// Keeps Block (whole large pages, written) as far as room is left; the rest goes back.
+void KeepLargePages(char* start, size_t bytes)
+{
+    KeptLargePages& kept = Kept();
+    {
+        const std::lock_guard<std::mutex> guard(kept.Lock);
+        const size_t keep = std::min(bytes, (kLargePagesKept - kept.Bytes) & ~(kLargePage - 1));
+        if (keep > 0) {
+            // Free to the system until taken again: it drops the pages only when short of memory,
+            // and a page dropped is a fresh one on its next touch.
+            madvise(start, keep, MADV_FREE);
+            auto at = std::lower_bound(kept.Blocks.begin(), kept.Blocks.end(), start,
+                                       [](const KeptLargePages::Block& b, const char* s) { return b.Start < s; });
+            at = kept.Blocks.insert(at, {start, keep});
+            if (at + 1 != kept.Blocks.end() && at->Start + at->Bytes == (at + 1)->Start) {
+                at->Bytes += (at + 1)->Bytes;
+                kept.Blocks.erase(at + 1);
+            }
+            if (at != kept.Blocks.begin() && (at - 1)->Start + (at - 1)->Bytes == at->Start) {
+                (at - 1)->Bytes += at->Bytes;
+                kept.Blocks.erase(at);
+            }
+            kept.Bytes += keep;
+        }
+        start += keep;
+        bytes -= keep;
+    }
+    if (bytes > 0)
+        munmap(start, bytes);
+}
+
+} // namespace
+
+void GiveLargePages(void* block, size_t bytes)
+{
+    // Only pages written are worth keeping: one never touched costs its taker the fault a fresh
+    // one does. A buffer is written from its start, so a large page whose first small page the
+    // system holds counts as written.
+    constexpr size_t kPage = 4096;
+    auto* start = static_cast<char*>(block);
+    std::vector<unsigned char> held(bytes / kPage);
+    if (mincore(start, bytes, held.data()) != 0)
+        held.assign(held.size(), 0);
+    for (size_t at = 0; at < bytes;) {
+        const bool written = held[at / kPage] & 1;
+        size_t end = at + kLargePage;
+        while (end < bytes && bool(held[end / kPage] & 1) == written)
+            end += kLargePage;
+        if (written)
+            KeepLargePages(start + at, end - at);
+        else
+            munmap(start + at, end - at);
+        at = end;
+    }
+}
+
+void ReleaseKeptLargePages()
+{
+    KeptLargePages& kept = Kept();
+    std::vector<KeptLargePages::Block> blocks;
+    {
+        const std::lock_guard<std::mutex> guard(kept.Lock);
+        blocks.swap(kept.Blocks);
+        kept.Bytes = 0;
+    }
+    for (const KeptLargePages::Block& block : blocks)
+        munmap(block.Start, block.Bytes);
+}
+
+size_t KeptLargePageBytes()
+{
+    KeptLargePages& kept = Kept();
+    const std::lock_guard<std::mutex> guard(kept.Lock);
+    return kept.Bytes;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -145,22 +272,38 @@ void TCompanyRecordMemory::OpenSlab(size_t bytes)
 {
     const std::lock_guard<std::mutex> guard(m_lock);
     CloseOpenSlab();
+    m_budget = 0;
     if (bytes == 0)
         return;
+    if (bytes < kLargePage / 2) {
+        StartSlab((bytes + 4095) & ~size_t(4095), false);
+        return;
+    }
+    // Taken a large page at a time as the records come: each may be one kept from an
+    // earlier placement, whatever the size of the blocks kept.
+    m_budget = WholeLargePages(bytes);
+    StartSlab(kLargePage, true);
+}
+
+void TCompanyRecordMemory::StartSlab(size_t bytes, bool whole)
+{
     m_slabs.reserve(m_slabs.size() + 1);
     Slab slab;
-    slab.Start = static_cast<char*>(MapOnLargePages(bytes));
-    slab.Bytes = (bytes + 4095) & ~size_t(4095);
+    slab.Whole = whole;
+    slab.Bytes = bytes;
+    slab.Start = static_cast<char*>(whole ? TakeLargePages(bytes) : MapOnLargePages(bytes));
     slab.Open = true;
     m_slabs.push_back(slab);
     m_bump = slab.Start;
     m_left = slab.Bytes;
+    m_budget -= std::min(m_budget, bytes);
 }
 
 void TCompanyRecordMemory::CloseSlab()
 {
     const std::lock_guard<std::mutex> guard(m_lock);
     CloseOpenSlab();
+    m_budget = 0;
 }
 
 void TCompanyRecordMemory::CloseOpenSlab()
@@ -169,11 +312,16 @@ void TCompanyRecordMemory::CloseOpenSlab()
         return;
     Slab& slab = m_slabs.back();
     slab.Open = false;
-    // The pages never handed out go back; those handed out stay until their records go.
-    const auto used = size_t(((reinterpret_cast<uintptr_t>(m_bump) + 4095) & ~uintptr_t(4095)) -
+    // The pages never handed out go back; those handed out stay until their records go. A
+    // slab of large pages keeps its last one whole (the system holds it whole anyway).
+    const uintptr_t page = slab.Whole ? kLargePage : 4096;
+    const auto used = size_t(((reinterpret_cast<uintptr_t>(m_bump) + page - 1) & ~(page - 1)) -
                              reinterpret_cast<uintptr_t>(slab.Start));
     if (used < slab.Bytes) {
-        munmap(slab.Start + used, slab.Bytes - used);
+        if (slab.Whole)
+            GiveLargePages(slab.Start + used, slab.Bytes - used);
+        else
+            munmap(slab.Start + used, slab.Bytes - used);
         slab.Bytes = used;
     }
     m_bump = nullptr;
@@ -186,7 +334,9 @@ void TCompanyRecordMemory::FreeSlabIfDone(size_t index)
     const Slab& slab = m_slabs[index];
     if (slab.Open || slab.Live > 0)
         return;
-    if (slab.Bytes > 0)
+    if (slab.Bytes > 0 && slab.Whole)
+        GiveLargePages(slab.Start, slab.Bytes);
+    else if (slab.Bytes > 0)
         munmap(slab.Start, slab.Bytes);
     m_slabs.erase(m_slabs.begin() + std::ptrdiff_t(index));
 }
@@ -195,8 +345,14 @@ void* TCompanyRecordMemory::do_allocate(size_t bytes, size_t alignment)
 {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        if (m_left > 0) {
-            const size_t skip = (alignment - reinterpret_cast<uintptr_t>(m_bump) % alignment) % alignment;
+        if (m_left > 0 || m_budget > 0) {
+            size_t skip = (alignment - reinterpret_cast<uintptr_t>(m_bump) % alignment) % alignment;
+            const size_t next = std::max(kLargePage, WholeLargePages(bytes + alignment));
+            if (skip + bytes > m_left && next <= m_budget) {
+                CloseOpenSlab();
+                StartSlab(next, true);
+                skip = 0;
+            }
             if (skip + bytes <= m_left) {
                 char* block = m_bump + skip;
                 m_bump = block + bytes;

@@ -63,7 +63,8 @@ class TCompanyRecordMemory : public std::pmr::memory_resource
 {
 public:
     static TCompanyRecordMemory* Instance();
-    // The blocks taken until CloseSlab come from a slab of Bytes, as long as they fit.
+    // The blocks taken until CloseSlab come from a slab of Bytes, as long as they fit (from
+    // Bytes of half a large page on, taken a large page at a time).
     void OpenSlab(size_t bytes);
     // What the open slab did not hand out goes back at once.
     void CloseSlab();
@@ -80,7 +81,9 @@ private:
         size_t Bytes = 0;
         size_t Live = 0; // blocks handed out and not given back
         bool Open = false;
+        bool Whole = false; // of whole large pages (TakeLargePages)
     };
+    void StartSlab(size_t bytes, bool whole);
     void CloseOpenSlab();
     void FreeSlabIfDone(size_t index);
 
@@ -88,8 +91,30 @@ private:
     std::vector<Slab> m_slabs;
     char* m_bump = nullptr; // of the open slab, the last
     size_t m_left = 0;
+    size_t m_budget = 0; // what the slab may still take, after the open large page
 };
 
 // Fresh memory of Bytes (whole small pages) straight from the system, starting on a large page
 // and advised to use large pages where it holds whole ones; freed with munmap.
 void* MapOnLargePages(size_t bytes);
+
+// Blocks of whole large pages for memory a placement takes in bulk. The system zeroes a large
+// page on its first touch, which on a virtual machine costs from a tenth of a millisecond to a
+// few: a block given back is kept for the next taker (the next statement's placement, the next
+// placement), so its pages are written without a fault. At most kLargePagesKept bytes are kept;
+// kept pages are marked free to the system, which takes them back only when it runs short.
+inline constexpr size_t kLargePage = size_t(2) << 20;
+inline constexpr size_t kLargePagesKept = size_t(16) << 20;
+// Bytes raised to whole large pages.
+constexpr size_t WholeLargePages(size_t bytes)
+{
+    return (bytes + kLargePage - 1) & ~(kLargePage - 1);
+}
+// A block of Bytes (whole large pages), aligned to a large page, kept or fresh.
+void* TakeLargePages(size_t bytes);
+// Gives back a block TakeLargePages handed out (or a run of whole large pages of it).
+void GiveLargePages(void* block, size_t bytes);
+// Gives every kept block back to the system.
+void ReleaseKeptLargePages();
+// What is kept, in bytes.
+size_t KeptLargePageBytes();

@@ -119,7 +119,8 @@ inline void PrefetchAccount(const TSortedAccountList& list, int index, bool name
 
 // Memory for the large buffers a placement needs only while it runs, taken from the system and
 // given back when freed: from the heap, what is freed below the rows made after it would stay
-// with the process as long as those rows.
+// with the process as long as those rows. From half a large page on, they are whole large pages
+// kept for the next placement once freed (TakeLargePages).
 template <class T>
 struct ReleasingAllocator
 {
@@ -129,24 +130,22 @@ struct ReleasingAllocator
     ReleasingAllocator(const ReleasingAllocator<U>&) noexcept
     {
     }
-    // Large pages where the system offers them: a page fault per 4 KB would cost more than
-    // writing the buffer.
-    static constexpr size_t kLargePage = size_t(2) << 20;
     T* allocate(size_t count)
     {
-        size_t bytes = count * sizeof(T);
-        // From half a large page on, raised to whole ones: touching the rest costs less than
-        // the faults of small pages (nothing is touched past what the buffer holds).
+        const size_t bytes = count * sizeof(T);
+        // Raised to whole large pages: touching the rest costs less than the faults of small
+        // pages (nothing is touched past what the buffer holds).
         if (bytes >= kLargePage / 2)
-            bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+            return static_cast<T*>(TakeLargePages(WholeLargePages(bytes)));
         return static_cast<T*>(MapOnLargePages(bytes));
     }
     void deallocate(T* memory, size_t count) noexcept
     {
-        size_t bytes = count * sizeof(T);
+        const size_t bytes = count * sizeof(T);
         if (bytes >= kLargePage / 2)
-            bytes = (bytes + kLargePage - 1) & ~(kLargePage - 1);
-        munmap(memory, bytes);
+            GiveLargePages(memory, WholeLargePages(bytes));
+        else
+            munmap(memory, bytes);
     }
     template <class U>
     bool operator==(const ReleasingAllocator<U>&) const noexcept

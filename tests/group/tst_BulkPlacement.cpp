@@ -108,6 +108,14 @@ void TwoAccountsOfOneNumber(BulkGroup& g)
     g.List.Add("S", {{1010, 1}, {3000, 2}});
 }
 
+// As above, with the rows of higher numbers placed before a company's record is set again.
+void AccountSetAgainAfterOthers(BulkGroup& g)
+{
+    TJuridicalPerson* parent = g.List.Add("P", {{1010, 100}, {1410, 25}, {2410, -90}, {2010, -7}});
+    parent->Accounts().Insert(g.List.MakeAccount({1010, -11}));
+    g.List.Add("S", {{1010, 1}, {1410, -2}, {2410, 3}});
+}
+
 // Two of one number found no row at all, two others no row for their sign: the not-connected
 // list joins or replaces each pair's entries in the order they came.
 void TwoUnplacedAccountsOfOneNumber(BulkGroup& g)
@@ -216,6 +224,7 @@ private slots:
         QTest::addColumn<bool>("atOnce");
         QTest::newRow("signs, merges, negligible and other-class accounts") << GroupShape(SignsAndMerges) << true;
         QTest::newRow("two accounts of one number") << GroupShape(TwoAccountsOfOneNumber) << true;
+        QTest::newRow("an account set again after other rows") << GroupShape(AccountSetAgainAfterOthers) << true;
         QTest::newRow("two unplaced accounts of one number") << GroupShape(TwoUnplacedAccountsOfOneNumber) << false;
         QTest::newRow("an account of another class on each number") << GroupShape(AnotherClassOnEachNumber) << true;
         QTest::newRow("companies on both charts of accounts") << GroupShape(CompaniesOnBothCharts) << true;

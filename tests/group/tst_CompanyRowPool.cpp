@@ -40,6 +40,39 @@ private slots:
         for (void* block : again)
             pool->Give(block);
     }
+
+    // Large pages given back written are handed out again, the start of a block first,
+    // neighbours joined into one; what would pass the cap goes back to the system.
+    void largePagesKeptForTheNextTaker()
+    {
+        ReleaseKeptLargePages();
+        auto* block = static_cast<char*>(TakeLargePages(4 * kLargePage));
+        QCOMPARE(reinterpret_cast<std::uintptr_t>(block) % kLargePage, std::uintptr_t(0));
+        std::memset(block, 1, 4 * kLargePage);
+        GiveLargePages(block + 2 * kLargePage, 2 * kLargePage);
+        GiveLargePages(block, 2 * kLargePage);
+        QCOMPARE(KeptLargePageBytes(), 4 * kLargePage);
+        auto* again = static_cast<char*>(TakeLargePages(3 * kLargePage));
+        QVERIFY(again == block);
+        std::memset(again, 2, 3 * kLargePage);
+        QCOMPARE(KeptLargePageBytes(), kLargePage);
+        auto* larger = static_cast<char*>(TakeLargePages(kLargePagesKept));
+        QVERIFY(larger + kLargePagesKept <= block + 3 * kLargePage || larger >= block + 4 * kLargePage);
+        std::memset(larger, 3, kLargePagesKept);
+        GiveLargePages(again, 3 * kLargePage);
+        GiveLargePages(larger, kLargePagesKept);
+        QCOMPARE(KeptLargePageBytes(), kLargePagesKept);
+        ReleaseKeptLargePages();
+        // Pages never written are not worth keeping.
+        auto* halfWritten = static_cast<char*>(TakeLargePages(3 * kLargePage));
+        std::memset(halfWritten + kLargePage, 4, kLargePage);
+        GiveLargePages(halfWritten, 3 * kLargePage);
+        QCOMPARE(KeptLargePageBytes(), kLargePage);
+        QVERIFY(TakeLargePages(kLargePage) == halfWritten + kLargePage);
+        GiveLargePages(halfWritten + kLargePage, kLargePage);
+        ReleaseKeptLargePages();
+        QCOMPARE(KeptLargePageBytes(), size_t(0));
+    }
 };
 
 VN_TEST_CLASS(TstCompanyRowPool);
