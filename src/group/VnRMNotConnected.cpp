@@ -782,51 +782,49 @@ bool TVnRMPosNegList::MayRemove(bool closing) const
     return !m_items.empty() || (m_pending && m_pending->AnyPut[closing]);
 }
 
-bool TVnRMPosNegList::MayRemove(const Kept& update) const
-{
-    return !m_items.empty() || (m_pending && m_pending->MayHavePut(update));
-}
 
 TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
 {
-    if (!m_pending) {
-        m_pending = std::make_unique<Pending>(m_items.get_allocator().resource());
-        // Only a batch says how many will come; single updates are few. An empty list lends
-        // the room its entries had, which is in memory already.
-        if (m_batchDepth > 0) {
-            Pending& pending = *m_pending;
-            if (m_items.empty()) {
-                pending.Updates.swap(m_items);
-                if (m_expectedUpdates > 0) {
-                    // About four bits per update: a removal of an entry never put is gathered
-                    // only where the bit of one put is set (a few in a hundred).
-                    const size_t bits = std::clamp(std::bit_ceil(4 * std::min(m_expectedUpdates, size_t(1) << 20)),
-                                                   size_t(1024), size_t(1) << 20);
-                    pending.First = bits / (8 * sizeof(Kept));
-                    pending.Shift = 64 - std::countr_zero(bits);
-                }
+    m_pending = std::make_unique<Pending>(m_items.get_allocator().resource());
+    // Only a batch says how many will come; single updates are few. An empty list lends
+    // the room its entries had, which is in memory already.
+    if (m_batchDepth > 0) {
+        Pending& pending = *m_pending;
+        if (m_items.empty()) {
+            pending.Updates.swap(m_items);
+            if (m_expectedUpdates > 0) {
+                // About four bits per update: a removal of an entry never put is gathered
+                // only where the bit of one put is set (a few in a hundred).
+                const size_t bits = std::clamp(std::bit_ceil(4 * std::min(m_expectedUpdates, size_t(1) << 20)),
+                                               size_t(1024), size_t(1) << 20);
+                pending.First = bits / (8 * sizeof(Kept));
+                pending.Shift = 64 - std::countr_zero(bits);
             }
-            // Room for the expected updates and as many again to sort them in.
-            pending.Updates.reserve(pending.First + 2 * m_expectedUpdates);
-            if (pending.First > 0) {
-                pending.Updates.resize(pending.First);
-                std::memset(pending.Bits(), 0, pending.First * sizeof(Kept));
-            }
+        }
+        // Room for the expected updates and as many again to sort them in.
+        pending.Updates.reserve(pending.First + 2 * m_expectedUpdates);
+        if (pending.First > 0) {
+            pending.Updates.resize(pending.First);
+            std::memset(pending.Bits(), 0, pending.First * sizeof(Kept));
         }
     }
     return *m_pending;
 }
 
-void TVnRMPosNegList::GatherKept(const Kept& update)
+[[gnu::always_inline]] inline void TVnRMPosNegList::GatherKept(const Kept& update)
 {
-    if (!update.Put && !MayRemove(update))
+    // A placement offers hundreds of thousands of updates: the test of a removal and the
+    // gathering stand together here, the gathering opened only once.
+    Pending* pending = m_pending.get();
+    if (!update.Put && m_items.empty() && !(pending && pending->MayHavePut(update)))
         return;
-    Pending& pending = OpenPending();
-    pending.Updates.push_back(update);
+    if (!pending)
+        pending = &OpenPending();
+    pending->Updates.push_back(update);
     if (update.Put) {
-        pending.AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
-        if (pending.Shift != 0)
-            pending.MarkPut(update);
+        pending->AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
+        if (pending->Shift != 0)
+            pending->MarkPut(update);
     }
 }
 
@@ -844,15 +842,15 @@ void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing
                                    quint32 batchCompany, quint32 batchText, bool flag, double amount)
 {
     // The fields TVnRMPosNeg::Make gives, without making an entry.
-    Kept update{};
-    update.AccountNo = accountNo;
-    update.Company = batchCompany;
-    update.IntervalSet = intervalSet;
-    update.Kind = quint8(closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB));
-    update.Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0));
-    update.Put = RemovesEntry(flag, amount) ? 0 : 1;
-    update.Text = update.Put ? batchText : 0;
-    GatherKept(update);
+    static constexpr quint8 kKinds[2][2] = {{ikMinusIB, ikPlusIB}, {ikMinusUB, ikPlusUB}};
+    const bool put = !RemovesEntry(flag, amount);
+    GatherKept({.AccountNo = accountNo,
+                .Company = batchCompany,
+                .Text = put ? batchText : 0,
+                .IntervalSet = intervalSet,
+                .Kind = kKinds[closing][positive],
+                .Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0)),
+                .Put = quint8(put ? 1 : 0)});
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)

@@ -266,11 +266,12 @@ private:
     // Sorts the Count updates at Updates into list order, the updates of one entry in the order
     // they came, with room for as many at Spare; gives where they stand sorted (one of the two).
     Kept* SortUpdates(Kept* updates, Kept* spare, size_t count) const;
-    // Gathers an update of a batch (nothing for a removal that cannot change anything).
-    void GatherKept(const Kept& update);
+    // Gathers an update of a batch (nothing for a removal that cannot change anything); inline
+    // where the updates are offered.
+    inline void GatherKept(const Kept& update);
     // Whether an update that removes the entry could change anything.
     bool MayRemove(bool closing) const;
-    bool MayRemove(const Kept& update) const;
+    // Opens the gathering of updates (none is open).
     Pending& OpenPending();
     static bool RemovesEntry(bool flag, double amount)
     {
