@@ -801,8 +801,9 @@ TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
                 pending.Shift = 64 - std::countr_zero(bits);
             }
         }
-        // Room for the expected updates and as many again to sort them in.
-        pending.Updates.reserve(pending.First + 2 * m_expectedUpdates);
+        // Room for the expected updates; a batch gathers fewer than half of them where it passes
+        // over removals, and the room past them is where they are sorted.
+        pending.Updates.reserve(pending.First + m_expectedUpdates);
         if (pending.First > 0) {
             pending.Updates.resize(pending.First);
             std::memset(pending.Bits(), 0, pending.First * sizeof(Kept));
