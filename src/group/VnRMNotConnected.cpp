@@ -7,6 +7,9 @@
 #include <tuple>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -532,10 +535,39 @@ struct TVnRMPosNegList::Tables
 struct TVnRMPosNegList::Pending
 {
     explicit Pending(std::pmr::memory_resource* memory) : Updates(memory) {}
+    // The updates from First on. A batch into a list that holds nothing keeps a bit per hash of
+    // the entries it puts in front of them (in room the entries take in the end): a removal of
+    // an entry whose bit is clear finds nothing and is not gathered. A placement offers about as
+    // many removals as puts, nearly all of entries it never put.
     KeptVector Updates;
+    size_t First = 0;
+    int Shift = 0; // 64 less the bits' number of bits; 0 without bits
     // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
     // that held nothing.
     bool AnyPut[2] = {};
+
+    size_t Bit(const Kept& update) const
+    {
+        const quint64 entry = quint64(quint32(update.AccountNo)) << 32 ^ quint64(update.Company) << 9 ^
+                              quint64(update.IntervalSet) << 1 ^ quint64(update.Flags & kClosing);
+        return size_t((entry * 0x9E3779B97F4A7C15ull) >> Shift);
+    }
+    unsigned char* Bits() { return reinterpret_cast<unsigned char*>(Updates.data()); }
+    const unsigned char* Bits() const { return reinterpret_cast<const unsigned char*>(Updates.data()); }
+    void MarkPut(const Kept& update)
+    {
+        const size_t bit = Bit(update);
+        Bits()[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
+    }
+    bool MayHavePut(const Kept& update) const
+    {
+        if (!AnyPut[(update.Flags & kClosing) ? 1 : 0])
+            return false;
+        if (Shift == 0)
+            return true;
+        const size_t bit = Bit(update);
+        return (Bits()[bit >> 3] >> (bit & 7)) & 1u;
+    }
 };
 
 TVnRMPosNegList::TVnRMPosNegList() : m_items(TLargePageResource::Instance()), m_tables(std::make_unique<Tables>()) {}
@@ -564,7 +596,7 @@ TVnRMPosNeg TVnRMPosNegList::EntryOf(const Kept& kept) const
 
 auto TVnRMPosNegList::KeptOf(const TVnRMPosNeg& fields, const QString& companyId, const QString& text, bool put) -> Kept
 {
-    Kept kept;
+    Kept kept{};
     kept.AccountNo = fields.AccountNo;
     kept.Company = m_tables->Companies.Number(companyId);
     kept.Text = put ? m_tables->Texts.Number(text) : 0;
@@ -608,47 +640,110 @@ void TVnRMPosNegList::BeginBatch(size_t expected)
         m_expectedUpdates = expected;
 }
 
-void TVnRMPosNegList::SortUpdates(KeptVector& updates) const
+auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count) const -> Kept*
 {
+    if (count < 2)
+        return updates;
     const std::vector<quint32> ranks = m_tables->Companies.Ranks();
-    if (ranks.size() > (size_t(1) << 16)) {
-        // More ids than the sort number holds: by comparing, keeping the order of the updates of
-        // one entry.
-        std::stable_sort(updates.begin(), updates.end(), [&](const Kept& x, const Kept& y) {
+    // The order of TVnRMPosNeg::Compare as one number of as few bits as these updates need:
+    // interval set and account number from the lowest, closing flag, the rank of the company's
+    // id. A large group's updates then sort in two passes of a digit of ten or eleven bits.
+    quint8 lowSet = updates[0].IntervalSet;
+    quint8 highSet = lowSet;
+    qint32 lowNo = updates[0].AccountNo;
+    qint32 highNo = lowNo;
+    for (const Kept* update = updates; update != updates + count; ++update) {
+        lowSet = std::min(lowSet, update->IntervalSet);
+        highSet = std::max(highSet, update->IntervalSet);
+        lowNo = std::min(lowNo, update->AccountNo);
+        highNo = std::max(highNo, update->AccountNo);
+    }
+    const int setBits = std::bit_width(unsigned(highSet - lowSet));
+    const int noBits = std::bit_width(quint32(highNo) - quint32(lowNo));
+    const int rankBits = std::bit_width(quint64(ranks.size() - 1));
+    const int bits = setBits + noBits + 1 + rankBits;
+    if (bits > 64 || count > std::numeric_limits<quint32>::max()) {
+        // Past what one number holds: by comparing, keeping the order of the updates of one entry.
+        std::stable_sort(updates, updates + count, [&](const Kept& x, const Kept& y) {
             return std::tuple(x.IntervalSet, x.AccountNo, x.Flags & kClosing, ranks[x.Company]) <
                    std::tuple(y.IntervalSet, y.AccountNo, y.Flags & kClosing, ranks[y.Company]);
         });
-        return;
+        return updates;
     }
-    // Sorted by a number that orders as TVnRMPosNeg::Compare does (a company by the rank of its
-    // id), keeping the order of the updates of one entry.
-    SortByKey(updates, [&](const Kept& update) {
-        return quint64(update.IntervalSet) << 56 | quint64(quint32(update.AccountNo) ^ 0x80000000u) << 24 |
-               quint64(update.Flags & kClosing) << 16 | quint64(ranks[update.Company]);
-    });
+    const auto keyOf = [&](const Kept& update) {
+        const quint64 place = quint64(update.IntervalSet - lowSet) << noBits | (quint32(update.AccountNo) - quint32(lowNo));
+        return (place << 1 | quint64(update.Flags & kClosing)) << rankBits | ranks[update.Company];
+    };
+    // From the lowest digit, each pass stable; the counts of every digit are taken in one pass.
+    const int passes = (bits + 10) / 11;
+    const int digitBits = (bits + passes - 1) / passes;
+    const quint64 digitMask = (quint64(1) << digitBits) - 1;
+    // Two digits' counts (up to 22 bits, a large group's updates) on the stack: fresh memory
+    // from the heap costs a page fault.
+    std::array<quint32, 2 << 11> near{};
+    std::vector<quint32> far;
+    quint32* counts = near.data();
+    if ((size_t(passes) << digitBits) > near.size()) {
+        far.resize(size_t(passes) << digitBits);
+        counts = far.data();
+    }
+    for (const Kept* update = updates; update != updates + count; ++update) {
+        quint64 key = keyOf(*update);
+        for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
+            ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+    }
+    Kept* from = updates;
+    Kept* to = spare;
+    for (int pass = 0; pass < passes; ++pass) {
+        quint32* starts = counts + (size_t(pass) << digitBits);
+        const int shift = pass * digitBits;
+        if (starts[(keyOf(*from) >> shift) & digitMask] == count)
+            continue; // one digit for all
+        quint32 start = 0;
+        for (size_t digit = 0; digit <= digitMask; ++digit)
+            start += std::exchange(starts[digit], start);
+        for (const Kept* update = from; update != from + count; ++update)
+            to[starts[(keyOf(*update) >> shift) & digitMask]++] = *update;
+        std::swap(from, to);
+    }
+    return from;
 }
 
 void TVnRMPosNegList::EnterPendingUpdates() const
 {
     const std::unique_ptr<Pending> pending = std::move(m_pending);
-    KeptVector& updates = pending->Updates;
-    SortUpdates(updates);
+    KeptVector& room = pending->Updates;
+    const size_t first = pending->First;
+    const size_t count = room.size() - first;
+    // Sorted in the room a batch reserved past its updates where there is enough, which is
+    // already in memory on the same large page; else in room of its own.
+    KeptVector ownRoom(room.get_allocator());
+    Kept* spare = nullptr;
+    if (room.capacity() - room.size() >= count) {
+        room.resize(room.size() + count);
+        spare = room.data() + first + count;
+    } else {
+        ownRoom.resize(count);
+        spare = ownRoom.data();
+    }
+    const Kept* updates = SortUpdates(room.data() + first, spare, count);
     // One entry: equal fields of the order (equal ids have one number).
     const auto same = [](const Kept& a, const Kept& b) {
         return a.IntervalSet == b.IntervalSet && a.AccountNo == b.AccountNo &&
                (a.Flags & kClosing) == (b.Flags & kClosing) && a.Company == b.Company;
     };
     // Of the updates of one entry only the last counts, and it counts where it puts the entry.
-    const auto isLast = [&](size_t j) { return j + 1 == updates.size() || !same(updates[j], updates[j + 1]); };
+    const auto isLast = [&](size_t j) { return j + 1 == count || !same(updates[j], updates[j + 1]); };
     if (m_items.empty()) {
-        // Into an empty list the sorted updates become the entries where they stand.
+        // Into an empty list the updates that count become the entries at the front of the
+        // room, behind the updates still to be read.
         size_t kept = 0;
-        for (size_t j = 0; j < updates.size(); ++j) {
+        for (size_t j = 0; j < count; ++j) {
             if (isLast(j) && updates[j].Put)
-                updates[kept++] = updates[j];
+                room[kept++] = updates[j];
         }
-        updates.resize(kept);
-        m_items.swap(updates);
+        room.resize(kept);
+        m_items.swap(room);
         return;
     }
     // Merged: the entries before each update stay, an equal entry is replaced or removed.
@@ -658,9 +753,9 @@ void TVnRMPosNegList::EnterPendingUpdates() const
                std::tuple(b.IntervalSet, b.AccountNo, b.Flags & kClosing, ranks[b.Company]);
     };
     KeptVector merged(m_items.get_allocator());
-    merged.reserve(m_items.size() + updates.size());
+    merged.reserve(m_items.size() + count);
     size_t at = 0;
-    for (size_t j = 0; j < updates.size(); ++j) {
+    for (size_t j = 0; j < count; ++j) {
         if (!isLast(j))
             continue;
         const Kept& update = updates[j];
@@ -687,29 +782,51 @@ bool TVnRMPosNegList::MayRemove(bool closing) const
     return !m_items.empty() || (m_pending && m_pending->AnyPut[closing]);
 }
 
+
 TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
 {
-    if (!m_pending) {
-        m_pending = std::make_unique<Pending>(m_items.get_allocator().resource());
-        // Only a batch says how many will come; single updates are few. An empty list lends
-        // the room its entries had, which is in memory already.
-        if (m_batchDepth > 0) {
-            if (m_items.empty())
-                m_pending->Updates.swap(m_items);
-            m_pending->Updates.reserve(m_expectedUpdates);
+    m_pending = std::make_unique<Pending>(m_items.get_allocator().resource());
+    // Only a batch says how many will come; single updates are few. An empty list lends
+    // the room its entries had, which is in memory already.
+    if (m_batchDepth > 0) {
+        Pending& pending = *m_pending;
+        if (m_items.empty()) {
+            pending.Updates.swap(m_items);
+            if (m_expectedUpdates > 0) {
+                // About four bits per update: a removal of an entry never put is gathered
+                // only where the bit of one put is set (a few in a hundred).
+                const size_t bits = std::clamp(std::bit_ceil(4 * std::min(m_expectedUpdates, size_t(1) << 20)),
+                                               size_t(1024), size_t(1) << 20);
+                pending.First = bits / (8 * sizeof(Kept));
+                pending.Shift = 64 - std::countr_zero(bits);
+            }
+        }
+        // Room for the expected updates; a batch gathers fewer than half of them where it passes
+        // over removals, and the room past them is where they are sorted.
+        pending.Updates.reserve(pending.First + m_expectedUpdates);
+        if (pending.First > 0) {
+            pending.Updates.resize(pending.First);
+            std::memset(pending.Bits(), 0, pending.First * sizeof(Kept));
         }
     }
     return *m_pending;
 }
 
-void TVnRMPosNegList::GatherKept(const Kept& update)
+[[gnu::always_inline]] inline void TVnRMPosNegList::GatherKept(const Kept& update)
 {
-    if (!update.Put && !MayRemove(update.Flags & kClosing))
+    // A placement offers hundreds of thousands of updates: the test of a removal and the
+    // gathering stand together here, the gathering opened only once.
+    Pending* pending = m_pending.get();
+    if (!update.Put && m_items.empty() && !(pending && pending->MayHavePut(update)))
         return;
-    Pending& pending = OpenPending();
-    pending.Updates.push_back(update);
-    if (update.Put)
-        pending.AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
+    if (!pending)
+        pending = &OpenPending();
+    pending->Updates.push_back(update);
+    if (update.Put) {
+        pending->AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
+        if (pending->Shift != 0)
+            pending->MarkPut(update);
+    }
 }
 
 quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
@@ -726,15 +843,15 @@ void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing
                                    quint32 batchCompany, quint32 batchText, bool flag, double amount)
 {
     // The fields TVnRMPosNeg::Make gives, without making an entry.
-    Kept update;
-    update.AccountNo = accountNo;
-    update.Company = batchCompany;
-    update.IntervalSet = intervalSet;
-    update.Kind = quint8(closing ? (positive ? ikPlusUB : ikMinusUB) : (positive ? ikPlusIB : ikMinusIB));
-    update.Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0));
-    update.Put = RemovesEntry(flag, amount) ? 0 : 1;
-    update.Text = update.Put ? batchText : 0;
-    GatherKept(update);
+    static constexpr quint8 kKinds[2][2] = {{ikMinusIB, ikPlusIB}, {ikMinusUB, ikPlusUB}};
+    const bool put = !RemovesEntry(flag, amount);
+    GatherKept({.AccountNo = accountNo,
+                .Company = batchCompany,
+                .Text = put ? batchText : 0,
+                .IntervalSet = intervalSet,
+                .Kind = kKinds[closing][positive],
+                .Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0)),
+                .Put = quint8(put ? 1 : 0)});
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)

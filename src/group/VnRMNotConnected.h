@@ -8,7 +8,9 @@
 #include <cmath>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <set>
+#include <utility>
 #include <vector>
 
 // An account of one company that found no row of a layout, or no row for the sign of its
@@ -209,19 +211,42 @@ private:
     // entries share a few hundred of each), so entries lie 16 bytes apart and hold no text.
     struct Kept
     {
-        qint32 AccountNo = 0;
-        quint32 Company = 0;
-        quint32 Text = 0;
-        quint8 IntervalSet = 0;
-        quint8 Kind = 0;
-        quint8 Flags = 0; // kClosing, kPositive
-        quint8 Put = 0;   // an update that puts the entry (not one that removes it)
+        // No defaults: made as Kept{} where a value is meant, the room a batch sorts in is left
+        // as it is until written.
+        qint32 AccountNo;
+        quint32 Company;
+        quint32 Text;
+        quint8 IntervalSet;
+        quint8 Kind;
+        quint8 Flags; // kClosing, kPositive
+        quint8 Put;   // an update that puts the entry (not one that removes it)
     };
     static constexpr quint8 kClosing = 1;
     static constexpr quint8 kPositive = 2;
     // Large-page memory from half a large page on: a large group's entries would otherwise cost
-    // a page fault per 4 KB. The buffers a batch gathers and sorts in become the entries.
-    using KeptVector = std::pmr::vector<Kept>;
+    // a page fault per 4 KB. The buffer a batch gathers and sorts in becomes the entries; growing
+    // it leaves the new room unwritten.
+    template <class T>
+    struct RoomAllocator : std::pmr::polymorphic_allocator<T>
+    {
+        using std::pmr::polymorphic_allocator<T>::polymorphic_allocator;
+        template <class U>
+        struct rebind
+        {
+            using other = RoomAllocator<U>;
+        };
+        template <class U>
+        void construct(U* at) noexcept
+        {
+            ::new (static_cast<void*>(at)) U;
+        }
+        template <class U, class... Args>
+        void construct(U* at, Args&&... args)
+        {
+            ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+        }
+    };
+    using KeptVector = std::vector<Kept, RoomAllocator<Kept>>;
     struct Tables;
     struct Pending;
 
@@ -238,12 +263,15 @@ private:
     }
     // The last update of each entry, sorted once and merged into the list in one pass.
     void EnterPendingUpdates() const;
-    // Sorts the updates into list order, the updates of one entry in the order they came.
-    void SortUpdates(KeptVector& updates) const;
-    // Gathers an update of a batch (nothing for a removal that cannot change anything).
-    void GatherKept(const Kept& update);
+    // Sorts the Count updates at Updates into list order, the updates of one entry in the order
+    // they came, with room for as many at Spare; gives where they stand sorted (one of the two).
+    Kept* SortUpdates(Kept* updates, Kept* spare, size_t count) const;
+    // Gathers an update of a batch (nothing for a removal that cannot change anything); inline
+    // where the updates are offered.
+    inline void GatherKept(const Kept& update);
     // Whether an update that removes the entry could change anything.
     bool MayRemove(bool closing) const;
+    // Opens the gathering of updates (none is open).
     Pending& OpenPending();
     static bool RemovesEntry(bool flag, double amount)
     {

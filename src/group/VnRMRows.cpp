@@ -476,7 +476,7 @@ double TVnAccountRow::SumCompanyRows()
         return m_keptSum;
     }
     double sum = 0;
-    ForEachCompanyUB([&](int, const QString&, double ub) { sum += ub; });
+    ForEachCompanyAmount([&](int, double ub) { sum += ub; });
     m_keptSum = sum;
     m_sumStamp = layout ? layout->AmountsStamp() : 0;
     // The account row's own amount follows from its company rows; setting it is no change.

@@ -651,14 +651,14 @@ int TVnRowManager::TableIndexOfRow(const TRMRow* row) const
 
 namespace {
 
-// Calls F with every company row under the account rows directly under the table row, in order,
-// and the row's UB.
+// Calls F with the company index and UB of every company row under the account rows directly
+// under the table row, in order.
 template <class F>
 void ForEachCompanyRow(TVnRMRow* row, F f)
 {
     for (int i = 0; row && i < row->ChildCount(); ++i) {
         if (const auto* account = AsAccountRow(row->GetChild(i)))
-            account->ForEachCompanyUB(f);
+            account->ForEachCompanyAmount(f);
     }
 }
 
@@ -667,7 +667,7 @@ void ForEachCompanyRow(TVnRMRow* row, F f)
 double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
 {
     double sum = 0;
-    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, const QString&, double ub) {
+    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, double ub) {
         if (index == companyIndex)
             sum += ub;
     });
@@ -679,7 +679,7 @@ void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
     std::fill(values.begin(), values.end(), 0.0);
     // The same sums in the same order as GetCompanyValue, for every company in one pass.
     const int count = int(values.size());
-    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, const QString&, double ub) {
+    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, double ub) {
         if (index >= 0 && index < count)
             values[size_t(index)] += ub;
     });

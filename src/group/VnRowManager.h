@@ -316,6 +316,10 @@ class TVnAccountRow : public TVnRMRow
     // not of every row.
     template <class F>
     void ForEachCompanyUB(F f) const;
+    // The same as F(company index, GetUB) without the ids: the sums after a placement read a
+    // large group's few hundred thousand records in a loop of their own.
+    template <class F>
+    void ForEachCompanyAmount(F f) const;
     // Whether the company rows are held as records (placement's own form) rather than rows.
     bool HoldsCompanyRecords() const { return !HasRealChildren(); }
     const std::pmr::vector<TCompanyAmount>& CompanyRecords() const { return m_store.Items; }
@@ -822,6 +826,23 @@ void TVnAccountRow::ForEachCompanyUB(F f) const
         }
         const double stored = row->TRMRow::GetUB();
         f(int(row->CompanyIndex()), row->CompanyId(), reversed ? -stored : stored);
+    }
+}
+
+template <class F>
+void TVnAccountRow::ForEachCompanyAmount(F f) const
+{
+    if (m_store.Items.empty()) {
+        ForEachCompanyUB([&](int index, const QString&, double ub) { f(index, ub); });
+        return;
+    }
+    const TVnRowManager* layout = VnLayout();
+    if (layout && layout->CompanyAmountsReversed(*this)) {
+        for (const TCompanyAmount& record : m_store.Items)
+            f(int(record.CompanyIndex), -record.Ub);
+    } else {
+        for (const TCompanyAmount& record : m_store.Items)
+            f(int(record.CompanyIndex), record.Ub);
     }
 }
 

@@ -403,12 +403,15 @@ private slots:
                 items << list.Items(i).ToText() + '=' + list.Items(i).Text;
             return items.join(',');
         };
-        const auto run = [&](bool batched) {
+        // A batch told how many updates come gathers them in room of that size and passes over
+        // removals of entries it never put; one told nothing gathers every update.
+        const qsizetype count = updates.count(' ') + 1;
+        const auto run = [&](bool batched, size_t expected) {
             TVnRMPosNegList list;
             list.SetText(before);
             QStringList reads;
             if (batched)
-                list.BeginBatch();
+                list.BeginBatch(expected);
             for (const QString& update : updates.split(' ')) {
                 if (update == "?") {
                     reads << shown(list);
@@ -425,9 +428,11 @@ private slots:
                 list.EndBatch();
             return (reads << shown(list)).join('\n');
         };
-        const QString oneByOne = run(false);
+        const QString oneByOne = run(false, 0);
         QVERIFY(!oneByOne.section('\n', -1).isEmpty()); // every case leaves entries
-        QCOMPARE(run(true), oneByOne);
+        QCOMPARE(run(true, 0), oneByOne);
+        QCOMPARE(run(true, size_t(count)), oneByOne);
+        QCOMPARE(run(true, size_t(2 * count)), oneByOne);
     }
 
     // New intervals dissolve the row's accounts into the not-connected list and place them where
