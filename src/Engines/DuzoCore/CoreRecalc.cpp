@@ -321,19 +321,22 @@ Q_ALWAYS_INLINE bool QuickArithmetic(quint8 op, qint64 a, qint64 b, qint64& resu
 // such load: what most formulas of a form are.
 void Core::PlanQuick(const ProgramStep* steps, size_t count, SitePlan& plan)
 {
-    if (count == 2 && IsLoadOutsideRows(steps[0]) && steps[1].Kind == ProgramStep::ArithmeticLiteral
-        && steps[1].LiteralType == CalcValue::Integer && IsWholeStepOp(steps[1].Op)) {
-        plan.Quick = true;
-        plan.QuickOp = steps[1].Op;
-        plan.QuickLeft = steps[0].Count;
-        plan.LeftRef = steps[0].Index;
-        plan.QuickLiteral = steps[1].Whole;
-    } else if (count == 3 && IsLoadOutsideRows(steps[0]) && IsLoadOutsideRows(steps[1])
-               && steps[2].Kind == ProgramStep::Arithmetic && IsWholeStepOp(steps[2].Op)) {
-        plan.Quick = true;
-        plan.QuickOp = steps[2].Op;
-        plan.QuickLeft = steps[0].Count;
-        plan.LeftRef = steps[0].Index;
+    const bool withLiteral = count == 2 && IsLoadOutsideRows(steps[0]) && steps[1].Kind == ProgramStep::ArithmeticLiteral
+                             && steps[1].LiteralType == CalcValue::Integer;
+    const bool withField = count == 3 && IsLoadOutsideRows(steps[0]) && IsLoadOutsideRows(steps[1])
+                           && steps[2].Kind == ProgramStep::Arithmetic;
+    if (!withLiteral && !withField)
+        return;
+    const ProgramStep& arithmetic = steps[count - 1];
+    if (!IsWholeStepOp(arithmetic.Op))
+        return;
+    plan.Quick = true;
+    plan.QuickOp = arithmetic.Op;
+    plan.QuickLeft = steps[0].Count;
+    plan.LeftRef = steps[0].Index;
+    if (withLiteral) {
+        plan.QuickLiteral = arithmetic.Whole;
+    } else {
         plan.QuickRight = steps[1].Count;
         plan.RightRef = steps[1].Index;
     }
