@@ -358,15 +358,23 @@ private:
     ProgramValue m_best = ProgramNumber(CalcValue::Nothing);
 };
 
-// One value of a located map; `slot`, when given, is where it stood when read before.
-bool ProgramRead(const CoreValueMap& values, const SchemaNode& node, int* slot, ProgramValue& out)
+// The value of node `number` of a located map; `slot`, when given, is where it stood when read
+// before. The node itself (`nodeOf()`) is looked at only for a value that is not a plain whole
+// number, which takes its default.
+template <class NodeOf>
+Q_ALWAYS_INLINE bool ProgramReadNumber(const CoreValueMap& values, int number, int* slot, NodeOf nodeOf, ProgramValue& out)
 {
-    const CompactValue* kept = slot ? values.findFrom(node.Number, *slot) : values.find(node.Number);
+    const CompactValue* kept = slot ? values.findFrom(number, *slot) : values.find(number);
     if (kept && kept->IsPlainInteger()) {
         out = ProgramNumber(CalcValue::Integer, kept->Whole());
         return true;
     }
-    return ProgramFromKept(kept, node.Default, out);
+    return ProgramFromKept(kept, nodeOf().Default, out);
+}
+
+bool ProgramRead(const CoreValueMap& values, const SchemaNode& node, int* slot, ProgramValue& out)
+{
+    return ProgramReadNumber(values, node.Number, slot, [&]() -> const SchemaNode& { return node; }, out);
 }
 
 // Two whole numbers added, subtracted or multiplied into `a`; false, leaving `a` as it was, for
@@ -516,28 +524,17 @@ bool FormulaEvaluator::RunOwnSteps(const Schema& schema, const Formula& code, in
             ProgramValue& out = stack[top++];
             int* slot = refSlots ? &refSlots[step.Index] : nullptr;
             if (data && step.Op == ProgramStep::kOutsideRows) {
-                const CompactValue* kept = slot ? data->Values.findFrom(step.Count, *slot) : data->Values.find(step.Count);
-                if (kept && kept->IsPlainInteger()) {
-                    out.Type = CalcValue::Integer;
-                    out.Whole = kept->Whole();
-                    out.Number = 0;
-                    continue;
-                }
-                if (!ProgramFromKept(kept, schemaForm.Nodes[size_t(code.Refs[size_t(step.Index)].Node)].Default, out))
+                const auto nodeOf = [&]() -> const SchemaNode& {
+                    return schemaForm.Nodes[size_t(code.Refs[size_t(step.Index)].Node)];
+                };
+                if (!ProgramReadNumber(data->Values, step.Count, slot, nodeOf, out))
                     return false;
                 continue;
             }
             const Reference& ref = code.Refs[size_t(step.Index)];
             const SchemaNode& node = schemaForm.Nodes[size_t(ref.Node)];
             if (data && ref.Block < 0) {
-                const CompactValue* kept = slot ? data->Values.findFrom(node.Number, *slot) : data->Values.find(node.Number);
-                if (kept && kept->IsPlainInteger()) {
-                    out.Type = CalcValue::Integer;
-                    out.Whole = kept->Whole();
-                    out.Number = 0;
-                    continue;
-                }
-                if (!ProgramFromKept(kept, node.Default, out))
+                if (!ProgramRead(data->Values, node, slot, out))
                     return false;
                 continue;
             }
