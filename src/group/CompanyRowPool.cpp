@@ -365,18 +365,56 @@ void* TCompanyRecordMemory::do_allocate(size_t bytes, size_t alignment)
     return ::operator new(bytes, std::align_val_t(alignment));
 }
 
+bool TCompanyRecordMemory::GiveToSlab(void* block)
+{
+    auto* at = static_cast<char*>(block);
+    for (size_t i = 0; i < m_slabs.size(); ++i) {
+        if (at >= m_slabs[i].Start && at < m_slabs[i].Start + m_slabs[i].Bytes) {
+            --m_slabs[i].Live;
+            FreeSlabIfDone(i);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TCompanyRecordMemory::do_deallocate(void* block, size_t bytes, size_t alignment)
 {
     {
         const std::lock_guard<std::mutex> guard(m_lock);
-        auto* at = static_cast<char*>(block);
-        for (size_t i = 0; i < m_slabs.size(); ++i) {
-            if (at >= m_slabs[i].Start && at < m_slabs[i].Start + m_slabs[i].Bytes) {
-                --m_slabs[i].Live;
-                FreeSlabIfDone(i);
-                return;
+        if (GiveToSlab(block))
+            return;
+    }
+    ::operator delete(block, bytes, std::align_val_t(alignment));
+}
+
+void* TCompanyRecordMemory::TakeSmall(size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        // Only a slab of large pages: a small one is cut to its records' size. No large page is
+        // started for them: a fresh one costs more than the heap's faults for a few pages.
+        if (m_left > 0 && m_slabs.back().Whole) {
+            constexpr size_t kAlign = alignof(std::max_align_t);
+            const size_t skip = (kAlign - reinterpret_cast<uintptr_t>(m_bump) % kAlign) % kAlign;
+            if (skip + bytes <= m_left) {
+                char* block = m_bump + skip;
+                m_bump = block + bytes;
+                m_left -= skip + bytes;
+                ++m_slabs.back().Live;
+                return block;
             }
         }
     }
-    ::operator delete(block, bytes, std::align_val_t(alignment));
+    return ::operator new(bytes);
+}
+
+void TCompanyRecordMemory::GiveSmall(void* block, size_t bytes)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (GiveToSlab(block))
+            return;
+    }
+    ::operator delete(block, bytes);
 }

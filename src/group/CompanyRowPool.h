@@ -68,6 +68,13 @@ public:
     void OpenSlab(size_t bytes);
     // What the open slab did not hand out goes back at once.
     void CloseSlab();
+    // The small objects such a placement makes and keeps beside its records (the account rows,
+    // their index) and its working memory: from what is left of the large page the open slab is
+    // filling, which the system has zeroed already, instead of heap pages each first touched by a
+    // fault; from the heap when none is open or the page is full. Given back with GiveSmall,
+    // wherever they came from.
+    void* TakeSmall(size_t bytes);
+    void GiveSmall(void* block, size_t bytes);
 
 protected:
     void* do_allocate(size_t bytes, size_t alignment) override;
@@ -86,12 +93,35 @@ private:
     void StartSlab(size_t bytes, bool whole);
     void CloseOpenSlab();
     void FreeSlabIfDone(size_t index);
+    // Under the lock: a block of a slab is counted off it (false: not of a slab).
+    bool GiveToSlab(void* block);
 
     std::mutex m_lock;
     std::vector<Slab> m_slabs;
     char* m_bump = nullptr; // of the open slab, the last
     size_t m_left = 0;
     size_t m_budget = 0; // what the slab may still take, after the open large page
+};
+
+// An allocator of TCompanyRecordMemory::TakeSmall, for the containers a placement of the whole
+// group keeps beside its records.
+template <class T>
+struct TPlacementAllocator
+{
+    static_assert(alignof(T) <= alignof(std::max_align_t));
+    using value_type = T;
+    TPlacementAllocator() = default;
+    template <class U>
+    TPlacementAllocator(const TPlacementAllocator<U>&) noexcept
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(TCompanyRecordMemory::Instance()->TakeSmall(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) noexcept { TCompanyRecordMemory::Instance()->GiveSmall(block, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const TPlacementAllocator<U>&) const noexcept
+    {
+        return true;
+    }
 };
 
 // Fresh memory of Bytes (whole small pages) straight from the system, starting on a large page

@@ -246,6 +246,9 @@ private:
         qint32 RowTypeIndex = 0;
         double IBRounded = 0;
         double UBRounded = 0;
+        // Those of the account rows a placement of the whole group makes lie beside the rows.
+        static void* operator new(size_t bytes);
+        static void operator delete(void* block, size_t bytes);
     };
     static const QString& EmptyText();
     TRarelySet& More();

@@ -24,6 +24,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <new>
 
 class TVnRowManager::BulkPlacement
 {
@@ -65,6 +66,40 @@ private:
         const QChar* LastCaption = nullptr;
         qsizetype LastCaptionSize = -1;
         TCompanyAmount NamingLast;
+    };
+    // The drafts in chunks that never move, beside the records (TakeSmall): a vector grown by
+    // copies would first touch twice their memory.
+    class Drafts
+    {
+    public:
+        Drafts() = default;
+        Drafts(const Drafts&) = delete;
+        Drafts& operator=(const Drafts&) = delete;
+        ~Drafts()
+        {
+            for (size_t i = 0; i < m_size; ++i)
+                (*this)[i].~Draft();
+            for (Draft* chunk : m_chunks)
+                TCompanyRecordMemory::Instance()->GiveSmall(chunk, kChunk * sizeof(Draft));
+        }
+        Draft& operator[](size_t index) { return m_chunks[index / kChunk][index % kChunk]; }
+        const Draft& operator[](size_t index) const { return m_chunks[index / kChunk][index % kChunk]; }
+        size_t size() const { return m_size; }
+        Draft& emplace_back()
+        {
+            if (m_size == m_chunks.size() * kChunk) {
+                m_chunks.reserve(m_chunks.size() + 1);
+                m_chunks.push_back(static_cast<Draft*>(TCompanyRecordMemory::Instance()->TakeSmall(kChunk * sizeof(Draft))));
+            }
+            Draft* made = ::new (static_cast<void*>(&(*this)[m_size])) Draft;
+            ++m_size;
+            return *made;
+        }
+
+    private:
+        static constexpr size_t kChunk = 64;
+        std::vector<Draft*> m_chunks;
+        size_t m_size = 0;
     };
     // A record's amount as it was set, for a layout that watches every change (Row: the draft).
     using Change = TPlacedAmount;
@@ -168,7 +203,7 @@ private:
     std::vector<Company> m_companies;
     std::vector<Cursor> m_cursors;
     std::vector<qint64> m_nextNumbers; // of the companies' accounts placed next
-    std::vector<Draft> m_drafts;
+    Drafts m_drafts;
     qint64 m_stretchFrom = 0;      // the lowest number of the stretch being placed
     std::vector<qint32> m_firstOfNumber = std::vector<qint32>(size_t(kStretchNumbers), -1);
     std::vector<qint32> m_current; // the drafts of the stretch

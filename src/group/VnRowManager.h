@@ -272,6 +272,9 @@ class TVnAccountRow : public TVnRMRow
     VN_REFLECTABLE
     explicit TVnAccountRow(TRowManager* owner = nullptr);
     ~TVnAccountRow() override;
+    // A placement of the whole group makes its account rows beside their records.
+    static void* operator new(size_t bytes) { return TCompanyRecordMemory::Instance()->TakeSmall(bytes); }
+    static void operator delete(void* block, size_t bytes) { TCompanyRecordMemory::Instance()->GiveSmall(block, bytes); }
 
     qint32 AccountNo() const { return m_accountNo; }
     quint8 AccountClass() const { return m_accountClass; }
@@ -682,7 +685,10 @@ private:
     };
     // Account rows by parent row, number and interval set, in the order they were added; the
     // placement of one account then costs no walk over the row's children.
-    using AccountIndex = std::unordered_map<AccountKey, std::vector<TVnAccountRow*>, AccountKeyHash>;
+    using AccountIndex =
+        std::unordered_map<AccountKey, std::vector<TVnAccountRow*, TPlacementAllocator<TVnAccountRow*>>, AccountKeyHash,
+                           std::equal_to<AccountKey>,
+                           TPlacementAllocator<std::pair<const AccountKey, std::vector<TVnAccountRow*, TPlacementAllocator<TVnAccountRow*>>>>>;
     // The first account row of a key, for keys looked up lately: most lookups of a placement hit
     // the same few thousand keys, and a slot costs less than a search of the index.
     struct AccountCacheSlot

@@ -4,6 +4,7 @@
 #include "PlacementTestSupport.h"
 
 #include <QTest>
+#include <cstring>
 #include <functional>
 #include <memory_resource>
 
@@ -79,6 +80,36 @@ private slots:
         for (int i = 0; i < 5000; ++i)
             QCOMPARE(grown[size_t(i)].Ub, 20.0 + i);
         QCOMPARE(later.back().Ub, -1.0);
+    }
+
+    // While a slab of large pages is open, small objects are cut from its page after the records
+    // and hold the slab as records do: its pages are kept for the next taker only once the last of
+    // them is given back. Without an open slab, or once its page is full, they come from the heap.
+    void smallObjectsBesideTheRecords()
+    {
+        TCompanyRecordMemory& memory = *TCompanyRecordMemory::Instance();
+        ReleaseKeptLargePages();
+        void* loose = memory.TakeSmall(48);
+        memory.OpenSlab(kLargePage);
+        std::pmr::vector<TCompanyAmount> records(&memory);
+        records.assign(1000, TCompanyAmount{.Ub = 1.0});
+        auto* row = static_cast<char*>(memory.TakeSmall(200));
+        const auto* end = reinterpret_cast<const char*>(records.data() + records.size());
+        QVERIFY(row >= end && row < end + 16);
+        std::memset(row, 7, 200);
+        // Past the page: from the heap, no fresh large page for it.
+        void* large = memory.TakeSmall(kLargePage);
+        std::memset(large, 8, kLargePage);
+        memory.CloseSlab();
+        records = std::pmr::vector<TCompanyAmount>(&memory);
+        QCOMPARE(KeptLargePageBytes(), size_t(0));
+        QCOMPARE(row[199], char(7));
+        memory.GiveSmall(row, 200);
+        QCOMPARE(KeptLargePageBytes(), kLargePage);
+        memory.GiveSmall(large, kLargePage);
+        memory.GiveSmall(loose, 48);
+        QCOMPARE(KeptLargePageBytes(), kLargePage);
+        ReleaseKeptLargePages();
     }
 
     void sameLayoutWithOrWithoutRows_data()
