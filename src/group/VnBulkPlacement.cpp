@@ -218,7 +218,8 @@ private:
     };
     std::array<Begun, size_t(kStretchNumbers)> m_begun{};
     // The records of the stretch's drafts while it is placed (one per draft, by its At).
-    std::vector<std::vector<TCompanyAmount>> m_gathering;
+    using Gathering = std::vector<TCompanyAmount, TPlacementAllocator<TCompanyAmount>>;
+    std::vector<Gathering> m_gathering;
     placement::ReleasingVector<Change> m_changes;
     // The not-connected entries, stretch by stretch, each stretch's in the list's order from the
     // last; the keys of the stretch's being placed, from m_stretchNotConnected on.
@@ -331,7 +332,7 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
     whole.Ub = amount;
     whole.CompanyIndex = placing.Index;
     whole.Company = quint16(placing.Slot);
-    std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
+    Gathering& records = m_gathering[size_t(draft.At)];
     records.push_back(whole);
     const TCompanyAmount& record = records.back();
     draft.LastCompany = quint16(placing.Slot);
@@ -435,7 +436,7 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     qint32 index = DraftOf(row, account.Number, company.Set);
     if (index >= 0 && m_drafts[size_t(index)].Class == account.AccountClass) {
         Draft& draft = m_drafts[size_t(index)];
-        std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
+        Gathering& records = m_gathering[size_t(draft.At)];
         // The company's record (TCompanyRecords::Find) is the draft's last, or it has none:
         // anything else needs records out of company order or two of one company, the general
         // path's to do.
@@ -472,11 +473,14 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
         fresh.OfNumber = first;
         first = index;
         m_current.push_back(index);
-        if (m_gathering.size() < m_current.size())
-            m_gathering.emplace_back();
+        if (m_gathering.size() < m_current.size()) {
+            // A draft takes at most a record per company (a second is the general path's): its
+            // room, beside the records (TakeSmall), never grows by copies.
+            m_gathering.emplace_back().reserve(m_companies.size());
+        }
     }
     Draft& draft = m_drafts[size_t(index)];
-    std::vector<TCompanyAmount>& records = m_gathering[size_t(draft.At)];
+    Gathering& records = m_gathering[size_t(draft.At)];
     const quint32 caption = TCompanyRecords::CaptionIndexOf(draft.Records.Captions, account.Name);
     // What does not fit a record becomes a row, a record out of company order goes between
     // others, and a second record of one company is found after the first: all the general
@@ -517,7 +521,7 @@ void TVnRowManager::BulkPlacement::FinishStretch()
 {
     for (size_t at = 0; at < m_current.size(); ++at) {
         Draft& draft = m_drafts[size_t(m_current[at])];
-        std::vector<TCompanyAmount>& records = m_gathering[at];
+        Gathering& records = m_gathering[at];
         draft.Records.Items.assign(records.begin(), records.end());
         draft.Records.MaxIndex = draft.LastIndex;
         records.clear();
