@@ -246,7 +246,9 @@ private:
         qint32 RowTypeIndex = 0;
         double IBRounded = 0;
         double UBRounded = 0;
-        // Those of the account rows a placement of the whole group makes lie beside the rows.
+        // One made while a placement of the whole group has its slab open (that of an account
+        // row it makes: the layout's own rows have theirs from the start, for their GUID) lies
+        // beside the rows; any other comes from the heap.
         static void* operator new(size_t bytes);
         static void operator delete(void* block, size_t bytes);
     };
