@@ -353,16 +353,22 @@ void* TCompanyRecordMemory::do_allocate(size_t bytes, size_t alignment)
                 StartSlab(next, true);
                 skip = 0;
             }
-            if (skip + bytes <= m_left) {
-                char* block = m_bump + skip;
-                m_bump = block + bytes;
-                m_left -= skip + bytes;
-                ++m_slabs.back().Live;
+            if (char* block = CutFromOpenSlab(skip, bytes))
                 return block;
-            }
         }
     }
     return ::operator new(bytes, std::align_val_t(alignment));
+}
+
+char* TCompanyRecordMemory::CutFromOpenSlab(size_t skip, size_t bytes)
+{
+    if (skip + bytes > m_left)
+        return nullptr;
+    char* block = m_bump + skip;
+    m_bump = block + bytes;
+    m_left -= skip + bytes;
+    ++m_slabs.back().Live;
+    return block;
 }
 
 bool TCompanyRecordMemory::GiveToSlab(void* block)
@@ -397,13 +403,8 @@ void* TCompanyRecordMemory::TakeSmall(size_t bytes)
         if (m_left > 0 && m_slabs.back().Whole) {
             constexpr size_t kAlign = alignof(std::max_align_t);
             const size_t skip = (kAlign - reinterpret_cast<uintptr_t>(m_bump) % kAlign) % kAlign;
-            if (skip + bytes <= m_left) {
-                char* block = m_bump + skip;
-                m_bump = block + bytes;
-                m_left -= skip + bytes;
-                ++m_slabs.back().Live;
+            if (char* block = CutFromOpenSlab(skip, bytes))
                 return block;
-            }
         }
     }
     return ::operator new(bytes);

@@ -95,6 +95,8 @@ private:
     void FreeSlabIfDone(size_t index);
     // Under the lock: a block of a slab is counted off it (false: not of a slab).
     bool GiveToSlab(void* block);
+    // Under the lock: Bytes after Skip bytes of the open slab's page, or null where they do not fit.
+    char* CutFromOpenSlab(size_t skip, size_t bytes);
 
     std::mutex m_lock;
     std::vector<Slab> m_slabs;
