@@ -163,10 +163,11 @@ private:
         }
         return -1;
     }
-    void Changed(qint32 draft, const TCompanyAmount& record)
+    // Inlined: reached for every record a watching layout's placement makes.
+    [[gnu::always_inline]] void Changed(qint32 index, const Draft& draft, const TCompanyAmount& record)
     {
         if (m_watching)
-            m_changes.push_back({draft, m_drafts[size_t(draft)].Kinds, record.Company, quint16(record.Caption), record.Ub});
+            m_changes.push_back({index, draft.Kinds, record.Company, quint16(record.Caption), record.Ub});
     }
     void NotConnected(const TAccountClass& account, const Company& company, int kind, double amount)
     {
@@ -215,6 +216,7 @@ private:
         const TAccountRowTable* Rows = nullptr;
         qint32 Draft = -1;
         quint8 Set = 0;
+        struct Draft* At = nullptr; // the draft itself (drafts never move)
     };
     std::array<Begun, size_t(kStretchNumbers)> m_begun{};
     // The records of the stretch's drafts while it is placed (one per draft, by its At).
@@ -313,9 +315,9 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
         index = DraftOf(row, account.Number, placing.Set);
         if (index < 0)
             return false;
-        begun = {.Rows = placing.Rows, .Draft = index, .Set = placing.Set};
+        begun = {.Rows = placing.Rows, .Draft = index, .Set = placing.Set, .At = &m_drafts[size_t(index)]};
     }
-    Draft& draft = m_drafts[size_t(index)];
+    Draft& draft = *begun.At;
     // A company after the draft's last one adds a record (Take); the caption the draft took last
     // is the one Take's search would try first.
     if (draft.Class != account.AccountClass || placing.Index <= draft.LastIndex ||
@@ -338,7 +340,7 @@ bool TVnRowManager::BulkPlacement::Gather(const std::vector<const TJuridicalPers
     draft.LastCompany = quint16(placing.Slot);
     draft.LastIndex = placing.Index;
     m_anyChange = true;
-    Changed(index, record);
+    Changed(index, draft, record);
     return true;
 }
 
@@ -448,7 +450,7 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
             TCompanyAmount& record = records.back();
             placement::TakeIntoRecord(record, draft.Kinds, kind, merge, amount);
             m_anyChange = true;
-            Changed(index, record);
+            Changed(index, draft, record);
             // An emptied record goes, and with the last the account row; one made later would
             // stand elsewhere. Only duplicate accounts of a company come here.
             if (std::fabs(record.Ub) < placement::kEmptyRow)
@@ -514,7 +516,7 @@ void TVnRowManager::BulkPlacement::Take(TRMRow* row, int kind, bool merge, const
     draft.LastCompany = quint16(company.Slot);
     draft.LastIndex = company.Index;
     m_anyChange = true;
-    Changed(index, record);
+    Changed(index, draft, record);
 }
 
 void TVnRowManager::BulkPlacement::FinishStretch()
