@@ -269,9 +269,14 @@ void TVnRowManager::EndUpdate()
         // recalculation itself do not start another one.
         if (m_updateCopy == 1 && !IsDestroying()) {
             m_recalcPending = false;
+            // The worksheet's own close mostly recalculated the group totals a moment ago, over
+            // company amounts that have not moved since: every account row kept its sum then.
+            m_reuseAccountSums = m_groupTotalsSummedAt == m_amountsStamp;
             Recalculate(true);
+            m_reuseAccountSums = false;
         }
     } catch (...) {
+        m_reuseAccountSums = false;
         m_closingUpdate = wasClosing;
         if (m_updateCopy > 0)
             --m_updateCopy;
@@ -286,6 +291,8 @@ void TVnRowManager::EndUpdate()
 
 void TVnRowManager::RecalculateGroupTotals()
 {
+    const quint64 stamp = m_amountsStamp;
+    const quint64 begun = m_recalculations;
     m_reuseAccountSums = true;
     try {
         Recalculate(false);
@@ -294,6 +301,8 @@ void TVnRowManager::RecalculateGroupTotals()
         throw;
     }
     m_reuseAccountSums = false;
+    if (m_recalculations != begun && m_amountsStamp == stamp)
+        m_groupTotalsSummedAt = stamp;
 }
 
 void TVnRowManager::RowChanged()
