@@ -686,11 +686,14 @@ double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
 void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
 {
     std::fill(values.begin(), values.end(), 0.0);
-    // The same sums in the same order as GetCompanyValue, for every company in one pass.
-    const int count = int(values.size());
-    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, double ub) {
-        if (index >= 0 && index < count)
-            values[size_t(index)] += ub;
+    // The same sums in the same order as GetCompanyValue, for every company in one pass. A
+    // worksheet rebuild reads every record of the layout here: the sums are held by a pointer of
+    // their own and an index is checked by one unsigned compare, as a negative one wraps above.
+    const size_t count = values.size();
+    double* const sums = values.data();
+    ForEachCompanyRow(TableRowAt(tableRow), [sums, count](int index, double ub) {
+        if (size_t(unsigned(index)) < count)
+            sums[size_t(unsigned(index))] += ub;
     });
     for (double& value : values)
         value = Scaled(value);
