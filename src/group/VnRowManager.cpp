@@ -691,10 +691,24 @@ void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
     // their own and an index is checked by one unsigned compare, as a negative one wraps above.
     const size_t count = values.size();
     double* const sums = values.data();
-    ForEachCompanyRow(TableRowAt(tableRow), [sums, count](int index, double ub) {
-        if (size_t(unsigned(index)) < count)
-            sums[size_t(unsigned(index))] += ub;
-    });
+    TVnRMRow* row = TableRowAt(tableRow);
+    for (int i = 0; row && i < row->ChildCount(); ++i) {
+        TVnAccountRow* account = AsAccountRow(row->GetChild(i));
+        if (!account)
+            continue;
+        // The account row's own sum comes along, added as SumCompanyRows adds it, and is kept
+        // for the recalculation that follows a rebuild: it then reads the records no second time.
+        double accountSum = 0;
+        account->ForEachCompanyAmount([sums, count, &accountSum](int index, double ub) {
+            accountSum += ub;
+            if (size_t(unsigned(index)) < count)
+                sums[size_t(unsigned(index))] += ub;
+        });
+        if (account->VnLayout() == this) {
+            account->m_keptSum = accountSum;
+            account->m_sumStamp = m_amountsStamp;
+        }
+    }
     for (double& value : values)
         value = Scaled(value);
 }
