@@ -582,6 +582,10 @@ void TResultatAvsInd::BuildGrid()
     std::vector<int> l2;
     int counter = 0;
     ForEachRowButCompanyRows([&](TRMRow* row) {
+        // The walk passes every account row a placement made, none of which is a statement row:
+        // its kind says so without a cast.
+        if (AsAccountRow(row))
+            return;
         auto* statementRow = dynamic_cast<TResultatRad*>(row);
         if (!statementRow)
             return;

@@ -269,9 +269,14 @@ void TVnRowManager::EndUpdate()
         // recalculation itself do not start another one.
         if (m_updateCopy == 1 && !IsDestroying()) {
             m_recalcPending = false;
+            // The worksheet's own close mostly recalculated the group totals a moment ago, over
+            // company amounts that have not moved since: every account row kept its sum then.
+            m_reuseAccountSums = m_groupTotalsSummedAt == m_amountsStamp;
             Recalculate(true);
+            m_reuseAccountSums = false;
         }
     } catch (...) {
+        m_reuseAccountSums = false;
         m_closingUpdate = wasClosing;
         if (m_updateCopy > 0)
             --m_updateCopy;
@@ -286,6 +291,8 @@ void TVnRowManager::EndUpdate()
 
 void TVnRowManager::RecalculateGroupTotals()
 {
+    const quint64 stamp = m_amountsStamp;
+    const quint64 begun = m_recalculations;
     m_reuseAccountSums = true;
     try {
         Recalculate(false);
@@ -294,6 +301,8 @@ void TVnRowManager::RecalculateGroupTotals()
         throw;
     }
     m_reuseAccountSums = false;
+    if (m_recalculations != begun && m_amountsStamp == stamp)
+        m_groupTotalsSummedAt = stamp;
 }
 
 void TVnRowManager::RowChanged()
@@ -677,12 +686,29 @@ double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
 void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
 {
     std::fill(values.begin(), values.end(), 0.0);
-    // The same sums in the same order as GetCompanyValue, for every company in one pass.
-    const int count = int(values.size());
-    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, double ub) {
-        if (index >= 0 && index < count)
-            values[size_t(index)] += ub;
-    });
+    // The same sums in the same order as GetCompanyValue, for every company in one pass. A
+    // worksheet rebuild reads every record of the layout here: the sums are held by a pointer of
+    // their own and an index is checked by one unsigned compare, as a negative one wraps above.
+    const size_t count = values.size();
+    double* const sums = values.data();
+    TVnRMRow* row = TableRowAt(tableRow);
+    for (int i = 0; row && i < row->ChildCount(); ++i) {
+        TVnAccountRow* account = AsAccountRow(row->GetChild(i));
+        if (!account)
+            continue;
+        // The account row's own sum comes along, added as SumCompanyRows adds it, and is kept
+        // for the recalculation that follows a rebuild: it then reads the records no second time.
+        double accountSum = 0;
+        account->ForEachCompanyAmount([sums, count, &accountSum](int index, double ub) {
+            accountSum += ub;
+            if (size_t(unsigned(index)) < count)
+                sums[size_t(unsigned(index))] += ub;
+        });
+        if (account->VnLayout() == this) {
+            account->m_keptSum = accountSum;
+            account->m_sumStamp = m_amountsStamp;
+        }
+    }
     for (double& value : values)
         value = Scaled(value);
 }

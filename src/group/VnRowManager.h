@@ -643,7 +643,11 @@ class TVnRowManager : public TRowManager
     QString ScreenAmountText(double amount) const;
 
 protected:
-    void SetRecalculating(bool value) { m_recalculating = value; }
+    void SetRecalculating(bool value)
+    {
+        m_recalculating = value;
+        m_recalculations += value ? 1 : 0;
+    }
     // Account and company rows of the layout's own classes, visible as the levels shown say.
     template <class Row>
     std::unique_ptr<TVnAccountRow> MakeAccountRow(qint32 accountNo, quint8 accountClass)
@@ -804,6 +808,10 @@ private:
     bool m_recalculating = false;
     bool m_reuseAccountSums = false;
     quint64 m_amountsStamp = 1;
+    // Recalculations begun, and the amounts stamp the last recalculation of the group totals
+    // summed every account row at (0: none since the amounts last changed).
+    quint64 m_recalculations = 0;
+    quint64 m_groupTotalsSummedAt = 0;
     bool m_drawingTableRow = false;
     int m_captionRight = 0;
     int m_companyValueRight = 0;

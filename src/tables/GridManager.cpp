@@ -359,11 +359,26 @@ void TGridManager::RebuildCompanyColumns()
         // One walk over each row's company rows fills the row for every company. The columns
         // are new or reset: no sum, total or callback listens to them yet, so the values are
         // stored without passing anything on.
+        // A column's cells stand in one array, so each column's first cell is taken once and
+        // the scale asked once, not for each of the companies' cells of every row.
         std::vector<double> values(companies.size());
+        std::vector<TVnCell*> firstCells(companies.size(), nullptr);
+        for (size_t i = 0; i < companies.size(); ++i) {
+            TVnColumn* column = m_companies->GetColumn(int(i));
+            if (rows > 0 && column->CellCount() >= rows)
+                firstCells[i] = column->GetCell(0);
+        }
+        const int scale = m_rowManager->ValueScale();
+        const double factor = scale == vsThousend ? 1000 : scale == vsMillion ? 1000000 : 1;
         for (int row = 0; row < rows; ++row) {
             m_rowManager->GetCompanyValues(row, values);
-            for (size_t i = 0; i < values.size(); ++i)
-                m_companies->GetColumn(int(i))->GetCell(row)->SetStoredValue(UnscaleValue(values[i]));
+            for (size_t i = 0; i < values.size(); ++i) {
+                const double value = factor == 1 ? values[i] : values[i] * factor;
+                if (TVnCell* first = firstCells[i])
+                    first[row].SetStoredValue(value);
+                else
+                    m_companies->GetColumn(int(i))->GetCell(row)->SetStoredValue(value);
+            }
         }
     }
     m_buildGridPending = false;
