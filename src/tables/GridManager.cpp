@@ -368,12 +368,12 @@ void TGridManager::RebuildCompanyColumns()
             if (rows > 0 && column->CellCount() >= rows)
                 firstCells[i] = column->GetCell(0);
         }
-        const int scale = m_rowManager->ValueScale();
-        const double factor = scale == vsThousend ? 1000 : scale == vsMillion ? 1000000 : 1;
+        // UnscaleValue multiplies by the scale's factor: a value times this is what it gives.
+        const double factor = UnscaleValue(1.0);
         for (int row = 0; row < rows; ++row) {
             m_rowManager->GetCompanyValues(row, values);
             for (size_t i = 0; i < values.size(); ++i) {
-                const double value = factor == 1 ? values[i] : values[i] * factor;
+                const double value = values[i] * factor;
                 if (TVnCell* first = firstCells[i])
                     first[row].SetStoredValue(value);
                 else
