@@ -531,45 +531,6 @@ struct TVnRMPosNegList::Tables
     CompanyIdNumbers Texts;
 };
 
-// The updates of a batch not entered yet, in the entries' form, in the order they came.
-struct TVnRMPosNegList::Pending
-{
-    explicit Pending(std::pmr::memory_resource* memory) : Updates(memory) {}
-    // The updates from First on. A batch into a list that holds nothing keeps a bit per hash of
-    // the entries it puts in front of them (in room the entries take in the end): a removal of
-    // an entry whose bit is clear finds nothing and is not gathered. A placement offers about as
-    // many removals as puts, nearly all of entries it never put.
-    KeptVector Updates;
-    size_t First = 0;
-    int Shift = 0; // 64 less the bits' number of bits; 0 without bits
-    // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
-    // that held nothing.
-    bool AnyPut[2] = {};
-
-    size_t Bit(const Kept& update) const
-    {
-        const quint64 entry = quint64(quint32(update.AccountNo)) << 32 ^ quint64(update.Company) << 9 ^
-                              quint64(update.IntervalSet) << 1 ^ quint64(update.Flags & kClosing);
-        return size_t((entry * 0x9E3779B97F4A7C15ull) >> Shift);
-    }
-    unsigned char* Bits() { return reinterpret_cast<unsigned char*>(Updates.data()); }
-    const unsigned char* Bits() const { return reinterpret_cast<const unsigned char*>(Updates.data()); }
-    void MarkPut(const Kept& update)
-    {
-        const size_t bit = Bit(update);
-        Bits()[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
-    }
-    bool MayHavePut(const Kept& update) const
-    {
-        if (!AnyPut[(update.Flags & kClosing) ? 1 : 0])
-            return false;
-        if (Shift == 0)
-            return true;
-        const size_t bit = Bit(update);
-        return (Bits()[bit >> 3] >> (bit & 7)) & 1u;
-    }
-};
-
 TVnRMPosNegList::TVnRMPosNegList() : m_items(TLargePageResource::Instance()), m_tables(std::make_unique<Tables>()) {}
 TVnRMPosNegList::~TVnRMPosNegList() = default;
 
@@ -812,23 +773,6 @@ TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
     return *m_pending;
 }
 
-[[gnu::always_inline]] inline void TVnRMPosNegList::GatherKept(const Kept& update)
-{
-    // A placement offers hundreds of thousands of updates: the test of a removal and the
-    // gathering stand together here, the gathering opened only once.
-    Pending* pending = m_pending.get();
-    if (!update.Put && m_items.empty() && !(pending && pending->MayHavePut(update)))
-        return;
-    if (!pending)
-        pending = &OpenPending();
-    pending->Updates.push_back(update);
-    if (update.Put) {
-        pending->AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
-        if (pending->Shift != 0)
-            pending->MarkPut(update);
-    }
-}
-
 quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
 {
     return m_tables->Companies.Number(companyId);
@@ -837,21 +781,6 @@ quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
 quint32 TVnRMPosNegList::BatchText(const QString& text)
 {
     return m_tables->Texts.Number(text);
-}
-
-void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
-                                   quint32 batchCompany, quint32 batchText, bool flag, double amount)
-{
-    // The fields TVnRMPosNeg::Make gives, without making an entry.
-    static constexpr quint8 kKinds[2][2] = {{ikMinusIB, ikPlusIB}, {ikMinusUB, ikPlusUB}};
-    const bool put = !RemovesEntry(flag, amount);
-    GatherKept({.AccountNo = accountNo,
-                .Company = batchCompany,
-                .Text = put ? batchText : 0,
-                .IntervalSet = intervalSet,
-                .Kind = kKinds[closing][positive],
-                .Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0)),
-                .Put = quint8(put ? 1 : 0)});
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
