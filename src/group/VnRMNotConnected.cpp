@@ -601,7 +601,7 @@ void TVnRMPosNegList::BeginBatch(size_t expected)
         m_expectedUpdates = expected;
 }
 
-auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count) const -> Kept*
+auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count, quint32* keys) const -> Kept*
 {
     if (count < 2)
         return updates;
@@ -648,23 +648,48 @@ auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count) cons
         far.resize(size_t(passes) << digitBits);
         counts = far.data();
     }
-    for (const Kept* update = updates; update != updates + count; ++update) {
-        quint64 key = keyOf(*update);
-        for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
-            ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+    // A key of up to 32 bits (a large group's) is worked out once, in the count pass, and moves
+    // with its update from pass to pass; a longer one is worked out again in each pass.
+    const bool keysKept = keys && bits <= 32;
+    quint32* fromKeys = keys;
+    quint32* toKeys = keys ? keys + count : nullptr;
+    if (keysKept) {
+        for (size_t j = 0; j < count; ++j) {
+            quint32 key = quint32(keyOf(updates[j]));
+            fromKeys[j] = key;
+            for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
+                ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+        }
+    } else {
+        for (const Kept* update = updates; update != updates + count; ++update) {
+            quint64 key = keyOf(*update);
+            for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
+                ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+        }
     }
     Kept* from = updates;
     Kept* to = spare;
     for (int pass = 0; pass < passes; ++pass) {
         quint32* starts = counts + (size_t(pass) << digitBits);
         const int shift = pass * digitBits;
-        if (starts[(keyOf(*from) >> shift) & digitMask] == count)
+        const quint64 firstKey = keysKept ? fromKeys[0] : keyOf(*from);
+        if (starts[(firstKey >> shift) & digitMask] == count)
             continue; // one digit for all
         quint32 start = 0;
         for (size_t digit = 0; digit <= digitMask; ++digit)
             start += std::exchange(starts[digit], start);
-        for (const Kept* update = from; update != from + count; ++update)
-            to[starts[(keyOf(*update) >> shift) & digitMask]++] = *update;
+        if (keysKept) {
+            for (size_t j = 0; j < count; ++j) {
+                const quint32 key = fromKeys[j];
+                const quint32 at = starts[(key >> shift) & digitMask]++;
+                to[at] = from[j];
+                toKeys[at] = key;
+            }
+            std::swap(fromKeys, toKeys);
+        } else {
+            for (const Kept* update = from; update != from + count; ++update)
+                to[starts[(keyOf(*update) >> shift) & digitMask]++] = *update;
+        }
         std::swap(from, to);
     }
     return from;
@@ -677,17 +702,19 @@ void TVnRMPosNegList::EnterPendingUpdates() const
     const size_t first = pending->First;
     const size_t count = room.size() - first;
     // Sorted in the room a batch reserved past its updates where there is enough, which is
-    // already in memory on the same large page; else in room of its own.
+    // already in memory on the same large page; else in room of its own. Behind the sort's
+    // second half, two keys of 32 bits per update (half an update's room).
+    const size_t sortRoom = count + (count + 1) / 2;
     KeptVector ownRoom(room.get_allocator());
     Kept* spare = nullptr;
-    if (room.capacity() - room.size() >= count) {
-        room.resize(room.size() + count);
+    if (room.capacity() - room.size() >= sortRoom) {
+        room.resize(room.size() + sortRoom);
         spare = room.data() + first + count;
     } else {
-        ownRoom.resize(count);
+        ownRoom.resize(sortRoom);
         spare = ownRoom.data();
     }
-    const Kept* updates = SortUpdates(room.data() + first, spare, count);
+    const Kept* updates = SortUpdates(room.data() + first, spare, count, reinterpret_cast<quint32*>(spare + count));
     // One entry: equal fields of the order (equal ids have one number).
     const auto same = [](const Kept& a, const Kept& b) {
         return a.IntervalSet == b.IntervalSet && a.AccountNo == b.AccountNo &&

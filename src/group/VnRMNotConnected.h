@@ -266,8 +266,9 @@ private:
     // The last update of each entry, sorted once and merged into the list in one pass.
     void EnterPendingUpdates() const;
     // Sorts the Count updates at Updates into list order, the updates of one entry in the order
-    // they came, with room for as many at Spare; gives where they stand sorted (one of the two).
-    Kept* SortUpdates(Kept* updates, Kept* spare, size_t count) const;
+    // they came, with room for as many at Spare and for twice as many keys at Keys; gives where
+    // they stand sorted (one of the two).
+    Kept* SortUpdates(Kept* updates, Kept* spare, size_t count, quint32* keys) const;
     // Gathers an update of a batch (nothing for a removal that cannot change anything); inline
     // where the updates are offered.
     [[gnu::always_inline]] inline void GatherKept(const Kept& update);
