@@ -653,7 +653,16 @@ auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count, quin
     const bool keysKept = keys && bits <= 32;
     quint32* fromKeys = keys;
     quint32* toKeys = keys ? keys + count : nullptr;
-    if (keysKept) {
+    if (keysKept && passes == 2) {
+        // A large group's two digits, counted without a loop over the passes.
+        quint32* high = counts + (size_t(1) << digitBits);
+        for (size_t j = 0; j < count; ++j) {
+            const quint32 key = quint32(keyOf(updates[j]));
+            fromKeys[j] = key;
+            ++counts[key & digitMask];
+            ++high[key >> digitBits];
+        }
+    } else if (keysKept) {
         for (size_t j = 0; j < count; ++j) {
             quint32 key = quint32(keyOf(updates[j]));
             fromKeys[j] = key;
