@@ -531,45 +531,6 @@ struct TVnRMPosNegList::Tables
     CompanyIdNumbers Texts;
 };
 
-// The updates of a batch not entered yet, in the entries' form, in the order they came.
-struct TVnRMPosNegList::Pending
-{
-    explicit Pending(std::pmr::memory_resource* memory) : Updates(memory) {}
-    // The updates from First on. A batch into a list that holds nothing keeps a bit per hash of
-    // the entries it puts in front of them (in room the entries take in the end): a removal of
-    // an entry whose bit is clear finds nothing and is not gathered. A placement offers about as
-    // many removals as puts, nearly all of entries it never put.
-    KeptVector Updates;
-    size_t First = 0;
-    int Shift = 0; // 64 less the bits' number of bits; 0 without bits
-    // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
-    // that held nothing.
-    bool AnyPut[2] = {};
-
-    size_t Bit(const Kept& update) const
-    {
-        const quint64 entry = quint64(quint32(update.AccountNo)) << 32 ^ quint64(update.Company) << 9 ^
-                              quint64(update.IntervalSet) << 1 ^ quint64(update.Flags & kClosing);
-        return size_t((entry * 0x9E3779B97F4A7C15ull) >> Shift);
-    }
-    unsigned char* Bits() { return reinterpret_cast<unsigned char*>(Updates.data()); }
-    const unsigned char* Bits() const { return reinterpret_cast<const unsigned char*>(Updates.data()); }
-    void MarkPut(const Kept& update)
-    {
-        const size_t bit = Bit(update);
-        Bits()[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
-    }
-    bool MayHavePut(const Kept& update) const
-    {
-        if (!AnyPut[(update.Flags & kClosing) ? 1 : 0])
-            return false;
-        if (Shift == 0)
-            return true;
-        const size_t bit = Bit(update);
-        return (Bits()[bit >> 3] >> (bit & 7)) & 1u;
-    }
-};
-
 TVnRMPosNegList::TVnRMPosNegList() : m_items(TLargePageResource::Instance()), m_tables(std::make_unique<Tables>()) {}
 TVnRMPosNegList::~TVnRMPosNegList() = default;
 
@@ -640,7 +601,7 @@ void TVnRMPosNegList::BeginBatch(size_t expected)
         m_expectedUpdates = expected;
 }
 
-auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count) const -> Kept*
+auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count, quint32* keys) const -> Kept*
 {
     if (count < 2)
         return updates;
@@ -687,23 +648,57 @@ auto TVnRMPosNegList::SortUpdates(Kept* updates, Kept* spare, size_t count) cons
         far.resize(size_t(passes) << digitBits);
         counts = far.data();
     }
-    for (const Kept* update = updates; update != updates + count; ++update) {
-        quint64 key = keyOf(*update);
-        for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
-            ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+    // A key of up to 32 bits (a large group's) is worked out once, in the count pass, and moves
+    // with its update from pass to pass; a longer one is worked out again in each pass.
+    const bool keysKept = keys && bits <= 32;
+    quint32* fromKeys = keys;
+    quint32* toKeys = keys ? keys + count : nullptr;
+    if (keysKept && passes == 2) {
+        // A large group's two digits, counted without a loop over the passes.
+        quint32* high = counts + (size_t(1) << digitBits);
+        for (size_t j = 0; j < count; ++j) {
+            const quint32 key = quint32(keyOf(updates[j]));
+            fromKeys[j] = key;
+            ++counts[key & digitMask];
+            ++high[key >> digitBits];
+        }
+    } else if (keysKept) {
+        for (size_t j = 0; j < count; ++j) {
+            quint32 key = quint32(keyOf(updates[j]));
+            fromKeys[j] = key;
+            for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
+                ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+        }
+    } else {
+        for (const Kept* update = updates; update != updates + count; ++update) {
+            quint64 key = keyOf(*update);
+            for (int pass = 0; pass < passes; ++pass, key >>= digitBits)
+                ++counts[(size_t(pass) << digitBits) + size_t(key & digitMask)];
+        }
     }
     Kept* from = updates;
     Kept* to = spare;
     for (int pass = 0; pass < passes; ++pass) {
         quint32* starts = counts + (size_t(pass) << digitBits);
         const int shift = pass * digitBits;
-        if (starts[(keyOf(*from) >> shift) & digitMask] == count)
+        const quint64 firstKey = keysKept ? fromKeys[0] : keyOf(*from);
+        if (starts[(firstKey >> shift) & digitMask] == count)
             continue; // one digit for all
         quint32 start = 0;
         for (size_t digit = 0; digit <= digitMask; ++digit)
             start += std::exchange(starts[digit], start);
-        for (const Kept* update = from; update != from + count; ++update)
-            to[starts[(keyOf(*update) >> shift) & digitMask]++] = *update;
+        if (keysKept) {
+            for (size_t j = 0; j < count; ++j) {
+                const quint32 key = fromKeys[j];
+                const quint32 at = starts[(key >> shift) & digitMask]++;
+                to[at] = from[j];
+                toKeys[at] = key;
+            }
+            std::swap(fromKeys, toKeys);
+        } else {
+            for (const Kept* update = from; update != from + count; ++update)
+                to[starts[(keyOf(*update) >> shift) & digitMask]++] = *update;
+        }
         std::swap(from, to);
     }
     return from;
@@ -716,17 +711,19 @@ void TVnRMPosNegList::EnterPendingUpdates() const
     const size_t first = pending->First;
     const size_t count = room.size() - first;
     // Sorted in the room a batch reserved past its updates where there is enough, which is
-    // already in memory on the same large page; else in room of its own.
+    // already in memory on the same large page; else in room of its own. Behind the sort's
+    // second half, two keys of 32 bits per update (half an update's room).
+    const size_t sortRoom = count + (count + 1) / 2;
     KeptVector ownRoom(room.get_allocator());
     Kept* spare = nullptr;
-    if (room.capacity() - room.size() >= count) {
-        room.resize(room.size() + count);
+    if (room.capacity() - room.size() >= sortRoom) {
+        room.resize(room.size() + sortRoom);
         spare = room.data() + first + count;
     } else {
-        ownRoom.resize(count);
+        ownRoom.resize(sortRoom);
         spare = ownRoom.data();
     }
-    const Kept* updates = SortUpdates(room.data() + first, spare, count);
+    const Kept* updates = SortUpdates(room.data() + first, spare, count, reinterpret_cast<quint32*>(spare + count));
     // One entry: equal fields of the order (equal ids have one number).
     const auto same = [](const Kept& a, const Kept& b) {
         return a.IntervalSet == b.IntervalSet && a.AccountNo == b.AccountNo &&
@@ -812,23 +809,6 @@ TVnRMPosNegList::Pending& TVnRMPosNegList::OpenPending()
     return *m_pending;
 }
 
-[[gnu::always_inline]] inline void TVnRMPosNegList::GatherKept(const Kept& update)
-{
-    // A placement offers hundreds of thousands of updates: the test of a removal and the
-    // gathering stand together here, the gathering opened only once.
-    Pending* pending = m_pending.get();
-    if (!update.Put && m_items.empty() && !(pending && pending->MayHavePut(update)))
-        return;
-    if (!pending)
-        pending = &OpenPending();
-    pending->Updates.push_back(update);
-    if (update.Put) {
-        pending->AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
-        if (pending->Shift != 0)
-            pending->MarkPut(update);
-    }
-}
-
 quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
 {
     return m_tables->Companies.Number(companyId);
@@ -837,21 +817,6 @@ quint32 TVnRMPosNegList::BatchCompany(const QString& companyId)
 quint32 TVnRMPosNegList::BatchText(const QString& text)
 {
     return m_tables->Texts.Number(text);
-}
-
-void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
-                                   quint32 batchCompany, quint32 batchText, bool flag, double amount)
-{
-    // The fields TVnRMPosNeg::Make gives, without making an entry.
-    static constexpr quint8 kKinds[2][2] = {{ikMinusIB, ikPlusIB}, {ikMinusUB, ikPlusUB}};
-    const bool put = !RemovesEntry(flag, amount);
-    GatherKept({.AccountNo = accountNo,
-                .Company = batchCompany,
-                .Text = put ? batchText : 0,
-                .IntervalSet = intervalSet,
-                .Kind = kKinds[closing][positive],
-                .Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0)),
-                .Put = quint8(put ? 1 : 0)});
 }
 
 void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)

@@ -176,8 +176,10 @@ public:
     // account is one IsExempt does not exempt.
     quint32 BatchCompany(const QString& companyId);
     quint32 BatchText(const QString& text);
-    void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, quint32 batchCompany,
-                      quint32 batchText, bool flag, double amount);
+    // Inline: a placement of a large group offers two per company account, most of them
+    // removals that change nothing.
+    inline void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, quint32 batchCompany,
+                             quint32 batchText, bool flag, double amount);
     void RemoveMatching(const TVnRMPosNeg& probe);
     void RemoveCompany(const QString& companyId);
     TVnRMPosNegList();
@@ -264,11 +266,12 @@ private:
     // The last update of each entry, sorted once and merged into the list in one pass.
     void EnterPendingUpdates() const;
     // Sorts the Count updates at Updates into list order, the updates of one entry in the order
-    // they came, with room for as many at Spare; gives where they stand sorted (one of the two).
-    Kept* SortUpdates(Kept* updates, Kept* spare, size_t count) const;
+    // they came, with room for as many at Spare and for twice as many keys at Keys; gives where
+    // they stand sorted (one of the two).
+    Kept* SortUpdates(Kept* updates, Kept* spare, size_t count, quint32* keys) const;
     // Gathers an update of a batch (nothing for a removal that cannot change anything); inline
     // where the updates are offered.
-    inline void GatherKept(const Kept& update);
+    [[gnu::always_inline]] inline void GatherKept(const Kept& update);
     // Whether an update that removes the entry could change anything.
     bool MayRemove(bool closing) const;
     // Opens the gathering of updates (none is open).
@@ -288,3 +291,74 @@ private:
     size_t m_expectedUpdates = 0;
     int m_batchDepth = 0;
 };
+
+// The updates of a batch not entered yet, in the entries' form, in the order they came.
+struct TVnRMPosNegList::Pending
+{
+    explicit Pending(std::pmr::memory_resource* memory) : Updates(memory) {}
+    // The updates from First on. A batch into a list that holds nothing keeps a bit per hash of
+    // the entries it puts in front of them (in room the entries take in the end): a removal of
+    // an entry whose bit is clear finds nothing and is not gathered. A placement offers about as
+    // many removals as puts, nearly all of entries it never put.
+    KeptVector Updates;
+    size_t First = 0;
+    int Shift = 0; // 64 less the bits' number of bits; 0 without bits
+    // Whether an entry was put, by closing flag: until then a removal finds nothing in a list
+    // that held nothing.
+    bool AnyPut[2] = {};
+
+    size_t Bit(const Kept& update) const
+    {
+        const quint64 entry = quint64(quint32(update.AccountNo)) << 32 ^ quint64(update.Company) << 9 ^
+                              quint64(update.IntervalSet) << 1 ^ quint64(update.Flags & kClosing);
+        return size_t((entry * 0x9E3779B97F4A7C15ull) >> Shift);
+    }
+    unsigned char* Bits() { return reinterpret_cast<unsigned char*>(Updates.data()); }
+    const unsigned char* Bits() const { return reinterpret_cast<const unsigned char*>(Updates.data()); }
+    void MarkPut(const Kept& update)
+    {
+        const size_t bit = Bit(update);
+        Bits()[bit >> 3] |= static_cast<unsigned char>(1u << (bit & 7));
+    }
+    bool MayHavePut(const Kept& update) const
+    {
+        if (!AnyPut[(update.Flags & kClosing) ? 1 : 0])
+            return false;
+        if (Shift == 0)
+            return true;
+        const size_t bit = Bit(update);
+        return (Bits()[bit >> 3] >> (bit & 7)) & 1u;
+    }
+};
+
+void TVnRMPosNegList::GatherKept(const Kept& update)
+{
+    // A placement offers hundreds of thousands of updates: the test of a removal and the
+    // gathering stand together here, the gathering opened only once.
+    Pending* pending = m_pending.get();
+    if (!update.Put && m_items.empty() && !(pending && pending->MayHavePut(update)))
+        return;
+    if (!pending)
+        pending = &OpenPending();
+    pending->Updates.push_back(update);
+    if (update.Put) {
+        pending->AnyPut[(update.Flags & kClosing) ? 1 : 0] = true;
+        if (pending->Shift != 0)
+            pending->MarkPut(update);
+    }
+}
+
+void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
+                                   quint32 batchCompany, quint32 batchText, bool flag, double amount)
+{
+    // The fields TVnRMPosNeg::Make gives, without making an entry.
+    static constexpr quint8 kKinds[2][2] = {{ikMinusIB, ikPlusIB}, {ikMinusUB, ikPlusUB}};
+    const bool put = !RemovesEntry(flag, amount);
+    GatherKept({.AccountNo = accountNo,
+                .Company = batchCompany,
+                .Text = put ? batchText : 0,
+                .IntervalSet = intervalSet,
+                .Kind = kKinds[closing][positive],
+                .Flags = quint8((closing ? kClosing : 0) | (positive ? kPositive : 0)),
+                .Put = quint8(put ? 1 : 0)});
+}

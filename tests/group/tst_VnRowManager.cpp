@@ -392,6 +392,13 @@ private slots:
             << "1/2440/+U/A/renamed/l/8 1/2440/+U/C/c/l/-8 1/2440/+U/B/new/l/2 0/1930/-U/B/new/a/-2";
         QTest::newRow("read while open")
             << "$<A>+U2440" << "1/2440/+U/A/a/l/-1 ? 1/2440/+U/B/b/l/3 ? 1/2440/+U/A/a/l/2";
+        // Account numbers far apart: a sort key of three digits, and one past 32 bits.
+        QTest::newRow("numbers far apart")
+            << QString() << "1/2099592/+U/B/x/l/1 1/2440/+U/B/y/l/1 1/2099592/+U/A/z/l/1 1/2440/+U/A/w/l/2 "
+                            "1/2440/+U/A/v/l/3 1/2099592/+U/B/u/l/4";
+        QTest::newRow("numbers past 32 bits of key")
+            << QString() << "1/2000000000/+U/B/x/l/1 1/2440/+U/B/y/l/1 1/2000000000/+U/A/z/l/1 1/2440/+U/A/w/l/2 "
+                            "1/2440/+U/A/v/l/3 1/2000000000/+U/B/u/l/4";
     }
     void posNegBatchAsOneByOne()
     {
@@ -406,6 +413,8 @@ private slots:
         // A batch told how many updates come gathers them in room of that size and passes over
         // removals of entries it never put; one told nothing gathers every update.
         const qsizetype count = updates.count(' ') + 1;
+        // Both ways gather and sort alike: the entries are also checked to stand in list order.
+        bool inOrder = true;
         const auto run = [&](bool batched, size_t expected) {
             TVnRMPosNegList list;
             list.SetText(before);
@@ -426,6 +435,8 @@ private slots:
             }
             if (batched)
                 list.EndBatch();
+            for (int i = 1; i < list.Count(); ++i)
+                inOrder = inOrder && TVnRMPosNeg::Compare(list.Items(i - 1), list.Items(i)) < 0;
             return (reads << shown(list)).join('\n');
         };
         const QString oneByOne = run(false, 0);
@@ -433,6 +444,7 @@ private slots:
         QCOMPARE(run(true, 0), oneByOne);
         QCOMPARE(run(true, size_t(count)), oneByOne);
         QCOMPARE(run(true, size_t(2 * count)), oneByOne);
+        QVERIFY(inOrder);
     }
 
     // New intervals dissolve the row's accounts into the not-connected list and place them where
