@@ -126,6 +126,14 @@ struct TPlacementAllocator
     }
 };
 
+// A base of the objects a placement of the whole group makes and keeps beside its records (its
+// account rows and their rarely set fields): TakeSmall while its slab is open, else the heap.
+struct TMadeBesideRecords
+{
+    static void* operator new(size_t bytes) { return TCompanyRecordMemory::Instance()->TakeSmall(bytes); }
+    static void operator delete(void* block, size_t bytes) { TCompanyRecordMemory::Instance()->GiveSmall(block, bytes); }
+};
+
 // Fresh memory of Bytes (whole small pages) straight from the system, starting on a large page
 // and advised to use large pages where it holds whole ones; freed with munmap.
 void* MapOnLargePages(size_t bytes);

@@ -2,6 +2,7 @@
 
 #include "System/Base/AccountLinkRow.h"
 #include "group/AccountIntervals.h"
+#include "group/CompanyRowPool.h"
 #include "platform/ComponentStreamObjects.h"
 
 #include <QHash>
@@ -234,7 +235,10 @@ private:
 
     // What most rows never set, and placed rows none of: kept apart, so that such a row carries
     // one pointer in place of it.
-    struct TRarelySet
+    // One made while a placement of the whole group has its slab open (that of an account row it
+    // makes: the layout's own rows have theirs from the start, for their GUID) lies beside the
+    // rows; any other comes from the heap.
+    struct TRarelySet : TMadeBesideRecords
     {
         QString Name;
         QString Guid;
@@ -246,11 +250,6 @@ private:
         qint32 RowTypeIndex = 0;
         double IBRounded = 0;
         double UBRounded = 0;
-        // One made while a placement of the whole group has its slab open (that of an account
-        // row it makes: the layout's own rows have theirs from the start, for their GUID) lies
-        // beside the rows; any other comes from the heap.
-        static void* operator new(size_t bytes);
-        static void operator delete(void* block, size_t bytes);
     };
     static const QString& EmptyText();
     TRarelySet& More();

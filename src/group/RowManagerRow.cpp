@@ -1,7 +1,6 @@
 #include "group/RowManager.h"
 
 #include "System/Base/DecimalRounding.h"
-#include "group/CompanyRowPool.h"
 
 #include <QUuid>
 
@@ -36,16 +35,6 @@ const QString& TRMRow::EmptyText()
 {
     static const QString empty;
     return empty;
-}
-
-void* TRMRow::TRarelySet::operator new(size_t bytes)
-{
-    return TCompanyRecordMemory::Instance()->TakeSmall(bytes);
-}
-
-void TRMRow::TRarelySet::operator delete(void* block, size_t bytes)
-{
-    TCompanyRecordMemory::Instance()->GiveSmall(block, bytes);
 }
 
 TRMRow::TRarelySet& TRMRow::More()

@@ -267,14 +267,11 @@ struct TCompanyRecords
 };
 
 // One company account placed on a row; its children are the company rows.
-class TVnAccountRow : public TVnRMRow
+class TVnAccountRow : public TVnRMRow, public TMadeBesideRecords
 {
     VN_REFLECTABLE
     explicit TVnAccountRow(TRowManager* owner = nullptr);
     ~TVnAccountRow() override;
-    // A placement of the whole group makes its account rows beside their records.
-    static void* operator new(size_t bytes) { return TCompanyRecordMemory::Instance()->TakeSmall(bytes); }
-    static void operator delete(void* block, size_t bytes) { TCompanyRecordMemory::Instance()->GiveSmall(block, bytes); }
 
     qint32 AccountNo() const { return m_accountNo; }
     quint8 AccountClass() const { return m_accountClass; }
