@@ -660,14 +660,13 @@ int TVnRowManager::TableIndexOfRow(const TRMRow* row) const
 
 namespace {
 
-// Calls F with the company index and UB of every company row under the account rows directly
-// under the table row, in order.
+// Calls F with each account row directly under the table row, in order.
 template <class F>
-void ForEachCompanyRow(TVnRMRow* row, F f)
+void ForEachAccountRowOf(TVnRMRow* row, F f)
 {
     for (int i = 0; row && i < row->ChildCount(); ++i) {
-        if (const auto* account = AsAccountRow(row->GetChild(i)))
-            account->ForEachCompanyAmount(f);
+        if (TVnAccountRow* account = AsAccountRow(row->GetChild(i)))
+            f(*account);
     }
 }
 
@@ -676,9 +675,11 @@ void ForEachCompanyRow(TVnRMRow* row, F f)
 double TVnRowManager::GetCompanyValue(int tableRow, int companyIndex)
 {
     double sum = 0;
-    ForEachCompanyRow(TableRowAt(tableRow), [&](int index, double ub) {
-        if (index == companyIndex)
-            sum += ub;
+    ForEachAccountRowOf(TableRowAt(tableRow), [&](const TVnAccountRow& account) {
+        account.ForEachCompanyAmount([&](int index, double ub) {
+            if (index == companyIndex)
+                sum += ub;
+        });
     });
     return Scaled(sum);
 }
@@ -691,24 +692,20 @@ void TVnRowManager::GetCompanyValues(int tableRow, std::vector<double>& values)
     // their own and an index is checked by one unsigned compare, as a negative one wraps above.
     const size_t count = values.size();
     double* const sums = values.data();
-    TVnRMRow* row = TableRowAt(tableRow);
-    for (int i = 0; row && i < row->ChildCount(); ++i) {
-        TVnAccountRow* account = AsAccountRow(row->GetChild(i));
-        if (!account)
-            continue;
+    ForEachAccountRowOf(TableRowAt(tableRow), [&](TVnAccountRow& account) {
         // The account row's own sum comes along, added as SumCompanyRows adds it, and is kept
         // for the recalculation that follows a rebuild: it then reads the records no second time.
         double accountSum = 0;
-        account->ForEachCompanyAmount([sums, count, &accountSum](int index, double ub) {
+        account.ForEachCompanyAmount([sums, count, &accountSum](int index, double ub) {
             accountSum += ub;
             if (size_t(unsigned(index)) < count)
                 sums[size_t(unsigned(index))] += ub;
         });
-        if (account->VnLayout() == this) {
-            account->m_keptSum = accountSum;
-            account->m_sumStamp = m_amountsStamp;
+        if (account.VnLayout() == this) {
+            account.m_keptSum = accountSum;
+            account.m_sumStamp = m_amountsStamp;
         }
-    }
+    });
     for (double& value : values)
         value = Scaled(value);
 }
