@@ -15,6 +15,8 @@
 #include "docgen/XmlStyle.h"
 #include "docgen/ui/DgdRichText.h"
 #include "docgen/ui/NodeSettingsFrame.h"
+#include "docgen/ui/RichTextDialogs.h"
+#include "docgen/ui/RichTextRuler.h"
 #include "framework/TvBasic.h"
 
 #include <QAction>
@@ -24,6 +26,8 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -77,36 +81,106 @@ TWpToolFrame::TWpToolFrame(QWidget* owner) : TIdBaseFrame(owner), m_addresses(st
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_editor = new TDGDRichText(this);
+    m_editor->setTabStopDistance(1133.0 / 1440 * logicalDpiX());
     auto* tools = new QHBoxLayout;
-    m_styleBox = new QComboBox(this);
+    tools->setContentsMargins(0, 0, 0, 0);
+    tools->addWidget(BuildStylePanel());
+    tools->addWidget(BuildToolBar(), 1);
+    layout->addLayout(tools);
+    m_ruler = new TRichTextRuler(m_editor, this);
+    m_ruler->OnChange = [this] { MarkModified(); };
+    layout->addWidget(m_ruler);
+    layout->addWidget(m_editor, 1);
+    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
+        UpdateActions();
+        m_styleBox->setCurrentIndex(m_styleBox->findText(m_editor->textCursor().blockFormat().stringProperty(vn::richtext::kStyleName)));
+    });
+    connect(m_editor, &QTextEdit::currentCharFormatChanged, this,
+            [this](const QTextCharFormat& format) { ShowRichTextFont(m_fontBoxes, format); });
+    UpdateActions();
+}
+
+// The paragraph styles, then node settings and the paragraph marks.
+QWidget* TWpToolFrame::BuildStylePanel()
+{
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("WPToolPanel1"));
+    auto* row = new QHBoxLayout(panel);
+    row->setContentsMargins(0, 0, 0, 0);
+    m_styleBox = new QComboBox(panel);
+    m_styleBox->setObjectName(QStringLiteral("StyleWPComboBox"));
     m_styleBox->setMinimumWidth(140);
-    tools->addWidget(m_styleBox);
-    m_smallToolBar = new QToolBar(this);
+    row->addWidget(m_styleBox);
+    m_smallToolBar = new QToolBar(panel);
     m_showNodeSettingAction = m_smallToolBar->addAction(QStringLiteral("Node settings"));
     m_showNodeSettingAction->setToolTip(QStringLiteral("Node settings"));
     m_separator = m_smallToolBar->addSeparator();
     m_showParagraphSymbolAction = m_smallToolBar->addAction(QStringLiteral("¶"));
     m_showParagraphSymbolAction->setToolTip(QStringLiteral("Show paragraphs"));
     m_showParagraphSymbolAction->setCheckable(true);
-    m_addFieldAction = m_smallToolBar->addAction(QStringLiteral("Add field"));
-    m_editFieldAction = m_smallToolBar->addAction(QStringLiteral("Edit field"));
-    tools->addWidget(m_smallToolBar);
-    tools->addStretch();
-    layout->addLayout(tools);
-    m_editor = new TDGDRichText(this);
-    m_editor->setTabStopDistance(1133.0 / 1440 * logicalDpiX());
-    layout->addWidget(m_editor, 1);
+    row->addWidget(m_smallToolBar);
     connect(m_showNodeSettingAction, &QAction::triggered, this, [this] { ShowNodeSettings(); });
     connect(m_showParagraphSymbolAction, &QAction::triggered, this, [this] { ShowParagraphSymbolActionExecute(); });
-    connect(m_addFieldAction, &QAction::triggered, this, [this] { AddFieldActionExecute(); });
-    connect(m_editFieldAction, &QAction::triggered, this, [this] { EditFieldActionExecute(); });
-    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] { UpdateActions(); });
     connect(m_styleBox, &QComboBox::textActivated, this, [this](const QString& name) { ApplyParagraphStyle(name); });
-    connect(m_editor, &QTextEdit::cursorPositionChanged, this, [this] {
-        m_styleBox->setCurrentIndex(m_styleBox->findText(m_editor->textCursor().blockFormat().stringProperty(vn::richtext::kStyleName)));
-    });
-    AddFormatActions(tools);
-    UpdateActions();
+    return panel;
+}
+
+// The font lists, bold, italic, underline, the alignments, print, undo, the clipboard, find and
+// replace, and at the end the add-field and edit-field buttons.
+QToolBar* TWpToolFrame::BuildToolBar()
+{
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("WPToolBar"));
+    m_fontBoxes = AddRichTextFontBoxes(bar, this, [this] { return m_editor; });
+    AddRichTextFormatActions(bar, this, [this] { return m_editor; },
+                             {{"Left", Qt::AlignLeft}, {"Right", Qt::AlignRight}, {"Justify", Qt::AlignJustify},
+                              {"Center", Qt::AlignHCenter}});
+    bar->addSeparator();
+    const auto add = [this, bar](const char* name, const char* caption, std::function<void()> run) {
+        QAction* action = bar->addAction(QLatin1String(caption));
+        action->setObjectName(QLatin1String(name));
+        connect(action, &QAction::triggered, this, std::move(run));
+        return action;
+    };
+    add("PrintButton", "Print", [this] { PrintText(); });
+    add("UndoButton", "Undo", [this] { m_editor->undo(); });
+    add("CopyButton", "Copy", [this] { Copy(); });
+    add("CutButton", "Cut", [this] { Cut(); });
+    add("PasteButton", "Paste", [this] { Paste(); });
+    add("FindButton", "Find", [this] { FindText(false); });
+    add("ReplaceButton", "Replace", [this] { FindText(true); });
+    bar->addSeparator();
+    m_addFieldAction = add("AddFieldButton", "Add field", [this] { AddFieldActionExecute(); });
+    m_addFieldAction->setToolTip(QStringLiteral("Add field"));
+    m_editFieldAction = add("EditFieldButton", "Edit field", [this] { EditFieldActionExecute(); });
+    m_editFieldAction->setToolTip(QStringLiteral("Edit field"));
+    return bar;
+}
+
+void TWpToolFrame::FindText(bool replace)
+{
+    TWpFindDialog dialog(m_editor, replace, this);
+    dialog.exec();
+}
+
+void TWpToolFrame::PrintText()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QSizeF(m_pageTwips[0] / 20.0, m_pageTwips[1] / 20.0), QPageSize::Point));
+    printer.setPageMargins(QMarginsF(m_pageTwips[2] / 20.0, m_pageTwips[3] / 20.0, m_pageTwips[4] / 20.0,
+                                     m_pageTwips[5] / 20.0),
+                           QPageLayout::Point);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() == QDialog::Accepted)
+        m_editor->print(&printer);
+}
+
+void TWpToolFrame::ShowTabDialog()
+{
+    if (ExecuteWpTabDialog(m_editor))
+        MarkModified();
 }
 
 TWpToolFrame::~TWpToolFrame()
@@ -180,6 +254,7 @@ void TWpToolFrame::ApplyPage()
         return;
     m_editor->setLineWrapMode(QTextEdit::FixedPixelWidth);
     m_editor->setLineWrapColumnOrWidth(int(textTwips / 1440.0 * logicalDpiX()));
+    m_ruler->SetPage(textTwips, m_pageTwips[2], m_pageTwips[4]);
 }
 
 void TWpToolFrame::ApplyParagraphStyle(const QString& name)
@@ -193,18 +268,6 @@ void TWpToolFrame::ApplyParagraphStyle(const QString& name)
     ApplyRichTextParagraphStyle(*style, block);
     cursor.setBlockFormat(block);
     MarkModified();
-}
-
-// Bold, italic, underline, the three alignments and undo beside the paragraph tools.
-void TWpToolFrame::AddFormatActions(QHBoxLayout* tools)
-{
-    auto* bar = new QToolBar(this);
-    AddRichTextFormatActions(bar, this, [this] { return m_editor; },
-                             {{"Left", Qt::AlignLeft}, {"Center", Qt::AlignHCenter}, {"Right", Qt::AlignRight},
-                              {"Justify", Qt::AlignJustify}});
-    bar->addSeparator();
-    connect(bar->addAction(QStringLiteral("Undo")), &QAction::triggered, m_editor, &QTextEdit::undo);
-    tools->addWidget(bar);
 }
 
 void TWpToolFrame::StylesChanged(int event)

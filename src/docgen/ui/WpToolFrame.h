@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docgen/ui/DgdRichText.h"
 #include "docgen/ui/IdBaseFrame.h"
 
 #include <QStringList>
@@ -10,6 +11,7 @@ class QAction;
 class QComboBox;
 class QToolBar;
 class TDGDRichText;
+class TRichTextRuler;
 class TDGDStream;
 class TTkXMLAddressManager;
 class TTkXMLFieldFormatManager;
@@ -73,6 +75,8 @@ public:
     bool CanShowFontDialog() const override { return true; }
     void ShowParagraphDialog() override;
     bool CanShowParagraphDialog() const override { return true; }
+    void ShowTabDialog() override;
+    bool CanShowTabDialog() const override { return true; }
     void InsertPageNumberField() override;
     void Cut() override;
     void Copy() override;
@@ -91,13 +95,18 @@ public:
     QAction* AddFieldAction() const { return m_addFieldAction; }
     QAction* EditFieldAction() const { return m_editFieldAction; }
     QAction* ShowParagraphSymbolAction() const { return m_showParagraphSymbolAction; }
+    const TRichTextFontBoxes& FontBoxes() const { return m_fontBoxes; }
+    TRichTextRuler* Ruler() const { return m_ruler; }
     // The page of the nearest page-settings node, in twips: width, height, left, top, right, bottom.
     const int* PageTwips() const { return m_pageTwips; }
 
 private:
     void TypeDeleteKey();
     void ApplyParagraphStyle(const QString& name);
-    void AddFormatActions(class QHBoxLayout* tools);
+    QWidget* BuildStylePanel();
+    QToolBar* BuildToolBar();
+    void FindText(bool replace);
+    void PrintText();
     void ApplyPage();
 
     TTreeNodeWpToolData* m_node = nullptr;
@@ -110,6 +119,8 @@ private:
     TDGDRichText* m_editor;
     QToolBar* m_smallToolBar;
     QComboBox* m_styleBox;
+    TRichTextFontBoxes m_fontBoxes;
+    TRichTextRuler* m_ruler;
     QAction* m_showNodeSettingAction;
     QAction* m_separator;
     QAction* m_showParagraphSymbolAction;

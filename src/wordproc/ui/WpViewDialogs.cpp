@@ -35,45 +35,10 @@ constexpr double kWpViewTwipsPerCm = 566.929;
 const QPageSize::PageSizeId kWpViewPapers[] = {QPageSize::A4, QPageSize::A3, QPageSize::A5, QPageSize::Letter,
                                                QPageSize::Legal};
 
-QDialogButtonBox* WpViewOkCancel(QDialog* dialog)
-{
-    auto* buttons = new QDialogButtonBox(dialog);
-    buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return buttons;
-}
-
-QDoubleSpinBox* WpViewCmEdit(QWidget* parent, double maximum)
-{
-    auto* edit = new QDoubleSpinBox(parent);
-    edit->setRange(0, maximum);
-    edit->setDecimals(2);
-    edit->setSingleStep(0.1);
-    edit->setSuffix(QStringLiteral(" cm"));
-    return edit;
-}
-
 int WpViewCmToTwips(double cm)
 {
     return MmToTwips(cm * 10);
 }
-
-struct WpViewLastSearch
-{
-    QString text;
-    bool matchCase = false;
-};
-
-WpViewLastSearch& WpViewSearch()
-{
-    static WpViewLastSearch search;
-    return search;
-}
-
-// In the order of the stored tab kinds 1 to 4.
-const char* const kWpViewTabKinds[] = {"Left", "Right", "Centre", "Decimal"};
 
 } // namespace
 
@@ -92,12 +57,12 @@ TWpPageSetupDialog::TWpPageSetupDialog(QWidget* parent) : QDialog(parent)
     static const char* const captions[] = {"Left margin", "Right margin", "Top margin",
                                            "Bottom margin", "Header from edge", "Footer from edge"};
     for (int i = 0; i < 6; ++i) {
-        Edits[i] = WpViewCmEdit(this, 20);
+        Edits[i] = RichTextCmEdit(this, 20);
         form->addRow(QLatin1String(captions[i]), Edits[i]);
     }
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(WpViewOkCancel(this));
+    layout->addWidget(RichTextOkCancel(this));
 }
 
 void TWpPageSetupDialog::Load(const TRtfPageSetup& page)
@@ -137,142 +102,6 @@ bool ExecuteWpPageSetupDialog(QWidget* parent, std::vector<TRtfSection>& section
     return true;
 }
 
-TWpFindDialog::TWpFindDialog(QTextEdit* editor, bool replace, QWidget* parent) : QDialog(parent), m_editor(editor)
-{
-    setObjectName(replace ? QStringLiteral("WpReplaceDialog") : QStringLiteral("WpFindDialog"));
-    setWindowTitle(replace ? QStringLiteral("Replace") : QStringLiteral("Find"));
-    FindEdit = new QLineEdit(WpViewSearch().text, this);
-    ReplaceEdit = new QLineEdit(this);
-    CaseBox = new QCheckBox(QStringLiteral("Match case"), this);
-    CaseBox->setChecked(WpViewSearch().matchCase);
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("Find what"), FindEdit);
-    if (replace)
-        form->addRow(QStringLiteral("Replace with"), ReplaceEdit);
-    else
-        ReplaceEdit->hide();
-    form->addRow(QString(), CaseBox);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* next = buttons->addButton(QStringLiteral("Find next"), QDialogButtonBox::ActionRole);
-    next->setDefault(true);
-    connect(next, &QPushButton::clicked, this, [this] {
-        Remember();
-        FindNext(m_editor);
-    });
-    if (replace) {
-        QPushButton* one = buttons->addButton(QStringLiteral("Replace"), QDialogButtonBox::ActionRole);
-        connect(one, &QPushButton::clicked, this, [this] {
-            Remember();
-            if (m_editor->textCursor().hasSelection())
-                m_editor->textCursor().insertText(ReplaceEdit->text());
-            FindNext(m_editor);
-        });
-        QPushButton* all = buttons->addButton(QStringLiteral("Replace all"), QDialogButtonBox::ActionRole);
-        connect(all, &QPushButton::clicked, this, [this] {
-            Remember();
-            ReplaceAll(m_editor, ReplaceEdit->text());
-        });
-    }
-    buttons->addButton(QStringLiteral("Close"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(form);
-    layout->addWidget(buttons);
-}
-
-void TWpFindDialog::Remember()
-{
-    SetLastSearch(FindEdit->text(), CaseBox->isChecked());
-}
-
-void TWpFindDialog::SetLastSearch(const QString& text, bool matchCase)
-{
-    WpViewSearch() = {text, matchCase};
-}
-
-bool TWpFindDialog::FindNext(QTextEdit* editor)
-{
-    const WpViewLastSearch& search = WpViewSearch();
-    if (search.text.isEmpty())
-        return false;
-    return editor->find(search.text, search.matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags());
-}
-
-bool TWpFindDialog::ReplaceAll(QTextEdit* editor, const QString& replacement)
-{
-    const WpViewLastSearch& search = WpViewSearch();
-    if (search.text.isEmpty())
-        return false;
-    const QTextDocument::FindFlags flags = search.matchCase ? QTextDocument::FindCaseSensitively : QTextDocument::FindFlags();
-    QTextCursor cursor(editor->document());
-    cursor.beginEditBlock();
-    bool any = false;
-    for (QTextCursor found = editor->document()->find(search.text, 0, flags); !found.isNull();
-         found = editor->document()->find(search.text, found, flags)) {
-        found.insertText(replacement);
-        any = true;
-    }
-    cursor.endEditBlock();
-    return any;
-}
-
-TWpTabDialog::TWpTabDialog(QWidget* parent) : QDialog(parent)
-{
-    setObjectName(QStringLiteral("WpTabDialog"));
-    setWindowTitle(QStringLiteral("Tabs"));
-    TabList = new QListWidget(this);
-    PositionEdit = WpViewCmEdit(this, 50);
-    KindBox = new QComboBox(this);
-    for (const char* kind : kWpViewTabKinds)
-        KindBox->addItem(QLatin1String(kind));
-    auto* add = new QPushButton(QStringLiteral("Set"), this);
-    auto* remove = new QPushButton(QStringLiteral("Clear"), this);
-    connect(add, &QPushButton::clicked, this, [this] {
-        auto* item = new QListWidgetItem(QStringLiteral("%1 cm %2").arg(PositionEdit->value(), 0, 'f', 2).arg(KindBox->currentText()));
-        item->setData(Qt::UserRole, QPoint(WpViewCmToTwips(PositionEdit->value()), KindBox->currentIndex() + 1));
-        TabList->addItem(item);
-    });
-    connect(remove, &QPushButton::clicked, this, [this] { delete TabList->currentItem(); });
-    auto* row = new QHBoxLayout;
-    row->addWidget(PositionEdit);
-    row->addWidget(KindBox);
-    row->addWidget(add);
-    row->addWidget(remove);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(TabList);
-    layout->addLayout(row);
-    layout->addWidget(WpViewOkCancel(this));
-}
-
-bool ExecuteWpTabDialog(QTextEdit* editor)
-{
-    TWpTabDialog dialog(editor);
-    QTextCursor cursor = editor->textCursor();
-    for (const TRichTextTab& tab : BlockTabs(cursor.blockFormat())) {
-        auto* item = new QListWidgetItem(QStringLiteral("%1 cm %2")
-                                             .arg(tab.Twips / kWpViewTwipsPerCm, 0, 'f', 2)
-                                             .arg(QLatin1String(kWpViewTabKinds[qBound(1, tab.Kind, 4) - 1])));
-        item->setData(Qt::UserRole, QPoint(tab.Twips, tab.Kind));
-        dialog.TabList->addItem(item);
-    }
-    if (dialog.exec() != QDialog::Accepted)
-        return false;
-    QVector<TRichTextTab> tabs;
-    QList<QTextOption::Tab> shown;
-    for (int i = 0; i < dialog.TabList->count(); ++i) {
-        const QPoint point = dialog.TabList->item(i)->data(Qt::UserRole).toPoint();
-        tabs.append({point.x(), point.y()});
-        static const QTextOption::TabType kinds[] = {QTextOption::LeftTab, QTextOption::RightTab,
-                                                     QTextOption::CenterTab, QTextOption::DelimiterTab};
-        shown.append(QTextOption::Tab(point.x() / 15.0, kinds[qBound(1, point.y(), 4) - 1]));
-    }
-    QTextBlockFormat format = cursor.blockFormat();
-    SetBlockTabs(format, tabs);
-    format.setTabPositions(shown);
-    cursor.setBlockFormat(format);
-    return true;
-}
-
 bool ExecuteWpTableDialog(QTextEdit* editor)
 {
     QDialog dialog(editor);
@@ -287,7 +116,7 @@ bool ExecuteWpTableDialog(QTextEdit* editor)
     auto* form = new QFormLayout(&dialog);
     form->addRow(QStringLiteral("Rows"), rows);
     form->addRow(QStringLiteral("Columns"), columns);
-    form->addRow(WpViewOkCancel(&dialog));
+    form->addRow(RichTextOkCancel(&dialog));
     if (dialog.exec() != QDialog::Accepted)
         return false;
     QTextTableFormat format;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "docgen/RtfDocument.h"
+#include "docgen/ui/RichTextDialogs.h"
 
 #include <QDialog>
 #include <QString>
@@ -33,40 +34,6 @@ public:
 };
 // True when OK was chosen; the sections then carry the page (one is made when there is none).
 bool ExecuteWpPageSetupDialog(QWidget* parent, std::vector<TRtfSection>& sections);
-
-// "Find" and "Replace" on one editor; the last search is kept for "find next".
-class TWpFindDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    TWpFindDialog(QTextEdit* editor, bool replace, QWidget* parent = nullptr);
-
-    QLineEdit* FindEdit = nullptr;
-    QLineEdit* ReplaceEdit = nullptr;
-    QCheckBox* CaseBox = nullptr;
-
-    // From the caret on; false when the text is not found again.
-    static bool FindNext(QTextEdit* editor);
-    static bool ReplaceAll(QTextEdit* editor, const QString& replacement);
-    static void SetLastSearch(const QString& text, bool matchCase);
-
-private:
-    void Remember();
-    QTextEdit* m_editor;
-};
-
-// "Tabs": the tab stops of the paragraph at the caret.
-class TWpTabDialog : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit TWpTabDialog(QWidget* parent = nullptr);
-
-    QListWidget* TabList = nullptr;
-    QDoubleSpinBox* PositionEdit = nullptr;
-    QComboBox* KindBox = nullptr;
-};
-bool ExecuteWpTabDialog(QTextEdit* editor);
 
 // "Table": a new table of so many rows and columns at the caret.
 bool ExecuteWpTableDialog(QTextEdit* editor);

@@ -5,10 +5,20 @@
 #include "docgen/TextReader.h"
 #include "docgen/ui/DgdRichText.h"
 #include "docgen/ui/NodeSettingsFrame.h"
+#include "docgen/ui/RichTextDialogs.h"
+#include "docgen/ui/RichTextRuler.h"
 #include "docgen/ui/WpToolFrame.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QFontComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTest>
 
 using namespace dgdframes;
@@ -52,6 +62,41 @@ QStringList WpToolParagraphs(const TTreeNodeData* text)
          text->Content().ChildElement(QStringLiteral("tkab:text-frame")).ChildElements(QStringLiteral("text:p")))
         texts << paragraph.Text();
     return texts;
+}
+
+
+// The frame of a text node as the structure view shows it: wide enough for all its buttons.
+std::unique_ptr<TWpToolFrame> WpToolShownFrame(FrameDocument& document, TTreeNodeData* text)
+{
+    auto frame = document.MakeFrame<TWpToolFrame>(text);
+    frame->resize(1600, 500);
+    frame->show();
+    if (!QTest::qWaitForWindowExposed(frame.get()))
+        return nullptr;
+    return frame;
+}
+
+void WpToolClickButton(TWpToolFrame& frame, const char* name)
+{
+    auto* bar = frame.findChild<QToolBar*>(QStringLiteral("WPToolBar"));
+    QWidget* button = bar ? bar->widgetForAction(frame.findChild<QAction*>(QLatin1String(name))) : nullptr;
+    QVERIFY2(button && button->isVisible(), name);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// Stores the frame's text and loads it into a new frame, as the next visit of the node does.
+std::unique_ptr<TWpToolFrame> WpToolStoredAndLoaded(FrameDocument& document, TWpToolFrame& frame, TTreeNodeData* text)
+{
+    frame.SaveNode();
+    return document.MakeFrame<TWpToolFrame>(text);
+}
+
+QTextCharFormat WpToolFormatAt(TWpToolFrame& frame, int position)
+{
+    QTextCursor cursor(frame.Editor()->document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    return cursor.charFormat();
 }
 
 } // namespace
@@ -148,6 +193,86 @@ private slots:
         frame->SetShowAddFieldButton(true);
         QVERIFY(frame->AddFieldAction()->isVisible() && frame->AddFieldAction()->isEnabled());
         QVERIFY(frame->EditFieldAction()->isVisible() && !frame->EditFieldAction()->isEnabled());
+    }
+
+    // The font lists act on the selection only, and what they set is stored with the node.
+    void fontAndSizeOnASelectionAreKept()
+    {
+        FrameDocument document;
+        TTreeNodeWpToolData* text = WpToolBookmarkedText(document, document.Root());
+        auto frame = WpToolShownFrame(document, text);
+        QVERIFY(frame);
+        QTextCursor cursor(frame->Editor()->document());
+        cursor.setPosition(4); // "two"
+        cursor.setPosition(7, QTextCursor::KeepAnchor);
+        frame->Editor()->setTextCursor(cursor);
+        QLineEdit* nameEdit = frame->FontBoxes().Name->lineEdit();
+        nameEdit->selectAll();
+        QTest::keyClicks(nameEdit, QStringLiteral("Liberation Serif"));
+        QTest::keyClick(nameEdit, Qt::Key_Return);
+        QTest::keyClicks(frame->FontBoxes().Size, QStringLiteral("14"));
+        QVERIFY(frame->GetModified());
+        auto again = WpToolStoredAndLoaded(document, *frame, text);
+        QCOMPARE(WpToolFormatAt(*again, 5).fontFamilies().toStringList().value(0), QStringLiteral("Liberation Serif"));
+        QCOMPARE(WpToolFormatAt(*again, 5).fontPointSize(), 14.0);
+        QVERIFY(WpToolFormatAt(*again, 0).fontFamilies().toStringList().value(0) != QStringLiteral("Liberation Serif"));
+        QVERIFY(WpToolFormatAt(*again, 0).fontPointSize() != 14.0);
+    }
+
+    // A click on the ruler sets a tab stop of the selector's kind, a click on it clears it, and the
+    // tab dialog sets one by position; the paragraph keeps them through storing.
+    void tabStopsFromRulerAndDialogAreKept()
+    {
+        FrameDocument document;
+        TTreeNodeWpToolData* text = WpToolBookmarkedText(document, document.Root());
+        auto frame = WpToolShownFrame(document, text);
+        QVERIFY(frame);
+        TRichTextRuler* ruler = frame->Ruler();
+        QTest::mouseClick(ruler->TabSelector(), Qt::LeftButton); // left -> right
+        QCOMPARE(ruler->TabKind(), 2);
+        const int fiveCm = 2835;
+        QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->XOfTwips(fiveCm), ruler->height() / 2));
+        QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->XOfTwips(1417), ruler->height() / 2));
+        QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(ruler->XOfTwips(1417), ruler->height() / 2));
+        using vn::richtext::TRichTextTab;
+        QCOMPARE(vn::richtext::BlockTabs(frame->Editor()->textCursor().blockFormat()), (QVector<TRichTextTab>{{fiveCm, 2}}));
+        dgdui::WhenModalSoon<TWpTabDialog>([](TWpTabDialog& dialog) {
+            dialog.PositionEdit->setValue(3.0);
+            dialog.KindBox->setCurrentIndex(2); // centre
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Set"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+            dgdui::ClickOk(dialog);
+        });
+        frame->ShowTabDialog();
+        QVERIFY(frame->GetModified());
+        auto again = WpToolStoredAndLoaded(document, *frame, text);
+        // 3 cm is 1700.79 twips; stored in whole millimetres, read back as 30 mm.
+        QCOMPARE(vn::richtext::BlockTabs(again->Editor()->document()->firstBlock().blockFormat()),
+                 (QVector<TRichTextTab>{{fiveCm, 2}, {vn::richtext::MmToTwips(30), 3}}));
+        QCOMPARE(vn::richtext::BlockTabs(again->Editor()->document()->lastBlock().blockFormat()), QVector<TRichTextTab>{});
+    }
+
+    void replaceAllThroughTheFrame()
+    {
+        FrameDocument document;
+        TTreeNodeWpToolData* text = WpToolBookmarkedText(document, document.Root());
+        auto frame = WpToolShownFrame(document, text);
+        QVERIFY(frame);
+        bool shown = false;
+        dgdui::WhenModalSoon<TWpFindDialog>([&shown](TWpFindDialog& dialog) {
+            shown = dialog.ReplaceEdit->isVisible();
+            dialog.FindEdit->setText(QStringLiteral("t"));
+            dialog.ReplaceEdit->setText(QStringLiteral("T"));
+            for (QPushButton* button : dialog.findChildren<QPushButton*>())
+                if (button->text() == QLatin1String("Replace all"))
+                    QTest::mouseClick(button, Qt::LeftButton);
+        });
+        WpToolClickButton(*frame, "ReplaceButton");
+        QVERIFY(shown);
+        QVERIFY(frame->GetModified());
+        frame->SaveNode();
+        QCOMPARE(WpToolParagraphs(text), (QStringList{"one", "Two", "Three"}));
     }
 
     void pageBreakToggledTwiceStaysModified()
