@@ -7,6 +7,7 @@
 #include "docgen/DgdHistory.h"
 #include "docgen/DocumentBuilderModelManager.h"
 #include "docgen/DocumentBuilderRows.h"
+#include "docgen/UserFieldDialog.h"
 #include "docgen/Templates.h"
 #include "platform/XmlDom.h"
 
@@ -77,6 +78,8 @@ TDocumentBuilderModel::TDocumentBuilderModel(const std::shared_ptr<IZOLModelMana
         GetTemplateFile(deleteAfterUse, fileName);
     };
     m_rows->OnCanRestoreFromTemplate = [this] { return HasTemplate(); };
+    m_rows->OnEditUserField = [this](void* field) { return SelectUserField(field, false); };
+    m_rows->OnInsertUserField = [this](void* field) { return SelectUserField(field, true); };
     if (auto* owner = dynamic_cast<TDocumentBuilderModelManager*>(manager ? manager->GetObject() : nullptr))
         m_rows->EditorFlag = owner->Settings().EditorFlag;
 }
@@ -115,6 +118,12 @@ void TDocumentBuilderModel::SetModified(bool value)
 void TDocumentBuilderModel::RowsModifiedChanged()
 {
     SetModified(GetModified() || m_rows->Modified());
+}
+
+bool TDocumentBuilderModel::SelectUserField(void* field, bool isNew)
+{
+    TDocumentBuilderModelManager* manager = Manager();
+    return WpSelectUserField(manager ? manager->GetStorageUnit() : nullptr, *static_cast<TUserFieldData*>(field), isNew);
 }
 
 bool TDocumentBuilderModel::HasTemplate() const

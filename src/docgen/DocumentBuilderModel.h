@@ -119,6 +119,9 @@ public:
     void NotifyBeforeUse();
     void SetModified(bool value) override;
     bool HasTemplate() const;
+    // The user-field dialog for a field of the builder's texts, with the storage unit of the
+    // builder's model manager.
+    bool SelectUserField(void* field, bool isNew);
     // The template's version of the builder's nodes extracted to a temporary file; empty when the
     // builder has no template. The caller deletes the file.
     void GetTemplateFile(bool& deleteAfterUse, QString& fileName);

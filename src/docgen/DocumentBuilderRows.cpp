@@ -107,6 +107,12 @@ void TDocumentBuilderRows::EnsureDgd()
             OnGetTemplateFile(deleteAfterUse, name);
     };
     m_dgdStream->OnCanRestoreFromTemplate = [this] { return OnCanRestoreFromTemplate && OnCanRestoreFromTemplate(); };
+    // Only a builder that can offer user fields hands them on: the text frames offer the field
+    // button's table-of-contents question otherwise.
+    if (OnEditUserField)
+        m_dgdStream->OnEditUserField = [this](void* field) { return OnEditUserField && OnEditUserField(field); };
+    if (OnInsertUserField)
+        m_dgdStream->OnInsertUserField = [this](void* field) { return OnInsertUserField && OnInsertUserField(field); };
     m_documentRoot = m_dgdStream->Root();
 }
 

@@ -111,6 +111,9 @@ public:
     // Events handed to the document stream.
     std::function<void(bool& deleteAfterUse, QString& fileName)> OnGetTemplateFile;
     std::function<bool()> OnCanRestoreFromTemplate;
+    // A user field to edit or to insert in a text of the builder; true when the user chose one.
+    std::function<bool(void* userField)> OnEditUserField;
+    std::function<bool(void* userField)> OnInsertUserField;
 
 private:
     int EffectiveLanguage(int language) const;

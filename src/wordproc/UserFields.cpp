@@ -59,23 +59,3 @@ int TUserFieldManager::IndexOf(const TUserFieldData& data) const
     }
     return -1;
 }
-
-namespace {
-
-TSelectUserFieldDialog& UserFieldDialogSlot()
-{
-    static TSelectUserFieldDialog dialog = nullptr;
-    return dialog;
-}
-
-} // namespace
-
-void SetSelectUserFieldDialog(TSelectUserFieldDialog dialog)
-{
-    UserFieldDialogSlot() = dialog;
-}
-
-bool WpSelectUserField(TZOLStorageUnit* unit, TUserFieldData& data, bool isNew)
-{
-    return UserFieldDialogSlot() && UserFieldDialogSlot()(unit, data, isNew);
-}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "docgen/UserFieldDialog.h"
 #include "platform/Exception.h"
 
 #include <QString>
@@ -59,8 +60,3 @@ public:
 private:
     std::vector<std::unique_ptr<TUserField>> m_kinds;
 };
-
-// The user-field dialog, installed by the user-interface library; without one nothing is chosen.
-using TSelectUserFieldDialog = bool (*)(TZOLStorageUnit* unit, TUserFieldData& data, bool isNew);
-void SetSelectUserFieldDialog(TSelectUserFieldDialog dialog);
-bool WpSelectUserField(TZOLStorageUnit* unit, TUserFieldData& data, bool isNew);

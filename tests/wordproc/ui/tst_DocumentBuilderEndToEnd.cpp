@@ -10,14 +10,22 @@
 #include "docgen/StyleModelManager.h"
 #include "docgen/ui/DocgenUiLibrary.h"
 #include "docgen/ui/DocumentBuilderDialogs.h"
+#include "docgen/ui/DocumentBuilderRowFrames.h"
 #include "docgen/ui/DocumentBuilderView.h"
+#include "docgen/ui/WpToolFrame.h"
 #include "platform/XmlDom.h"
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
+#include "wordproc/UserFields.h"
 #include "wordproc/WordprocLibrary.h"
+#include "wordproc/ui/SelectUserFieldForm.h"
+#include "wordproc/ui/WordprocUiLibrary.h"
 
 #include <QAction>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QToolBar>
 #include <QTemporaryDir>
 #include <QTreeView>
 #include <QtTest>
@@ -48,6 +56,14 @@ QStringList BuilderE2eWritten(IStorageWriteEntry& entry)
     written.prepend(QString::fromUtf8(document.Save()));
     return written;
 }
+
+// The one kind of user field the test offers: a customer number.
+class BuilderE2eCustomerField : public TUserField
+{
+public:
+    BuilderE2eCustomerField() : TUserField(QStringLiteral("Kundnummer"), QStringLiteral("The client's number")) {}
+    bool Matches(const TUserFieldData& data) const override { return data.Name == QLatin1String("Kundnummer"); }
+};
 
 } // namespace
 
@@ -156,6 +172,70 @@ private slots:
                  documentWritten);
         units.RemoveStorageUnit(reopened->Id());
         SetMessageHandler(nullptr);
+    }
+
+    // The add-field button of a builder's text offers the user-field dialog; the chosen field
+    // lands in the row's text and is there when the group is opened again.
+    void userFieldLandsInTheRowTextAndSurvivesSave()
+    {
+        QTemporaryDir dir;
+        BuilderTestPlatform platform;
+        RegisterWordprocUi();
+        auto kind = std::make_unique<BuilderE2eCustomerField>();
+        const TUserField* kindAddress = kind.get();
+        TUserFieldManager::Instance().AddKind(std::move(kind));
+        TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
+        const QString file = dir.filePath(QStringLiteral("fields.vtr"));
+        TZOLStorageUnit* unit = units.AddStorageUnit(&platform);
+        TDocumentBuilderModel& model =
+            AddTwoLanguageBuilder(*unit->GetModelManager<TDocumentBuilderModelManager>(), 1, QStringLiteral("DBD_STUB1"));
+        const QString nodeId = model.GetRows().RootRow()->GetChildRow(0)->GetNodeId(kSv);
+
+        auto viewManager = std::make_unique<TZOLViewManager>();
+        viewManager->resize(1600, 700);
+        viewManager->show();
+        QVERIFY(QTest::qWaitForWindowExposed(viewManager.get()));
+        TDocumentBuilderViewOptions options;
+        options.ShowAddFieldButton = true;
+        viewManager->ShowModelView(unit->GetModelManager<TDocumentBuilderModelManager>()->GetModelIntf(0), &options);
+        auto* view = dynamic_cast<TDocumentBuilderView*>(viewManager->CurrentView());
+        QVERIFY(view);
+        auto* rowFrame = dynamic_cast<TTextRowFrame*>(view->CurrentFrame());
+        QVERIFY(rowFrame);
+        TWpToolFrame* text = rowFrame->TextNode()->Frame();
+        QVERIFY(text->AddFieldAction()->isVisible() && text->AddFieldAction()->isEnabled());
+        bool offered = false;
+        dgdui::WhenModalSoon<TSelectUserFieldForm>([&offered](TSelectUserFieldForm& form) {
+            offered = form.FieldListBox->count() == 1 && form.DescriptionEdit->text().isEmpty();
+            QListWidgetItem* item = form.FieldListBox->item(0);
+            QVERIFY(item);
+            QTest::mouseClick(form.FieldListBox->viewport(), Qt::LeftButton, {},
+                              form.FieldListBox->visualItemRect(item).center());
+            QTest::keyClicks(form.DescriptionEdit, QStringLiteral("Kundnummer"));
+            QTest::mouseClick(form.OkButton, Qt::LeftButton);
+        });
+        auto* bar = text->findChild<QToolBar*>(QStringLiteral("WPToolBar"));
+        QWidget* button = bar->widgetForAction(text->AddFieldAction());
+        QVERIFY(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY(offered);
+        QVERIFY(text->GetModified());
+        // Saved with the view open: the view stores its text as the group is written.
+        TStorageMetaData metaData;
+        SaveStorage({StorageObjectOf(*unit)}, metaData, file, nullptr, nullptr);
+        viewManager.reset();
+        units.RemoveStorageUnit(unit->Id());
+        TZOLStorageUnit* reopened = units.AddStorageUnit(&platform);
+        LoadStorage(file, nullptr, static_cast<TObject*>(reopened));
+        TDocumentBuilderModel* again = reopened->FindModelManager<TDocumentBuilderModelManager>()->FindModel(1);
+        QVERIFY(again);
+        TTreeNodeData* node = again->GetRows().FindNode(nodeId);
+        QVERIFY(node);
+        const QString stored = node->Element().ToString();
+        QVERIFY2(stored.contains(QStringLiteral("Kundnummer")), qPrintable(stored));
+        units.RemoveStorageUnit(reopened->Id());
+        TUserFieldManager::Instance().RemoveKind(kindAddress);
+        SetSelectUserFieldDialog(nullptr);
     }
 };
 
