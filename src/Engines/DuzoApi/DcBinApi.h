@@ -155,6 +155,11 @@ public:
     int GetQueryOverviewId(const TValuePath& Path);
     // A new form's ids: the document and VLM it names, and a new query-overview document of its root.
     void EnsureDocumentIds(const TValuePath& Path, const QString& FormName);
+    // Its three steps. A form keeps an id it holds; the root names the id of the document or VLM
+    // name the form holds, and makes the query-overview document.
+    void SetDocumentIdByName(const TValuePath& Path, const QString& FormName);
+    void SetVlmIdByName(const TValuePath& Path);
+    void SetQueryOverviewId(const TValuePath& Path, const QString& FormName);
     // A new case parent creates the children its "QCaseChildList" names and links them to itself.
     void LinkCaseChildren(const TValuePath& Path, const QString& FormName);
     // An entry ("FORM", n) of a case child list: the form between the first two double quotes, the

@@ -128,28 +128,47 @@ void TDcBinApi::EnsureDocumentIds(const TValuePath& Path, const QString& FormNam
     TSeRoot* root = RootOf(Path);
     if (!root)
         return;
-    if (GetDocumentId(Path) == -1 && !GetGloClass().GetActiveConversion()) {
-        const auto name = Child(*this, Path, QStringLiteral("QDocumentName"));
-        const QString text = name ? GetText(*name) : QString();
-        const int id = text.isEmpty() ? -1 : root->NamedDocumentId(kDocumentKind, text, FormName);
-        const auto target = Child(*this, Path, QStringLiteral("QDocumentID"));
-        if (id != -1 && target)
-            SetInteger(*target, id);
-    }
-    if (GetVlmId(Path) == -1) {
-        const auto name = Child(*this, Path, QStringLiteral("QVLMName"));
-        const QString text = name ? GetText(*name) : QString();
-        const int id = text.isEmpty() ? -1 : root->NamedVlmId(kVlmKind, text);
-        const auto target = Child(*this, Path, QStringLiteral("QVLMID"));
-        if (id != -1 && target)
-            SetInteger(*target, id);
-    }
-    if (GetQueryOverviewId(Path) == -1) {
-        // Every new form gets its query-overview document, also one that cannot keep its id.
-        const int id = root->NewQovDocument(kQueryOverviewKind, FormName);
-        if (const auto target = Child(*this, Path, QStringLiteral("QueryOverViewID")))
-            SetInteger(*target, id);
-    }
+    if (!GetGloClass().GetActiveConversion())
+        SetDocumentIdByName(Path, FormName);
+    SetVlmIdByName(Path);
+    SetQueryOverviewId(Path, FormName);
+}
+
+void TDcBinApi::SetDocumentIdByName(const TValuePath& Path, const QString& FormName)
+{
+    TSeRoot* root = RootOf(Path);
+    if (!root || GetDocumentId(Path) != -1)
+        return;
+    const auto name = Child(*this, Path, QStringLiteral("QDocumentName"));
+    const QString text = name ? GetText(*name) : QString();
+    const int id = text.isEmpty() ? -1 : root->NamedDocumentId(kDocumentKind, text, FormName);
+    const auto target = Child(*this, Path, QStringLiteral("QDocumentID"));
+    if (id != -1 && target)
+        SetInteger(*target, id);
+}
+
+void TDcBinApi::SetVlmIdByName(const TValuePath& Path)
+{
+    TSeRoot* root = RootOf(Path);
+    if (!root || GetVlmId(Path) != -1)
+        return;
+    const auto name = Child(*this, Path, QStringLiteral("QVLMName"));
+    const QString text = name ? GetText(*name) : QString();
+    const int id = text.isEmpty() ? -1 : root->NamedVlmId(kVlmKind, text);
+    const auto target = Child(*this, Path, QStringLiteral("QVLMID"));
+    if (id != -1 && target)
+        SetInteger(*target, id);
+}
+
+void TDcBinApi::SetQueryOverviewId(const TValuePath& Path, const QString& FormName)
+{
+    TSeRoot* root = RootOf(Path);
+    if (!root || GetQueryOverviewId(Path) != -1)
+        return;
+    // Every new form gets its query-overview document, also one that cannot keep its id.
+    const int id = root->NewQovDocument(kQueryOverviewKind, FormName);
+    if (const auto target = Child(*this, Path, QStringLiteral("QueryOverViewID")))
+        SetInteger(*target, id);
 }
 
 bool TDcBinApi::ParseCaseChildEntry(const QString& Entry, QString& Form, int& Instance)

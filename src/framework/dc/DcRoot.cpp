@@ -159,6 +159,17 @@ bool TDcRoot::VlmIdOfForm(const QString& formId, int instance, int& id)
     return id >= 0;
 }
 
+void TDcRoot::ResetVlmIds()
+{
+    TDcBinApi* api = DcBinApi();
+    if (!api)
+        return;
+    std::vector<TDcFormInstance> forms;
+    DcListFormInstances(RootId(), forms, false);
+    for (const TDcFormInstance& form : forms)
+        api->SetVlmIdByName(form.Path);
+}
+
 bool TDcRoot::DocumentIdOfForm(const QString& formId, int instance, int& id)
 {
     id = DcGetDocumentId(RootId(), formId, instance);

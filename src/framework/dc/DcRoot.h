@@ -46,6 +46,8 @@ public:
                                int index);
     virtual bool VlmIdOfForm(const QString& formId, int instance, int& id);
     virtual bool DocumentIdOfForm(const QString& formId, int instance, int& id);
+    // Every form instance of the root without a VLM id takes the id of the VLM name it holds.
+    virtual void ResetVlmIds();
 
     // Report data of "DC" addresses from this root's engine root; other kinds go to the base.
     bool HandlesAddressKind(const QString& kind) override;

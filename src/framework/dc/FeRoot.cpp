@@ -1,5 +1,6 @@
 #include "framework/dc/FeRoot.h"
 
+#include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "framework/ProtoForm.h"
 #include "framework/dc/FeForm.h"
@@ -114,13 +115,30 @@ TForm* TFeRoot::FindOrCreateForm(const QString& formId, int instance)
 
 void TFeRoot::CollectStorageEntries(IStorageWriteManager* collector)
 {
+    if (collector) {
+        ForEach([this, collector](TObject* item) {
+            auto* module = dynamic_cast<TFeModule*>(item);
+            if (module && !IsModuleReadOnly(module->ModuleNumber()))
+                module->CollectStorageEntries(collector);
+        });
+    }
     TDcRoot::CollectStorageEntries(collector);
-    if (!collector)
+}
+
+bool TFeRoot::IsModuleReadOnly(int number) const
+{
+    auto* module = dynamic_cast<TFeModule*>(ModuleByNumber(number));
+    return !module || !module->IsPersistent();
+}
+
+void TFeRoot::ShowFormOfModule(const QString& formId, int instance)
+{
+    const QString id = formId.left(kMaxFormNameLength);
+    TRawFormRecord record;
+    if (!GetRawFormRecord(id, record))
         return;
-    ForEach([collector](TObject* item) {
-        if (auto* module = dynamic_cast<TFeModule*>(item))
-            module->CollectStorageEntries(collector);
-    });
+    if (auto* module = dynamic_cast<TModule*>(ModuleByNumber(record.ModuleNumber())))
+        module->DeleteForm(id, instance);
 }
 
 void TFeRoot::HandleCommand(TMessage& message)

@@ -35,8 +35,13 @@ public:
     bool AnyModuleModified() const;
     // The form instance in the module of its number (made when missing), found or created.
     TForm* FindOrCreateForm(const QString& formId, int instance);
-    // The root, then each module with its forms.
+    // Each module that is not read-only with its forms, then the root.
     void CollectStorageEntries(IStorageWriteManager* collector) override;
+    // True when the root has no module of the number or its module keeps nothing in the document.
+    virtual bool IsModuleReadOnly(int number) const;
+    // The form instance (id of at most 18 characters) is taken from the module its form record
+    // names, when the root has that module.
+    virtual void ShowFormOfModule(const QString& formId, int instance);
     // The page number at a 1-based position of the form's page list.
     bool PageAtPosition(const QString& formId, int position, int& page) const;
     // The open-form-page command goes to the module its form record names, made when missing.

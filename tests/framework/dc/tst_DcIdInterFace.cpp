@@ -35,6 +35,13 @@ TValuePath QfChild(const TValuePath& form, const QString& name)
     return child;
 }
 
+// Knows one VLM name: "Hoved", id 9.
+class VlmNamingRoot : public TFeRoot
+{
+public:
+    int NamedVlmId(std::uint8_t, const QString& name) override { return name == QLatin1String("Hoved") ? 9 : -1; }
+};
+
 } // namespace
 
 class TstDcIdInterFace : public QObject
@@ -156,6 +163,34 @@ private slots:
         QVERIFY(DcSetString(QfChild(m_form, QStringLiteral("LINES")), QStringLiteral("[\"a\",\"b\",\"c\"]")));
         QCOMPARE(qf.ListItemCount(QStringLiteral("[LINES]")), 3);
         QCOMPARE(qf.ListItemCount(QStringLiteral("[MISSING]")), 1);
+    }
+
+    // Forms without a VLM id take the id of the VLM they name; an id a form holds stays.
+    void resetVlmIdsNamesTheFormsVlms()
+    {
+        m_app.reset();
+        m_app = TProtoPlatForm::Create<TestBaseApp>(true);
+        m_app->rootMaker = [] { return std::make_unique<VlmNamingRoot>(); };
+        auto* root = dynamic_cast<TDcRoot*>(m_app->OpenNewRoot());
+        QVERIFY(root);
+        struct Case
+        {
+            const char* name;
+            int id;
+            int expected;
+        };
+        const Case cases[] = {{"Hoved", -1, 9}, {"Hoved", 12, 12}, {"", -1, -1}, {"Ukjent", -1, -1}};
+        std::vector<TValuePath> forms;
+        for (const Case& c : cases) {
+            TValuePath form;
+            QVERIFY(DcLocateForm(root->RootId(), QStringLiteral("QEXP"), int(forms.size()) + 1, form));
+            QVERIFY(DcSetString(QfChild(form, QStringLiteral("QVLMName")), QLatin1String(c.name)));
+            QVERIFY(DcSetInteger(QfChild(form, QStringLiteral("QVLMID")), c.id));
+            forms.push_back(form);
+        }
+        root->ResetVlmIds();
+        for (size_t i = 0; i < forms.size(); ++i)
+            QCOMPARE(DcGetInteger(QfChild(forms[i], QStringLiteral("QVLMID"))), cases[i].expected);
     }
 };
 

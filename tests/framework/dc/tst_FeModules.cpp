@@ -146,6 +146,20 @@ public:
     QByteArray bytes;
 };
 
+// A module whose forms live for the session only.
+class PassingModule : public TModule
+{
+public:
+    using TModule::TModule;
+    bool IsPersistent() override { return false; }
+};
+
+class PassingModuleRoot : public TFeRoot
+{
+protected:
+    std::unique_ptr<TResMod> CreateModule(int number) override { return std::make_unique<PassingModule>(number, 10); }
+};
+
 } // namespace
 
 class TstFeModules : public QObject
@@ -210,6 +224,41 @@ private slots:
         QVERIFY(reopened);
         QVERIFY(!reopened->ModuleByNumber(kModule));
         QVERIFY(!reopened->GetModified());
+    }
+
+    void readOnlyModules()
+    {
+        ModuleFixture fixture;
+        QVERIFY(!fixture.root->IsModuleReadOnly(kModule));
+        QVERIFY(fixture.root->IsModuleReadOnly(kModule + 1)); // the root has no such module
+        fixture.app->rootMaker = [] { return std::make_unique<PassingModuleRoot>(); };
+        auto* root = dynamic_cast<TFeRoot*>(fixture.app->OpenNewRoot());
+        QVERIFY(root);
+        SelectRootById(root->RootId());
+        QVERIFY(root->FindOrCreateForm(QStringLiteral("FEM"), 2));
+        QVERIFY(root->IsModuleReadOnly(kModule));
+        // A module that keeps nothing in the document has its forms left out of the file.
+        const QString file = vn::EnsureTempRootDir() + QStringLiteral("/Passing.vtr");
+        QVERIFY(TDefaultStorageManager::SaveDocument(root, file));
+        fixture.app->CloseRoot(root->RootId());
+        fixture.app->rootMaker = [] { return std::make_unique<ModuleRoot>(); };
+        auto* reopened = dynamic_cast<TFeRoot*>(LoadDocumentFile(file, false));
+        QVERIFY(reopened);
+        auto* again = dynamic_cast<TModule*>(reopened->ModuleByNumber(kModule));
+        QVERIFY(!again || !again->FindForm(QStringLiteral("FEM"), 2));
+    }
+
+    void showFormOfModuleTakesTheFormFromItsModule()
+    {
+        ModuleFixture fixture;
+        TRawFormRecord record;
+        QVERIFY(GetRawFormRecord(QStringLiteral("FEM"), record));
+        QVERIFY(fixture.module->CreateForm(record, 7, 0));
+        fixture.root->ShowFormOfModule(QStringLiteral("NOSUCHFORM"), 7);
+        QVERIFY(fixture.module->FindForm(QStringLiteral("FEM"), 7));
+        fixture.root->ShowFormOfModule(QStringLiteral("FEM"), 7);
+        QVERIFY(!fixture.module->FindForm(QStringLiteral("FEM"), 7));
+        QVERIFY(fixture.module->FindForm(QStringLiteral("FEM"), 2));
     }
 
     void versionedFormRecords_data()
