@@ -6,10 +6,13 @@
 #include "group/VnSettings.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
+#include "shell/VnOutlookForm.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QFile>
 #include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -20,6 +23,8 @@ namespace {
 // for word; a command that gets its handler leaves both lists (and README says nothing of greyed
 // commands when none is left).
 const QStringList kCommandsAwaitingWork = {};
+
+const QString kUnofferedHeading = QStringLiteral("### Commands the main window does not offer");
 
 const QString kGreyedSentenceStart =
     QStringLiteral("Commands of the main window that stay greyed until their work is written");
@@ -60,6 +65,69 @@ QString ReadmeNotDoneSection()
     const qsizetype end = text.indexOf(QStringLiteral("\n## "), start + 1);
     QString section = text.mid(start, end < 0 ? -1 : end - start);
     return section.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" "));
+}
+
+// A menu whose chain of menus reaches the window's menu bar through shown items.
+bool VnMenuReachable(const QMenu* menu, const QWidget* window)
+{
+    const QAction* opener = menu->menuAction();
+    if (!opener->isVisible())
+        return false;
+    for (QObject* holder : opener->associatedObjects()) {
+        if (auto* bar = qobject_cast<QMenuBar*>(holder); bar && bar->window() == window)
+            return true;
+        if (auto* parent = qobject_cast<QMenu*>(holder); parent && parent != menu && VnMenuReachable(parent, window))
+            return true;
+    }
+    return false;
+}
+
+// A user reaches the command by its key, by its item in a menu or button on a toolbar that the
+// main window shows, or by a link of the navigation bar (or a link's menu).
+bool VnCommandReachable(const QAction* action, const QWidget* window)
+{
+    if (!action->shortcuts().isEmpty())
+        return true;
+    if (!action->isVisible())
+        return false;
+    if (const auto* bar = window->findChild<TVnOutlookForm*>()) {
+        for (int group = 0; group < bar->GroupCount(); ++group) {
+            if (bar->LinkCaptions(group).contains(action->text().remove(u'&').trimmed()))
+                return true;
+        }
+        for (const char* item : {"ImportItem", "RowmanagerItem", "SendToItem"}) {
+            if (const QMenu* menu = bar->LinkMenu(QLatin1String(item)); menu && menu->actions().contains(action))
+                return true;
+        }
+    }
+    for (QObject* holder : action->associatedObjects()) {
+        if (auto* bar = qobject_cast<QToolBar*>(holder); bar && bar->window() == window && !bar->isHidden())
+            return true;
+        if (auto* menu = qobject_cast<QMenu*>(holder); menu && VnMenuReachable(menu, window))
+            return true;
+        if (auto* bar = qobject_cast<QMenuBar*>(holder); bar && bar->window() == window)
+            return true;
+    }
+    return false;
+}
+
+// The action names README lists under its heading of commands the main window does not offer.
+QStringList ReadmeUnofferedCommands()
+{
+    QFile readme(vntest::FixturesDir() + QStringLiteral("/../../README.md"));
+    if (!readme.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(readme.readAll());
+    const qsizetype start = text.indexOf(kUnofferedHeading);
+    if (start < 0)
+        return {};
+    const qsizetype end = text.indexOf(QStringLiteral("\n#"), start + 1);
+    const QString section = text.mid(start, end < 0 ? -1 : end - start);
+    QStringList names;
+    const QRegularExpression name(QStringLiteral("`([A-Za-z0-9]+Action)`"));
+    for (auto match = name.globalMatch(section); match.hasNext();)
+        names << match.next().captured(1);
+    return names;
 }
 
 } // namespace
@@ -128,6 +196,27 @@ private slots:
                     break;
             }
             QCOMPARE(form->NavPanelVisible(), visible);
+        }
+        app.reset();
+    }
+
+    // README names commands that no menu, button or key of the main window reaches; with a group
+    // open, each named command exists and is indeed out of reach, so one that becomes reachable
+    // cannot stay listed.
+    void commandsReadmeCallsUnreachableAreSo()
+    {
+        auto app = TProtoPlatForm::Create<CoverageApp>();
+        QVERIFY(app && app->MainForm());
+        TProtoRoot* root = app->OpenNewRoot();
+        QVERIFY(root && app->SetCurrentRoot(root->RootId()));
+        TVnResourceDataModule& module = VnResourceDataModule();
+        module.UpdateActions();
+        const QStringList listed = ReadmeUnofferedCommands();
+        QVERIFY2(!listed.isEmpty(), "README lists no unreachable commands");
+        for (const QString& name : listed) {
+            const TVnAction* action = module.Action(name);
+            QVERIFY2(action, qPrintable(name + QStringLiteral(" is no command of the table")));
+            QVERIFY2(!VnCommandReachable(action, app->MainForm()), qPrintable(name + QStringLiteral(" is reachable")));
         }
         app.reset();
     }
