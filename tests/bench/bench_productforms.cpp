@@ -50,7 +50,7 @@ public:
         message.Path = path;
         m_core.Execute(message);
     }
-    void Create(int form, int instance) { Run(cmdCreateForm, CorePath{0, form, -1, instance}); }
+    void Create(int form, int instance) { Run(cmdCreateForm, CorePath{m_root, form, -1, instance}); }
     CorePath PathOf(const QString& text)
     {
         CorePath path;
@@ -80,7 +80,7 @@ public:
     // The facts the acquisition module writes into every form of a company.
     void WriteCompanyFacts(const QString& form, int instance, int company)
     {
-        const QString at = QStringLiteral("0 B%1 %2 ").arg(form).arg(instance);
+        const QString at = QStringLiteral("%1 B%2 %3 ").arg(m_root).arg(form).arg(instance);
         Write(at + "CompanyId", CoreValue::MakeString(QStringLiteral("S%1").arg(company, 3, 10, QLatin1Char('0'))));
         Write(at + "CompanyName", CoreValue::MakeString(QStringLiteral("Datter %1 AS").arg(company)));
         Write(at + "CompanyType", CoreValue::MakeString(QStringLiteral("DS")));
@@ -96,7 +96,7 @@ public:
         const Schema& schema = m_core.GetSchema();
         Create(schema.FormById("ACQ")->Number, n);
         WriteCompanyFacts("ACQ", n, n);
-        const QString acq = QStringLiteral("0 BACQ %1 sid1 ").arg(n);
+        const QString acq = QStringLiteral("%1 BACQ %2 sid1 ").arg(m_root).arg(n);
         Write(acq + "F2 value", CoreValue::MakeDouble(0.8));
         Write(acq + "F1 value", CoreValue::MakeString(QStringLiteral("2020-3-1")));
         Write(acq + "F3 value", CoreValue::MakeInteger(5000000 + 1000 * n));
@@ -105,7 +105,7 @@ public:
         Write(acq + "F23 value", CoreValue::MakeInteger(10));
         const int varde = 100 * n + 1;
         Create(schema.FormById("VARDE")->Number, varde);
-        const QString surplus = QStringLiteral("0 BVARDE %1 sid1 ").arg(varde);
+        const QString surplus = QStringLiteral("%1 BVARDE %2 sid1 ").arg(m_root).arg(varde);
         Write(surplus + "F1 value", CoreValue::MakeString(QStringLiteral("Bygg")));
         Write(surplus + "F3 value", CoreValue::MakeInteger(1600000));
         Write(surplus + "F4 value", CoreValue::MakeInteger(1000000));
@@ -115,6 +115,24 @@ public:
         Create(schema.FormById("KOPPLING")->Number, n);
         WriteCompanyFacts("KOPPLING", n, n);
     }
+
+    // A root with the group's base form and its summary of surplus values, and the subsidiaries
+    // set up one after the other; the milliseconds the subsidiaries took.
+    double SetUp(int companies, int root)
+    {
+        Run(cmdCreateRoot, CorePath{root});
+        m_root = root;
+        Create(m_core.GetSchema().FormById("BAS")->Number, 1);
+        Write(Path("BBAS 1 FYearStart"), CoreValue::MakeString(QStringLiteral("2024-1-1")));
+        Write(Path("BBAS 1 FYearStop"), CoreValue::MakeString(QStringLiteral("2024-12-31")));
+        Create(m_core.GetSchema().FormById("SUMVARDE")->Number, 1);
+        QElapsedTimer timer;
+        timer.start();
+        for (int n = 1; n <= companies; ++n)
+            AddCompany(n);
+        return double(timer.nsecsElapsed()) / 1e6;
+    }
+    QString Path(const QString& rest) const { return QStringLiteral("%1 %2").arg(m_root).arg(rest); }
 
     // The formulas of one company's ACQ (with its one asset row) and KOPPLING and of SUMVARDE:
     // the most that one changed price may evaluate.
@@ -132,6 +150,7 @@ public:
 
 private:
     Core& m_core;
+    int m_root = 0;
 };
 
 } // namespace
@@ -143,23 +162,40 @@ int main(int argc, char* argv[])
     const int repeats = argc > 2 ? std::atoi(argv[2]) : 20;
     const QString schemaFile = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral(VN_BENCH_SCHEMA_FILE);
 
+    // The set-up of a small, a middling and the large group, each in a core of its own: the cost
+    // per subsidiary should not grow with the group.
+    double perCompany[3] = {};
+    const int sizes[3] = {10, 25, companies};
+    for (int i = 0; i < 3; ++i) {
+        double best = 0;
+        for (int round = 0; round < 3; ++round) {
+            Core sized(Schema::Load(schemaFile));
+            PerfFormsHost quiet;
+            sized.SetHost(&quiet);
+            PerfFormsGroup build(sized);
+            const double ms = build.SetUp(sizes[i], 1);
+            best = round == 0 ? ms : std::min(best, ms);
+        }
+        perCompany[i] = best / sizes[i];
+        std::printf("set-up of %d subsidiaries: %.1f ms, %.3f ms per subsidiary\n", sizes[i], best, perCompany[i]);
+    }
+    std::printf("per subsidiary at %d against 25: %.2fx (to hold: 1.5x); set-up of %d against 10: %.1fx (to hold: 20x)\n",
+                companies, perCompany[2] / perCompany[1], companies, perCompany[2] * companies / (perCompany[0] * 10));
+
     Core core(Schema::Load(schemaFile));
     PerfFormsHost host;
     core.SetHost(&host);
     PerfFormsGroup group(core);
-    group.Run(cmdCreateRoot, CorePath{0});
-    group.Create(core.GetSchema().FormById("BAS")->Number, 1);
-    group.Write(QStringLiteral("0 BBAS 1 FYearStart"), CoreValue::MakeString(QStringLiteral("2024-1-1")));
-    group.Write(QStringLiteral("0 BBAS 1 FYearStop"), CoreValue::MakeString(QStringLiteral("2024-12-31")));
-    group.Create(core.GetSchema().FormById("SUMVARDE")->Number, 1);
     QElapsedTimer timer;
+    const quint64 evaluatedBefore = core.EvaluatedFormulas();
+    const double buildMs = group.SetUp(companies, 1);
+    std::printf("set-up evaluated %llu formulas, %.0f per subsidiary\n",
+                static_cast<unsigned long long>(core.EvaluatedFormulas() - evaluatedBefore),
+                double(core.EvaluatedFormulas() - evaluatedBefore) / companies);
     timer.start();
-    for (int n = 1; n <= companies; ++n)
-        group.AddCompany(n);
-    const double buildMs = double(timer.nsecsElapsed()) / 1e6;
 
     const int changed = (companies + 1) / 2;
-    const CorePath price = group.PathOf(QStringLiteral("0 BACQ %1 sid1 F3 value").arg(changed));
+    const CorePath price = group.PathOf(group.Path(QStringLiteral("BACQ %1 sid1 F3 value").arg(changed)));
     std::vector<double> times;
     std::vector<quint64> evaluated;
     long announced = 0;

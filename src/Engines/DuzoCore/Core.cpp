@@ -277,9 +277,9 @@ bool Core::DeleteInstance(const CoreMessage& message, Changes& changes)
     const std::optional<Location> loc = Locate(message.Path);
     if (!loc || loc->Kind != akInstance)
         return false;
-    loc->Root->Forms[message.Path.Form].erase(message.Path.Inst);
+    auto gone = loc->Root->Forms[message.Path.Form].extract(message.Path.Inst);
     MarkInstanceChanged(changes, message.Path.Root, m_schema.FormIndexByNumber(message.Path.Form), message.Path.Inst,
-                        false);
+                        false, &gone.mapped());
     return true;
 }
 

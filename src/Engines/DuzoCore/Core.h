@@ -330,13 +330,22 @@ private:
     static PendingCells& OtherRootPendingFor(Changes& changes, int root, int site);
     // The lowest formula marked in the queue from its From on; -1 when none is.
     static int NextMarked(PendingQueue& queue);
-    void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false);
+    // oldKeyMarked: the readers of a key's value before the change are marked (MarkOldKeyReaders);
+    // otherwise a changed key concerns every reader of keyed aggregates over it.
+    void MarkDependents(Changes& changes, const Location& loc, bool rowsMoved = false, bool oldKeyMarked = false);
     void MarkReaders(Changes& changes, const SchemaForm& form, int node, const CorePath& path, RootData* root,
-                     const InstanceData* data, bool rowsMoved = false);
+                     const InstanceData* data, bool rowsMoved = false, bool oldKeyMarked = false);
+    void MarkOldKeyReaders(Changes& changes, const Location& loc);
     void MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNumber, const RootData& root,
                           const InstanceData& data, const Dependent& dependent);
+    void MarkReadersOfKey(Changes& changes, int rootNumber, const RootData& root, const Dependent& dependent,
+                          const CalcValue& key);
+    void MarkNumberedReaders(Changes& changes, int rootNumber, const RootData& root, const Dependent& dependent,
+                             int instance);
     void MarkRowsChanged(Changes& changes, const Location& loc, int block, int newFrom, int newTo, bool shifted);
-    void MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt);
+    // `gone`: the data of an instance that was just deleted, whose key its readers had.
+    void MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt,
+                             const InstanceData* gone = nullptr);
     void MarkOwnFormula(Changes& changes, const Location& loc);
     void Recalculate(Changes& changes);
     void RecomputeRoot(int root, Changes& changes);

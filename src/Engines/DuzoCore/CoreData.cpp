@@ -37,9 +37,10 @@ qsizetype Core::PutValue(const Location& loc, const CoreValue& value, qsizetype 
 
 void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
 {
+    MarkOldKeyReaders(changes, loc);
     PutValue(loc, value, at);
     Announce(loc.Path, loc.Form->FieldTypeOf(loc.Node), value, changes);
-    MarkDependents(changes, loc);
+    MarkDependents(changes, loc, false, true);
 }
 
 // One notification per value and command: a value that changes again (unlocked, then computed)

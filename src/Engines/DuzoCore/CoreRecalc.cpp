@@ -73,9 +73,10 @@ Q_ALWAYS_INLINE void Core::AnnounceComputed(const CorePath& path, int fieldType,
 
 qsizetype Core::StoreComputed(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)
 {
+    MarkOldKeyReaders(changes, loc);
     const qsizetype stored = PutValue(loc, value, at);
     AnnounceComputed(loc.Path, loc.Form->FieldTypeOf(loc.Node), CompactValue(value), changes);
-    MarkDependents(changes, loc);
+    MarkDependents(changes, loc, false, true);
     return stored;
 }
 
@@ -191,15 +192,26 @@ inline int Core::NextMarked(PendingQueue& queue)
 
 // rowsMoved: the rows of the value's block were added, inserted or deleted; values of the same
 // row moved with their rows, so only readers of other rows or instances are concerned.
-void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved)
+void Core::MarkDependents(Changes& changes, const Location& loc, bool rowsMoved, bool oldKeyMarked)
 {
     if (loc.Node >= 0)
-        MarkReaders(changes, *loc.Form, loc.Node, loc.Path, loc.Root, loc.Instance, rowsMoved);
+        MarkReaders(changes, *loc.Form, loc.Node, loc.Path, loc.Root, loc.Instance, rowsMoved, oldKeyMarked);
+}
+
+// Before a value outside rows changes: where it is the key of keyed aggregates, the readers of the
+// key it has now lose (or gain) the instance, so they are marked while that key can still be read.
+void Core::MarkOldKeyReaders(Changes& changes, const Location& loc)
+{
+    if (!changes.TrackDependents || loc.Node < 0 || loc.Form->Dependents.empty() || !loc.Instance || loc.Path.Row >= 0)
+        return;
+    for (const Dependent& dependent : loc.Form->Dependents[size_t(loc.Node)])
+        if (dependent.Reach == Dependent::KeyChange)
+            MarkKeyedReaders(changes, *loc.Form, loc.Path.Root, *loc.Root, *loc.Instance, dependent);
 }
 
 // The readers of the value of `node` in `data`, an instance of `form` in `root`.
 inline void Core::MarkReaders(Changes& changes, const SchemaForm& form, int node, const CorePath& path, RootData* root,
-                              const InstanceData* data, bool rowsMoved)
+                              const InstanceData* data, bool rowsMoved, bool oldKeyMarked)
 {
     if (!changes.TrackDependents || form.Dependents.empty())
         return;
@@ -217,6 +229,14 @@ inline void Core::MarkReaders(Changes& changes, const SchemaForm& form, int node
             break;
         case Dependent::AnyInstance: MarkCells(changes, path.Root, dependent.Site, -1, -1); break;
         case Dependent::KeyedInstance: MarkKeyedReaders(changes, form, path.Root, *root, *data, dependent); break;
+        case Dependent::KeyChange:
+            // Readers of the key it had are marked before it changes, where that is known.
+            if (oldKeyMarked)
+                MarkKeyedReaders(changes, form, path.Root, *root, *data, dependent);
+            else
+                MarkCells(changes, path.Root, dependent.Site, -1, -1);
+            break;
+        case Dependent::NumberedInstance: MarkNumberedReaders(changes, path.Root, *root, dependent, instance); break;
         }
     }
 }
@@ -228,7 +248,12 @@ void Core::MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNu
                             const InstanceData& data, const Dependent& dependent)
 {
     const SchemaNode& keyNode = form.Nodes[dependent.Key];
-    const CalcValue key = FromCoreValue(data.Values.value(keyNode.Number, keyNode.Default));
+    MarkReadersOfKey(changes, rootNumber, root, dependent, FromCoreValue(data.Values.value(keyNode.Number, keyNode.Default)));
+}
+
+void Core::MarkReadersOfKey(Changes& changes, int rootNumber, const RootData& root, const Dependent& dependent,
+                            const CalcValue& key)
+{
     const SchemaForm& reader = m_schema.Forms()[m_schema.Sites()[dependent.Site].Form];
     const SchemaNode& ownNode = reader.Nodes[dependent.OwnKey];
     const auto instances = root.Forms.find(reader.Number);
@@ -241,6 +266,40 @@ void Core::MarkKeyedReaders(Changes& changes, const SchemaForm& form, int rootNu
         const CalcValue own = FromCoreValue(other.Values.value(ownNode.Number, ownNode.Default));
         if (own.Type == CalcValue::Undefined || SameCalcValue(key, own))
             MarkCells(changes, rootNumber, dependent.Site, number, -1);
+    }
+}
+
+// The values of a formula that reads the instance one of its own values names: where that value
+// is the changed instance's number. A value that is no whole number names no instance.
+void Core::MarkNumberedReaders(Changes& changes, int rootNumber, const RootData& root, const Dependent& dependent,
+                               int instance)
+{
+    const FormulaSite& site = m_schema.Sites()[dependent.Site];
+    const SchemaForm& reader = m_schema.Forms()[site.Form];
+    const SchemaNode& ownNode = reader.Nodes[dependent.OwnKey];
+    const auto instances = root.Forms.find(reader.Number);
+    if (instances == root.Forms.end())
+        return;
+    const auto names = [&](const CoreValueMap& values) {
+        const CalcValue own = FromCoreValue(values.value(ownNode.Number, ownNode.Default));
+        return (own.Type == CalcValue::Integer && own.Whole == instance)
+               || (own.Type == CalcValue::Float && own.Number == double(instance));
+    };
+    if (!reader.IsPerRow(dependent.OwnKey)) {
+        for (const auto& [number, other] : instances->second)
+            if (names(other.Values))
+                MarkCells(changes, rootNumber, dependent.Site, number, -1);
+        return;
+    }
+    const int block = reader.Nodes[ownNode.Endless].Number;
+    const bool perRow = reader.IsPerRow(site.Node);
+    for (const auto& [number, other] : instances->second) {
+        const auto rows = other.Rows.constFind(block);
+        if (rows == other.Rows.cend())
+            continue;
+        for (int row = 0; row < int(rows->size()); ++row)
+            if (names((*rows)[size_t(row)].Values))
+                MarkCells(changes, rootNumber, dependent.Site, number, perRow ? row : -1);
     }
 }
 
@@ -275,11 +334,24 @@ void Core::MarkRowsChanged(Changes& changes, const Location& loc, int block, int
 
 // An instance came, went or got another number: formulas that read other instances of its form
 // are concerned, and a new (or renumbered) instance has its own formulas computed.
-void Core::MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt)
+void Core::MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt,
+                               const InstanceData* gone)
 {
     const SchemaForm& schemaForm = m_schema.Forms()[form];
     for (int site : schemaForm.Watchers)
         MarkCells(changes, root, site, -1, -1);
+    if (!schemaForm.KeyedWatchers.empty()) {
+        const auto rootData = m_roots.find(root);
+        const InstanceData* data = gone ? gone : FindInstanceData(root, schemaForm.Number, instance);
+        for (const Dependent& watcher : schemaForm.KeyedWatchers) {
+            if (rootData != m_roots.end() && watcher.Reach == Dependent::NumberedInstance)
+                MarkNumberedReaders(changes, root, rootData->second, watcher, instance);
+            else if (rootData == m_roots.end() || !data)
+                MarkCells(changes, root, watcher.Site, -1, -1);
+            else
+                MarkKeyedReaders(changes, schemaForm, root, rootData->second, *data, watcher);
+        }
+    }
     if (computeIt)
         for (int site : schemaForm.Sites)
             MarkCells(changes, root, site, instance, -1);

@@ -42,12 +42,16 @@ struct Dependent
         AnyInstance,   // every value of the formula
         KeyedInstance, // every value of the formula in the instances whose OwnKey equals the
                        // changed instance's Key (an aggregate that tests the key first)
+        KeyChange,     // the changed value is that Key itself: the instances whose OwnKey equals
+                       // its value before or after the change
+        NumberedInstance, // the formula names the instance it reads by its own value OwnKey
+                          // (B<ID>(F56)): the values whose OwnKey is the changed instance's number
     };
     int Site = -1; // the formula, an index in Schema::Sites()
     Relation Reach = SameInstance;
     int Instance = -1;
-    int Key = -1;    // KeyedInstance: node index in the changed value's form
-    int OwnKey = -1; // KeyedInstance: node index in the formula's form
+    int Key = -1;    // KeyedInstance, KeyChange: node index in the changed value's form
+    int OwnKey = -1; // KeyedInstance, KeyChange, NumberedInstance: node index in the formula's form
 
     bool operator==(const Dependent&) const = default;
 };
@@ -93,6 +97,10 @@ struct SchemaForm
     QHash<QString, std::shared_ptr<const Handler>> Events; // lower-cased event name -> handler
     std::vector<std::vector<Dependent>> Dependents; // by node index: the formulas that read the node
     std::vector<int> Watchers; // formulas that read this form's nodes in other instances
+    // Formulas that read other instances of this form only through aggregates that test the same
+    // key first, or only through the instance one of their own values names: an instance that
+    // comes or goes concerns only the readers of its key or its number.
+    std::vector<Dependent> KeyedWatchers;
     std::vector<int> Sites;    // the formulas of this form, in calculation order
 
     // The built-in attribute with that role directly below the node (the instance when owner is

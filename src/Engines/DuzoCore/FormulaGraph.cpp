@@ -2,6 +2,8 @@
 
 #include "Engines/DuzoCore/FormulaParser.h"
 
+#include <map>
+#include <optional>
 #include <queue>
 
 namespace vn::duzo {
@@ -20,6 +22,7 @@ void CalcPlanBuilder::Build(const std::vector<PendingFormula>& formulas, const s
     for (SchemaForm& form : m_schema.m_forms) {
         form.Dependents.assign(form.Nodes.size(), {});
         form.Watchers.clear();
+        form.KeyedWatchers.clear();
         form.Sites.clear();
     }
     for (const PendingFormula& pending : formulas) {
@@ -40,16 +43,30 @@ void CalcPlanBuilder::Build(const std::vector<PendingFormula>& formulas, const s
 
 // Every reference of a formula makes it a dependent of the node it reads. A block named alone
 // (count(Rows)) reads the block's row count; a reference into other instances of a form also makes
-// the formula a watcher of that form, recomputed when its instances come and go.
+// the formula a watcher of that form, recomputed when its instances come and go, or only where
+// the instance's key is the formula's own, when every such reference is visited by an aggregate
+// that tests one and the same key first.
 void CalcPlanBuilder::AddDependencies(int site)
 {
     const Formula& code = *m_sites[site].Code;
+    // Per form read in other instances: how every such reference finds its instances (the key
+    // it is tested by, or the own value that names it), or none where they differ.
+    std::map<int, std::optional<Dependent>> watched;
     for (const Reference& ref : code.Refs) {
         SchemaForm& target = m_schema.m_forms[ref.Form];
+        const int ownNumber = OwnInstanceNumberNode(code, ref);
         if (ref.Instances != Reference::OwnInstance) {
-            std::vector<int>& watchers = target.Watchers;
-            if (std::find(watchers.begin(), watchers.end(), site) == watchers.end())
-                watchers.push_back(site);
+            std::optional<Dependent> key;
+            if (ref.Instances == Reference::AnyInstance && code.Frames[ref.Frame].KeyRef >= 0) {
+                const AggregateFrame& frame = code.Frames[ref.Frame];
+                key = Dependent{site, Dependent::KeyedInstance, -1, code.Refs[frame.KeyRef].Node,
+                                code.Refs[frame.OwnKeyRef].Node};
+            } else if (ownNumber >= 0) {
+                key = Dependent{site, Dependent::NumberedInstance, -1, -1, ownNumber};
+            }
+            const auto [at, first] = watched.emplace(ref.Form, key);
+            if (!first && at->second != key)
+                at->second.reset();
         }
         if (ref.Node < 0)
             continue;
@@ -68,16 +85,40 @@ void CalcPlanBuilder::AddDependencies(int site)
             break;
         default: dependent.Reach = Dependent::AnyInstance; break;
         }
+        if (ownNumber >= 0) {
+            dependent.Reach = Dependent::NumberedInstance;
+            dependent.OwnKey = ownNumber;
+        }
         if (ref.Instances == Reference::AnyInstance) {
             const AggregateFrame& frame = code.Frames[ref.Frame];
-            if (frame.KeyRef >= 0 && &ref != &code.Refs[frame.KeyRef]) {
-                dependent.Reach = Dependent::KeyedInstance;
+            if (frame.KeyRef >= 0) {
+                dependent.Reach = &ref != &code.Refs[frame.KeyRef] ? Dependent::KeyedInstance : Dependent::KeyChange;
                 dependent.Key = code.Refs[frame.KeyRef].Node;
                 dependent.OwnKey = code.Refs[frame.OwnKeyRef].Node;
             }
         }
         AddDependent(ref.Form, node, dependent, site);
     }
+    for (const auto& [form, key] : watched) {
+        SchemaForm& target = m_schema.m_forms[form];
+        if (key)
+            target.KeyedWatchers.push_back(*key);
+        else
+            target.Watchers.push_back(site);
+    }
+}
+
+// B<ID>(F56): a computed instance given by a value of the formula's own instance (or row) outside
+// any aggregate; its node index, or -1 for any other reference.
+int CalcPlanBuilder::OwnInstanceNumberNode(const Formula& code, const Reference& ref) const
+{
+    if (ref.Instances != Reference::ComputedInstance || !ref.InstanceExpr || ref.InstanceExpr->Kind != ExprKind::Reference)
+        return -1;
+    const Reference& own = code.Refs[ref.InstanceExpr->Index];
+    if (own.Instances != Reference::OwnInstance || own.Node < 0 || (own.Rows != Reference::NoRow && own.Rows != Reference::SameRow))
+        return -1;
+    const SchemaForm& form = m_schema.m_forms[own.Form];
+    return form.Nodes[own.Node].Kind == akAttribute ? own.Node : -1;
 }
 
 void CalcPlanBuilder::AddDependent(int form, int node, const Dependent& dependent, int reader)
@@ -169,6 +210,8 @@ void CalcPlanBuilder::Store(const std::vector<int>& order)
                 dependent.Site = position[dependent.Site];
         for (int& watcher : form.Watchers)
             watcher = position[watcher];
+        for (Dependent& watcher : form.KeyedWatchers)
+            watcher.Site = position[watcher.Site];
     }
 }
 

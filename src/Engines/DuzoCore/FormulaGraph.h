@@ -39,6 +39,7 @@ private:
 
     void AddDependencies(int site);
     void AddDependent(int form, int node, const Dependent& dependent, int reader);
+    int OwnInstanceNumberNode(const struct Formula& code, const struct Reference& ref) const;
     std::vector<int> Order() const;
     [[noreturn]] void FailCycle(const std::vector<int>& remaining) const;
     void Store(const std::vector<int>& order);

@@ -232,8 +232,19 @@ CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
         return sum.Result();
     }
     const int form = m_core.GetSchema().Forms()[frame.WildcardForm].Number;
+    // An aggregate that tests a key first passes over the instances of another key without
+    // evaluating the rest of its condition: the test is false there, and so is the condition.
+    // Where either key is Undefined the condition decides, as it would.
+    CalcValue ownKey = CalcValue::MakeUndefined();
+    if (frame.KeyRef >= 0)
+        ownKey = Read(m_code.Refs[frame.OwnKeyRef]);
     for (int instance : m_core.InstanceNumbers(m_scope.Root, form)) {
         m_frames[expr.Index].Instance = instance;
+        if (ownKey.Type != CalcValue::Undefined) {
+            const CalcValue key = Read(m_code.Refs[frame.KeyRef]);
+            if (key.Type != CalcValue::Undefined && !SameCalcValue(key, ownKey))
+                continue;
+        }
         if (!VisitRows(expr, sum))
             break;
     }

@@ -212,6 +212,67 @@ private slots:
         QCOMPARE(totals(), QString("5/40 1/1 5/40"));
     }
 
+    // Instances that come and go concern the keyed readers of their key only, and a formula that
+    // reads the instance one of its own values names (in an instance or in a row) follows that
+    // instance alone: what it computes is what a full recalculation gives.
+    void readersOfOneKeyOrNumber()
+    {
+        FormulaTestCore core(QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute Key #2 String attribute V #3 Amount }\n"
+            "form R #2 { attribute Key #2 String\n"
+            "  attribute Own #3 Amount calc { sum(BA(*).V where BA(*).Key = Key) } }\n"
+            "form N #3 { attribute Ref #2 Int attribute Got #3 Amount calc { BA(Ref).V }\n"
+            "  page 1 #10 { endless Rows #11 { field 1 #12 Int value #13\n"
+            "    field 2 #14 Amount value #15 calc { BA(F1).V } } } }\n"));
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(core.Create("R", i));
+            QVERIFY(core.Write(QStringLiteral("0 BR %1 Key").arg(i), CoreValue::MakeString(i == 1 ? "x" : "y")));
+            QVERIFY(core.Create("N", i));
+            QVERIFY(core.Write(QStringLiteral("0 BN %1 Ref").arg(i), CoreValue::MakeInteger(i)));
+            QVERIFY(core.AddRow(QStringLiteral("0 BN %1 sid1 Rows").arg(i)));
+            QVERIFY(core.AddRow(QStringLiteral("0 BN %1 sid1 Rows").arg(i)));
+            QVERIFY(core.Write(QStringLiteral("0 BN %1 sid1 Rows 1 F1 value").arg(i), CoreValue::MakeInteger(3 - i)));
+        }
+        const auto state = [&] {
+            return QStringList{core.Text("0 BR 1 Own"), core.Text("0 BR 2 Own"), core.Text("0 BN 1 Got"),
+                               core.Text("0 BN 2 Got"), core.Text("0 BN 1 sid1 Rows 1 F2 value"),
+                               core.Text("0 BN 2 sid1 Rows 1 F2 value")}
+                .join(u' ');
+        };
+        struct Step
+        {
+            const char* what;
+            std::function<bool()> run;
+            const char* expected;
+            quint64 evaluated;
+        };
+        // The counts are the formulas concerned: a new A computes no reader of a key (no reader has
+        // the empty key), only the readers that name its number (Got of N1, F2 in N2's row 1); a
+        // value of A2 concerns R2 (key y), Got of N2 and F2 in N1's row 1; a deleted A2 (key x)
+        // concerns R1 and the three that name it.
+        const Step steps[] = {
+            {"create A1", [&] { return core.Create("A", 1); }, "0 0 Nothing Nothing Nothing Nothing", 2},
+            {"A1 key x", [&] { return core.Write("0 BA 1 Key", CoreValue::MakeString("x")); }, "0 0 Nothing Nothing Nothing Nothing", 1},
+            {"A1 V 7", [&] { return core.Write("0 BA 1 V", CoreValue::MakeInteger(7)); }, "7 0 7 Nothing Nothing 7", 3},
+            {"create A2", [&] { return core.Create("A", 2); }, "7 0 7 Nothing Nothing 7", 2},
+            {"A2 key y, V 5", [&] { return core.Write("0 BA 2 Key", CoreValue::MakeString("y"))
+                                            && core.Write("0 BA 2 V", CoreValue::MakeInteger(5)); }, "7 5 7 5 5 7", 4},
+            {"A2 key x", [&] { return core.Write("0 BA 2 Key", CoreValue::MakeString("x")); }, "12 0 7 5 5 7", 2},
+            {"N1 names A2", [&] { return core.Write("0 BN 1 Ref", CoreValue::MakeInteger(2)); }, "12 0 5 5 5 7", 1},
+            {"delete A2", [&] { return core.Run(cmdDeleteForm, "0 BA 2") == rcSuccess; }, "7 0 Nothing Nothing Nothing 7", 4},
+        };
+        for (const Step& step : steps) {
+            const quint64 before = core.Engine().EvaluatedFormulas();
+            QVERIFY2(step.run(), step.what);
+            QCOMPARE(state(), QString::fromLatin1(step.expected));
+            QCOMPARE(core.Engine().EvaluatedFormulas() - before, step.evaluated);
+        }
+        // Everything computed again from the data: the same values.
+        QCOMPARE(core.Run(cmdRootUpdated, CorePath{0}), int(rcSuccess));
+        QCOMPARE(state(), QString::fromLatin1(steps[std::size(steps) - 1].expected));
+    }
+
     // set, if/else, lock, unlock and call in handlers; each statement reads what the ones before
     // it changed, computed values included.
     void handlers()
