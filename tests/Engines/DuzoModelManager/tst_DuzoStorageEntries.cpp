@@ -1,15 +1,20 @@
 #include "FormsTestSupport.h"
 
 #include "Engines/DuzoApi/DcXml.h"
+#include "Engines/DuzoCore/DuzoCppCliInterface.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoStorageEntries.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/StorageManager.h"
+#include "framework/DefaultStorageManager.h"
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -403,6 +408,59 @@ private slots:
         QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F4 value"))), 7);
         QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F2 value"))), 3);
         QCOMPARE(skipped() - skippedBefore, 1);
+    }
+
+    // A document saved with the core of the library bridge opens with the in-process core and the
+    // other way round: both give the checksum the open compares, and the data come back.
+    void documentOpensInTheOtherEngineMode_data()
+    {
+        QTest::addColumn<int>("savingMode");
+        QTest::newRow("library to in-process") << 1125;
+        QTest::newRow("in-process to library") << 0;
+    }
+    void documentOpensInTheOtherEngineMode()
+    {
+        QFETCH(int, savingMode);
+        // Both cores read their schema from the program folder, where the library lies too.
+        const QString program = vn::EnsureTempRootDir() + QStringLiteral("/program-modes");
+        QDir(program).removeRecursively();
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QFile::copy(vntest::BuildProgramDir() + QStringLiteral("/DateRule.NOR"), program + QStringLiteral("/DateRule.NOR")));
+        QVERIFY(QFile::copy(m_engine->folder + QStringLiteral("/DuzoSchema.txt"), program + QStringLiteral("/DuzoSchema.txt")));
+        QVERIFY(QFile::link(vntest::BuildProgramDir() + "/" DUZO_CPPCLI_LIBRARY_NAME, program + "/" DUZO_CPPCLI_LIBRARY_NAME));
+        qputenv("VANTREL_PROGRAM_DIR", program.toUtf8());
+        const auto buildProgramDir = qScopeGuard([] { vntest::UseBuildProgramDir(); });
+        const auto useMode = [](int mode) {
+            FreeDuzoInterface();
+            TRootIdManager::Reset();
+            QCOMPARE(DuzoInProcessCore(GetDuzoInterface(mode)) == nullptr, mode == 1125);
+        };
+        // A file of the program's own version: the open compares the checksums.
+        const QString version = GetZOLGlobal().ShortVersion();
+        const auto restoreVersion = qScopeGuard([version] { GetZOLGlobal().SetShortVersion(version); });
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        useMode(savingMode);
+        StoragePlatform platform;
+        TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
+        TZOLStorageUnit* saved = units.AddStorageUnit(&platform);
+        FillDocument(*GetDuzoModelManager(*saved, true));
+        const QString path = DocumentPath(QStringLiteral("Forms.vtr"));
+        TStorageMetaData metaData;
+        metaData.SetMetaData(QStringLiteral("FileVersion"), QStringLiteral("2021.1"));
+        metaData.SetMetaData(QStringLiteral("SeVer"), QStringLiteral("1104"));
+        TWriteSettings settings;
+        SaveStorage({StorageObjectOf(*saved)}, metaData, path, &settings, nullptr);
+        const QString savedCrc = TRootIdManager::GetRootCrc(QString());
+        units.RemoveStorageUnit(saved->Id());
+
+        useMode(savingMode == 0 ? 1125 : 0);
+        QCOMPARE(TRootIdManager::GetRootCrc(QString()), savedCrc);
+        TZOLStorageUnit* loaded = units.AddStorageUnit(&platform);
+        // The open's check of the file against the program, which compares the checksums.
+        TDefaultMetaDataUtils check(nullptr, false);
+        LoadStorage(path, &check, static_cast<TObject*>(loaded));
+        CheckDocument(GetDuzoModelManager(*loaded, true)->Root());
+        units.RemoveStorageUnit(loaded->Id());
     }
 
     // A document saved by other forms: a field added since starts empty (or computed), a field
