@@ -8,9 +8,11 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/StorageManager.h"
+#include "platform/Log.h"
 
 #include <QFileInfo>
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -20,12 +22,14 @@ constexpr int kMsgLegacyWrongPassword = 10084;
 constexpr int kMsgOpenCheckedOut = 10657;
 constexpr int kMsgWrongApplication = 10681;
 constexpr int kMsgCrcMismatch = 10682;
+constexpr int kMsgValuesLeftOut = 10667;
 constexpr int kPasswordWidth = 5;
 constexpr int kAnswerYes = 6;
 
 TDocumentStorageHooks g_hooks;
 QString g_expectedBaseId;
 int g_busy = 0;
+qint64 g_valuesLeftOut = 0;
 
 // Holds the busy flag for one operation.
 struct BusyScope
@@ -64,6 +68,11 @@ void SetDocumentStorageHooks(const TDocumentStorageHooks& hooks)
 TDocumentStorageHooks& DocumentStorageHooks()
 {
     return g_hooks;
+}
+
+void AddValuesLeftOutOnLoad(qint64 count)
+{
+    g_valuesLeftOut += count;
 }
 
 QString ExpectedBaseId()
@@ -164,8 +173,15 @@ void TDefaultMetaDataUtils::CheckVersions(TStorageMetaData& metaData)
         throw EStorageOldVersion(TvGetMsgText(kMsgTooOld));
     const QString rootCrc = metaData.GetMetaData(QStringLiteral("RootCrc"));
     const QString ownCrc = g_hooks.RootCrc ? g_hooks.RootCrc() : QString();
-    if (fileVersion == program && !rootCrc.isEmpty() && !ownCrc.isEmpty() && rootCrc != ownCrc)
-        throw EStorageDuzoCRCMismatch(TvGetMsgText(kMsgCrcMismatch));
+    // A file of an older version is converted; one of this version must have been saved with these
+    // very forms, since every change of the forms comes with a new version.
+    if (fileVersion == program && !rootCrc.isEmpty() && !ownCrc.isEmpty() && rootCrc != ownCrc) {
+        vn::LogLine(QStringLiteral("TDefaultMetaDataUtils.CheckMetaData: the form data of version %1 with checksum %2 "
+                                   "do not fit the program's version %3 with checksum %4")
+                        .arg(fileVersion, rootCrc, program, ownCrc));
+        throw EStorageDuzoCRCMismatch(TvGetMsgTextFmt(
+            kMsgCrcMismatch, {TvMsgParam(fileVersion), TvMsgParam(rootCrc), TvMsgParam(program), TvMsgParam(ownCrc)}));
+    }
 }
 
 void TDefaultMetaDataUtils::StartConversionIfOlder(TStorageMetaData& metaData)
@@ -202,6 +218,7 @@ void TDefaultStorageManager::Load(const QString& fileName)
     QString oldPassword;
     for (;;) {
         TDefaultMetaDataUtils utils(m_root, true);
+        g_valuesLeftOut = 0;
         try {
             LoadStorage(fileName, &utils, m_root->StorageUnit());
         } catch (const EStorageWrongPassword&) {
@@ -244,6 +261,11 @@ void TDefaultStorageManager::Load(const QString& fileName)
     }
     if (remembered && !oldPassword.isEmpty())
         SetCurrentDocumentPassword(oldPassword.toUpper());
+    // The forms' readers listed the values in the log; the user hears of them once.
+    if (g_valuesLeftOut > 0) {
+        const qint64 count = std::exchange(g_valuesLeftOut, 0);
+        TvShowMsgFmt(QStringLiteral("V2504"), kMsgValuesLeftOut, {TvMsgParam(count)});
+    }
 }
 
 // The converter finishes its work on the loaded data, the root completes the load, and the

@@ -46,6 +46,11 @@ TDocumentStorageHooks& DocumentStorageHooks();
 QString ExpectedBaseId();
 void SetExpectedBaseId(const QString& baseId);
 
+// Values of the document being opened that its readers had to leave out (form data saved by other
+// forms, which they list in the log). After the document has opened the user is told their number
+// once (message 10667); a failed open says nothing of them.
+void AddValuesLeftOutOnLoad(qint64 count);
+
 // Set for the whole of an open or save; automatic saves wait while it is.
 bool StorageBusy();
 

@@ -7,6 +7,7 @@
 #include "framework/TvBasic.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/StorageManager.h"
+#include "platform/Log.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -190,6 +191,33 @@ private slots:
         QCOMPARE(root.OpenedCheckedOut(), allowCheckedOut && opening && error.isEmpty() && pairs.contains("LOCKED"));
         if (root.OpenedCheckedOut())
             QCOMPARE(messages.asked, QStringList{QStringLiteral("10657 Kari|t")});
+    }
+
+    // A file of this version saved with other forms cannot be read as it is; the message and the log
+    // name the version and checksum of both, so that support can tell which build wrote it.
+    void sameVersionOtherSchemaNamesBoth()
+    {
+        TTvMessageHooks messages;
+        messages.Text = [](int number, const QStringList& parameters, int, QString&, QString& text) {
+            text = QStringLiteral("#%1 %2").arg(number).arg(parameters.join(u'|'));
+        };
+        SetTvMessageHooks(messages);
+        TDocumentStorageHooks hooks;
+        hooks.RootCrc = [] { return QStringLiteral("-553685647"); };
+        SetDocumentStorageHooks(hooks);
+        QFile::remove(vn::LogFilePath());
+        TSeRoot root;
+        TStorageMetaData metaData = MetaDataOf(kGood + "RootCrc=1234567");
+        TDefaultMetaDataUtils utils(&root, false);
+        const QString error = RaisedText([&] { utils.CheckMetaData(metaData, true); });
+        SetTvMessageHooks({});
+        QCOMPARE(error, QStringLiteral("#10682 2021.1|1234567|2021.1|-553685647"));
+        QFile log(vn::LogFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        QVERIFY2(logged.contains(QStringLiteral("version 2021.1 with checksum 1234567"))
+                     && logged.contains(QStringLiteral("version 2021.1 with checksum -553685647")),
+                 qPrintable(logged));
     }
 
     void freshMetaData()

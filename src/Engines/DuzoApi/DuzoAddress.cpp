@@ -5,6 +5,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
 #include "System/Base/ZolSettings.h"
+#include "platform/Log.h"
 
 using namespace vn::duzo;
 
@@ -162,9 +163,17 @@ QString TRootIdManager::GetRootCrc(const QString& packageName)
     if (cached != state.RootCrcs.cend())
         return *cached;
     // The core's schema stands in for the engine's archive: it changes exactly when the engine's
-    // forms change.
-    const Core* core = DuzoInProcessCore(GetDuzoInterface());
-    const QString text = QString::number(qint32(core ? core->SchemaFingerprint() : 0));
+    // forms change. It is asked through a message, so that the core in-process and the core of the
+    // library bridge answer alike for the same forms.
+    TBinMsgArgObj message;
+    message.Path().Package = packageName;
+    message.Params().Add().SetAsString(QString::fromUtf16(kSchemaFingerprintName));
+    if (!GetDuzoInterface().Execute(cmdGetData, message) || message.Params().Count() < 1) {
+        // Unknown: the checks that compare it are skipped, and nothing is kept for later.
+        vn::LogLine(QStringLiteral("TRootIdManager.GetRootCrc: the forms engine gives no checksum"));
+        return QString();
+    }
+    const QString text = QString::number(message.Params().Item(0).AsIntegerDefault(0));
     state.RootCrcs.insert(packageName, text);
     return text;
 }

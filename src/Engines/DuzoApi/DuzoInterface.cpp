@@ -297,7 +297,7 @@ bool TDuzoInterface::UpdateRoot(int root)
     return RootCommand(cmdRootUpdated, root);
 }
 
-bool TDuzoInterface::LoadRoot(int root, QString& text, const QString& fileName)
+bool TDuzoInterface::LoadRoot(int root, QString& text, const QString& fileName, TDuzoValuesLeftOut* leftOut)
 {
     TBinMsgArgObj message;
     message.Path().Root = root;
@@ -306,6 +306,11 @@ bool TDuzoInterface::LoadRoot(int root, QString& text, const QString& fileName)
     const bool result = Execute(cmdLoadRoot, message);
     if (message.Params().Count() > 0)
         text = message.Params().Item(0).AsText();
+    if (leftOut && result && message.Params().Count() > 1) {
+        leftOut->Count = message.Params().Item(1).AsIntegerDefault(0);
+        for (int i = 2; i < message.Params().Count(); ++i)
+            leftOut->Listed << message.Params().Item(i).AsText();
+    }
     if (result)
         UpdateRoot(root);
     return result;

@@ -127,6 +127,15 @@ constexpr quint16 kInitialDuzoFlags = 0x342;
 // The program's one connection to the forms-engine core: sends commands through the bridge, turns
 // result codes into success, failure or an exception, hands the core's notifications to observers
 // and runs the deferred form operations once the outermost command has returned.
+// The values of a loaded form-data file that the forms had no place for (a form, field or row
+// removed since it was saved, or a type that cannot hold the value): how many, and the first of
+// them as "<address> (<reason>)".
+struct TDuzoValuesLeftOut
+{
+    int Count = 0;
+    QStringList Listed;
+};
+
 class TDuzoInterface
 {
 public:
@@ -172,7 +181,10 @@ public:
     bool EndUndo(int root);
     bool UndoTo(int root, int level);
     bool UpdateRoot(int root);
-    bool LoadRoot(int root, QString& text, const QString& fileName);
+    // Command 314. `text` carries the program's version in and the file's version out; `leftOut`,
+    // when given, gets the values of the file that the forms had no place for: their number, and
+    // the first of them by address.
+    bool LoadRoot(int root, QString& text, const QString& fileName, TDuzoValuesLeftOut* leftOut = nullptr);
     bool SaveRoot(int root, const QString& text, const QString& fileName);
     bool BeginConversion(const TBinPathObj& address);
     bool EndConversion(const TBinPathObj& address);

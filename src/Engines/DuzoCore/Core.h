@@ -58,6 +58,11 @@ struct LoadState
     qint64 RowBudget = 0;
     // Values of an instance read into another number: the instance number of their addresses.
     int RenumberTo = -1;
+    // Values of the file that this schema has no place for (a form, field or row removed since the
+    // file was saved) or whose text does not fit their field's type without loss: how many, and the
+    // first kMaxDroppedListed of them as "<address> (<reason>)".
+    qint64 DroppedCount = 0;
+    QStringList Dropped;
 };
 
 // The forms-engine core. It is reached only through messages: Execute for the numbered commands,
@@ -106,6 +111,8 @@ public:
     // The deepest nesting of a root file that is read: the writer nests seven levels (dcxml, root,
     // form, instance, page, a, v and the value's text); a file nested deeper is no root file.
     static constexpr int kMaxRootFileDepth = 16;
+    // How many left-out values a load lists by address (all of them are counted).
+    static constexpr int kMaxDroppedListed = 200;
 
     // A stored value's address in a saved root ("BA 1 sid1 F10 value", "BA 1 sid2 Rows 0 F20 value")
     // as a storage path; none when it is no value address. And a storage path as a path text.
@@ -308,6 +315,10 @@ private:
     bool ConvertLoadedValue(const CoreParam& value, int root, LoadState& state);
     bool ConvertLoadedInstance(int root, const QString& formId, int instance);
     bool MakeConvertedRow(const QString& targetText, LoadState& state);
+    // Writes a value read from a file at `loc`, or counts it as left out when the schema has no
+    // such value or its text does not fit the field's type without loss.
+    bool StoreLoadedValue(const std::optional<Location>& loc, const CoreValue& value, const QString& address,
+                          LoadState& state);
 
     // Reading from another saved root (CorePartial.cpp): commands 329, 330 and 331.
     bool ReadFormFromFile(CoreMessage& message, Changes& changes);

@@ -92,6 +92,18 @@ bool Core::IsValueLocation(const std::optional<Location>& loc)
 
 bool Core::ReadValue(CoreMessage& message)
 {
+    // A request without root that names "SchemaFingerprint" reads the core's own value: the
+    // fingerprint of its schema, which files carry as "RootCrc". The program reads it so in every
+    // engine mode. Any other path that names no root names nothing.
+    if (message.Path.Root < 0 && message.Path.Form < 0 && message.Params.size() == 1
+        && message.Params[0].Value.Type == vtString && message.Params[0].Value.Text == QStringView(kSchemaFingerprintName)) {
+        CoreParam param;
+        param.Kind = akNone;
+        param.FieldType = ftInt;
+        param.Value = CoreValue::MakeInteger(qint32(SchemaFingerprint()));
+        message.Params = {param};
+        return true;
+    }
     const std::optional<Location> loc = Locate(message.Path);
     if (!IsValueLocation(loc))
         return false;

@@ -194,9 +194,11 @@ qint64 RowsIn(const InstanceData& instance)
 
 
 // Parameters: the file name and the program's version text. The reply's parameter 0 is the
-// version text the file was saved with. A file that is no form-data document, nests deeper than
-// one or asks for more rows than its bytes can stand for leaves the root as it was; values whose
-// path this schema does not know, or that do not fit, are left out.
+// version text the file was saved with, parameter 1 the number of values left out (below), and the
+// further parameters the first of those as "<address> (<reason>)". A file that is no form-data
+// document, nests deeper than one or asks for more rows than its bytes can stand for leaves the
+// root as it was; values whose path this schema does not know, or that do not fit their type
+// without loss, are left out.
 bool Core::LoadRoot(CoreMessage& message)
 {
     const auto root = m_roots.find(message.Path.Root);
@@ -226,6 +228,17 @@ bool Core::LoadRoot(CoreMessage& message)
     version.Kind = akNone;
     version.Value = CoreValue::MakeString(state.Version);
     message.Params = {version};
+    // Then how many values were left out, and the first of them by address.
+    CoreParam dropped;
+    dropped.Kind = akNone;
+    dropped.Value = CoreValue::MakeInteger(qint32(std::min<qint64>(state.DroppedCount, INT32_MAX)));
+    message.Params << dropped;
+    for (const QString& value : state.Dropped) {
+        CoreParam listed;
+        listed.Kind = akNone;
+        listed.Value = CoreValue::MakeString(value);
+        message.Params << listed;
+    }
     return true;
 }
 
@@ -289,16 +302,35 @@ bool Core::ApplyLoadedValue(const XmlNode& value, int root, LoadState& state)
     param.Value.Locked = value.AttributeValue(QStringLiteral("locked")) == QLatin1String("0") ? 0 : 1;
     if (state.Converting)
         return ConvertLoadedValue(param, root, state);
-    const std::optional<Location> loc = ParseText(QString::number(root) + u' ' + state.Address);
-    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
+    return StoreLoadedValue(ParseText(QString::number(root) + u' ' + state.Address), param.Value, state.Address, state);
+}
+
+bool Core::StoreLoadedValue(const std::optional<Location>& loc, const CoreValue& value, const QString& address,
+                            LoadState& state)
+{
+    const auto drop = [&state, &address](const char* reason) {
+        ++state.DroppedCount;
+        if (state.Dropped.size() < kMaxDroppedListed)
+            state.Dropped << QStringLiteral("%1 (%2)").arg(address, QLatin1String(reason));
         return true;
+    };
+    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
+        return drop("no such value");
+    // A field whose type changed since the file was saved keeps its value only when the new type
+    // holds all of it.
+    const std::optional<CoreValue> fitting = CoerceLosslessly(value, loc->Form->FieldTypeOf(loc->Node));
+    if (!fitting)
+        return drop("does not fit the field's type");
     CoreMessage write;
     write.Command = cmdSetData;
     write.Path = loc->Path;
+    CoreParam param;
+    param.Value = *fitting;
     write.Params = {param};
     Changes unannounced;
     const qint64 rowsBefore = RowsIn(*loc->Instance);
-    WriteValue(write, unannounced);
+    if (!WriteValue(write, unannounced))
+        drop("refused");
     state.RowBudget -= std::max<qint64>(RowsIn(*loc->Instance) - rowsBefore, 0);
     return state.RowBudget >= 0;
 }
@@ -399,19 +431,7 @@ bool Core::ConvertLoadedValue(const CoreParam& value, int root, LoadState& state
         if (!loc)
             loc = ParseText(targetText);
     }
-    if (!loc || loc->Kind != akAttribute || (loc->Form->IsPerRow(loc->Node) && loc->Path.Row < 0))
-        return true;
-    CoreMessage write;
-    write.Command = cmdSetData;
-    write.Path = loc->Path;
-    CoreParam param;
-    param.Value = written;
-    write.Params = {param};
-    Changes unannounced;
-    const qint64 rowsBefore = RowsIn(*loc->Instance);
-    WriteValue(write, unannounced);
-    state.RowBudget -= std::max<qint64>(RowsIn(*loc->Instance) - rowsBefore, 0);
-    return state.RowBudget >= 0;
+    return StoreLoadedValue(loc, written, targetText.section(u' ', 1), state);
 }
 
 // A value moved into a row its new block does not have yet: the block grows to that row, within

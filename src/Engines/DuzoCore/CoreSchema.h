@@ -155,6 +155,9 @@ private:
 // The value a field type keeps for an incoming value, or nothing when it cannot be coerced.
 // Nothing and Undefined pass for every type.
 std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType);
+// As CoerceToFieldType, but nothing when the coercion would lose part of the value: a text whose
+// number has a fraction, for a whole-number type. For values read from a file saved by other forms.
+std::optional<CoreValue> CoerceLosslessly(const CoreValue& value, int fieldType);
 // A text as values carry it: "<<...>>" around the text is taken off ("<<>>" is the empty text).
 QString Decoded(const QString& text);
 // The engine's number text: 15 significant digits, '.' and no grouping.

@@ -224,6 +224,17 @@ std::optional<CoreValue> CoerceToFieldType(const CoreValue& value, int fieldType
     return result;
 }
 
+std::optional<CoreValue> CoerceLosslessly(const CoreValue& value, int fieldType)
+{
+    const bool whole = fieldType == ftInt || fieldType == ftEnclNo || fieldType == ftInstanceNo || fieldType == ftAmount;
+    if (whole && (value.Type == vtString || value.Type == vtEncoded)) {
+        const std::optional<double> number = NumberFromText(Decoded(value.Text));
+        if (number && *number != std::floor(*number))
+            return std::nullopt;
+    }
+    return CoerceToFieldType(value, fieldType);
+}
+
 QString EngineNumberText(double value)
 {
     return QString::number(value, 'g', 15);

@@ -114,6 +114,10 @@ enum ResultCode : int {
     rcSendAgain = 10,
 };
 
+// The one String parameter of a 301 request without root that reads the fingerprint of the core's
+// schema.
+inline constexpr const char16_t* kSchemaFingerprintName = u"SchemaFingerprint";
+
 // Header word of the messages the core builds for its notifications.
 constexpr int kNotificationHeader = 991;
 

@@ -7,7 +7,9 @@
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/ZipStorage.h"
+#include "framework/DefaultStorageManager.h"
 #include "platform/FolderRoles.h"
+#include "platform/Log.h"
 
 #include <QDir>
 #include <QUuid>
@@ -142,8 +144,21 @@ void TDuzoStorageReadEntry::ReadFile(const QString& fileName, void* target)
         return;
     }
     QString text = version;
-    if (!GetDuzoInterface().LoadRoot(root, text, fileName))
+    TDuzoValuesLeftOut leftOut;
+    if (!GetDuzoInterface().LoadRoot(root, text, fileName, &leftOut))
         throw EStorageException(QStringLiteral("Error reading forms."));
+    if (leftOut.Count == 0)
+        return;
+    // Form data saved by other forms: what they had no place for is gone from the document, so
+    // the log keeps what it was, and the open tells the user how many.
+    vn::LogLine(QStringLiteral("TDuzoStorageReadEntry.ReadFile: %1 values of forms data saved by version %2 were "
+                               "left out; the first %3:")
+                    .arg(leftOut.Count)
+                    .arg(text)
+                    .arg(leftOut.Listed.size()));
+    for (const QString& value : leftOut.Listed)
+        vn::LogLine(QStringLiteral("TDuzoStorageReadEntry.ReadFile: left out %1").arg(value));
+    AddValuesLeftOutOnLoad(leftOut.Count);
 }
 
 void TDuzoStorageReadEntry::Load(void* target)

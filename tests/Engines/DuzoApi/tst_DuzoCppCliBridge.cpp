@@ -4,6 +4,8 @@
 #include "Engines/DuzoApi/DuzoExternalFunction.h"
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoMessageStream.h"
+#include "Engines/DuzoApi/DuzoAddress.h"
+#include "Engines/DuzoCore/CoreSchema.h"
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
 
@@ -196,6 +198,54 @@ private slots:
         next = LineAfter(log, QString("Buffer size returned from engine is %1").arg(bytes));
         QCOMPARE(next, overflow > 0 ? QString("Buffer overflow count %1").arg(overflow)
                                     : QString("ExecuteDcCommand done, result = 0"));
+    }
+
+    // The library's core and the in-process core answer the same checksum for the same forms, and
+    // each reads the roots the other saved: a file written in one engine mode opens in the other
+    // (the document check compares the checksum before the forms data are read).
+    void bothModesShareChecksumAndRoots_data()
+    {
+        QTest::addColumn<int>("savingMode");
+        QTest::newRow("library to in-process") << 1125;
+        QTest::newRow("in-process to library") << 0;
+    }
+    void bothModesShareChecksumAndRoots()
+    {
+        QFETCH(int, savingMode);
+        const int loadingMode = savingMode == 0 ? 1125 : 0;
+        const QString file = vn::EnsureTempRootDir() + QStringLiteral("/root.dat");
+        const auto useMode = [](int mode) {
+            FreeDuzoInterface();
+            TRootIdManager::Reset();
+            TDuzoInterface& session = GetDuzoInterface(mode);
+            QCOMPARE(DuzoInProcessCore(session) == nullptr, mode == 1125);
+            TBinMsgArgObj root;
+            root.Path().Root = 0;
+            QVERIFY(session.Execute(cmdCreateRoot, root));
+        };
+        useMode(savingMode);
+        const QString savingCrc = TRootIdManager::GetRootCrc(QString());
+        TBinMsgArgObj form;
+        form.Path().SetPathRec({0, 1, -1, 1, -1});
+        QVERIFY(GetDuzoInterface().Execute(cmdCreateForm, form));
+        QVERIFY(Write(1, QString::fromUtf8("Året")));
+        QVERIFY(Write(3, "kept"));
+        QVERIFY(GetDuzoInterface().SaveRoot(0, "2021.1", file));
+
+        useMode(loadingMode);
+        const QString loadingCrc = TRootIdManager::GetRootCrc(QString());
+        QCOMPARE(loadingCrc, savingCrc);
+        // The fingerprint of the forms, not a stand-in for a core that cannot be asked.
+        QCOMPARE(savingCrc, QString::number(qint32(Schema::Parse(vntest::FixtureText("duzo/library.dzs")).Fingerprint())));
+        QString version = "2021.1";
+        TDuzoValuesLeftOut leftOut;
+        QVERIFY(GetDuzoInterface().LoadRoot(0, version, file, &leftOut));
+        QCOMPARE(version, QString("2021.1"));
+        QCOMPARE(leftOut.Count, 0);
+        QCOMPARE(Read(1), QString::fromUtf8("Året"));
+        QCOMPARE(Read(3), QString("kept"));
+        // Computed again on loading, through a call into the program.
+        QCOMPARE(Read(2), QString::fromUtf8("keptÅret"));
     }
 
     void callBacksInsideACommandKeepTheirOwnMessages()

@@ -1,15 +1,20 @@
 #include "FormsTestSupport.h"
 
 #include "Engines/DuzoApi/DcXml.h"
+#include "Engines/DuzoCore/DuzoCppCliInterface.h"
 #include "Engines/DuzoApi/DuzoValueTexts.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoStorageEntries.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/StorageManager.h"
+#include "framework/DefaultStorageManager.h"
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -403,6 +408,114 @@ private slots:
         QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F4 value"))), 7);
         QCOMPARE(GetDuzoInteger(At(root, QStringLiteral("BK1 1 sid1 F2 value"))), 3);
         QCOMPARE(skipped() - skippedBefore, 1);
+    }
+
+    // A document saved with the core of the library bridge opens with the in-process core and the
+    // other way round: both give the checksum the open compares, and the data come back.
+    void documentOpensInTheOtherEngineMode_data()
+    {
+        QTest::addColumn<int>("savingMode");
+        QTest::newRow("library to in-process") << 1125;
+        QTest::newRow("in-process to library") << 0;
+    }
+    void documentOpensInTheOtherEngineMode()
+    {
+        QFETCH(int, savingMode);
+        // Both cores read their schema from the program folder, where the library lies too.
+        const QString program = vn::EnsureTempRootDir() + QStringLiteral("/program-modes");
+        QDir(program).removeRecursively();
+        QVERIFY(QDir().mkpath(program));
+        QVERIFY(QFile::copy(vntest::BuildProgramDir() + QStringLiteral("/DateRule.NOR"), program + QStringLiteral("/DateRule.NOR")));
+        QVERIFY(QFile::copy(m_engine->folder + QStringLiteral("/DuzoSchema.txt"), program + QStringLiteral("/DuzoSchema.txt")));
+        QVERIFY(QFile::link(vntest::BuildProgramDir() + "/" DUZO_CPPCLI_LIBRARY_NAME, program + "/" DUZO_CPPCLI_LIBRARY_NAME));
+        qputenv("VANTREL_PROGRAM_DIR", program.toUtf8());
+        const auto buildProgramDir = qScopeGuard([] { vntest::UseBuildProgramDir(); });
+        const auto useMode = [](int mode) {
+            FreeDuzoInterface();
+            TRootIdManager::Reset();
+            QCOMPARE(DuzoInProcessCore(GetDuzoInterface(mode)) == nullptr, mode == 1125);
+        };
+        // A file of the program's own version: the open compares the checksums.
+        const QString version = GetZOLGlobal().ShortVersion();
+        const auto restoreVersion = qScopeGuard([version] { GetZOLGlobal().SetShortVersion(version); });
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        useMode(savingMode);
+        StoragePlatform platform;
+        TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
+        TZOLStorageUnit* saved = units.AddStorageUnit(&platform);
+        FillDocument(*GetDuzoModelManager(*saved, true));
+        const QString path = DocumentPath(QStringLiteral("Forms.vtr"));
+        TStorageMetaData metaData;
+        metaData.SetMetaData(QStringLiteral("FileVersion"), QStringLiteral("2021.1"));
+        metaData.SetMetaData(QStringLiteral("SeVer"), QStringLiteral("1104"));
+        TWriteSettings settings;
+        SaveStorage({StorageObjectOf(*saved)}, metaData, path, &settings, nullptr);
+        const QString savedCrc = TRootIdManager::GetRootCrc(QString());
+        units.RemoveStorageUnit(saved->Id());
+
+        useMode(savingMode == 0 ? 1125 : 0);
+        QCOMPARE(TRootIdManager::GetRootCrc(QString()), savedCrc);
+        TZOLStorageUnit* loaded = units.AddStorageUnit(&platform);
+        // The open's check of the file against the program, which compares the checksums.
+        TDefaultMetaDataUtils check(nullptr, false);
+        LoadStorage(path, &check, static_cast<TObject*>(loaded));
+        CheckDocument(GetDuzoModelManager(*loaded, true)->Root());
+        units.RemoveStorageUnit(loaded->Id());
+    }
+
+    // A document saved by other forms: a field added since starts empty (or computed), a field
+    // removed since or one whose new type cannot hold its value is left out and logged, one whose
+    // new type holds it keeps it.
+    void otherFormsKeepWhatFitsAndLogTheRest()
+    {
+        StoragePlatform platform;
+        TZOLStorageUnitManager& units = GetZOLStorageUnitManager();
+        TZOLStorageUnit* saved = units.AddStorageUnit(&platform);
+        FillDocument(*GetDuzoModelManager(*saved, true));
+        const QString path = DocumentPath(QStringLiteral("Forms.vtr"));
+        TStorageMetaData metaData;
+        TWriteSettings settings;
+        SaveStorage({StorageObjectOf(*saved)}, metaData, path, &settings, nullptr);
+        units.RemoveStorageUnit(saved->Id());
+
+        QString schema = CompileForms(formstest::FixtureForms()).SchemaText;
+        const std::pair<const char*, const char*> changes[] = {
+            {"    field 2 #13 EnclNo value #14\n", ""},                              // removed
+            {"field 3 #15 InstanceNo value #16", "field 3 #15 String value #16"}, // 2 -> "2"
+            {"field 4 #17 Amount value #18", "field 4 #17 Double value #18"},     // -1500 -> -1500.0
+            {"field 6 #21 Double value #22", "field 6 #21 Int value #22"},        // 1.5 has no place
+            {"        field 21 #56 Amount value #57\n", ""},                     // an endless column removed
+            {"calc { F4 * 2 }\n", "calc { F4 * 2 }\n    field 15 #39 Amount value #40 calc { F1 + 1 }\n"
+                                  "    field 16 #41 String value #42\n"}, // added
+        };
+        for (const auto& [before, after] : changes) {
+            QVERIFY2(schema.contains(QString::fromUtf8(before)), before);
+            schema.replace(QString::fromUtf8(before), QString::fromUtf8(after));
+        }
+        DuzoInProcessCore(GetDuzoInterface())->LoadSchemaText(schema);
+        const qsizetype logBefore = vntest::LogTexts().size();
+        TZOLStorageUnit* loaded = units.AddStorageUnit(&platform);
+        LoadStorage(path, nullptr, static_cast<TObject*>(loaded));
+        const int root = GetDuzoModelManager(*loaded, true)->Root();
+        const auto text = [root](const char* at) { return GetDuzoValueText(At(root, QString::fromUtf8(at)), false); };
+        QCOMPARE(text("BK1 1 sid1 F1 value"), QStringLiteral("42"));
+        QCOMPARE(text("BK1 1 sid1 F3 value"), QStringLiteral("2"));
+        QCOMPARE(GetDuzoFloat(At(root, QStringLiteral("BK1 1 sid1 F4 value"))), -1500.0);
+        QCOMPARE(text("BK1 1 sid1 F14 value"), QStringLiteral("-3000"));
+        QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK1 1 sid1 F6 value"))));
+        QCOMPARE(text("BK1 1 sid1 F15 value"), QStringLiteral("43"));
+        QVERIFY(IsDuzoValueUnset(At(root, QStringLiteral("BK1 1 sid1 F16 value"))));
+        QCOMPARE(text("BK1 1 sid2 Rows 2 F20 value"), QStringLiteral("c"));
+        QCOMPARE(text("BK2 1 sid1 F1 value"), QStringLiteral("second form"));
+
+        const QStringList logged = vntest::LogTexts().mid(logBefore).filter(QStringLiteral("TDuzoStorageReadEntry"));
+        QVERIFY2(logged.value(0).contains(QStringLiteral("5 values of forms data saved by version 2021.1 were left out")),
+                 qPrintable(logged.join(u'\n')));
+        QVERIFY2(logged.filter(QStringLiteral("left out BK1 1 sid1 F2 value (no such value)")).size() == 1
+                     && logged.filter(QStringLiteral("left out BK1 1 sid1 F6 value (does not fit")).size() == 1
+                     && logged.filter(QStringLiteral("F21 value (no such value)")).size() == 3,
+                 qPrintable(logged.join(u'\n')));
+        units.RemoveStorageUnit(loaded->Id());
     }
 
 private:
