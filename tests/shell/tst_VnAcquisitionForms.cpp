@@ -22,6 +22,7 @@
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -230,6 +231,19 @@ public:
         QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 300));
         QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 560));
         QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 4));
+        // Saved and opened again, as a user comes back to the analysis.
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Steg.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QVERIFY(group.Run("CloseAction"));
+        QVERIFY(group.Run("MRUAction1"));
+        group.RunQueue();
+        root = group.Root();
+        QVERIFY(root);
+        subsidiary = root->FindCompanyList()->GetChildCompany(0);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
         group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
         group.RunQueue();
         QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
