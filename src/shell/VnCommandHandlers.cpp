@@ -414,9 +414,20 @@ void ShowTableNotesActionExecute(TVnApp& app)
     ShowNoteTables(app, false);
 }
 
+// The cash-flow note the companies' year-end data delivered, in the note tables; a group whose
+// companies delivered none (made by SIE import) would get an empty window there, so it gets the
+// cash-flow table of its layout.
 void ShowTableCashFlowActionExecute(TVnApp& app)
 {
-    ShowNoteTables(app, true);
+    TVnRoot* root = GetVnGroupRoot();
+    const auto* notes = root ? dynamic_cast<TNoNoteManager*>(GetNoteTable(*root)) : nullptr;
+    for (int i = 0; notes && i < notes->NoteCount(); ++i) {
+        if (notes->GetNote(i)->IsCashFlowNote()) {
+            ShowNoteTables(app, true);
+            return;
+        }
+    }
+    ShowCashFlowTableView(app);
 }
 
 void ShowNotesActionExecute(TVnApp& app)

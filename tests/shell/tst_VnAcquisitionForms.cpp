@@ -22,6 +22,7 @@
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 
+#include <QFileDialog>
 #include <QMenu>
 #include <QTest>
 #include <QTreeWidget>
@@ -72,6 +73,40 @@ TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
     return subsidiary;
 }
 
+// Every group cell of both worksheets and the control rows under the group columns.
+QList<double> GroupCells(TVnRoot& root)
+{
+    QList<double> cells;
+    for (TVnRowManager* layout : {root.BalanceLayout(), root.IncomeLayout()}) {
+        auto* grid = dynamic_cast<TGridManager*>(layout->GridManager());
+        for (int column = 0; column < grid->GroupColumnCount(); ++column) {
+            for (int row = 0; row < grid->RowCount(); ++row)
+                cells << grid->GetValue(TGridManager::kPartGroup, column, row);
+            cells << grid->GetColumnCheck(TGridManager::kPartGroup, column)
+                  << grid->GetCrossCheck(TGridManager::kPartGroup, column);
+        }
+        for (int column : {0, 1})
+            cells << grid->GetColumnCheck(TGridManager::kPartTotal, column)
+                  << grid->GetCrossCheck(TGridManager::kPartTotal, column);
+    }
+    return cells;
+}
+
+// Types `text` into the field control `name` of the page shown and leaves the field.
+void TypeInto(TFormManager& monitor, const char* name, const QString& text)
+{
+    TDuzoView* view = monitor.CurrentView();
+    IDuzoControl* field = pagetest::ControlNamed(*view, name);
+    QVERIFY(field);
+    QVERIFY(view->ActivateField(field, field->GetFieldNo()));
+    auto* editor = qobject_cast<QWidget*>(view->FlyWeight(0));
+    QVERIFY(editor);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Tab);
+}
+
 } // namespace
 
 // The acquisition analysis of an imported group's subsidiary, as the user works it in the form
@@ -120,6 +155,13 @@ private slots:
         try { followUp(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
     }
 
+    // A share and a price typed on the analysis reach the open worksheets once the form has
+    // recalculated, as "Uppdatera tablå" would put them: goodwill and the minority move together.
+    void typedShareAndPriceReachTheWorksheets()
+    {
+        try { typedShareAndPrice(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
     // The group forms of menu "&Bilagor" open in the work area.
     void groupFormsFromTheMenu_data()
     {
@@ -157,6 +199,83 @@ private slots:
     }
 
 public:
+    void typedShareAndPrice()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 800);
+        main->show();
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        // Bought in full on 1 January 2023 for 1 500, when the equity was 400 and 1 200.
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2023-1-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        // A building worth 260 more than its book value, over four years.
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F4 value"), 300));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F3 value"), 560));
+        QVERIFY(DcSetInteger(FormField(*root, "VARDE", 101, "sid1 F6 value"), 4));
+        // Saved and opened again, as a user comes back to the analysis.
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Steg.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QVERIFY(group.Run("CloseAction"));
+        QVERIFY(group.Run("MRUAction1"));
+        group.RunQueue();
+        root = group.Root();
+        QVERIFY(root);
+        subsidiary = root->FindCompanyList()->GetChildCompany(0);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TypeInto(*ActiveFormManager(group), "FieldShare", QStringLiteral("80"));
+        TypeInto(*ActiveFormManager(group), "FieldPrice", QStringLiteral("1700"));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value")), 0.8);
+        QTRY_COMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F3 value")), 1700.0);
+        // 1 700 - 0.8 x (1 600 + 260 - 57).
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F22 value")), 258.0);
+        const QList<double> shown = GroupCells(*root);
+
+        for (TVnRowManager* layout : {root->BalanceLayout(), root->IncomeLayout()})
+            dynamic_cast<TGridManager*>(layout->GridManager())->ValidateGrid(true);
+        group.RunQueue();
+        const QList<double> updated = GroupCells(*root);
+        QCOMPARE(shown.size(), updated.size());
+        for (qsizetype i = 0; i < shown.size(); ++i)
+            QVERIFY2(qFuzzyCompare(1 + shown[i], 1 + updated[i]),
+                     qPrintable(QStringLiteral("cell %1: %2 shown, %3 updated").arg(i).arg(shown[i]).arg(updated[i])));
+        // The balancing goodwill of the subsidiary's column.
+        TValuePath goodwill;
+        QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")), QStringLiteral("sid3 F292 value"), goodwill));
+        QCOMPARE(DcGetFloat(goodwill), 258.0);
+        QVERIFY(shown.contains(258.0));
+        TValuePath minority;
+        QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")), QStringLiteral("sid1 F3 value"), minority));
+        QCOMPARE(DcGetFloat(minority), 0.2);
+    }
+
     void followUp()
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});

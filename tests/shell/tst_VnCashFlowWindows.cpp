@@ -2,6 +2,7 @@
 
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "notes/NotesLibrary.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowRMForm.h"
@@ -46,6 +47,23 @@ Monitor* Shown(ImportedGroup& group)
     return dynamic_cast<Monitor*>(group.Windows()->ActiveMonitor());
 }
 
+// The amounts the table's first column shows against what the layout computes, row by row;
+// the rows with an amount are counted.
+int CompareBaseColumn(TCashFlowTableForm& table, TVnCashflowRowManager& layout)
+{
+    QAbstractItemModel* model = table.Table(TCashFlowTableForm::kBase)->model();
+    if (model->rowCount() != layout.TableRowCount() || model->columnCount() != 1)
+        return -1;
+    int amounts = 0;
+    for (int row = 0; row < layout.TableRowCount(); ++row) {
+        const double expected = layout.TableAmountAt(row);
+        if (!qFuzzyCompare(1 + model->data(model->index(row, 0), Qt::EditRole).toDouble(), 1 + expected))
+            return -1;
+        amounts += expected != 0 ? 1 : 0;
+    }
+    return amounts;
+}
+
 } // namespace
 
 // The two cash-flow windows as the main window's commands and the worksheets' switch box open them.
@@ -57,6 +75,8 @@ private slots:
     {
         RegisterGroupFileLibraries();
         RegisterTablesUi();
+        // The group's note tables, which hold the cash-flow note of year-end data.
+        RegisterNotes();
         // The group's forms keep query-overview documents, which a group file read back needs.
         RegisterQovDocument();
     }
@@ -144,6 +164,43 @@ private slots:
 
         emit table->SwitchBox()->activated(0);
         QVERIFY(Shown<TNoTableMonitorForm>(group));
+    }
+
+    // "Vantroltablå kassaflöde" of a group made by SIE import, whose companies delivered no
+    // cash-flow note, shows the table of what the layout computes, also after the group is saved
+    // and opened again.
+    void tableShowsTheLayoutAmounts()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 700);
+        main->show();
+        const auto openTable = [&group]() -> TCashFlowTableForm* {
+            TVnAction* show = group.Module.Action(QStringLiteral("ShowTableCashFlowAction"));
+            show->Update();
+            if (!show->isEnabled())
+                return nullptr;
+            show->trigger();
+            return Shown<TCashFlowTableForm>(group);
+        };
+        TCashFlowTableForm* table = openTable();
+        QVERIFY(table);
+        const int amounts = CompareBaseColumn(*table, *CashFlowLayout(group));
+        QVERIFY2(amounts > 0, qPrintable(QString::number(amounts)));
+        QTest::qWait(50);
+        main->grab().save(QStringLiteral("/tmp/cf-table-imported.png"));
+
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QVERIFY(group.Run("CloseAction"));
+        QVERIFY(group.Run("MRUAction1"));
+        group.RunQueue();
+        table = openTable();
+        QVERIFY(table);
+        QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
     }
 };
 

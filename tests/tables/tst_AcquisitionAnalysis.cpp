@@ -163,6 +163,55 @@ private slots:
         QCOMPARE(Cell(Balance(), QStringLiteral("Årets resultat")), 0.0);
     }
 
+    // A EUR subsidiary bought at 11.00 and closed at 11.50: the group's equity summary holds the
+    // translation differences, the company's own and the one its elimination leaves, so that it
+    // agrees with the worksheet; the summary of the surplus values is in kroner.
+    void foreignSubsidiaryInTheSummaries()
+    {
+        BuildGroup(2023, 700, 1100);
+        TJuridicalPerson* subsidiary = m_root->FindCompany(aat::kDatter);
+        subsidiary->SetForeign(true);
+        // What translating the subsidiary's own accounts left.
+        subsidiary->Accounts().SetCurrencyDiff(-30);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        Balance()->PlaceAllCompanies();
+        for (const char* form : {"KOPPLING", "ACQ"}) {
+            TValuePath closing, average;
+            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Balanskurs"), closing));
+            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Genomsnittskurs"), average));
+            QVERIFY(DcSetFloat(closing, 11.5));
+            QVERIFY(DcSetFloat(average, 11.2));
+        }
+        const QString acq = QStringLiteral("ACQ");
+        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 11.0));
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 20);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 40);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 0);
+        // A building worth 10 euro more than its book value, not depreciated: 2 euro deferred tax.
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        SetValuation(101, QStringLiteral("Bygning"), 221, 30, 20, 0);
+        Module().RecalculateRows();
+        QCOMPARE(CompanyValue(aat::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("LA215")), -30.0);
+        // 1 100 / 11 - (60 + 10 - 2) euro.
+        QCOMPARE(Value(acq, 1, QStringLiteral("sid1 F22")), 32.0);
+        QVERIFY(Cell(Balance(), QStringLiteral("Omregningsdifferanser")) != 0);
+
+        const double equity = -Total(Balance(), QStringLiteral("Sum egenkapital"));
+        const double minority = -Total(Balance(), QStringLiteral("Minoritetsinteresser"));
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F10")), equity - minority);
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F12")), equity);
+
+        // The surplus value, its deferred tax and the goodwill at 11.50.
+        const QString summary = QStringLiteral("SUMVARDE");
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F10")), 115.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F13")), 115.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F70")), 115.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F60")), 23.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F50")), 368.0);
+        QCOMPARE(Value(summary, 1, QStringLiteral("sid1 F53")), 368.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 368.0);
+    }
+
     // Every name the acquisition module and its dialogs read or write in the three forms.
     void formsHoldThePathsTheModuleReads_data()
     {
