@@ -441,11 +441,11 @@ private slots:
     {
         auto app = Start({});
         QVERIFY(app);
-        QCOMPARE(MainForm(*app)->windowTitle(), QStringLiteral("Vantrel 2021.1"));
+        QCOMPARE(MainForm(*app)->windowTitle(), QStringLiteral("Vantrel ") + kVnProgramVersion);
         QApplication::setApplicationDisplayName(QStringLiteral("Tarvesk Tarvesk Vantrel"));
         app->SetWindowTitle();
         QCOMPARE(QApplication::applicationDisplayName(), QStringLiteral("Tarvesk Vantrel"));
-        QCOMPARE(MainForm(*app)->windowTitle(), QStringLiteral("Tarvesk Vantrel 2021.1"));
+        QCOMPARE(MainForm(*app)->windowTitle(), QStringLiteral("Tarvesk Vantrel ") + kVnProgramVersion);
     }
 
     void windowCommands()

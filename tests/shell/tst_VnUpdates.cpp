@@ -35,8 +35,8 @@
 
 namespace {
 
-const QString kUpdateListName = QStringLiteral("vn2021_1.xml");
-const QByteArray kUpdateListPath = "/update/vantrel/vn2021_1.xml";
+const QString kUpdateListName = QStringLiteral("vn%1.xml").arg(QString(kVnProgramVersion).replace(u'.', u'_'));
+const QByteArray kUpdateListPath = "/update/vantrel/" + kUpdateListName.toUtf8();
 const QByteArray kRelease = "current-release-internal-version=\"2099.1\" current-release-visual-version=\"2099\" "
                             "current-release-application-name=\"Vantrel\" ";
 
@@ -48,7 +48,7 @@ int UpdateTestToday()
 // A pack of the installed version bringing a file the program folder lacks, so it applies; with
 // another release version it never does.
 QByteArray UpdatePack(const QByteArray& id, const QByteArray& description, const QByteArray& category,
-                      const QByteArray& file = "vnmissing.dat", const QByteArray& release = "2021.1")
+                      const QByteArray& file = "vnmissing.dat", const QByteArray& release = kVnProgramVersion.toUtf8())
 {
     return "<servicepack id=\"" + id + "\" size=\"340\" release-version=\"" + release + "\" external-description=\""
            + description + "\" category=\"" + category + "\"><servicepack-files><servicepack-file filename=\"" + file
@@ -183,7 +183,7 @@ private:
         settings.DefaultHost = m_server->Url(QString());
         settings.ApplicationId = QStringLiteral("Vantrel");
         settings.ListFileName = kUpdateListName;
-        settings.InstalledVersion = QStringLiteral("2021.1");
+        settings.InstalledVersion = kVnProgramVersion;
         settings.ProgramFolder = m_programFolder.path() + u'/';
     }
 
@@ -209,7 +209,7 @@ private slots:
         SetMessageHandler(m_dialogs->messages);
         SetConnectionType(2);
         SetNewYearApplicationMessageShown(false);
-        ZolUpdateSettings().InstalledVersion = QStringLiteral("2021.1");
+        ZolUpdateSettings().InstalledVersion = kVnProgramVersion;
         ZolUpdateSettings().ProgramFolder = m_programFolder.path() + u'/';
     }
     void cleanup()
