@@ -15,6 +15,7 @@
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QClipboard>
+#include <QHash>
 #include <QTest>
 
 using namespace shelltest;
@@ -44,8 +45,26 @@ void Press(QWidget* main, const QKeySequence& key)
     QTest::keySequence(KeyTarget(main), key);
 }
 
-// The view in front: a worksheet, or the equity form page of the group with the acquisition
-// analysis switched on and a subsidiary's acquisition pages made.
+// The commands that bring each view of the rows to the front: a worksheet, the equity form page,
+// the welcome form (two pages), and a form page with a view to go back to or forward to.
+QStringList StepsTo(const QString& view)
+{
+    static const QHash<QString, QStringList> steps{
+        {QStringLiteral("worksheet"), {QStringLiteral("ShowTableBalanceRowManagerAction")}},
+        {QStringLiteral("form"), {QStringLiteral("EquityTkFormAction")}},
+        {QStringLiteral("welcome"), {QStringLiteral("WelcomeTkFormAction")}},
+        {QStringLiteral("welcome, second page"), {QStringLiteral("WelcomeTkFormAction"), QStringLiteral("NextPageAction")}},
+        {QStringLiteral("after the worksheet"),
+         {QStringLiteral("ShowTableBalanceRowManagerAction"), QStringLiteral("EquityTkFormAction")}},
+        {QStringLiteral("back"),
+         {QStringLiteral("ShowTableBalanceRowManagerAction"), QStringLiteral("EquityTkFormAction"),
+          QStringLiteral("BrowseBackAction")}},
+    };
+    return steps.value(view);
+}
+
+// Brings the view to the front, with the group's acquisition analysis switched on and a
+// subsidiary's acquisition pages made.
 void BringView(ImportedGroup& group, const QString& view)
 {
     TAcquisitionModule& module = *group.Root()->GetAcquisitionModule();
@@ -56,10 +75,14 @@ void BringView(ImportedGroup& group, const QString& view)
             if (!subsidiary->Forms().HasName(QLatin1String(form)))
                 module.AddForm(subsidiary->CompanyId(), QLatin1String(form), -1, true);
     }
-    group.Module.UpdateActions();
-    QVERIFY(group.Run(view == QLatin1String("worksheet") ? "ShowTableBalanceRowManagerAction" : "EquityTkFormAction"));
-    group.RunQueue();
-    QApplication::processEvents();
+    const QStringList steps = StepsTo(view);
+    QVERIFY2(!steps.isEmpty(), qPrintable(view));
+    for (const QString& step : steps) {
+        group.Module.UpdateActions();
+        QVERIFY2(group.Module.Action(step)->Execute(), qPrintable(step));
+        group.RunQueue();
+        QApplication::processEvents();
+    }
 }
 
 void Bring(ImportedGroup& group, const QString& view)
@@ -102,9 +125,9 @@ private slots:
         RegisterQovDocument();
     }
 
-    // Every command of the action table whose key a user can press in front of a worksheet or a
-    // form page runs from that key, also the commands no menu or bar shows (F1, the acquisition
-    // keys, Del and Ins): each row names the view its Update handler enables it in.
+    // Every command of the action table that has a key runs from it, pressed on the widget that
+    // has the focus, also the commands no menu or bar shows (F1, the acquisition keys, Del and
+    // Ins): each row names a view in which the command's Update handler enables it.
     void everyShortcutRunsItsCommand_data()
     {
         QTest::addColumn<QString>("action");
@@ -131,6 +154,13 @@ private slots:
             {"CalculatorAction", "Ctrl+K", "worksheet"},
             {"HelpF1Action", "F1", "worksheet"},
             {"HelpF1Action", "F1", "form"},
+            {"EditFieldAction", "F2", "form"},
+            {"BrowseBackAction", "Alt+Left", "after the worksheet"},
+            {"BrowseForwardAction", "Alt+Right", "back"},
+            {"PrevPageAction", "F11", "welcome, second page"},
+            {"NextPageAction", "F12", "welcome"},
+            {"OpenFieldAction", "Ctrl+Shift+S", "form"},
+            {"RestoreCalculationAction", "Ctrl+Shift+T", "form"},
             {"CutAction", "Ctrl+X", "form"},
             {"CopyAction", "Ctrl+C", "worksheet"},
             {"PasteAction", "Ctrl+V", "form"},
