@@ -571,7 +571,9 @@ void TVnMainForm::keyPressEvent(QKeyEvent* event)
     // focused control. What is left goes to the data module's commands: Qt fires no shortcut of
     // an action that no visible widget shows (F1, the acquisition keys, Del and Ins), and an
     // action whose state is not yet updated answers too.
-    if (event->key() != Qt::Key_unknown && m_module.ExecuteShortCut(QKeySequence(event->keyCombination()))) {
+    // A key of the numeric pad counts as the same key elsewhere, as in Qt's own shortcuts.
+    const QKeyCombination key(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    if (event->key() != Qt::Key_unknown && m_module.ExecuteShortCut(QKeySequence(key))) {
         event->accept();
         return;
     }

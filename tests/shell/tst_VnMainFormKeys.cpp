@@ -167,6 +167,8 @@ private slots:
             {"FieldNoteAction", "Shift+F2", "form"},
             {"ShowAllFieldNotesAction", "Shift+F3", "form"},
             {"DeleteAction", "Del", "form"},
+            // The same key on the numeric pad.
+            {"DeleteAction", "Num+Del", "form"},
             {"InsertAction", "Ins", "form"},
             {"DebugShowFieldNumbersAction", "Ctrl+F", "form"},
         };
