@@ -2,6 +2,7 @@
 
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageService.h"
+#include "platform/Lcid.h"
 #include "clientregister/QvRegManager.h"
 #include "clientregister/QvRegXml.h"
 #include "clientregister/SsnRules.h"
@@ -13,7 +14,11 @@
 
 void RegisterClientRegister()
 {
-    SetSsnNormalizer([](QString& number, int flags) { return NormalizeSsn(number, flags != 0); });
+    SetSsnNormalizer([](QString& number, int flags) {
+        const bool report = (flags & kCheckSsnReport) != 0;
+        return (flags & kCheckSsnSwedish) ? NormalizeSsnOfCountry(number, vn::kLcidSwedish, report)
+                                          : NormalizeSsn(number, report);
+    });
     SetSsnConverter([](const QString& number, int kind) { return ConvertSsn(number, kind); });
     SetSsnRulesInfo({[] { return SsnRules().GetKindCount(); }, [](int kind) { return SsnRules().GetFormatMask(kind); },
                      [] { return SsnRules().AllowedCharacters; }});

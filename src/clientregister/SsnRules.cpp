@@ -136,6 +136,19 @@ bool NormalizeSsn(QString& text, bool report)
     return valid;
 }
 
+bool NormalizeSsnOfCountry(QString& text, int lcid, bool report)
+{
+    if (const std::shared_ptr<ISsnRules> rules = SsnRuleManager().FindByLocale(lcid)) {
+        QString normalised = text;
+        int kind = 0;
+        if (rules->NormalizeAny(normalised, kSsnTextLength, kind)) {
+            text = normalised;
+            return true;
+        }
+    }
+    return NormalizeSsn(text, report);
+}
+
 QString ConvertSsn(const QString& text, int toKind)
 {
     TSsnNumber number;

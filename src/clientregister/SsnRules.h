@@ -85,6 +85,9 @@ TSsnRules& SsnRules();
 // Normalises a number by the rules in force; the text becomes the normalised number, or empty
 // when it is invalid. With `report` an invalid number shows message 1714.
 bool NormalizeSsn(QString& text, bool report);
+// As NormalizeSsn, for a number of the country of the locale: its rules first, then the rules in
+// force (a company of another country may still carry that country's number).
+bool NormalizeSsnOfCountry(QString& text, int lcid, bool report);
 QString ConvertSsn(const QString& text, int toKind);
 // 0 when the rules give no person type.
 int GetSsnPersonType(const QString& text);

@@ -47,9 +47,9 @@ void RegisterGroup()
     SetGroupQuestionHandler([](const TGroupQuestion& question) {
         if (question.Number == 0)
             return AskMsg(0, question.Parameter, TZOLQuestionButtons::YesNo) == TZOLAnswer::Yes ? kMrYes : kMrNo;
-        QStringList params;
-        if (!question.Parameter.isEmpty() || !question.Parameter2.isEmpty())
-            params << question.Parameter;
+        // A question's first placeholder is always filled, also by an empty parameter: a text
+        // never shows a bare "%1".
+        QStringList params{question.Parameter};
         if (!question.Parameter2.isEmpty())
             params << question.Parameter2;
         bool dontAsk = false;

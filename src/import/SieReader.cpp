@@ -189,7 +189,8 @@ bool CheckSieCompanyId(const QString& id, const TJuridicalPerson& company, uint8
 {
     // The number check only warns; the id is used as the file has it.
     QString checked = id;
-    CheckSsn(checked, 1);
+    // SIE is the Swedish format: its companies carry Swedish numbers.
+    CheckSsn(checked, kCheckSsnReport | kCheckSsnSwedish);
     const TCompanyList* list = GroupListOf(company);
     const TJuridicalPerson* holder = list ? list->FindCompany(id) : nullptr;
     if (options & kReadNewCompany) {

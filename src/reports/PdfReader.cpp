@@ -122,9 +122,9 @@ void ShowPdfFile(const QString& fileName)
     switch (FindReader(program, code)) {
     case TLookup::Failed:
         ShowMsg(TZOLMessageKind::Error, kQueryFailed,
-                QStringLiteral("Unknown error asking system for the default PDF reader. Errorcode returned from "
-                               "Windows: %1.")
-                    .arg(code));
+                MessageFileText(kQueryFailed, QStringLiteral("Unknown error asking the system for the default PDF "
+                                                             "reader. Error code: %d."))
+                    .replace(QStringLiteral("%d"), QString::number(code)));
         return;
     case TLookup::None:
         ShowMsg(TZOLMessageKind::Information, kNoReader,

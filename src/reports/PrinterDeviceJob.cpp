@@ -1,5 +1,6 @@
 #include "reports/PrinterDevice.h"
 
+#include "System/Base/MessageService.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ReportGeneratorManager.h"
 #include "System/Base/ZolMessages.h"
@@ -129,7 +130,7 @@ QString TPrinterDevice::ErrorText(int code, int systemError)
         return QStringLiteral("Error printing.");
     case 10029:
     case 10032:
-        return QStringLiteral("No printer installed in Windows.");
+        return MessageFileText(1109, QStringLiteral("No printer is installed."));
     case 10030:
         return QStringLiteral("Error opening printout, error code %1.").arg(systemError);
     case 10031:

@@ -1,5 +1,6 @@
 #include "reports/PrinterSettings.h"
 
+#include "System/Base/MessageService.h"
 #include "reports/RenderOptions.h"
 #include "reports/ReportGeneratorManager.h"
 #include "System/Base/ZolMessages.h"
@@ -27,7 +28,7 @@ QString ReadSectionString(const QString& section, const QString& name)
 void ShowPrinterMissing()
 {
     ShowMsg(TZOLMessageKind::Error, 1110,
-            QStringLiteral("Can't find selected printer. Windows default printer will be used."));
+            MessageFileText(1110, QStringLiteral("Can't find the selected printer. The default printer will be used.")));
 }
 
 } // namespace
@@ -207,7 +208,7 @@ void TPrinterSettings::Load(bool rereadPrinter, bool readUseWinDefault)
     if (readUseWinDefault)
         m_useWinDefault = Store().ReadBool(kPrinterPrefs, QStringLiteral("UseWinDefault"), false, true);
     if (Device().PrinterCount() == 0) {
-        ShowMsg(TZOLMessageKind::Error, 1111, QStringLiteral("No printer installed in Windows."), QString(),
+        ShowMsg(TZOLMessageKind::Error, 1111, MessageFileText(1111, QStringLiteral("No printer is installed.")), QString(),
                 QStringLiteral("INFO_10029"));
         return;
     }

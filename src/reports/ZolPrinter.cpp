@@ -22,7 +22,10 @@ namespace {
 std::unique_ptr<TPrinterOption> g_printerOption;
 std::unique_ptr<TZolPrinter> g_zolPrinter;
 
-const QString kNoPrinterText = QStringLiteral("No printer installed in Windows.");
+QString NoPrinterText()
+{
+    return MessageFileText(1111, QStringLiteral("No printer is installed."));
+}
 const QString kNoPrinterTopic = QStringLiteral("INFO_10029");
 // The answers of a page end while the user or the application aborts the job.
 constexpr int kDriverUserAbort = -3;
@@ -166,10 +169,10 @@ bool TZolPrinter::OpenPrinter()
         ReadWindowsDefaultPrinter(m_device, m_driver, m_port);
     if (!OpenConnection(m_device)) {
         ShowMsg(TZOLMessageKind::Error, 1110,
-                QStringLiteral("Can't find selected printer. Windows default printer will be used."));
+                MessageFileText(1110, QStringLiteral("Can't find the selected printer. The default printer will be used.")));
         QString device, driver, port;
         if (!ReadWindowsDefaultPrinter(device, driver, port)) {
-            ShowMsg(TZOLMessageKind::Error, 1111, kNoPrinterText, QString(), kNoPrinterTopic);
+            ShowMsg(TZOLMessageKind::Error, 1111, NoPrinterText(), QString(), kNoPrinterTopic);
             return false;
         }
         SelectDevice(driver, device, port);
@@ -177,7 +180,7 @@ bool TZolPrinter::OpenPrinter()
         options.Load(false);
         options.Save(true);
         if (!OpenConnection(m_device)) {
-            ShowMsg(TZOLMessageKind::Error, 1112, kNoPrinterText, QString(), kNoPrinterTopic);
+            ShowMsg(TZOLMessageKind::Error, 1112, NoPrinterText(), QString(), kNoPrinterTopic);
             return false;
         }
     }

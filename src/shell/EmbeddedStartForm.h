@@ -13,6 +13,8 @@ public:
 
     TStartPageComponent* StartPage() const { return m_startPage; }
     void FillRecentFiles() { m_startPage->FillRecentFiles(); }
+    // The download and the dated content, once the settings are read.
+    void LoadContent() { m_startPage->LoadContent(); }
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <algorithm>
 
@@ -322,16 +323,27 @@ void TDownloadThread::Start()
 
 void TDownloadThread::Execute()
 {
-    try {
-        QDir().mkpath(m_cacheFolder);
-        const QDir folder(m_cacheFolder);
-        StoreDownloadedDocument<TCalendarXml>(m_manager.GetCalendarXml(&m_stop),
-                                              folder.filePath(kStartPageCalendarFile));
-        StoreDownloadedDocument<TInformationXml>(m_manager.GetInformationXml(&m_stop),
-                                                 folder.filePath(kStartPageInformationFile));
-        m_done.store(true);
-    } catch (const std::exception& e) {
-        LogLine(QStringLiteral("Start page: the download ended early: ") + QString::fromUtf8(e.what()));
-    }
+    QDir().mkpath(m_cacheFolder);
+    const QDir folder(m_cacheFolder);
+    // Each file on its own: a calendar that cannot be fetched leaves the news to come.
+    const bool calendar = StoreDownload<TCalendarXml>([this] { return m_manager.GetCalendarXml(&m_stop); },
+                                                      folder.filePath(kStartPageCalendarFile));
+    const bool news = !m_stop.load()
+                      && StoreDownload<TInformationXml>([this] { return m_manager.GetInformationXml(&m_stop); },
+                                                        folder.filePath(kStartPageInformationFile));
+    m_done.store(calendar && news);
     m_finished.store(true);
+}
+
+template <class TDocument>
+bool TDownloadThread::StoreDownload(const std::function<QString()>& fetch, const QString& fileName)
+{
+    try {
+        StoreDownloadedDocument<TDocument>(fetch(), fileName);
+        return true;
+    } catch (const std::exception& e) {
+        LogLine(QStringLiteral("Start page: %1 was not downloaded: %2")
+                    .arg(QFileInfo(fileName).fileName(), QString::fromUtf8(e.what())));
+        return false;
+    }
 }

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 class TQvRegManager;
@@ -151,7 +152,7 @@ std::unique_ptr<TCalendarEntryXml> ParseOwnDate(const QString& text);
 
 // Downloads the calendar and the news into the cache folder on a thread of its own. Each file is
 // written beside its cache file and renamed over it whole, so a reader never sees half a file. A
-// failed download ends the work there and keeps the old files. The thread is joined when the
+// file that fails to download keeps its old copy; the other is still fetched. The thread is joined when the
 // object goes; Stop cancels a running transfer first.
 class TDownloadThread
 {
@@ -171,6 +172,9 @@ public:
 
 private:
     void Execute();
+    // Fetches one document and replaces its cache file; false (logged) when that failed.
+    template <class TDocument>
+    bool StoreDownload(const std::function<QString()>& fetch, const QString& fileName);
 
     const TQvRegManager& m_manager;
     QString m_cacheFolder;

@@ -4,6 +4,7 @@
 #include "System/Base/MakerAddresses.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/ZolMessages.h"
+#include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageManager.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "System/Base/ui/MRUFileList.h"
@@ -203,6 +204,15 @@ void TStartPageFrame::Init(const QSet<TStartPageLink>& links, const QString& app
             LinkBox->AddAction(LinksActionList[i], -1);
     }
     ArrangeBoxes();
+    if (TZOLSettings::IsInitialized())
+        LoadContent();
+}
+
+void TStartPageFrame::LoadContent()
+{
+    if (m_contentLoaded)
+        return;
+    m_contentLoaded = true;
     RunDownload();
     LoadCalendar();
     LoadInformation();

@@ -43,7 +43,11 @@ public:
     QList<QAction*> LinksActionList;
     QTimer StartupTimer;
 
+    // Fills the boxes; the download and the content follow at once when the settings (which
+    // name the address) are read, else when LoadContent is called.
     void Init(const QSet<TStartPageLink>& links, const QString& appName);
+    // The download, then the calendar and the news; once per frame.
+    void LoadContent();
     // imageCode 0 shows the action's own image.
     void AddClientAction(QAction* action, int imageCode);
     void GoToDate(const QDate& date);
@@ -98,6 +102,7 @@ private:
     std::unique_ptr<TInformationXml> m_information;
     std::unique_ptr<TDownloadThread> m_download;
     QString m_cacheFolder;
+    bool m_contentLoaded = false;
     std::vector<int> m_recentIndexes;
     int m_popupItem = -1;
     TStartPageImages m_infoImages;
@@ -119,6 +124,7 @@ public:
     void AddClientAction(QAction* action, int imageCode) { m_frame->AddClientAction(action, imageCode); }
     void GoToDate(const QDate& date) { m_frame->GoToDate(date); }
     void Init(const QSet<TStartPageLink>& links);
+    void LoadContent() { m_frame->LoadContent(); }
     void FillRecentFiles() { m_frame->FillRecentFiles(); }
 
 protected:

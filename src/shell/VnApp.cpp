@@ -199,6 +199,10 @@ void TVnApp::RunStartupSteps()
         glo.SetAppState(kAppStateQuit);
         m_secondInstance = true;
     }
+    // The window was built before the settings were read; a start that ends here keeps what the
+    // settings hold as it is.
+    if (TVnMainForm* form = MainForm(); form && !IsQuitState())
+        form->ApplySettings();
     if (auto* connection = dynamic_cast<TVorakConnection*>(ClientRegisterConnection())) {
         RegisterConnectionKindAtStart(*connection);
         RegisterLaunchPathAtStart(*connection);

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -211,20 +212,28 @@ TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMain
     m_recentFiles->LoadRecentFiles();
     m_popupMenu = new TVnPopupMenu(module, this);
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const int defaultSize = DefaultToolBarSize(screen ? screen->geometry().width() : 0);
-    int size = defaultSize;
-    if (TZOLSettings::IsInitialized())
-        size = ReadInitAppInteger(QStringLiteral("ToolBarSize"), defaultSize, false);
-    SetToolBarSize(size);
+    SetToolBarSize(DefaultToolBarSize(screen ? screen->geometry().width() : 0));
     ApplyCreationRules();
-    if (TZOLSettings::IsInitialized())
-        ApplyWindowPlacement(*this);
+    ApplySettings();
+}
+
+void TVnMainForm::ApplySettings()
+{
+    // The program builds its window before the settings start: the stored sizes, the switches
+    // of the boxes and the start page's address come once they are read, and only once.
+    if (m_settingsApplied || !TZOLSettings::IsInitialized())
+        return;
+    m_settingsApplied = true;
+    SetToolBarSize(ReadInitAppInteger(QStringLiteral("ToolBarSize"), m_toolBarSize, false));
+    ApplyWindowPlacement(*this);
+    ApplyNavigationSettings();
+    m_startForm->LoadContent();
 }
 
 TVnMainForm::~TVnMainForm()
 {
     try {
-        if (TZOLSettings::IsInitialized()) {
+        if (m_settingsApplied && TZOLSettings::IsInitialized()) {
             WriteInitAppInteger(QStringLiteral("ToolBarSize"), m_toolBarSize, false);
             SaveWindowPlacement(*this);
         }
@@ -554,6 +563,21 @@ void TVnMainForm::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         m_outlookForm->SaveNavigatorState();
+}
+
+void TVnMainForm::keyPressEvent(QKeyEvent* event)
+{
+    // Shortcuts of the active monitor and of the menu and tool bar items came first, then the
+    // focused control. What is left goes to the data module's commands: Qt fires no shortcut of
+    // an action that no visible widget shows (F1, the acquisition keys, Del and Ins), and an
+    // action whose state is not yet updated answers too.
+    // A key of the numeric pad counts as the same key elsewhere, as in Qt's own shortcuts.
+    const QKeyCombination key(event->modifiers() & ~Qt::KeypadModifier, Qt::Key(event->key()));
+    if (event->key() != Qt::Key_unknown && m_module.ExecuteShortCut(QKeySequence(key))) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 bool TVnMainForm::event(QEvent* event)

@@ -86,6 +86,10 @@ public:
 
     void WndProc(TMessage& message) override;
 
+    // Takes what the settings keep (tool bar size, window placement, the boxes' switches) and
+    // starts the start page's download; waits until the settings are read.
+    void ApplySettings();
+
     // ---- pages ----
     // True shows the start page; false the work area.
     void ShowPage(bool startPage);
@@ -148,6 +152,7 @@ protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void BuildPages();
@@ -220,4 +225,5 @@ private:
     bool m_acqOn = true;
     bool m_acqHelpOn = true;
     bool m_workAreaShownOnce = false;
+    bool m_settingsApplied = false;
 };

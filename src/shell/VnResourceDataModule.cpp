@@ -347,6 +347,17 @@ bool TVnResourceDataModule::ApplicationEventsShortCut(const QKeySequence& key)
     return false;
 }
 
+bool TVnResourceDataModule::ExecuteShortCut(const QKeySequence& key)
+{
+    if (key.isEmpty())
+        return false;
+    for (TVnAction* action : std::as_const(m_actions)) {
+        if (action->shortcuts().contains(key) && action->Execute())
+            return true;
+    }
+    return false;
+}
+
 bool TVnResourceDataModule::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {

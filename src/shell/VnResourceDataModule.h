@@ -68,6 +68,10 @@ public:
     // A key pressed outside the main window while a modal monitor runs goes to the modal twins;
     // true when one of them ran.
     bool ApplicationEventsShortCut(const QKeySequence& key);
+    // A key of the main window that no control took: the main list's action with that shortcut
+    // runs when its Update handler enables it, whether or not any menu or bar shows it; true when
+    // one ran.
+    bool ExecuteShortCut(const QKeySequence& key);
 
     // ---- the active document ----
     TProtoGroup* ActiveDocument() const;

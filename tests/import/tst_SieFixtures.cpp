@@ -135,7 +135,9 @@ private slots:
         QVERIFY(company);
         QCOMPARE(root.List->GetParentCompany(), company);
         QCOMPARE(recorder.Inputs.size(), kAskedOrgNo.contains(name) ? 1 : 0);
-        QCOMPARE(recorder.Service->Numbers(), QList<int>{1714});
+        // The files' Swedish organisation numbers (and the one typed in) pass the Swedish rule,
+        // though the Norwegian rules are in force.
+        QCOMPARE(recorder.Service->Numbers(), QList<int>{});
         const QStringList expected = ExpectedAccounts(PlainSums(path));
         QCOMPARE(expected.isEmpty(), name == u"typ4si.si");
         QCOMPARE(StoredAccounts(*company), expected);

@@ -348,18 +348,31 @@ private slots:
         }
     }
 
-    // The number check only warns: a number the rules refuse is kept as read.
-    void invalidNumberWarnsOnce()
+    // The number check only warns: a number the rules refuse is kept as read. A Swedish
+    // organisation or personal number (ten digits, Luhn) passes by the Swedish rule while the
+    // Norwegian rules are in force, and a Norwegian organisation number by those.
+    void numberCheck_data()
     {
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QList<int>>("messages");
+        QTest::newRow("Swedish organisation number") << "556252-9155" << QList<int>{};
+        QTest::newRow("Swedish, without the hyphen") << "5566547898" << QList<int>{};
+        QTest::newRow("Swedish personal number") << "430226-2334" << QList<int>{};
+        QTest::newRow("Norwegian organisation number") << "923609016" << QList<int>{};
+        QTest::newRow("check digit wrong") << "556252-9156" << QList<int>{1714};
+    }
+    void numberCheck()
+    {
+        QFETCH(QString, number);
         ImportRecorder recorder;
         QTemporaryDir dir;
         grouptest::ListRoot root;
         TJuridicalPerson company(&root);
-        const QString file = WriteSieFile(dir.path(), u"a.se"_qs,
-                                          {u"#ORGNR 556252-9155"_qs, u"#RAR 0 20210101 20211231"_qs});
+        const QString file =
+            WriteSieFile(dir.path(), u"a.se"_qs, {u"#ORGNR "_qs + number, u"#RAR 0 20210101 20211231"_qs});
         QVERIFY(ReadSieFile(file, company, kReadNewCompany));
-        QCOMPARE(recorder.Service->Numbers(), QList<int>{1714});
-        QCOMPARE(company.CompanyId(), u"556252-9155"_qs);
+        QTEST(recorder.Service->Numbers(), "messages");
+        QCOMPARE(company.CompanyId(), number);
     }
 
     void missingOrgNo_data()

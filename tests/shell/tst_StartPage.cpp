@@ -581,6 +581,34 @@ private slots:
         QVERIFY(app.Group());
         QCOMPARE(app.Group()->SaveName(), QStringLiteral("Konsern B.vtr"));
     }
+
+    // The program builds its window before it reads its settings, which name the address: the
+    // download waits for them. A calendar that cannot be fetched leaves the news to come.
+    void contentComesOnceTheSettingsAreRead()
+    {
+        QDir cache(TQvRegManager::Instance()->GetCacheFolder(true));
+        QVERIFY(cache.removeRecursively());
+        vntest::LoopbackHttpServer server;
+        server.Script("/sp/NO/Vantrel/2021.1.xml", StartPageServed(kStartPageNewInformation));
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        StartPageSetAddress(TMakerAddress::StartPageBase, server.Url(QStringLiteral("/sp")));
+        // As the program starts: no settings until the application reads them.
+        TZOLSettings::FreeInstance();
+        shelltest::GroupFileMessages messages;
+        auto app = TProtoPlatForm::Create<shelltest::GroupFileApp>();
+        QVERIFY(app);
+        auto* main = qobject_cast<TVnMainForm*>(static_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QVERIFY(main && main->StartForm());
+        TStartPageFrame* frame = main->StartForm()->StartPage()->Frame();
+        QStringList asked;
+        for (const vntest::LoopbackRequest& request : server.Requests())
+            asked << QString::fromLatin1(request.target);
+        QCOMPARE(asked, (QStringList{"/sp/NO/Vantrel/Calendar.xml", "/sp/NO/Calendar.xml", "/sp/NO/Vantrel/2021.1.xml"}));
+        QCOMPARE(frame->InfoBox->ItemCount(), 3);
+        QCOMPARE(frame->Calendar().EntryCount(), 0);
+        QVERIFY(QFile::exists(cache.filePath(QStringLiteral("Information.xml"))));
+        StartPageSetAddress(TMakerAddress::StartPageBase, QString());
+    }
 };
 
 VN_TEST_CLASS(TstStartPageApp);

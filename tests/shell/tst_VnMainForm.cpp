@@ -159,6 +159,32 @@ private slots:
         WriteInitAppInteger(QStringLiteral("ToolBarSize"), 0, false);
     }
 
+    // Started as the program starts, the window is built before the settings are read: it opens
+    // maximised the first time and as the user left it on later starts.
+    void windowPlacementAtStart()
+    {
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        for (const char* name : {"Left", "Top", "Width", "Height"})
+            WriteInitAppInteger(QLatin1String(name), 0, false);
+        WriteInitAppInteger(QStringLiteral("Maximised"), 1, false);
+        TZOLSettings::FreeInstance();
+        {
+            auto app = StartMainFormApp();
+            TVnMainForm* form = app->MainForm();
+            QVERIFY(form->isMaximized());
+            form->showNormal();
+            form->setGeometry(40, 30, 700, 500);
+            QCOMPARE(form->size(), QSize(700, 500));
+        }
+        TZOLSettings::FreeInstance();
+        {
+            auto app = StartMainFormApp();
+            TVnMainForm* form = app->MainForm();
+            QVERIFY(!form->isMaximized());
+            QCOMPARE(form->geometry(), QRect(40, 30, 700, 500));
+        }
+    }
+
     void menusToolBarAndKeys()
     {
         QTemporaryDir dir;

@@ -169,7 +169,7 @@ private slots:
         command->Update();
         QVERIFY(command->isEnabled());
         command->trigger();
-        QCOMPARE(noPrinters.Messages->shown, QStringList({"1109 error No printer installed in Windows."}));
+        QCOMPARE(noPrinters.Messages->shown, QStringList({"1109 error Ingen skriver er installert."}));
         QVERIFY(stayedOpen);
         SetGroupMessageTextProvider(previousTexts);
     }

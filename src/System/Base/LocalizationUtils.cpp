@@ -7,8 +7,11 @@
 #include "platform/Lcid.h"
 
 #include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 #include <QFile>
 #include <QFileInfo>
+#include <memory>
 #include <optional>
 #include <zlib.h>
 
@@ -172,11 +175,39 @@ void TLocalizationUtils::SelectLanguage(int lcid, bool force)
         }
     }
     GetZOLGlobal().SetLanguage(lcid);
+    InstallQtTranslation(lcid);
     vn::FormatSettings::SetCurrentLcid(lcid);
     if (DateRulesReloader())
         DateRulesReloader()(lcid);
     if (SsnRulesLocaleSetter())
         SsnRulesLocaleSetter()(lcid);
+}
+
+bool TLocalizationUtils::InstallQtTranslation(int lcid)
+{
+    static QTranslator* installed = nullptr;
+    if (installed) {
+        QCoreApplication::removeTranslator(installed);
+        delete installed;
+        installed = nullptr;
+    }
+    // The system ships no Bokmål catalogue of Qt's base texts: Nynorsk is the nearest.
+    QStringList catalogues;
+    if (lcid == vn::kLcidNorwegian)
+        catalogues = {QStringLiteral("qtbase_nb"), QStringLiteral("qtbase_nn")};
+    else if (lcid == vn::kLcidSwedish)
+        catalogues = {QStringLiteral("qtbase_sv")};
+    if (catalogues.isEmpty() || !QCoreApplication::instance())
+        return false;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const QString& name : std::as_const(catalogues)) {
+        auto translator = std::make_unique<QTranslator>();
+        if (translator->load(name, folder) && QCoreApplication::installTranslator(translator.get())) {
+            installed = translator.release();
+            return true;
+        }
+    }
+    return false;
 }
 
 void SetDateRulesReloader(std::function<void(int lcid)> reload)

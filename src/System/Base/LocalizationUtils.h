@@ -57,6 +57,10 @@ public:
     static QString LanguageModuleFileName(int lcid);
     // Drops the loaded module; the program's own texts are used again.
     static void UnloadLanguageModule();
+    // Qt's own texts (standard buttons, file and print dialogs, the context menus of text fields)
+    // in the language of the locale, from the system's Qt translations; English where none is
+    // installed. True when a translation was loaded.
+    static bool InstallQtTranslation(int lcid);
 };
 
 // Services outside this library that follow the program language; the date rules and the

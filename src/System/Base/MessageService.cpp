@@ -94,6 +94,14 @@ QString GetMessageText(int number, const QStringList& parameters)
     return text;
 }
 
+QString MessageFileText(int number, const QString& fallback)
+{
+    QString text, detail;
+    if (Reader() && Reader()->GetMessage(number, {}, -1, detail, text))
+        return text;
+    return fallback;
+}
+
 QString ApplicationTitle()
 {
     if (ApplicationTitleSource())

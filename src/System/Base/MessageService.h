@@ -27,6 +27,10 @@ QString MessageFileName(const QString& applicationCode, int lcid);
 // empty detail.
 void GetMessageText(int number, const QStringList& parameters, int highestIndex, QString& detail, QString& text);
 QString GetMessageText(int number, const QStringList& parameters = {});
+// The text the message file holds for a message, placeholders unfilled; the given text when no
+// file is loaded or the file lacks the number. Messages the program words itself take the file's
+// language this way.
+QString MessageFileText(int number, const QString& fallback);
 
 // Shows message `number` with its location tag; `dontShow` is the check box state (in and out)
 // and `offer` whether the check box is offered. Another first letter than F, V, I shows nothing.
@@ -51,7 +55,11 @@ QString MessageCaption(const QString& tag, int number);
 inline const QString kQuestionTag = QStringLiteral("QUES");
 
 // Normalises a personal or organisation number with the client register's rules; true when
-// valid. Without installed rules the number is left as it is and counts as valid.
+// valid. Without installed rules the number is left as it is and counts as valid. Flags:
+// kCheckSsnReport shows message 1714 for an invalid number; kCheckSsnSwedish takes the number of a
+// Swedish company (read from an SIE file) by the Swedish rule first, whatever rules are in force.
+inline constexpr int kCheckSsnReport = 1;
+inline constexpr int kCheckSsnSwedish = 2;
 bool CheckSsn(QString& number, int flags);
 void SetSsnNormalizer(std::function<bool(QString& number, int flags)> normalize);
 // The number written as another number kind of the client register's rules; empty when it cannot

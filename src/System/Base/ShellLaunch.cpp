@@ -84,14 +84,14 @@ bool OpenInNotepad(const QString& fileName)
 {
     return OpenLocal(fileName, QFileInfo(fileName).isFile(), TZOLMessageKind::Warning,
                      {kFileMissing, WithValue("File %s doesn't exist.", fileName)},
-                     {kEditorFailed, QStringLiteral("Couldn't start Notepad.")});
+                     {kEditorFailed, MessageFileText(kEditorFailed, QStringLiteral("Couldn't start the text editor."))});
 }
 
 bool ShowInExplorer(const QString& folder)
 {
     return OpenLocal(folder, QFileInfo(folder).isDir(), TZOLMessageKind::Warning,
                      {kFolderMissing, WithValue("Path %s doesn't exist.", ShownFolder(folder))},
-                     {kFileManagerFailed, QStringLiteral("Couldn't start Windows Explorer.")});
+                     {kFileManagerFailed, MessageFileText(kFileManagerFailed, QStringLiteral("Couldn't start the file manager."))});
 }
 
 void OpenWebAddress(const QString& address)

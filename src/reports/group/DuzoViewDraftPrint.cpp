@@ -1,5 +1,6 @@
 #include "reports/group/DuzoViewDraftPrint.h"
 
+#include "System/Base/MessageService.h"
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
@@ -19,7 +20,7 @@
 namespace {
 
 constexpr int kMsgDraftNoPrinter = 3506;
-const QString kDraftNoPrinterText = QStringLiteral("No printer installed in Windows.");
+
 const QString kDraftNoPrinterTopic = QStringLiteral("INFO_10029");
 // The left margin of a draft page, in tenths of a millimetre.
 constexpr int kDraftMargin = 100;
@@ -180,7 +181,7 @@ bool CreateDraftPrint()
 {
     QString device, driver, port;
     if (!TZolPrinter::ReadWindowsDefaultPrinter(device, driver, port)) {
-        ShowMsg(TZOLMessageKind::Error, kMsgDraftNoPrinter, kDraftNoPrinterText, QString(), kDraftNoPrinterTopic);
+        ShowMsg(TZOLMessageKind::Error, kMsgDraftNoPrinter, MessageFileText(kMsgDraftNoPrinter, QStringLiteral("No printer is installed.")), QString(), kDraftNoPrinterTopic);
         return false;
     }
     g_draftPrint = std::make_unique<TDuzoViewDraftPrint>();

@@ -148,7 +148,7 @@ private slots:
         QTest::newRow("text file missing") << "text" << "gone.txt" << false << false
                                            << "1700 warning File %1/gone.txt doesn't exist.";
         QTest::newRow("text file not opened") << "text" << "vnlog.txt" << true << false
-                                              << "1702 warning Couldn't start Notepad.";
+                                              << "1702 warning Kunne ikke starte tekstredigeringsprogrammet.";
         QTest::newRow("folder") << "folder" << "export" << false << true << "";
         QTest::newRow("root folder") << "folder" << "/" << false << true << "";
         QTest::newRow("folder missing, shown without separator")
@@ -156,7 +156,7 @@ private slots:
         QTest::newRow("a file is no folder") << "folder" << "vnlog.txt" << false << false
                                              << "1704 warning Path %1/vnlog.txt doesn't exist.";
         QTest::newRow("no file manager") << "folder" << "export/" << true << false
-                                         << "1706 warning Couldn't start Windows Explorer.";
+                                         << "1706 warning Kunne ikke starte filbehandleren.";
     }
     void documentsAndFolders()
     {

@@ -211,7 +211,10 @@ private slots:
         QCOMPARE(m_messages->shown.size(), 1);
         QVERIFY2(m_messages->shown[0].startsWith(QStringLiteral("0 error Could not delete ") + missing + u':'),
                  qPrintable(m_messages->shown[0]));
-        QVERIFY(m_messages->shown[0].contains(QStringLiteral("No such file")));
+        // The system's reason, in the language Qt's texts follow.
+        QFile gone(missing);
+        QVERIFY(!gone.remove());
+        QVERIFY2(m_messages->shown[0].endsWith(gone.errorString()), qPrintable(gone.errorString()));
         QCOMPARE(provider.calls.size(), 2);
     }
 

@@ -276,7 +276,7 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("text");
         QTest::newRow("0") << 0 << "Error printing.";
-        QTest::newRow("10032") << 10032 << "No printer installed in Windows.";
+        QTest::newRow("10032") << 10032 << "No printer is installed.";
         QTest::newRow("10030") << 10030 << "Error opening printout, error code 28.";
         QTest::newRow("12031") << 12031 << "Error closing printer, error code 28.";
         QTest::newRow("-4") << -4 << "Out of diskspace.";

@@ -295,7 +295,7 @@ private slots:
         m_platform->Names.clear();
         QVERIFY(CreatePrinterObjects());
         QVERIFY(!PrnBeginDoc());
-        QCOMPARE(m_messages->shown, QStringList({"1109 error No printer installed in Windows."}));
+        QCOMPARE(m_messages->shown, QStringList({"1109 error No printer is installed."}));
         QVERIFY(PrnAborted());
     }
 
