@@ -250,7 +250,8 @@ private:
     quint32 m_enterOrder = 0;
     bool m_isTransferField = false;
     QChar m_passwordChar;
-    int m_dateRuleUsed = 3;
+    // The program's date format (the rules' first pattern) unless the layout names another.
+    int m_dateRuleUsed = 1;
     int m_ssnRuleUsed = 3;
     int m_valueAddress = 0;
     int m_enabledAddress = 0;

@@ -67,17 +67,15 @@ QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, d
     const int type = value.GetValueType();
     switch (m_kind) {
     case fkAmount:
-        if (type != vtInteger)
-            return {};
-        shown = value.DataInt32();
-        return NumberText(shown, overflow);
     case fkNumeric:
     case fkCurrency:
     case fkShare:
     case fkPercent:
-        if (type != vtDouble)
+        // A whole-number field (a row code, a life in years) is shown as well as an amount or a
+        // rate: the kind decides the look, not the engine type of the value.
+        if (type != vtInteger && type != vtDouble)
             return {};
-        shown = value.DataDouble() * (m_kind == fkPercent ? 100 : 1);
+        shown = value.GetAsDouble() * (m_kind == fkPercent ? 100 : 1);
         return NumberText(shown, overflow);
     case fkDate: return EngineDateText(value, m_dateRuleUsed);
     case fkEnclCon: return m_link.Bridge->GetEnclCon(value);
