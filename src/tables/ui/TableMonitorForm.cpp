@@ -218,8 +218,10 @@ void TTableMonitorForm::SetupTable(TTkOvcTable* table)
         const int width = t->columnWidth(column);
         ControlTable(t->Part())->setColumnWidth(column, width);
         if (t->Part() == TGridManager::kPartCompany || t->Part() == TGridManager::kPartGroup) {
-            if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr)
+            if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr) {
                 model->SetWidth(width);
+                model->SetSizedByUser(true);
+            }
         }
         UpdateScrollBars();
     };
@@ -467,7 +469,9 @@ void TTableMonitorForm::RebuildColumns()
         TTkOvcTable* table = m_tables[size_t(part)];
         for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
             const TVnColumn* column = m_gridManager->GetColumn(part, c);
-            const int width = column && part != TGridManager::kPartCompanySum ? column->Width() : 80;
+            int width = column && part != TGridManager::kPartCompanySum ? column->Width() : kStandardColumnWidth;
+            if (part != TGridManager::kPartCompanySum)
+                width = FittedColumnWidth(table, c, width);
             table->setColumnWidth(c, width);
             ControlTable(part)->setColumnWidth(c, width);
         }
