@@ -8,6 +8,7 @@
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/PageFormSupport.h"
 #include "framework/QovDocument.h"
@@ -20,10 +21,14 @@
 #include "group/AcquisitionModule.h"
 #include "group/ui/AmGfoMonitor.h"
 #include "group/ui/GroupUiLibrary.h"
+#include "shell/InfoMonitor.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QTextEdit>
+#include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -203,6 +208,13 @@ private slots:
         SaveLook(main, action + QStringLiteral(".png"));
     }
 
+    // "Rad i oppkjøpsanalysen" offers the acquisition rows of an asset by caption, shows the
+    // chosen one and stores its code; the field help tells what the row is for.
+    void surplusValueRowChosenByCaption()
+    {
+        try { rowChoice(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
     // The negative goodwill a fair value typed before its book value gives is told once, after
     // the fair value is stored and the next field has the focus; the book value and life typed
     // next reach their fields; opening and recomputing the data tell nothing.
@@ -212,6 +224,50 @@ private slots:
     }
 
 public:
+    void rowChoice()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        main->resize(1200, 800);
+        main->show();
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* row = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldRow"));
+        QVERIFY(row);
+        QCOMPARE(row->Text(), QStringLiteral("221 Tomter, bygninger og annen fast eiendom"));
+
+        QVERIFY(view.ActivateField(row, row->GetFieldNo()));
+        group.RunQueue();
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        QVERIFY2(help->toPlainText().startsWith(QStringLiteral("Raden i oppkjøpsanalysen")), qPrintable(help->toPlainText()));
+        auto* combo = qobject_cast<QComboBox*>(view.FlyWeight(fwCombo));
+        QVERIFY(combo && combo->isVisible());
+        QCOMPARE(combo->count(), 3);
+        combo->showPopup();
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == row; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        TValuePath code;
+        QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 2, code));
+        QCOMPARE(DcGetInteger(code), 222);
+        QCOMPARE(row->Text(), QStringLiteral("222 Konsesjoner, patenter og lignende rettigheter"));
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("varde-row-choice.png"));
+    }
+
     void negativeGoodwill()
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});

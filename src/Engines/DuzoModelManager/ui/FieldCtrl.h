@@ -212,6 +212,9 @@ private:
     QString OlderBridgeValueText();
     QString NumberText(double value, bool& overflow) const;
     QString TextOfParameter(const TBinParamObj& value, bool& overflow, double& shown);
+    // A number field with a choice list of coded lines ("221 Tomter ..."): the line of a code,
+    // empty when none has it.
+    QString ChoiceOfCode(double code);
     void SetTransferColour(bool locked);
     void StoreText(const QString& previous);
     void StoreNumber(const QString& previous);

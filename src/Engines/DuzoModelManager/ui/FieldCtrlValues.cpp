@@ -76,6 +76,8 @@ QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, d
         if (type != vtInteger && type != vtDouble)
             return {};
         shown = value.GetAsDouble() * (m_kind == fkPercent ? 100 : 1);
+        if (const QString choice = ChoiceOfCode(shown); !choice.isEmpty())
+            return choice;
         return NumberText(shown, overflow);
     case fkDate: return EngineDateText(value, m_dateRuleUsed);
     case fkEnclCon: return m_link.Bridge->GetEnclCon(value);
@@ -94,6 +96,18 @@ QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, d
         return {};
     }
     }
+}
+
+QString TFieldCtrl::ChoiceOfCode(double code)
+{
+    if (m_selectionListKind == skNone || m_selectionListAddress == 0)
+        return {};
+    for (const QString& line : FillSelectionList()) {
+        bool ok = false;
+        if (line.section(u' ', 0, 0).toDouble(&ok) == code && ok)
+            return line;
+    }
+    return {};
 }
 
 void TFieldCtrl::SetTransferColour(bool locked)
@@ -300,7 +314,9 @@ void TFieldCtrl::StoreNumber(const QString& previous)
         const double value = text.toDouble(&ok);
         return ok ? value : 0.0;
     };
-    double value = plain(m_text);
+    // A line of a choice list stores its code, the number it begins with.
+    const bool choice = m_selectionListKind != skNone && m_text.contains(u' ');
+    double value = plain(choice ? m_text.section(u' ', 0, 0) : m_text);
     if (m_kind == fkPercent && m_link.IsEngine())
         value /= 100;
     if (value == 0 && !m_link.IsEngine() && !m_text.isEmpty() && plain(previous) == 0 && !previous.isEmpty()) {
