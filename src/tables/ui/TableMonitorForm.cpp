@@ -217,7 +217,9 @@ void TTableMonitorForm::SetupTable(TTkOvcTable* table)
     table->OnDoneColSizing = [this](TTkOvcTable* t, int column) {
         const int width = t->columnWidth(column);
         ControlTable(t->Part())->setColumnWidth(column, width);
-        if (t->Part() == TGridManager::kPartCompany || t->Part() == TGridManager::kPartGroup) {
+        // Every part but the company sum (which takes its pane's width) keeps the width in its
+        // model column, so that a refresh shows the column as the user left it.
+        if (t->Part() != TGridManager::kPartCompanySum) {
             if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr) {
                 model->SetWidth(width);
                 model->SetSizedByUser(true);

@@ -120,6 +120,26 @@ private slots:
         QCOMPARE(w.Monitor->CellText(2, bank, elim, 56), QString(amount.size(), u'#'));
     }
 
+    // A width the user gives a total column stays after the table is refreshed.
+    void totalColumnKeepsItsSizedWidth()
+    {
+        Window w;
+        TTkOvcTable* totals = w.Monitor->TotSumTable();
+        QHeaderView* header = totals->horizontalHeader();
+        const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, 10), header->viewport()->mapToGlobal(QPointF(edge + 40, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 10));
+        QApplication::processEvents();
+        const int sized = totals->columnWidth(0);
+        QVERIFY(sized > 80);
+        w.Document->Request(kTableRequestRefresh);
+        QCOMPARE(totals->columnWidth(0), sized);
+        QCOMPARE(w.Monitor->ControlTable(3)->columnWidth(0), sized);
+    }
+
     // The editor's keys: no letter starts an edit, a minus first begins a negative number and
     // inside an edit negates it, a comma only in millions, and a lone minus stores 0.
     void editorKeys()
