@@ -249,6 +249,9 @@ public:
     void SetComments(const QStringList& value) { m_comments = value; }
     int Width() const { return m_width; }
     void SetWidth(int value) { m_width = value; }
+    // The user sized the column in this session: its width no longer follows its amounts.
+    bool SizedByUser() const { return m_sizedByUser; }
+    void SetSizedByUser(bool value) { m_sizedByUser = value; }
     const TZolDate& PeriodStart() const { return m_periodStart; }
     const TZolDate& PeriodEnd() const { return m_periodEnd; }
     TVnSumColumn* SumColumn() const { return m_sumColumn; }
@@ -286,6 +289,7 @@ protected:
     TColumnContainer* m_owner = nullptr;
     quint8 m_reserved = 0;
     int m_width = kDefaultWidth;
+    bool m_sizedByUser = false;
     std::vector<TColumnContainer*> m_containers;
     double m_total = 0;
     std::vector<int> m_totalRows;

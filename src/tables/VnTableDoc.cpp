@@ -259,13 +259,36 @@ QString GetAmountUnitText(const TVnRowManager* layout)
     return GroupMessageText(kMsgAmountsIn) + u' ' + GroupMessageText(unit);
 }
 
+namespace {
+
+// The legend line "- = kostnad" with the other sign: "+ = kostnad".
+QString WithSign(QString text, QChar sign)
+{
+    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-'))
+        text.front() = sign;
+    return text;
+}
+
+} // namespace
+
+// An income statement shows incomes positive only with its change of sign on; without it the
+// stored amounts show, where incomes are negative, and the legend says so.
+bool TVnTableDoc::IncomesShownNegative() const
+{
+    return m_tableKind != kTableBalance && !(m_rowManager && m_rowManager->ChangeSign());
+}
+
 QString TVnTableDoc::GetPlusSignText() const
 {
+    if (IncomesShownNegative())
+        return WithSign(GroupMessageText(207), u'+');
     return GroupMessageText(m_tableKind == kTableBalance ? 206 : 205);
 }
 
 QString TVnTableDoc::GetMinusSignText() const
 {
+    if (IncomesShownNegative())
+        return WithSign(GroupMessageText(205), u'-');
     return GroupMessageText(m_tableKind == kTableBalance ? 208 : 207);
 }
 

@@ -109,6 +109,7 @@ public:
     QString GetAmountUnitText() const;
     QString GetPlusSignText() const;
     QString GetMinusSignText() const;
+    bool IncomesShownNegative() const;
     QString GetControlRowText() const;
     QString GetPrintDescription() const;
 

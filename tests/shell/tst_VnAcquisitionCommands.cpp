@@ -533,6 +533,38 @@ private slots:
         QVERIFY(list->LastYearEnd.isEmpty());
     }
 
+    // Changing only the previous financial year, or only the first-year box, makes the group
+    // modified, so it is saved and asked for on close.
+    void baseDataChangeAloneModifiesTheGroup_data()
+    {
+        QTest::addColumn<bool>("firstYear");
+        QTest::newRow("previous financial year") << false;
+        QTest::newRow("first financial year") << true;
+    }
+    void baseDataChangeAloneModifiesTheGroup()
+    {
+        QFETCH(bool, firstYear);
+        TCompanyList* list = Root().GetCompanyList();
+        list->FirstYear = false;
+        list->LastYearStart.clear();
+        list->LastYearEnd.clear();
+        m_group->Root()->SetModified(false);
+        QVERIFY(!m_group->Root()->GetModified());
+        vntest::WhenModal<TVnBasDialogForm>([firstYear](TVnBasDialogForm& form) {
+            if (firstYear) {
+                form.FirstFYearCheckBox->click();
+            } else {
+                form.LastFYearEdit->setFocus();
+                QTest::keyClicks(form.LastFYearEdit, QStringLiteral("01012020-31122020"));
+            }
+            form.OkButton->click();
+        });
+        QVERIFY(m_group->Run("ShowBasicInfoAction"));
+        QCOMPARE(list->FirstYear, firstYear);
+        QCOMPARE(list->LastYearEnd, firstYear ? QString() : QStringLiteral("31122020"));
+        QVERIFY(m_group->Root()->GetModified());
+    }
+
     // A new comparison period alone tells the tables, and leaves the module as it was.
     void comparisonPeriodAlone()
     {

@@ -3,10 +3,12 @@
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoModelManager/DuzoControl.h"
 #include "Engines/DuzoModelManager/ui/ButtonCtrl.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
+#include "Engines/DuzoModelManager/ui/FieldCtrl.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/PageFormSupport.h"
 #include "framework/QovDocument.h"
@@ -19,11 +21,15 @@
 #include "group/AcquisitionModule.h"
 #include "group/ui/AmGfoMonitor.h"
 #include "group/ui/GroupUiLibrary.h"
+#include "shell/InfoMonitor.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
 
 #include <QFileDialog>
 #include <QMenu>
+#include <QAbstractItemView>
+#include <QTextEdit>
+#include <QComboBox>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -105,6 +111,52 @@ void TypeInto(TFormManager& monitor, const char* name, const QString& text)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Tab);
+}
+
+// Notes each message shown, with the surplus value's fair value and the form view's current
+// field at that moment.
+class MessagesWhileTyping : public IZOLMessages
+{
+public:
+    MessagesWhileTyping(TValuePath fair, TDuzoView& view) : m_fair(std::move(fair)), m_view(view) {}
+    void ShowMsg(TZOLMessageKind, int, const QString& text, const QString&, const QString&, bool, bool&) override
+    {
+        const bool inBook = m_view.CurrentControl() == pagetest::ControlNamed(m_view, "FieldBook");
+        shown << QStringLiteral("%1 | fair %2 | in %3")
+                     .arg(text)
+                     .arg(DcGetInteger(m_fair))
+                     .arg(inBook ? QStringLiteral("the book value") : QStringLiteral("another field"));
+    }
+    TZOLAnswer AskMsg(int, const QString& text, const QString&, TZOLQuestionButtons, const QString&,
+                      TZOLDefaultAnswer, bool, bool&) override
+    {
+        shown << text;
+        return TZOLAnswer::Yes;
+    }
+    QStringList shown;
+
+private:
+    TValuePath m_fair;
+    TDuzoView& m_view;
+};
+
+// Types the text into the form view's field and presses Enter, which stores it and moves on
+// unless the field is the page's last; the program's idle passes run the view's queued commands.
+void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, const QString& text, bool last = false)
+{
+    IDuzoControl* field = pagetest::ControlNamed(view, name);
+    QVERIFY(field);
+    if (view.CurrentControl() != field)
+        QVERIFY(view.ActivateField(field, field->GetFieldNo()));
+    auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+    QVERIFY(editor);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    for (int pass = 0; pass < 20 && (last || view.CurrentControl() == field); ++pass) {
+        QApplication::processEvents();
+        group.RunQueue();
+    }
+    QCOMPARE(view.CurrentControl() == field, last);
 }
 
 } // namespace
@@ -198,6 +250,21 @@ private slots:
         SaveLook(main, action + QStringLiteral(".png"));
     }
 
+    // "Rad i oppkjøpsanalysen" offers the acquisition rows of an asset by caption, shows the
+    // chosen one and stores its code; the field help tells what the row is for.
+    void surplusValueRowChosenByCaption()
+    {
+        try { rowChoice(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
+    // The negative goodwill a fair value typed before its book value gives is told once, after
+    // the fair value is stored and the next field has the focus; the book value and life typed
+    // next reach their fields; opening and recomputing the data tell nothing.
+    void negativeGoodwillToldOnceAfterTheTypedValue()
+    {
+        try { negativeGoodwill(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
 public:
     void typedShareAndPrice()
     {
@@ -274,6 +341,104 @@ public:
         TValuePath minority;
         QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING")), QStringLiteral("sid1 F3 value"), minority));
         QCOMPARE(DcGetFloat(minority), 0.2);
+    }
+
+    void rowChoice()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        main->resize(1200, 800);
+        main->show();
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* row = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldRow"));
+        QVERIFY(row);
+        QCOMPARE(row->Text(), QStringLiteral("221 Tomter, bygninger og annen fast eiendom"));
+
+        QVERIFY(view.ActivateField(row, row->GetFieldNo()));
+        group.RunQueue();
+        auto* help = main->FieldHelpMonitor() ? main->FieldHelpMonitor()->findChild<QTextEdit*>(QStringLiteral("InfoText")) : nullptr;
+        QVERIFY(help);
+        QVERIFY2(help->toPlainText().startsWith(QStringLiteral("Raden i oppkjøpsanalysen")), qPrintable(help->toPlainText()));
+        auto* combo = qobject_cast<QComboBox*>(view.FlyWeight(fwCombo));
+        QVERIFY(combo && combo->isVisible());
+        QCOMPARE(combo->count(), 3);
+        combo->showPopup();
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+        for (int pass = 0; pass < 20 && view.CurrentControl() == row; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        TValuePath code;
+        QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 2, code));
+        QCOMPARE(DcGetInteger(code), 222);
+        QCOMPARE(row->Text(), QStringLiteral("222 Konsesjoner, patenter og lignende rettigheter"));
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("varde-row-choice.png"));
+    }
+
+    void negativeGoodwill()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 800);
+        main->show();
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        // 100 % on 1 January 2010 for 2 000, when the equity was 400 and 1 200: goodwill 400.
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2010-1-1")));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 2000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200));
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 400);
+
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        auto* specify = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+        QVERIFY(specify);
+        specify->click();
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("VARDE(101) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        TValuePath fair, book, life;
+        QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 3, fair));
+        QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 4, book));
+        QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 6, life));
+        auto messages = std::make_shared<MessagesWhileTyping>(fair, view);
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+
+        TypeInto(group, view, "FieldFair", QStringLiteral("5000"));
+        TypeInto(group, view, "FieldBook", QStringLiteral("900"));
+        TypeInto(group, view, "FieldLife", QStringLiteral("5"), true);
+        QCOMPARE(DcGetInteger(fair), 5000);
+        QCOMPARE(DcGetInteger(book), 900);
+        QCOMPARE(DcGetInteger(life), 5);
+        QVERIFY(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")) < 0);
+        QCOMPARE(messages->shown, QStringList{QStringLiteral(
+                     "Negativ goodwill inntektsføres i sin helhet i oppkjøpsåret. | fair 5000 | in the book value")});
+
+        // Recomputing the data, and reading it back, tell nothing.
+        messages->shown.clear();
+        QVERIFY(GetDuzoInterface().UpdateRoot(root->RootId()));
+        const QString file = QDir(vn::TempRootDir()).filePath(QStringLiteral("negative-goodwill.xml"));
+        QVERIFY(GetDuzoInterface().SaveRoot(root->RootId(), QString(), file));
+        QString text;
+        QVERIFY(GetDuzoInterface().LoadRoot(root->RootId(), text, file));
+        QVERIFY(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")) < 0);
+        QCOMPARE(messages->shown, QStringList());
     }
 
     void followUp()

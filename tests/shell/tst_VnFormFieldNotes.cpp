@@ -33,6 +33,7 @@
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QLineEdit>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -163,6 +164,15 @@ private slots:
         QCOMPARE(GetDuzoFloat(*value), 1750.5);
         QVERIFY(rent->HasFieldNote());
         QVERIFY(rent->IsNoteValue());
+        // Typing into the field the note fixes changes nothing and says why in the status bar.
+        QVERIFY(view->ActivateField(rent, rent->GetFieldNo()));
+        auto* editor = qobject_cast<QLineEdit*>(view->FlyWeight(0));
+        QVERIFY(editor && editor->isReadOnly());
+        QTest::keyClicks(editor, QStringLiteral("9"));
+        QCOMPARE(GetDuzoFloat(*value), 1750.5);
+        auto* main = dynamic_cast<TVnMainForm*>(wm->MainForm());
+        QVERIFY(main);
+        QCOMPARE(main->StatusPanel(0)->text(), QStringLiteral("Värdet kommer från fältanteckningen och ändras där (Shift+F2)."));
 
         // The group file keeps the note with the form data.
         const QString file = dir.filePath(QStringLiteral("Skjemanotat.vtr"));

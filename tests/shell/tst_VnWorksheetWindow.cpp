@@ -3,9 +3,13 @@
 #include "framework/ui/MonitorClasses.h"
 #include "tables/ui/TablesUiLibrary.h"
 
+#include "group/GroupMessages.h"
+#include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
+#include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
 
+#include <QLabel>
 #include <QListView>
 #include <QScrollBar>
 #include <QTabBar>
@@ -126,6 +130,38 @@ private slots:
         Wheel(monitor->RowListBox()->viewport(), -3);
         QVERIFY(sum->TopRow() < monitor->VScrollBar()->maximum());
         QVERIFY(RowsLevel(*monitor) > shown);
+    }
+
+    // The income worksheet's legend follows the layout's change of sign: incomes show positive
+    // only with it on.
+    void incomeLegendFollowsTheChangeOfSign()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        const TGroupMessageTextProvider before = SetGroupMessageTextProvider([](int number) {
+            return number == 205 ? QStringLiteral("+ = inntekt") : number == 207 ? QStringLiteral("- = kostnad")
+                                                                                  : QStringLiteral("m%1").arg(number);
+        });
+        struct Restore { TGroupMessageTextProvider provider; ~Restore() { SetGroupMessageTextProvider(provider); } } restore{before};
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 700);
+        main->show();
+        const auto legend = [&group] {
+            group.RunQueue();
+            auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+            QStringList texts;
+            for (QLabel* label : monitor ? monitor->findChildren<QLabel*>() : QList<QLabel*>())
+                if (label->text().contains(QLatin1String(" = ")))
+                    texts << label->text();
+            return texts;
+        };
+        TVnRowManager* income = group.Root()->IncomeLayout();
+        income->SetChangeSign(false);
+        QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+        QCOMPARE(legend(), (QStringList{QStringLiteral("+ = kostnad"), QStringLiteral("- = inntekt")}));
+        income->SetChangeSign(true);
+        dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor())->Document()->Request(kTableRequestRefresh);
+        QCOMPARE(legend(), (QStringList{QStringLiteral("+ = inntekt"), QStringLiteral("- = kostnad")}));
     }
 
     // Right after the window opens, the tool bar's add-column command opens the new-column

@@ -5,6 +5,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "System/Base/ZolMessages.h"
 
+#include <algorithm>
 #include <vector>
 
 using namespace vn::duzo;
@@ -15,6 +16,26 @@ std::vector<bool>& GuardStack()
 {
     static std::vector<bool> stack;
     return stack;
+}
+
+struct TWaitingMessage
+{
+    TZOLMessageKind Kind;
+    QString Text;
+    QString Details;
+    bool operator==(const TWaitingMessage&) const = default;
+};
+
+int& FieldChangeDepth()
+{
+    static int depth = 0;
+    return depth;
+}
+
+std::vector<TWaitingMessage>& WaitingMessages()
+{
+    static std::vector<TWaitingMessage> messages;
+    return messages;
 }
 
 bool MuteModeOn()
@@ -78,10 +99,21 @@ void MsgFunction(const QString&, TDuzoExternalParamAndResult& call)
         show = !MuteModeOn();
     else if (call.ValidParameters({vtString, vtString, vtString, vtBoolean}))
         show = BooleanOr(call.GetParam(3), false);
-    if (show)
-        ShowMsg(MessageKind(call.GetParam(0).GetAsString()), 0, call.GetParam(1).GetAsString(),
-                call.GetParam(2).GetAsString());
+    if (!show) {
+        call.SetResultBoolean(true);
+        return;
+    }
+    TWaitingMessage message{MessageKind(call.GetParam(0).GetAsString()), call.GetParam(1).GetAsString(),
+                            call.GetParam(2).GetAsString()};
     call.SetResultBoolean(true);
+    if (FieldChangeDepth() > 0) {
+        // Shown when the field change ends; the navigation goes on meanwhile.
+        std::vector<TWaitingMessage>& waiting = WaitingMessages();
+        if (std::find(waiting.begin(), waiting.end(), message) == waiting.end())
+            waiting.push_back(std::move(message));
+        return;
+    }
+    ShowMsg(message.Kind, 0, message.Text, message.Details);
     StopNavigation();
 }
 
@@ -179,4 +211,19 @@ void StopNavigation()
 {
     if (!GuardStack().empty())
         GuardStack().back() = false;
+}
+
+void BeginFieldChange()
+{
+    ++FieldChangeDepth();
+}
+
+void EndFieldChange()
+{
+    if (FieldChangeDepth() == 0 || --FieldChangeDepth() > 0)
+        return;
+    // A message may start another field change (its box moves the focus): take them all first.
+    const std::vector<TWaitingMessage> waiting = std::exchange(WaitingMessages(), {});
+    for (const TWaitingMessage& message : waiting)
+        ShowMsg(message.Kind, 0, message.Text, message.Details);
 }

@@ -14,3 +14,10 @@ void PushNavigationGuard();
 void PopNavigationGuard();
 bool NavigationGuardHolds();
 void StopNavigation();
+
+// While the form view commits a typed value and moves on (a field change in progress), the
+// messages formulas raise wait: they are shown, each text once, when the outermost field change
+// has ended, so the value is committed and the next field has the focus before the message comes,
+// and the keys typed next reach that field. Questions are asked at once: their answer is needed.
+void BeginFieldChange();
+void EndFieldChange();

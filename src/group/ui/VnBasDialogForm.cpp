@@ -56,13 +56,13 @@ void ApplyValues(IGroupRoot& root, const TBasDialogValues& values, const TBasDia
         return;
     if (values.YearChanged)
         SendYearChanged(root, *list, values.FinancialYear, services);
-    if (values.PreviousYear.isEmpty()) {
-        list->LastYearStart.clear();
-        list->LastYearEnd.clear();
-    } else {
-        list->LastYearStart = values.PreviousYear.section(u'-', 0, 0);
-        list->LastYearEnd = values.PreviousYear.section(u'-', 1);
-    }
+    const QString lastStart = values.PreviousYear.isEmpty() ? QString() : values.PreviousYear.section(u'-', 0, 0);
+    const QString lastEnd = values.PreviousYear.isEmpty() ? QString() : values.PreviousYear.section(u'-', 1);
+    // The group is saved with these, so a change of them alone is a change of the group.
+    if (lastStart != list->LastYearStart || lastEnd != list->LastYearEnd || values.FirstYear != list->FirstYear)
+        list->SetModified(true);
+    list->LastYearStart = lastStart;
+    list->LastYearEnd = lastEnd;
     list->FirstYear = values.FirstYear;
     TAcquisitionModule* module = root.AcquisitionModule();
     const bool active = module && module->Active();

@@ -146,7 +146,9 @@ void TNoTableMonitorForm::RestoreColumnWidths()
     for (int part = 0; part < 4; ++part) {
         TTkOvcTable* table = Table(part);
         for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
-            const int width = settings.ReadInteger(TableSection(part), ColumnKey(c), false, table->columnWidth(c));
+            int width = settings.ReadInteger(TableSection(part), ColumnKey(c), false, table->columnWidth(c));
+            if (part != TGridManager::kPartCompanySum)
+                width = FittedColumnWidth(table, c, width);
             table->setColumnWidth(c, width);
             ControlTable(part)->setColumnWidth(c, width);
         }

@@ -160,6 +160,8 @@ void TTableMonitorForm::PartSetValue(TTkOvcTable* table, int row, int column, do
 
 void TTableMonitorForm::RefreshRow(int row)
 {
+    // The recalculated amounts may be wider than their columns.
+    FitColumnsToAmounts();
     for (int i = 0; i < 4; ++i)
         m_tables[size_t(i)]->InvalidateRow(row);
     EliminateTable()->InvalidateColumn(EliminateTable()->ActiveCol());
@@ -186,6 +188,44 @@ QString TTableMonitorForm::CellText(int part, int row, int column, int width) co
     return text;
 }
 
+int TTableMonitorForm::WidestAmountWidth(const TTkOvcTable* table, int column) const
+{
+    const QFontMetrics metrics(table->font());
+    int widest = 0;
+    for (int row = -1; row < PartRowCount(table); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(CellText(table->Part(), row, column, INT_MAX)));
+    // The text margins of a cell and a pixel each side to spare.
+    return widest == 0 ? 0 : widest + 8;
+}
+
+void TTableMonitorForm::FitColumnsToAmounts()
+{
+    bool widened = false;
+    for (int part = 0; part < 4; ++part) {
+        if (part == TGridManager::kPartCompanySum)
+            continue;
+        TTkOvcTable* table = m_tables[size_t(part)];
+        for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
+            const int width = FittedColumnWidth(table, c, table->columnWidth(c));
+            if (width != table->columnWidth(c)) {
+                table->setColumnWidth(c, width);
+                ControlTable(part)->setColumnWidth(c, width);
+                widened = true;
+            }
+        }
+    }
+    if (widened)
+        UpdateScrollBars();
+}
+
+int TTableMonitorForm::FittedColumnWidth(const TTkOvcTable* table, int column, int width) const
+{
+    const TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(table->Part(), column) : nullptr;
+    if (model && model->SizedByUser())
+        return width;
+    return qMax(width, WidestAmountWidth(table, column));
+}
+
 void TTableMonitorForm::PaintCellBackground(TTkOvcTable* table, QPainter* painter, const QRect& rect, int row, int column)
 {
     const bool editable = !table->IsControl() && IsCellEditable(table->Part(), row, column);
@@ -202,13 +242,18 @@ void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const Q
     PaintCellBackground(table, painter, rect, row, column);
     painter->setPen(palette().color(QPalette::Text));
     const QRect textRect = rect.adjusted(2, 1, -2, -1);
-    const QString text = CellText(table->Part(), table->IsControl() ? -1 : row, column, textRect.width());
+    // A cell the pane cuts shows its amount only where it fits whole in the part that is seen.
+    const QRect seen = textRect.intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
+    QString text = CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width());
     if (!text.isEmpty()) {
         QFont font = painter->font();
         const bool hashes = text.startsWith(u'#');
         font.setItalic(hashes);
         painter->setFont(font);
-        painter->drawText(textRect, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter), text);
+        while (hashes && text.size() > 1 && painter->fontMetrics().horizontalAdvance(text) > seen.width())
+            text.chop(1);
+        painter->drawText(hashes ? seen : textRect, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter),
+                          text);
     }
     const TVnCell* cell =
         !table->IsControl() && m_gridManager ? m_gridManager->GetCell(table->Part(), column, row) : nullptr;

@@ -217,9 +217,13 @@ void TTableMonitorForm::SetupTable(TTkOvcTable* table)
     table->OnDoneColSizing = [this](TTkOvcTable* t, int column) {
         const int width = t->columnWidth(column);
         ControlTable(t->Part())->setColumnWidth(column, width);
-        if (t->Part() == TGridManager::kPartCompany || t->Part() == TGridManager::kPartGroup) {
-            if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr)
+        // Every part but the company sum (which takes its pane's width) keeps the width in its
+        // model column, so that a refresh shows the column as the user left it.
+        if (t->Part() != TGridManager::kPartCompanySum) {
+            if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr) {
                 model->SetWidth(width);
+                model->SetSizedByUser(true);
+            }
         }
         UpdateScrollBars();
     };
@@ -467,7 +471,9 @@ void TTableMonitorForm::RebuildColumns()
         TTkOvcTable* table = m_tables[size_t(part)];
         for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
             const TVnColumn* column = m_gridManager->GetColumn(part, c);
-            const int width = column && part != TGridManager::kPartCompanySum ? column->Width() : 80;
+            int width = column && part != TGridManager::kPartCompanySum ? column->Width() : kStandardColumnWidth;
+            if (part != TGridManager::kPartCompanySum)
+                width = FittedColumnWidth(table, c, width);
             table->setColumnWidth(c, width);
             ControlTable(part)->setColumnWidth(c, width);
         }

@@ -80,6 +80,12 @@ public:
     void ClearActiveCell();
     // The text a cell shows ("" for 0, a run of "#" when too wide for Width pixels).
     QString CellText(int part, int row, int column, int width) const;
+    // The width a column needs to show each of its amounts whole, the control row's among them.
+    int WidestAmountWidth(const TTkOvcTable* table, int column) const;
+    // The width given, widened to the widest amount unless the user sized the column.
+    int FittedColumnWidth(const TTkOvcTable* table, int column, int width) const;
+    void FitColumnsToAmounts();
+    static constexpr int kStandardColumnWidth = 80;
     void ResetPanes();
     void RebuildColumns();
     void RebuildRows();

@@ -82,6 +82,64 @@ private slots:
         QVERIFY(w.Document->GetModified());
     }
 
+    // A column shows each of its amounts whole: one the user gave no width grows to its widest
+    // amount once it is recalculated; one the user sized keeps the width and shows "#" where an
+    // amount does not fit.
+    void columnsFitTheirWidestAmount()
+    {
+        Window w;
+        TTkOvcTable* group = w.Monitor->EliminateTable();
+        const int bank = w.Row("Bankinnskudd");
+        const int elim = w.GroupColumn(QStringLiteral("Elim"));
+        QVERIFY(elim >= 0);
+        const int before = group->columnWidth(elim);
+        w.Focus(group, bank, elim);
+        Window::Type(QStringLiteral("-12345678901"));
+        Window::Press(Qt::Key_Return);
+        QApplication::processEvents();
+        const QString amount = w.Monitor->CellText(2, bank, elim, INT_MAX);
+        QCOMPARE(amount, QStringLiteral("-12") + kNbsp + QStringLiteral("345") + kNbsp + QStringLiteral("678") + kNbsp +
+                             QStringLiteral("901"));
+        QVERIFY(group->columnWidth(elim) > before);
+        QCOMPARE(w.Monitor->CellText(2, bank, elim, group->columnWidth(elim) - 4), amount);
+        QCOMPARE(w.Monitor->ControlTable(2)->columnWidth(elim), group->columnWidth(elim));
+
+        // Sized by the user: kept, also after the next recalculation.
+        QHeaderView* header = group->horizontalHeader();
+        const int edge = header->sectionViewportPosition(elim) + header->sectionSize(elim) - 1;
+        const int narrower = edge - (group->columnWidth(elim) - 60);
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(narrower, 10), header->viewport()->mapToGlobal(QPointF(narrower, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(narrower, 10));
+        QApplication::processEvents();
+        QCOMPARE(group->columnWidth(elim), 60);
+        w.Document->Request(kTableRequestRefresh);
+        QCOMPARE(group->columnWidth(elim), 60);
+        QCOMPARE(w.Monitor->CellText(2, bank, elim, 56), QString(amount.size(), u'#'));
+    }
+
+    // A width the user gives a total column stays after the table is refreshed.
+    void totalColumnKeepsItsSizedWidth()
+    {
+        Window w;
+        TTkOvcTable* totals = w.Monitor->TotSumTable();
+        QHeaderView* header = totals->horizontalHeader();
+        const int edge = header->sectionViewportPosition(0) + header->sectionSize(0) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+        QMouseEvent move(QEvent::MouseMove, QPointF(edge + 40, 10), header->viewport()->mapToGlobal(QPointF(edge + 40, 10)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(header->viewport(), &move);
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 40, 10));
+        QApplication::processEvents();
+        const int sized = totals->columnWidth(0);
+        QVERIFY(sized > 80);
+        w.Document->Request(kTableRequestRefresh);
+        QCOMPARE(totals->columnWidth(0), sized);
+        QCOMPARE(w.Monitor->ControlTable(3)->columnWidth(0), sized);
+    }
+
     // The editor's keys: no letter starts an edit, a minus first begins a negative number and
     // inside an edit negates it, a comma only in millions, and a lone minus stores 0.
     void editorKeys()

@@ -26,7 +26,8 @@ bool TDuzoView::ActivateField(IDuzoControl* control, int field)
     if (m_inActivate)
         return true;
     m_inActivate = true;
-    struct Reset { bool& flag; ~Reset() { flag = false; } } reset{m_inActivate};
+    BeginFieldChange();
+    struct Reset { bool& flag; ~Reset() { flag = false; EndFieldChange(); } } reset{m_inActivate};
     if (field != 0 && !m_navigator->IsSelectableField(CellField(field)))
         return false;
     IDuzoControl* oldControl = nullptr;
@@ -132,7 +133,8 @@ void TDuzoView::Navigate(int field, int kind)
     if (!m_currentControl)
         return;
     PushNavigationGuard();
-    struct Pop { ~Pop() { PopNavigationGuard(); } } pop;
+    BeginFieldChange();
+    struct Pop { ~Pop() { PopNavigationGuard(); EndFieldChange(); } } pop;
     if (m_currentControl->Execute(dcIsEditing, nullptr))
         ActivateField(m_currentControl, field);
     if (NavigationGuardHolds()) {

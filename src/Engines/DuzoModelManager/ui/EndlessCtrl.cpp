@@ -196,14 +196,15 @@ void TEndlessCtrl::Layout()
     const int border = Border();
     m_columnSpacing = 4;
     MeasureRows();
-    if (m_scale == 100)
-        m_unscaledHeight = height();
     const int barWidth = m_bar->BarWidth();
     const int newWidth = PlaceColumns(border) + barWidth + border / 2;
     if (m_scale != 100)
         m_visualRowCount = qMax(1, (m_unscaledHeight * m_scale / 100 - m_headerHeight - m_rowSpacing - border)
                                        / qMax(1, m_rowHeight + m_rowSpacing));
     const int newHeight = (m_rowHeight + m_rowSpacing) * m_visualRowCount + m_headerHeight + m_rowSpacing + border;
+    // Scaled, the table shows the rows that fit the height it has unscaled, as laid out.
+    if (m_scale == 100)
+        m_unscaledHeight = newHeight;
     resize(newWidth, newHeight);
     const int flat = PageFlatLook() ? 1 : 0;
     m_bar->Widget()->setGeometry(newWidth - barWidth - border / 2, border / 2 + m_headerHeight - flat, barWidth,

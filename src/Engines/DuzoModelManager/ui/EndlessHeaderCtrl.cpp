@@ -166,8 +166,13 @@ int TEndlessHeaderCtrl::HalfLine() const
 
 void TEndlessHeaderCtrl::FitHeightToText()
 {
-    m_textExtent = QFontMetrics(font()).boundingRect(QRect(), 0, m_headerText.join(u'\n'));
+    // The header's text is its lines each ended by a line break, so the measure holds the empty
+    // line after the last one: the height keeps half of it below the text.
+    const QFontMetrics metrics(font());
+    m_textExtent = metrics.boundingRect(QRect(), 0, m_headerText.join(u'\n'));
     m_textExtent.moveTo(0, 0);
+    if (!m_headerText.isEmpty())
+        m_textExtent.setHeight(m_textExtent.height() + metrics.lineSpacing());
     SetHeight(m_textExtent.height() - HalfLine());
 }
 

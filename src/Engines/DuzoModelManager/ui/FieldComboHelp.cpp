@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStatusTipEvent>
 
 namespace {
 
@@ -435,8 +436,11 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
     }
     if (!m_editing) {
         SetEditMode(true);
-        if (!m_editing)
+        if (!m_editing) {
+            if (IsPrintable(ch))
+                TellWhyReadOnly();
             return true;
+        }
         // Typing replaces the value.
         m_line->clear();
     }
@@ -447,6 +451,15 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
             return true;
     }
     return false;
+}
+
+void TFieldComboHelpClass::TellWhyReadOnly()
+{
+    if (!m_control || m_control->ReadOnly() || !IsNumberFieldKind(m_control->Kind()) || !m_control->IsNoteValue())
+        return;
+    // The status bar of the window shows it; the event climbs to the first widget that answers.
+    QStatusTipEvent tip(QStringLiteral("Värdet kommer från fältanteckningen och ändras där (Shift+F2)."));
+    QApplication::sendEvent(m_line, &tip);
 }
 
 bool TFieldComboHelpClass::Paste()

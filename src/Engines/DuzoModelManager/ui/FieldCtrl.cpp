@@ -112,7 +112,7 @@ const vn::ClassInfo& TFieldCtrl::StaticClassInfo()
         c.Add(MakeProperty("PasswordChar", PropKind::Char, &T::PasswordCharCode, &T::SetPasswordCharCode))
             .WithOrdType(vn::OrdType::UByte)
             .WithDefault(0);
-        c.Add(MakeProperty("DateRuleUsed", PropKind::Integer, &T::DateRuleUsed, &T::SetDateRuleUsed)).WithDefault(3);
+        c.Add(MakeProperty("DateRuleUsed", PropKind::Integer, &T::DateRuleUsed, &T::SetDateRuleUsed)).WithDefault(1);
         c.Add(MakeProperty("SSNRuleUsed", PropKind::Integer, &T::SSNRuleUsed, &T::SetSSNRuleUsed)).WithDefault(3);
         for (auto [name, get, set] : {std::tuple{"ValueAddress", &T::ValueAddress, &T::SetValueAddress},
                                       {"EnabledAddress", &T::EnabledAddress, &T::SetEnabledAddress},

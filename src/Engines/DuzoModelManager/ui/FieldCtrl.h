@@ -212,6 +212,9 @@ private:
     QString OlderBridgeValueText();
     QString NumberText(double value, bool& overflow) const;
     QString TextOfParameter(const TBinParamObj& value, bool& overflow, double& shown);
+    // A number field with a choice list of coded lines ("221 Tomter ..."): the line of a code,
+    // empty when none has it.
+    QString ChoiceOfCode(double code);
     void SetTransferColour(bool locked);
     void StoreText(const QString& previous);
     void StoreNumber(const QString& previous);
@@ -250,7 +253,8 @@ private:
     quint32 m_enterOrder = 0;
     bool m_isTransferField = false;
     QChar m_passwordChar;
-    int m_dateRuleUsed = 3;
+    // The program's date format (the rules' first pattern) unless the layout names another.
+    int m_dateRuleUsed = 1;
     int m_ssnRuleUsed = 3;
     int m_valueAddress = 0;
     int m_enabledAddress = 0;

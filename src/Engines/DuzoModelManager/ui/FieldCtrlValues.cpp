@@ -67,17 +67,17 @@ QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, d
     const int type = value.GetValueType();
     switch (m_kind) {
     case fkAmount:
-        if (type != vtInteger)
-            return {};
-        shown = value.DataInt32();
-        return NumberText(shown, overflow);
     case fkNumeric:
     case fkCurrency:
     case fkShare:
     case fkPercent:
-        if (type != vtDouble)
+        // A whole-number field (a row code, a life in years) is shown as well as an amount or a
+        // rate: the kind decides the look, not the engine type of the value.
+        if (type != vtInteger && type != vtDouble)
             return {};
-        shown = value.DataDouble() * (m_kind == fkPercent ? 100 : 1);
+        shown = value.GetAsDouble() * (m_kind == fkPercent ? 100 : 1);
+        if (const QString choice = ChoiceOfCode(shown); !choice.isEmpty())
+            return choice;
         return NumberText(shown, overflow);
     case fkDate: return EngineDateText(value, m_dateRuleUsed);
     case fkEnclCon: return m_link.Bridge->GetEnclCon(value);
@@ -96,6 +96,18 @@ QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, d
         return {};
     }
     }
+}
+
+QString TFieldCtrl::ChoiceOfCode(double code)
+{
+    if (m_selectionListKind == skNone || m_selectionListAddress == 0)
+        return {};
+    for (const QString& line : FillSelectionList()) {
+        bool ok = false;
+        if (line.section(u' ', 0, 0).toDouble(&ok) == code && ok)
+            return line;
+    }
+    return {};
 }
 
 void TFieldCtrl::SetTransferColour(bool locked)
@@ -302,7 +314,9 @@ void TFieldCtrl::StoreNumber(const QString& previous)
         const double value = text.toDouble(&ok);
         return ok ? value : 0.0;
     };
-    double value = plain(m_text);
+    // A line of a choice list stores its code, the number it begins with.
+    const bool choice = m_selectionListKind != skNone && m_text.contains(u' ');
+    double value = plain(choice ? m_text.section(u' ', 0, 0) : m_text);
     if (m_kind == fkPercent && m_link.IsEngine())
         value /= 100;
     if (value == 0 && !m_link.IsEngine() && !m_text.isEmpty() && plain(previous) == 0 && !previous.isEmpty()) {

@@ -78,6 +78,8 @@ private:
     bool KeyPressed(QKeyEvent* event);
     bool NavigationKey(QKeyEvent* event);
     bool TypedCharacter(QKeyEvent* event);
+    // Says in the status bar why a field whose field note fixes its value takes no typing.
+    void TellWhyReadOnly();
     bool MouseButtonPressed(QMouseEvent* event);
     bool Paste();
     bool PasteAllowed(const QString& text);

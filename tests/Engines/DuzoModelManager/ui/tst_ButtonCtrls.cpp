@@ -315,6 +315,8 @@ private slots:
         const int halfLine = metrics.boundingRect(QRect(), 0, QStringLiteral("\u00C4g")).height() / 2;
         QCOMPARE(header.Height(), header.TextExtent().height() - halfLine);
         QVERIFY(header.TextExtent().height() >= 2 * metrics.height() - 2);
+        // Both lines fit whole.
+        QVERIFY(header.Height() >= 2 * metrics.height());
         TInitControlParam init(nullptr, bridge, 0);
         QCOMPARE(header.Execute(dcInit, &init), 0);
 

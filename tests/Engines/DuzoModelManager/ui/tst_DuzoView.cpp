@@ -11,6 +11,7 @@
 #include "Engines/DuzoModelManager/ui/VifStylePainter.h"
 #include "Engines/DuzoModelManager/VifStyleManager.h"
 #include "PageFormSupport.h"
+#include "System/Base/DateRules.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "common/TestSupport.h"
@@ -42,10 +43,11 @@ public:
 // Form K1 shown in a view manager, as the data-entry window shows a form.
 struct ShownForm
 {
-    explicit ShownForm(std::function<void(TDuzoViewOptions&)> setUp = {})
+    explicit ShownForm(std::function<void(TDuzoViewOptions&)> setUp = {}, const QString& formId = QStringLiteral("K1"))
+        : form(formId)
     {
         manager = GetDuzoModelManager(unit, true);
-        model = manager->GetModel(QStringLiteral("K1"), 1);
+        model = manager->GetModel(form, 1);
         if (setUp)
             setUp(options);
         host.resize(500, 400);
@@ -75,11 +77,12 @@ struct ShownForm
     }
     IDuzoAddressPtr At(int node) const
     {
-        auto binPath = TBinPathObj::CreateFromText(QStringLiteral("%1 BK1 1").arg(manager->Root()));
+        auto binPath = TBinPathObj::CreateFromText(QStringLiteral("%1 B%2 1").arg(manager->Root()).arg(form));
         binPath->Attr = node;
         return NewDuzoAddressFromBinPath(*binPath, false);
     }
 
+    QString form;
     pagetest::Platform platform;
     TZOLStorageUnit unit{&platform};
     std::shared_ptr<TDuzoModelManager> manager;
@@ -424,6 +427,60 @@ private slots:
         QCOMPARE(GetDuzoInteger(*form.At(table->RowCountAddress())), 3);
         QCOMPARE(form.view->CurrentControl(), static_cast<IDuzoControl*>(table));
         QCOMPARE(table->GetFieldNo(), cell(55, 3));
+    }
+
+    // What the user types shows in the field once it is left, in the field's own look: whole
+    // numbers, amounts, rates and texts as numbers and texts, dates in the program's date format;
+    // a whole number in a table column too.
+    void typedValueShowsOnceTheFieldIsLeft_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("stored");
+        const QString nbsp(QChar(0xA0));
+        QTest::newRow("whole number") << "Whole" << "12" << "12" << "12";
+        QTest::newRow("amount") << "Amount" << "1500" << "1" + nbsp + "500" << "1500";
+        QTest::newRow("currency") << "Currency" << "1234,5" << "1" + nbsp + "234,50" << "1234.5";
+        QTest::newRow("percent") << "Percent" << "12,5" << "12,5" << "0.125";
+        QTest::newRow("share") << "Share" << "0,75" << "0,75" << "0.75";
+        QTest::newRow("date") << "Date" << "01012010" << "01.01.2010" << "2010-1-1";
+        QTest::newRow("text") << "Text" << "Tomt" << "Tomt" << "Tomt";
+        QTest::newRow("whole number in a column") << "Row" << "7" << "7" << "7";
+    }
+    void typedValueShowsOnceTheFieldIsLeft()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(QString, stored);
+        formstest::FormsEngine engine;
+        GetDateRules().Load(1044, vntest::BuildProgramDir());
+        ShownForm form({}, QStringLiteral("K4"));
+        auto* control = static_cast<TFieldCtrl*>(form.Field(qPrintable(field)));
+        QVERIFY(control);
+        IDuzoControl* current = control->GetInColumn() ? form.Control("Rows") : control;
+        if (auto* table = dynamic_cast<TEndlessCtrl*>(current))
+            QVERIFY(SetDuzoInteger(*form.At(table->RowCountAddress()), 2));
+        TDuzoCellPos position = 0;
+        SetCellPosField(position, control->GetFieldNo());
+        SetCellPosRow(position, control->GetInColumn() ? 1 : 0);
+        QVERIFY(form.view->ActivateField(current, control->GetInColumn() ? position : control->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(form.view->FlyWeight(0));
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_VERIFY(form.view->CurrentControl() != current || current->GetFieldNo() != position);
+        if (control->GetInColumn()) {
+            // Back on the row: the cell shows what the row holds.
+            QTest::keyClick(editor, Qt::Key_Up);
+            QTRY_COMPARE(current->GetFieldNo(), position);
+        }
+        QCOMPARE(control->GetInColumn() ? control->GetValueText() : control->Text(), shown);
+        IDuzoAddressPtr value = form.At(control->ValueAddress());
+        if (control->GetInColumn())
+            value->GetBinPath().Row = 0;
+        QCOMPARE(GetDuzoValueText(*value, false), stored);
     }
 
     void comboEditorIsTheFourthSharedEditor()

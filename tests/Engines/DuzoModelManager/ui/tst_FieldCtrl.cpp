@@ -165,7 +165,7 @@ private slots:
         QTest::newRow("percent scaled by 100") << int(fkPercent) << 26 << 1 << "0.125" << "12,5" << "12,5" << "0.125";
         QTest::newRow("amount with group separators")
             << int(fkAmount) << 18 << 0 << "1234567" << "1" + nbsp + "234" + nbsp + "567" << "2" + nbsp + "000" << "2000";
-        QTest::newRow("date by rule 3") << int(fkDate) << 32 << 0 << "<<2024-2-9>>" << "09022024" << "09.02.2024"
+        QTest::newRow("date in the program's format") << int(fkDate) << 32 << 0 << "<<2024-2-9>>" << "09.02.2024" << "09022024"
                                         << "<<2024-2-9>>";
         QTest::newRow("invalid date") << int(fkDate) << 32 << 0 << "Nothing" << "" << "31.02.2024" << "<<0-0-0>>";
         QTest::newRow("empty number is Nothing") << int(fkShare) << 24 << 2 << "2.5" << "2,50" << "" << "Nothing";
