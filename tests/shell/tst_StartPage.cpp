@@ -11,6 +11,7 @@
 #include "platform/Registry.h"
 #include "shell/EmbeddedStartForm.h"
 #include "shell/StartPageFrame.h"
+#include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
 
 #include <QDir>
@@ -589,7 +590,8 @@ private slots:
         QDir cache(TQvRegManager::Instance()->GetCacheFolder(true));
         QVERIFY(cache.removeRecursively());
         vntest::LoopbackHttpServer server;
-        server.Script("/sp/NO/Vantrel/2021.1.xml", StartPageServed(kStartPageNewInformation));
+        const QByteArray versionFile = "/sp/NO/Vantrel/" + kVnProgramVersion.toUtf8() + ".xml";
+        server.Script(versionFile, StartPageServed(kStartPageNewInformation));
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         StartPageSetAddress(TMakerAddress::StartPageBase, server.Url(QStringLiteral("/sp")));
         // As the program starts: no settings until the application reads them.
@@ -603,7 +605,7 @@ private slots:
         QStringList asked;
         for (const vntest::LoopbackRequest& request : server.Requests())
             asked << QString::fromLatin1(request.target);
-        QCOMPARE(asked, (QStringList{"/sp/NO/Vantrel/Calendar.xml", "/sp/NO/Calendar.xml", "/sp/NO/Vantrel/2021.1.xml"}));
+        QCOMPARE(asked, (QStringList{"/sp/NO/Vantrel/Calendar.xml", "/sp/NO/Calendar.xml", QString::fromUtf8(versionFile)}));
         QCOMPARE(frame->InfoBox->ItemCount(), 3);
         QCOMPARE(frame->Calendar().EntryCount(), 0);
         QVERIFY(QFile::exists(cache.filePath(QStringLiteral("Information.xml"))));
