@@ -13,6 +13,7 @@ void TXbrlSchema::Load()
     vn::XmlDocument document;
     document.LoadFile(m_fileName);
     const vn::XmlNode root = document.DocumentElement();
+    vn::RequireNodeDepth(root, QStringLiteral("TXbrlSchema.Load: %1").arg(m_fileName));
     GetTargetNamespace(root);
     LoadChildren(root, XbrlFolderOf(m_fileName));
     m_elements.Sort();

@@ -104,7 +104,8 @@ bool TServicePackages::Load(bool ask)
         vn::LogLine(QStringLiteral("TServicePackages.Load: no update server is set up (settings \"Update\", \"Host\")."));
         return true;
     }
-    if (DownloadServiceFile(host, settings.GetPath() + settings.ListFileName, local) == kDownloadFailed) {
+    if (DownloadServiceFile(host, settings.GetPath() + settings.ListFileName, local, THttpCallKind::UpdateList)
+        == kDownloadFailed) {
         ShowMsg(TZOLMessageKind::Error, kListNotFetched,
                 QStringLiteral("Retrieving information about available service packages was unsuccessfull. Please check "
                                "your Internet connection for errors."));
@@ -127,6 +128,9 @@ bool TServicePackages::LoadFromFile(const QString& fileName)
     try {
         vn::XmlDocument document;
         document.LoadFile(fileName);
+        // The list comes from the network and is walked recursively: a hostile nesting is refused
+        // before the walk.
+        vn::RequireNodeDepth(document.DocumentElement(), QStringLiteral("The update list %1").arg(fileName));
         ReadElement(document.DocumentElement());
         return true;
     } catch (const Exception&) {
@@ -166,9 +170,9 @@ void TServicePackages::ReadElement(const vn::XmlNode& element)
         ReadElement(child);
 }
 
-int DownloadServiceFile(const QString& host, const QString& path, const QString& target)
+int DownloadServiceFile(const QString& host, const QString& path, const QString& target, THttpCallKind kind)
 {
-    return DownloadUrlToFile(host + path, target) ? 0 : kDownloadFailed;
+    return DownloadUrlToFile(host + path, target, kind) ? 0 : kDownloadFailed;
 }
 
 bool IsApplicablePack(const TServicePack& pack)

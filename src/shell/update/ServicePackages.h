@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/HttpProxy.h"
 #include "shell/update/FileVersions.h"
 
 #include <QString>
@@ -79,7 +80,8 @@ private:
 };
 
 // Downloads host + path into the target: 0 when it succeeded, 99 when it failed.
-int DownloadServiceFile(const QString& host, const QString& path, const QString& target);
+int DownloadServiceFile(const QString& host, const QString& path, const QString& target,
+                        THttpCallKind kind = THttpCallKind::Download);
 // The pack is for the installed version and brings a file that needs the update.
 bool IsApplicablePack(const TServicePack& pack);
 // A newer release is published and meant for this version to see.
