@@ -86,7 +86,7 @@ void TXbrlSchema::ResolveReferences()
     XbrlTrace("TXbrlSchema.ResolveReferences: FileName:%s", m_fileName);
     m_linkbases.ResolveReferences(this);
     for (int i = 0; i < m_elements.GetCount(); ++i)
-        m_elements.GetItem(i)->ResolveReferences(m_fileName);
+        m_elements.GetItem(i)->ResolveReferences(m_fileName, *m_taxonomy);
     m_resolved = true;
 }
 
