@@ -1,6 +1,7 @@
 #include "platform/http/Http.h"
 
-#include <QDir>
+#include "platform/FileLock.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
@@ -172,6 +173,9 @@ Result GetToFile(const QString& url, const QString& target, const Options& optio
         result.error = temporary + QStringLiteral(": ") + body.errorString();
         return result;
     }
+    // Held while the transfer lasts, so the clean-up of another run leaves this file alone.
+    FileLock held;
+    held.Lock(temporary, FileLockMode::Exclusive);
     HttpTransfer transfer;
     transfer.body = &body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -233,12 +237,8 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
 
 int RemovePartialDownloads(const QString& folder)
 {
-    int removed = 0;
-    const QStringList partial = QDir(folder).entryList({QStringLiteral("*") + QLatin1String(kPartialSuffix)},
-                                                       QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : partial)
-        removed += QFile::remove(QDir(folder).filePath(name)) ? 1 : 0;
-    return removed;
+    // A download on its way holds a lock on its file; only what no one holds is left over.
+    return RemoveUnheldFiles(folder, QStringLiteral("*") + QLatin1String(kPartialSuffix), false);
 }
 
 long Probe(const QString& url, const Options& options)

@@ -56,8 +56,8 @@ Result GetToFile(const QString& url, const QString& target, const Options& optio
 
 // The end of the name of a download on its way.
 inline constexpr char kPartialSuffix[] = ".partial";
-// Removes what downloads into the folder left unfinished (files ending in kPartialSuffix); the
-// number removed.
+// Removes what downloads into the folder left unfinished (files ending in kPartialSuffix) that
+// no transfer under way holds; the number removed.
 int RemovePartialDownloads(const QString& folder);
 
 struct PostResult
