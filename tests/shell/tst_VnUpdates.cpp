@@ -551,12 +551,18 @@ private slots:
         TZOLSettings::GetInstance().WriteString(QStringLiteral("Update"), QStringLiteral("Host"), false,
                                                 m_server->Url(QString()));
         SetConnectionType(2);
-        Serve(UpdateList(kRelease + "current-release-application-file-address=\"https://x.invalid/vn2099.exe\""));
         Messages().answer = TZOLAnswer::No;
+        // The list comes a byte at a time: the start is over, and its main window up, long before
+        // the question.
+        vntest::LoopbackAnswer slow;
+        slow.body = UpdateList(kRelease + "current-release-application-file-address=\"https://x.invalid/vn2099.exe\"");
+        slow.dripMs = qMax(1, 1500 / int(slow.body.size()));
+        m_server->Script(kUpdateListPath, slow);
         auto app = TProtoPlatForm::Create<UpdateTestApp>();
-        QVERIFY(app);
+        QVERIFY(app && app->MainForm());
+        QVERIFY(Messages().asked.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(Messages().asked, QList<int>{2403}, 20000);
         QVERIFY(!IsQuitState());
-        QCOMPARE(Messages().asked, QList<int>{2403});
         QCOMPARE(ListRequests(), 1);
         QCOMPARE(GetLastUpdateCheck(), UpdateTestToday());
         app.reset();

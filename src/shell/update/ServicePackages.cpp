@@ -95,22 +95,40 @@ bool TServicePackages::Load(bool ask)
                    != TZOLAnswer::Yes)
         return false;
     Clear();
-    const QString local = GetWindowsTempPath() + QStringLiteral("spinfo");
+    const QString local = ListFile();
     QFile::remove(local);
-    const QString host = settings.GetHost();
-    if (host.isEmpty()) {
+    const QString url = ListUrl();
+    if (url.isEmpty()) {
         if (ask)
             MakerAddressOrMessage(TMakerAddress::UpdateHost);
         vn::LogLine(QStringLiteral("TServicePackages.Load: no update server is set up (settings \"Update\", \"Host\")."));
         return true;
     }
-    if (DownloadServiceFile(host, settings.GetPath() + settings.ListFileName, local, THttpCallKind::UpdateList)
-        == kDownloadFailed) {
+    return ReadFetched(DownloadUrlToFile(url, local, THttpCallKind::UpdateList));
+}
+
+QString TServicePackages::ListUrl()
+{
+    const TZolUpdateSettings& settings = ZolUpdateSettings();
+    const QString host = settings.GetHost();
+    return host.isEmpty() ? QString() : host + settings.GetPath() + settings.ListFileName;
+}
+
+QString TServicePackages::ListFile()
+{
+    return GetWindowsTempPath() + QStringLiteral("spinfo");
+}
+
+bool TServicePackages::ReadFetched(bool fetched)
+{
+    Clear();
+    if (!fetched) {
         ShowMsg(TZOLMessageKind::Error, kListNotFetched,
                 QStringLiteral("Retrieving information about available service packages was unsuccessfull. Please check "
                                "your Internet connection for errors."));
         return true;
     }
+    const QString local = ListFile();
     const bool read = LoadFromFile(local);
     QFile::remove(local);
     return read;

@@ -64,6 +64,12 @@ public:
     // be read (the packs read before the fault stay); true otherwise, also when nothing could be
     // fetched (message 2411; the list is then empty).
     bool Load(bool ask);
+    // The pieces of Load for a fetch on another thread: the list's address on the configured
+    // server (empty when none is set up), the file it is fetched into, and the reading of what
+    // came: message 2411 when the fetch failed (the list stays empty; true), else LoadFromFile.
+    static QString ListUrl();
+    static QString ListFile();
+    bool ReadFetched(bool fetched);
     // Reads a fetched list: nothing for a file that is not XML by its first line (it is deleted);
     // false on a fault in the list.
     bool LoadFromFile(const QString& fileName);
