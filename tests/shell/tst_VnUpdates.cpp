@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -484,6 +485,33 @@ private slots:
         QCOMPARE(progress.GetProgressBar->value(), progress.GetProgressBar->maximum());
         QVERIFY(launcher.calls.isEmpty());
         QDir(UpdateBackupFolder()).removeRecursively();
+    }
+
+    void aLongDownloadCanBeCancelled()
+    {
+        PrepareUpdateSettings();
+        // A package that would take 30 s, a byte every 30 ms.
+        vntest::LoopbackAnswer pack;
+        pack.body = QByteArray(1000, 'p');
+        pack.dripMs = 30;
+        m_server->Script("/update/vantrel/sp13.zip", pack);
+        QStringList locations{"https://elsewhere.invalid/sp13.zip", "https://elsewhere.invalid/sp14.zip"};
+        TUpdateProgressForm progress(locations);
+        QTimer::singleShot(500, &progress, [&progress] {
+            QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(progress.exec(), kMrCancel);
+        QVERIFY(clock.elapsed() < 10000);
+        // Stopped by the user: no failure to tell of, the next package not asked for, and
+        // nothing of the fetch left in the temporary folder.
+        QVERIFY(Messages().Numbers().isEmpty());
+        QStringList targets;
+        for (const vntest::LoopbackRequest& request : m_server->Requests())
+            targets << QString::fromUtf8(request.target);
+        QCOMPARE(targets, QStringList{"/update/vantrel/sp13.zip"});
+        QCOMPARE(QDir(GetWindowsTempPath()).entryList({QStringLiteral("sp1*")}, QDir::Files), QStringList());
     }
 
     void theMenuCommandOpensTheUpdateDialog()

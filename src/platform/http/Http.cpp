@@ -67,9 +67,11 @@ size_t HttpWriteBody(char* data, size_t size, size_t count, void* user)
 }
 
 // Called at least once a second while a transfer lasts: cancels and notices a stalled peer.
-int HttpProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+int HttpProgress(void* user, curl_off_t total, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* transfer = static_cast<HttpTransfer*>(user);
+    if (transfer->options->progress)
+        transfer->options->progress(qint64(downloaded), qint64(total));
     if (transfer->options->cancel && transfer->options->cancel->load())
         return 1;
     const curl_off_t moved = downloaded + uploaded;

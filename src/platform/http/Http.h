@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 // Blocking HTTP(S) requests on libcurl: a GET into a file and a status probe. Only http and https
 // are spoken, at most 5 redirects are followed (to http or https only) and server certificates are
@@ -28,8 +29,11 @@ struct Options
     // The most bytes an answer's body may hold; a larger one is refused (as soon as its declared
     // length says so); 0 sets no limit.
     qint64 maxBytes = 0;
-    // Set from another thread to abandon the transfer.
+    // Set from another thread (or from `progress`) to abandon the transfer.
     const std::atomic_bool* cancel = nullptr;
+    // Told the bytes received so far and the answer's declared length (0 while unknown), at
+    // least once a second while a transfer lasts, on the calling thread.
+    std::function<void(qint64 received, qint64 total)> progress;
     // Certificate authorities in PEM; empty uses the system's store.
     QString caFile;
     // Refuse TLS versions before 1.2 (services that have retired the older ones).
