@@ -36,8 +36,10 @@ struct TZipUnpackLimits
 {
     qint64 MaxEntryBytes = qint64(1) << 30;
     qint64 MaxTotalBytes = qint64(4) << 30;
-    qint64 MaxRatio = 200;
-    qint64 RatioFromBytes = qint64(16) << 20;
+    // Deflate grows data at most about 1000-fold; an entry past 64 MB that grows more than 100-fold
+    // is no document's, while smaller ones (a blank picture) may well do so.
+    qint64 MaxRatio = 100;
+    qint64 RatioFromBytes = qint64(64) << 20;
 };
 
 class IZipEntry
