@@ -498,6 +498,9 @@ private slots:
         QStringList locations{"https://elsewhere.invalid/sp13.zip", "https://elsewhere.invalid/sp14.zip"};
         TUpdateProgressForm progress(locations);
         QTimer::singleShot(500, &progress, [&progress] {
+            const QString png = qEnvironmentVariable("VN_UPDATE_PNG_DIR");
+            if (!png.isEmpty())
+                progress.grab().save(png + QStringLiteral("/update-progress.png"));
             QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
         });
         QElapsedTimer clock;
