@@ -87,7 +87,7 @@ bool ReadDocumentFrom(TXmlObject& document, const QString& fileName)
 void DownloadIfNewer(const QString& address, const QString& downloadedCopy, TDateTime localDate,
                      TDateTime& downloadedDate)
 {
-    vn::http::Options options = HttpOptionsOfProxySettings();
+    vn::http::Options options = HttpOptionsFor(THttpCallKind::Download);
     options.connectTimeoutMs = kDownloadConnectTimeoutMs;
     options.stallTimeoutMs = kDownloadReadTimeoutMs;
     const QString url = QString::fromLatin1(QUrl::fromUserInput(address).toEncoded());

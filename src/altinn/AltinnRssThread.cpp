@@ -47,7 +47,7 @@ QString TAltinnRssThread::Download(const QString& address, const std::atomic_boo
     QTemporaryDir folder;
     if (!folder.isValid())
         return {};
-    vn::http::Options options = HttpOptionsOfProxySettings();
+    vn::http::Options options = HttpOptionsFor(THttpCallKind::Page);
     options.stallTimeoutMs = kAltinnRssReadTimeoutMs;
     options.tls12OrLater = true;
     options.cancel = cancel;

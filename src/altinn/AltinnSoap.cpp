@@ -29,6 +29,16 @@ QString AltinnWithSlash(QString address)
     return address;
 }
 
+// A bare host name is reached over https: the calls carry passwords, group files and contact
+// details, which go over plain http only when the setting says so.
+QString AltinnWithScheme(QString address)
+{
+    if (!address.isEmpty() && !address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)
+        && !address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        address.prepend(QStringLiteral("https://"));
+    return address;
+}
+
 } // namespace
 
 TAltinnNamespaceRoots AltinnNamespaceRoots()
@@ -42,17 +52,12 @@ TAltinnNamespaceRoots AltinnNamespaceRoots()
 
 QString AltinnWebServer()
 {
-    QString address = AltinnSetting(kAltinnSection, QStringLiteral("WebServer"), QString());
-    if (address.isEmpty())
-        return address;
-    if (!address.startsWith(QLatin1String("http")))
-        address.prepend(QStringLiteral("https://"));
-    return AltinnWithSlash(address);
+    return AltinnWithSlash(AltinnWithScheme(AltinnSetting(kAltinnSection, QStringLiteral("WebServer"), QString())));
 }
 
 QString AltinnSupportWebServer()
 {
-    return AltinnWithSlash(AltinnSetting(kAltinnSupportSection, QStringLiteral("WebServer"), QString()));
+    return AltinnWithSlash(AltinnWithScheme(AltinnSetting(kAltinnSupportSection, QStringLiteral("WebServer"), QString())));
 }
 
 std::shared_ptr<TSoapTransport> CreateAltinnHttpRio()
@@ -60,7 +65,9 @@ std::shared_ptr<TSoapTransport> CreateAltinnHttpRio()
     auto transport = std::make_shared<TSoapTransport>();
     transport->SendTimeoutMs = kAltinnTimeoutMs;
     transport->ReceiveTimeoutMs = kAltinnTimeoutMs;
-    const vn::http::Options proxy = HttpOptionsOfProxySettings();
+    const vn::http::Options proxy = HttpOptionsFor(THttpCallKind::Soap);
+    transport->MaxAnswerBytes = proxy.maxBytes;
+    transport->DeadlineMs = proxy.deadlineMs;
     transport->Proxy = proxy.proxy;
     transport->ProxyUser = proxy.proxyUser;
     transport->ProxyPassword = proxy.proxyPassword;

@@ -23,8 +23,8 @@ struct TAltinnNamespaceRoots
 };
 TAltinnNamespaceRoots AltinnNamespaceRoots();
 
-// "Altinn"/"WebServer" with "https://" put in front when it does not begin with "http" and "/"
-// appended; "Altinn\Support"/"WebServer" with "/" appended (no scheme added).
+// "Altinn"/"WebServer" and "Altinn\Support"/"WebServer" with "https://" put in front unless they
+// name "http://" or "https://" themselves, and "/" appended.
 QString AltinnWebServer();
 QString AltinnSupportWebServer();
 

@@ -73,7 +73,7 @@ QString TQvRegManager::DownloadXml(const QString& url, const std::atomic_bool* c
 {
     const QString temporary = GetWindowsTempPath() + QStringLiteral("sptmp");
     QFile::remove(temporary);
-    DownloadUrlToFile(url, temporary, cancel);
+    DownloadUrlToFile(url, temporary, THttpCallKind::Page, cancel);
     if (!QFile::exists(temporary))
         return QString();
     if (!IsXmlFile(temporary)) {

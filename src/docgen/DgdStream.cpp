@@ -144,12 +144,22 @@ bool TDGDStream::LoadFromFile(const QString& fileName)
             failure = QString::fromUtf8(error.what());
         }
     }
+    if (loaded) {
+        try {
+            OpenXML();
+        } catch (const vn::EXmlDomError& error) {
+            // Malformed or hostile XML reads as an unreadable document; a newer one stays refused
+            // as such.
+            loaded = false;
+            failure = error.Message();
+        }
+    }
     if (!loaded) {
-        // Nothing half-unpacked may reach the new document.
+        // Nothing half-unpacked or unreadable may reach the new document.
         ClearTempFolder();
         QDir().mkpath(m_tempFolder);
+        OpenXML();
     }
-    OpenXML();
     if (!failure.isEmpty()) {
         m_unreadFile = fileName;
         throw EStorageException(QStringLiteral("TDGDStream.LoadFromFile: the document %1 cannot be read. %2")
@@ -178,6 +188,8 @@ void TDGDStream::OpenXML()
     }
     auto xml = std::make_unique<vn::XmlDocument>();
     xml->LoadFile(m_xmlFileName);
+    // The node tree is built, walked and freed recursively.
+    vn::RequireNodeDepth(xml->DocumentElement(), QStringLiteral("TDGDStream.OpenXML: DGD.XML"));
     const QString version = xml->DocumentElement().AttributeValue(QStringLiteral("tkab:dgd-version"));
     // The document stays unopened: flushing it would stamp it with this release's version.
     if (CompareDgdVersion(version, QString::fromUtf16(kDgdVersion)) > 0)

@@ -41,6 +41,8 @@ void TDocumentBuilderRows::ReadTree(const QByteArray& definition, bool readingFl
     const vn::XmlNode root = document.DocumentElement();
     if (!root || root.Name() != QLatin1String("document-builder"))
         throw EConvertError(QStringLiteral("TDocumentBuilderRows.ReadTree: no document-builder element"));
+    // Rows are read, kept and freed recursively.
+    vn::RequireNodeDepth(root, QStringLiteral("TDocumentBuilderRows.ReadTree: the definition"));
     // Compared as texts, character by character: stored files rely on it ("10" reads, "4.1" not).
     if (BuilderChildText(root, QStringLiteral("version")) > kBuilderVersion)
         throw Exception(QStringLiteral("TDocumentBuilderRows.ReadTree: To new version."));

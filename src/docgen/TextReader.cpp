@@ -48,6 +48,8 @@ TTextReader::TTextReader(QTextDocument& document, const TLoadParam& params)
 
 void TTextReader::Read()
 {
+    // Spans and sections are walked recursively.
+    vn::RequireNodeDepth(m_params.Node, QStringLiteral("TTextReader.Read: the node's text"));
     m_cursor.beginEditBlock();
     Walk(m_params.Node, QString());
     m_cursor.endEditBlock();

@@ -268,7 +268,7 @@ bool TVnRoot::SaveDocument(bool saveAs, bool k3)
         return false;
     }
     SetStorageBackupFolder(IsBureauDocument() && !m_clientFolder.isEmpty() ? SaveFolderWithSlash(m_clientFolder)
-                                                                          : GetBackupFolder(true));
+                                                                          : GetBackupFolderForSave());
     const bool result = WriteGroupFile(written);
     if (!written)
         SetBureauDocument(bureauBefore);

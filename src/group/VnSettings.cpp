@@ -316,6 +316,21 @@ QString GetBackupFolder(bool expand)
     return ReadVnFolder(QStringLiteral("Backupfiles"), expand);
 }
 
+QString GetBackupFolderForSave()
+{
+    TZOLSettings* settings = TryGetSettingsInstance();
+    if (!settings || !settings->ValueExists(kVnSettingsPaths, QStringLiteral("Backupfiles"), false))
+        return {};
+    const QString folder = GetBackupFolder(true);
+    if (folder.trimmed().isEmpty())
+        return {};
+    const auto resolved = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return (canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical) + u'/';
+    };
+    return resolved(folder).startsWith(resolved(GetModuleFolder())) ? QString() : folder;
+}
+
 void SetBackupFolder(const QString& folder)
 {
     WriteVnFolder(QStringLiteral("Backupfiles"), folder);

@@ -83,6 +83,10 @@ void SetYearEndFilesFolder(const QString& folder);
 // "Backupfiles": backup copies made when saving.
 QString GetBackupFolder(bool expand);
 void SetBackupFolder(const QString& folder);
+// Where a save keeps the previous version: the configured "Backupfiles" folder, or empty (beside
+// the saved file) when none is configured or it lies in the program folder, which a shared or
+// source-built program would otherwise fill with every user's backups.
+QString GetBackupFolderForSave();
 // "PDFfiles": PDF output.
 QString GetPdfFolder(bool expand);
 void SetPdfFolder(const QString& folder);

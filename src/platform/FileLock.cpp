@@ -1,6 +1,8 @@
 #include "platform/FileLock.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -156,6 +158,22 @@ FileLock LockSharedOrThrow(const QString& fileName)
     if (lock.Lock(fileName, FileLockMode::Shared) != FileLockResult::Locked)
         throw EFOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(fileName, lock.ErrorString()));
     return lock;
+}
+
+int RemoveUnheldFiles(const QString& folder, const QString& pattern, bool emptyOnly)
+{
+    const QDir dir(folder);
+    int removed = 0;
+    for (const QFileInfo& info : dir.entryInfoList({pattern}, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (info.isSymLink() || (emptyOnly && info.size() != 0))
+            continue;
+        // Holding the lock while the file goes: no process can take it up meanwhile.
+        FileLock probe;
+        if (probe.Lock(info.absoluteFilePath(), FileLockMode::Exclusive) == FileLockResult::Locked
+            && QFile::remove(info.absoluteFilePath()))
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace vn

@@ -33,6 +33,11 @@ enum class FileLockResult {
     Failed,        // any other failure (a folder, an I/O error)
 };
 
+// Removes the files of the folder whose names match the pattern ("*.lock") and that no process
+// holds a lock on: what programs that were killed left behind. With emptyOnly, only files of
+// 0 bytes go (lock files that carry nothing). The number removed.
+int RemoveUnheldFiles(const QString& folder, const QString& pattern, bool emptyOnly);
+
 // True for the answers that mean "the document is open elsewhere or not ours to change": the
 // statuses the container reports as "locked by another application".
 bool IsHeldElsewhere(FileLockResult result);

@@ -219,6 +219,12 @@ int NodeDepth(const XmlNode& root)
     return deepest;
 }
 
+void RequireNodeDepth(const XmlNode& root, const QString& input, int limit)
+{
+    if (NodeDepth(root) > limit)
+        throw EXmlDomError(QStringLiteral("%1: the elements nest more than %2 levels deep").arg(input).arg(limit));
+}
+
 // --- XmlAttribute ----------------------------------------------------------------------------
 
 QString XmlAttribute::Name() const

@@ -190,6 +190,14 @@ private:
 // reader can refuse a document nested deeper than it reads before it walks it.
 int NodeDepth(const XmlNode& root);
 
+// How deep the readers that walk a document recursively let it nest: far deeper than any
+// document the program writes or takes in, and shallow enough for the stack of any thread.
+constexpr int kMaxReadDepth = 256;
+
+// Refuses a document whose nodes nest below root deeper than the limit, before a recursive reader
+// walks it: EXmlDomError "<input>: the elements nest more than <limit> levels deep".
+void RequireNodeDepth(const XmlNode& root, const QString& input, int limit = kMaxReadDepth);
+
 // The declaration the writers put first, for an encoding.
 QString XmlDeclaration(XmlEncoding encoding);
 

@@ -1,5 +1,6 @@
 #include "shell/UpdateCheck.h"
 
+#include "System/Base/HttpProxy.h"
 #include "System/Base/MakerAddresses.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/ZolMessages.h"
@@ -13,7 +14,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -74,8 +77,11 @@ bool AskBeforeUpdateCheck(const QString& applicationName)
     }
 }
 
-bool CheckForUpdatesAtStart(const QString& host, const QString& path, const QString& applicationId,
-                            const QString& listFileName, const QString& applicationName)
+namespace {
+
+// The steps of the start-up check before the list is fetched: true when it is to be fetched.
+bool StartupUpdateCheckDue(const QString& host, const QString& path, const QString& applicationId,
+                           const QString& listFileName, const QString& applicationName)
 {
     TZolUpdateSettings& settings = StoreUpdateCheckSettings(host, path, applicationId, listFileName);
     if (settings.ProgramFileName.isEmpty())
@@ -89,12 +95,17 @@ bool CheckForUpdatesAtStart(const QString& host, const QString& path, const QStr
         vn::LogLine(QStringLiteral("CheckForUpdatesAtStart: no update server is set up (settings \"Update\", \"Host\")."));
         return false;
     }
-    if (!AskBeforeUpdateCheck(applicationName))
-        return false;
+    return AskBeforeUpdateCheck(applicationName);
+}
+
+// The steps after the fetch: the list read, the day noted, and the user asked about what it
+// offers; true when the user wants it now.
+bool AskAboutStartupOffer(bool fetched)
+{
     TServicePackages list;
-    const TUpdateOffer offer = list.Load(false) ? FindUpdateOffer(list) : TUpdateOffer::None;
+    const TUpdateOffer offer = list.ReadFetched(fetched) ? FindUpdateOffer(list) : TUpdateOffer::None;
     SetLastUpdateCheck(UpdateCheckToday());
-    const QString& title = settings.ApplicationTitle;
+    const QString& title = ZolUpdateSettings().ApplicationTitle;
     switch (offer) {
     case TUpdateOffer::Release:
         return AskMsg(kUpdateLaterVersion,
@@ -111,6 +122,60 @@ bool CheckForUpdatesAtStart(const QString& host, const QString& path, const QStr
     case TUpdateOffer::None: break;
     }
     return false;
+}
+
+} // namespace
+
+bool CheckForUpdatesAtStart(const QString& host, const QString& path, const QString& applicationId,
+                            const QString& listFileName, const QString& applicationName)
+{
+    if (!StartupUpdateCheckDue(host, path, applicationId, listFileName, applicationName))
+        return false;
+    QFile::remove(TServicePackages::ListFile());
+    return AskAboutStartupOffer(DownloadUrlToFile(TServicePackages::ListUrl(), TServicePackages::ListFile(),
+                                                  THttpCallKind::UpdateList));
+}
+
+TStartupUpdateCheck::TStartupUpdateCheck(const QString& host, const QString& path, const QString& applicationId,
+                                         const QString& listFileName, const QString& applicationName,
+                                         std::function<void(bool)> done)
+{
+    if (!StartupUpdateCheckDue(host, path, applicationId, listFileName, applicationName))
+        return;
+    // Everything the fetch needs is read here, on the GUI thread: the thread only transfers.
+    const QString url = TServicePackages::ListUrl();
+    const QString file = TServicePackages::ListFile();
+    QFile::remove(file);
+    vn::http::Options options = HttpOptionsFor(THttpCallKind::UpdateList);
+    options.cancel = &m_cancel;
+    auto fetched = std::make_shared<bool>(false);
+    m_thread.reset(QThread::create([url, file, options, fetched] {
+        const vn::http::Result result = vn::http::GetToFile(url, file, options);
+        if (!result.ok)
+            vn::LogLine(QStringLiteral("CheckForUpdatesAtStart: ") + result.error);
+        *fetched = result.ok;
+    }));
+    QObject::connect(m_thread.get(), &QThread::finished, &m_context, [this, fetched, done = std::move(done)] {
+        if (m_cancel.load())
+            return;
+        const bool wanted = AskAboutStartupOffer(*fetched);
+        if (done)
+            done(wanted);
+    });
+    m_thread->start();
+}
+
+TStartupUpdateCheck::~TStartupUpdateCheck()
+{
+    if (!m_thread)
+        return;
+    m_cancel = true;
+    m_thread->wait();
+}
+
+bool TStartupUpdateCheck::Running() const
+{
+    return m_thread && !m_thread->isFinished();
 }
 
 bool ShowUpdateForm()

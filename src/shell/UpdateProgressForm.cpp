@@ -3,6 +3,7 @@
 #include "System/Base/ZolMessages.h"
 #include "shell/update/ServicePackInstall.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -11,11 +12,14 @@
 
 namespace {
 
-std::function<void(int, int)> UpdateBarSetter(QProgressBar* bar)
+std::function<void(int, int)> UpdateBarSetter(QProgressBar* bar, bool letEventsIn = false)
 {
-    return [bar](int value, int maximum) {
+    return [bar, letEventsIn](int value, int maximum) {
         bar->setMaximum(maximum);
         bar->setValue(value);
+        // While a package comes the window repaints and its Cancel button can be pressed.
+        if (letEventsIn)
+            QCoreApplication::processEvents();
     };
 }
 
@@ -39,7 +43,7 @@ TUpdateProgressForm::TUpdateProgressForm(QStringList& locations, QWidget* parent
     layout->addWidget(GetAllProgressBar);
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     layout->addWidget(cancel, 0, Qt::AlignRight);
-    connect(cancel, &QPushButton::clicked, this, [this] { done(kMrCancel); });
+    connect(cancel, &QPushButton::clicked, this, &TUpdateProgressForm::reject);
     setMinimumWidth(360);
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
@@ -60,11 +64,27 @@ void TUpdateProgressForm::showEvent(QShowEvent* event)
 void TUpdateProgressForm::RunUpdateProcess()
 {
     TServicePackRunProgress progress;
-    progress.Package = UpdateBarSetter(GetProgressBar);
+    progress.Package = UpdateBarSetter(GetProgressBar, true);
     progress.Extraction = UpdateBarSetter(IntstallProgressBar);
     progress.Total = UpdateBarSetter(GetAllProgressBar);
+    progress.Cancel = &m_cancel;
+    m_running = true;
     const bool allWell = RunServicePackInstall(m_locations, progress);
+    m_running = false;
+    if (m_cancel.load()) {
+        done(kMrCancel);
+        return;
+    }
     m_pendingResult = allWell ? kMrOk : kMrCancel;
+}
+
+void TUpdateProgressForm::reject()
+{
+    // A run under way is told to stop; it closes the window when it has.
+    if (m_running)
+        m_cancel = true;
+    else
+        done(kMrCancel);
 }
 
 void TUpdateProgressForm::TimerTick()

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <atomic>
 
 class QProgressBar;
 class QTimer;
@@ -19,6 +20,10 @@ public:
     QProgressBar* IntstallProgressBar = nullptr;
     QProgressBar* GetAllProgressBar = nullptr;
 
+    // Cancel, the Escape key and closing: a run under way stops (the package being fetched is
+    // abandoned) and the window closes with Cancel.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -29,5 +34,7 @@ private:
     QStringList& m_locations;
     QTimer* m_timer = nullptr;
     bool m_started = false;
+    bool m_running = false;
+    std::atomic_bool m_cancel{false};
     int m_pendingResult = 0;
 };

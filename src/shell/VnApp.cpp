@@ -1,5 +1,6 @@
 #include "shell/VnApp.h"
 
+#include "shell/UpdateCheck.h"
 #include "shell/VnApplicationConnection.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnGroupServices.h"
@@ -136,6 +137,8 @@ TVnApp::TVnApp(const QStringList& parameters)
 
 TVnApp::~TVnApp()
 {
+    // A list still on its way is abandoned before anything it would ask about goes.
+    m_startupUpdateCheck.reset();
     FreeVnApplicationConnection();
     CloseIndexFiles();
     FreePrinterObjects();

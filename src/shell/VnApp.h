@@ -23,6 +23,7 @@ inline const QString kDocumentExtension = QStringLiteral("vtr");
 
 class TVnRoot;
 class TVnRegisterServices;
+class TStartupUpdateCheck;
 
 // The group program's application object. Start-up (Initialize) runs the product's steps around
 // the framework chain inside one guard: a failing step is shown in one error dialog and leaves the
@@ -201,8 +202,8 @@ private:
     // The "Support" panel on the main window's right edge, with its send and update buttons
     // running the data module's commands.
     void CreateSupportPanel();
-    // The daily update check of the start; an accepted update that needs the program to end
-    // sets the state "QUIT".
+    // The daily update check of the start, its list fetched while the main window works; an
+    // accepted update that needs the program to end sets the state "QUIT" and ends the run.
     void RunStartupUpdateCheck();
     // Asked before an update is installed: modified documents are saved after question 10464,
     // then every document is closed; false leaves them open and stops the update.
@@ -219,6 +220,7 @@ private:
     bool m_secondInstance = false;
     // Answers the group and save code's questions about the client register.
     std::unique_ptr<TVnRegisterServices> m_registerServices;
+    std::unique_ptr<TStartupUpdateCheck> m_startupUpdateCheck;
     int m_shownPage = -1;
 };
 

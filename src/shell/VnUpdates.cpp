@@ -4,6 +4,7 @@
 #include "framework/GloClass.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
+#include "framework/ui/WindowManager.h"
 #include "group/VnGlo.h"
 #include "shell/UpdateCheck.h"
 #include "shell/VnActions.h"
@@ -30,10 +31,17 @@ QString UpdateListFileName()
 
 void TVnApp::RunStartupUpdateCheck()
 {
-    const bool wanted = CheckForUpdatesAtStart(MakerAddress(TMakerAddress::UpdateHost), kUpdatePath,
-                                               GetVnGlo().ProductWord, UpdateListFileName(), QString());
-    if (wanted && CheckForUpdates())
-        GetGloClass().SetAppState(kAppStateQuit);
+    m_startupUpdateCheck = std::make_unique<TStartupUpdateCheck>(
+        MakerAddress(TMakerAddress::UpdateHost), kUpdatePath, GetVnGlo().ProductWord, UpdateListFileName(), QString(),
+        [this](bool wanted) {
+            if (!wanted || !CheckForUpdates())
+                return;
+            GetGloClass().SetAppState(kAppStateQuit);
+            if (auto* wm = dynamic_cast<TWindowManager*>(WindowManager()); wm && wm->MainForm())
+                wm->MainForm()->close();
+            QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); },
+                                      Qt::QueuedConnection);
+        });
 }
 
 bool TVnApp::CloseDocumentsBeforeUpdate()

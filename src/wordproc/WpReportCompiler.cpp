@@ -170,8 +170,12 @@ void WpcCompiler::ReadPackage()
     m_zip = CreateZipFile();
     m_zip->Open(m_args.SourceFile, true);
     const auto load = [this](vn::XmlDocument& document, const QString& entry) {
-        if (m_zip->EntryExists(entry))
-            document.LoadString(QString::fromUtf8(m_zip->ExtractToBytes(entry, kWpcEntryLimit)));
+        if (!m_zip->EntryExists(entry))
+            return;
+        document.LoadString(QString::fromUtf8(m_zip->ExtractToBytes(entry, kWpcEntryLimit)));
+        // Blocks, spans and tables are rendered recursively.
+        vn::RequireNodeDepth(document.DocumentElement(),
+                             QStringLiteral("The entry %1 of the package \"%2\"").arg(entry, m_args.SourceFile));
     };
     load(m_content, QStringLiteral("content.xml"));
     load(m_styles, QStringLiteral("styles.xml"));

@@ -144,7 +144,9 @@ private slots:
         QTest::addColumn<QString>("altinnBase");
         QTest::addColumn<QString>("supportBase");
         QTest::newRow("bare host") << "www.altinn.test" << "support.test" << "https://www.altinn.test/"
-                                   << "support.test/";
+                                   << "https://support.test/";
+        QTest::newRow("host beginning with http") << "httpd.altinn.test" << "HTTPS://support.test"
+                                                  << "https://httpd.altinn.test/" << "HTTPS://support.test/";
         QTest::newRow("scheme kept") << "http://altinn.test:8080/" << "http://support.test/soap"
                                      << "http://altinn.test:8080/" << "http://support.test/soap/";
         QTest::newRow("not set") << "" << "" << "" << "";
@@ -374,11 +376,21 @@ private slots:
                                       << "En feil oppsto under sendingen: Fikk ikke kontakt med webserveren "
                                          "(http://support.vantrel.invalid/)";
         QTest::newRow("no envelope") << "LOOPBACK" << "En feil oppsto under sendingen: Ugyldig kall mot webserveren";
+        QTest::newRow("an answer's envelope under 503") << "LOOPBACK 503"
+                                                         << "En feil oppsto under sendingen: Ugyldig kall mot webserveren";
     }
     void transportFailures()
     {
         QFETCH(QString, supportBase);
-        if (supportBase == QLatin1String("LOOPBACK"))
+        if (supportBase == QLatin1String("LOOPBACK 503")) {
+            // A well-formed answer that would count as sent, under a failure status.
+            vntest::LoopbackAnswer unavailable = SoapOk(QStringLiteral(
+                "<NS1:UploadResponse xmlns:NS1=\"urn:SupportIntf-ISupport\"><return xsi:type=\"xsd:int\">5</return>"
+                "</NS1:UploadResponse>"));
+            unavailable.status = 503;
+            m_server->Script("/Support/SupportService.dll/soap/ISupport", unavailable);
+        }
+        if (supportBase.startsWith(QLatin1String("LOOPBACK")))
             supportBase = m_server->Url(QString()); // unscripted: 404 with an HTML page
         SoapSetting(QStringLiteral("Altinn\\Support"), QStringLiteral("WebServer"), supportBase);
         try {
@@ -388,6 +400,62 @@ private slots:
             QTEST(error.Message(), "text");
         }
         QCOMPARE(SendToSupportService(QString(), QString(), QStringLiteral("title"), QStringLiteral("text")), 0);
+    }
+
+    void aFailureStatusFailsTheCallWithItsStatus_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("body");
+        const QString answer = QStringLiteral("<NS1:SendResponse xmlns:NS1=\"urn:SupportIntf-ISupport\">"
+                                              "<return xsi:type=\"xsd:int\">1</return></NS1:SendResponse>");
+        QTest::newRow("401 with an answer") << 401 << answer;
+        QTest::newRow("404 with an answer") << 404 << answer;
+        QTest::newRow("503 with an answer") << 503 << answer;
+        QTest::newRow("500 with an answer, no fault") << 500 << answer;
+        QTest::newRow("503 with an empty body") << 503 << QString();
+    }
+    void aFailureStatusFailsTheCallWithItsStatus()
+    {
+        QFETCH(int, status);
+        QFETCH(QString, body);
+        vntest::LoopbackAnswer answer = SoapOk(body);
+        answer.status = status;
+        m_server->Script("/soap/ISupport", answer);
+        const QString address = m_server->Url(QStringLiteral("/soap/ISupport"));
+        const auto proxy = CreateSupportProxy(false, address, nullptr);
+        try {
+            proxy->Send(QString(), QString(), QString(), QString());
+            QFAIL("the call counted as answered");
+        } catch (const ESOAPHTTPException& error) {
+            QCOMPARE(error.StatusCode, long(status));
+            QCOMPARE(error.Message(), QStringLiteral("%1: the server answered with status %2").arg(address).arg(status));
+        }
+    }
+
+    void aDeeplyNestedAnswerIsRefusedByName()
+    {
+        // Receipts within receipts, 20 000 deep, built without recursion.
+        QString open;
+        QString close;
+        for (int level = 0; level < 20000; ++level) {
+            open += QStringLiteral("<ReceiptId>%1</ReceiptId><SubReceipts><ReceiptExternalBE>").arg(level);
+            close += QStringLiteral("</ReceiptExternalBE></SubReceipts>");
+        }
+        m_server->Script("/IntermediaryExternal/IntermediaryInboundBasic.svc",
+                         SoapOk(QStringLiteral("<SubmitFormTaskBasicResponse xmlns=\"http://a.test/services/Intermediary/"
+                                               "Shipment/IntermediaryInbound/2009/10\"><SubmitFormTaskBasicResult>%1%2"
+                                               "</SubmitFormTaskBasicResult></SubmitFormTaskBasicResponse>")
+                                    .arg(open, close)));
+        const QString address = AltinnServiceAddress(QStringLiteral("IntermediaryExternal/IntermediaryInboundBasic.svc"));
+        const auto inbound = CreateIntermediaryInboundProxy(false, address);
+        try {
+            inbound->SubmitFormTaskBasic(QStringLiteral("u"), QStringLiteral("p"),
+                                         *inbound->New(QStringLiteral("FormTaskShipmentBE")));
+            QFAIL("the answer was read");
+        } catch (const ESOAPHTTPException& error) {
+            QCOMPARE(error.Message(),
+                     QStringLiteral("The answer of %1: the elements nest more than 256 levels deep").arg(address));
+        }
     }
 
     void aSilentServerEndsAtTheTimeOut()

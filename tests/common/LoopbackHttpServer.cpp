@@ -8,6 +8,7 @@
 #include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 namespace vntest {
@@ -48,10 +49,29 @@ bool ParseLoopbackRequest(const QByteArray& received, LoopbackRequest& request)
 QByteArray ResponseHead(const LoopbackAnswer& answer)
 {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(answer.status) + ' ' + ReasonPhrase(answer.status) + "\r\n";
-    head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n";
+    if (!answer.undeclaredLength)
+        head += "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\n";
+    head += "Connection: close\r\n";
     for (const auto& [name, value] : answer.headers)
         head += name + ": " + value + "\r\n";
     return head + "\r\n";
+}
+
+// One byte of the body at each tick of a timer that lives as long as the connection.
+void DripLoopbackBody(QTcpSocket* socket, const LoopbackAnswer& answer)
+{
+    auto* timer = new QTimer(socket);
+    auto sent = std::make_shared<qsizetype>(0);
+    QObject::connect(timer, &QTimer::timeout, socket, [socket, timer, sent, body = answer.body] {
+        if (*sent >= body.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(body.mid((*sent)++, 1));
+        socket->flush();
+    });
+    timer->start(answer.dripMs);
 }
 
 void ServeLoopbackConnection(LoopbackHttpServer& owner, QTcpSocket* socket)
@@ -66,6 +86,10 @@ void ServeLoopbackConnection(LoopbackHttpServer& owner, QTcpSocket* socket)
         received->clear();
         const LoopbackAnswer answer = owner.AnswerFor(request);
         socket->write(ResponseHead(answer));
+        if (answer.dripMs > 0) {
+            DripLoopbackBody(socket, answer);
+            return;
+        }
         const qsizetype sent = answer.cutAfter < 0 ? answer.body.size() : answer.cutAfter;
         socket->write(answer.body.left(sent));
         if (answer.stall) {

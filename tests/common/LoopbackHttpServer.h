@@ -23,6 +23,11 @@ struct LoopbackAnswer
     int cutAfter = -1;
     // Sends the headers and the bytes up to cutAfter (or none), then nothing more.
     bool stall = false;
+    // Sends the body one byte every this many milliseconds (a server that never stalls long
+    // enough to be given up, yet never ends); 0 sends it at once.
+    int dripMs = 0;
+    // Declares no length: the body ends when the connection closes.
+    bool undeclaredLength = false;
 };
 
 struct LoopbackRequest

@@ -78,6 +78,17 @@ QString RaisedText(const std::function<void()>& call)
     return QString();
 }
 
+QByteArray Nested(const QByteArray& open, const QByteArray& close, int depth)
+{
+    QByteArray text;
+    text.reserve(depth * (open.size() + close.size()));
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
 } // namespace vntest
 
 QByteArray vntest::FileBytes(const QString& path)

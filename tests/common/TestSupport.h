@@ -33,6 +33,10 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 // The text of the Exception the call raises; empty when it raises none.
 QString RaisedText(const std::function<void()>& call);
 
+// `depth` levels, each opened by `open` and closed by `close` ("<a>", "</a>"), built without
+// recursion: a hostile document far deeper than any reader walks.
+QByteArray Nested(const QByteArray& open, const QByteArray& close, int depth);
+
 // The texts of the program log's lines so far, without their time and process prefix.
 QStringList LogTexts();
 

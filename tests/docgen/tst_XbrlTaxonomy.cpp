@@ -104,6 +104,28 @@ private slots:
         QCOMPARE(fragmentPart, fragment);
     }
 
+    void hrefsStayInsideTheTaxonomyFolder_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("href");
+        QTest::newRow("import up and out") << "schemaLocation=\"sub/types.xsd\"" << "../entry.xml";
+        QTest::newRow("linkbase up and out") << "xlink:href=\"entry-pre.xml\"" << "sub/../../entry.xml";
+        QTest::newRow("a link inside that points out") << "schemaLocation=\"sub/types.xsd\"" << "linked.xsd";
+    }
+    void hrefsStayInsideTheTaxonomyFolder()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, href);
+        QTemporaryDir dir;
+        const QString entryFile = CopyXbrlFixture(dir);
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("entry.xml")), dir.filePath(QStringLiteral("schemas/linked.xsd"))));
+        PatchXbrlFile(dir, QStringLiteral("schemas/entry.xsd"), from,
+                      from.left(from.indexOf(u'"') + 1) + href + u'"');
+        TXbrlTaxonomy taxonomy;
+        QCOMPARE(vntest::RaisedText([&] { taxonomy.Load(entryFile); }),
+                 QStringLiteral("ResolveXbrlFile: %1 leads outside the folder %2/").arg(href, QFileInfo(entryFile).absolutePath()));
+    }
+
     void resolveXbrlFile_data()
     {
         QTest::addColumn<QString>("href");

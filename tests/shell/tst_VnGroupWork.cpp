@@ -7,6 +7,7 @@
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "framework/GloClass.h"
 #include "framework/dc/FrameworkDcLibrary.h"
@@ -19,6 +20,7 @@
 #include "group/VnSettings.h"
 #include "import/ui/ImportCompanies.h"
 #include "import/ui/ImportSieForm.h"
+#include "platform/FolderRoles.h"
 #include "shell/VnCommandHandlers.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/TablesLibrary.h"
@@ -207,6 +209,23 @@ private slots:
         QVERIFY(run("SaveAction"));
         QCOMPARE(vntest::FileBytes(backups.filePath(QStringLiteral("Konsern.~vt"))), secondSave);
         QVERIFY(vntest::FileBytes(file) != firstSave);
+
+        // Without a configured folder, or with the program folder configured, the backup lies
+        // beside the saved file: the program folder collects no one's backups.
+        const QString beside = QFileInfo(file).dir().filePath(QStringLiteral("Konsern.~vt"));
+        const QString inProgram = QDir(vn::ProgramDir()).filePath(QStringLiteral("Konsern.~vt"));
+        for (const bool configured : {false, true}) {
+            if (configured)
+                SetBackupFolder(vn::ProgramDir() + u'/');
+            else
+                TZOLSettings::GetInstance().EraseSection(QStringLiteral("Paths"), false);
+            QFile::remove(beside);
+            const QByteArray before = vntest::FileBytes(file);
+            group()->SetModified(true);
+            QVERIFY(run("SaveAction"));
+            QCOMPARE(vntest::FileBytes(beside), before);
+            QVERIFY(!QFile::exists(inProgram));
+        }
     }
 };
 

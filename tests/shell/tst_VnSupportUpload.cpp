@@ -202,6 +202,25 @@ private slots:
         QCOMPARE(contact, (QStringList{"Ola", "ola@firma.test", "99 88 77 66"}));
         QCOMPARE(server.Requests().size(), 1);
 
+        // A service that answers with a failure status is no receipt, however well-formed the
+        // envelope it sends: the message, and the form stays.
+        vntest::LoopbackAnswer unavailable = vntest::SupportUploadAnswer(1);
+        unavailable.status = 503;
+        server.Script(vntest::kSupportServicePath, unavailable);
+        SupportSetting(QStringLiteral("WebServer"), server.Url(QString()));
+        m_errors.clear();
+        stayedOpen = false;
+        vntest::WhenModal<TVnAltinnSupportForm>([&](TVnAltinnSupportForm& form) {
+            form.GDPRCheckBox->click();
+            form.SendButton->click();
+            stayedOpen = form.isVisible();
+            form.CloseButton->click();
+        });
+        item->trigger();
+        QVERIFY(stayedOpen);
+        QCOMPARE(server.Requests().size(), 2);
+        QCOMPARE(m_errors, QStringList{QStringLiteral("En feil oppsto under sendingen: Ugyldig kall mot webserveren")});
+
         QGuiApplication::clipboard()->clear();
         SetMessageDialogs(nullptr);
         app.reset();

@@ -26,6 +26,7 @@
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -486,6 +487,36 @@ private slots:
         QDir(UpdateBackupFolder()).removeRecursively();
     }
 
+    void aLongDownloadCanBeCancelled()
+    {
+        PrepareUpdateSettings();
+        // A package that would take 30 s, a byte every 30 ms.
+        vntest::LoopbackAnswer pack;
+        pack.body = QByteArray(1000, 'p');
+        pack.dripMs = 30;
+        m_server->Script("/update/vantrel/sp13.zip", pack);
+        QStringList locations{"https://elsewhere.invalid/sp13.zip", "https://elsewhere.invalid/sp14.zip"};
+        TUpdateProgressForm progress(locations);
+        QTimer::singleShot(500, &progress, [&progress] {
+            const QString png = qEnvironmentVariable("VN_UPDATE_PNG_DIR");
+            if (!png.isEmpty())
+                progress.grab().save(png + QStringLiteral("/update-progress.png"));
+            QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(progress.exec(), kMrCancel);
+        QVERIFY(clock.elapsed() < 10000);
+        // Stopped by the user: no failure to tell of, the next package not asked for, and
+        // nothing of the fetch left in the temporary folder.
+        QVERIFY(Messages().Numbers().isEmpty());
+        QStringList targets;
+        for (const vntest::LoopbackRequest& request : m_server->Requests())
+            targets << QString::fromUtf8(request.target);
+        QCOMPARE(targets, QStringList{"/update/vantrel/sp13.zip"});
+        QCOMPARE(QDir(GetWindowsTempPath()).entryList({QStringLiteral("sp1*")}, QDir::Files), QStringList());
+    }
+
     void theMenuCommandOpensTheUpdateDialog()
     {
         auto app = TProtoPlatForm::Create<UpdateTestApp>();
@@ -551,12 +582,18 @@ private slots:
         TZOLSettings::GetInstance().WriteString(QStringLiteral("Update"), QStringLiteral("Host"), false,
                                                 m_server->Url(QString()));
         SetConnectionType(2);
-        Serve(UpdateList(kRelease + "current-release-application-file-address=\"https://x.invalid/vn2099.exe\""));
         Messages().answer = TZOLAnswer::No;
+        // The list comes a byte at a time: the start is over, and its main window up, long before
+        // the question.
+        vntest::LoopbackAnswer slow;
+        slow.body = UpdateList(kRelease + "current-release-application-file-address=\"https://x.invalid/vn2099.exe\"");
+        slow.dripMs = qMax(1, 1500 / int(slow.body.size()));
+        m_server->Script(kUpdateListPath, slow);
         auto app = TProtoPlatForm::Create<UpdateTestApp>();
-        QVERIFY(app);
+        QVERIFY(app && app->MainForm());
+        QVERIFY(Messages().asked.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(Messages().asked, QList<int>{2403}, 20000);
         QVERIFY(!IsQuitState());
-        QCOMPARE(Messages().asked, QList<int>{2403});
         QCOMPARE(ListRequests(), 1);
         QCOMPARE(GetLastUpdateCheck(), UpdateTestToday());
         app.reset();

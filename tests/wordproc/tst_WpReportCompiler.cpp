@@ -368,6 +368,23 @@ private slots:
         QCOMPARE(WpcParagraphs(document.Body()), paragraphs);
     }
 
+    void aPackageNestedBeyondAnyWriterIsRefusedByName()
+    {
+        QTemporaryDir dir;
+        const QString package =
+            WpcPackage(dir.path(), WpcP(QString::fromLatin1(vntest::Nested("<text:span>", "</text:span>", 100000))), {});
+        const QString target = dir.filePath(QStringLiteral("out.rtf"));
+        auto manager = std::make_shared<TWordProcessorModelManager>();
+        const QString raised = vntest::RaisedText([&] {
+            TReportCompilerAPI().CompileFile(manager.get(), package, target, 0, 1, QString(), 1, QString(),
+                                             std::make_shared<TDataProvider>(), 1, false);
+        });
+        QCOMPARE(raised, QStringLiteral("The entry content.xml of the package \"%1\": the elements nest more than 256 "
+                                        "levels deep")
+                             .arg(package));
+        QVERIFY(!QFile::exists(target));
+    }
+
     // Tables come out as RTF tables: the widths of their column styles, the header row, a row per
     // pass of a row loop with its column's sum, a spanned cell, and a column whose condition fails
     // left out with its cells.

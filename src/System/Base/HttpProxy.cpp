@@ -122,9 +122,49 @@ vn::http::Options HttpOptionsOfProxySettings()
     return options;
 }
 
-bool DownloadUrlToFile(const QString& url, const QString& target, const std::atomic_bool* cancel)
+THttpLimits HttpLimitsFor(THttpCallKind kind)
+{
+    struct Default
+    {
+        const char* name;
+        qint32 maxKb;
+        qint32 seconds;
+    };
+    // Far above what each kind of call brings (an update list of a few KB, service packs of some
+    // MB), far below what would fill memory or disk or hold the program for good.
+    static constexpr Default kDefaults[] = {
+        {"UpdateList", 4 * 1024, 60},
+        {"Download", 1024 * 1024, 2 * 60 * 60},
+        {"Page", 16 * 1024, 120},
+        {"Soap", 64 * 1024, 600},
+    };
+    const Default& fallback = kDefaults[int(kind)];
+    qint32 maxKb = fallback.maxKb;
+    qint32 seconds = fallback.seconds;
+    if (TZOLSettings::IsInitialized()) {
+        const QString name = QString::fromLatin1(fallback.name);
+        TZOLSettings& settings = TZOLSettings::GetInstance();
+        maxKb = settings.ReadInteger(QStringLiteral("Http"), name + QStringLiteral("MaxKB"), false, maxKb);
+        seconds = settings.ReadInteger(QStringLiteral("Http"), name + QStringLiteral("Seconds"), false, seconds);
+    }
+    THttpLimits limits;
+    limits.MaxBytes = qint64(maxKb > 0 ? maxKb : fallback.maxKb) * 1024;
+    limits.DeadlineMs = (seconds > 0 ? qMin(seconds, 24 * 60 * 60) : fallback.seconds) * 1000;
+    return limits;
+}
+
+vn::http::Options HttpOptionsFor(THttpCallKind kind)
 {
     vn::http::Options options = HttpOptionsOfProxySettings();
+    const THttpLimits limits = HttpLimitsFor(kind);
+    options.maxBytes = limits.MaxBytes;
+    options.deadlineMs = limits.DeadlineMs;
+    return options;
+}
+
+bool DownloadUrlToFile(const QString& url, const QString& target, THttpCallKind kind, const std::atomic_bool* cancel)
+{
+    vn::http::Options options = HttpOptionsFor(kind);
     options.cancel = cancel;
     const vn::http::Result result = vn::http::GetToFile(url, target, options);
     if (!result.ok)
@@ -138,7 +178,7 @@ bool IsUrlReachable(const QString& address)
     QString url = address;
     if (!scheme.match(url).hasMatch())
         url.prepend(QStringLiteral("http://"));
-    vn::http::Options options = HttpOptionsOfProxySettings();
+    vn::http::Options options = HttpOptionsFor(THttpCallKind::Page);
     options.userAgent = "InetURL:/1.0";
     const long status = vn::http::Probe(url, options);
     return status == 200 || status == 302;

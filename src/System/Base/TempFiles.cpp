@@ -3,8 +3,10 @@
 #include "System/Base/FileUtils.h"
 #include "System/Base/ZolSettings.h"
 #include "platform/Exception.h"
+#include "platform/FileLock.h"
 #include "platform/FolderRoles.h"
 #include "platform/Log.h"
+#include "platform/http/Http.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,6 +197,13 @@ void NoteCreatedFolder(const QString& folder)
         TempFilesState().created << path;
 }
 
+int RemoveLeftoversOfEndedRuns(const QString& folder)
+{
+    if (folder.isEmpty())
+        return 0;
+    return RemoveUnheldFiles(folder, QStringLiteral("*.lock"), true) + vn::http::RemovePartialDownloads(folder);
+}
+
 TempSession::TempSession()
 {
     const QString parent = BaseFolder();
@@ -203,6 +212,7 @@ TempSession::TempSession()
     const QString folder = QDir::cleanPath(parent);
     const QString prefix = QStringLiteral("run-");
     RemoveStaleFolders(folder, prefix, QString());
+    RemoveLeftoversOfEndedRuns(GetWindowsTempPath());
     try {
         m_folder = StagingFolder(folder, prefix, QString());
     } catch (const EInOutError& e) {

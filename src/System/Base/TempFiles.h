@@ -50,6 +50,11 @@ namespace vn {
 // Records that this program made a folder, so TFileUtils::DeleteFiles may remove it.
 void NoteCreatedFolder(const QString& folder);
 
+// Removes from the folder what runs that were killed left there and no running program holds:
+// empty lock files ("*.lock", as the numbers of open documents are claimed with) and unfinished
+// downloads. The number removed. Every new session does it for the private temp root.
+int RemoveLeftoversOfEndedRuns(const QString& folder);
+
 // The temporary folder of one run of the program ("run-..." in the temporary folder). The main
 // block holds one for the whole run. A run's folder is locked while the run lasts; the folders of
 // runs that ended without removing theirs (killed, or crashed) go when the next session starts.

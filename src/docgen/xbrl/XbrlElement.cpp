@@ -1,6 +1,7 @@
 #include "docgen/xbrl/XbrlElement.h"
 
 #include "System/Base/TextConvert.h"
+#include "docgen/xbrl/XbrlSchema.h"
 
 void TXbrlRoleType::Load(const vn::XmlNode& element)
 {
@@ -228,14 +229,14 @@ void TXbrlElement::Validate() const
                          QStringLiteral("\" is missing type."));
 }
 
-void TXbrlElement::ResolveReferences(const QString& schemaFile)
+void TXbrlElement::ResolveReferences(const QString& schemaFile, IXbrlTaxonomy& taxonomy)
 {
     if (TypedDomainRef.isEmpty())
         return;
     QString filePart;
     QString fragment;
     SplitHref(TypedDomainRef, filePart, fragment);
-    const QString file = filePart.isEmpty() ? schemaFile : ResolveXbrlFile(filePart, XbrlFolderOf(schemaFile));
+    const QString file = filePart.isEmpty() ? schemaFile : taxonomy.ResolveFile(filePart, XbrlFolderOf(schemaFile));
     if (file.isEmpty())
         throw EXbrlError(QStringLiteral("TXbrlElement.ResolveReferences: typeDomainRef:%1 not resolved.")
                              .arg(TypedDomainRef));

@@ -97,7 +97,7 @@ public:
     // Reads the attributes (any not known raises), an inner complex type, then validates.
     void Load(const vn::XmlNode& element, const QString& schemaPrefix);
     // Finds the file of the typed domain ref; the schema's own file when the ref has no file part.
-    void ResolveReferences(const QString& schemaFile);
+    void ResolveReferences(const QString& schemaFile, IXbrlTaxonomy& taxonomy);
 
     QString GetId() const { return Id; }
     QString GetName() const { return Name; }

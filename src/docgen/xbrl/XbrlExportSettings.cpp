@@ -170,6 +170,7 @@ void TXbrlExportSettings::LoadFromFile(const QString& path)
     const vn::XmlNode root = document.DocumentElement();
     if (root.Name() != QLatin1String("export-settings"))
         return;
+    vn::RequireNodeDepth(root, QStringLiteral("TXbrlExportSettings.LoadFromFile: %1").arg(path));
     SchemaRef = XbrlChildText(root, QStringLiteral("schemaRef"));
     if (const vn::XmlNode elementSettings = XbrlFindNode(root, QStringLiteral("element-settings")))
         XbrlLoadSettingItems(elementSettings, ElementSettings, nullptr);

@@ -174,7 +174,7 @@ TXbrlTaxonomy* TXbrlProject::TProjectTaxonomy::GetTaxonomy()
     if (!Taxonomy) {
         const TXbrlBusyCursor busy;
         auto taxonomy = std::make_unique<TXbrlTaxonomy>();
-        taxonomy->Load(Archive->GetFilePath(Entry));
+        taxonomy->Load(Archive->GetFilePath(Entry), Archive->Folder);
         Taxonomy = std::move(taxonomy);
     }
     return Taxonomy.get();

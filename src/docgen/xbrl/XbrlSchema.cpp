@@ -13,6 +13,7 @@ void TXbrlSchema::Load()
     vn::XmlDocument document;
     document.LoadFile(m_fileName);
     const vn::XmlNode root = document.DocumentElement();
+    vn::RequireNodeDepth(root, QStringLiteral("TXbrlSchema.Load: %1").arg(m_fileName));
     GetTargetNamespace(root);
     LoadChildren(root, XbrlFolderOf(m_fileName));
     m_elements.Sort();
@@ -85,7 +86,7 @@ void TXbrlSchema::ResolveReferences()
     XbrlTrace("TXbrlSchema.ResolveReferences: FileName:%s", m_fileName);
     m_linkbases.ResolveReferences(this);
     for (int i = 0; i < m_elements.GetCount(); ++i)
-        m_elements.GetItem(i)->ResolveReferences(m_fileName);
+        m_elements.GetItem(i)->ResolveReferences(m_fileName, *m_taxonomy);
     m_resolved = true;
 }
 

@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-void TXbrlTaxonomy::Load(const QString& file)
+void TXbrlTaxonomy::Load(const QString& file, const QString& rootFolder)
 {
-    m_entrySchema = AddSchema(QDir::cleanPath(QFileInfo(file).absoluteFilePath()));
+    const QString entry = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    m_rootFolder = rootFolder.isEmpty() ? XbrlFolderOf(entry) : rootFolder;
+    m_entrySchema = AddSchema(entry);
     // Resolving can load schemas that no import named (a role type or concept of another file),
     // so the passes repeat until a pass finds every schema resolved.
     bool allResolved = false;
@@ -91,7 +93,7 @@ QString TXbrlTaxonomy::ResolveFile(const QString& href, const QString& folder)
     const auto it = m_resolvedFiles.constFind(cacheKey);
     if (it != m_resolvedFiles.constEnd())
         return *it;
-    const QString path = ResolveXbrlFile(href, folder);
+    const QString path = ResolveXbrlFile(href, folder, m_rootFolder);
     m_resolvedFiles.insert(cacheKey, path);
     return path;
 }

@@ -12,8 +12,9 @@ class TXbrlTaxonomy : public TXbrlBaseObject, public IXbrlTaxonomy
 {
 public:
     // Loads the entry-point schema, every schema and linkbase it reaches, and resolves them;
-    // raises on the first error (the half-loaded taxonomy is then of no use).
-    void Load(const QString& file);
+    // raises on the first error (the half-loaded taxonomy is then of no use). Every file read lies
+    // below the root folder (the entry point's folder when none is given).
+    void Load(const QString& file, const QString& rootFolder = QString());
 
     TXbrlSchema* EntrySchema() const { return m_entrySchema; }
     int SchemaCount() const { return int(m_schemas.size()); }
@@ -33,6 +34,7 @@ public:
 private:
     TXbrlSchema* AddSchema(const QString& file);
 
+    QString m_rootFolder;
     TXbrlSchema* m_entrySchema = nullptr;
     std::vector<std::unique_ptr<TXbrlSchema>> m_schemas;
     QHash<QString, QString> m_resolvedFiles;

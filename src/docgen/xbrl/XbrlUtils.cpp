@@ -27,7 +27,22 @@ void SplitHref(const QString& href, QString& filePart, QString& fragment)
     fragment = hash < 0 ? href : href.mid(hash + 1);
 }
 
-QString ResolveXbrlFile(const QString& href, const QString& folder)
+namespace {
+
+// Whether the path lies below the folder once "..", "." and links are resolved.
+bool XbrlWithinFolder(const QString& path, const QString& folder)
+{
+    const auto resolved = [](const QString& name) {
+        const QString canonical = QFileInfo(name).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(QFileInfo(name).absoluteFilePath()) : canonical;
+    };
+    const QString base = resolved(folder);
+    return resolved(path).startsWith(base.endsWith(u'/') ? base : base + u'/');
+}
+
+} // namespace
+
+QString ResolveXbrlFile(const QString& href, const QString& folder, const QString& root)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
     if (href.isEmpty() || scheme.match(href).hasMatch())
@@ -35,6 +50,8 @@ QString ResolveXbrlFile(const QString& href, const QString& folder)
     QString relative = href;
     relative.replace(u'\\', u'/');
     const QString path = QDir::cleanPath(QFileInfo(folder + u'/' + relative).absoluteFilePath());
+    if (!root.isEmpty() && !XbrlWithinFolder(path, root))
+        throw EXbrlError(QStringLiteral("ResolveXbrlFile: %1 leads outside the folder %2").arg(href, root));
     return QFileInfo(path).isFile() ? path : QString();
 }
 

@@ -28,7 +28,9 @@ void SplitQName(const QString& text, QString& prefix, QString& localPart);
 void SplitHref(const QString& href, QString& filePart, QString& fragment);
 // The full path of an href below a folder ("\" read as "/"), or an empty string when the href
 // names a web address (any scheme, in any case: nothing is ever fetched) or no existing file.
-QString ResolveXbrlFile(const QString& href, const QString& folder);
+// Given a root (the folder a package was unpacked into), an href that leads outside it, by ".."
+// or a link, raises EXbrlError: a package reads no other file of the disk.
+QString ResolveXbrlFile(const QString& href, const QString& folder, const QString& root = QString());
 // The key that tells files apart: the canonical path (links and "." resolved) of an existing
 // file, else the cleaned absolute path, in lower case, since files are compared without case.
 QString XbrlFileKey(const QString& path);

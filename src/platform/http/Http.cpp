@@ -1,5 +1,7 @@
 #include "platform/http/Http.h"
 
+#include "platform/FileLock.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QUrl>
@@ -34,6 +36,10 @@ struct HttpTransfer
     QFile* body = nullptr;
     QByteArray* memory = nullptr;
     bool bodyFailed = false;
+    // The body grew past Options::maxBytes, or the peer went silent past the stall limit.
+    bool tooLarge = false;
+    bool stalled = false;
+    qint64 received = 0;
     QElapsedTimer sinceLastByte;
     curl_off_t lastSeen = -1;
 };
@@ -42,6 +48,11 @@ size_t HttpWriteBody(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<HttpTransfer*>(user);
     const qint64 bytes = qint64(size * count);
+    transfer->received += bytes;
+    if (transfer->options->maxBytes > 0 && transfer->received > transfer->options->maxBytes) {
+        transfer->tooLarge = true;
+        return 0;
+    }
     if (transfer->memory) {
         transfer->memory->append(data, bytes);
         return size_t(bytes);
@@ -56,9 +67,11 @@ size_t HttpWriteBody(char* data, size_t size, size_t count, void* user)
 }
 
 // Called at least once a second while a transfer lasts: cancels and notices a stalled peer.
-int HttpProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+int HttpProgress(void* user, curl_off_t total, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* transfer = static_cast<HttpTransfer*>(user);
+    if (transfer->options->progress)
+        transfer->options->progress(qint64(downloaded), qint64(total));
     if (transfer->options->cancel && transfer->options->cancel->load())
         return 1;
     const curl_off_t moved = downloaded + uploaded;
@@ -67,7 +80,8 @@ int HttpProgress(void* user, curl_off_t, curl_off_t downloaded, curl_off_t, curl
         transfer->sinceLastByte.restart();
         return 0;
     }
-    return transfer->sinceLastByte.elapsed() > transfer->options->stallTimeoutMs ? 1 : 0;
+    transfer->stalled = transfer->sinceLastByte.elapsed() > transfer->options->stallTimeoutMs;
+    return transfer->stalled ? 1 : 0;
 }
 
 // The address without user name and password, for error texts.
@@ -79,6 +93,7 @@ QString HttpLoggableUrl(const QString& url)
 CurlHandle HttpNewHandle(const QString& url, const Options& options, HttpTransfer& transfer, char* errorBuffer)
 {
     InitCurlOnce();
+    transfer.options = &options;
     CurlHandle handle(curl_easy_init());
     if (!handle)
         return handle;
@@ -101,6 +116,12 @@ CurlHandle HttpNewHandle(const QString& url, const Options& options, HttpTransfe
     static curl_slist* const noCache = curl_slist_append(nullptr, "Cache-Control: no-cache");
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, noCache);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, long(options.connectTimeoutMs));
+    if (options.deadlineMs > 0)
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, long(options.deadlineMs));
+    // A declared length over the cap is refused before the body comes; an undeclared one is
+    // counted as it arrives.
+    if (options.maxBytes > 0)
+        curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(options.maxBytes));
     if (!options.proxy.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_PROXY, options.proxy.toUtf8().constData());
         if (!options.proxyUser.isEmpty()) {
@@ -111,7 +132,6 @@ CurlHandle HttpNewHandle(const QString& url, const Options& options, HttpTransfe
     } else if (options.direct) {
         curl_easy_setopt(curl, CURLOPT_PROXY, "");
     }
-    transfer.options = &options;
     transfer.sinceLastByte.start();
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, HttpWriteBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
@@ -121,15 +141,27 @@ CurlHandle HttpNewHandle(const QString& url, const Options& options, HttpTransfe
     return handle;
 }
 
+// Redirects are followed, so a 302 still standing at the end had no Location: no file came.
 bool HttpAccepted(long status)
 {
-    return status == 200 || status == 302;
+    return status == 200;
 }
 
-QString HttpErrorText(const QString& url, CURLcode code, const char* errorBuffer)
+QString HttpErrorText(const QString& url, CURLcode code, const char* errorBuffer, const HttpTransfer& transfer)
 {
-    return HttpLoggableUrl(url) + QStringLiteral(": ")
-           + QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    const Options& options = *transfer.options;
+    QString reason;
+    if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+        reason = QStringLiteral("the answer is larger than %1 bytes").arg(options.maxBytes);
+    else if (code == CURLE_OPERATION_TIMEDOUT && options.deadlineMs > 0)
+        reason = QStringLiteral("no whole answer within %1 ms").arg(options.deadlineMs);
+    else if (transfer.stalled)
+        reason = QStringLiteral("no data for %1 ms").arg(options.stallTimeoutMs);
+    else if (code == CURLE_ABORTED_BY_CALLBACK)
+        reason = QStringLiteral("cancelled");
+    else
+        reason = QString::fromUtf8(errorBuffer[0] ? errorBuffer : curl_easy_strerror(code));
+    return HttpLoggableUrl(url) + QStringLiteral(": ") + reason;
 }
 
 } // namespace
@@ -137,12 +169,15 @@ QString HttpErrorText(const QString& url, CURLcode code, const char* errorBuffer
 Result GetToFile(const QString& url, const QString& target, const Options& options)
 {
     Result result;
-    const QString temporary = target + QUuid::createUuid().toString(QUuid::WithBraces);
+    const QString temporary = target + QUuid::createUuid().toString(QUuid::WithBraces) + QLatin1String(kPartialSuffix);
     QFile body(temporary);
     if (!body.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         result.error = temporary + QStringLiteral(": ") + body.errorString();
         return result;
     }
+    // Held while the transfer lasts, so the clean-up of another run leaves this file alone.
+    FileLock held;
+    held.Lock(temporary, FileLockMode::Exclusive);
     HttpTransfer transfer;
     transfer.body = &body;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -154,7 +189,7 @@ Result GetToFile(const QString& url, const QString& target, const Options& optio
     body.close();
     if (code != CURLE_OK || transfer.bodyFailed || !flushed) {
         result.error = transfer.bodyFailed || !flushed ? temporary + QStringLiteral(": ") + body.errorString()
-                                                       : HttpErrorText(url, code, errorBuffer);
+                                                       : HttpErrorText(url, code, errorBuffer, transfer);
     } else if (!HttpAccepted(result.status)) {
         result.error = HttpLoggableUrl(url) + QStringLiteral(": status %1").arg(result.status);
     } else if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -175,7 +210,7 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
     char errorBuffer[CURL_ERROR_SIZE] = {};
     CurlHandle curl = HttpNewHandle(url, options, transfer, errorBuffer);
     if (!curl) {
-        result.error = HttpErrorText(url, CURLE_FAILED_INIT, errorBuffer);
+        result.error = HttpErrorText(url, CURLE_FAILED_INIT, errorBuffer, transfer);
         return result;
     }
     curl_slist* lines = curl_slist_append(nullptr, "Cache-Control: no-cache");
@@ -192,7 +227,7 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
     const CURLcode code = curl_easy_perform(curl.get());
     if (code != CURLE_OK) {
         result.body.clear();
-        result.error = HttpErrorText(url, code, errorBuffer);
+        result.error = HttpErrorText(url, code, errorBuffer, transfer);
         result.unreachable = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
                              || code == CURLE_COULDNT_CONNECT;
         return result;
@@ -200,6 +235,12 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);
     result.answered = true;
     return result;
+}
+
+int RemovePartialDownloads(const QString& folder)
+{
+    // A download on its way holds a lock on its file; only what no one holds is left over.
+    return RemoveUnheldFiles(folder, QStringLiteral("*") + QLatin1String(kPartialSuffix), false);
 }
 
 long Probe(const QString& url, const Options& options)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 
 // Blocking HTTP(S) requests on libcurl: a GET into a file and a status probe. Only http and https
 // are spoken, at most 5 redirects are followed (to http or https only) and server certificates are
@@ -23,8 +24,16 @@ struct Options
     // How long a connection may take to open, and how long a transfer may go without a byte.
     int connectTimeoutMs = 15000;
     int stallTimeoutMs = 30000;
-    // Set from another thread to abandon the transfer.
+    // How long the whole call may take, however steadily bytes arrive; 0 sets no limit.
+    int deadlineMs = 0;
+    // The most bytes an answer's body may hold; a larger one is refused (as soon as its declared
+    // length says so); 0 sets no limit.
+    qint64 maxBytes = 0;
+    // Set from another thread (or from `progress`) to abandon the transfer.
     const std::atomic_bool* cancel = nullptr;
+    // Told the bytes received so far and the answer's declared length (0 while unknown), at
+    // least once a second while a transfer lasts, on the calling thread.
+    std::function<void(qint64 received, qint64 total)> progress;
     // Certificate authorities in PEM; empty uses the system's store.
     QString caFile;
     // Refuse TLS versions before 1.2 (services that have retired the older ones).
@@ -34,7 +43,8 @@ struct Options
 
 struct Result
 {
-    // True after a complete transfer answered with status 200 or 302.
+    // True after a complete transfer answered with status 200. A 302 counts only when followed: one
+    // without a Location header is a failure, its body no file.
     bool ok = false;
     // The last answer's status; 0 when no answer came.
     long status = 0;
@@ -42,14 +52,21 @@ struct Result
     QString error;
 };
 
-// Fetches the address into the target file. The body goes to target + "{GUID}" and replaces the
-// target only after a complete transfer with status 200 or 302; otherwise the temporary file is
-// removed and the target is left as it was.
+// Fetches the address into the target file. The body goes to target + "{GUID}" + kPartialSuffix
+// and replaces the target only after a complete transfer with status 200; otherwise the temporary
+// file is removed and the target is left as it was. A run killed on the way leaves the temporary
+// file, which RemovePartialDownloads finds by its name.
 Result GetToFile(const QString& url, const QString& target, const Options& options = Options());
+
+// The end of the name of a download on its way.
+inline constexpr char kPartialSuffix[] = ".partial";
+// Removes what downloads into the folder left unfinished (files ending in kPartialSuffix) that
+// no transfer under way holds; the number removed.
+int RemovePartialDownloads(const QString& folder);
 
 struct PostResult
 {
-    // True when an answer came, whatever its status.
+    // True when a whole answer came within the limits, whatever its status.
     bool answered = false;
     long status = 0;
     QByteArray body;

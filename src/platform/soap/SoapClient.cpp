@@ -247,6 +247,21 @@ QString SoapInnerXml(const XmlNode& element)
     throw error;
 }
 
+// Whether the answer is an envelope whose body holds a fault.
+bool SoapHoldsFault(const QByteArray& answer)
+{
+    XmlDocument document;
+    try {
+        document.Load(answer);
+    } catch (const vn::EXmlDomError&) {
+        return false;
+    }
+    const XmlNode envelope = document.DocumentElement();
+    const XmlNode body = envelope ? SoapChildByLocalName(envelope, QStringLiteral("Body")) : XmlNode();
+    const std::vector<XmlNode> parts = body ? body.ChildElements() : std::vector<XmlNode>();
+    return !parts.empty() && parts.front().LocalName() == QLatin1String("Fault");
+}
+
 } // namespace
 
 TSoapParam SoapParam(const QString& name, TSoapKind kind, const QString& typeName)
@@ -306,6 +321,8 @@ TSoapTransport::Answer TSoapTransport::Post(const QByteArray& envelope, const QS
     if (ReceiveTimeoutMs > 0 || SendTimeoutMs > 0)
         options.stallTimeoutMs = qMax(ReceiveTimeoutMs, SendTimeoutMs);
     options.caFile = CaFile;
+    options.maxBytes = MaxAnswerBytes;
+    options.deadlineMs = DeadlineMs;
     const QList<QByteArray> headers{
         QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"),
         "SOAPAction: \"" + soapAction.toUtf8() + '"',
@@ -367,6 +384,12 @@ TSoapValue TSoapProxy::ReadAnswer(int operation, const QByteArray& answer) const
         throw ESOAPHTTPException(QStringLiteral("The answer is no SOAP envelope: ") + error.Message());
     }
     const XmlNode envelope = document.DocumentElement();
+    // Answers are read recursively (receipts nest receipts): a hostile nesting is refused first.
+    try {
+        vn::RequireNodeDepth(envelope, QStringLiteral("The answer of %1").arg(m_transport->Endpoint));
+    } catch (const vn::EXmlDomError& error) {
+        throw ESOAPHTTPException(error.Message());
+    }
     const XmlNode body = envelope ? SoapChildByLocalName(envelope, QStringLiteral("Body")) : XmlNode();
     if (!envelope || envelope.LocalName() != QLatin1String("Envelope") || !body)
         throw ESOAPHTTPException(QStringLiteral("The answer is no SOAP envelope"));
@@ -390,9 +413,13 @@ TSoapValue TSoapProxy::Invoke(int operation, std::vector<TSoapValue> arguments) 
 {
     const QByteArray envelope = Envelope(operation, arguments);
     const TSoapTransport::Answer answer = m_transport->Post(envelope, SoapActionOf(*m_contract, operation));
-    // A fault comes with status 500; any other failure status without an envelope is the server's.
-    if (answer.status != 200 && !answer.body.contains("Envelope")) {
-        ESOAPHTTPException error(QStringLiteral("The server answered with status %1").arg(answer.status));
+    const bool success = answer.status >= 200 && answer.status < 300;
+    // A fault comes with status 500 and is read as one; any other failure status is the server's,
+    // whatever its body holds: a well-formed envelope under 401 or 503 is no answer to the call.
+    if (!success && !(answer.status == 500 && SoapHoldsFault(answer.body))) {
+        ESOAPHTTPException error(QStringLiteral("%1: the server answered with status %2")
+                                     .arg(m_transport->Endpoint)
+                                     .arg(answer.status));
         error.StatusCode = answer.status;
         throw error;
     }

@@ -98,6 +98,10 @@ public:
     int ConnectTimeoutMs = 0;
     int SendTimeoutMs = 0;
     int ReceiveTimeoutMs = 0;
+    // The largest answer taken and the time the whole call may last: an answer beyond either is
+    // a failure, so no service can fill memory or hold the caller for good.
+    qint64 MaxAnswerBytes = qint64(64) * 1024 * 1024;
+    int DeadlineMs = 10 * 60 * 1000;
     // Certificate authorities in PEM; empty uses the system's.
     QString CaFile;
 

@@ -4,6 +4,7 @@
 #include "System/Base/ZolMessages.h"
 #include "System/Base/storage/StorageFiles.h"
 #include "System/Base/storage/ZipFile.h"
+#include "System/Base/HttpProxy.h"
 #include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/Text8.h"
@@ -47,8 +48,14 @@ bool IsUpdateArchive(const QString& path)
     return QFileInfo(path).suffix().compare(QLatin1String("zip"), Qt::CaseInsensitive) == 0;
 }
 
-// Fetches one package into the temporary root; the local path, or empty after message 2408.
-QString FetchServicePack(const QString& location)
+bool RunCancelled(const TServicePackRunProgress& progress)
+{
+    return progress.Cancel && progress.Cancel->load();
+}
+
+// Fetches one package into the temporary root, the package bar following its bytes; the local
+// path, or empty after message 2408 (or, cancelled, without one).
+QString FetchServicePack(const QString& location, const TServicePackRunProgress& progress)
 {
     const TZolUpdateSettings& settings = ZolUpdateSettings();
     const QString name = ServicePackFileName(location);
@@ -59,7 +66,22 @@ QString FetchServicePack(const QString& location)
         ShowMsg(TZOLMessageKind::Error, 0, kUpdateRunSource + earlier.errorString());
     }
     // The location's own host and folders are not used: packages come from the configured server.
-    if (name.isEmpty() || DownloadServiceFile(settings.GetHost(), settings.GetPath() + name, local) != 0) {
+    vn::http::Options options = HttpOptionsFor(THttpCallKind::Download);
+    options.cancel = progress.Cancel;
+    options.progress = [&progress](qint64 received, qint64 total) {
+        if (total > 0)
+            ReportProgress(progress.Package, int(received * kUpdatePackageSteps / total), kUpdatePackageSteps);
+        else
+            ReportProgress(progress.Package, 0, kUpdatePackageSteps);
+    };
+    const vn::http::Result fetched = name.isEmpty() ? vn::http::Result()
+                                                    : vn::http::GetToFile(settings.GetHost() + settings.GetPath() + name,
+                                                                          local, options);
+    if (!fetched.ok && RunCancelled(progress))
+        return QString();
+    if (!fetched.ok) {
+        if (!name.isEmpty())
+            vn::LogLine(QStringLiteral("FetchServicePack: ") + fetched.error);
         ShowMsg(TZOLMessageKind::Error, kUpdateDownloadFailed,
                 QStringLiteral("An unexpected error occured downloading service package %1. Please check your "
                                "Internet connection and try again.")
@@ -201,7 +223,9 @@ bool RunServicePackInstall(QStringList& locations, const TServicePackRunProgress
     for (int i = 0; i < locations.size();) {
         ReportProgress(progress.Package, 0, kUpdatePackageSteps);
         ReportProgress(progress.Total, done, int(locations.size()));
-        const QString local = FetchServicePack(locations[i]);
+        const QString local = FetchServicePack(locations[i], progress);
+        if (RunCancelled(progress))
+            return false;
         if (local.isEmpty()) {
             locations.removeAt(i);
             allWell = false;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 // What a service-pack run reports to its window: value and maximum of the bar of the package
@@ -11,6 +12,9 @@ struct TServicePackRunProgress
     std::function<void(int value, int maximum)> Package;
     std::function<void(int value, int maximum)> Extraction;
     std::function<void(int value, int maximum)> Total;
+    // Set (by the window, while a package comes) to stop the run: the fetch under way is abandoned,
+    // no further package is fetched, nothing is unpacked and no message tells of a failure.
+    const std::atomic_bool* Cancel = nullptr;
 };
 
 // The file name a package location ends in: the text after its last "/", or the whole location.

@@ -95,21 +95,40 @@ bool TServicePackages::Load(bool ask)
                    != TZOLAnswer::Yes)
         return false;
     Clear();
-    const QString local = GetWindowsTempPath() + QStringLiteral("spinfo");
+    const QString local = ListFile();
     QFile::remove(local);
-    const QString host = settings.GetHost();
-    if (host.isEmpty()) {
+    const QString url = ListUrl();
+    if (url.isEmpty()) {
         if (ask)
             MakerAddressOrMessage(TMakerAddress::UpdateHost);
         vn::LogLine(QStringLiteral("TServicePackages.Load: no update server is set up (settings \"Update\", \"Host\")."));
         return true;
     }
-    if (DownloadServiceFile(host, settings.GetPath() + settings.ListFileName, local) == kDownloadFailed) {
+    return ReadFetched(DownloadUrlToFile(url, local, THttpCallKind::UpdateList));
+}
+
+QString TServicePackages::ListUrl()
+{
+    const TZolUpdateSettings& settings = ZolUpdateSettings();
+    const QString host = settings.GetHost();
+    return host.isEmpty() ? QString() : host + settings.GetPath() + settings.ListFileName;
+}
+
+QString TServicePackages::ListFile()
+{
+    return GetWindowsTempPath() + QStringLiteral("spinfo");
+}
+
+bool TServicePackages::ReadFetched(bool fetched)
+{
+    Clear();
+    if (!fetched) {
         ShowMsg(TZOLMessageKind::Error, kListNotFetched,
                 QStringLiteral("Retrieving information about available service packages was unsuccessfull. Please check "
                                "your Internet connection for errors."));
         return true;
     }
+    const QString local = ListFile();
     const bool read = LoadFromFile(local);
     QFile::remove(local);
     return read;
@@ -127,6 +146,9 @@ bool TServicePackages::LoadFromFile(const QString& fileName)
     try {
         vn::XmlDocument document;
         document.LoadFile(fileName);
+        // The list comes from the network and is walked recursively: a hostile nesting is refused
+        // before the walk.
+        vn::RequireNodeDepth(document.DocumentElement(), QStringLiteral("The update list %1").arg(fileName));
         ReadElement(document.DocumentElement());
         return true;
     } catch (const Exception&) {
@@ -166,9 +188,9 @@ void TServicePackages::ReadElement(const vn::XmlNode& element)
         ReadElement(child);
 }
 
-int DownloadServiceFile(const QString& host, const QString& path, const QString& target)
+int DownloadServiceFile(const QString& host, const QString& path, const QString& target, THttpCallKind kind)
 {
-    return DownloadUrlToFile(host + path, target) ? 0 : kDownloadFailed;
+    return DownloadUrlToFile(host + path, target, kind) ? 0 : kDownloadFailed;
 }
 
 bool IsApplicablePack(const TServicePack& pack)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/HttpProxy.h"
 #include "shell/update/FileVersions.h"
 
 #include <QString>
@@ -63,6 +64,12 @@ public:
     // be read (the packs read before the fault stay); true otherwise, also when nothing could be
     // fetched (message 2411; the list is then empty).
     bool Load(bool ask);
+    // The pieces of Load for a fetch on another thread: the list's address on the configured
+    // server (empty when none is set up), the file it is fetched into, and the reading of what
+    // came: message 2411 when the fetch failed (the list stays empty; true), else LoadFromFile.
+    static QString ListUrl();
+    static QString ListFile();
+    bool ReadFetched(bool fetched);
     // Reads a fetched list: nothing for a file that is not XML by its first line (it is deleted);
     // false on a fault in the list.
     bool LoadFromFile(const QString& fileName);
@@ -79,7 +86,8 @@ private:
 };
 
 // Downloads host + path into the target: 0 when it succeeded, 99 when it failed.
-int DownloadServiceFile(const QString& host, const QString& path, const QString& target);
+int DownloadServiceFile(const QString& host, const QString& path, const QString& target,
+                        THttpCallKind kind = THttpCallKind::Download);
 // The pack is for the installed version and brings a file that needs the update.
 bool IsApplicablePack(const TServicePack& pack);
 // A newer release is published and meant for this version to see.

@@ -11,6 +11,7 @@
 #include "platform/secrets/SecretStore.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -161,6 +162,36 @@ private slots:
         QVERIFY(!DownloadUrlToFile(server.Url(QStringLiteral("/missing")), target));
         QCOMPARE(vntest::FileBytes(target), QByteArray("earlier"));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("sptmp")});
+    }
+
+    void aDownloadKeepsToTheSettingsOfItsKind()
+    {
+        // A server dripping a byte every 50 ms would take 10 s; one second is set.
+        vntest::LoopbackHttpServer server;
+        vntest::LoopbackAnswer drip;
+        drip.body = QByteArray(200, 'x');
+        drip.dripMs = 50;
+        server.Script("/list", drip);
+        server.Script("/large", vntest::LoopbackAnswer{200, {}, QByteArray(3 * 1024, 'x')});
+        TZOLSettings& settings = TZOLSettings::GetInstance();
+        settings.WriteInteger(QStringLiteral("Http"), QStringLiteral("UpdateListSeconds"), false, 1);
+        settings.WriteInteger(QStringLiteral("Http"), QStringLiteral("PageMaxKB"), false, 2);
+        QTemporaryDir folder;
+        const QString target = folder.filePath(QStringLiteral("spinfo"));
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(!DownloadUrlToFile(server.Url(QStringLiteral("/list")), target, THttpCallKind::UpdateList));
+        QVERIFY(clock.elapsed() < 5000);
+        QVERIFY(!DownloadUrlToFile(server.Url(QStringLiteral("/large")), target, THttpCallKind::Page));
+        QVERIFY(DownloadUrlToFile(server.Url(QStringLiteral("/large")), target, THttpCallKind::Download));
+        QCOMPARE(vntest::FileBytes(target).size(), 3 * 1024);
+        QCOMPARE(HttpLimitsFor(THttpCallKind::UpdateList).DeadlineMs, 1000);
+        QCOMPARE(HttpLimitsFor(THttpCallKind::Page).MaxBytes, 2 * 1024);
+        // A value that sets no limit takes the default.
+        settings.WriteInteger(QStringLiteral("Http"), QStringLiteral("PageMaxKB"), false, 0);
+        QCOMPARE(HttpLimitsFor(THttpCallKind::Page).MaxBytes, 16 * 1024 * 1024);
+        QCOMPARE(HttpLimitsFor(THttpCallKind::Soap).DeadlineMs, 600 * 1000);
+        settings.EraseSection(QStringLiteral("Http"), false);
     }
 
     void reachabilityPrefixesOnlyAddressesWithoutScheme_data()

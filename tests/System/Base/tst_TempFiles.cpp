@@ -3,7 +3,9 @@
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolSettings.h"
 #include "platform/Exception.h"
+#include "platform/FileLock.h"
 #include "platform/FolderRoles.h"
+#include "platform/http/Http.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -194,6 +196,34 @@ private slots:
             QVERIFY(QFileInfo(running.Folder()).isDir());
         }
         QVERIFY(QFileInfo(running.Folder()).isDir());
+    }
+
+    void sessionRemovesLocksAndDownloadsOfEndedRuns()
+    {
+        const QString root = GetWindowsTempPath(true);
+        const QString endedLock = root + QStringLiteral("kari_1.vn~.lock");
+        const QString heldLock = root + QStringLiteral("kari_2.vn~.lock");
+        const QString notALock = root + QStringLiteral("data.lock");
+        const QString endedDownload = root + QStringLiteral("spinfo{1}") + vn::http::kPartialSuffix;
+        const QString heldDownload = root + QStringLiteral("spinfo{2}") + vn::http::kPartialSuffix;
+        for (const QString& file : {endedLock, heldLock, endedDownload, heldDownload})
+            QVERIFY(vntest::WriteFileBytes(file, QByteArray()));
+        QVERIFY(vntest::WriteFileBytes(notALock, "kept: it carries something"));
+        // A running program holds the lock of its document number and of its download.
+        vn::FileLock lock;
+        vn::FileLock download;
+        QCOMPARE(lock.Lock(heldLock, vn::FileLockMode::Exclusive), vn::FileLockResult::Locked);
+        QCOMPARE(download.Lock(heldDownload, vn::FileLockMode::Exclusive), vn::FileLockResult::Locked);
+        {
+            vn::TempSession next;
+        }
+        QVERIFY(!QFileInfo::exists(endedLock));
+        QVERIFY(!QFileInfo::exists(endedDownload));
+        QVERIFY(QFileInfo::exists(heldLock));
+        QVERIFY(QFileInfo::exists(heldDownload));
+        QVERIFY(QFileInfo::exists(notALock));
+        for (const QString& file : {heldLock, heldDownload, notALock})
+            QFile::remove(file);
     }
 
     void deleteFilesRemovesOnlyOurFolders()

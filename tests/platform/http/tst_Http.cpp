@@ -39,11 +39,19 @@ private slots:
         const QByteArray old = "the earlier file";
         QTest::newRow("200") << int(HttpPeer::Plain) << QByteArray("/file") << true << 200L << QByteArray("new file");
         QTest::newRow("302 to 200") << int(HttpPeer::Plain) << QByteArray("/moved") << true << 200L << QByteArray("new file");
-        QTest::newRow("302 with body") << int(HttpPeer::Plain) << QByteArray("/gone") << true << 302L << QByteArray("moved body");
+        QTest::newRow("302 without Location") << int(HttpPeer::Plain) << QByteArray("/gone") << false << 302L << old;
         QTest::newRow("404 keeps the earlier file") << int(HttpPeer::Plain) << QByteArray("/missing") << false << 404L << old;
         QTest::newRow("refused port") << int(HttpPeer::Refused) << QByteArray("/file") << false << 0L << old;
         QTest::newRow("cut at 10 of 100 bytes") << int(HttpPeer::Plain) << QByteArray("/cut") << false << 200L << old;
         QTest::newRow("stall") << int(HttpPeer::Plain) << QByteArray("/stall") << false << 200L << old;
+        QTest::newRow("a byte at a time past the deadline") << int(HttpPeer::Plain) << QByteArray("/drip") << false << 200L
+                                                            << old;
+        QTest::newRow("declared length over the cap") << int(HttpPeer::Plain) << QByteArray("/large") << false << 200L
+                                                      << old;
+        QTest::newRow("undeclared length over the cap") << int(HttpPeer::Plain) << QByteArray("/large-undeclared")
+                                                        << false << 200L << old;
+        QTest::newRow("undeclared length within the cap") << int(HttpPeer::Plain) << QByteArray("/small-undeclared")
+                                                          << true << 200L << QByteArray("new file");
         QTest::newRow("more than 5 redirects") << int(HttpPeer::Plain) << QByteArray("/loop") << false << 302L << old;
         QTest::newRow("redirect to another scheme") << int(HttpPeer::Plain) << QByteArray("/ftp") << false << 302L << old;
         QTest::newRow("self-signed https") << int(HttpPeer::SelfSigned) << QByteArray("/file") << false << 0L << old;
@@ -72,6 +80,15 @@ private slots:
         LoopbackAnswer stall = cut;
         stall.stall = true;
         server.Script("/stall", stall);
+        LoopbackAnswer drip = HttpAnswer(200, QByteArray(100, 'x'));
+        drip.dripMs = 50;
+        server.Script("/drip", drip);
+        server.Script("/large", HttpAnswer(200, QByteArray(4096, 'x')));
+        LoopbackAnswer undeclared = HttpAnswer(200, QByteArray(4096, 'x'));
+        undeclared.undeclaredLength = true;
+        server.Script("/large-undeclared", undeclared);
+        undeclared.body = "new file";
+        server.Script("/small-undeclared", undeclared);
 
         QTemporaryDir folder;
         const QString file = folder.filePath(QStringLiteral("spinfo"));
@@ -79,6 +96,8 @@ private slots:
         vn::http::Options options;
         options.stallTimeoutMs = 300;
         options.connectTimeoutMs = 2000;
+        options.deadlineMs = 1000;
+        options.maxBytes = 1000;
         if (peer == int(HttpPeer::TrustedTls))
             options.caFile = certificate;
         const QString url = peer == int(HttpPeer::Refused)
@@ -89,6 +108,51 @@ private slots:
         QCOMPARE(result.status, status);
         QCOMPARE(result.error.isEmpty(), ok);
         QCOMPARE(vntest::FileBytes(file), target);
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("spinfo")});
+    }
+
+    void limitsNameThemselvesInTheError_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("deadline") << QByteArray("/drip") << "no whole answer within 1000 ms";
+        QTest::newRow("size, declared") << QByteArray("/large") << "the answer is larger than 1000 bytes";
+        QTest::newRow("size, counted") << QByteArray("/large-undeclared") << "the answer is larger than 1000 bytes";
+    }
+    void limitsNameThemselvesInTheError()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, reason);
+        LoopbackHttpServer server;
+        LoopbackAnswer drip = HttpAnswer(200, QByteArray(100, 'x'));
+        drip.dripMs = 50;
+        server.Script("/drip", drip);
+        server.Script("/large", HttpAnswer(200, QByteArray(4096, 'x')));
+        LoopbackAnswer undeclared = HttpAnswer(200, QByteArray(4096, 'x'));
+        undeclared.undeclaredLength = true;
+        server.Script("/large-undeclared", undeclared);
+        vn::http::Options options;
+        options.deadlineMs = 1000;
+        options.maxBytes = 1000;
+        const QString url = server.Url(QString::fromLatin1(path));
+        // A call into memory keeps to the same limits as one into a file.
+        const vn::http::PostResult posted = vn::http::Post(url, "request", {}, options);
+        QVERIFY(!posted.answered);
+        QVERIFY(posted.body.isEmpty());
+        QCOMPARE(posted.error, url + QStringLiteral(": ") + reason);
+        QTemporaryDir folder;
+        QCOMPARE(vn::http::GetToFile(url, folder.filePath(QStringLiteral("file")), options).error,
+                 url + QStringLiteral(": ") + reason);
+    }
+
+    void whatKilledDownloadsLeftIsRemoved()
+    {
+        QTemporaryDir folder;
+        const QString kept = folder.filePath(QStringLiteral("spinfo"));
+        const QString partial = kept + QStringLiteral("{0F6C1F6B-3A54-4E0B-9C43-5C1B2A7C0D11}") + vn::http::kPartialSuffix;
+        QVERIFY(vntest::WriteFileBytes(kept, "a finished file"));
+        QVERIFY(vntest::WriteFileBytes(partial, "half a download"));
+        QCOMPARE(vn::http::RemovePartialDownloads(folder.path()), 1);
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("spinfo")});
     }
 

@@ -129,6 +129,19 @@ private slots:
         QCOMPARE(QFile::exists(file), list.startsWith("<?xml version"));
     }
 
+    void aListNestedBeyondAnyWriterIsRefusedByName()
+    {
+        const QString file = GetWindowsTempPath() + QStringLiteral("spinfo");
+        QVERIFY(vntest::WriteFileBytes(
+            file, "<?xml version=\"1.0\"?><spinfo>" + kApplication + vntest::Nested("<a>", "</a>", 100000) + "</spinfo>"));
+        TServicePackages packages;
+        QVERIFY(!packages.LoadFromFile(file));
+        QCOMPARE(packages.Count(), 0);
+        QCOMPARE(vntest::LogTexts().last(), QStringLiteral("TServicePackages.Load: The update list %1: the elements nest "
+                                                           "more than 256 levels deep")
+                                                .arg(file));
+    }
+
     void aPackReadsItsFields()
     {
         const QString file = GetWindowsTempPath() + QStringLiteral("spinfo");

@@ -363,6 +363,8 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes)
     vn::XmlDocument document;
     document.Load(bytes);
     const vn::XmlNode top = document.DocumentElement();
+    // Model nodes are read, written and freed recursively.
+    vn::RequireNodeDepth(top, QStringLiteral("TXml.ReadModelXml: the model"));
     TModelXmlContent content;
     content.AppVersion = top.ChildElement(QStringLiteral("app-version")).Text();
     content.FileVersion = top.ChildElement(QStringLiteral("file-version")).Text();

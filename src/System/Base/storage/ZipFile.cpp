@@ -73,6 +73,7 @@ public:
     QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) override;
     QByteArray ExtractIndexToBytes(int index, qint64 maxSize) override;
     void ExtractAll(const QString& folder) override;
+    void SetUnpackLimits(const TZipUnpackLimits& limits) override { m_limits = limits; }
 
     void AddFile(const QString& fileName) override;
     void AddFileRelative(const QString& relativeName, const QString& rootFolder) override;
@@ -103,6 +104,8 @@ private:
     // Streams the entry's data to the sink, checking the length against the directory; with a
     // maxSize of 0 or more a larger entry is refused.
     void Extract(int index, const std::function<void(const char*, qint64)>& sink, qint64 maxSize = -1);
+    // The size the entry states it unpacks to; raises when it lies beyond the unpack limits.
+    qint64 CheckUnpackLimits(int index) const;
     void AddName(const QString& name);
     // Adds one file under a name, replacing an entry of the same name; false when it fails.
     bool AddOne(const QString& sourceFile, const QString& entryName);
@@ -115,6 +118,7 @@ private:
     bool m_shareDenyWrite = false;
     QString m_fileName;
     QString m_password;
+    TZipUnpackLimits m_limits;
     std::vector<QString> m_names;
     // Case-folded name -> index of the first entry of that name; archives of many entries are
     // looked up without a walk over all names.
@@ -399,12 +403,36 @@ void TVclZipImpl::ExtractToStream(QIODevice& stream, const QString& entryName)
     ExtractIndexToStream(stream, index);
 }
 
+qint64 TVclZipImpl::CheckUnpackLimits(int index) const
+{
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    if (!(st.valid & ZIP_STAT_SIZE))
+        return 0; // Extract holds the data to the entry limit as they come
+    const qint64 size = st.size > zip_uint64_t(m_limits.MaxEntryBytes) ? m_limits.MaxEntryBytes + 1 : qint64(st.size);
+    const QString where = QStringLiteral("Entry %1 of \"%2\"").arg(NameAt(index), m_fileName);
+    if (size > m_limits.MaxEntryBytes)
+        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 bytes.").arg(where).arg(m_limits.MaxEntryBytes));
+    if (size > m_limits.RatioFromBytes && (st.valid & ZIP_STAT_COMP_SIZE)
+        && qint64(st.comp_size) * m_limits.MaxRatio < size)
+        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
+                                    .arg(where)
+                                    .arg(m_limits.MaxRatio));
+    return size;
+}
+
 void TVclZipImpl::ExtractIndexToStream(QIODevice& stream, int index)
 {
-    Extract(index, [&stream](const char* data, qint64 size) {
-        if (stream.write(data, size) != size)
-            throw EInOutError(QStringLiteral("Cannot write the extracted data: %1").arg(stream.errorString()));
-    });
+    CheckIndex(index);
+    CheckUnpackLimits(index);
+    Extract(
+        index,
+        [&stream](const char* data, qint64 size) {
+            if (stream.write(data, size) != size)
+                throw EInOutError(QStringLiteral("Cannot write the extracted data: %1").arg(stream.errorString()));
+        },
+        m_limits.MaxEntryBytes);
 }
 
 void TVclZipImpl::ExtractToFile(const QString& fileName, const QString& entryName)
@@ -443,6 +471,15 @@ void TVclZipImpl::ExtractAll(const QString& folder)
 {
     for (const QString& name : m_names)
         MakeValidEntryName(name);
+    // The sizes the entries state bound what they unpack to (Extract holds them to it).
+    qint64 total = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        total += CheckUnpackLimits(i);
+        if (total > m_limits.MaxTotalBytes)
+            throw EZipFileException(QStringLiteral("\"%1\" unpacks to more than %2 bytes.")
+                                        .arg(m_fileName)
+                                        .arg(m_limits.MaxTotalBytes));
+    }
     const QString root = QDir(folder).absolutePath() + u'/';
     for (int i = 0; i < GetCount(); ++i) {
         const QString target = root + NameAt(i);

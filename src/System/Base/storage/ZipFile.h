@@ -28,6 +28,20 @@ VN_DECLARE_EXCEPTION(EZipBadPassword, EZipFileException);
 // The archive file could not be opened (missing access, or locked by another holder).
 VN_DECLARE_EXCEPTION(EZipFileOpenError, EInOutError);
 
+// What unpacking to a stream or to disk takes from one archive, so a small archive cannot fill
+// the disk: the most bytes of one entry and of all entries together, and the most an entry may
+// grow over its packed size once it unpacks to more than RatioFromBytes (a "zip bomb"). The
+// defaults lie far above any generator document, taxonomy package or service pack.
+struct TZipUnpackLimits
+{
+    qint64 MaxEntryBytes = qint64(1) << 30;
+    qint64 MaxTotalBytes = qint64(4) << 30;
+    // Deflate grows data at most about 1000-fold; an entry past 64 MB that grows more than 100-fold
+    // is no document's, while smaller ones (a blank picture) may well do so.
+    qint64 MaxRatio = 100;
+    qint64 RatioFromBytes = qint64(64) << 20;
+};
+
 class IZipEntry
 {
 public:
@@ -82,8 +96,11 @@ public:
     virtual QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) = 0;
     virtual QByteArray ExtractIndexToBytes(int index, qint64 maxSize) = 0;
     // Extracts every entry below the folder, creating sub-folders. An entry whose name is
-    // absolute, carries a drive or has a "." or ".." component is refused before anything is written.
+    // absolute, carries a drive or has a "." or ".." component is refused before anything is
+    // written, and so is an archive beyond the unpack limits (EZipFileException naming the archive).
     virtual void ExtractAll(const QString& folder) = 0;
+    // The limits of extraction to streams, files and folders (in memory, maxSize rules).
+    virtual void SetUnpackLimits(const TZipUnpackLimits& limits) = 0;
 
     virtual void AddFile(const QString& fileName) = 0;
     virtual void AddFileRelative(const QString& relativeName, const QString& rootFolder) = 0;

@@ -1,4 +1,3 @@
-#include "common/TestSupport.h"
 #include "MvFixtures.h"
 
 #include "System/Base/modelview/ModelViewLibrary.h"
@@ -7,6 +6,7 @@
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
+#include "common/TestSupport.h"
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
@@ -282,6 +282,10 @@ private slots:
         QTest::newRow("float") << Document("<id>f</id><cs>TFloatMd</cs><v>1,5</v>") << "TFloatMd.CreateFromXml: '1,5'";
         QTest::newRow("date") << Document("<id>d</id><cs>TDateMd</cs><v>2021-2-30</v>") << "TDateMd.CreateFromXml: '2021-2-30'";
         QTest::newRow("not XML") << QByteArray("<xml-model-manager><md>") << "XmlDocument.Load:";
+        QTest::newRow("nested 100 000 deep")
+            << Document("<id>base</id><cs>TMd</cs>"
+                        + vntest::Nested("<mdl><md><id>n</id><cs>TMd</cs>", "</md></mdl>", 100000))
+            << "TXml.ReadModelXml: the model: the elements nest more than 256 levels deep";
     }
     void aFailedReadLeavesNoRoot()
     {

@@ -179,6 +179,53 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("out/evil.txt"))));
     }
 
+    void unpackingKeepsToItsLimits_data()
+    {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::addColumn<QString>("error"); // %1 the archive; empty when it unpacks
+        // Bytes that do not compress, so only the sizes count.
+        QByteArray noise(1000, '\0');
+        quint32 state = 12345;
+        for (char& byte : noise) {
+            state = state * 1103515245u + 12345u;
+            byte = char(state >> 24);
+        }
+        QTest::newRow("within the limits") << noise << noise.left(500) << QString();
+        QTest::newRow("an entry over its cap") << noise + 'x' << QByteArray("b")
+                                               << "Entry first.bin of \"%1\" unpacks to more than 1000 bytes.";
+        QTest::newRow("all entries over the total") << noise << noise << "\"%1\" unpacks to more than 1500 bytes.";
+        QTest::newRow("a small archive that unpacks to much")
+            << QByteArray(1000, '\0') << QByteArray("b")
+            << "Entry first.bin of \"%1\" unpacks to more than 10 times its packed size.";
+    }
+    void unpackingKeepsToItsLimits()
+    {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        QFETCH(QString, error);
+        const QString file = m_dir.filePath(QStringLiteral("limits.zip"));
+        WriteForeignZip(file, {{"first.bin", first}, {"sub/second.bin", second}});
+        TZipUnpackLimits limits;
+        limits.MaxEntryBytes = 1000;
+        limits.MaxTotalBytes = 1500;
+        limits.MaxRatio = 10;
+        limits.RatioFromBytes = 100;
+        const QString target = m_dir.filePath(QString::fromLatin1(QTest::currentDataTag()));
+        auto zip = OpenZipFile(file);
+        zip->SetUnpackLimits(limits);
+        const QString expected = error.isEmpty() ? QString() : error.arg(file);
+        QCOMPARE(vntest::RaisedText([&] { zip->ExtractAll(target); }), expected);
+        QCOMPARE(vntest::FileBytes(target + QStringLiteral("/first.bin")), error.isEmpty() ? first : QByteArray());
+        QCOMPARE(vntest::FileBytes(target + QStringLiteral("/sub/second.bin")), error.isEmpty() ? second : QByteArray());
+        // One entry at a time keeps to the entry's limits too.
+        QBuffer stream;
+        stream.open(QIODevice::WriteOnly);
+        const bool entryRefused = error.startsWith(QLatin1String("Entry"));
+        QCOMPARE(vntest::RaisedText([&] { zip->ExtractToStream(stream, QStringLiteral("first.bin")); }),
+                 entryRefused ? expected : QString());
+    }
+
     void extractAllWritesSubfolders()
     {
         const QString file = m_dir.filePath(QStringLiteral("tree.zip"));
