@@ -1,4 +1,5 @@
 #include "ImportedGroup.h"
+#include "common/DragTesting.h"
 
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -6,12 +7,11 @@
 #include "shell/VnMainForm.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/LayoutAccountsPage.h"
+#include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/TablesUiLibrary.h"
 
-#include <QDropEvent>
 #include <QFileDialog>
 #include <QListView>
-#include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -20,16 +20,19 @@ using namespace shelltest;
 
 namespace {
 
-// One company whose costs include an account (4610) that no row of the shipped income
-// statement takes.
-SieText CompanyWithStrayAccount()
+// A company on the newer Swedish chart whose costs include an account (4610) that no row of the
+// shipped income statement takes, beside one (6110) that "Annen driftskostnad" takes.
+SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int sales, int stray)
 {
-    return {QStringLiteral("mor.se"),
-            {u"#FLAGGA 0"_qs, u"#ORGNR 556000-0001"_qs, u"#FNAMN \"Mor AB\""_qs, u"#RAR 0 20210101 20211231"_qs, u"#KPTYP EUBAS97"_qs,
-             u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs, u"#KONTO 3010 \"Försäljning\""_qs,
-             u"#KONTO 4610 \"Legoarbeten\""_qs, u"#KONTO 6110 \"Kontorsmaterial\""_qs, u"#UB 0 1930 50000.00"_qs,
-             u"#UB 0 2081 -50000.00"_qs, u"#RES 0 3010 -100000.00"_qs, u"#RES 0 4610 8482.00"_qs,
-             u"#RES 0 6110 1500.00"_qs}};
+    const auto amount = [](int value) { return QString::number(value) + u".00"_qs; };
+    // The year's result stands in the equity, so that the file balances.
+    const int equity = -(50000 + stray + 1500 - sales);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs,
+            {u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"', u"#RAR 0 20210101 20211231"_qs,
+             u"#KPTYP EUBAS97"_qs, u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs,
+             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 4610 \"Legoarbeten\""_qs,
+             u"#KONTO 6110 \"Kontorsmaterial\""_qs, u"#UB 0 1930 50000.00"_qs, u"#UB 0 2081 "_qs + amount(equity),
+             u"#RES 0 3010 "_qs + amount(-sales), u"#RES 0 4610 "_qs + amount(stray), u"#RES 0 6110 1500.00"_qs}};
 }
 
 QStringList Lines(QTreeView* view)
@@ -55,25 +58,6 @@ int AcceptingRow(TVnRowManager& layout, const QString& caption)
     return -1;
 }
 
-// Drags the page's line Line onto visible row Row of the view as the rows receive a user's drag:
-// entering, moving over the row and dropping; answers whether the drop was taken.
-bool DragLine(TvnAvsIndMonitor& view, QTreeView* lines, int line, int row)
-{
-    std::unique_ptr<QMimeData> data(lines->model()->mimeData({lines->model()->index(line, 0)}));
-    QListView* rows = view.RowList();
-    rows->scrollTo(rows->model()->index(row, 0));
-    const QPoint at = rows->visualRect(rows->model()->index(row, 0)).center();
-    QDragEnterEvent enter(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(rows->viewport(), &enter);
-    QDragMoveEvent move(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(rows->viewport(), &move);
-    if (!enter.isAccepted() || !move.isAccepted())
-        return false;
-    QDropEvent drop(at, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(rows->viewport(), &drop);
-    return drop.isAccepted();
-}
-
 // The first visible row with that caption; nullptr when none.
 TRMRow* RowCalled(TVnRowManager& layout, const QString& caption)
 {
@@ -89,6 +73,17 @@ double WorksheetTotal(TVnRowManager& layout, const TRMRow* row)
 {
     const auto* groupRow = dynamic_cast<const TVnRMRow*>(row);
     return groupRow ? layout.GridManager()->GetGroupTotal(groupRow->TableRowIndex()) : 0;
+}
+
+// Saves the group through the save action, closes it and opens the file again; false when a
+// step fails.
+bool SaveCloseOpen(ImportedGroup& group, const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath(u"Konsern.vtr"_qs);
+    vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+    if (!group.Run("SaveAction") || !QFile::exists(file) || !group.Run("CloseAction") || group.Root())
+        return false;
+    return group.App->OpenGroupFile(u"Konsern.vtr"_qs, folder.path() + u'/', QString()) != nullptr;
 }
 
 } // namespace
@@ -120,7 +115,9 @@ private slots:
     // row in front; a drag of the line onto "Annen driftskostnad" puts the account there for good.
     void strayAccountConnectedByDrag()
     {
-        ImportedGroup group({}, {CompanyWithStrayAccount()});
+        // Both companies have the stray account: it is one line, and one drag places it for both.
+        ImportedGroup group({}, {CompanyWithStrayAccount(u"556000-0001"_qs, u"Mor AB"_qs, 100000, 8482),
+                                 CompanyWithStrayAccount(u"556000-0002"_qs, u"Datter AB"_qs, 20000, 1000)});
         QVERIFY(group.Imported);
         auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
         QVERIFY(main);
@@ -140,9 +137,8 @@ private slots:
         QCOMPARE(view->Pages()->currentWidget(), view->AccountsPage());
         QTreeView* lines = view->AccountsPage()->NotConnectedView();
         QCOMPARE(QApplication::focusWidget(), lines);
-        const QString amount = layout.ScreenAmountText(8482);
-        QCOMPARE(Lines(lines), QStringList{u"4610|Legoarbeten|Mor AB|"_qs + amount});
-        view->grab().save(QDir::temp().filePath(u"vantrel-layout-accounts.png"_qs));
+        const QString amount = layout.ScreenAmountText(9482);
+        QCOMPARE(Lines(lines), QStringList{u"4610|Legoarbeten|Mor AB, Datter AB|"_qs + amount});
 
         // The account rows name their account: the sales account stands above its company row.
         const int sales = AcceptingRow(layout, QString::fromUtf8("Salgsinntekt"));
@@ -154,7 +150,7 @@ private slots:
         int heading = 0;
         while (layout.RowAcceptsAccounts(heading))
             ++heading;
-        QVERIFY(!DragLine(*view, lines, 0, heading));
+        QVERIFY(!vntest::DragItemOnto(*lines, 0, *view->RowList(), heading));
         QCOMPARE(lines->model()->rowCount(), 1);
 
         const int target = AcceptingRow(layout, u"Annen driftskostnad"_qs);
@@ -167,18 +163,33 @@ private slots:
             return WorksheetTotal(layout, RowCalled(layout, QString::fromUtf8("Årsresultat")));
         };
         const double resultBefore = result(layout);
-        QCOMPARE(resultBefore, -98500.0);
-        QVERIFY(DragLine(*view, lines, 0, target));
+        QCOMPARE(resultBefore, -(100000.0 + 20000 - 2 * 1500));
+        QVERIFY(vntest::DragItemOnto(*lines, 0, *view->RowList(), target));
         QCOMPARE(lines->model()->rowCount(), 0);
         QCOMPARE(layout.NotConnected().Count(), 0);
         QVERIFY(row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
-        QCOMPARE(WorksheetTotal(layout, row), rowBefore + 8482);
-        QCOMPARE(result(layout), resultBefore + 8482);
+        QCOMPARE(WorksheetTotal(layout, row), rowBefore + 9482);
+        QCOMPARE(result(layout), resultBefore + 9482);
         // The account row under the row is the list's current row.
         const auto* placed = dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(view->CurrentIndex()));
         QVERIFY(placed);
         QCOMPARE(placed->AccountNo(), 4610);
         QCOMPARE(placed->GetParentRow(), row);
+
+        // The account row moves on with the row commands' keys, taking its interval along: up
+        // to the row before, and down again.
+        view->RowList()->setFocus();
+        QTest::keySequence(view->RowList(), QKeySequence(u"Ctrl+Up"_qs));
+        QVERIFY(!row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        const auto* moved = dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(view->CurrentIndex()));
+        QVERIFY(moved);
+        QCOMPARE(moved->AccountNo(), 4610);
+        QCOMPARE(moved->GetParentRow()->GetIntervalSet(1).join(u','), u"4610,6050-6099"_qs);
+        QCOMPARE(WorksheetTotal(layout, row), rowBefore);
+        QTest::keySequence(view->RowList(), QKeySequence(u"Ctrl+Down"_qs));
+        QVERIFY(row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QCOMPARE(WorksheetTotal(layout, row), rowBefore + 9482);
+        QCOMPARE(layout.NotConnected().Count(), 0);
 
         // The worksheet now opens without the question.
         group.Recorder.Questions.Asked.clear();
@@ -186,24 +197,17 @@ private slots:
         group.RunQueue();
         QVERIFY2(!group.Recorder.Questions.Asked.join(u',').contains(u"74"_qs),
                  qPrintable(group.Recorder.Questions.Asked.join(u',')));
+        QVERIFY(dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor()));
 
         // Saved and opened again, the account stays on its row.
         QTemporaryDir saved;
-        const QString file = saved.filePath(u"Konsern.vtr"_qs);
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        QVERIFY(group.Run("SaveAction"));
-        QVERIFY2(QFile::exists(file), qPrintable(group.Messages.entries.join(u' ') + group.Recorder.Messages.join(u' ')));
-        QVERIFY(group.Run("CloseAction"));
-        QVERIFY(!group.Root());
-        group.Module.Action(u"MRUAction1"_qs)->Update();
-        QVERIFY(group.Run("MRUAction1"));
-        QVERIFY2(group.Root(), qPrintable(group.Messages.entries.join(u' ') + group.Recorder.Messages.join(u' ')));
+        QVERIFY2(SaveCloseOpen(group, saved), qPrintable(group.Messages.entries.join(u' ')));
         TVnRowManager& reopened = *group.Root()->ResultLayout();
         QCOMPARE(reopened.NotConnected().Count(), 0);
         TRMRow* again = reopened.FindRowByGuid(rowGuid);
         QVERIFY(again);
         QVERIFY(again->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
-        QCOMPARE(result(reopened), resultBefore + 8482);
+        QCOMPARE(result(reopened), resultBefore + 9482);
     }
 };
 

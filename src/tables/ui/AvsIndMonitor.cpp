@@ -104,7 +104,8 @@ void TvnAvsIndMonitor::BuildForm()
         {QStringLiteral("Tekst/Selskap"), QStringLiteral("Selskap"), QStringLiteral("UB")});
     m_header->setModel(captions);
     m_header->setStretchLastSection(false);
-    m_header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // As high as its captions: a scroll area's least size would make the header several rows high.
+    m_header->setFixedHeight(m_header->sizeHint().height());
     m_header->setSectionsClickable(false);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         if (!m_applyingWidths)
@@ -134,27 +135,27 @@ void TvnAvsIndMonitor::BuildForm()
 
     // Of the window's further pages only the accounts on no row (and of the wrong sign) are
     // shown, below the rows so that their lines can be dragged up onto a row.
-    auto* splitter = new QSplitter(Qt::Vertical, this);
-    splitter->setChildrenCollapsible(false);
-    auto* rows = new QWidget(splitter);
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    auto* rows = new QWidget(m_splitter);
     auto* rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(0);
     rowsLayout->addWidget(m_header);
     rowsLayout->addWidget(m_list, 1);
-    m_pages = new QTabWidget(splitter);
+    m_pages = new QTabWidget(m_splitter);
     m_accountsPage = new TLayoutAccountsPage(m_balance, m_pages);
     m_pages->addTab(m_accountsPage, QStringLiteral("Kontoer uten rad"));
-    splitter->addWidget(rows);
-    splitter->addWidget(m_pages);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 1);
+    m_splitter->addWidget(rows);
+    m_splitter->addWidget(m_pages);
+    m_splitter->setStretchFactor(0, 2);
+    m_splitter->setStretchFactor(1, 1);
 
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
     main->addWidget(top);
-    main->addWidget(splitter, 1);
+    main->addWidget(m_splitter, 1);
 }
 
 QAction* TvnAvsIndMonitor::AddAction(const QString& name, const QString& caption, const QKeySequence& shortcut,
@@ -257,7 +258,10 @@ void TvnAvsIndMonitor::SetUp(TVnAvsIndDoc* document)
     SetCurrentIndex(document->SavedListIndex());
     // The page area is there while it has lines to show, or when a check asked for it.
     m_accountsPageAsked = document->TakeRequestedPage() == 0;
-    m_pages->setVisible(m_accountsPageAsked || m_accountsPage->HasLines());
+    if (m_accountsPageAsked || m_accountsPage->HasLines())
+        ShowPages();
+    else
+        m_pages->hide();
     setWindowTitle(m_balance ? QStringLiteral("Linjeinndeling balanse") : QStringLiteral("Linjeinndeling resultat"));
     if (IGroupRoot* root = m_layout->GroupRoot()) {
         m_valorFrame->SetRoot(root);
@@ -324,7 +328,7 @@ void TvnAvsIndMonitor::BringAccountsPageToFront()
     if (!m_accountsPageAsked)
         return;
     m_accountsPageAsked = false;
-    m_pages->show();
+    ShowPages();
     m_pages->setCurrentWidget(m_accountsPage);
     QTreeView* lines = m_accountsPage->NotConnectedView();
     lines->setFocus();
@@ -403,7 +407,17 @@ void TvnAvsIndMonitor::RefreshAccountsPage()
     m_accountsPage->Refresh(m_layout);
     // Lines that come while the window is open show the page; it stays when they are gone.
     if (m_accountsPage->HasLines())
-        m_pages->show();
+        ShowPages();
+}
+
+void TvnAvsIndMonitor::ShowPages()
+{
+    if (!m_pages->isHidden())
+        return;
+    m_pages->show();
+    // Before the window is first laid out the stretch factors share the height.
+    if (const int height = m_splitter->height(); height > 0)
+        m_splitter->setSizes({height - height / 3, height / 3});
 }
 
 // ---------------------------------------------------------------------------------------------

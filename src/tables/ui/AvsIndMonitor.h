@@ -11,6 +11,7 @@ class QHeaderView;
 class QListView;
 class QMenu;
 class QMimeData;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class TLayoutAccountsPage;
@@ -93,6 +94,8 @@ private:
     int DropRow(const QMimeData* data, const QPoint& position, TLayoutAccountLine& line) const;
     void DropLine(int row, const TLayoutAccountLine& line);
     void RefreshAccountsPage();
+    // Shows the page area under the rows, a third of their height when it was hidden.
+    void ShowPages();
     void BringAccountsPageToFront();
 
     bool m_balance;
@@ -105,6 +108,7 @@ private:
     QListView* m_list = nullptr;
     TLayoutRowListModel* m_model = nullptr;
     QMenu* m_popup = nullptr;
+    QSplitter* m_splitter = nullptr;
     QTabWidget* m_pages = nullptr;
     TLayoutAccountsPage* m_accountsPage = nullptr;
     // A check before the worksheet asked for the accounts page: it takes the focus when shown.
