@@ -10,6 +10,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <map>
+#include <set>
 #include <tuple>
 
 const QString kLayoutAccountLineMime = QStringLiteral("application/x-vantrel-layout-account-line");
@@ -89,19 +90,27 @@ void TLayoutAccountsModel::ReadNotConnected(TVnRowManager& layout)
 
 void TLayoutAccountsModel::ReadPosNeg(TVnRowManager& layout)
 {
-    // The closing amounts as the layout shows them under its account rows, by interval set,
-    // account and company: one walk for all lines.
-    std::map<std::tuple<int, qint32, QString>, double> shown;
-    layout.ForEachRowButCompanyRows([&](TRMRow* row) {
-        if (const TVnAccountRow* account = AsAccountRow(row)) {
-            account->ForEachCompanyUB([&](int, const QString& companyId, double ub) {
-                shown[{account->IntervalSet(), account->AccountNo(), companyId}] += ub;
-            });
-        }
-    });
     const TVnRMPosNegList& list = *layout.PosNeg();
     QStringList items;
     list.GroupLines(items);
+    if (items.isEmpty())
+        return;
+    // The closing amounts as the layout shows them under its account rows, by interval set,
+    // account and company: one walk for all lines, reading only the accounts listed.
+    std::set<std::pair<int, qint32>> listed;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TVnRMPosNeg entry = list.Items(i);
+        listed.emplace(entry.IntervalSet, entry.AccountNo);
+    }
+    std::map<std::tuple<int, qint32, QString>, double> shown;
+    layout.ForEachRowButCompanyRows([&](TRMRow* row) {
+        const TVnAccountRow* account = AsAccountRow(row);
+        if (!account || !listed.contains({account->IntervalSet(), account->AccountNo()}))
+            return;
+        account->ForEachCompanyUB([&](int, const QString& companyId, double ub) {
+            shown[{account->IntervalSet(), account->AccountNo(), companyId}] += ub;
+        });
+    });
     for (const QString& item : items) {
         Line line{item, 0, {}, {}, {}};
         QStringList companies;
