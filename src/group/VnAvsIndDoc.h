@@ -3,6 +3,7 @@
 #include "framework/SeRoot.h"
 
 #include <QtGlobal>
+#include <utility>
 
 class TVnRoot;
 class TVnRowManager;
@@ -38,6 +39,10 @@ public:
     void SetSavedListIndex(int index) { m_savedListIndex = index; }
     int SavedPageIndex() const { return m_savedPageIndex; }
     void SetSavedPageIndex(int index) { m_savedPageIndex = index; }
+    // The page a check before the worksheet asks the next view to put in front (0: the accounts
+    // on no row); taken once, -1 when none was asked for.
+    void RequestPage(int page) { m_requestedPage = page; }
+    int TakeRequestedPage() { return std::exchange(m_requestedPage, -1); }
 
     // The views write their current index first.
     int GetCurrentRow();
@@ -68,6 +73,7 @@ private:
     TVnRoot* m_root;
     int m_savedListIndex = 0;
     int m_savedPageIndex = 0;
+    int m_requestedPage = -1;
     bool m_notifyViews = true;
     int m_scrollDelta = 0;
     int m_currentRow = 0;

@@ -773,6 +773,22 @@ TVnRMPosNeg TVnRMPosNegList::Items(int index) const
     return EntryOf(m_items.at(size_t(index)));
 }
 
+void TVnRMPosNegList::GroupLines(QStringList& lines) const
+{
+    EnterPending();
+    lines.clear();
+    const Kept* previous = nullptr;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        const Kept& item = m_items[i];
+        if (previous && previous->IntervalSet == item.IntervalSet && previous->AccountNo == item.AccountNo &&
+            previous->Kind == item.Kind)
+            lines.last() += u',' + QString::number(i);
+        else
+            lines << QString::number(i);
+        previous = &item;
+    }
+}
+
 bool TVnRMPosNegList::MayRemove(bool closing) const
 {
     // Removing what no update put from a list that held nothing changes nothing.

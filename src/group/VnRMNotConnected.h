@@ -192,6 +192,9 @@ public:
     }
     // The entry at Index, made of what the list keeps of it.
     TVnRMPosNeg Items(int index) const;
+    // One line per run of entries of one account through one kind (the account of several
+    // companies): their indexes joined by ",".
+    void GroupLines(QStringList& lines) const;
 
     // A batch enters the updates gathered when its outermost level closes: of the updates of one
     // entry, only the last counts. A placement of a large group offers each company's amount of

@@ -475,12 +475,13 @@ void TVnRowManager::ShowLevels()
 
 void TVnRowManager::ApplyShowLevels()
 {
-    // With everything shown the company rows stand for their account row.
+    // With everything shown each account row stays above its company rows: its number and name
+    // tell the user which account sits on the row, and it is the row a move takes back.
     if (m_showLevelState != slsEverything)
         return;
     BeginUpdate();
     for (TVnAccountRow* account : AccountRows(Root())) {
-        account->SetVisible(false);
+        account->SetVisible(true);
         account->ShowChildren();
     }
     EndUpdate();

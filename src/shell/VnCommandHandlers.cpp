@@ -83,6 +83,13 @@ void ShowTableOfLayout(TVnApp& app, Layout* layout, int tableType, const QString
                                                                  : root->GetBalanceTableDoc();
         ShowGroupView(app, table, tableType, kWorkflowGroupStatements);
     } else {
+        // The layout's view opens with the page the check names in front.
+        if (TVnRoot* root = GetVnGroupRoot()) {
+            TVnAvsIndDoc* view = tableType == kDocTypeResultTable ? root->GetResultLayoutDoc()
+                                                                  : root->GetBalanceLayoutDoc();
+            if (view)
+                view->RequestPage(page);
+        }
         QueueShellAction(layoutAction);
         if (TVnRoot* root = GetVnGroupRoot())
             VnGroupServices().SetWorkflowKind(*root, kWorkflowGroupStatements);

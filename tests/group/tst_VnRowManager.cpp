@@ -199,6 +199,21 @@ private slots:
         QCOMPARE(list.Count(), 2);
     }
 
+    // The positive/negative list gives one line per account and kind, whatever companies share
+    // it; the same account of the older chart, or of the other sign, is a line of its own.
+    void posNegLines()
+    {
+        TVnRMPosNegList list;
+        list.SetText(QStringLiteral("$<B>-U1930,$<A>-U1930,$<C>+U1930,$<A>+U2440,#<A>-U2440"));
+        QStringList lines;
+        list.GroupLines(lines);
+        QCOMPARE(lines, QStringList({"0", "1,2", "3", "4"}));
+        QCOMPARE(list.Items(2).CompanyId, QStringLiteral("B"));
+        list.Clear();
+        list.GroupLines(lines);
+        QCOMPARE(lines, QStringList());
+    }
+
     // Entered together, the adds leave the list exactly as Add one by one does, whatever the list
     // held and however it was filled; so do single changes after them.
     void notConnectedAddAll_data()

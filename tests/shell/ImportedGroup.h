@@ -25,12 +25,22 @@ inline void ImportEveryRow(TImportSIEForm& form)
     form.reject();
 }
 
+// A SIE file a test writes: its name and lines.
+struct SieText
+{
+    QString Name;
+    QStringList Lines;
+};
+
 struct ImportedGroup
 {
-    explicit ImportedGroup(const QStringList& files)
+    // Files: names of the fixtures; Written: files the test makes, imported after them.
+    explicit ImportedGroup(const QStringList& files, const std::vector<SieText>& written = {})
     {
         for (const QString& name : files)
             QFile::copy(importtest::SieFixturesDir() + u'/' + name, Sie.filePath(name));
+        for (const SieText& file : written)
+            importtest::WriteSieFile(Sie.path(), file.Name, file.Lines);
         App = TProtoPlatForm::Create<TVnApp>(QStringList{});
         // The group's requests to the shell (queued actions) reach the module, as in the program.
         RegisterShell();

@@ -2,26 +2,35 @@
 
 #include "System/Base/MessageDialogs.h"
 #include "System/Base/ZolSettings.h"
+#include "group/AccountIntervals.h"
+#include "group/BalansAvsInd.h"
+#include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/RowManager.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRowManager.h"
 #include "group/VnShellHooks.h"
 #include "tables/AvsIndDocumentNavigator.h"
+#include "tables/ui/LayoutAccountsPage.h"
 #include "tables/ui/LayoutRowList.h"
 #include "tables/ui/NoValorFrame.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStandardItemModel>
 #include <QStyle>
+#include <QTabWidget>
 #include <QToolBar>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -95,6 +104,8 @@ void TvnAvsIndMonitor::BuildForm()
         {QStringLiteral("Tekst/Selskap"), QStringLiteral("Selskap"), QStringLiteral("UB")});
     m_header->setModel(captions);
     m_header->setStretchLastSection(false);
+    // As high as its captions: a scroll area's least size would make the header several rows high.
+    m_header->setFixedHeight(m_header->sizeHint().height());
     m_header->setSectionsClickable(false);
     connect(m_header, &QHeaderView::sectionResized, this, [this] {
         if (!m_applyingWidths)
@@ -118,12 +129,33 @@ void TvnAvsIndMonitor::BuildForm()
         m_popup->popup(m_list->viewport()->mapToGlobal(position));
     });
 
+    // The rows take lines dragged from the accounts page; nothing is dragged out of them.
+    m_list->viewport()->setAcceptDrops(true);
+    m_list->viewport()->installEventFilter(this);
+
+    // Of the window's further pages only the accounts on no row (and of the wrong sign) are
+    // shown, below the rows so that their lines can be dragged up onto a row.
+    m_splitter = new QSplitter(Qt::Vertical, this);
+    m_splitter->setChildrenCollapsible(false);
+    auto* rows = new QWidget(m_splitter);
+    auto* rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(0);
+    rowsLayout->addWidget(m_header);
+    rowsLayout->addWidget(m_list, 1);
+    m_pages = new QTabWidget(m_splitter);
+    m_accountsPage = new TLayoutAccountsPage(m_balance, m_pages);
+    m_pages->addTab(m_accountsPage, QStringLiteral("Kontoer uten rad"));
+    m_splitter->addWidget(rows);
+    m_splitter->addWidget(m_pages);
+    m_splitter->setStretchFactor(0, 2);
+    m_splitter->setStretchFactor(1, 1);
+
     auto* main = new QVBoxLayout(this);
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
     main->addWidget(top);
-    main->addWidget(m_header);
-    main->addWidget(m_list, 1);
+    main->addWidget(m_splitter, 1);
 }
 
 QAction* TvnAvsIndMonitor::AddAction(const QString& name, const QString& caption, const QKeySequence& shortcut,
@@ -224,6 +256,12 @@ void TvnAvsIndMonitor::SetUp(TVnAvsIndDoc* document)
         return;
     RebuildList();
     SetCurrentIndex(document->SavedListIndex());
+    // The page area is there while it has lines to show, or when a check asked for it.
+    m_accountsPageAsked = document->TakeRequestedPage() == 0;
+    if (m_accountsPageAsked || m_accountsPage->HasLines())
+        ShowPages();
+    else
+        m_pages->hide();
     setWindowTitle(m_balance ? QStringLiteral("Linjeinndeling balanse") : QStringLiteral("Linjeinndeling resultat"));
     if (IGroupRoot* root = m_layout->GroupRoot()) {
         m_valorFrame->SetRoot(root);
@@ -247,6 +285,7 @@ void TvnAvsIndMonitor::Replace(TProtoGroup* document, std::intptr_t)
     // Shown already, the show event does not come again.
     ApplyK3();
     RestoreColumnWidths();
+    BringAccountsPageToFront();
 }
 
 int TvnAvsIndMonitor::Exec(QWidget*)
@@ -281,6 +320,20 @@ void TvnAvsIndMonitor::showEvent(QShowEvent* event)
     ApplyK3();
     m_list->setFocus();
     RestoreColumnWidths();
+    BringAccountsPageToFront();
+}
+
+void TvnAvsIndMonitor::BringAccountsPageToFront()
+{
+    if (!m_accountsPageAsked)
+        return;
+    m_accountsPageAsked = false;
+    ShowPages();
+    m_pages->setCurrentWidget(m_accountsPage);
+    QTreeView* lines = m_accountsPage->NotConnectedView();
+    lines->setFocus();
+    if (!lines->currentIndex().isValid() && lines->model()->rowCount() > 0)
+        lines->setCurrentIndex(lines->model()->index(0, 0));
 }
 
 void TvnAvsIndMonitor::closeEvent(QCloseEvent* event)
@@ -345,7 +398,98 @@ void TvnAvsIndMonitor::RebuildList()
     m_model->Reset();
     SetCurrentIndex(std::min(current, m_model->rowCount() - 1));
     m_list->viewport()->update();
+    RefreshAccountsPage();
     UpdateActions();
+}
+
+void TvnAvsIndMonitor::RefreshAccountsPage()
+{
+    m_accountsPage->Refresh(m_layout);
+    // Lines that come while the window is open show the page; it stays when they are gone.
+    if (m_accountsPage->HasLines())
+        ShowPages();
+}
+
+void TvnAvsIndMonitor::ShowPages()
+{
+    if (!m_pages->isHidden())
+        return;
+    m_pages->show();
+    // Before the window is first laid out the stretch factors share the height.
+    if (const int height = m_splitter->height(); height > 0)
+        m_splitter->setSizes({height - height / 3, height / 3});
+}
+
+// ---------------------------------------------------------------------------------------------
+// Dropping a line of the accounts page on a row
+
+int TvnAvsIndMonitor::DropRow(const QMimeData* data, const QPoint& position, TLayoutAccountLine& line) const
+{
+    if (!m_layout || !data || !TLayoutAccountLine::Decode(data->data(kLayoutAccountLineMime), line))
+        return -1;
+    const QModelIndex at = m_list->indexAt(position);
+    if (!at.isValid())
+        return -1;
+    const int row = at.row();
+    if (line.List == TLayoutAccountList::NotConnected)
+        return m_layout->RowAcceptsAccounts(row) != 0 ? row : -1;
+    auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout);
+    TRMPositions modes = 0;
+    return balance && balance->CanMovePosNegEntry(row, line.Item, modes) ? row : -1;
+}
+
+void TvnAvsIndMonitor::DropLine(int row, const TLayoutAccountLine& line)
+{
+    int placed = row;
+    try {
+        if (line.List == TLayoutAccountList::NotConnected)
+            placed = m_layout->ConnectNotConnected(row, line.Item);
+        else if (auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout))
+            placed = balance->MovePosNegEntry(row, line.Item);
+    } catch (const EAvsIntervallError& error) {
+        // The row keeps its intervals; the user learns which row holds the account already.
+        const TRMRow* holder = error.ConflictRow();
+        ShowGroupMessage(QStringLiteral("I3290"), 0,
+                         QStringLiteral("Kontoen kan ikke kobles til raden: den står allerede på raden \"%1\".")
+                             .arg(holder ? holder->Caption() : QString()));
+    }
+    RebuildList();
+    SetCurrentIndex(placed > 0 ? placed : row);
+}
+
+bool TvnAvsIndMonitor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_list->viewport())
+        return TProtoMonitor::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        TLayoutAccountLine line;
+        // A line enters the rows anywhere; it is taken only over a row that accepts it.
+        const bool accepted = event->type() == QEvent::DragEnter
+                                  ? drag->mimeData()->hasFormat(kLayoutAccountLineMime)
+                                  : DropRow(drag->mimeData(), drag->position().toPoint(), line) >= 0;
+        if (accepted)
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        TLayoutAccountLine line;
+        const int row = DropRow(drop->mimeData(), drop->position().toPoint(), line);
+        if (row < 0) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        DropLine(row, line);
+        return true;
+    }
+    default: return TProtoMonitor::eventFilter(watched, event);
+    }
 }
 
 void TvnAvsIndMonitor::ScrollAndSelect()

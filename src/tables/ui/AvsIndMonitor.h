@@ -10,8 +10,13 @@ class QComboBox;
 class QHeaderView;
 class QListView;
 class QMenu;
+class QMimeData;
+class QSplitter;
+class QTabWidget;
 class QToolBar;
+class TLayoutAccountsPage;
 class TLayoutRowListModel;
+struct TLayoutAccountLine;
 class TNoValorFrame;
 class TVnAvsIndDoc;
 class TVnRowManager;
@@ -40,6 +45,9 @@ public:
     QToolBar* ToolBar() const { return m_toolBar; }
     QMenu* PopupMenu() const { return m_popup; }
     TNoValorFrame* ValorFrame() const { return m_valorFrame; }
+    // The page area beside the rows and its page of the accounts on no row or of the wrong sign.
+    QTabWidget* Pages() const { return m_pages; }
+    TLayoutAccountsPage* AccountsPage() const { return m_accountsPage; }
     // The action of that name; nullptr for an action the view does not have.
     QAction* Action(const QString& name) const;
 
@@ -62,6 +70,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The rows take the lines dragged from the accounts page.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Create(TVnAvsIndDoc* document);
@@ -80,6 +90,13 @@ private:
     void ExecuteOnDocument(const std::function<bool(TVnAvsIndDoc&)>& command);
     void CopyRowGuid();
     bool IsK3Group() const;
+    // The visible row a line dragged at Position would be dropped on, or -1 where it is refused.
+    int DropRow(const QMimeData* data, const QPoint& position, TLayoutAccountLine& line) const;
+    void DropLine(int row, const TLayoutAccountLine& line);
+    void RefreshAccountsPage();
+    // Shows the page area under the rows, a third of their height when it was hidden.
+    void ShowPages();
+    void BringAccountsPageToFront();
 
     bool m_balance;
     TVnAvsIndDoc* m_document = nullptr;
@@ -91,6 +108,11 @@ private:
     QListView* m_list = nullptr;
     TLayoutRowListModel* m_model = nullptr;
     QMenu* m_popup = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QTabWidget* m_pages = nullptr;
+    TLayoutAccountsPage* m_accountsPage = nullptr;
+    // A check before the worksheet asked for the accounts page: it takes the focus when shown.
+    bool m_accountsPageAsked = false;
     QAction* m_specialSeparator = nullptr;
     std::map<QString, QAction*> m_actions;
     bool m_applyingWidths = false;

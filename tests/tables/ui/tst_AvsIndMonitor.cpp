@@ -1,4 +1,5 @@
 #include "TablesUiTesting.h"
+#include "common/DragTesting.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
 
@@ -8,7 +9,10 @@
 #include "group/Broadcast.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/VnShellHooks.h"
+#include "group/BalansAvsInd.h"
+#include "group/JuridicalPerson.h"
 #include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/LayoutAccountsPage.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
@@ -17,7 +21,9 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
+#include <QTabWidget>
 #include <QTest>
+#include <QTreeView>
 #include <memory>
 
 using namespace tableexample;
@@ -273,6 +279,38 @@ private slots:
                 inked = qGray(image.pixel(x, y)) < 100;
         }
         QVERIFY(inked);
+    }
+
+    // A bank overdraft of the parent is listed on the balance sheet's page as an account of the
+    // wrong sign; the assets refuse it, and dragged onto the creditors it stands there.
+    void wrongSignMovedByDrag()
+    {
+        LayoutWindow w;
+        auto& balance = dynamic_cast<TBalansAvsInd&>(w.Document->Layout());
+        QTreeView* lines = w.Monitor->AccountsPage()->PosNegView();
+        QVERIFY(lines);
+        QCOMPARE(lines->model()->rowCount(), 0);
+        w.Root.GetCompanyList()->GetParentCompany()->EditAccountByNumber(1930)->Balance = -800;
+        balance.PlaceAllAgain();
+        QVERIFY(w.Monitor->Pages()->isVisible());
+        QCOMPARE(lines->model()->rowCount(), 1);
+        QCOMPARE(lines->model()->index(0, 0).data().toString(), u"1930"_qs);
+        QCOMPARE(lines->model()->index(0, 2).data().toString(), u"Mor AS"_qs);
+        QCOMPARE(lines->model()->index(0, 3).data().toString(), balance.ScreenAmountText(-800));
+        QCOMPARE(w.Monitor->AccountsPage()->NotConnectedView()->model()->rowCount(), 0);
+
+        QVERIFY(!vntest::DragItemOnto(*lines, 0, *w.Monitor->RowList(), w.Visible("Bankinnskudd")));
+        QCOMPARE(balance.PosNegAllowed(), u"$<911111111>-U1930"_qs);
+        const int creditors = w.Visible("Leverandørgjeld");
+        TRMRow* creditorsRow = balance.GetVisibleRow(creditors);
+        QVERIFY(vntest::DragItemOnto(*lines, 0, *w.Monitor->RowList(), creditors));
+        QCOMPARE(lines->model()->rowCount(), 0);
+        QCOMPARE(balance.PosNegAllowed(), QString());
+        QVERIFY(creditorsRow->GetIntervalSet(1).join(u',').contains(u"-U1930"_qs));
+        const auto* moved = dynamic_cast<TVnAccountRow*>(balance.GetVisibleRow(w.Monitor->CurrentIndex()));
+        QVERIFY(moved);
+        QCOMPARE(moved->AccountNo(), 1930);
+        QCOMPARE(moved->GetParentRow(), creditorsRow);
     }
 };
 

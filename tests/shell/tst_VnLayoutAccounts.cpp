@@ -1,0 +1,215 @@
+#include "ImportedGroup.h"
+#include "common/DragTesting.h"
+
+#include "framework/QovDocument.h"
+#include "framework/ui/MonitorClasses.h"
+#include "group/VnAvsIndDoc.h"
+#include "shell/VnMainForm.h"
+#include "tables/ui/AvsIndMonitor.h"
+#include "tables/ui/LayoutAccountsPage.h"
+#include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include <QFileDialog>
+#include <QListView>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeView>
+
+using namespace shelltest;
+
+namespace {
+
+// A company on the newer Swedish chart whose costs include an account (4610) that no row of the
+// shipped income statement takes, beside one (6110) that "Annen driftskostnad" takes.
+SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int sales, int stray)
+{
+    const auto amount = [](int value) { return QString::number(value) + u".00"_qs; };
+    // The year's result stands in the equity, so that the file balances.
+    const int equity = -(50000 + stray + 1500 - sales);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs,
+            {u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"', u"#RAR 0 20210101 20211231"_qs,
+             u"#KPTYP EUBAS97"_qs, u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs,
+             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 4610 \"Legoarbeten\""_qs,
+             u"#KONTO 6110 \"Kontorsmaterial\""_qs, u"#UB 0 1930 50000.00"_qs, u"#UB 0 2081 "_qs + amount(equity),
+             u"#RES 0 3010 "_qs + amount(-sales), u"#RES 0 4610 "_qs + amount(stray), u"#RES 0 6110 1500.00"_qs}};
+}
+
+QStringList Lines(QTreeView* view)
+{
+    QStringList lines;
+    QAbstractItemModel* model = view->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < model->columnCount(); ++column)
+            cells << model->index(row, column).data().toString();
+        lines << cells.join(u'|');
+    }
+    return lines;
+}
+
+// The visible index of the first row with that caption that takes accounts; -1 when none.
+int AcceptingRow(TVnRowManager& layout, const QString& caption)
+{
+    for (int i = 0; i < layout.VisibleRowCount(); ++i) {
+        if (layout.GetVisibleRow(i)->Caption() == caption && layout.RowAcceptsAccounts(i))
+            return i;
+    }
+    return -1;
+}
+
+// The first visible row with that caption; nullptr when none.
+TRMRow* RowCalled(TVnRowManager& layout, const QString& caption)
+{
+    for (int i = 0; i < layout.VisibleRowCount(); ++i) {
+        if (layout.GetVisibleRow(i)->Caption() == caption)
+            return layout.GetVisibleRow(i);
+    }
+    return nullptr;
+}
+
+// The group total of the worksheet row of a layout row.
+double WorksheetTotal(TVnRowManager& layout, const TRMRow* row)
+{
+    const auto* groupRow = dynamic_cast<const TVnRMRow*>(row);
+    return groupRow ? layout.GridManager()->GetGroupTotal(groupRow->TableRowIndex()) : 0;
+}
+
+// Saves the group through the save action, closes it and opens the file again; false when a
+// step fails.
+bool SaveCloseOpen(ImportedGroup& group, const QTemporaryDir& folder)
+{
+    const QString file = folder.filePath(u"Konsern.vtr"_qs);
+    vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+    if (!group.Run("SaveAction") || !QFile::exists(file) || !group.Run("CloseAction") || group.Root())
+        return false;
+    return group.App->OpenGroupFile(u"Konsern.vtr"_qs, folder.path() + u'/', QString()) != nullptr;
+}
+
+} // namespace
+
+// The accounts that fall on no row of a layout, as the user meets them: question 74 before the
+// worksheet, the layout window's page that lists them, and a drag of a line onto a row.
+class TstVnLayoutAccounts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterTablesUi();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterMonitorClasses();
+        UnregisterGroupFileLibraries();
+    }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        // A group saved with its forms is read back through the form document.
+        RegisterQovDocument();
+    }
+
+    // Yes to question 74 shows the income-statement layout with the page of the accounts on no
+    // row in front; a drag of the line onto "Annen driftskostnad" puts the account there for good.
+    void strayAccountConnectedByDrag()
+    {
+        // Both companies have the stray account: it is one line, and one drag places it for both.
+        ImportedGroup group({}, {CompanyWithStrayAccount(u"556000-0001"_qs, u"Mor AB"_qs, 100000, 8482),
+                                 CompanyWithStrayAccount(u"556000-0002"_qs, u"Datter AB"_qs, 20000, 1000)});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1000, 700);
+        main->show();
+        QApplication::setActiveWindow(main);
+        group.Recorder.Questions.Asked.clear();
+        group.Recorder.Questions.Answers = {kGroupAnswerYes};
+        QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+        group.RunQueue();
+        QApplication::processEvents();
+        QCOMPARE(group.Recorder.Questions.Asked, QStringList{u"74 "_qs});
+        auto* view = dynamic_cast<TvnResultatAvsIndMonitor*>(group.Windows()->ActiveMonitor());
+        QVERIFY(view);
+        TVnRowManager& layout = *view->Layout();
+        QVERIFY(view->Pages()->isVisible());
+        QCOMPARE(view->Pages()->currentWidget(), view->AccountsPage());
+        QTreeView* lines = view->AccountsPage()->NotConnectedView();
+        QCOMPARE(QApplication::focusWidget(), lines);
+        const QString amount = layout.ScreenAmountText(9482);
+        QCOMPARE(Lines(lines), QStringList{u"4610|Legoarbeten|Mor AB, Datter AB|"_qs + amount});
+
+        // The account rows name their account: the sales account stands above its company row.
+        const int sales = AcceptingRow(layout, QString::fromUtf8("Salgsinntekt"));
+        QVERIFY(sales >= 0);
+        QCOMPARE(layout.GetVisibleRow(sales + 1)->Caption(), QString::fromUtf8("Försäljning"));
+        QCOMPARE(dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(sales + 1))->AccountNo(), 3010);
+
+        // A heading takes no account: the drop is refused and nothing changes.
+        int heading = 0;
+        while (layout.RowAcceptsAccounts(heading))
+            ++heading;
+        QVERIFY(!vntest::DragItemOnto(*lines, 0, *view->RowList(), heading));
+        QCOMPARE(lines->model()->rowCount(), 1);
+
+        const int target = AcceptingRow(layout, u"Annen driftskostnad"_qs);
+        QVERIFY(target >= 0);
+        TRMRow* row = layout.GetVisibleRow(target);
+        const QString rowGuid = row->GUID();
+        const double rowBefore = WorksheetTotal(layout, row);
+        // The group's result for the year, as the worksheet shows it.
+        const auto result = [](TVnRowManager& layout) {
+            return WorksheetTotal(layout, RowCalled(layout, QString::fromUtf8("Årsresultat")));
+        };
+        const double resultBefore = result(layout);
+        QCOMPARE(resultBefore, -(100000.0 + 20000 - 2 * 1500));
+        QVERIFY(vntest::DragItemOnto(*lines, 0, *view->RowList(), target));
+        QCOMPARE(lines->model()->rowCount(), 0);
+        QCOMPARE(layout.NotConnected().Count(), 0);
+        QVERIFY(row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QCOMPARE(WorksheetTotal(layout, row), rowBefore + 9482);
+        QCOMPARE(result(layout), resultBefore + 9482);
+        // The account row under the row is the list's current row.
+        const auto* placed = dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(view->CurrentIndex()));
+        QVERIFY(placed);
+        QCOMPARE(placed->AccountNo(), 4610);
+        QCOMPARE(placed->GetParentRow(), row);
+
+        // The account row moves on with the row commands' keys, taking its interval along: up
+        // to the row before, and down again.
+        view->RowList()->setFocus();
+        QTest::keySequence(view->RowList(), QKeySequence(u"Ctrl+Up"_qs));
+        QVERIFY(!row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        const auto* moved = dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(view->CurrentIndex()));
+        QVERIFY(moved);
+        QCOMPARE(moved->AccountNo(), 4610);
+        QCOMPARE(moved->GetParentRow()->GetIntervalSet(1).join(u','), u"4610,6050-6099"_qs);
+        QCOMPARE(WorksheetTotal(layout, row), rowBefore);
+        QTest::keySequence(view->RowList(), QKeySequence(u"Ctrl+Down"_qs));
+        QVERIFY(row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QCOMPARE(WorksheetTotal(layout, row), rowBefore + 9482);
+        QCOMPARE(layout.NotConnected().Count(), 0);
+
+        // The worksheet now opens without the question.
+        group.Recorder.Questions.Asked.clear();
+        QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+        group.RunQueue();
+        QVERIFY2(!group.Recorder.Questions.Asked.join(u',').contains(u"74"_qs),
+                 qPrintable(group.Recorder.Questions.Asked.join(u',')));
+        QVERIFY(dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor()));
+
+        // Saved and opened again, the account stays on its row.
+        QTemporaryDir saved;
+        QVERIFY2(SaveCloseOpen(group, saved), qPrintable(group.Messages.entries.join(u' ')));
+        TVnRowManager& reopened = *group.Root()->ResultLayout();
+        QCOMPARE(reopened.NotConnected().Count(), 0);
+        TRMRow* again = reopened.FindRowByGuid(rowGuid);
+        QVERIFY(again);
+        QVERIFY(again->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QCOMPARE(result(reopened), resultBefore + 9482);
+    }
+};
+
+VN_TEST_CLASS(TstVnLayoutAccounts);
+#include "tst_VnLayoutAccounts.moc"
