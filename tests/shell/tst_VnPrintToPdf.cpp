@@ -177,7 +177,7 @@ private slots:
     }
 
     // "Skriv ut" refused for want of a printer holds nothing back: "Granska..." in the same dialog
-    // then shows the preview of every chosen printout.
+    // then shows the preview of every chosen printout, as it did before.
     void refusedPrintLeavesTheNextUnaffected()
     {
         const TGroupMessageTextProvider previousTexts =
@@ -204,11 +204,15 @@ private slots:
             }
         });
         QStringList refusals;
+        QStringList before;
         vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
             form.SelectAllButton->click();
+            closer.start();
+            form.PreviewButton->click();
+            before = previews;
+            previews.clear();
             form.PrintButton->click();
             refusals = noPrinters.Messages->shown;
-            closer.start();
             form.PreviewButton->click();
             closer.stop();
             form.CloseButton->click();
@@ -216,8 +220,8 @@ private slots:
         group.Module.UpdateActions();
         QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(refusals, QStringList({"1109 error No printer installed in Windows."}));
-        // The company list, the two layouts and the two worksheets.
-        QCOMPARE(previews.size(), 5);
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(previews, before);
 
         SetGroupMessageTextProvider(previousTexts);
     }
