@@ -309,9 +309,9 @@ public:
     }
 
 private slots:
-    // The analysis in the print tree: its ticked form pages, which have no band layout, go into
-    // the PDF file as drafts of the pages shown under the company heading, one page each, and
-    // "Granska..." previews them.
+    // The analysis in the print tree: its ticked forms, which have no band layout, go into the PDF
+    // file as the pages the form view shows, under the company heading, one PDF page per form
+    // page, and "Granska..." previews each form.
     void analysisToPdf()
     {
         const TGroupMessageTextProvider previousTexts =
@@ -382,12 +382,14 @@ private slots:
             QCOMPARE(previews, 3);
             QVERIFY2(QFile::exists(pdf), qPrintable(group.Messages.entries.join(u'\n')));
             QCOMPARE(PdfInfoValue(PdfInfo(pdf).Output, QStringLiteral("Pages")).toInt(), pages);
-            // Each page under the heading of the company whose form it is, with the page's captions.
+            // Each page under the heading of the company whose form it is, with the page's captions
+            // and amounts: the price paid, the surplus value's fair and book values and the surplus.
             const QString text = PdfToText(pdf).Output;
             const QString parent = root->FindCompanyList()->GetParentCompany()->Name();
             for (const QString& expected :
                  {subsidiary->Name(), subsidiary->CompanyId(), parent, QStringLiteral("Sammenstilling merverdier"),
-                  QStringLiteral("Oppkjøpsanalyse"), QStringLiteral("Kjøpesum (NOK)"), QStringLiteral("Eierandel (%)")})
+                  QStringLiteral("Oppkjøpsanalyse"), QStringLiteral("Kjøpesum (NOK)"), QStringLiteral("Eierandel (%)"),
+                  QStringLiteral("1 500"), QStringLiteral("1 300"), QStringLiteral("900"), QStringLiteral("400")})
                 QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
         }
         UnregisterReports();

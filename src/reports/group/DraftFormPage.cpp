@@ -28,33 +28,6 @@ constexpr int kSheetTop = 200;
 // The draft printout's left margin in tenths of a millimetre; the report has its own margins.
 constexpr int kSheetMargin = 0;
 
-// A recording of one form page on a sheet of the report's resolution, so the view lays the page
-// out as on paper and the replay lands in report units.
-class TSheetPicture : public QPicture
-{
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-            return kSheetWidth;
-        case PdmHeight:
-            return kSheetHeight;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return kSheetDpi;
-        case PdmWidthMM:
-            return kSheetWidth * 254 / (kSheetDpi * 10);
-        case PdmHeightMM:
-            return kSheetHeight * 254 / (kSheetDpi * 10);
-        default:
-            return QPicture::metric(metric);
-        }
-    }
-};
-
 // The view shows the model while its pages are drawn; closed again in any case.
 class TShownModel
 {
@@ -75,16 +48,17 @@ private:
     TZOLViewManager& m_host;
 };
 
-QPicture DrawShownPage(TDuzoView& view)
+// The page the view shows, drawn as for the draft printout on a sheet of the report's units.
+TSheetRecording DrawShownPage(TDuzoView& view)
 {
     // A view that only prints is never activated: its controls read their values here.
     view.FeCommands().RefreshAll();
-    TSheetPicture sheet;
+    TSheetRecorder sheet(kSheetWidth, kSheetHeight, kSheetDpi);
     QPainter painter(&sheet);
     view.Proxy()->PrintControls(painter, kSheetMargin, false,
                                 view.Bridge() ? view.Bridge()->GetFooterText() : QString());
     painter.end();
-    return sheet;
+    return sheet.TakeRecording();
 }
 
 } // namespace
@@ -145,9 +119,7 @@ void TVnDraftFormPage::DrawPage(const QString& reportName, int page, int zoomPer
     const int index = page - 1;
     if (!canvas || index < 0 || index >= int(m_sheets.size()))
         return;
-    canvas->save();
-    canvas->drawPicture(QPoint(0, kSheetTop), m_sheets[std::size_t(index)]);
-    canvas->restore();
+    m_sheets[std::size_t(index)].Play(*canvas, QPointF(0, kSheetTop));
 }
 
 void RunDraftFormPage(const QString& formId, int instance, bool preview, int copies)

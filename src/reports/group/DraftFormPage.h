@@ -1,8 +1,8 @@
 #pragma once
 
 #include "reports/ZolReport.h"
+#include "reports/group/SheetRecording.h"
 
-#include <QPicture>
 #include <vector>
 
 // A form instance without a band layout as a report of the report generator: each page of the
@@ -25,7 +25,7 @@ private:
 
     QString m_formId;
     int m_instance;
-    std::vector<QPicture> m_sheets;
+    std::vector<TSheetRecording> m_sheets;
 };
 
 // Creates the draft page copies times and previews (each shown at once) or prints each.
