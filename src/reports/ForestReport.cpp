@@ -4,6 +4,7 @@
 #include "reports/ForestManager.h"
 #include "reports/ReportGeneratorManager.h"
 #include "System/Base/MessageDialogs.h"
+#include "System/Base/ZolMessages.h"
 #include "System/Base/storage/ZipFile.h"
 #include "platform/Log.h"
 
@@ -65,6 +66,18 @@ bool TForestReport::IsQuickMode() const
 {
     const TReportIdObject* entry = CurrentEntry();
     return entry && (entry->Flags & kForeFlagQuick);
+}
+
+QString TForestReport::Generate()
+{
+    try {
+        return TZolReport::Generate();
+    } catch (const std::exception& error) {
+        // The report generator keeps every printout error to its log; a layout missing from the
+        // store or failing to run is something the user must be told.
+        ShowMsg(TZOLMessageKind::Error, 0, QString::fromUtf8(error.what()));
+        throw;
+    }
 }
 
 void TForestReport::InitDefaultFonts()

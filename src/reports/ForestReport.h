@@ -44,6 +44,9 @@ public:
     // The layout loaded now; none between layouts.
     TForeReport* Layout() const { return m_layout.get(); }
 
+    // A layout that cannot be read or run tells the user why, once; the report still fails, so
+    // the caller prints or shows nothing of it.
+    QString Generate() override;
     void InitDefaultFonts() override;
     void BeginReport() override;
     void PrintPageHeader(int page) override;

@@ -30,8 +30,10 @@ bool TPrinterDevice::BeginPrintJob()
         return false;
     RefreshPrinters();
     // The refresh only logs a desktop without printers; a job that cannot print says so.
+    // A job that cannot begin says why once and leaves no abort behind for the next one.
     if (PrinterCount() == 0) {
         ReportError(10032);
+        m_abortingPrintJob = false;
         return false;
     }
     bool ok = false;
@@ -44,8 +46,10 @@ bool TPrinterDevice::BeginPrintJob()
     } else {
         ok = SetPrinterIndex(-2);
     }
-    if (!ok)
+    if (!ok) {
+        m_abortingPrintJob = false;
         return false;
+    }
     m_printJobDialog = m_dialogFactory->CreateDialog(true);
     if (m_printJobDialog) {
         m_printJobDialog->SetCancelHandler([this] {

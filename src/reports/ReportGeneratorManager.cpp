@@ -115,8 +115,12 @@ bool TReportGeneratorManager::BeginJob(TRendererClass rendererClass)
     const TPageRendererRef renderer = m_activeRenderer;
     const bool begun = renderer->BeginJob();
     Fire(OnAfterBeginJob);
-    if (!begun)
+    if (!begun) {
+        // A job the renderer refused (no printer, say) never ran: the abort it reported on the
+        // way must not hold back the next job or preview.
         m_activeRenderer.reset();
+        m_jobAborted = false;
+    }
     return begun;
 }
 
@@ -288,7 +292,8 @@ bool TReportGeneratorManager::PreviewContainer(const TReportContainerRef& contai
                                                TRendererClass previewClass)
 {
     const TPageRendererRef renderer = FindRenderer(previewClass.IsEmpty() ? PreviewRendererClass() : previewClass);
-    if (!renderer || !renderer->IsPreviewRenderer() || m_jobAborted)
+    // Only a job still open in its aborted state holds previews back.
+    if (!renderer || !renderer->IsPreviewRenderer() || (m_activeRenderer && m_jobAborted))
         return false;
     try {
         auto* preview = dynamic_cast<TBasePreviewGenerator*>(renderer.get());

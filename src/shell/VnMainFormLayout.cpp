@@ -10,6 +10,7 @@
 #include "group/GroupRoot.h"
 #include "group/VnGlo.h"
 #include "group/VnSettings.h"
+#include "tables/GroupReportDocument.h"
 #include "shell/VnActionLinks.h"
 #include "shell/VnOutlookForm.h"
 #include "shell/VnResourceDataModule.h"
@@ -300,12 +301,19 @@ void TVnMainForm::UpdateActiveDocumentStatus(TProtoGroup* document)
     UpdateStatusPanel1(document);
 }
 
-void TVnMainForm::UpdateReportHeader(TProtoGroup*)
+// A group report document in front gets the header with its export and its settings; the table
+// reports (kinds 4 and 5) show their print settings there and let the user change them.
+void TVnMainForm::UpdateReportHeader(TProtoGroup* document)
 {
-    // Group report documents come with the group's report pages; until then no document is one.
-    m_reportHeaderPanel->hide();
-    m_settingsEdit->clear();
-    m_settingsButton->setEnabled(false);
+    const auto* report = dynamic_cast<const IGroupReportDocument*>(document);
+    const int kind = report ? report->ReportKind() : 0;
+    const bool table = kind == IGroupReportDocument::kReportKindBalanceTable
+                       || kind == IGroupReportDocument::kReportKindIncomeTable;
+    const QString settings = table ? report->SettingsText() : QString();
+    if (m_settingsEdit->text() != settings)
+        m_settingsEdit->setText(settings);
+    m_settingsButton->setEnabled(table);
+    m_reportHeaderPanel->setVisible(report != nullptr);
 }
 
 // ---- tab row ----

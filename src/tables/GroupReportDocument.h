@@ -12,6 +12,8 @@ public:
     static constexpr int kReportKindIncomeTable = 5;
 
     virtual int ReportKind() const = 0;
+    // The print settings of the report's group table as the report header shows them.
+    virtual QString SettingsText() const = 0;
     // The print settings of the report's group table; true when the user accepted them.
     virtual bool ExecuteTablePrintSettings() = 0;
     virtual void PreviewAgain() = 0;

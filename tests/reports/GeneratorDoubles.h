@@ -50,6 +50,8 @@ public:
     bool BeginJob() override
     {
         Log << Name + QStringLiteral(" begin");
+        if (OnBegin)
+            OnBegin();
         return BeginAnswer;
     }
     bool EndJob() override
@@ -79,6 +81,7 @@ public:
     QStringList& Log;
     QString Name;
     bool BeginAnswer = true;
+    std::function<void()> OnBegin;
     std::function<void()> OnRender;
 };
 

@@ -125,6 +125,23 @@ private slots:
         QVERIFY(!Manager().Print(TitledReport(QStringLiteral("Balance"))));
     }
 
+    // A job the printer refused as it began (it reported the error and aborted the job on the
+    // way) leaves nothing aborted: the next preview and the next print run.
+    void refusedJobLeavesTheNextUnaffected()
+    {
+        const auto report = TitledReport(QStringLiteral("Balance"));
+        m_printout->BeginAnswer = false;
+        m_printout->OnBegin = [this] { Manager().AbortJob(); };
+        QVERIFY(!Manager().Print(report));
+        QVERIFY(!Manager().ActiveRenderer());
+        QVERIFY(Manager().PreviewContainer(report, 1));
+        m_printout->BeginAnswer = true;
+        m_printout->OnBegin = nullptr;
+        QVERIFY(Manager().Print(report));
+        QCOMPARE(m_log, QStringList({"printout begin", "printout abort", "preview callback", "preview page 1",
+                                     "printout begin", "printout render Balance", "printout end"}));
+    }
+
     // While an export run is open a print request exports with the run's method and options.
     void printDuringExportRun()
     {

@@ -24,6 +24,21 @@
 #include "shell/InfoMonitor.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
+#include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/MessageService.h"
+#include "group/GroupMessages.h"
+#include "reports/PdfTestSupport.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/group/GroupPrintTree.h"
+#include "reports/group/PrintDialogs.h"
+#include "reports/group/PrintTreeFrame.h"
+#include "reports/group/ReportsGroupLibrary.h"
+#include "reports/ui/PreviewForm.h"
+#include "reports/ui/ReportsUiLibrary.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <QFileDialog>
 #include <QMenu>
@@ -157,6 +172,15 @@ void TypeInto(ImportedGroup& group, TDuzoView& view, const char* name, const QSt
         group.RunQueue();
     }
     QCOMPARE(view.CurrentControl() == field, last);
+}
+
+// The form nodes of the print tree, by form id.
+void CollectFormNodes(TPrintNode* node, QHash<QString, TPrintNode*>& found)
+{
+    if (auto* form = dynamic_cast<TVifPrintTree*>(node))
+        found.insert(form->FormId.toUpper(), node);
+    for (int i = 0; i < node->Count(); ++i)
+        CollectFormNodes(node->Child(i), found);
 }
 
 } // namespace
@@ -566,6 +590,94 @@ public:
             if (eliminations->GetColumn(i)->Id() == subsidiary->CompanyId())
                 cell = eliminations->GetColumn(i)->GetCell(buildings->TableRowIndex())->GetValue();
         QCOMPARE(cell, 400.0);
+    }
+
+private slots:
+    // The analysis in the print tree: its ticked forms, which have no band layout, go into the PDF
+    // file as the pages the form view shows, under the company heading, one PDF page per form
+    // page, and "Granska..." previews each form.
+    void analysisToPdf()
+    {
+        const TGroupMessageTextProvider previousTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        ScriptedPdfDialogs pdfDialogs;
+        QTemporaryDir target;
+        {
+            ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+            QVERIFY(group.Imported);
+            QWidget* main = group.Windows()->MainForm();
+            main->resize(1200, 800);
+            main->show();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TVnRoot* root = group.Root();
+            TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+            QVERIFY(subsidiary);
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+            group.RunQueue();
+            auto* specify = dynamic_cast<TButtonCtrl*>(
+                pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+            QVERIFY(specify);
+            specify->click();
+            group.RunQueue();
+            TValuePath fair, book;
+            QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 3, fair));
+            QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 4, book));
+            QVERIFY(DcSetInteger(book, 900));
+            QVERIFY(DcSetInteger(fair, 1300));
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.75));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500));
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            group.Module.UpdateActions();
+
+            const QString pdf = target.filePath(QStringLiteral("Analys.pdf"));
+            pdfDialogs.ChosenFile = pdf;
+            int pages = 0;
+            int previews = 0;
+            QTimer closer;
+            closer.setInterval(20);
+            connect(&closer, &QTimer::timeout, this, [&previews] {
+                if (auto* preview = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget())) {
+                    ++previews;
+                    preview->reject();
+                }
+            });
+            vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
+                QHash<QString, TPrintNode*> nodes;
+                CollectFormNodes(form.Tree(), nodes);
+                // The surplus values themselves stay out of the tree; their summary lists them.
+                for (const char* id : {"ACQ", "SUMVARDE", "KOPPLING"}) {
+                    QVERIFY2(nodes.contains(QLatin1String(id)), id);
+                    form.Frame()->Toggle(nodes.value(QLatin1String(id)));
+                    pages += int(GetDuzoPackageData().FindForm(QLatin1String(id))->Pages.size());
+                }
+                form.PdfButton->click();
+                closer.start();
+                form.PreviewButton->click();
+                closer.stop();
+                form.CloseButton->click();
+            });
+            QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
+            QVERIFY(pages >= 3);
+            QCOMPARE(previews, 3);
+            QVERIFY2(QFile::exists(pdf), qPrintable(group.Messages.entries.join(u'\n')));
+            QCOMPARE(PdfInfoValue(PdfInfo(pdf).Output, QStringLiteral("Pages")).toInt(), pages);
+            // Each page under the heading of the company whose form it is, with the page's captions
+            // and amounts: the price paid, the surplus value's fair and book values and the surplus.
+            const QString text = PdfToText(pdf).Output;
+            const QString parent = root->FindCompanyList()->GetParentCompany()->Name();
+            for (const QString& expected :
+                 {subsidiary->Name(), subsidiary->CompanyId(), parent, QStringLiteral("Sammenstilling merverdier"),
+                  QStringLiteral("Oppkjøpsanalyse"), QStringLiteral("Kjøpesum (NOK)"), QStringLiteral("Eierandel (%)"),
+                  QStringLiteral("1 500"), QStringLiteral("1 300"), QStringLiteral("900"), QStringLiteral("400")})
+                QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+        }
+        UnregisterReports();
+        SetGroupMessageTextProvider(previousTexts);
     }
 };
 

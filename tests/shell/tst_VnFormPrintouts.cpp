@@ -28,6 +28,10 @@
 #include "reports/ZolPrinter.h"
 #include "reports/group/DuzoViewDraftPrint.h"
 #include "reports/group/TestPrintForm.h"
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTimer>
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "System/Base/ZolSettings.h"
@@ -176,6 +180,26 @@ int PrintedPageCount(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+// Clicks the item of the main window's menu as a user does: the menu opens, the item is clicked.
+bool ClickMenuItem(QMainWindow& main, const QString& menu, const QString& caption)
+{
+    for (QAction* top : main.menuBar()->actions()) {
+        if (top->text() != menu || !top->menu())
+            continue;
+        for (QAction* item : top->menu()->actions()) {
+            if (item->text() != caption)
+                continue;
+            QMenu* popup = top->menu();
+            popup->popup(main.mapToGlobal(QPoint(0, 0)));
+            if (!QTest::qWaitForWindowExposed(popup))
+                return false;
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 // A form page with a band layout, printed and previewed from the main window's F6 and Ctrl+F2.
@@ -290,6 +314,56 @@ private slots:
         QVERIFY(!PrintDraftPage(QStringLiteral("K1-1"), 1, 3, 2));
         FreeDraftPrint();
         QCOMPARE(log, QStringList({"model K1 2", "end 5"}));
+    }
+
+    // A band report that cannot be built tells the user why and shows nothing: the test print of an
+    // id the layout store does not hold, and the preview (Ctrl+F2) of a form page whose layout is
+    // listed but missing from the store.
+    void bandReportErrorsAreShown_data()
+    {
+        QTest::addColumn<bool>("testPrint");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("test print of an unknown id") << true << "0 error Entry NOSUCH does not exist.";
+        QTest::newRow("form page without its layout") << false << "0 error Entry k1-1.for does not exist.";
+    }
+    void bandReportErrorsAreShown()
+    {
+        QFETCH(bool, testPrint);
+        QFETCH(QString, message);
+        FormPrintoutSession session({{QStringLiteral("k1-1.for"), FormPrintoutLayout()}});
+        QVERIFY(session.root);
+        // The store lists the page's layout but holds no entry of it.
+        const QString store = session.program.folder + QStringLiteral("/VNfore.dat");
+        QVERIFY(QFile::remove(store));
+        WriteForeStore(store, kForeStoreWordDefault,
+                       {{kForeMetadataEntry, ForeMetadata(ForeMetadataReport("K1", "1", false, true, "k1-1.for"))}});
+        QVERIFY(session.ShowFormPage(QStringLiteral("k1"), QStringLiteral(" 1")));
+        auto* main = qobject_cast<QMainWindow*>(session.app->MainForm());
+        QVERIFY(main);
+        // A preview that came up anyway is counted and closed; nothing waits for one after the case.
+        int previews = 0;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&previews] {
+            if (auto* preview = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget())) {
+                ++previews;
+                preview->reject();
+            }
+        });
+        closer.start();
+        if (testPrint) {
+            vntest::WhenModal<TTestPrintForm>([](TTestPrintForm& form) {
+                form.ReportIdEdit->setText(QStringLiteral("nosuch"));
+                form.TestCheckBox->setChecked(false);
+                form.PreviewButton->click();
+            });
+            QVERIFY(ClickMenuItem(*main, QStringLiteral("&Debug"), QStringLiteral("&Testa Forest-utskrift...")));
+        } else {
+            QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
+        }
+        QTRY_VERIFY(!session.files->Messages->shown.isEmpty());
+        QCOMPARE(session.files->Messages->shown, QStringList{message});
+        QCOMPARE(previews, 0);
     }
 
     // Without any printer the draft print says so (message 3506) and prints nothing.

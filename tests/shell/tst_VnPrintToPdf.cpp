@@ -16,6 +16,7 @@
 #include "reports/group/PrintTreeFrame.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "reports/ui/FilePrinterCatalog.h"
+#include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/VnTableDoc.h"
@@ -26,6 +27,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTemporaryDir>
 #include "framework/QovDocument.h"
 
@@ -171,6 +173,56 @@ private slots:
         command->trigger();
         QCOMPARE(noPrinters.Messages->shown, QStringList({"1109 error Ingen skriver er installert."}));
         QVERIFY(stayedOpen);
+        SetGroupMessageTextProvider(previousTexts);
+    }
+
+    // "Skriv ut" refused for want of a printer holds nothing back: "Granska..." in the same dialog
+    // then shows the preview of every chosen printout, as it did before.
+    void refusedPrintLeavesTheNextUnaffected()
+    {
+        const TGroupMessageTextProvider previousTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        FilePrinterFixture noPrinters;
+        shelltest::ImportedGroup group({QStringLiteral("Sie1.se")});
+        QVERIFY(group.Imported && group.Root());
+        SetMessageHandler(noPrinters.Messages);
+        QWidget* main = group.App->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // Every preview that comes up is noted and closed, as many as the printouts give.
+        QStringList previews;
+        QTimer closer;
+        closer.setInterval(20);
+        connect(&closer, &QTimer::timeout, this, [&previews] {
+            if (auto* preview = qobject_cast<TPreviewForm*>(QApplication::activeModalWidget())) {
+                previews << preview->windowTitle();
+                preview->reject();
+            }
+        });
+        QStringList refusals;
+        QStringList before;
+        vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
+            form.SelectAllButton->click();
+            closer.start();
+            form.PreviewButton->click();
+            before = previews;
+            previews.clear();
+            form.PrintButton->click();
+            refusals = noPrinters.Messages->shown;
+            form.PreviewButton->click();
+            closer.stop();
+            form.CloseButton->click();
+        });
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
+        QCOMPARE(refusals, QStringList({"1109 error No printer installed in Windows."}));
+        QVERIFY(!before.isEmpty());
+        QCOMPARE(previews, before);
+
         SetGroupMessageTextProvider(previousTexts);
     }
 };

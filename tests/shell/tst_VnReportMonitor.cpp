@@ -12,11 +12,56 @@
 #include "tables/VnTableDoc.h"
 #include "tables/ui/TablesUiLibrary.h"
 
+#include "common/RecordingLauncher.h"
+#include "reports/ExportSupport.h"
+#include "reports/PdfTestSupport.h"
+#include "reports/XlsxReader.h"
+#include "reports/ui/ExportPsForm.h"
+#include "reports/ui/ExportReportForm.h"
+#include "reports/ReportGeneratorManager.h"
+#include "reports/ReportGeneratorSetUp.h"
+#include "reports/ReportsLibrary.h"
+#include "shell/VnMainForm.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 using namespace shelltest;
+
+namespace {
+
+// The text cells of the first columns and rows of a workbook, joined.
+QString WorkbookText(const XlsxReader& book)
+{
+    QStringList cells;
+    for (const char column : QByteArrayLiteral("ABCDEFGH"))
+        for (int row = 1; row <= 40; ++row)
+            cells << book.Cell(QStringLiteral("%1%2").arg(QLatin1Char(column)).arg(row));
+    return cells.join(u'\n');
+}
+
+QString FileText(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// The one file of the export folder with the extension.
+QString ExportedFile(const QString& extension)
+{
+    const QStringList files = QDir(GetExportFolder()).entryList({QStringLiteral("*.") + extension}, QDir::Files);
+    return files.size() == 1 ? GetExportFolder() + files.first() : QString();
+}
+
+} // namespace
 
 // A worksheet previewed from the main window is a report document in its own window; the report
 // settings command then opens the worksheet's print settings and shows the report again.
@@ -106,6 +151,142 @@ private slots:
         QVERIFY(incomeReport);
         QCOMPARE(incomeReport->ReportKind(), int(IGroupReportDocument::kReportKindIncomeTable));
         SetGroupQuestionHandler(previous);
+    }
+
+    // The balance worksheet's preview in front: the main window shows the report header, and its
+    // "&Eksportere" asks which export, offering all six, and writes the chosen file, which opens.
+    void worksheetExports_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("program");
+        QTest::newRow("RTF file") << 0 << "rtf" << "";
+        QTest::newRow("Word") << 1 << "rtf" << "application/rtf";
+        QTest::newRow("tab-separated file") << 3 << "txt" << "";
+        QTest::newRow("tab-separated to the clipboard") << 2 << "" << "";
+        QTest::newRow("Excel") << 4 << "xlsx"
+                               << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
+        QTest::newRow("PDF file") << 5 << "pdf" << "";
+    }
+    void worksheetExports()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, extension);
+        QFETCH(QString, program);
+        tabletest::MessageTexts texts;
+        // The desktop that opens what goes directly to the word processor or the spreadsheet.
+        PdfDesktop desktop(true);
+        if (!program.isEmpty())
+            desktop.InstallDefaultProgram(program);
+        const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
+        QDir(GetExportFolder()).removeRecursively();
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        vntest::RecordingLauncher launcher;
+        ScriptedPdfDialogs pdfDialogs;
+        QTemporaryDir target;
+        // The export methods, as the program registers them at start.
+        RegisterReports();
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        QWidget* main = wm->MainForm();
+        main->resize(1000, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TVnResourceDataModule& module = VnResourceDataModule();
+        QVERIFY(module.Action(QStringLiteral("ShowTableBalanceRowManagerAction"))->Execute());
+        module.UpdateActions();
+        vntest::WhenModal<TPrintTableForm>([](TPrintTableForm& form) { form.OkButton()->click(); });
+        QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
+        auto* monitor = dynamic_cast<TPSReportMonitor*>(wm->ActiveMonitor());
+        QVERIFY(monitor && monitor->Preview());
+        QVERIFY(monitor->Preview()->ExportButton()->isEnabled());
+
+        const auto idle = [&module] {
+            for (bool done = false; !done;) {
+                done = true;
+                module.ApplicationEventsIdle(done);
+            }
+        };
+        idle();
+        auto* header = main->findChild<QWidget*>(QStringLiteral("ReportHeaderPanel"));
+        auto* exportButton = main->findChild<QToolButton*>(QStringLiteral("ExportSpeedButton"));
+        auto* settingsButton = main->findChild<QToolButton*>(QStringLiteral("SettingsSpeedButton"));
+        auto* settingsEdit = main->findChild<QLineEdit*>(QStringLiteral("SettingsEdit"));
+        QVERIFY(header && exportButton && settingsButton && settingsEdit);
+        QVERIFY(header->isVisible());
+        QCOMPARE(exportButton->text(), QStringLiteral("&Eksportere"));
+        QCOMPARE(settingsButton->text(), QStringLiteral("I&nnstillninger"));
+        QVERIFY(settingsButton->isEnabled());
+        QCOMPARE(settingsEdit->text(), dynamic_cast<TVnTableDoc*>(root->FindTableDoc(kTableBalance))->GetPrintDescription());
+        QVERIFY(!settingsEdit->text().isEmpty());
+
+        const QString named = target.filePath(QStringLiteral("Balanse.") + extension);
+        pdfDialogs.ChosenFile = named;
+        QStringList hidden;
+        vntest::WhenModal<TExportPsForm>([&](TExportPsForm& form) {
+            for (int i = 0; i < 6; ++i)
+                if (!form.Choice(i)->isVisible())
+                    hidden << form.Choice(i)->text();
+            if (choice == 5)
+                form.OpenInReader()->setChecked(false);
+            form.Choice(choice)->click();
+            // The preview's save dialog names the RTF and tab files.
+            if (choice == 0 || choice == 3)
+                vntest::WhenModal<QFileDialog>([named](QFileDialog& dialog) { vntest::TypeFileName(dialog, named); });
+            form.grab().save(vn::TempRootDir() + QStringLiteral("/export-choice.png"));
+            form.OkButton()->click();
+        });
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        idle();
+        QCOMPARE(hidden, QStringList());
+
+        const QString written = choice == 1 || choice == 4 ? ExportedFile(extension) : named;
+        QVERIFY2(extension.isEmpty() || QFile::exists(written),
+                 qPrintable(written + u'\n' + messages->shown.join(u'\n')));
+        QString text;
+        if (extension.isEmpty()) {
+            text = QGuiApplication::clipboard()->text();
+        } else if (extension == u"xlsx") {
+            const XlsxReader book(written);
+            QVERIFY(book.Ok());
+            text = WorkbookText(book);
+        } else if (extension == u"pdf") {
+            text = PdfToText(written).Output;
+        } else {
+            text = FileText(written);
+        }
+        // The worksheet's companies and the parent's bank balance of 800.
+        for (const QString& expected : {QStringLiteral("Mor"), QStringLiteral("800")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+        if (choice == 1 || choice == 4)
+            QCOMPARE(launcher.calls, QStringList({QStringLiteral("open ") + QUrl::fromLocalFile(written).toString()}));
+        QCOMPARE(messages->shown, QStringList());
+        app.reset();
+        UnregisterReports();
+        SetMessageHandler(nullptr);
+        SetGroupQuestionHandler(previous);
+    }
+
+    // The report generator's export dialog shows every method of the preview's list as a choice.
+    void exportDialogShowsItsChoices()
+    {
+        RegisterReports();
+        TExportReportForm form(nullptr, QString::fromUtf16(kPreviewExportMethods), true, false);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QStringList shown;
+        for (QRadioButton* button : form.ChoiceButtons())
+            if (button->isVisible() && !button->text().isEmpty())
+                shown << button->text();
+        QCOMPARE(shown.size(), GetReportGeneratorManager().GetExportMethodCount());
+        QVERIFY(shown.size() >= 6);
+        QVERIFY(form.grab().save(vn::TempRootDir() + QStringLiteral("/export-report.png")));
+        UnregisterReports();
     }
 };
 

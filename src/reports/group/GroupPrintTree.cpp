@@ -9,6 +9,7 @@
 #include "group/VnAvsIndDoc.h"
 #include "group/VnRoot.h"
 #include "reports/group/ChooseCompaniesForm.h"
+#include "reports/group/DraftFormPage.h"
 #include "reports/group/FieldNotePrintTree.h"
 #include "reports/group/VnForePage.h"
 #include "tables/TableFieldNote.h"
@@ -256,8 +257,11 @@ void TVifPrintTree::Print(bool preview)
         return;
     QString reportId;
     int flags = 1;
+    // A form without a band layout prints as its pages are shown, under the company heading.
     if (GetFormDescription(FormId, 1, reportId, flags) == kFormDescriptionBand)
         RunVnForePage(reportId, FormId, std::uint16_t(Instance), nullptr, preview, Copies, flags);
+    else
+        RunDraftFormPage(FormId, Instance, preview, Copies);
 }
 
 namespace {

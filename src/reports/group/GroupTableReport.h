@@ -25,10 +25,14 @@ public:
     bool ExecuteTablePrintSettings() override;
     void PreviewAgain() override;
 
+    QString SettingsText() const override;
+
     // TPSReportPageDocument
     IQRPageSource* PageSource() override { return this; }
     TPsPreviewCallback PreviewOwner() override;
     QString Title() const override;
+    // The preview's export list of the report generator, as far as its methods are registered.
+    int AllowedExports() const override;
 
     // IQRPageSource
     void RegisterImage(TQRPreviewImage*) override {}
@@ -39,6 +43,8 @@ public:
 
 private:
     void Generate();
+    // Runs the preview's export command; false when nothing was exported.
+    bool Export(int command, const QVariant& argument);
 
     TVnTableDoc& m_table;
     std::shared_ptr<TZolReport> m_page;

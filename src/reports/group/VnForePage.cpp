@@ -127,39 +127,48 @@ void TVnForePage::RunCodeHook(const QString& name)
 {
     IGroupRoot* root = GetVnRoot(false);
     if (name == u"COMPANYHEADER") {
-        TJuridicalPerson* company = ForeCompanyOfForm(root, m_formId, m_instance);
-        PrintCompanyHeading(company ? company : (root ? root->ParentCompany() : nullptr));
+        PrintCompanyHeading(*this, CompanyOfFormOrParent(m_formId, m_instance));
     } else if (name == u"GROUPHEADER") {
-        PrintCompanyHeading(root ? root->ParentCompany() : nullptr);
+        PrintCompanyHeading(*this, root ? root->ParentCompany() : nullptr);
     } else if (auto* owner = dynamic_cast<IForePageOwner*>(m_ownerWindow.data())) {
         owner->RunForePageHook(*this, name.left(255));
     }
 }
 
-void TVnForePage::PrintCompanyHeading(TJuridicalPerson* company)
+void PrintCompanyHeading(TZolReport& report, TJuridicalPerson* company)
 {
     if (!company)
         return;
     const QString bold = QStringLiteral("BM");
-    PrintText(GroupMessageText(kMsgHeadingCompany), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 1);
-    PrintText(GroupMessageText(kMsgHeadingYear), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingYearX);
-    PrintText(GroupMessageText(kMsgHeadingDate), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingDateX);
-    PrintText(GroupMessageText(kMsgHeadingPage), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingPageX);
-    NewRow(rs1, 0);
+    report.PrintText(GroupMessageText(kMsgHeadingCompany), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 1);
+    report.PrintText(GroupMessageText(kMsgHeadingYear), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft,
+                     kHeadingYearX);
+    report.PrintText(GroupMessageText(kMsgHeadingDate), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft,
+                     kHeadingDateX);
+    report.PrintText(GroupMessageText(kMsgHeadingPage), bold, false, nullptr, TPrnTextObj::kTextWidth, tabLeft,
+                     kHeadingPageX);
+    report.NewRow(rs1, 0);
 
     const QString plain = QStringLiteral("NM");
     IGroupRoot* root = GetVnRoot(false);
     const QString year = root ? FormatPeriodText(root->GroupYearStart() + u'-' + root->GroupYearEnd()) : QString();
-    PrintText(company->Name(), plain, false, nullptr, kHeadingNameWidth, tabLeft, 1);
-    PrintText(year, plain, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingYearX);
-    PrintText(ForeToday(), plain, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingDateX);
-    PrintPageNo(QStringLiteral("%P (%T)"), plain, nullptr, tabLeft, kHeadingPageX);
-    NewRow(rs1, 0);
+    report.PrintText(company->Name(), plain, false, nullptr, kHeadingNameWidth, tabLeft, 1);
+    report.PrintText(year, plain, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingYearX);
+    report.PrintText(ForeToday(), plain, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingDateX);
+    report.PrintPageNo(QStringLiteral("%P (%T)"), plain, nullptr, tabLeft, kHeadingPageX);
+    report.NewRow(rs1, 0);
 
-    PrintText(company->CompanyId(), plain, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 1);
-    PrintText(vn::CurrentDateTime().time().toString(vn::FormatSettings::Current().LongTimeFormat), plain, false,
-              nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingDateX);
-    NewRow(rs1, 0);
+    report.PrintText(company->CompanyId(), plain, false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 1);
+    report.PrintText(vn::CurrentDateTime().time().toString(vn::FormatSettings::Current().LongTimeFormat), plain,
+                     false, nullptr, TPrnTextObj::kTextWidth, tabLeft, kHeadingDateX);
+    report.NewRow(rs1, 0);
+}
+
+TJuridicalPerson* CompanyOfFormOrParent(const QString& formId, int instance)
+{
+    IGroupRoot* root = GetVnRoot(false);
+    TJuridicalPerson* company = ForeCompanyOfForm(root, formId, instance);
+    return company ? company : (root ? root->ParentCompany() : nullptr);
 }
 
 void RunVnForePage(const QString& reportId, const QString& formId, std::uint16_t instance, QWidget* ownerWindow,

@@ -38,12 +38,17 @@ public:
 
 private:
     void AnswerOwnMacro(const QString& macro, QString& value);
-    void PrintCompanyHeading(TJuridicalPerson* company);
 
     int m_instance;
     QPointer<QWidget> m_ownerWindow;
     QString m_formId;
 };
+
+// The company heading of a group form page: captions, the company's name and id, the group's
+// year, today's date and time and the page number; nothing without a company.
+void PrintCompanyHeading(TZolReport& report, TJuridicalPerson* company);
+// The company whose forms hold the form instance, else the group's parent company.
+TJuridicalPerson* CompanyOfFormOrParent(const QString& formId, int instance);
 
 // Creates a band page copies times and previews (each shown at once) or prints each; nothing for
 // copies of 0 or less.

@@ -127,15 +127,19 @@ void TExportReportForm::LayOutChoices()
         auto* label = new QLabel(category.Text, box);
         label->adjustSize();
         label->move(8, y);
+        // The page is already on screen: what is added to it now shows only when told to.
+        label->show();
         const int lineLeft = 8 + label->width() + 4;
         auto* rule = new QFrame(box);
         rule->setFrameShape(QFrame::HLine);
         rule->setGeometry(lineLeft, y + label->height() / 2, std::max(0, dialogWidth - 16 - lineLeft), 1);
+        rule->show();
         y += label->height() + 8;
         for (const TExportFilterObj& choice : category.Choices) {
             auto* button = new QRadioButton(choice.Method->GetCaption(), box);
             button->setGeometry(16, y, dialogWidth - 32, button->sizeHint().height());
             button->setEnabled(choice.Enabled);
+            button->show();
             const int position = int(m_buttons.size());
             m_buttons.push_back(button);
             m_choices.push_back(&choice);
