@@ -219,7 +219,7 @@ private slots:
         });
         group.Module.UpdateActions();
         QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(refusals, QStringList({"1109 error No printer installed in Windows."}));
+        QCOMPARE(refusals, QStringList({"1109 error Ingen skriver er installert."}));
         QVERIFY(!before.isEmpty());
         QCOMPARE(previews, before);
 
