@@ -94,6 +94,17 @@ TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
     return subsidiary;
 }
 
+// The main window at the size the pages are worked in, shown.
+TVnMainForm* ShownMainWindow(ImportedGroup& group)
+{
+    auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+    if (main) {
+        main->resize(1200, 800);
+        main->show();
+    }
+    return main;
+}
+
 // Every group cell of both worksheets and the control rows under the group columns.
 QList<double> GroupCells(TVnRoot& root)
 {
@@ -253,10 +264,8 @@ private slots:
         QFETCH(QString, action);
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        main->resize(1200, 800);
-        main->show();
         TAcquisitionModule& module = *group.Root()->GetAcquisitionModule();
         module.SetActive(true);
         module.Synchronize();
@@ -294,10 +303,8 @@ public:
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        main->resize(1200, 800);
-        main->show();
         TVnRoot* root = group.Root();
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
@@ -371,9 +378,8 @@ public:
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
-        main->resize(1200, 800);
-        main->show();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
         TVnRoot* root = group.Root();
         QVERIFY(SubsidiaryWithForms(*root));
         group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
@@ -415,9 +421,8 @@ public:
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
-        QWidget* main = group.Windows()->MainForm();
-        main->resize(1200, 800);
-        main->show();
+        QWidget* main = ShownMainWindow(group);
+        QVERIFY(main);
         TVnRoot* root = group.Root();
         QVERIFY(SubsidiaryWithForms(*root));
         // 100 % on 1 January 2010 for 2 000, when the equity was 400 and 1 200: goodwill 400.
@@ -469,10 +474,8 @@ public:
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
-        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        auto* main = ShownMainWindow(group);
         QVERIFY(main);
-        main->resize(1200, 800);
-        main->show();
         TVnRoot* root = group.Root();
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
@@ -543,9 +546,8 @@ public:
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
-        QWidget* main = group.Windows()->MainForm();
-        main->resize(1200, 800);
-        main->show();
+        QWidget* main = ShownMainWindow(group);
+        QVERIFY(main);
         TVnRoot* root = group.Root();
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);

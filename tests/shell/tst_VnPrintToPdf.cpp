@@ -33,6 +33,30 @@
 
 #include <QTest>
 
+// A group of one SIE company on a desktop without printers, the group's message texts from the
+// message file; the texts before it come back when it goes.
+struct NoPrinterGroup
+{
+    NoPrinterGroup()
+        : previousTexts((RegisterReportsLibraries(),
+                         SetGroupMessageTextProvider([](int number) { return GetMessageText(number); }))),
+          group({QStringLiteral("Sie1.se")})
+    {
+        SetMessageHandler(noPrinters.Messages);
+    }
+    ~NoPrinterGroup() { SetGroupMessageTextProvider(previousTexts); }
+    static void RegisterReportsLibraries()
+    {
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+    }
+
+    TGroupMessageTextProvider previousTexts;
+    FilePrinterFixture noPrinters;
+    shelltest::ImportedGroup group;
+};
+
 class TstVnPrintToPdf : public QObject
 {
     Q_OBJECT
@@ -150,15 +174,10 @@ private slots:
     // command, and the print dialog stays open.
     void printingWithoutPrinterSaysSo()
     {
-        const TGroupMessageTextProvider previousTexts =
-            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
-        RegisterReports();
-        RegisterReportsUi();
-        RegisterReportsGroup();
-        FilePrinterFixture noPrinters;
-        shelltest::ImportedGroup group({QStringLiteral("Sie1.se")});
-        QVERIFY(group.Imported && group.Root());
-        SetMessageHandler(noPrinters.Messages);
+        NoPrinterGroup fixture;
+        QVERIFY(fixture.group.Imported && fixture.group.Root());
+        FilePrinterFixture& noPrinters = fixture.noPrinters;
+        shelltest::ImportedGroup& group = fixture.group;
         bool stayedOpen = false;
         vntest::WhenModal<TPrintDlgForm>([&stayedOpen](TPrintDlgForm& form) {
             form.SelectAllButton->click();
@@ -173,22 +192,16 @@ private slots:
         command->trigger();
         QCOMPARE(noPrinters.Messages->shown, QStringList({"1109 error Ingen skriver er installert."}));
         QVERIFY(stayedOpen);
-        SetGroupMessageTextProvider(previousTexts);
     }
 
     // "Skriv ut" refused for want of a printer holds nothing back: "Granska..." in the same dialog
     // then shows the preview of every chosen printout, as it did before.
     void refusedPrintLeavesTheNextUnaffected()
     {
-        const TGroupMessageTextProvider previousTexts =
-            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
-        RegisterReports();
-        RegisterReportsUi();
-        RegisterReportsGroup();
-        FilePrinterFixture noPrinters;
-        shelltest::ImportedGroup group({QStringLiteral("Sie1.se")});
-        QVERIFY(group.Imported && group.Root());
-        SetMessageHandler(noPrinters.Messages);
+        NoPrinterGroup fixture;
+        QVERIFY(fixture.group.Imported && fixture.group.Root());
+        FilePrinterFixture& noPrinters = fixture.noPrinters;
+        shelltest::ImportedGroup& group = fixture.group;
         QWidget* main = group.App->MainForm();
         main->show();
         main->activateWindow();
@@ -222,8 +235,6 @@ private slots:
         QCOMPARE(refusals, QStringList({"1109 error Ingen skriver er installert."}));
         QVERIFY(!before.isEmpty());
         QCOMPARE(previews, before);
-
-        SetGroupMessageTextProvider(previousTexts);
     }
 };
 
