@@ -69,10 +69,119 @@ TAltinnDefSchemaXml& TAltinnPrefillManager::DefinitionSchema(int schemaNo) const
     return *schema;
 }
 
+std::set<int>& TAltinnPrefillManager::StagedInstances(const QString& form)
+{
+    auto found = m_stage->instances.find(form);
+    if (found != m_stage->instances.end())
+        return found->second;
+    std::set<int>& numbers = m_stage->instances[form];
+    const int first = m_manager.FirstFormInstance(form);
+    const int last = m_manager.LastFormInstance(form);
+    for (int number = first; first > 0 && number <= last; ++number) {
+        if (m_manager.FormInstanceExists(form, number))
+            numbers.insert(number);
+    }
+    return numbers;
+}
+
+int TAltinnPrefillManager::FirstInstance(const QString& form)
+{
+    if (!m_stage)
+        return m_manager.FirstFormInstance(form);
+    const std::set<int>& numbers = StagedInstances(form);
+    return numbers.empty() ? 0 : *numbers.begin();
+}
+
+int TAltinnPrefillManager::LastInstance(const QString& form)
+{
+    if (!m_stage)
+        return m_manager.LastFormInstance(form);
+    const std::set<int>& numbers = StagedInstances(form);
+    return numbers.empty() ? 0 : *numbers.rbegin();
+}
+
+int TAltinnPrefillManager::FreeInstance(const QString& form)
+{
+    if (!m_stage)
+        return m_manager.FreeFormInstance(form);
+    int free = 1;
+    for (int number : StagedInstances(form)) {
+        if (number == free)
+            ++free;
+        else if (number > free)
+            break;
+    }
+    return free;
+}
+
+bool TAltinnPrefillManager::CreateInstance(const QString& form, int instance)
+{
+    if (!m_stage)
+        return m_manager.CreateFormInstance(form, instance);
+    StagedInstances(form).insert(instance);
+    m_stage->changes.push_back({TStage::TChange::Create, form, instance, 0, 0, 0, QString()});
+    return true;
+}
+
+void TAltinnPrefillManager::DeleteInstance(const QString& form, int instance)
+{
+    if (!m_stage) {
+        m_manager.DeleteFormInstance(form, instance);
+        return;
+    }
+    if (StagedInstances(form).erase(instance) > 0)
+        m_stage->changes.push_back({TStage::TChange::Delete, form, instance, 0, 0, 0, QString()});
+}
+
+bool TAltinnPrefillManager::InstanceExists(const QString& form, int instance)
+{
+    if (!m_stage)
+        return m_manager.FormInstanceExists(form, instance);
+    const std::set<int>& numbers = StagedInstances(form);
+    return instance > 0 ? numbers.count(instance) > 0 : !numbers.empty();
+}
+
+void TAltinnPrefillManager::WriteValue(const QString& form, int instance, int page, int fieldNo, int row,
+                                       const QString& value)
+{
+    if (!m_stage)
+        m_manager.SetFieldValueAt(form, instance, page, fieldNo, row, value);
+    else
+        m_stage->changes.push_back({TStage::TChange::Write, form, instance, page, fieldNo, row, value});
+}
+
+void TAltinnPrefillManager::ApplyStaged(const std::function<void()>& apply)
+{
+    m_stage = std::make_unique<TStage>();
+    try {
+        apply();
+    } catch (...) {
+        m_stage.reset();
+        throw;
+    }
+    const std::unique_ptr<TStage> stage = std::move(m_stage);
+    for (const TStage::TChange& change : stage->changes) {
+        switch (change.kind) {
+        case TStage::TChange::Delete:
+            m_manager.DeleteFormInstance(change.form, change.instance);
+            break;
+        case TStage::TChange::Create:
+            if (!m_manager.CreateFormInstance(change.form, change.instance))
+                throw EAltinnPrefillException(kPrefillFailure +
+                                              QStringLiteral("Kunne ikke opprette skjema %1").arg(change.form));
+            break;
+        case TStage::TChange::Write:
+            m_manager.SetFieldValueAt(change.form, change.instance, change.page, change.fieldNo, change.row,
+                                      change.value);
+            break;
+        }
+    }
+}
+
 int TAltinnPrefillManager::NewFormInstance(const QString& form)
 {
-    const int instance = m_manager.FreeFormInstance(form);
-    if (instance <= 0 || !m_manager.CreateFormInstance(form, instance))
+    const int instance = FreeInstance(form);
+    if (instance <= 0 || !CreateInstance(form, instance))
         throw EAltinnPrefillException(kPrefillFailure + QStringLiteral("Kunne ikke opprette skjema %1").arg(form));
     return instance;
 }
@@ -80,13 +189,13 @@ int TAltinnPrefillManager::NewFormInstance(const QString& form)
 void TAltinnPrefillManager::DeleteFormInstances(const QString& form, int instance)
 {
     if (instance > 0) {
-        m_manager.DeleteFormInstance(form, instance);
+        DeleteInstance(form, instance);
         return;
     }
-    const int first = m_manager.FirstFormInstance(form);
-    const int last = m_manager.LastFormInstance(form);
+    const int first = FirstInstance(form);
+    const int last = LastInstance(form);
     for (int number = first; first > 0 && number <= last; ++number)
-        m_manager.DeleteFormInstance(form, number);
+        DeleteInstance(form, number);
 }
 
 void TAltinnPrefillManager::DeletePrefillForms(const TAltinnDefSchemaXml& schema)
@@ -118,8 +227,8 @@ int TAltinnPrefillManager::ResolveInstance(const QString& form, int instance)
     if (instance == kVifInstanceAll)
         instance = NewFormInstance(form);
     else if (instance == kVifInstanceFirst)
-        instance = m_manager.FirstFormInstance(form);
-    if (!m_manager.FormInstanceExists(form, instance))
+        instance = FirstInstance(form);
+    if (!InstanceExists(form, instance))
         instance = NewFormInstance(form);
     return instance;
 }
@@ -183,7 +292,7 @@ void TAltinnPrefillManager::ApplyField(const TAltinnDataFieldXml& data, TAltinnD
         FillFieldTarget(data, field, form, instance, page, fieldNo, row, value);
         instance = ResolveInstance(form, instance);
         if (!value.isEmpty())
-            m_manager.SetFieldValueAt(form, instance, page, fieldNo, row, value);
+            WriteValue(form, instance, page, fieldNo, row, value);
     } catch (const std::exception& e) {
         throw EAltinnPrefillException(QStringLiteral("En feil oppsto under behandling av prefilldata:\r\n") +
                                       QStringLiteral("Skjema:\t%1\r\n").arg(field.GetPrefillForm()) +
@@ -304,8 +413,10 @@ bool TAltinnPrefillManager::FetchAndApplyPrefill(int schemaNo, QString& form, in
                 DefinitionSchema(prefill->Shipment(s)->Schema(i)->FormData().SchemaNo());
         }
         m_manager.SavePrefillArchive(*prefill, false);
-        DeletePrefillForms(schema);
-        ApplyPrefill(*prefill, form, instance);
+        ApplyStaged([&] {
+            DeletePrefillForms(schema);
+            ApplyPrefill(*prefill, form, instance);
+        });
         return !form.isEmpty() && instance > 0;
     } catch (const std::exception& e) {
         ShowError(QString::fromUtf8(e.what()));
@@ -321,8 +432,10 @@ bool TAltinnPrefillManager::ApplyPrefillFile(const QString& fileName, QString& f
         const TAltinnDefSchemaXml& schema = DefinitionSchema(data.SchemaNo());
         TAltinnDefSchemaXml copy;
         copy.Assign(schema);
-        DeletePrefillForms(schema);
-        ApplySchema(data, copy);
+        ApplyStaged([&] {
+            DeletePrefillForms(schema);
+            ApplySchema(data, copy);
+        });
         form = copy.GetPrefillForm();
         instance = std::max(0, copy.GetPrefillInstance());
         return !form.isEmpty() && instance > 0;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <map>
 #include <memory>
+#include <set>
+#include <vector>
 
 class TAltinnDataFieldXml;
 class TAltinnDataGroupXml;
@@ -56,9 +60,35 @@ protected:
     TAltinnManager& Manager() const { return m_manager; }
 
 private:
+    // A prefill is first applied to a copy: the instance numbers of the forms it touches and the
+    // list of changes. The user's forms change only once the whole prefill applied to the copy.
+    struct TStage
+    {
+        struct TChange
+        {
+            enum Kind { Delete, Create, Write } kind;
+            QString form;
+            int instance = 0, page = 0, fieldNo = 0, row = 0;
+            QString value;
+        };
+        std::map<QString, std::set<int>> instances;
+        std::vector<TChange> changes;
+    };
+
     TAltinnDefSchemaXml& DefinitionSchema(int schemaNo) const;
+    std::set<int>& StagedInstances(const QString& form);
+    int FirstInstance(const QString& form);
+    int LastInstance(const QString& form);
+    int FreeInstance(const QString& form);
+    bool CreateInstance(const QString& form, int instance);
+    void DeleteInstance(const QString& form, int instance);
+    bool InstanceExists(const QString& form, int instance);
+    void WriteValue(const QString& form, int instance, int page, int fieldNo, int row, const QString& value);
+    // Runs `apply` on a copy; only when it succeeds are its changes made to the forms.
+    void ApplyStaged(const std::function<void()>& apply);
     void FillFieldTarget(const TAltinnDataFieldXml& data, TAltinnDefFieldXml& field, QString& form, int& instance,
                          int& page, int& fieldNo, int& row, QString& value) const;
 
     TAltinnManager& m_manager;
+    std::unique_ptr<TStage> m_stage;
 };

@@ -136,6 +136,14 @@ class FieldsTestPrefillManager : public TAltinnPrefillManager
 public:
     using TAltinnPrefillManager::TAltinnPrefillManager;
     QStringList shown;
+    int failAtField = 0; // the field (counted from 1) whose applying fails; 0 none
+
+    void ApplyField(const TAltinnDataFieldXml& data, TAltinnDefFieldXml& field) override
+    {
+        if (--failAtField == 0)
+            throw EAltinnPrefillException(QStringLiteral("Feltet kunne ikke fylles"));
+        TAltinnPrefillManager::ApplyField(data, field);
+    }
 
 protected:
     void ShowError(const QString& text) override { shown << QStringLiteral("error: ") + text; }
@@ -430,6 +438,25 @@ private slots:
         int instance = 0;
         QVERIFY(!prefill.FetchAndApplyPrefill(890, form, instance));
         QCOMPARE(prefill.shown, QStringList{"error: En feil oppsto under behandling av prefilldata: Definisjon for skjema 999 ikke funnet"});
+        QCOMPARE(m_manager->instances[QStringLiteral("RS0001")], (QSet<int>{1, 2, 3, 4}));
+        QVERIFY(m_manager->writes.isEmpty());
+    }
+
+    // A failure halfway through the answer leaves the user's forms as they were: nothing deleted,
+    // no instance made, no value written.
+    void prefillFailingWhileApplyingLeavesTheForms()
+    {
+        m_manager->instances[QStringLiteral("RS0001")] = {1, 2, 3, 4};
+        m_manager->download = [](TAltinnPrefillXml& prefill) {
+            prefill.FillFromResult(*FieldsTestAnswer(true, FieldsTestRows(25)));
+            return true;
+        };
+        FieldsTestPrefillManager prefill(*m_manager);
+        prefill.failAtField = 14;
+        QString form;
+        int instance = 0;
+        QVERIFY(!prefill.FetchAndApplyPrefill(890, form, instance));
+        QCOMPARE(prefill.shown, QStringList{"error: Feltet kunne ikke fylles"});
         QCOMPARE(m_manager->instances[QStringLiteral("RS0001")], (QSet<int>{1, 2, 3, 4}));
         QVERIFY(m_manager->writes.isEmpty());
     }

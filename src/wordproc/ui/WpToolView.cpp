@@ -238,6 +238,7 @@ void TWpToolView::SetModel(TObject* model, TObject* options)
     SwitchViewModel(this, m_model, model);
     m_model = dynamic_cast<TWordProcessorModel*>(model);
     m_loaded = false;
+    m_readFailed = false;
     if (auto* given = dynamic_cast<TWordProcessorViewOptions*>(options))
         m_options = given->Clone();
     else if (options || !model)
@@ -278,7 +279,7 @@ void TWpToolView::Deactivate(int32_t)
 bool TWpToolView::SaveChanges()
 {
     // An editor that never showed the result must not write its emptiness over it.
-    if (!m_model || !m_loaded || WpViewShowsOlderDocument(m_model))
+    if (!m_model || !m_loaded || m_readFailed || WpViewShowsOlderDocument(m_model))
         return true;
     if (HeaderFooterPageShown())
         m_commands->SetHeaderFooterMode(false);
@@ -347,6 +348,7 @@ void TWpToolView::Reload(bool postProcess)
         return;
     QFile file(m_model->ResultFile());
     TRtfDocument loaded;
+    QString failure;
     if (WpViewShowsOlderDocument(m_model)) {
         try {
             ReadWpOldDocument(m_model->OlderFile(), loaded);
@@ -359,8 +361,20 @@ void TWpToolView::Reload(bool postProcess)
             if (!rtf.isEmpty())
                 ReadRtf(rtf, loaded);
         } catch (const std::exception& error) {
-            vn::LogLine(QStringLiteral("TWpToolView.Reload: %1").arg(QString::fromUtf8(error.what())));
+            failure = QString::fromUtf8(error.what());
         }
+    } else if (file.exists()) {
+        failure = file.errorString();
+    }
+    // A document whose file could not be read is shown empty and locked: writing the empty view
+    // back would destroy the only copy of a hand-edited document.
+    m_readFailed = !failure.isEmpty();
+    if (m_readFailed) {
+        vn::LogLine(QStringLiteral("TWpToolView.Reload: %1: %2").arg(m_model->ResultFile(), failure));
+        ShowMsg(TZOLMessageKind::Error, 0,
+                QStringLiteral("The document \"%1\" could not be read: %2\nIt is opened read-only and will not be saved.")
+                    .arg(m_model->Title, failure),
+                m_model->ResultFile());
     }
     m_loading = true;
     m_document->Swap(loaded);
@@ -422,6 +436,9 @@ void TWpToolView::ApplyReadOnlyState()
         ReadOnlyPanel->hide();
         MainWPRichText->SetLocked(WpViewShowsOlderDocument(m_model));
     }
+    AllowEditingCheckBox->setEnabled(!m_readFailed);
+    if (m_readFailed)
+        MainWPRichText->SetLocked(true);
 }
 
 void TWpToolView::AllowEditingCheckBoxClick()

@@ -168,6 +168,7 @@ private:
     bool m_loading = false;
     // The main editor holds the model's result: only then is it written back.
     bool m_loaded = false;
+    bool m_readFailed = false;
     std::unique_ptr<TRtfDocument> m_document;
     std::unique_ptr<TWpPagePainter> m_painter;
     QWidget* m_editorPage = nullptr;

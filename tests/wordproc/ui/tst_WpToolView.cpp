@@ -419,6 +419,45 @@ private slots:
                     .contains(QStringLiteral("Preview does not exists for the WPTools view!")));
     }
 
+    // A result file the reader refuses: the user is told, the view is locked, and neither typing
+    // nor leaving the view writes the empty view over the file.
+    void unreadableResultIsShownLockedAndNeverWritten_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("group not closed") << QByteArray("{\\rtf1\\ansi {\\b Hand-edited text\\par");
+        QTest::newRow("group closed twice") << QByteArray("{\\rtf1\\ansi Hand-edited text\\par}}");
+        QTest::newRow("binary past end") << QByteArray("{\\rtf1\\ansi Hand-edited text\\bin900 ab}");
+    }
+    void unreadableResultIsShownLockedAndNeverWritten()
+    {
+        QFETCH(QByteArray, rtf);
+        Document document(0);
+        vntest::WriteFileBytes(document.model->ResultFile(), rtf);
+        {
+            TWpToolView view;
+            view.SetModel(document.model, nullptr);
+            view.Activate();
+            QCOMPARE(Messages().Numbers(), QList<int>{0});
+            QVERIFY(Messages().shown.first().startsWith(QStringLiteral("0 error The document \"Årsberetning\" could not be read: ReadRtf: ")));
+            QVERIFY(view.MainWPRichText->isReadOnly());
+            QTest::keyClicks(view.MainWPRichText, QStringLiteral("x"));
+            QVERIFY(view.SaveChanges());
+            view.Deactivate(0);
+        }
+        QCOMPARE(vntest::FileBytes(document.model->ResultFile()), rtf);
+
+        // Once the file reads again, the view saves as usual.
+        const QByteArray good("{\\rtf1\\ansi Mended\\par}");
+        vntest::WriteFileBytes(document.model->ResultFile(), good);
+        TWpToolView view;
+        view.SetModel(document.model, nullptr);
+        view.Activate();
+        QVERIFY(!view.MainWPRichText->isReadOnly());
+        QTest::keyClicks(view.MainWPRichText, QStringLiteral("Fresh "));
+        view.Deactivate(0);
+        QVERIFY(vntest::FileBytes(document.model->ResultFile()).contains("Fresh Mended"));
+    }
+
     void printingDisabledTellsTheUser()
     {
         Document document(0);
