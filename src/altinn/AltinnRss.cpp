@@ -139,6 +139,7 @@ void TAltinnRss::LoadFromText(const QString& source, bool append)
     if (vn::NodeDepth(root) > kAltinnRssMaxDepth)
         throw vn::EXmlDomError(QStringLiteral("TAltinnRss.LoadFromText: the feed is nested too deeply"));
     std::unique_ptr<TAltinnRssItem> current;
+    m_readingCache = root.Name() == QLatin1String("internalrss");
     Walk(root, current);
     AddUnlisted(current);
 }
@@ -172,7 +173,7 @@ void TAltinnRss::SetField(TAltinnRssItem& item, const QString& name, const QStri
     } else if (key == QLatin1String("link")) {
         item.Link = value;
     } else if (key == QLatin1String("description")) {
-        item.Description = PlainDescription(value);
+        item.Description = m_readingCache ? value : PlainDescription(value);
     } else if (key == QLatin1String("pubdate") || key == QLatin1String("date") || key == QLatin1String("dc:date")) {
         item.Date = ParseDate(value);
     } else if (key == QLatin1String("expdate")) {
@@ -211,13 +212,23 @@ TDateTime TAltinnRss::ParseDate(const QString& source)
 QString TAltinnRss::PlainDescription(const QString& source)
 {
     QString text = source;
+    const auto opensTag = [&text](int at) {
+        if (at + 1 >= text.size())
+            return false;
+        const QChar next = text.at(at + 1);
+        return next.isLetter() || next == u'/' || next == u'!' || next == u'?';
+    };
     int start = text.indexOf(QLatin1Char('<'));
     while (start >= 0) {
+        if (!opensTag(start)) {
+            start = text.indexOf(QLatin1Char('<'), start + 1);
+            continue;
+        }
         const int close = text.indexOf(QLatin1Char('>'), start);
         if (close < 0)
             break;
         const int inner = text.indexOf(QLatin1Char('<'), start + 1);
-        if (inner >= 0 && inner < close) {
+        if (inner >= 0 && inner < close && opensTag(inner)) {
             start = inner;
             continue;
         }

@@ -57,7 +57,8 @@ public:
     static TAltinnRssStatus StatusFromText(const QString& text);
     // Feed dates: "yyyy-mm-dd", optionally "T" or a blank and a time; RFC 822 dates too.
     static TDateTime ParseDate(const QString& text);
-    // Markup removed and the common entities decoded.
+    // Markup removed and the common entities decoded. Only a "<" that opens a tag (a letter, "/",
+    // "!" or "?" follows) starts markup: "Rente < 5 % og > 3 %" is text.
     static QString PlainDescription(const QString& text);
     // "&", "<", ">", '"' and "'" as entities.
     static QString Escape(const QString& text);
@@ -70,6 +71,8 @@ private:
     void SetField(TAltinnRssItem& item, const QString& name, const QString& value) const;
 
     QList<std::shared_ptr<TAltinnRssItem>> m_items;
+    // Set while the program's own cache is read: its descriptions are plain text already.
+    bool m_readingCache = false;
 };
 
 // The feeds: 0 operational messages, 1 news.

@@ -77,6 +77,33 @@ private slots:
         QCOMPARE(vn::DateOf(item->Date), QDate(2024, 3, 5));
     }
 
+    // Only a "<" that opens a tag is markup; a comparison in the text stays, and stays again when
+    // the cache is read back.
+    void comparisonsInADescriptionAreText_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("literal signs") << "Rente &lt; 5 % og kurs &gt; 3 %" << "Rente < 5 % og kurs > 3 %";
+        QTest::newRow("signs and markup") << "&lt;b&gt;Rente&lt;/b&gt; &lt; 5 % &gt; 3 %" << "Rente < 5 % > 3 %";
+        QTest::newRow("escaped markup") << "Skriv &amp;lt;b&amp;gt; for fet" << "Skriv <b> for fet";
+        QTest::newRow("sign at the end") << "a &lt;" << "a <";
+    }
+    void comparisonsInADescriptionAreText()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, expected);
+        TAltinnRss rss;
+        rss.LoadFromText(RssFeed(RssItem(QStringLiteral("Rente"), QStringLiteral("2024-03-05"),
+                                         QStringLiteral("<description>%1</description>").arg(description))),
+                         false);
+        QCOMPARE(rss.Count(), 1);
+        QCOMPARE(rss.Items(0)->Description, expected);
+        TAltinnRss cache;
+        cache.LoadFromText(TAltinnRss::DecodeFeed(rss.SaveToBytes()), false);
+        QCOMPARE(cache.Count(), 1);
+        QCOMPARE(cache.Items(0)->Description, expected);
+    }
+
     void downloadKeepsTheMarksOfCachedItems()
     {
         TAltinnRss rss;

@@ -187,6 +187,40 @@ private slots:
         QCOMPARE(stream.Position(), qint64(6));
     }
 
+    // A thousand damaged records tell the user once per document, not once per record.
+    void badRecordsShowOneMessagePerDocument_data()
+    {
+        QTest::addColumn<QByteArray>("damaged");
+        QTest::addColumn<int>("message");
+        QByteArray unknownTags = Line({Text("first")});
+        unknownTags.chop(Record(28, {}).size());
+        for (int i = 0; i < 1000; ++i)
+            unknownTags += Record(99, "x");
+        unknownTags += Record(28, {});
+        QByteArray strayRecords;
+        for (int i = 0; i < 1000; ++i)
+            strayRecords += Record(28, {});
+        QTest::newRow("unknown tags in a line") << unknownTags << 1252;
+        QTest::newRow("records outside a line") << strayRecords << 1253;
+    }
+    void badRecordsShowOneMessagePerDocument()
+    {
+        QFETCH(QByteArray, damaged);
+        QFETCH(int, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("bad.hed");
+        QVERIFY(vntest::WriteFileBytes(path, Header(0) + damaged + Line({Text("last")}) + EndOfDocument()));
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        for (int document = 0; document < 2; ++document) {
+            TRtfDocument rtf;
+            ReadWpOldDocument(path, rtf);
+            QVERIFY(rtf.Body().toPlainText().endsWith(QStringLiteral("last")));
+        }
+        SetMessageHandler(nullptr);
+        QCOMPARE(messages->Numbers(), (QList<int>{message, message}));
+    }
+
     // A file cut in the middle of a line ends every reading loop: the field-data load and the
     // conversion for the view both come back with what was read.
     void truncatedFileEndsTheReadingLoops()

@@ -161,7 +161,8 @@ bool TWpLineObj::Read(TWPStream& stream)
     if (kind == kWpRecEndOfDocument)
         return true;
     if (kind != kWpRecLineText) {
-        ShowMsg(TZOLMessageKind::Error, kWpOldBadRecordMessage, QStringLiteral("Error reading templatefile."));
+        if (stream.FirstBadRecord())
+            ShowMsg(TZOLMessageKind::Error, kWpOldBadRecordMessage, QStringLiteral("Error reading templatefile."));
         return false;
     }
     Flags = stream.ReadU16();
@@ -183,8 +184,9 @@ bool TWpLineObj::Read(TWPStream& stream)
         } else if (kind == kWpRecPictureRun) {
             run = std::make_unique<TWpBitMapLineData>();
         } else if (kind != kWpRecEndOfLine) {
-            ShowMsg(TZOLMessageKind::Error, kWpOldUnknownTagMessage,
-                    QStringLiteral("Sever error! Couldn't find tag:%1").arg(kind));
+            if (stream.FirstBadRecord())
+                ShowMsg(TZOLMessageKind::Error, kWpOldUnknownTagMessage,
+                        QStringLiteral("Sever error! Couldn't find tag:%1").arg(kind));
             stream.Skip(length);
         }
         if (run) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 // Record kinds of the older word processor's files.
@@ -58,9 +59,13 @@ public:
     // -1 (the stream then stands at its end). With restore the position is kept.
     qint64 Search(const QByteArray& pattern, bool restore);
 
+    // True the first time only: a damaged file tells the user once, however many records are bad.
+    bool FirstBadRecord() { return !std::exchange(m_badRecordShown, true); }
+
 private:
     QFile m_file;
     bool m_ok = true;
+    bool m_badRecordShown = false;
 };
 
 // Marker name lists, kept sorted in the order the marker ids are numbered by.
