@@ -16,6 +16,8 @@ namespace {
 
 // Deeper nesting than any word processor writes is taken as damage, not followed.
 constexpr std::size_t kRtfMaxDepth = 200;
+// Each table cell costs a text block and frame entries; far more than any report holds.
+constexpr qsizetype kRtfMaxTableCells = 500000;
 
 bool RtfIsLetter(char c)
 {
@@ -92,6 +94,10 @@ void TRtfReaderText::Parse()
     Flush();
     for (auto& sink : m_sinks)
         FinishSink(*sink);
+    // Paragraphs name their style, so the numbers need not survive: only the styles defined are
+    // kept, however high their numbers.
+    for (const QString& name : std::as_const(m_styles))
+        m_document.StyleNames << name;
 }
 
 void TRtfReaderText::OpenGroup()
@@ -398,8 +404,9 @@ bool TRtfReaderText::ParagraphWord(const QByteArray& word, bool hasParam, int pa
         m_state.lineSpacing = m_state.lineMultiple = 0;
         m_state.tabKind = 1;
     } else if (word == "s") {
-        if (param >= 0 && param < m_document.StyleNames.size())
-            paragraph.setProperty(kStyleName, m_document.StyleNames[param]);
+        const auto style = m_styles.constFind(param);
+        if (style != m_styles.constEnd())
+            paragraph.setProperty(kStyleName, *style);
     } else if (word == "sl") {
         m_state.lineSpacing = param;
     } else if (word == "slmult") {
@@ -541,11 +548,8 @@ void TRtfReaderText::AddChar(QChar c)
         if (c == u';') {
             if (m_state.destination == dFontTable)
                 m_fonts.insert(m_entryIndex, m_entryText.trimmed());
-            else if (m_entryIndex >= 0) {
-                while (m_document.StyleNames.size() <= m_entryIndex)
-                    m_document.StyleNames << QString();
-                m_document.StyleNames[m_entryIndex] = m_entryText.trimmed();
-            }
+            else if (m_entryIndex >= 0)
+                m_styles.insert(m_entryIndex, m_entryText.trimmed());
             m_entryText.clear();
             m_entryIndex = 0;
         } else {
@@ -639,6 +643,7 @@ void TRtfReaderText::EndCell()
     QTextCursor& cursor = Target();
     cursor.setBlockFormat(BlockFormat());
     TTableBuffer& table = *m_sinks[std::size_t(m_state.sink)]->table;
+    CountTableCells(1);
     table.current.cells.push_back(std::move(table.cell));
     table.cell = std::make_unique<QTextDocument>();
     table.cellCursor = QTextCursor(table.cell.get());
@@ -650,8 +655,11 @@ void TRtfReaderText::EndRow()
     TSink& sink = *m_sinks[std::size_t(m_state.sink)];
     if (!sink.table)
         return;
-    sink.table->current.defs = m_rowDefs;
-    sink.table->rows.push_back(std::move(sink.table->current));
+    // A row takes the definitions of its own cells only: one long definition list closing many
+    // short rows must not become rows x definitions cells.
+    TRow& row = sink.table->current;
+    row.defs.assign(m_rowDefs.begin(), m_rowDefs.begin() + std::min(m_rowDefs.size(), row.cells.size()));
+    sink.table->rows.push_back(std::move(row));
     sink.table->current = TRow();
     // What follows a row belongs to the table only when it says so again.
     m_state.inTable = false;
@@ -663,8 +671,13 @@ void TRtfReaderText::FlushTable(TSink& sink)
     if (buffer->rows.empty())
         return;
     int columns = 0;
-    for (const TRow& row : buffer->rows)
+    qsizetype given = 0;
+    for (const TRow& row : buffer->rows) {
         columns = std::max({columns, int(row.cells.size()), int(row.defs.size())});
+        given += qsizetype(row.cells.size());
+    }
+    // The table is a full grid: the cells that pad short rows to the widest count too.
+    CountTableCells(qsizetype(buffer->rows.size()) * columns - given);
     const TRow& widest = *std::max_element(buffer->rows.begin(), buffer->rows.end(),
                                            [](const TRow& a, const TRow& b) { return a.defs.size() < b.defs.size(); });
     QTextTableFormat format;
@@ -725,8 +738,11 @@ void TRtfReaderText::FinishSink(TSink& sink)
     QTextCursor& cursor = sink.cursor;
     const QTextBlock block = cursor.block();
     const bool afterTable = block.previous().isValid() && QTextCursor(block.previous()).currentTable();
-    // The "\par" of the last paragraph leaves an empty block behind, which is no paragraph.
-    if (block.length() == 1 && sink.closedAny && !afterTable && block.previous().isValid()) {
+    // The "\par" of the last paragraph leaves an empty block behind, which is no paragraph,
+    // unless a section begins there: the last section needs a paragraph to carry its page setup
+    // and header into the next writing.
+    const bool startsSection = sink.pending.hasProperty(kSectionStart);
+    if (block.length() == 1 && sink.closedAny && !afterTable && !startsSection && block.previous().isValid()) {
         cursor.movePosition(QTextCursor::End);
         cursor.deletePreviousChar();
     } else if (!sink.pending.properties().isEmpty()) {
@@ -734,6 +750,13 @@ void TRtfReaderText::FinishSink(TSink& sink)
         format.merge(sink.pending);
         cursor.setBlockFormat(format);
     }
+}
+
+void TRtfReaderText::CountTableCells(qsizetype count)
+{
+    m_tableCells += count;
+    if (m_tableCells > kRtfMaxTableCells)
+        Fail(QStringLiteral("the tables have more than %1 cells").arg(kRtfMaxTableCells));
 }
 
 void TRtfReaderText::InsertObject(const QTextCharFormat& format)

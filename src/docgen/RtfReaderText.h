@@ -87,6 +87,7 @@ private:
     void EndRow();
     void FlushTable(TSink& sink);
     void FinishSink(TSink& sink);
+    void CountTableCells(qsizetype count);
     QTextBlockFormat BlockFormat() const;
     void InsertObject(const QTextCharFormat& format);
     void EndField();
@@ -104,6 +105,8 @@ private:
     int m_skipChars = 0;
     int m_codePage = 1252;
     QMap<int, QString> m_fonts;
+    QMap<int, QString> m_styles;
+    qsizetype m_tableCells = 0;
     QList<QColor> m_colours;
     int m_red = -1, m_green = -1, m_blue = -1;
     int m_entryIndex = 0;

@@ -226,6 +226,79 @@ private slots:
         QCOMPARE(document.CanonicalDump(), before);
     }
 
+    // Read, written and read again, the document is the same: the last section keeps its page
+    // setup and header even without a paragraph of its own, and a last paragraph without "\\par"
+    // gains nothing.
+    void handMadeDocumentsSurviveAWrite_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<int>("sections");
+        QTest::newRow("empty last section")
+            << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\lndscpsxn{\\header H\\par}}") << 2;
+        QTest::newRow("last section ended by sect")
+            << QByteArray("{\\rtf1 A\\sect\\sectd\\pgwsxn16838{\\header H}}") << 2;
+        QTest::newRow("last paragraph without par") << QByteArray("{\\rtf1 A\\par\\pard\\qc B}") << 1;
+        QTest::newRow("last paragraph without par after a section")
+            << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\titlepg\\pard\\qr B}") << 2;
+        QTest::newRow("last paragraph ended by sect without par")
+            << QByteArray("{\\rtf1 A\\sect\\sectd\\pard B}") << 2;
+        QTest::newRow("last section after a table")
+            << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell\\row\\sect\\sectd\\lndscpsxn}") << 2;
+        QTest::newRow("only a paragraph without par") << QByteArray("{\\rtf1\\qc B}") << 1;
+        QTest::newRow("style numbers with gaps")
+            << QByteArray("{\\rtf1{\\stylesheet{\\s7 Sju;}{\\s2000000 Mange;}}\\s2000000 A\\par\\s7 B\\par}") << 1;
+    }
+    void handMadeDocumentsSurviveAWrite()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(int, sections);
+        TRtfDocument first;
+        ReadRtf(rtf, first);
+        QCOMPARE(int(first.Sections.size()), sections);
+        TRtfDocument second;
+        ReadRtf(WriteRtf(first), second);
+        QCOMPARE(second.CanonicalDump(), first.CanonicalDump());
+        QVERIFY(first.StyleNames.size() <= 2);
+    }
+
+    // A short text must not make a document far larger than itself.
+    void smallTextsStaySmall_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("error");
+        QByteArray definitions("{\\rtf1\\trowd");
+        for (int i = 1; i <= 2000; ++i)
+            definitions += "\\cellx" + QByteArray::number(i * 10);
+        QByteArray rows = definitions;
+        for (int i = 0; i < 2000; ++i)
+            rows += "\\intbl x\\cell\\row";
+        QTest::newRow("many rows under many definitions") << rows + "}" << QString();
+        QByteArray padded("{\\rtf1\\trowd\\intbl");
+        for (int i = 0; i < 1000; ++i)
+            padded += "\\cell";
+        padded += "\\row";
+        for (int i = 0; i < 1000; ++i)
+            padded += "\\intbl\\cell\\row";
+        QTest::newRow("short rows padded to a wide one") << padded + "}" << "the tables have more than 500000 cells";
+        QTest::newRow("high style number") << QByteArray("{\\rtf1{\\stylesheet{\\s2000000 S;}}x\\par}") << QString();
+    }
+    void smallTextsStaySmall()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, error);
+        TRtfDocument document;
+        const QString raised = vntest::RaisedText([&] { ReadRtf(rtf, document); });
+        QVERIFY2(raised.contains(error), qPrintable(raised));
+        if (!error.isEmpty())
+            return;
+        int cells = 0;
+        for (QTextBlock block = document.Body().begin(); block.isValid(); block = block.next())
+            ++cells;
+        QVERIFY2(cells < 10000, qPrintable(QString::number(cells)));
+        QVERIFY(document.StyleNames.size() <= 1);
+        QVERIFY(WriteRtf(document).size() < 10 * rtf.size());
+    }
+
     void officeSuiteReadsItBack()
     {
         const QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
