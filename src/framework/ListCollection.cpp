@@ -2,6 +2,8 @@
 
 #include "System/Base/PointerQuickSort.h"
 
+#include <algorithm>
+
 TListCollection::TListCollection(int capacity, int delta) : Delta(delta)
 {
     SetCapacity(capacity);
@@ -17,7 +19,11 @@ void TListCollection::SetCapacity(int capacity)
     if (capacity < Count())
         throw EListError(QStringLiteral("List capacity out of bounds (%1)").arg(capacity));
     m_capacity = capacity;
-    m_items.reserve(size_t(capacity));
+    // The storage grows geometrically whatever the step of the capacity: a list grown by ten at a
+    // time would otherwise move all its items at every step (a list field's row 65,535 read from
+    // a file made 6,500 moves of up to 65,535 rows).
+    if (size_t(capacity) > m_items.capacity())
+        m_items.reserve(std::max(size_t(capacity), m_items.capacity() * 2));
 }
 
 TObject* TListCollection::At(int index) const

@@ -60,6 +60,17 @@ private slots:
         TListCollection byTen(0, 10);
         byTen.Add(new TNumber(0));
         QCOMPARE(byTen.Capacity(), 10);
+
+        // A million items one step at a time: the storage must not be moved at every step (that
+        // took minutes), while the capacity still counts in steps.
+        TListCollection many(0, 1);
+        many.OwnsItems = false;
+        TNumber shared(1);
+        for (int i = 0; i < 1000000; ++i)
+            many.Add(&shared);
+        QCOMPARE(many.Count(), 1000000);
+        QCOMPARE(many.Capacity(), 1000000);
+        QCOMPARE(many.At(999999), static_cast<TObject*>(&shared));
     }
 
     void freeingAndSearching()
