@@ -3,6 +3,7 @@
 
 #include "docgen/DgdStream.h"
 
+#include "System/Base/storage/StorageEntry.h"
 #include "System/Base/storage/ZipFile.h"
 #include "docgen/BookmarkManager.h"
 #include "docgen/DgdCompileData.h"

@@ -3,6 +3,7 @@
 #include "docgen/DocumentBuilderRow.h"
 
 class TDocumentBuilderRows;
+class TTreeNodeData;
 
 // Text and table rows: a node per language, with alternatives. The kinds differ in the node they
 // make and in copy and paste, which only text rows offer.

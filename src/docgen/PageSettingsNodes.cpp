@@ -1,6 +1,7 @@
 // The page of the document and of its sections, and the document's own settings.
 
 #include "docgen/TreeNodeKinds.h"
+#include "docgen/TkXmlFieldFormatManager.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/TextConvert.h"

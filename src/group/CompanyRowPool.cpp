@@ -10,6 +10,25 @@
 
 namespace {
 
+// Sized deallocation where the compiler offers it (clang leaves it off unless asked).
+void FreeHeapBlock(void* block, [[maybe_unused]] size_t bytes, std::align_val_t alignment)
+{
+#ifdef __cpp_sized_deallocation
+    ::operator delete(block, bytes, alignment);
+#else
+    ::operator delete(block, alignment);
+#endif
+}
+
+void FreeHeapBlock(void* block, [[maybe_unused]] size_t bytes)
+{
+#ifdef __cpp_sized_deallocation
+    ::operator delete(block, bytes);
+#else
+    ::operator delete(block);
+#endif
+}
+
 // Slabs grow with the group, up to this many blocks each.
 constexpr size_t kMaxSlabBlocks = 16384;
 
@@ -101,7 +120,7 @@ void* TLargePageResource::do_allocate(size_t bytes, size_t alignment)
 void TLargePageResource::do_deallocate(void* block, size_t bytes, size_t alignment)
 {
     if (bytes < kLargePage / 2 || alignment > kLargePage)
-        ::operator delete(block, bytes, std::align_val_t(alignment));
+        FreeHeapBlock(block, bytes, std::align_val_t(alignment));
     else
         GiveLargePages(block, WholeLargePages(bytes));
 }
@@ -391,7 +410,7 @@ void TCompanyRecordMemory::do_deallocate(void* block, size_t bytes, size_t align
         if (GiveToSlab(block))
             return;
     }
-    ::operator delete(block, bytes, std::align_val_t(alignment));
+    FreeHeapBlock(block, bytes, std::align_val_t(alignment));
 }
 
 void* TCompanyRecordMemory::TakeSmall(size_t bytes)
@@ -417,5 +436,5 @@ void TCompanyRecordMemory::GiveSmall(void* block, size_t bytes)
         if (GiveToSlab(block))
             return;
     }
-    ::operator delete(block, bytes);
+    FreeHeapBlock(block, bytes);
 }

@@ -1,6 +1,7 @@
 #include "import/ConvertStacks.h"
 
 #include "Engines/DuzoApi/DuzoAddress.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoFieldNote.h"

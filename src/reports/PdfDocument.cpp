@@ -1,5 +1,6 @@
 #include "reports/PdfDocument.h"
 
+#include "reports/PdfFinish.h"
 #include "reports/PdfPageWriter.h"
 #include "reports/PdfReader.h"
 #include "reports/RenderOptions.h"
@@ -9,12 +10,6 @@
 #include <QSaveFile>
 #include <QTimeZone>
 
-// This program uses no PointerHolder of the library's older interface.
-#ifndef POINTERHOLDER_TRANSITION
-#define POINTERHOLDER_TRANSITION 4
-#endif
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <cmath>
 #include <exception>
@@ -38,11 +33,6 @@ std::string PdfDate(const QDateTime& when)
                                            .arg(std::abs(offset) / 60, 2, 10, QChar(u'0'))
                                            .arg(std::abs(offset) % 60, 2, 10, QChar(u'0'));
     return (QStringLiteral("D:") + when.toString(QStringLiteral("yyyyMMddHHmmss")) + zone).toStdString();
-}
-
-QPDFObjectHandle InfoText(const QString& text)
-{
-    return QPDFObjectHandle::newUnicodeString(text.toStdString());
 }
 
 } // namespace
@@ -166,38 +156,26 @@ void TPdfDocument::Abort()
 // protected.
 QByteArray TPdfDocument::FinishedFile(const QByteArray& painted) const
 {
+    TPdfFinishing finishing;
+    const std::pair<const char*, const QString*> texts[] = {
+        {"/Author", &DocumentInfo.Author},   {"/Title", &DocumentInfo.Title},
+        {"/Subject", &DocumentInfo.Subject}, {"/Keywords", &DocumentInfo.Keywords},
+        {"/Creator", &DocumentInfo.Creator},
+    };
+    for (const auto& [key, text] : texts) {
+        if (!text->isEmpty())
+            finishing.Texts.emplace_back(key, text->toStdString());
+    }
+    if (DocumentInfo.CreationDate.isValid())
+        finishing.CreationDate = PdfDate(DocumentInfo.CreationDate);
+    finishing.FlateCompression = FlateCompression;
+    finishing.Protect = ProtectionEnabled;
+    finishing.UserPassword = UserPassword.toStdString();
+    finishing.OwnerPassword = OwnerPassword.toStdString();
+    finishing.Permissions = Permissions;
     try {
-        QPDF pdf;
-        pdf.processMemoryFile("painted", painted.constData(), std::size_t(painted.size()));
-        QPDFObjectHandle info = QPDFObjectHandle::newDictionary();
-        const std::pair<const char*, const QString*> texts[] = {
-            {"/Author", &DocumentInfo.Author},   {"/Title", &DocumentInfo.Title},
-            {"/Subject", &DocumentInfo.Subject}, {"/Keywords", &DocumentInfo.Keywords},
-            {"/Creator", &DocumentInfo.Creator},
-        };
-        for (const auto& [key, text] : texts) {
-            if (!text->isEmpty())
-                info.replaceKey(key, InfoText(*text));
-        }
-        if (DocumentInfo.CreationDate.isValid())
-            info.replaceKey("/CreationDate", QPDFObjectHandle::newString(PdfDate(DocumentInfo.CreationDate)));
-        pdf.getTrailer().replaceKey("/Info", pdf.makeIndirectObject(info));
-        // The painter's own metadata stream would tell readers another story than the Info
-        // dictionary.
-        pdf.getRoot().removeKey("/Metadata");
-
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.setStreamDataMode(FlateCompression ? qpdf_s_compress : qpdf_s_preserve);
-        if (ProtectionEnabled) {
-            const auto allowed = [this](int bit) { return (Permissions & bit) != 0; };
-            writer.setR6EncryptionParameters(UserPassword.toStdString().c_str(), OwnerPassword.toStdString().c_str(),
-                                             allowed(1), allowed(2), allowed(4), allowed(8), allowed(16),
-                                             allowed(32), allowed(64) ? qpdf_r3p_full : qpdf_r3p_none, true);
-        }
-        writer.write();
-        const std::shared_ptr<Buffer> out = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(out->getBuffer()), qsizetype(out->getSize()));
+        const std::string finished = PdfFinishFile(painted.toStdString(), finishing);
+        return QByteArray(finished.data(), qsizetype(finished.size()));
     } catch (const std::exception& e) {
         throw EPdfDocumentError(QStringLiteral("TPdfDocument.EndDoc: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -2,6 +2,7 @@
 
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "docgen/DocumentBuilderModelManager.h"
+#include "docgen/ExternalGroupNodes.h"
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
 

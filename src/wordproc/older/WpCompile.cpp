@@ -1,5 +1,6 @@
 #include "wordproc/older/WpCompile.h"
 
+#include "platform/Exception.h"
 #include "platform/Text8.h"
 #include "wordproc/older/WpStream.h"
 
