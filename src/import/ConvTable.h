@@ -84,6 +84,7 @@ public:
     bool ListsForm(const QString& formId, std::int32_t pageKey) const;
 
     int VersionCount() const { return int(m_versions.size()); }
+    int FormCount() const { return int(m_forms.size()); }
     const TConvVersionRec& Version(int n) const { return m_versions[size_t(n - 1)]; }
     const TConvFormRec& Form(int n) const { return m_forms[size_t(n - 1)]; }
     const TConvFieldRec& Field(int n) const;
