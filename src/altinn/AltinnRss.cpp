@@ -50,8 +50,10 @@ TDateTime AltinnRssParseTime(QString text)
 
 TDateTime AltinnRssParseDay(const QString& text)
 {
+    // A day before 1900 is no date a feed means, and before 1899-12-30 the day and the time of a
+    // date-time value no longer add up: unknown.
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() ? vn::FromQDate(date) : 0;
+    return date.isValid() && date.year() >= 1900 ? vn::FromQDate(date) : 0;
 }
 
 QString AltinnRssDateText(TDateTime value)
@@ -204,7 +206,7 @@ TDateTime TAltinnRss::ParseDate(const QString& source)
             if (rfcText.endsWith(QLatin1String(zone)))
                 rfcText = rfcText.left(rfcText.size() - int(qstrlen(zone))) + QStringLiteral(" +0000");
         const QDateTime rfc = QDateTime::fromString(rfcText, Qt::RFC2822Date);
-        return rfc.isValid() ? vn::FromQDateTime(rfc.toLocalTime()) : 0;
+        return rfc.isValid() && rfc.toLocalTime().date().year() >= 1900 ? vn::FromQDateTime(rfc.toLocalTime()) : 0;
     }
     return day + AltinnRssParseTime(text.mid(blank + 1));
 }

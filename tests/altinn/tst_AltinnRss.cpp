@@ -104,6 +104,25 @@ private slots:
         QCOMPARE(cache.Items(0)->Description, expected);
     }
 
+    // A date before 1900 is unknown, on first reading and in the cache.
+    void datesBefore1900AreUnknown_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::newRow("dc:date") << "<dc:date>0268-05-01T16:00:00</dc:date>";
+        QTest::newRow("pubDate") << "<pubDate>Tue, 05 Mar 1850 10:30:00 GMT</pubDate>";
+    }
+    void datesBefore1900AreUnknown()
+    {
+        QFETCH(QString, date);
+        TAltinnRss rss;
+        rss.LoadFromText(RssFeed(QStringLiteral("<item><title>Gammel</title>%1</item>").arg(date)), false);
+        QCOMPARE(rss.Count(), 1);
+        QCOMPARE(rss.Items(0)->Date, TDateTime(0));
+        TAltinnRss cache;
+        cache.LoadFromText(TAltinnRss::DecodeFeed(rss.SaveToBytes()), false);
+        QCOMPARE(cache.Items(0)->Date, TDateTime(0));
+    }
+
     void downloadKeepsTheMarksOfCachedItems()
     {
         TAltinnRss rss;
