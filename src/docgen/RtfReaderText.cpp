@@ -539,6 +539,10 @@ void TRtfReaderText::AddChar(QChar c)
         --m_skipChars;
         return;
     }
+    // Control characters other than the tab are no text of a document (a writer would not give
+    // them back as they came).
+    if (c.unicode() < 0x20 && c != u'\t')
+        return;
     switch (m_state.destination) {
     case dText:
         m_pending += c;
