@@ -1,6 +1,7 @@
 #include "platform/localrpc/LocalRpcSocket.h"
 
 #include "platform/Log.h"
+#include "platform/localrpc/LocalRpcWire.h"
 
 #include <QDataStream>
 #include <QElapsedTimer>
@@ -134,6 +135,8 @@ bool SocketEndpoint::TakeMessage(QByteArray& body)
 
 void SocketEndpoint::Dispatch(const QByteArray& body)
 {
+    if (!WireBodyIsSound(body))
+        return Drop(QStringLiteral("a damaged message"));
     QDataStream in(body);
     Prepared(in);
     quint8 kind = 0;

@@ -5,6 +5,7 @@
 #include "platform/localrpc/LocalRpcServer.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -12,6 +13,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <functional>
 
 using namespace vn::localrpc;
 
@@ -99,6 +101,20 @@ QByteArray OversizedFrame()
     QDataStream out(&frame, QIODevice::WriteOnly);
     out << quint32(kMaxMessageBytes + 1);
     return frame + QByteArray(16, 'x');
+}
+
+// A framed request "IApp"."Echo" whose argument list is written by `arguments` (count first).
+QByteArray RequestFrame(const std::function<void(QDataStream&)>& arguments)
+{
+    QByteArray body;
+    QDataStream out(&body, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    out << quint8(1) << quint32(1) << QStringLiteral("IApp") << QStringLiteral("Echo") << qint32(0);
+    arguments(out);
+    QByteArray frame;
+    QDataStream length(&frame, QIODevice::WriteOnly);
+    length << quint32(body.size());
+    return frame + body;
 }
 
 } // namespace
@@ -210,6 +226,52 @@ private slots:
         auto client = Connect(kServerName);
         QVERIFY(client);
         QVERIFY(client->Call(QStringLiteral("IApp"), QStringLiteral("Echo"), {1}).Ok());
+    }
+
+    // A message whose counts claim more than it holds, that nests without end or that carries
+    // a type the link never sends drops the link before anything is built from it.
+    void damagedMessageDropsTheLink_data()
+    {
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("four billion arguments") << RequestFrame([](QDataStream& out) { out << quint32(0xF0000000u); });
+        QTest::newRow("a list of four billion") << RequestFrame([](QDataStream& out) {
+            out << quint32(1) << quint32(QMetaType::QVariantList) << qint8(0) << quint32(0xF0000000u);
+        });
+        QTest::newRow("lists nested 100000 deep") << RequestFrame([](QDataStream& out) {
+            out << quint32(1);
+            for (int i = 0; i < 100000; ++i)
+                out << quint32(QMetaType::QVariantList) << qint8(0) << quint32(1);
+            out << quint32(QMetaType::Int) << qint8(0) << qint32(1);
+        });
+        QTest::newRow("a picture") << RequestFrame([](QDataStream& out) {
+            out << quint32(1) << quint32(QMetaType::QImage) << qint8(0) << quint32(0);
+        });
+        QTest::newRow("a text of odd length") << RequestFrame([](QDataStream& out) {
+            out << quint32(1) << quint32(QMetaType::QString) << qint8(0) << quint32(3) << quint8(0) << quint16(65);
+        });
+    }
+    void damagedMessageDropsTheLink()
+    {
+        QFETCH(QByteArray, frame);
+        ServerThread server;
+        QLocalSocket raw;
+        raw.connectToServer(ServerPath(kServerName));
+        QVERIFY(raw.waitForConnected(2000));
+        raw.write(frame);
+        raw.flush();
+        QTRY_COMPARE(raw.state(), QLocalSocket::UnconnectedState);
+        QCOMPARE(server.requests.load(), 0);
+        // What the program itself sends still goes through.
+        auto client = Connect(kServerName);
+        QVERIFY(client);
+        const QVariantMap map{{QStringLiteral("Kind"), QStringLiteral("Person")},
+                              {QStringLiteral("Fields"), QVariantMap{{QStringLiteral("When"), QDateTime::currentDateTime()}}}};
+        const Answer answer = client->Call(QStringLiteral("IApp"), QStringLiteral("Echo"),
+                                           {1, QStringLiteral("to"), map, QVariantList{2.5, true, QByteArray("b")},
+                                            QStringList{QStringLiteral("x")}, QDate(2026, 12, 15)});
+        QVERIFY(answer.Ok());
+        QCOMPARE(answer.arguments.size(), 6);
+        QCOMPARE(answer.arguments[2].toMap(), map);
     }
 
     void noServerNoLink() { QVERIFY(!Connect(QStringLiteral("NobodyListens"))); }
