@@ -34,13 +34,16 @@ public:
     }
 };
 
-void Rewrite(const QString& from, const QString& to)
+// False for a file whose header never ends: all of it is header then, and no body follows.
+bool Rewrite(const QString& from, const QString& to)
 {
     TWPStream input(from, false, 1, QIODevice::ReadOnly);
     input.Resolution = input.ReadResolution();
     THighEditFileInfo info;
     info.ReadInfo(input);
-    input.SkipHeader();
+    input.ResetOk();
+    if (!input.SkipHeader())
+        return false;
     TWPStream output(to, false, 1, QIODevice::WriteOnly | QIODevice::Truncate);
     info.WriteInfo(output);
     while (input.Ok()) {
@@ -49,6 +52,7 @@ void Rewrite(const QString& from, const QString& to)
             line.Write(output);
     }
     output.WriteHead(kWpRecEndOfDocument, 0);
+    return true;
 }
 
 } // namespace
@@ -68,12 +72,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         TRtfDocument document;
         ReadWpOldDocument(input, document);
-        Rewrite(input, first);
+        if (!Rewrite(input, first))
+            return 0;
     } catch (const Exception&) {
         return 0;
     }
     try {
-        Rewrite(first, second);
+        if (!Rewrite(first, second))
+            Finding(kTarget, QStringLiteral("the written document has no whole header"));
     } catch (const Exception& e) {
         Finding(kTarget, QStringLiteral("the written document does not read: ") + e.Message());
     }

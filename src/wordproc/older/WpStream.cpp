@@ -190,7 +190,7 @@ quint16 TWPStream::ReadResolution()
     return ok ? value : 0;
 }
 
-void TWPStream::SkipHeader()
+bool TWPStream::SkipHeader()
 {
     Seek(0);
     bool inPartRun = false;
@@ -199,17 +199,18 @@ void TWPStream::SkipHeader()
     while (Ok()) {
         const qint64 at = Position();
         if (!ReadHead(kind, length))
-            return;
+            return false;
         const quint16 tag = m_lastHeadSize == 4 ? quint16(0xC000 + kind) : 0;
         if (inPartRun && tag != kWpOldHeaderPartTag) {
             Seek(at);
-            return;
+            return true;
         }
         Skip(length);
         if (tag == kWpOldEndOfHeaderTag)
-            return;
+            return Ok();
         inPartRun = tag == kWpOldHeaderPartTag;
     }
+    return false;
 }
 
 void TWPStream::CopyHeader(TWPStream& target)

@@ -96,7 +96,8 @@ public:
     void WriteHead(quint8 kind, quint16 length);
     void StepBack();
     quint16 ReadResolution();
-    void SkipHeader();
+    // Stands behind the header; false when the file ends before the header does.
+    bool SkipHeader();
     void CopyHeader(TWPStream& target);
     void CopyHeaderWithDefinitions(const QString& sourcePath);
 
