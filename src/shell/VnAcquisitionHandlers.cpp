@@ -6,6 +6,7 @@
 #include "group/CompanyListHooks.h"
 #include "group/DcForms.h"
 #include "group/GroupMessages.h"
+#include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnDuzoForm.h"
 #include "group/VnGlo.h"

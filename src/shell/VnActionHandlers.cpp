@@ -6,6 +6,7 @@
 
 #include "System/Base/ui/MRUFileList.h"
 #include "altinn/ui/AltinnSupportForm.h"
+#include "framework/ProtoWindowManager.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "group/GroupUtils.h"
 #include "group/VnShellHooks.h"

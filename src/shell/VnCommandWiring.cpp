@@ -68,10 +68,11 @@ void WireEditCommands(TVnResourceDataModule& module)
         {"Cut", TVnClipboardCommand::Cut}, {"Copy", TVnClipboardCommand::Copy}, {"Paste", TVnClipboardCommand::Paste}};
     for (const auto& [name, command] : clipboard) {
         const QString base = QLatin1String(name);
-        module.SetExecuteHandler(base + QStringLiteral("ActionExecute"),
-                                 OnApp([command](TVnApp& app, TVnAction&) { ClipboardActionExecute(app, command); }));
+        module.SetExecuteHandler(
+            base + QStringLiteral("ActionExecute"),
+            OnApp([command = command](TVnApp& app, TVnAction&) { ClipboardActionExecute(app, command); }));
         SetStateHandler(module, base + QStringLiteral("ActionUpdate"), base + QStringLiteral("Action"),
-                        [command](TVnApp& app) { return ClipboardActionUpdate(app, command); });
+                        [command = command](TVnApp& app) { return ClipboardActionUpdate(app, command); });
     }
     const std::pair<const char*, int> formCommands[] = {
         {"EditFieldActionExecute", kFormCommandEditField}, {"OpenFieldActionExecute", kFormCommandOpenField},

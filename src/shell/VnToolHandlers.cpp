@@ -19,6 +19,7 @@
 #include "platform/Launcher.h"
 #include "platform/Registry.h"
 #include "shell/VnApp.h"
+#include "shell/VnMainForm.h"
 #include "shell/VnGroupServices.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/GridManager.h"

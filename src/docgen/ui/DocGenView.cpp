@@ -1,6 +1,7 @@
 #include "docgen/ui/DocGenView.h"
 
 #include "System/Base/ZolMessages.h"
+#include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/modelview/ZolEventManager.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "docgen/DgdStream.h"

@@ -9,6 +9,7 @@ class QSpinBox;
 class QTableWidget;
 class QTextEdit;
 class TTkXMLStyleManager;
+class TTreeNodeData;
 class TTreeNodeTOCData;
 struct TFrameParameters;
 

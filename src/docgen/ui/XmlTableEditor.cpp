@@ -11,6 +11,7 @@
 #include <QDialogButtonBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QAbstractTextDocumentLayout>
@@ -195,7 +196,7 @@ void TXMLGrid::LayoutLabel(int row, int column)
 {
     const TXMLCell& cell = m_grid.Cell(row, column);
     auto label = std::make_unique<QTextDocument>();
-    label->documentLayout()->registerHandler(kFieldObjectType, m_fieldPainter);
+    label->documentLayout()->registerHandler(vn::richtext::kFieldObjectType, m_fieldPainter);
     label->setDocumentMargin(1);
     m_tableEditor->Table().LoadCellText(cell, *label);
     label->setTextWidth(std::max(1, XmlTableMmToPixels(m_grid.Columns[size_t(column)]->Width) - 1));

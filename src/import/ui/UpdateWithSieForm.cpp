@@ -1,5 +1,6 @@
 #include "import/ui/UpdateWithSieForm.h"
 
+#include "Engines/DuzoApi/DuzoAddress.h"
 #include "System/Base/HelpSystem.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolSettings.h"

@@ -5,6 +5,7 @@
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
+#include "group/RowManager.h"
 #include "group/VnRoot.h"
 #include "notes/NoteManager.h"
 #include "notes/VnNoteManager.h"

@@ -49,7 +49,8 @@ TZOLViewManager::~TZOLViewManager()
 QString TZOLViewManager::NewViewName()
 {
     // Reseeded from the clock, so names differ between runs.
-    QRandomGenerator random(quint32(QDateTime::currentMSecsSinceEpoch()));
+    const auto seed = quint32(QDateTime::currentMSecsSinceEpoch());
+    QRandomGenerator random(seed);
     QString name;
     for (int i = 0; i < 31; ++i)
         name += QChar(u'A' + int(random.bounded(25)));
