@@ -460,9 +460,11 @@ bool TRtfReaderText::SectionWord(const QByteArray& word, int param)
         CurrentSection().Page.TitlePage = true;
     } else if (word == "sect") {
         // "\\sect" ends the paragraph it stands in; after a "\\par" or a table there is none.
+        // A section with no paragraph of its own gets an empty one, which carries its page setup.
         Flush();
         m_state.inTable = false;
-        if (Target().block().length() > 1)
+        if (Target().block().length() > 1
+            || (m_state.sink == 0 && m_sinks.front()->pending.hasProperty(kSectionStart)))
             EndParagraph();
         m_document.Sections.emplace_back();
         CurrentSection().Page = m_defaultPage;

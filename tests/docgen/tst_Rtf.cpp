@@ -244,6 +244,8 @@ private slots:
             << QByteArray("{\\rtf1 A\\sect\\sectd\\pard B}") << 2;
         QTest::newRow("last section after a table")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell\\row\\sect\\sectd\\lndscpsxn}") << 2;
+        QTest::newRow("a section without a paragraph between two others")
+            << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\titlepg\\sect\\sectd\\lndscpsxn\\pard B\\par}") << 3;
         QTest::newRow("control characters")
             << QByteArray("{\\rtf1 {\\\x01") + QByteArray(2, '\0') + QByteArray("\x08x\\u1?y\\'07z\\tab w}\\par}") << 1;
         QTest::newRow("only a paragraph without par") << QByteArray("{\\rtf1\\qc B}") << 1;
