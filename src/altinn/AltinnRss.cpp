@@ -48,12 +48,18 @@ TDateTime AltinnRssParseTime(QString text)
     return 0;
 }
 
+// A day before 1900 is no date a feed means (before 1899-12-30 the day and the time of a
+// date-time value no longer add up), and the cache writes the year in four digits: other days are
+// unknown.
+bool AltinnRssUsableDay(const QDate& date)
+{
+    return date.isValid() && date.year() >= 1900 && date.year() <= 9999;
+}
+
 TDateTime AltinnRssParseDay(const QString& text)
 {
-    // A day before 1900 is no date a feed means, and before 1899-12-30 the day and the time of a
-    // date-time value no longer add up: unknown.
     const QDate date = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
-    return date.isValid() && date.year() >= 1900 ? vn::FromQDate(date) : 0;
+    return AltinnRssUsableDay(date) ? vn::FromQDate(date) : 0;
 }
 
 QString AltinnRssDateText(TDateTime value)
@@ -206,7 +212,7 @@ TDateTime TAltinnRss::ParseDate(const QString& source)
             if (rfcText.endsWith(QLatin1String(zone)))
                 rfcText = rfcText.left(rfcText.size() - int(qstrlen(zone))) + QStringLiteral(" +0000");
         const QDateTime rfc = QDateTime::fromString(rfcText, Qt::RFC2822Date);
-        return rfc.isValid() && rfc.toLocalTime().date().year() >= 1900 ? vn::FromQDateTime(rfc.toLocalTime()) : 0;
+        return rfc.isValid() && AltinnRssUsableDay(rfc.toLocalTime().date()) ? vn::FromQDateTime(rfc.toLocalTime()) : 0;
     }
     return day + AltinnRssParseTime(text.mid(blank + 1));
 }

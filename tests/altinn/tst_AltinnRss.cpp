@@ -104,12 +104,13 @@ private slots:
         QCOMPARE(cache.Items(0)->Description, expected);
     }
 
-    // A date before 1900 is unknown, on first reading and in the cache.
+    // A date before 1900 or after 9999 is unknown, on first reading and in the cache.
     void datesBefore1900AreUnknown_data()
     {
         QTest::addColumn<QString>("date");
         QTest::newRow("dc:date") << "<dc:date>0268-05-01T16:00:00</dc:date>";
         QTest::newRow("pubDate") << "<pubDate>Tue, 05 Mar 1850 10:30:00 GMT</pubDate>";
+        QTest::newRow("five-digit year") << "<pubDate>Tue, 05 Mar 20025 10:30:00 GMT</pubDate>";
     }
     void datesBefore1900AreUnknown()
     {
