@@ -305,8 +305,12 @@ QVariant BureauObjectToWire(const TBureauObject& object)
 
 TBureauObject BureauObjectFromWire(const QVariant& value)
 {
+    // An object without a kind is no object, whatever fields came with it (as it is written).
     const QVariantMap map = value.toMap();
-    return {map.value(kBureauWireKind).toString(), map.value(kBureauWireFields).toMap()};
+    const QString kind = map.value(kBureauWireKind).toString();
+    if (kind.isEmpty())
+        return {};
+    return {kind, map.value(kBureauWireFields).toMap()};
 }
 
 std::vector<TBureauObject> BureauListFromWire(const QVariant& value, const QString& kind)

@@ -168,6 +168,19 @@ private slots:
         QCOMPARE(QPair(major, minor), QPair(2015, 2));
     }
 
+    // An object the server sends without a kind is no object: written again it is the same.
+    void objectWithoutKindIsNone()
+    {
+        const QVariantMap fields{{QStringLiteral("ClientId"), QStringLiteral("K1")}};
+        const TBureauObject read = BureauObjectFromWire(
+            QVariantMap{{QStringLiteral("Kind"), QString()}, {QStringLiteral("Fields"), fields}});
+        QVERIFY(read.IsNull());
+        QVERIFY(read.Fields.isEmpty());
+        const TBureauObject person = BureauObjectFromWire(
+            QVariantMap{{QStringLiteral("Kind"), BureauKind::Person}, {QStringLiteral("Fields"), fields}});
+        QCOMPARE(BureauObjectFromWire(BureauObjectToWire(person)).Fields, fields);
+    }
+
     void statusFacadeErrorReachesTheCallerUnrepeated()
     {
         m_server->store.failCalls[QStringLiteral("IBureauOperationStatusFacade.14")] = 1;
