@@ -187,6 +187,21 @@ private slots:
         QCOMPARE(stream.Position(), qint64(6));
     }
 
+    // A font table ends with its font records, however many its count claims.
+    void fontTableEndsWithItsRecords()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fonts.hed");
+        QByteArray header = Header(0, {"Arial"});
+        header.replace(Record(18, Le16(1)), Record(18, Le16(0x8001)));
+        QVERIFY(vntest::WriteFileBytes(path, header + Line({Text("tekst")}) + EndOfDocument()));
+        TWPStream stream(path, false, 1, QIODevice::ReadOnly);
+        THighEditFileInfo info;
+        info.ReadInfo(stream);
+        QCOMPARE(info.Fonts().Count(), 1);
+        QCOMPARE(info.Fonts().Item(0).FaceName(), QByteArray("Arial"));
+    }
+
     // A thousand damaged records tell the user once per document, not once per record.
     void badRecordsShowOneMessagePerDocument_data()
     {

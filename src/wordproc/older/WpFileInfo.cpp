@@ -190,10 +190,13 @@ void THighEditFontTable::Read(TWPStream& stream)
             if (!stream.ReadHead(kind, length))
                 break;
         }
-        if (kind == kWpRecFont)
-            font.Font = stream.ReadBytes(53);
-        else
+        // The table ends where its font records do, whatever its count says: a count beyond them
+        // made that many empty fonts out of nothing.
+        if (kind != kWpRecFont) {
             stream.StepBack();
+            break;
+        }
+        font.Font = stream.ReadBytes(53);
         m_fonts.push_back(font);
     }
 }
