@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+// The width of a table column whose width the text does not give, in twips.
+constexpr int kRtfDefaultCellTwips = 2000;
+
 // Page size, margins and header places of a section, in twips.
 struct TRtfPageSetup
 {

@@ -695,6 +695,11 @@ void TRtfReaderText::FlushTable(TSink& sink)
         constraints << QTextLength(QTextLength::FixedLength, (def.right - left) / 15.0);
         left = def.right;
     }
+    // Columns beyond every row's definitions take the width a writer gives them.
+    while (widths.size() < columns) {
+        widths << kRtfDefaultCellTwips;
+        constraints << QTextLength(QTextLength::FixedLength, kRtfDefaultCellTwips / 15.0);
+    }
     format.setProperty(kTableColumnTwips, widths);
     format.setColumnWidthConstraints(constraints);
     // A table follows the paragraph before it; the empty paragraph the last "\\par" opened goes.

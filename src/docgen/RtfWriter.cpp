@@ -14,7 +14,6 @@ using namespace vn::richtext;
 
 namespace {
 
-constexpr int kRtfWriterDefaultCellTwips = 2000;
 
 QByteArray RtfNumber(const char* word, int value)
 {
@@ -135,7 +134,7 @@ QByteArray RtfWriterBody::Table(const QTextTable* table)
                 out += "\\clmrg";
             else if (cell.columnSpan() > 1 && cell.row() == r)
                 out += "\\clmgf";
-            right += c < widths.size() ? widths[c].toInt() : kRtfWriterDefaultCellTwips;
+            right += c < widths.size() ? widths[c].toInt() : kRtfDefaultCellTwips;
             out += RtfNumber("\\cellx", right);
         }
         out += "\r\n";
