@@ -682,6 +682,8 @@ void TRtfReaderText::FlushTable(TSink& sink)
         columns = std::max({columns, int(row.cells.size()), int(row.defs.size())});
         given += qsizetype(row.cells.size());
     }
+    // A table has a column even when no row has a cell.
+    columns = std::max(columns, 1);
     // The table is a full grid: the cells that pad short rows to the widest count too.
     CountTableCells(qsizetype(buffer->rows.size()) * columns - given);
     const TRow& widest = *std::max_element(buffer->rows.begin(), buffer->rows.end(),
@@ -707,7 +709,7 @@ void TRtfReaderText::FlushTable(TSink& sink)
         && !QTextCursor(sink.cursor.block().previous()).currentTable()) {
         sink.cursor.deletePreviousChar();
     }
-    QTextTable* table = sink.cursor.insertTable(int(buffer->rows.size()), std::max(columns, 1), format);
+    QTextTable* table = sink.cursor.insertTable(int(buffer->rows.size()), columns, format);
     const int rows = int(buffer->rows.size());
     const auto def = [&](int r, int c) -> const TCellDef* {
         const auto& defs = buffer->rows[std::size_t(r)].defs;

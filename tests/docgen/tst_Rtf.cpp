@@ -248,6 +248,7 @@ private slots:
             << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\titlepg\\sect\\sectd\\lndscpsxn\\pard B\\par}") << 3;
         QTest::newRow("a row with more cells than definitions")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell B\\cell C\\cell\\row\\pard D\\par}") << 1;
+        QTest::newRow("a row without cells") << QByteArray("{\\rtf1\\intbl C\\row\\pard D\\par}") << 1;
         QTest::newRow("control characters")
             << QByteArray("{\\rtf1 {\\\x01") + QByteArray(2, '\0') + QByteArray("\x08x\\u1?y\\'07z\\tab w}\\par}") << 1;
         QTest::newRow("only a paragraph without par") << QByteArray("{\\rtf1\\qc B}") << 1;
