@@ -37,6 +37,7 @@
 #include "reports/ui/ReportsUiLibrary.h"
 
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -595,6 +596,34 @@ public:
     }
 
 private slots:
+    // The tab row under the analysis's title names each page once: the title names the form, the
+    // tabs its pages, and a click on a tab shows its page.
+    void tabRowNamesEachPageOnce()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        main->resize(1200, 800);
+        main->show();
+        QVERIFY(SubsidiaryWithForms(*group.Root()));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QApplication::processEvents();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        const QString title = ActiveFormManager(group)->CurrentView()->windowTitle();
+        QCOMPARE(title, QStringLiteral("Oppkjøpsanalyse"));
+        QTabBar* tabs = main->DockTabs();
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        QCOMPARE(texts, (QStringList{QStringLiteral("Analyse"), QStringLiteral("Avskrivningsplan")}));
+        QVERIFY(!texts.contains(title));
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 2"));
+    }
+
     // The analysis in the print tree: its ticked forms, which have no band layout, go into the PDF
     // file as the pages the form view shows, under the company heading, one PDF page per form
     // page, and "Granska..." previews each form.
