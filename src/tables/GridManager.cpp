@@ -14,6 +14,8 @@ namespace {
 constexpr int kBlockHeaderSize = 45;
 constexpr int kBlockTagWidth = 40;
 const QString kBlockTag = QStringLiteral("Table");
+// Wider than any screen: a width past it is no width a user dragged.
+constexpr int kMaxColumnWidth = 100000;
 
 } // namespace
 
@@ -24,7 +26,9 @@ TGridManager::TGridManager(QIODevice& stream, const QString& version, TVnRowMana
     : m_rowManager(rowManager)
 {
     TGroupReader reader(stream, QStringLiteral("TGridManager.Create"));
-    reader.ReadBytes(kBlockHeaderSize);
+    const qint64 blockStart = stream.pos();
+    reader.ReadFixedShortString(kBlockTagWidth);
+    const qint32 blockSize = reader.ReadInt32();
     m_rowCount = reader.ReadInt32();
     // The company-sum column alone stores a cell of at least 8 bytes per row.
     if (m_rowCount < 0 || qint64(m_rowCount) * 8 > reader.BytesLeft())
@@ -35,6 +39,7 @@ TGridManager::TGridManager(QIODevice& stream, const QString& version, TVnRowMana
     m_total = std::make_unique<TVnGrid>();
     m_active = true;
     LoadParts(reader, version);
+    ReadCompanyWidths(reader, blockStart + blockSize);
     LinkSums();
     if (IGroupRoot* root = GetRoot()) {
         TBroadcast::Subscribe(root, this, &TGridManager::OnBroadcast);
@@ -58,6 +63,62 @@ void TGridManager::LoadParts(TGroupReader& reader, const QString& version)
     m_companySum->LoadFromStream(reader, version);
     m_group->LoadFromStream(reader, m_rowCount);
     m_total->LoadFromStream(reader, version, m_rowCount);
+}
+
+void TGridManager::WriteCompanyWidths(TGroupWriter& writer) const
+{
+    QHash<QString, int> widths = m_companyWidths;
+    for (size_t i = 0; i < m_columnCompanies.size() && int(i) < m_companies->ColumnCount(); ++i) {
+        if (const TVnColumn* column = m_companies->GetColumn(int(i)); column->SizedByUser())
+            widths.insert(m_columnCompanies[i]->CompanyId(), column->Width());
+    }
+    // Without them the block stays as earlier builds wrote it.
+    if (widths.isEmpty())
+        return;
+    QStringList ids = widths.keys();
+    ids.sort();
+    writer.WriteInt32(qint32(ids.size()));
+    for (const QString& id : ids) {
+        writer.WriteShortString(id);
+        writer.WriteInt32(widths.value(id));
+    }
+}
+
+void TGridManager::ReadCompanyWidths(TGroupReader& reader, qint64 blockEnd)
+{
+    if (reader.Stream().pos() >= blockEnd)
+        return;
+    const qint32 count = reader.ReadInt32();
+    // An id is at least its length byte, a width four bytes.
+    if (count < 0 || qint64(count) * 5 > reader.BytesLeft())
+        reader.Fail(QStringLiteral("a count of column widths does not fit the block"));
+    for (qint32 i = 0; i < count; ++i) {
+        const QString id = reader.ReadShortString();
+        const qint32 width = reader.ReadInt32();
+        if (width <= 0 || width > kMaxColumnWidth)
+            reader.Fail(QStringLiteral("the width %1 of the column of company \"%2\" is out of range").arg(width).arg(id));
+        m_companyWidths.insert(id, width);
+    }
+}
+
+void TGridManager::KeepCompanyWidths()
+{
+    for (size_t i = 0; i < m_columnCompanies.size() && int(i) < m_companies->ColumnCount(); ++i) {
+        if (const TVnColumn* column = m_companies->GetColumn(int(i)); column->SizedByUser())
+            m_companyWidths.insert(m_columnCompanies[i]->CompanyId(), column->Width());
+    }
+}
+
+void TGridManager::ApplyCompanyWidths()
+{
+    for (size_t i = 0; i < m_columnCompanies.size() && int(i) < m_companies->ColumnCount(); ++i) {
+        const auto kept = m_companyWidths.constFind(m_columnCompanies[i]->CompanyId());
+        if (kept == m_companyWidths.constEnd())
+            continue;
+        TVnColumn* column = m_companies->GetColumn(int(i));
+        column->SetWidth(*kept);
+        column->SetSizedByUser(true);
+    }
 }
 
 void TGridManager::LinkSums()
@@ -98,6 +159,7 @@ void TGridManager::SaveToStream(QIODevice& stream)
     m_companySum->SaveToStream(writer);
     m_group->SaveToStream(writer);
     m_total->SaveToStream(writer);
+    WriteCompanyWidths(writer);
     const qint64 end = stream.pos();
     if (!stream.seek(start))
         throw EGroupWriteError(QStringLiteral("TGridManager.SaveToStream: the stream cannot seek"));
@@ -328,6 +390,7 @@ void TGridManager::RebuildCompanyColumns()
     // without passing it on (rounding adjustments, the stored totals of sum rows) reaches only
     // the columns' totals, which are computed again.
     const bool sumsHold = valuesHold && !m_buildGridPending && source == m_sumsSource;
+    KeepCompanyWidths();
     if (!sameCompanies) {
         // A large group's company cells (a few hundred kilobytes and more) are taken as one
         // block, on large pages where the system offers them: the heap would give them page by
@@ -354,6 +417,7 @@ void TGridManager::RebuildCompanyColumns()
         column->SetCaption(companies[i]->ShortName());
         column->SetText(companies[i]->Name());
     }
+    ApplyCompanyWidths();
     m_columnsSource = source;
     if (!valuesHold) {
         // One walk over each row's company rows fills the row for every company. The columns
@@ -644,9 +708,13 @@ void TGridManager::RefreshGroupCells()
 void TGridManager::SetStandardColumnWidths()
 {
     constexpr int kStandardWidth = 80;
-    const auto widen = [](TVnColumn* column) { column->SetWidth(kStandardWidth); };
+    const auto widen = [](TVnColumn* column) {
+        column->SetWidth(kStandardWidth);
+        column->SetSizedByUser(false);
+    };
     for (int i = 0; i < m_companies->ColumnCount(); ++i)
         widen(m_companies->GetColumn(i));
+    m_companyWidths.clear();
     widen(m_companySum.get());
     m_group->ForEachFlatColumn(widen);
     for (int i = 0; i < m_total->ColumnCount(); ++i)

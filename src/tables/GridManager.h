@@ -231,6 +231,14 @@ protected:
 
 private:
     void LoadParts(TGroupReader& reader, const QString& version);
+    // The widths the user gave company columns, after the parts in the block; a block without
+    // any (as earlier builds wrote every block) ends with the parts.
+    void WriteCompanyWidths(TGroupWriter& writer) const;
+    void ReadCompanyWidths(TGroupReader& reader, qint64 blockEnd);
+    // Takes the widths the user gave the company columns before they are made anew, and gives
+    // them back to the columns of the same companies afterwards.
+    void KeepCompanyWidths();
+    void ApplyCompanyWidths();
     // Refresh; with PassTotals a group total changed by it reaches the layout at its end.
     void RefreshParts(bool passTotals);
     void LinkSums();
@@ -263,6 +271,8 @@ private:
     std::unique_ptr<TVnGrid> m_companies;
     // The companies of the company columns, in column order.
     std::vector<const TJuridicalPerson*> m_columnCompanies;
+    // The width the user gave a company's column, by company id.
+    QHash<QString, int> m_companyWidths;
     CompanyColumnsSource m_columnsSource;
     // What the layout's sums were last wired over by a rebuild of the company columns.
     CompanyColumnsSource m_sumsSource;

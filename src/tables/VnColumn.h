@@ -249,9 +249,13 @@ public:
     void SetComments(const QStringList& value) { m_comments = value; }
     int Width() const { return m_width; }
     void SetWidth(int value) { m_width = value; }
-    // The user sized the column in this session: its width no longer follows its amounts.
-    bool SizedByUser() const { return m_sizedByUser; }
-    void SetSizedByUser(bool value) { m_sizedByUser = value; }
+    // The user sized the column: its width no longer follows its amounts. Kept with the group in
+    // a bit of the column's spare byte, which files of earlier builds hold as 0.
+    bool SizedByUser() const { return (m_reserved & kSizedByUserBit) != 0; }
+    void SetSizedByUser(bool value)
+    {
+        m_reserved = value ? quint8(m_reserved | kSizedByUserBit) : quint8(m_reserved & ~kSizedByUserBit);
+    }
     const TZolDate& PeriodStart() const { return m_periodStart; }
     const TZolDate& PeriodEnd() const { return m_periodEnd; }
     TVnSumColumn* SumColumn() const { return m_sumColumn; }
@@ -287,9 +291,9 @@ protected:
     QString m_text;
     QStringList m_comments;
     TColumnContainer* m_owner = nullptr;
+    static constexpr quint8 kSizedByUserBit = 0x01;
     quint8 m_reserved = 0;
     int m_width = kDefaultWidth;
-    bool m_sizedByUser = false;
     std::vector<TColumnContainer*> m_containers;
     double m_total = 0;
     std::vector<int> m_totalRows;

@@ -24,6 +24,9 @@
 #include "shell/InfoMonitor.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
+#include "tables/ui/TableMonitorForm.h"
+#include "tables/ui/TablesUiLibrary.h"
+#include "tables/ui/TkOvcTable.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
 #include "group/GroupMessages.h"
@@ -37,6 +40,7 @@
 #include "reports/ui/ReportsUiLibrary.h"
 
 #include <QPushButton>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -103,6 +107,29 @@ TVnMainForm* ShownMainWindow(ImportedGroup& group)
         main->show();
     }
     return main;
+}
+
+// The worksheet's amounts, the control rows' among them, that do not fit their columns, as
+// "part/row/column: amount".
+QStringList CutWorksheetAmounts(TTableMonitorForm& monitor)
+{
+    QStringList cut;
+    for (int part = 0; part < 4; ++part) {
+        TTkOvcTable* table = monitor.Table(part);
+        for (int column = 0; column < table->model()->columnCount(); ++column) {
+            // The text stands two pixels in from each edge of the cell.
+            const int width = table->columnWidth(column) - 4;
+            for (int row = -1; row < table->model()->rowCount(); ++row) {
+                if (monitor.CellText(part, row, column, width).startsWith(u'#'))
+                    cut << QStringLiteral("%1/%2/%3: %4")
+                               .arg(part)
+                               .arg(row)
+                               .arg(column)
+                               .arg(monitor.CellText(part, row, column, INT_MAX));
+            }
+        }
+    }
+    return cut;
 }
 
 // Every group cell of both worksheets and the control rows under the group columns.
@@ -212,6 +239,8 @@ private slots:
         RegisterFrameworkDcUi();
         // The acquisition overview's monitor class.
         RegisterGroupUi();
+        // The worksheet windows.
+        RegisterTablesUi();
     }
     void cleanupTestCase()
     {
@@ -595,6 +624,60 @@ public:
     }
 
 private slots:
+    // With the analysis filled, every amount of the balance worksheet shows whole in the window's
+    // first size.
+    void worksheetAmountsShowWhole()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(SubsidiaryWithForms(*root));
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2023-1-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        QApplication::processEvents();
+        auto* monitor = dynamic_cast<TTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        SaveLook(main, QStringLiteral("balance-worksheet-acq.png"));
+        const QStringList cut = CutWorksheetAmounts(*monitor);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
+    }
+
+    // The tab row under the analysis's title names each page once: the title names the form, the
+    // tabs its pages, and a click on a tab shows its page.
+    void tabRowNamesEachPageOnce()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        main->resize(1200, 800);
+        main->show();
+        QVERIFY(SubsidiaryWithForms(*group.Root()));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        QApplication::processEvents();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 1"));
+        const QString title = ActiveFormManager(group)->CurrentView()->windowTitle();
+        QCOMPARE(title, QStringLiteral("Oppkjøpsanalyse"));
+        QTabBar* tabs = main->DockTabs();
+        QStringList texts;
+        for (int i = 0; i < tabs->count(); ++i)
+            texts << tabs->tabText(i);
+        QCOMPARE(texts, (QStringList{QStringLiteral("Analyse"), QStringLiteral("Avskrivningsplan")}));
+        QVERIFY(!texts.contains(title));
+
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(1) page 2"));
+    }
+
     // The analysis in the print tree: its ticked forms, which have no band layout, go into the PDF
     // file as the pages the form view shows, under the company heading, one PDF page per form
     // page, and "Granska..." previews each form.

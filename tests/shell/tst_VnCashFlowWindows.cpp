@@ -64,6 +64,29 @@ int CompareBaseColumn(TCashFlowTableForm& table, TVnCashflowRowManager& layout)
     return amounts;
 }
 
+// The amounts of the table that do not fit their columns, as "part/row: text"; shown they
+// would be runs of "#".
+QStringList CutAmounts(TCashFlowTableForm& form)
+{
+    QStringList cut;
+    for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+        TTkOvcTable* table = form.Table(part);
+        QAbstractItemModel* model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
+                // The cell's text stands two pixels in from each edge.
+                bool tooWide = false;
+                CfFittedText(text, table->fontMetrics(), table->visualRect(model->index(row, column)).width() - 4,
+                             tooWide);
+                if (tooWide)
+                    cut << QStringLiteral("%1/%2: %3").arg(part).arg(row).arg(text);
+            }
+        }
+    }
+    return cut;
+}
+
 } // namespace
 
 // The two cash-flow windows as the main window's commands and the worksheets' switch box open them.
@@ -188,6 +211,8 @@ private slots:
         QVERIFY(table);
         const int amounts = CompareBaseColumn(*table, *CashFlowLayout(group));
         QVERIFY2(amounts > 0, qPrintable(QString::number(amounts)));
+        // Each amount shows whole in the window's first size.
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
         QTest::qWait(50);
         main->grab().save(QStringLiteral("/tmp/cf-table-imported.png"));
 
@@ -201,6 +226,7 @@ private slots:
         table = openTable();
         QVERIFY(table);
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
     }
 };
 

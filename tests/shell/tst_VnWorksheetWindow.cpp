@@ -1,5 +1,6 @@
 #include "ImportedGroup.h"
 
+#include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "tables/ui/TablesUiLibrary.h"
 
@@ -8,6 +9,11 @@
 #include "shell/VnMainForm.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
+#include "System/Base/ZolSettings.h"
+#include "common/DialogTesting.h"
+
+#include <QFileDialog>
+#include <QHeaderView>
 
 #include <QLabel>
 #include <QListView>
@@ -55,6 +61,19 @@ int RowsLevel(TNoTableMonitorForm& monitor)
     return compared;
 }
 
+// Drags the right edge of a header section by Distance pixels, as the mouse does.
+void DragSectionEdge(QHeaderView* header, int section, int distance)
+{
+    const int edge = header->sectionViewportPosition(section) + header->sectionSize(section) - 1;
+    QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, 10));
+    const QPointF to(edge + distance, 10);
+    QMouseEvent move(QEvent::MouseMove, to, header->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(header->viewport(), &move);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + distance, 10));
+    QApplication::processEvents();
+}
+
 void Wheel(QWidget* widget, int steps)
 {
     const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
@@ -75,9 +94,12 @@ private slots:
     {
         RegisterGroupFileLibraries();
         RegisterTablesUi();
+        // A saved group holds its forms' documents, which opening it again reads.
+        RegisterQovDocument();
     }
     void cleanupTestCase()
     {
+        UnregisterQovDocument();
         UnregisterMonitorClasses();
         UnregisterGroupFileLibraries();
     }
@@ -207,6 +229,59 @@ private slots:
         monitor->SwitchMonitorComboBox()->setFocus();
         press();
         QCOMPARE(opened, QString());
+    }
+
+    // A width the user drags is kept with the group: after save, close and opening the file again
+    // (with no width left in this user's settings) the column has it; a group saved without a
+    // dragged width opens with the widths it had.
+    void draggedWidthKeptWithTheGroup_data()
+    {
+        QTest::addColumn<int>("drag");
+        QTest::newRow("dragged wider") << 47;
+        QTest::newRow("not dragged") << 0;
+    }
+    void draggedWidthKeptWithTheGroup()
+    {
+        QFETCH(int, drag);
+        QTemporaryDir target;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 800);
+        main->show();
+        const auto showBalance = [&group]() -> TNoTableMonitorForm* {
+            if (!group.Run("ShowTableBalanceRowManagerAction"))
+                return nullptr;
+            group.RunQueue();
+            QApplication::processEvents();
+            return dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        };
+        TNoTableMonitorForm* monitor = showBalance();
+        QVERIFY(monitor);
+        TTkOvcTable* companies = monitor->CompanyTable();
+        const int shown = companies->columnWidth(1);
+        if (drag)
+            DragSectionEdge(companies->horizontalHeader(), 1, drag);
+        const int width = companies->columnWidth(1);
+        QCOMPARE(width, shown + drag);
+
+        const QString file = target.filePath(QStringLiteral("Bredder.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QVERIFY(QFile::exists(file));
+        QVERIFY(group.Run("CloseAction"));
+        QVERIFY(!group.Root());
+        // Another user opens the group: nothing of the worksheet in the settings.
+        TZOLSettings::GetInstance().EraseSection(QStringLiteral("Tablå\\CompanyTable"), false);
+
+        TVnAction* recent = group.Module.Action(QStringLiteral("MRUAction1"));
+        recent->Update();
+        QVERIFY(recent->Execute());
+        group.RunQueue();
+        QVERIFY2(group.Root(), qPrintable(group.Recorder.Questions.Asked.join(u',') + u';' + group.Messages.entries.join(u',')));
+        monitor = showBalance();
+        QVERIFY(monitor);
+        QCOMPARE(monitor->CompanyTable()->columnWidth(1), width);
     }
 
     // Answering Yes to the question about accounts on no row shows the balance layout; its tabs

@@ -5,6 +5,7 @@
 #include "tables/TableFieldNote.h"
 
 #include <QTest>
+#include <QtEndian>
 
 using namespace tabletest;
 
@@ -50,6 +51,27 @@ TableShape RichTable()
     return shape;
 }
 
+// The block of a table of one row followed by Trailer, where the widths the user gave company
+// columns stand (a count, then each company's id and width); the block's size counts it.
+QByteArray BlockWithWidths(const QByteArray& trailer)
+{
+    QByteArray block = TableBlock(StandardTable(1)) + trailer;
+    qToLittleEndian<qint32>(qint32(block.size()), block.data() + 41);
+    return block;
+}
+
+QByteArray Int32Bytes(qint32 value)
+{
+    QByteArray bytes(4, '\0');
+    qToLittleEndian<qint32>(value, bytes.data());
+    return bytes;
+}
+
+QByteArray WidthEntry(const QByteArray& id, qint32 width)
+{
+    return char(id.size()) + id + Int32Bytes(width);
+}
+
 } // namespace
 
 class TstTableBlock : public QObject
@@ -91,6 +113,17 @@ private slots:
         QVERIFY(read->HasFieldNote());
         QCOMPARE(const_cast<TVnCell*>(read)->FieldNote().Item(0).Value, 1.5);
         QVERIFY(!again->GetCell(3, 2, 0)->HasFieldNote());
+    }
+
+    // The widths the user gave company columns follow the parts and write back byte for byte;
+    // a block without them (as earlier builds wrote it) writes back without them.
+    void companyWidthsRoundTrip()
+    {
+        const QByteArray withWidths =
+            BlockWithWidths(Int32Bytes(2) + WidthEntry("556677-8899", 140) + WidthEntry("MOR", 95));
+        QCOMPARE(WriteTable(*ReadTable(withWidths)), withWidths);
+        const QByteArray without = TableBlock(StandardTable(1));
+        QCOMPARE(WriteTable(*ReadTable(without)), without);
     }
 
     // Cells stored before field notes have no marker after their value: the next cell starts
@@ -197,6 +230,12 @@ private slots:
         const int groupCount = 45 + 4 + (1 + 4 + 1 + 4 + 4 + 1 + 1 + 4 + 4 + 8 + 17) + 4;
         qToLittleEndian<qint32>(0x7FFFFFFF, badGroupCount.data() + groupCount);
         QTest::newRow("group count beyond the block") << badGroupCount << QStringLiteral("does not fit");
+        QTest::newRow("width count beyond the block")
+            << BlockWithWidths(Int32Bytes(1000) + WidthEntry("MOR", 95)) << QStringLiteral("column widths does not fit");
+        QTest::newRow("negative width") << BlockWithWidths(Int32Bytes(1) + WidthEntry("MOR", -5))
+                                        << QStringLiteral("out of range");
+        QTest::newRow("width cut short") << BlockWithWidths(Int32Bytes(1) + QByteArray("\x03MO"))
+                                         << QStringLiteral("TGridManager");
     }
     void damagedBlocks()
     {

@@ -164,8 +164,10 @@ QWidget* TCashFlowTableForm::BuildTablePane(int part, const QString& caption)
     table->OnKeyDown = [this](TTkOvcTable* t, QKeyEvent* e) { return TableKey(t, e); };
     table->OnContextMenu = [this](TTkOvcTable* t, const QPoint& at) { OpenPopup(t, at); };
     table->OnDoneColSizing = [this](TTkOvcTable* t, int column) {
-        if (TVnColumn* model = GridOf(t->Part()) ? GridOf(t->Part())->GetColumn(column) : nullptr)
+        if (TVnColumn* model = GridOf(t->Part()) ? GridOf(t->Part())->GetColumn(column) : nullptr) {
             model->SetWidth(t->columnWidth(column));
+            model->SetSizedByUser(true);
+        }
         UpdateScrollBars();
     };
     auto* bar = new QScrollBar(Qt::Horizontal, pane);

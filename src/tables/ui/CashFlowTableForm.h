@@ -83,6 +83,8 @@ private:
     void BuildActions();
     void ShowDocument(TVnCashFlowTableDoc* document);
     void BuildColumns();
+    // The width that shows each amount of the column whole; 0 for a column of no amounts.
+    int WidestAmountWidth(const TTkOvcTable* table, int column) const;
     void RefreshRows();
     void UpdateScrollBars();
     void SyncTop(int top);

@@ -88,12 +88,28 @@ void TCashFlowTableForm::BuildColumns()
         table->setUpdatesEnabled(false);
         table->PartModel()->Reset();
         if (TVnGrid* grid = GridOf(table->Part())) {
-            for (int c = 0; c < grid->ColumnCount() && m_table->RowCount() > 0; ++c)
-                table->setColumnWidth(c, grid->GetColumn(c)->Width());
+            for (int c = 0; c < grid->ColumnCount() && m_table->RowCount() > 0; ++c) {
+                // A column the user did not size is at least as wide as its widest amount, which
+                // would otherwise show as a run of "#".
+                const TVnColumn* model = grid->GetColumn(c);
+                const int width = model->SizedByUser() ? model->Width()
+                                                       : qMax(model->Width(), WidestAmountWidth(table, c));
+                table->setColumnWidth(c, width);
+            }
         }
         table->setUpdatesEnabled(true);
     }
     UpdateScrollBars();
+}
+
+int TCashFlowTableForm::WidestAmountWidth(const TTkOvcTable* table, int column) const
+{
+    const QFontMetrics metrics(table->font());
+    int widest = 0;
+    for (int row = 0; row < table->model()->rowCount(); ++row)
+        widest = qMax(widest, metrics.horizontalAdvance(PartData(table, row, column, Qt::DisplayRole).toString()));
+    // The text stands two pixels in from each edge, and the grid line takes one.
+    return widest > 0 ? widest + 6 : 0;
 }
 
 void TCashFlowTableForm::RefreshRows()

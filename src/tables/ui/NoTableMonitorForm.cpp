@@ -146,9 +146,13 @@ void TNoTableMonitorForm::RestoreColumnWidths()
     for (int part = 0; part < 4; ++part) {
         TTkOvcTable* table = Table(part);
         for (int c = 0; c < table->PartModel()->columnCount(); ++c) {
-            int width = settings.ReadInteger(TableSection(part), ColumnKey(c), false, table->columnWidth(c));
-            if (part != TGridManager::kPartCompanySum)
-                width = FittedColumnWidth(table, c, width);
+            // A width the user gave the column of this group comes before the one last used.
+            int width = UserSizedWidth(part, c);
+            if (width <= 0) {
+                width = settings.ReadInteger(TableSection(part), ColumnKey(c), false, table->columnWidth(c));
+                if (part != TGridManager::kPartCompanySum)
+                    width = FittedColumnWidth(table, c, width);
+            }
             table->setColumnWidth(c, width);
             ControlTable(part)->setColumnWidth(c, width);
         }

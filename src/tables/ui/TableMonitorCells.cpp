@@ -218,6 +218,14 @@ void TTableMonitorForm::FitColumnsToAmounts()
         UpdateScrollBars();
 }
 
+int TTableMonitorForm::UserSizedWidth(int part, int column) const
+{
+    if (part == TGridManager::kPartCompanySum || !m_gridManager)
+        return 0;
+    const TVnColumn* model = m_gridManager->GetColumn(part, column);
+    return model && model->SizedByUser() ? model->Width() : 0;
+}
+
 int TTableMonitorForm::FittedColumnWidth(const TTkOvcTable* table, int column, int width) const
 {
     const TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(table->Part(), column) : nullptr;

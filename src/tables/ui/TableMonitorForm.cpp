@@ -223,6 +223,8 @@ void TTableMonitorForm::SetupTable(TTkOvcTable* table)
             if (TVnColumn* model = m_gridManager ? m_gridManager->GetColumn(t->Part(), column) : nullptr) {
                 model->SetWidth(width);
                 model->SetSizedByUser(true);
+                // The width is kept with the group, so the group has changed.
+                m_document->SetModified(true);
             }
         }
         UpdateScrollBars();
@@ -756,7 +758,9 @@ void TTableMonitorForm::RestoreColumnWidths()
 {
     const auto apply = [this](int part, const QList<int>& widths) {
         for (int c = 0; c < m_tables[size_t(part)]->PartModel()->columnCount(); ++c) {
-            const int width = c < widths.size() ? widths[c] : 80;
+            int width = UserSizedWidth(part, c);
+            if (width <= 0)
+                width = c < widths.size() ? widths[c] : 80;
             m_tables[size_t(part)]->setColumnWidth(c, width);
             ControlTable(part)->setColumnWidth(c, width);
         }

@@ -84,6 +84,8 @@ public:
     int WidestAmountWidth(const TTkOvcTable* table, int column) const;
     // The width given, widened to the widest amount unless the user sized the column.
     int FittedColumnWidth(const TTkOvcTable* table, int column, int width) const;
+    // The width the user gave a column, kept with the group; 0 where the user gave none.
+    int UserSizedWidth(int part, int column) const;
     void FitColumnsToAmounts();
     static constexpr int kStandardColumnWidth = 80;
     void ResetPanes();
