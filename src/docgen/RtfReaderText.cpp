@@ -77,6 +77,16 @@ void TRtfReaderText::Parse()
         } else if (c == '}') {
             ++m_pos;
             CloseGroup();
+            // The document ends with its outermost group: what follows (a stray "\par", a
+            // transfer's padding) is no part of it, and a writer would not write it back. A
+            // group closed after it is still the damage it always was.
+            if (m_stack.empty()) {
+                if (m_rtf.indexOf('}', m_pos) >= 0) {
+                    m_pos = m_rtf.indexOf('}', m_pos) + 1;
+                    Fail(QStringLiteral("a group is closed that was not opened"));
+                }
+                break;
+            }
         } else if (c == '\\') {
             ++m_pos;
             if (m_pos < m_rtf.size() && RtfIsLetter(m_rtf.at(m_pos)))

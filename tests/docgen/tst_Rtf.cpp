@@ -252,6 +252,8 @@ private slots:
         QTest::newRow("control characters")
             << QByteArray("{\\rtf1 {\\\x01") + QByteArray(2, '\0') + QByteArray("\x08x\\u1?y\\'07z\\tab w}\\par}") << 1;
         QTest::newRow("only a paragraph without par") << QByteArray("{\\rtf1\\qc B}") << 1;
+        QTest::newRow("text after the document's closing brace")
+            << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\lndscpsxn B}\\par|") << 2;
         QTest::newRow("style numbers with gaps")
             << QByteArray("{\\rtf1{\\stylesheet{\\s7 Sju;}{\\s2000000 Mange;}}\\s2000000 A\\par\\s7 B\\par}") << 1;
     }
