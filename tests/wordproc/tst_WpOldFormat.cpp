@@ -253,6 +253,28 @@ private slots:
         ReadWpOldDocument(path, document);
         QCOMPARE(document.Body().toPlainText(), QStringLiteral("first\nsecond"));
     }
+
+    // A record that claims more bytes than the file has gets the bytes the file has, so a short
+    // damaged file does not grow to its claim when it is written back; numbers and fixed blocks
+    // past the end read as zeros.
+    void aRecordPastTheEndGetsWhatTheFileHas()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("short.hed"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x05\xc0") + "abcdef");
+        file.close();
+        TWPSeekStream stream(path, QIODevice::ReadOnly);
+        QCOMPARE(stream.ReadU16(), quint16(0xc005));
+        QCOMPARE(stream.ReadBytes(65535), QByteArray("abcdef"));
+        QVERIFY(!stream.Ok());
+        QVERIFY(stream.Seek(6));
+        stream.ResetOk();
+        QCOMPARE(stream.ReadFixedBytes(4), QByteArray("ef\0\0", 4));
+        QCOMPARE(stream.ReadU32(), quint32(0));
+        QVERIFY(!stream.Ok());
+    }
 };
 
 VN_TEST_CLASS(TstWpOldFormat);

@@ -185,7 +185,7 @@ void THighEditFontTable::Read(TWPStream& stream)
         if (!stream.ReadHead(kind, length))
             break;
         if (kind == kWpRecExtendedFont) {
-            font.Extended = stream.ReadBytes(52);
+            font.Extended = stream.ReadFixedBytes(52);
             font.HasExtended = true;
             if (!stream.ReadHead(kind, length))
                 break;
@@ -196,7 +196,7 @@ void THighEditFontTable::Read(TWPStream& stream)
             stream.StepBack();
             break;
         }
-        font.Font = stream.ReadBytes(53);
+        font.Font = stream.ReadFixedBytes(53);
         m_fonts.push_back(font);
     }
 }

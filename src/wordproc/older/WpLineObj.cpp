@@ -56,7 +56,7 @@ bool TWpFieldLineData::Read(TWPStream& stream, quint16)
     Attr = WpOldMapFont(stream, stream.ReadU32());
     Carried = stream.ReadU16();
     const quint16 count = stream.ReadU16();
-    Block = stream.ReadBytes(3);
+    Block = stream.ReadFixedBytes(3);
     Text = stream.ReadBytes(count);
     Length = 1;
     MarkerMode = stream.MarkerMode();

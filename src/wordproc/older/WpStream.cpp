@@ -44,31 +44,39 @@ bool TWPSeekStream::Seek(qint64 position)
     return true;
 }
 
+// A record that claims more bytes than the file has gets only those it has: padding it to its
+// claim would make a short damaged file into one as long as the claim when it is written back.
 QByteArray TWPSeekStream::ReadBytes(qint64 count)
 {
     if (count <= 0)
         return QByteArray();
     QByteArray bytes = m_file.read(count);
-    if (bytes.size() < count) {
+    if (bytes.size() < count)
         m_ok = false;
-        bytes = bytes.leftJustified(count, '\0');
-    }
     return bytes;
+}
+
+// A number or fixed-size block cut short by the end of the file reads as if its missing bytes
+// were 0.
+QByteArray TWPSeekStream::ReadFixedBytes(qint64 count)
+{
+    QByteArray bytes = ReadBytes(count);
+    return bytes.size() < count ? bytes.leftJustified(count, '\0') : bytes;
 }
 
 quint8 TWPSeekStream::ReadU8()
 {
-    return quint8(ReadBytes(1)[0]);
+    return quint8(ReadFixedBytes(1)[0]);
 }
 
 quint16 TWPSeekStream::ReadU16()
 {
-    return qFromLittleEndian<quint16>(ReadBytes(2).constData());
+    return qFromLittleEndian<quint16>(ReadFixedBytes(2).constData());
 }
 
 quint32 TWPSeekStream::ReadU32()
 {
-    return qFromLittleEndian<quint32>(ReadBytes(4).constData());
+    return qFromLittleEndian<quint32>(ReadFixedBytes(4).constData());
 }
 
 void TWPSeekStream::Skip(qint64 count)

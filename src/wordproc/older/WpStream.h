@@ -45,7 +45,10 @@ public:
     qint64 Size() const { return m_file.size(); }
     bool Seek(qint64 position);
 
+    // At most count bytes: fewer where the file ends first (the stream is then not Ok).
     QByteArray ReadBytes(qint64 count);
+    // Always count bytes, zeros standing in for those past the end of the file.
+    QByteArray ReadFixedBytes(qint64 count);
     quint8 ReadU8();
     quint16 ReadU16();
     quint32 ReadU32();
