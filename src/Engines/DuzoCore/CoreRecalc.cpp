@@ -332,6 +332,13 @@ void Core::MarkRowsChanged(Changes& changes, const Location& loc, int block, int
     }
 }
 
+// No instance of the form in the root, or one: the first came or the last went.
+static bool FewInstances(const RootData& root, const SchemaForm& form)
+{
+    const auto instances = root.Forms.find(form.Number);
+    return instances == root.Forms.end() || instances->second.size() <= 1;
+}
+
 // An instance came, went or got another number: formulas that read other instances of its form
 // are concerned, and a new (or renumbered) instance has its own formulas computed.
 void Core::MarkInstanceChanged(Changes& changes, int root, int form, int instance, bool computeIt,
@@ -346,7 +353,7 @@ void Core::MarkInstanceChanged(Changes& changes, int root, int form, int instanc
         for (const Dependent& watcher : schemaForm.KeyedWatchers) {
             if (rootData != m_roots.end() && watcher.Reach == Dependent::NumberedInstance)
                 MarkNumberedReaders(changes, root, rootData->second, watcher, instance);
-            else if (rootData == m_roots.end() || !data)
+            else if (rootData == m_roots.end() || !data || (watcher.Guarded && FewInstances(rootData->second, schemaForm)))
                 MarkCells(changes, root, watcher.Site, -1, -1);
             else
                 MarkKeyedReaders(changes, schemaForm, root, rootData->second, *data, watcher);

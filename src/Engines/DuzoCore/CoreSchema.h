@@ -52,6 +52,10 @@ struct Dependent
     int Instance = -1;
     int Key = -1;    // KeyedInstance, KeyChange: node index in the changed value's form
     int OwnKey = -1; // KeyedInstance, KeyChange, NumberedInstance: node index in the formula's form
+    // KeyedInstance watcher: the condition tests own values before the key. Where one of them is
+    // no truth value the result is Undefined as soon as any instance is visited, so the first
+    // instance to come and the last to go concern every reader.
+    bool Guarded = false;
 
     bool operator==(const Dependent&) const = default;
 };

@@ -107,6 +107,7 @@ private:
     CalcValue Logic(const Expr& expr);
     CalcValue Negate(const CalcValue& value);
     CalcValue Aggregate(const Expr& expr);
+    bool GuardsKnown(const AggregateFrame& frame);
     bool VisitRows(const Expr& expr, Accumulator& sum);
     bool VisitOne(const Expr& expr, Accumulator& sum);
     CalcValue Call(const Expr& expr);

@@ -60,7 +60,7 @@ void CalcPlanBuilder::AddDependencies(int site)
             if (ref.Instances == Reference::AnyInstance && code.Frames[ref.Frame].KeyRef >= 0) {
                 const AggregateFrame& frame = code.Frames[ref.Frame];
                 key = Dependent{site, Dependent::KeyedInstance, -1, code.Refs[frame.KeyRef].Node,
-                                code.Refs[frame.OwnKeyRef].Node};
+                                code.Refs[frame.OwnKeyRef].Node, !frame.KeyGuards.empty()};
             } else if (ownNumber >= 0) {
                 key = Dependent{site, Dependent::NumberedInstance, -1, -1, ownNumber};
             }

@@ -2,6 +2,8 @@
 // comparisons; "&"; "+" and "-"; "*", "/", div and mod; unary "-"; literals, calls and references.
 #include "Engines/DuzoCore/FormulaParser.h"
 
+#include <functional>
+
 #include <QRegularExpression>
 
 namespace vn::duzo {
@@ -367,28 +369,43 @@ FormulaParser::ExprPtr FormulaParser::ParseAggregate(int op)
     return expr;
 }
 
-// "where B<ID>(*).<key> = <own key> [and ...]": the test that decides first whether a visited
-// instance counts. Only the first test qualifies: whatever the condition evaluates before it is
+// "where [<own value> and ...] B<ID>(*).<key> = <own key> [and ...]": the test that decides
+// first whether a visited instance counts. Only values of the evaluating instance may be tested
+// before it (they are the same in every visit); whatever else the condition evaluates before it is
 // read in every instance (an Undefined there makes the whole result Undefined).
 void FormulaParser::FindInstanceKey(const Expr& aggregate)
 {
     AggregateFrame& frame = m_formula.Frames[aggregate.Index];
     if (!aggregate.Where || frame.WildcardForm < 0)
         return;
-    const Expr* first = aggregate.Where.get();
-    while (first->Kind == ExprKind::And)
-        first = first->Args[0].get();
-    if (first->Kind != ExprKind::Binary || first->Op != opEqual)
-        return;
-    for (int side = 0; side < 2; ++side) {
-        const Expr& key = *first->Args[side];
-        const Expr& own = *first->Args[1 - side];
-        if (IsKeyReference(key, Reference::AnyInstance, aggregate.Index)
-            && IsKeyReference(own, Reference::OwnInstance, -1)) {
-            frame.KeyRef = key.Index;
-            frame.OwnKeyRef = own.Index;
+    std::vector<const Expr*> tests;
+    const std::function<void(const Expr&)> flatten = [&](const Expr& expr) {
+        if (expr.Kind != ExprKind::And) {
+            tests.push_back(&expr);
             return;
         }
+        flatten(*expr.Args[0]);
+        flatten(*expr.Args[1]);
+    };
+    flatten(*aggregate.Where);
+    std::vector<int> guards;
+    for (const Expr* test : tests) {
+        if (test->Kind == ExprKind::Binary && test->Op == opEqual) {
+            for (int side = 0; side < 2; ++side) {
+                const Expr& key = *test->Args[side];
+                const Expr& own = *test->Args[1 - side];
+                if (IsKeyReference(key, Reference::AnyInstance, aggregate.Index)
+                    && IsKeyReference(own, Reference::OwnInstance, -1)) {
+                    frame.KeyRef = key.Index;
+                    frame.OwnKeyRef = own.Index;
+                    frame.KeyGuards = std::move(guards);
+                    return;
+                }
+            }
+        }
+        if (!IsKeyReference(*test, Reference::OwnInstance, -1))
+            return;
+        guards.push_back(test->Index);
     }
 }
 

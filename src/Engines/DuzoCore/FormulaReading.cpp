@@ -234,9 +234,10 @@ CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
     const int form = m_core.GetSchema().Forms()[frame.WildcardForm].Number;
     // An aggregate that tests a key first passes over the instances of another key without
     // evaluating the rest of its condition: the test is false there, and so is the condition.
-    // Where either key is Undefined the condition decides, as it would.
+    // Where either key is Undefined, or a value tested before the key is no truth value, the
+    // condition decides, as it would.
     CalcValue ownKey = CalcValue::MakeUndefined();
-    if (frame.KeyRef >= 0)
+    if (frame.KeyRef >= 0 && GuardsKnown(frame))
         ownKey = Read(m_code.Refs[frame.OwnKeyRef]);
     for (int instance : m_core.InstanceNumbers(m_scope.Root, form)) {
         m_frames[expr.Index].Instance = instance;
@@ -249,6 +250,21 @@ CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
             break;
     }
     return sum.Result();
+}
+
+// The own values the condition tests before its key, as "and" reads them from the left: true
+// where each is a truth value (Nothing counts as false) up to the first false one. Any other
+// value is left to the condition, which reports it where it is read.
+bool FormulaEvaluator::GuardsKnown(const AggregateFrame& frame)
+{
+    for (int guard : frame.KeyGuards) {
+        const CalcValue value = Read(m_code.Refs[size_t(guard)]);
+        if (value.Type == CalcValue::Nothing || (value.Type == CalcValue::Boolean && value.Whole == 0))
+            return true;
+        if (value.Type != CalcValue::Boolean)
+            return false;
+    }
+    return true;
 }
 
 bool FormulaEvaluator::VisitRows(const Expr& expr, Accumulator& sum)

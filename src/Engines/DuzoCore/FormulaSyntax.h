@@ -95,6 +95,10 @@ struct AggregateFrame
     // the evaluating instances with its key. References in Formula::Refs; -1 without such a test.
     int KeyRef = -1;
     int OwnKeyRef = -1;
+    // Values of the evaluating instance the condition tests ("and") before the key: the same in
+    // every visit. Where one is not a truth value, every visit makes the result Undefined, so the
+    // instances of other keys count (as a whole) until the guards are known.
+    std::vector<int> KeyGuards;
 };
 
 struct Formula

@@ -273,6 +273,64 @@ private slots:
         QCOMPARE(state(), QString::fromLatin1(steps[std::size(steps) - 1].expected));
     }
 
+    // A condition that tests values of the evaluating instance before the key ("Follow and
+    // BA(*).Key = Key") reads other keys' instances only as a whole: a value of one A concerns the
+    // readers of its key, yet a reader whose tested value is no truth value turns Undefined when
+    // the first A comes and back when the last goes. After every step the values are what a full
+    // recalculation gives.
+    void keyTestedAfterOwnValues()
+    {
+        FormulaTestCore core(QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute Key #2 String attribute V #3 Amount }\n"
+            "form R #2 { attribute Key #2 String attribute Follow #3 Bool attribute Num #5 Int\n"
+            "  attribute Own #4 Amount calc { sum(BA(*).V where Follow and BA(*).Key = Key) }\n"
+            "  attribute Odd #6 Amount calc { sum(BA(*).V where Num and BA(*).Key = Key) } }\n"));
+        const char* const keys[] = {"x", "y", "x"};
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(core.Create("R", i));
+            QVERIFY(core.Write(QStringLiteral("0 BR %1 Key").arg(i), CoreValue::MakeString(keys[i - 1])));
+            QVERIFY(core.Write(QStringLiteral("0 BR %1 Follow").arg(i), CoreValue::MakeBoolean(i != 3)));
+        }
+        QVERIFY(core.Write("0 BR 1 Num", CoreValue::MakeInteger(1)));
+        const auto state = [&] {
+            QStringList values;
+            for (int i = 1; i <= 3; ++i)
+                values << core.Text(QStringLiteral("0 BR %1 Own").arg(i)) + u'/' + core.Text(QStringLiteral("0 BR %1 Odd").arg(i));
+            return values.join(u' ');
+        };
+        struct Step
+        {
+            const char* what;
+            std::function<bool()> run;
+            const char* expected;
+        };
+        const auto write = [&](const char* path, const CoreValue& value) { return core.Write(QLatin1String(path), value); };
+        const Step steps[] = {
+            {"create A1", [&] { return core.Create("A", 1); }, "0/Undefined 0/0 0/0"},
+            {"A1 key x, V 7", [&] { return write("0 BA 1 Key", CoreValue::MakeString("x")) && write("0 BA 1 V", CoreValue::MakeInteger(7)); },
+             "7/Undefined 0/0 0/0"},
+            {"create A2, key y, V 5", [&] { return core.Create("A", 2) && write("0 BA 2 Key", CoreValue::MakeString("y"))
+                                                   && write("0 BA 2 V", CoreValue::MakeInteger(5)); }, "7/Undefined 5/0 0/0"},
+            {"R3 follows", [&] { return write("0 BR 3 Follow", CoreValue::MakeBoolean(true)); }, "7/Undefined 5/0 7/0"},
+            {"A1 key y", [&] { return write("0 BA 1 Key", CoreValue::MakeString("y")); }, "0/Undefined 12/0 0/0"},
+            {"delete A1", [&] { return core.Run(cmdDeleteForm, "0 BA 1") == rcSuccess; }, "0/Undefined 5/0 0/0"},
+            {"delete A2", [&] { return core.Run(cmdDeleteForm, "0 BA 2") == rcSuccess; }, "0/0 0/0 0/0"},
+        };
+        for (const Step& step : steps) {
+            QVERIFY2(step.run(), step.what);
+            QCOMPARE(state(), QString::fromLatin1(step.expected));
+            QCOMPARE(core.Run(cmdRootUpdated, CorePath{0}), int(rcSuccess));
+            QCOMPARE(state(), QString::fromLatin1(step.expected));
+        }
+        // A value of A2 (key y) concerns the two formulas of R2 alone.
+        QVERIFY(core.Create("A", 2) && write("0 BA 2 Key", CoreValue::MakeString("y")));
+        const quint64 before = core.Engine().EvaluatedFormulas();
+        QVERIFY(write("0 BA 2 V", CoreValue::MakeInteger(6)));
+        QCOMPARE(core.Engine().EvaluatedFormulas() - before, quint64(2));
+        QCOMPARE(state(), QString("0/Undefined 6/0 0/0"));
+    }
+
     // set, if/else, lock, unlock and call in handlers; each statement reads what the ones before
     // it changed, computed values included.
     void handlers()
