@@ -18,9 +18,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
+
+// The data system id as a word of its own: the support text also carries times and ids whose
+// digits may run "4711" inside a longer number.
+const QRegularExpression kDataSystemIdWord(QStringLiteral("\\b4711\\b"));
 
 // Archives of fiscal year 2025 in the test's folder, data system 4711; the form-field lookup of
 // error entries answers what the test sets.
@@ -310,7 +315,7 @@ private slots:
         QVERIFY(text.endsWith(QStringLiteral("\r\nXml:\r\n") + xml));
         QVERIFY(xml.contains(QStringLiteral("DataSystemId=\"XXXXX\"")));
         QVERIFY(xml.contains(QStringLiteral("FileName=\"XXXXX\"")));
-        QVERIFY(!xml.contains(QStringLiteral("4711")) && !xml.contains(QStringLiteral("klient.vnk")));
+        QVERIFY(!xml.contains(kDataSystemIdWord) && !xml.contains(QStringLiteral("klient.vnk")));
         form->SetShiftOverride(0);
         form->ActionCopy->trigger();
         QVERIFY(!QApplication::clipboard()->text().contains(QStringLiteral("Xml:")));
@@ -332,7 +337,7 @@ private slots:
         form->ActionSendToSupport->trigger();
         QVERIFY(context.contains(QStringLiteral("Status:\tAvvist")));
         QVERIFY(context.contains(QStringLiteral("DataSystemId=\"XXXXX\"")));
-        QVERIFY(!context.contains(QStringLiteral("4711")) && !context.contains(QStringLiteral("klient.vnk")));
+        QVERIFY(!context.contains(kDataSystemIdWord) && !context.contains(QStringLiteral("klient.vnk")));
     }
 
     void fetchingAStatusRewritesTheLatestVersion()
