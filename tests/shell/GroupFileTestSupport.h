@@ -1,6 +1,11 @@
 #pragma once
 
 #include "ShellTesting.h"
+#include "Engines/DuzoApi/DuzoApiLibrary.h"
+#include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
+#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "group/ui/GroupUiLibrary.h"
+#include "tables/ui/TablesUiLibrary.h"
 #include "common/TestSupport.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
@@ -151,6 +156,19 @@ inline void RegisterGroupFileLibraries()
     RegisterTables();
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
     GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+}
+
+// The group-file libraries and, as the main block registers them, what the form pages and the
+// worksheets need: the engine's own functions (the forms create their surplus values and ask for
+// their pages through them), the form-page and acquisition-overview monitors, the worksheet windows.
+inline void RegisterFormPageLibraries()
+{
+    RegisterGroupFileLibraries();
+    RegisterDuzoApi();
+    RegisterDuzoModelManagerUi();
+    RegisterFrameworkDcUi();
+    RegisterGroupUi();
+    RegisterTablesUi();
 }
 
 inline void UnregisterGroupFileLibraries()

@@ -231,16 +231,7 @@ class TstVnAcquisitionForms : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterGroupFileLibraries();
-        // The engine's own functions, as the main block registers them: the forms create their
-        // surplus values and ask for their pages through them.
-        RegisterDuzoApi();
-        RegisterDuzoModelManagerUi();
-        RegisterFrameworkDcUi();
-        // The acquisition overview's monitor class.
-        RegisterGroupUi();
-        // The worksheet windows.
-        RegisterTablesUi();
+        RegisterFormPageLibraries();
     }
     void cleanupTestCase()
     {

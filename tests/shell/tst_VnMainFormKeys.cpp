@@ -103,13 +103,7 @@ class TstVnMainFormKeys : public QObject
 private slots:
     void initTestCase()
     {
-        RegisterGroupFileLibraries();
-        // As the main block registers them: the worksheet's and the form pages' monitors.
-        RegisterDuzoApi();
-        RegisterDuzoModelManagerUi();
-        RegisterFrameworkDcUi();
-        RegisterGroupUi();
-        RegisterTablesUi();
+        RegisterFormPageLibraries();
     }
     void cleanupTestCase()
     {
