@@ -7,6 +7,7 @@ Core::Core() = default;
 Core::Core(Schema schema) : m_schema(std::move(schema))
 {
     PlanSites();
+    PlanKeys();
 }
 
 Core::~Core() = default;
@@ -15,6 +16,7 @@ void Core::SetSchema(Schema schema)
 {
     m_schema = std::move(schema);
     PlanSites();
+    PlanKeys();
     m_roots.clear();
     m_undo.clear();
 }
@@ -268,6 +270,7 @@ bool Core::CreateInstance(const CoreMessage& message, Changes& changes)
     auto& instances = loc->Root->Forms[formPath.Form];
     if (!instances.emplace(inst, InstanceData()).second)
         return false;
+    RefreshKeys(*loc->Root, m_schema.FormIndexByNumber(formPath.Form), inst);
     MarkInstanceChanged(changes, formPath.Root, m_schema.FormIndexByNumber(formPath.Form), inst, true);
     return true;
 }
@@ -278,6 +281,7 @@ bool Core::DeleteInstance(const CoreMessage& message, Changes& changes)
     if (!loc || loc->Kind != akInstance)
         return false;
     auto gone = loc->Root->Forms[message.Path.Form].extract(message.Path.Inst);
+    RefreshKeys(*loc->Root, m_schema.FormIndexByNumber(message.Path.Form), message.Path.Inst);
     MarkInstanceChanged(changes, message.Path.Root, m_schema.FormIndexByNumber(message.Path.Form), message.Path.Inst,
                         false, &gone.mapped());
     return true;
@@ -301,6 +305,8 @@ bool Core::ChangeInstanceNo(const CoreMessage& message, Changes& changes)
     auto node = instances.extract(oldNo);
     node.key() = newNo;
     instances.insert(std::move(node));
+    RefreshKeys(*loc->Root, m_schema.FormIndexByNumber(message.Path.Form), oldNo);
+    RefreshKeys(*loc->Root, m_schema.FormIndexByNumber(message.Path.Form), newNo);
     // Formulas of the instance may use its number (instance()); readers elsewhere may name it.
     MarkInstanceChanged(changes, message.Path.Root, m_schema.FormIndexByNumber(message.Path.Form), newNo, true);
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engines/DuzoCore/CoreKeyIndex.h"
 #include "Engines/DuzoCore/CoreMessage.h"
 #include "Engines/DuzoCore/CorePathIndex.h"
 #include "Engines/DuzoCore/CoreSchema.h"
@@ -42,6 +43,8 @@ struct InstanceData
 struct RootData
 {
     std::map<int, std::map<int, InstanceData>> Forms;
+    // Made when a keyed aggregate first asks, so a root that is only read never makes them.
+    mutable KeyIndexes Keys;
 };
 
 // What a read of a saved root (commands 314 and 329) carries from element to element.
@@ -382,6 +385,9 @@ private:
     quint64 DataGeneration() const { return m_generation; }
     const InstanceData* FindInstanceData(int root, int form, int instance) const;
     std::vector<int> InstanceNumbers(int root, int form) const;
+    // The instances of `form` (an index) whose key `node` may equal `key`, ascending; false where
+    // every instance may (see KeyIndex::Candidates).
+    bool KeyedInstanceNumbers(int root, int form, int node, const CalcValue& key, std::vector<int>& numbers) const;
     void TraceEvaluation(const CorePath& path, const QString& why);
     bool NotifyHost(CoreMessage& message);
 
@@ -424,6 +430,19 @@ private:
     void PlanSites();
     static void PlanQuick(const ProgramStep* steps, size_t count, SitePlan& plan);
     std::vector<PendingQueue> m_spareQueues;
+
+    // Key indexes (CoreKeyIndex.cpp). m_keyNodes: per form index, the nodes that are keys.
+    std::vector<std::vector<bool>> m_keyNodes;
+    std::vector<int> m_keyNumbers; // room for the instances a key concerns
+    void PlanKeys();
+    bool IsKeyNode(int form, int node) const;
+    // The index of a key node (form and node as indexes), made on first use; null for no key.
+    const KeyIndex* KeysOf(const RootData& root, int form, int node) const;
+    // Files the instance anew in the root's indexes of its form (of one key node, or all with -1),
+    // or takes it out where it is gone.
+    void RefreshKeys(RootData& root, int form, int instance, int node = -1) const;
+    // Drops the indexes of a form whose instances were replaced wholesale; they are made again.
+    static void ForgetKeys(RootData& root, int formNumber);
 };
 
 } // namespace vn::duzo

@@ -31,8 +31,13 @@ qsizetype Core::PutValue(const Location& loc, const CoreValue& value, qsizetype 
     if (loc.Form->IsPerRow(loc.Node)) {
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
+        return values->insert(node.Number, value, at);
     }
-    return values->insert(node.Number, value, at);
+    const qsizetype stored = values->insert(node.Number, value, at);
+    const int form = int(loc.Form - m_schema.Forms().data());
+    if (IsKeyNode(form, loc.Node))
+        RefreshKeys(*loc.Root, form, loc.Path.Inst, loc.Node);
+    return stored;
 }
 
 void Core::StoreValue(const Location& loc, const CoreValue& value, Changes& changes, qsizetype at)

@@ -267,8 +267,10 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
         const SchemaForm* form = m_schema.FormById(state.FormId);
         if (state.Converting && !ConvertLoadedInstance(root, state.FormId, number))
             form = nullptr;
-        if (form && number >= form->FirstInstance && number <= form->LastInstance)
+        if (form && number >= form->FirstInstance && number <= form->LastInstance) {
             m_roots[root].Forms[form->Number].emplace(number, InstanceData());
+            ForgetKeys(m_roots[root], form->Number);
+        }
     } else if (name == QLatin1String("a")) {
         state.Address = element.Text().trimmed();
         if (state.RenumberTo >= 0) {

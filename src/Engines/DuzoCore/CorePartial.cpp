@@ -120,6 +120,7 @@ bool Core::ReadFormFromFile(CoreMessage& message, Changes& changes)
     if (number < 0)
         return false;
     instances.emplace(number, InstanceData());
+    ForgetKeys(m_roots[root], form->Number);
     LoadState state;
     state.FormId = formId;
     state.RenumberTo = number;
@@ -132,6 +133,7 @@ bool Core::ReadFormFromFile(CoreMessage& message, Changes& changes)
         ok = ok && LoadElement(child, root, state);
     if (!ok) {
         m_roots[root].Forms[form->Number].erase(number);
+        ForgetKeys(m_roots[root], form->Number);
         return false;
     }
     changes.CreatedInstances.append(CorePath{root, form->Number, -1, number, -1});

@@ -262,11 +262,24 @@ void Core::MarkReadersOfKey(Changes& changes, int rootNumber, const RootData& ro
             MarkCells(changes, rootNumber, dependent.Site, -1, -1);
         return;
     }
-    for (const auto& [number, other] : instances->second) {
+    const auto concerned = [&](int number, const InstanceData& other) {
         const CalcValue own = FromCoreValue(other.Values.value(ownNode.Number, ownNode.Default));
         if (own.Type == CalcValue::Undefined || SameCalcValue(key, own))
             MarkCells(changes, rootNumber, dependent.Site, number, -1);
+    };
+    // The readers filed under the key, where it is filed; every reader otherwise.
+    const KeyIndex* index = KeysOf(root, m_schema.Sites()[dependent.Site].Form, dependent.OwnKey);
+    std::vector<int>& numbers = m_keyNumbers;
+    if (index && index->Candidates(key, numbers)) {
+        for (int number : numbers) {
+            const auto other = instances->second.find(number);
+            if (other != instances->second.end())
+                concerned(number, other->second);
+        }
+        return;
     }
+    for (const auto& [number, other] : instances->second)
+        concerned(number, other);
 }
 
 // The values of a formula that reads the instance one of its own values names: where that value

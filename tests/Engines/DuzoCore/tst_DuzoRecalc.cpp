@@ -331,6 +331,74 @@ private slots:
         QCOMPARE(state(), QString("0/Undefined 6/0 0/0"));
     }
 
+    // The instances a keyed aggregate visits are found by their key: every way an instance or its
+    // key changes (a computed key kept in place, a number changed, an entered Undefined key, a
+    // deletion, a return to an undo level, a reloaded root) leaves each reader with what visiting
+    // every instance gives. Keys are numbers of two types here (1 and 1.0 are equal).
+    void keyedReadersFindTheirInstances()
+    {
+        const QString schema = QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute Code #4 Int attribute Key #2 Int calc { Code + 0 } attribute V #3 Amount }\n"
+            "form R #2 { attribute Key #2 Double\n"
+            "  attribute Own #3 Amount calc { sum(BA(*).V where BA(*).Key = Key) } }\n");
+        FormulaTestCore core(schema);
+        const int codes[] = {1, 2, 1};
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(core.Create("A", i));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 Code").arg(i), CoreValue::MakeInteger(codes[i - 1])));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 V").arg(i), CoreValue::MakeInteger(10 * i)));
+        }
+        for (int i = 1; i <= 2; ++i) {
+            QVERIFY(core.Create("R", i));
+            QVERIFY(core.Write(QStringLiteral("0 BR %1 Key").arg(i), CoreValue::MakeDouble(i)));
+        }
+        const auto state = [](FormulaTestCore& at) { return at.Text("0 BR 1 Own") + u' ' + at.Text("0 BR 2 Own"); };
+        QCOMPARE(state(core), QString("40 20"));
+        QCOMPARE(core.Run(cmdBeginUndo, CorePath{0}), int(rcSuccess));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("root.xml");
+        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+                 int(rcSuccess));
+
+        struct Step
+        {
+            const char* what;
+            std::function<bool()> run;
+            const char* expected;
+        };
+        const auto write = [&](const char* path, const CoreValue& value) { return core.Write(QLatin1String(path), value); };
+        const Step steps[] = {
+            {"A3 code 2", [&] { return write("0 BA 3 Code", CoreValue::MakeInteger(2)); }, "10 50"},
+            {"A1 becomes A5", [&] { return core.Run(cmdChangeInstanceNo, "0 BA 1", {CoreValue::MakeInteger(5)}) == rcSuccess; },
+             "10 50"},
+            {"A5 V 11", [&] { return write("0 BA 5 V", CoreValue::MakeInteger(11)); }, "11 50"},
+            {"A2 key Undefined", [&] { return write("0 BA 2 Key", CoreValue::MakeUndefined()); }, "Undefined Undefined"},
+            {"A2 key computed", [&] { return core.Run(cmdSetLocked, "0 BA 2 Key", {CoreValue::MakeBoolean(false)}) == rcSuccess; },
+             "11 50"},
+            {"delete A3", [&] { return core.Run(cmdDeleteForm, "0 BA 3") == rcSuccess; }, "11 20"},
+            {"A4 with code 1", [&] { return core.Create("A", 4) && write("0 BA 4 Code", CoreValue::MakeInteger(1))
+                                            && write("0 BA 4 V", CoreValue::MakeInteger(4)); }, "15 20"},
+            {"back to the level", [&] { return core.Run(cmdUndoTo, CorePath{0}, {CoreValue::MakeInteger(0)}) == rcSuccess; },
+             "40 20"},
+            {"A1 V 15", [&] { return write("0 BA 1 V", CoreValue::MakeInteger(15)); }, "45 20"},
+            {"A3 code 2 again", [&] { return write("0 BA 3 Code", CoreValue::MakeInteger(2)); }, "15 50"},
+            {"the saved root", [&] { return core.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}) == rcSuccess; },
+             "40 20"},
+            {"A3 V 7", [&] { return write("0 BA 3 V", CoreValue::MakeInteger(7)); }, "17 20"},
+        };
+        for (const Step& step : steps) {
+            QVERIFY2(step.run(), step.what);
+            QVERIFY2(state(core) == QLatin1String(step.expected), qPrintable(QLatin1String(step.what) + ": " + state(core)));
+        }
+        // A core that reads the same data afresh computes the same.
+        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+                 int(rcSuccess));
+        FormulaTestCore fresh(schema);
+        QCOMPARE(fresh.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
+        QCOMPARE(state(fresh), state(core));
+    }
+
     // set, if/else, lock, unlock and call in handlers; each statement reads what the ones before
     // it changed, computed values included.
     void handlers()
