@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoCore/CoreSchema.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <cmath>
 
@@ -142,7 +143,60 @@ private:
 
 } // namespace
 
+namespace {
+
+CalcValue ReadEncodedText(const QString& text);
+
+// Lists and tuples already read, by their text: a stored list is mostly read many times over (every
+// aggregate that visits it, every formula that looks an item up) between its changes, and its
+// value follows from its text alone. Bounded in entries and characters; emptied when full.
+class SequenceMemo
+{
+public:
+    const CalcValue* Find(const QString& text) const
+    {
+        const auto found = m_values.constFind(text);
+        return found == m_values.cend() ? nullptr : &*found;
+    }
+    void Keep(const QString& text, const CalcValue& value)
+    {
+        if (text.size() > kMaxChars / 16)
+            return;
+        if (m_values.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) {
+            m_values.clear();
+            m_chars = 0;
+        }
+        m_values.insert(text, value);
+        m_chars += text.size();
+    }
+
+private:
+    static constexpr qsizetype kMaxEntries = 4096;
+    static constexpr qsizetype kMaxChars = 1 << 20;
+    QHash<QString, CalcValue> m_values;
+    qsizetype m_chars = 0;
+};
+
+} // namespace
+
 CalcValue FromEncodedText(const QString& text)
+{
+    // The memo takes the texts that begin with their bracket (as the core writes them).
+    const bool memo = !text.isEmpty() && (text.front() == u'[' || text.front() == u'(');
+    thread_local SequenceMemo sequences;
+    if (memo) {
+        if (const CalcValue* known = sequences.Find(text))
+            return *known;
+    }
+    CalcValue value = ReadEncodedText(text);
+    if (memo)
+        sequences.Keep(text, value);
+    return value;
+}
+
+namespace {
+
+CalcValue ReadEncodedText(const QString& text)
 {
     if (text.startsWith(QLatin1String("<<")) && text.endsWith(QLatin1String(">>")) && text.size() >= 4) {
         if (const std::optional<QDate> date = PlainDateFromText(Decoded(text)))
@@ -158,6 +212,8 @@ CalcValue FromEncodedText(const QString& text)
     }
     return CalcValue::MakeEncoded(text);
 }
+
+} // namespace
 
 CalcValue FromCoreValue(const CoreValue& value)
 {

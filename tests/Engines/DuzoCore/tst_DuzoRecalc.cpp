@@ -399,6 +399,27 @@ private slots:
         QCOMPARE(state(fresh), state(core));
     }
 
+    // A list read by formulas follows every change of its text, also back to a text read before.
+    void listsFollowTheirText()
+    {
+        FormulaTestCore core(QStringLiteral(
+            "duzoschema 1\n"
+            "form L #1 { attribute Pairs #2 List attribute Got #3 Amount calc { item(find(Pairs, \"b\"), 2) }\n"
+            "  attribute Count #4 Int calc { length(Pairs) } }\n"));
+        QVERIFY(core.Create("L", 1));
+        const char* const texts[][2] = {
+            {R"([("a", 1), ("b", 2)])", "2 2"},
+            {R"([("a", 1), ("b", 3)])", "3 2"},
+            {R"([("a", 1), ("b", 2)])", "2 2"},
+            {R"([("b", 5), ("a", 1), ("c", 0)])", "5 3"},
+            {R"([("a", 1), ("b", 2)])", "2 2"},
+        };
+        for (const auto& [text, expected] : texts) {
+            QVERIFY(core.Write("0 BL 1 Pairs", CoreValue::MakeString(QString::fromUtf8(text))));
+            QCOMPARE(core.Text("0 BL 1 Got") + u' ' + core.Text("0 BL 1 Count"), QString::fromLatin1(expected));
+        }
+    }
+
     // set, if/else, lock, unlock and call in handlers; each statement reads what the ones before
     // it changed, computed values included.
     void handlers()
