@@ -441,6 +441,7 @@ private:
     // Files the instance anew in the root's indexes of its form (of one key node, or all with -1),
     // or takes it out where it is gone.
     void RefreshKeys(RootData& root, int form, int instance, int node = -1) const;
+    static std::vector<CalcValue> KeysIn(const SchemaForm& form, int node, const InstanceData& data);
     // Drops the indexes of a form whose instances were replaced wholesale; they are made again.
     static void ForgetKeys(RootData& root, int formNumber);
 };

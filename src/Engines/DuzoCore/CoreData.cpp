@@ -31,7 +31,6 @@ qsizetype Core::PutValue(const Location& loc, const CoreValue& value, qsizetype 
     if (loc.Form->IsPerRow(loc.Node)) {
         const int block = loc.Form->Nodes[node.Endless].Number;
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
-        return values->insert(node.Number, value, at);
     }
     const qsizetype stored = values->insert(node.Number, value, at);
     const int form = int(loc.Form - m_schema.Forms().data());

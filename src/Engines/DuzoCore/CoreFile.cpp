@@ -222,6 +222,8 @@ bool Core::LoadRoot(CoreMessage& message)
         return false;
     }
     m_undo.erase(message.Path.Root);
+    // Rows were made on the way without the indexes: they are made again when asked for.
+    m_roots[message.Path.Root].Keys.clear();
     Changes unannounced;
     RecomputeRoot(message.Path.Root, unannounced);
     CoreParam version;

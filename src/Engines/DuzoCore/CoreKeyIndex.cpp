@@ -28,15 +28,18 @@ std::optional<QString> KeyText(const CalcValue& value)
     }
 }
 
-void KeyIndex::Put(int instance, const CalcValue& key)
+void KeyIndex::Put(int instance, const std::vector<CalcValue>& keys)
 {
     Remove(instance);
-    std::optional<QString> text = KeyText(key);
-    if (text)
-        m_byKey[*text].insert(instance);
-    else
-        m_loose.insert(instance);
-    m_keyOf.emplace(instance, std::move(text));
+    std::vector<std::optional<QString>>& filed = m_keyOf[instance];
+    for (const CalcValue& key : keys) {
+        std::optional<QString> text = KeyText(key);
+        if (text)
+            m_byKey[*text].insert(instance);
+        else
+            m_loose.insert(instance);
+        filed.push_back(std::move(text));
+    }
 }
 
 void KeyIndex::Remove(int instance)
@@ -44,10 +47,12 @@ void KeyIndex::Remove(int instance)
     const auto filed = m_keyOf.find(instance);
     if (filed == m_keyOf.end())
         return;
-    if (!filed->second) {
-        m_loose.erase(instance);
-    } else {
-        const auto bucket = m_byKey.find(*filed->second);
+    for (const std::optional<QString>& text : filed->second) {
+        if (!text) {
+            m_loose.erase(instance);
+            continue;
+        }
+        const auto bucket = m_byKey.find(*text);
         if (bucket != m_byKey.end()) {
             bucket->erase(instance);
             if (bucket->empty())
@@ -72,13 +77,13 @@ bool KeyIndex::Candidates(const CalcValue& key, std::vector<int>& instances) con
     return true;
 }
 
-// Keys are values outside rows that a keyed aggregate compares: the visited instances' and the
-// evaluating instance's.
+// Keys are the values a keyed aggregate compares (the visited instances' and the evaluating
+// instance's, outside rows) and the values that name the instance a formula reads (also in rows).
 void Core::PlanKeys()
 {
     m_keyNodes.assign(m_schema.Forms().size(), {});
     const auto note = [&](int form, int node) {
-        if (form < 0 || node < 0 || m_schema.Forms()[size_t(form)].IsPerRow(node))
+        if (form < 0 || node < 0)
             return;
         std::vector<bool>& nodes = m_keyNodes[size_t(form)];
         nodes.resize(m_schema.Forms()[size_t(form)].Nodes.size());
@@ -95,6 +100,8 @@ void Core::PlanKeys()
             for (const Dependent& dependent : dependents)
                 if (dependent.Reach == Dependent::KeyedInstance || dependent.Reach == Dependent::KeyChange) {
                     note(m_schema.FormIndexByNumber(form.Number), dependent.Key);
+                    note(m_schema.Sites()[size_t(dependent.Site)].Form, dependent.OwnKey);
+                } else if (dependent.Reach == Dependent::NumberedInstance) {
                     note(m_schema.Sites()[size_t(dependent.Site)].Form, dependent.OwnKey);
                 }
     // A computed key is stored the general way, which files it anew; the quick ways to keep a
@@ -125,9 +132,23 @@ const KeyIndex* Core::KeysOf(const RootData& root, int form, int node) const
         const auto instances = root.Forms.find(schemaForm.Number);
         if (instances != root.Forms.end())
             for (const auto& [number, data] : instances->second)
-                at->second.Put(number, FromCoreValue(data.Values.value(keyNode.Number, keyNode.Default)));
+                at->second.Put(number, KeysIn(schemaForm, node, data));
     }
     return &at->second;
+}
+
+// The key's value in the instance, or its value in each row of its block.
+std::vector<CalcValue> Core::KeysIn(const SchemaForm& form, int node, const InstanceData& data)
+{
+    const SchemaNode& keyNode = form.Nodes[size_t(node)];
+    if (!form.IsPerRow(node))
+        return {FromCoreValue(data.Values.value(keyNode.Number, keyNode.Default))};
+    std::vector<CalcValue> keys;
+    const auto rows = data.Rows.constFind(form.Nodes[size_t(keyNode.Endless)].Number);
+    if (rows != data.Rows.cend())
+        for (const RowData& row : *rows)
+            keys.push_back(FromCoreValue(row.Values.value(keyNode.Number, keyNode.Default)));
+    return keys;
 }
 
 void Core::RefreshKeys(RootData& root, int form, int instance, int node) const
@@ -149,7 +170,7 @@ void Core::RefreshKeys(RootData& root, int form, int instance, int node) const
         if (!data)
             at->second.Remove(instance);
         else
-            at->second.Put(instance, FromCoreValue(data->Values.value(at->first.second, schemaForm.Nodes[size_t(nodeIndex)].Default)));
+            at->second.Put(instance, KeysIn(schemaForm, nodeIndex, *data));
     }
 }
 

@@ -16,15 +16,16 @@ namespace vn::duzo {
 // Undefined one (the condition decides there) and lists and tuples, which are not filed.
 std::optional<QString> KeyText(const CalcValue& value);
 
-// The instances of one form by the value of one of their values outside rows: the key a keyed
-// aggregate compares, so that a change of one company visits only the instances of that company
-// in place of every instance of the form. The index only narrows the instances down: whoever uses
+// The instances of one form by the value of one of their values: the key a keyed aggregate
+// compares, or the instance number a formula reads through B<ID>(<value>), so that a change of one
+// company visits only the instances of that company in place of every instance of the form. The index only narrows the instances down: whoever uses
 // it still compares the values, so an instance filed too widely costs a comparison, never a result.
 class KeyIndex
 {
 public:
-    // Files (or files anew) the instance under its key's value.
-    void Put(int instance, const CalcValue& key);
+    // Files (or files anew) the instance under its key's value, or under each of its rows' values
+    // for a key inside rows.
+    void Put(int instance, const std::vector<CalcValue>& keys);
     void Remove(int instance);
     // The instances whose key may equal `key`, ascending; false (and nothing) where any instance
     // may: the key is Undefined or not filed.
@@ -34,7 +35,7 @@ public:
 private:
     QHash<QString, std::set<int>> m_byKey;
     std::set<int> m_loose;                          // keys that are not filed
-    std::map<int, std::optional<QString>> m_keyOf;  // instance -> where it is filed
+    std::map<int, std::vector<std::optional<QString>>> m_keyOf; // instance -> where it is filed
 };
 
 // The key indexes of one root, by (form number, node number), made when first asked for and

@@ -136,6 +136,7 @@ bool Core::ReadFormFromFile(CoreMessage& message, Changes& changes)
         ForgetKeys(m_roots[root], form->Number);
         return false;
     }
+    ForgetKeys(m_roots[root], form->Number);
     changes.CreatedInstances.append(CorePath{root, form->Number, -1, number, -1});
     MarkInstanceChanged(changes, root, m_schema.FormIndexByNumber(form->Number), number, true);
     return true;

@@ -298,22 +298,35 @@ void Core::MarkNumberedReaders(Changes& changes, int rootNumber, const RootData&
         return (own.Type == CalcValue::Integer && own.Whole == instance)
                || (own.Type == CalcValue::Float && own.Number == double(instance));
     };
-    if (!reader.IsPerRow(dependent.OwnKey)) {
-        for (const auto& [number, other] : instances->second)
+    const bool ownPerRow = reader.IsPerRow(dependent.OwnKey);
+    const int block = ownPerRow ? reader.Nodes[ownNode.Endless].Number : -1;
+    const bool perRow = reader.IsPerRow(site.Node);
+    const auto visit = [&](int number, const InstanceData& other) {
+        if (!ownPerRow) {
             if (names(other.Values))
                 MarkCells(changes, rootNumber, dependent.Site, number, -1);
-        return;
-    }
-    const int block = reader.Nodes[ownNode.Endless].Number;
-    const bool perRow = reader.IsPerRow(site.Node);
-    for (const auto& [number, other] : instances->second) {
+            return;
+        }
         const auto rows = other.Rows.constFind(block);
         if (rows == other.Rows.cend())
-            continue;
+            return;
         for (int row = 0; row < int(rows->size()); ++row)
             if (names((*rows)[size_t(row)].Values))
                 MarkCells(changes, rootNumber, dependent.Site, number, perRow ? row : -1);
+    };
+    // The readers filed under the number; every reader where there is no index.
+    const KeyIndex* index = KeysOf(root, site.Form, dependent.OwnKey);
+    std::vector<int>& numbers = m_keyNumbers;
+    if (index && index->Candidates(CalcValue::MakeInteger(instance), numbers)) {
+        for (int number : numbers) {
+            const auto other = instances->second.find(number);
+            if (other != instances->second.end())
+                visit(number, other->second);
+        }
+        return;
     }
+    for (const auto& [number, other] : instances->second)
+        visit(number, other);
 }
 
 // Rows newFrom to newTo - 1 of the block are new and get their formulas computed; when rows

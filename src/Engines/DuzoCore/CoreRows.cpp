@@ -80,6 +80,7 @@ bool Core::ChangeRows(CoreMessage& message, Changes& changes)
         MarkRowsChanged(changes, *loc, block, 0, 0, row < count - 1);
         break;
     }
+    RefreshKeys(*loc->Root, int(loc->Form - m_schema.Forms().data()), loc->Path.Inst);
     SetRowState(*loc, block, current, changes);
     return true;
 }
@@ -101,6 +102,7 @@ bool Core::WriteRowCount(const Location& at, const CoreValue& value, Changes& ch
     std::vector<RowData>& rows = loc.Instance->Rows[loc.Form->Nodes[block].Number];
     const int rowsBefore = int(rows.size());
     rows.resize(size_t(value.Integer));
+    RefreshKeys(*loc.Root, int(loc.Form - m_schema.Forms().data()), loc.Path.Inst);
     MarkRowsChanged(changes, loc, block, rowsBefore, int(value.Integer), false);
     const CoreValue before = ValueAt(loc);
     if (!before.SameValue(value) || before.Locked != value.Locked)

@@ -399,6 +399,78 @@ private slots:
         QCOMPARE(state(fresh), state(core));
     }
 
+    // A formula that reads the instance a value of its row names follows that instance through
+    // every change of the rows: values written, computed in place, rows inserted, deleted and
+    // added by RowCount (an empty row's F3 is 1: Nothing counts as 0).
+    void numberedReadersFollowTheirRows()
+    {
+        FormulaTestCore core(QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute V #3 Amount }\n"
+            "form N #3 { page 1 #10 { endless Rows #11 { field 1 #12 Int value #13\n"
+            "    field 2 #14 Amount value #15 calc { BA(F1).V }\n"
+            "    field 3 #16 Int value #17 calc { F1 + 1 }\n"
+            "    field 4 #18 Amount value #19 calc { BA(F3).V } } } }\n"));
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(core.Create("A", i));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 V").arg(i), CoreValue::MakeInteger(10 * i)));
+        }
+        QVERIFY(core.Create("N", 1));
+        QVERIFY(core.AddRow("0 BN 1 sid1 Rows"));
+        const auto state = [&] {
+            QStringList rows;
+            const int count = int(core.Read("0 BN 1 sid1 Rows RowCount").Integer);
+            for (int row = 0; row < count; ++row)
+                rows << core.Text(QStringLiteral("0 BN 1 sid1 Rows %1 F2 value").arg(row)) + u'/'
+                            + core.Text(QStringLiteral("0 BN 1 sid1 Rows %1 F4 value").arg(row));
+            return rows.join(u' ');
+        };
+        struct Step
+        {
+            const char* what;
+            std::function<bool()> run;
+            const char* expected;
+        };
+        const auto write = [&](const char* path, qint64 value) {
+            return core.Write(QLatin1String(path), CoreValue::MakeInteger(value));
+        };
+        CorePath firstRow = core.PathOf("0 BN 1 sid1 Rows");
+        firstRow.Row = 0;
+        const Step steps[] = {
+            {"row 0 names A1", [&] { return write("0 BN 1 sid1 Rows 0 F1 value", 1); }, "10/20"},
+            {"A2 V 21", [&] { return write("0 BA 2 V", 21); }, "10/21"},
+            {"a row before", [&] { return core.Run(cmdEndlessInsertRow, firstRow) == rcSuccess; }, "Nothing/10 10/21"},
+            {"A1 V 11", [&] { return write("0 BA 1 V", 11); }, "Nothing/11 11/21"},
+            {"row 0 names A2", [&] { return write("0 BN 1 sid1 Rows 0 F1 value", 2); }, "21/30 11/21"},
+            {"A3 V 31", [&] { return write("0 BA 3 V", 31); }, "21/31 11/21"},
+            {"row 0 gone", [&] { return core.Run(cmdEndlessDeleteRow, firstRow) == rcSuccess; }, "11/21"},
+            {"A3 V 32", [&] { return write("0 BA 3 V", 32); }, "11/21"},
+            {"three rows", [&] { return write("0 BN 1 sid1 Rows RowCount", 3); }, "11/21 Nothing/11 Nothing/11"},
+            {"row 2 names A2", [&] { return write("0 BN 1 sid1 Rows 2 F1 value", 2); }, "11/21 Nothing/11 21/32"},
+            {"A2 V 22", [&] { return write("0 BA 2 V", 22); }, "11/22 Nothing/11 22/32"},
+            {"A3 V 33", [&] { return write("0 BA 3 V", 33); }, "11/22 Nothing/11 22/33"},
+            {"A1 V 12", [&] { return write("0 BA 1 V", 12); }, "12/22 Nothing/12 22/33"},
+        };
+        for (const Step& step : steps) {
+            QVERIFY2(step.run(), step.what);
+            QVERIFY2(state() == QLatin1String(step.expected), qPrintable(QLatin1String(step.what) + ": " + state()));
+        }
+
+        // A new row names the instance its default gives.
+        FormulaTestCore named(QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute V #3 Amount }\n"
+            "form N #3 { page 1 #10 { endless Rows #11 { field 1 #12 Int value #13 = 2\n"
+            "    field 2 #14 Amount value #15 calc { BA(F1).V } } } }\n"));
+        QVERIFY(named.Create("A", 2) && named.Create("N", 1));
+        QVERIFY(named.Write("0 BA 2 V", CoreValue::MakeInteger(5)));
+        QVERIFY(named.AddRow("0 BN 1 sid1 Rows"));
+        QVERIFY(named.Write("0 BN 1 sid1 Rows RowCount", CoreValue::MakeInteger(2)));
+        QVERIFY(named.Write("0 BA 2 V", CoreValue::MakeInteger(6)));
+        QCOMPARE(named.Text("0 BN 1 sid1 Rows 0 F2 value") + u' ' + named.Text("0 BN 1 sid1 Rows 1 F2 value"),
+                 QString("6 6"));
+    }
+
     // A list read by formulas follows every change of its text, also back to a text read before.
     void listsFollowTheirText()
     {
