@@ -164,18 +164,35 @@ public:
             return;
         if (m_values.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) {
             m_values.clear();
+            m_written.clear();
             m_chars = 0;
         }
         m_values.insert(text, value);
         m_chars += text.size();
+        if (value.Items)
+            m_written.insert(value.Items.get(), QString());
+    }
+    // The text a list or tuple kept here is written as (see ItemText), made once: the items of a
+    // kept value are the memo's own, so no other value can have their address meanwhile.
+    QString* Written(const CalcValue& value)
+    {
+        const auto found = value.Items ? m_written.find(value.Items.get()) : m_written.end();
+        return found == m_written.end() ? nullptr : &*found;
     }
 
 private:
     static constexpr qsizetype kMaxEntries = 4096;
     static constexpr qsizetype kMaxChars = 1 << 20;
     QHash<QString, CalcValue> m_values;
+    QHash<const void*, QString> m_written;
     qsizetype m_chars = 0;
 };
+
+SequenceMemo& Sequences()
+{
+    thread_local SequenceMemo sequences;
+    return sequences;
+}
 
 } // namespace
 
@@ -183,7 +200,7 @@ CalcValue FromEncodedText(const QString& text)
 {
     // The memo takes the texts that begin with their bracket (as the core writes them).
     const bool memo = !text.isEmpty() && (text.front() == u'[' || text.front() == u'(');
-    thread_local SequenceMemo sequences;
+    SequenceMemo& sequences = Sequences();
     if (memo) {
         if (const CalcValue* known = sequences.Find(text))
             return *known;
@@ -252,11 +269,22 @@ QString ItemText(const CalcValue& value)
     case CalcValue::List:
     case CalcValue::Tuple: break;
     }
-    QStringList items;
-    for (const CalcValue& item : value.Elements())
-        items << ItemText(item);
+    QString* written = Sequences().Written(value);
+    if (written && !written->isNull())
+        return *written;
     const bool list = value.Type == CalcValue::List;
-    return (list ? u'[' : u'(') + items.join(QLatin1String(", ")) + (list ? u']' : u')');
+    QString text(list ? u'[' : u'(');
+    bool first = true;
+    for (const CalcValue& item : value.Elements()) {
+        if (!first)
+            text += QLatin1String(", ");
+        text += ItemText(item);
+        first = false;
+    }
+    text += list ? u']' : u')';
+    if (written)
+        *written = text;
+    return text;
 }
 
 QString PlainText(const CalcValue& value)

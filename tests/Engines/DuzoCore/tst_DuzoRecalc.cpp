@@ -471,24 +471,27 @@ private slots:
                  QString("6 6"));
     }
 
-    // A list read by formulas follows every change of its text, also back to a text read before.
+    // A list read by formulas follows every change of its text, also back to a text read before,
+    // and is written back in the one form whatever its spacing.
     void listsFollowTheirText()
     {
         FormulaTestCore core(QStringLiteral(
             "duzoschema 1\n"
             "form L #1 { attribute Pairs #2 List attribute Got #3 Amount calc { item(find(Pairs, \"b\"), 2) }\n"
-            "  attribute Count #4 Int calc { length(Pairs) } }\n"));
+            "  attribute Count #4 Int calc { length(Pairs) } attribute Copy #5 List calc { Pairs } }\n"));
         QVERIFY(core.Create("L", 1));
         const char* const texts[][2] = {
-            {R"([("a", 1), ("b", 2)])", "2 2"},
-            {R"([("a", 1), ("b", 3)])", "3 2"},
-            {R"([("a", 1), ("b", 2)])", "2 2"},
-            {R"([("b", 5), ("a", 1), ("c", 0)])", "5 3"},
-            {R"([("a", 1), ("b", 2)])", "2 2"},
+            {R"([("a", 1), ("b", 2)])", R"(2 2 [("a", 1), ("b", 2)])"},
+            {R"([("a",1),("b",3)])", R"(3 2 [("a", 1), ("b", 3)])"},
+            {R"([("a", 1), ("b", 2)])", R"(2 2 [("a", 1), ("b", 2)])"},
+            {R"([("b", 5), ("a", 1), ("c", 0)])", R"(5 3 [("b", 5), ("a", 1), ("c", 0)])"},
+            {R"([("a",1),("b",3)])", R"(3 2 [("a", 1), ("b", 3)])"},
+            {R"([("a",1), ("b",2)])", R"(2 2 [("a", 1), ("b", 2)])"},
         };
         for (const auto& [text, expected] : texts) {
             QVERIFY(core.Write("0 BL 1 Pairs", CoreValue::MakeString(QString::fromUtf8(text))));
-            QCOMPARE(core.Text("0 BL 1 Got") + u' ' + core.Text("0 BL 1 Count"), QString::fromLatin1(expected));
+            QCOMPARE(core.Text("0 BL 1 Got") + u' ' + core.Text("0 BL 1 Count") + u' ' + core.Text("0 BL 1 Copy"),
+                     QString::fromUtf8(expected));
         }
     }
 
