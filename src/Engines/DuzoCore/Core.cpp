@@ -8,6 +8,7 @@ Core::Core(Schema schema) : m_schema(std::move(schema))
 {
     PlanSites();
     PlanKeys();
+    PlanVisits();
 }
 
 Core::~Core() = default;
@@ -17,6 +18,7 @@ void Core::SetSchema(Schema schema)
     m_schema = std::move(schema);
     PlanSites();
     PlanKeys();
+    PlanVisits();
     m_roots.clear();
     m_undo.clear();
 }
@@ -256,6 +258,7 @@ bool Core::DeleteRoot(const CoreMessage& message)
         return false;
     m_roots.erase(message.Path.Root);
     m_undo.erase(message.Path.Root);
+    ForgetVisits(message.Path.Root);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <limits>
 #include <map>
+#include <tuple>
 #include <set>
 #include <vector>
 
@@ -37,6 +38,9 @@ struct InstanceData
 {
     CoreValueMap Values;                       // attributes outside endless rows, by node number
     QHash<int, std::vector<RowData>> Rows;     // endless block node number -> its rows
+    // Changes with every change of a value or row, to a number no other state of any instance had
+    // (Core::TouchInstance): equal versions mean equal data, also in a copy kept for undo.
+    quint64 Version = 0;
 };
 
 // One loaded engine document: form number -> instance number -> instance.
@@ -444,6 +448,25 @@ private:
     static std::vector<CalcValue> KeysIn(const SchemaForm& form, int node, const InstanceData& data);
     // Drops the indexes of a form whose instances were replaced wholesale; they are made again.
     static void ForgetKeys(RootData& root, int formNumber);
+
+    // What each instance gave an aggregate that reads nothing but the instances it visits (a
+    // group's sum over every company), by formula, aggregate and root (CoreVisits.cpp): a visit
+    // of an instance whose version is the same gives what it gave, without evaluating again.
+    struct VisitedPart
+    {
+        int Instance = -1;
+        quint64 Version = 0;
+        bool Holds = false;            // the condition held
+        std::vector<CalcValue> Values; // the values taken, in order
+    };
+    std::map<std::tuple<const Formula*, int, int>, std::vector<VisitedPart>> m_visited;
+    std::map<const Formula*, std::vector<bool>> m_alone; // per formula: its aggregates that qualify
+    quint64 m_versions = 0;
+    quint64 m_traced = 0; // trace lines written so far
+    void PlanVisits();
+    bool VisitsAlone(const Formula& code, int frame) const;
+    void TouchInstance(InstanceData& data) { data.Version = ++m_versions; }
+    void ForgetVisits(int root);
 };
 
 } // namespace vn::duzo

@@ -33,6 +33,7 @@ qsizetype Core::PutValue(const Location& loc, const CoreValue& value, qsizetype 
         values = &loc.Instance->Rows[block][loc.Path.Row].Values;
     }
     const qsizetype stored = values->insert(node.Number, value, at);
+    TouchInstance(*loc.Instance);
     const int form = int(loc.Form - m_schema.Forms().data());
     if (IsKeyNode(form, loc.Node))
         RefreshKeys(*loc.Root, form, loc.Path.Inst, loc.Node);

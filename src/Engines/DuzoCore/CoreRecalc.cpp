@@ -501,6 +501,7 @@ Q_ALWAYS_INLINE bool Core::RecomputeQuick(int root, int site, int instance, Chan
         return true;
     // The slot is where the value was found.
     data->Values.keepIntegerAt(slotOf[0], result);
+    TouchInstance(*data);
     if ((changes.IndexedAttrs & AttrBit(plan.NodeNumber)) == 0) {
         // Not announced before the pass (see AnnounceComputed): its entry is made in place.
         ChangedField& field = changes.Fields.emplace_back();
@@ -702,6 +703,7 @@ void Core::RecomputeCell(int root, int site, int instance, int row, Changes& cha
             if (kept->Whole() != number.Whole) {
                 CoreValueMap& target = plan.PerRow ? data->Rows[plan.Block][size_t(row)].Values : data->Values;
                 target.keepIntegerAt(at, number.Whole);
+                TouchInstance(*data);
                 CompactValue announced;
                 announced.KeepInteger(number.Whole, 0);
                 AnnounceComputed(path, node.FieldType, announced, changes);
@@ -880,6 +882,7 @@ void Core::TraceEvaluation(const CorePath& path, const QString& why)
     if (!PathToText(path, where))
         where = QStringLiteral("?");
     m_trace << where + QStringLiteral(": ") + why;
+    ++m_traced;
     if (m_trace.size() > kTraceLines)
         m_trace.removeFirst();
 }

@@ -80,6 +80,7 @@ bool Core::ChangeRows(CoreMessage& message, Changes& changes)
         MarkRowsChanged(changes, *loc, block, 0, 0, row < count - 1);
         break;
     }
+    TouchInstance(*loc->Instance);
     RefreshKeys(*loc->Root, int(loc->Form - m_schema.Forms().data()), loc->Path.Inst);
     SetRowState(*loc, block, current, changes);
     return true;
@@ -102,6 +103,7 @@ bool Core::WriteRowCount(const Location& at, const CoreValue& value, Changes& ch
     std::vector<RowData>& rows = loc.Instance->Rows[loc.Form->Nodes[block].Number];
     const int rowsBefore = int(rows.size());
     rows.resize(size_t(value.Integer));
+    TouchInstance(*loc.Instance);
     RefreshKeys(*loc.Root, int(loc.Form - m_schema.Forms().data()), loc.Path.Inst);
     MarkRowsChanged(changes, loc, block, rowsBefore, int(value.Integer), false);
     const CoreValue before = ValueAt(loc);

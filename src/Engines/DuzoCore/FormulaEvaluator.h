@@ -107,6 +107,11 @@ private:
     CalcValue Logic(const Expr& expr);
     CalcValue Negate(const CalcValue& value);
     CalcValue Aggregate(const Expr& expr);
+    // An aggregate over the instances of `form` (a number) that reads nothing else: instances
+    // whose version is unchanged give what they gave before (Core::VisitedPart).
+    CalcValue AggregateRemembered(const Expr& expr, int form);
+    // VisitOne, noting whether the condition held and the values taken.
+    bool VisitRecorded(const Expr& expr, Accumulator& sum, bool& holds, std::vector<CalcValue>& values);
     bool GuardsKnown(const AggregateFrame& frame);
     bool VisitRows(const Expr& expr, Accumulator& sum);
     bool VisitOne(const Expr& expr, Accumulator& sum);

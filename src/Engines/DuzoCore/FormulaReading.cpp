@@ -232,6 +232,8 @@ CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
         return sum.Result();
     }
     const int form = m_core.GetSchema().Forms()[frame.WildcardForm].Number;
+    if (m_core.VisitsAlone(m_code, expr.Index))
+        return AggregateRemembered(expr, form);
     // An aggregate that tests a key first passes over the instances of another key without
     // evaluating the rest of its condition: the test is false there, and so is the condition.
     // Where either key is Undefined, or a value tested before the key is no truth value, the
@@ -257,6 +259,67 @@ CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
             break;
     }
     return sum.Result();
+}
+
+CalcValue FormulaEvaluator::AggregateRemembered(const Expr& expr, int form)
+{
+    Accumulator sum(*this, expr.Op);
+    const auto root = m_core.m_roots.find(m_scope.Root);
+    const auto instances = root == m_core.m_roots.end() ? nullptr : &root->second.Forms;
+    const auto visited = instances ? instances->find(form) : decltype(instances->find(form)){};
+    if (!instances || visited == instances->end())
+        return sum.Result();
+    // Nothing evaluated here sends a command or visits other instances, so the instances and the
+    // parts stay where they are while the aggregate runs.
+    const auto key = std::make_tuple(&m_code, expr.Index, m_scope.Root);
+    std::vector<Core::VisitedPart>& before = m_core.m_visited[key];
+    std::vector<Core::VisitedPart> parts;
+    parts.reserve(visited->second.size());
+    size_t at = 0;
+    for (const auto& [number, data] : visited->second) {
+        while (at < before.size() && before[at].Instance < number)
+            ++at;
+        if (at < before.size() && before[at].Instance == number && before[at].Version == data.Version) {
+            Core::VisitedPart& part = parts.emplace_back(std::move(before[at]));
+            if (part.Holds)
+                for (const CalcValue& value : part.Values)
+                    if (!sum.Add(value)) {
+                        m_core.m_visited.erase(key);
+                        return sum.Result();
+                    }
+            continue;
+        }
+        m_frames[expr.Index].Instance = number;
+        Core::VisitedPart part{number, data.Version, false, {}};
+        const quint64 traced = m_core.m_traced;
+        if (!VisitRecorded(expr, sum, part.Holds, part.Values)) {
+            m_core.m_visited.erase(key);
+            return sum.Result();
+        }
+        // A visit that wrote a trace line is evaluated again next time, so that it writes it again.
+        if (m_core.m_traced == traced)
+            parts.push_back(std::move(part));
+    }
+    before = std::move(parts);
+    return sum.Result();
+}
+
+bool FormulaEvaluator::VisitRecorded(const Expr& expr, Accumulator& sum, bool& holds, std::vector<CalcValue>& values)
+{
+    if (expr.Where) {
+        const std::optional<bool> condition = Condition(Evaluate(*expr.Where));
+        if (!condition)
+            return sum.Fail();
+        if (!*condition)
+            return true;
+    }
+    holds = true;
+    for (const auto& arg : expr.Args) {
+        values.push_back(Evaluate(*arg));
+        if (!sum.Add(values.back()))
+            return false;
+    }
+    return true;
 }
 
 // The own values the condition tests before its key, as "and" reads them from the left: true

@@ -471,6 +471,80 @@ private slots:
                  QString("6 6"));
     }
 
+    // A group's aggregates over every instance that read nothing else take what unchanged
+    // instances gave before: every way an instance changes (a value written, one computed in
+    // place, a number changed, a deletion, an undo level, a reloaded root) is seen, the list keeps
+    // the instances' order, and a visit that writes a trace line writes it each time.
+    void groupAggregatesFollowEveryInstance()
+    {
+        const QString schema = QStringLiteral(
+            "duzoschema 1\n"
+            "form A #1 { attribute Code #4 Int attribute W #2 Int calc { Code * 2 } attribute V #3 Amount\n"
+            "  attribute T #5 String }\n"
+            "form G #2 instances 1 { attribute Total #2 Amount calc { sum(BA(*).V + BA(*).W where BA(*).V > 0) }\n"
+            "  attribute Names #3 List calc { list(BA(*).T where BA(*).V > 0) }\n"
+            "  attribute Most #4 Amount calc { max(BA(*).V) }\n"
+            "  attribute Odd #5 Int calc { count(BA(*) where IsNothing(1 / BA(*).Code)) } }\n");
+        FormulaTestCore core(schema);
+        QVERIFY(core.Create("G", 1));
+        for (int i = 1; i <= 3; ++i) {
+            QVERIFY(core.Create("A", i));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 V").arg(i), CoreValue::MakeInteger(10 * i)));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 Code").arg(i), CoreValue::MakeInteger(i)));
+            QVERIFY(core.Write(QStringLiteral("0 BA %1 T").arg(i), CoreValue::MakeString(QStringLiteral("a%1").arg(i))));
+        }
+        const auto state = [](FormulaTestCore& at) {
+            QStringList values;
+            for (const char* name : {"Total", "Names", "Most", "Odd"})
+                values << at.Text(QStringLiteral("0 BG 1 %1").arg(QLatin1String(name)));
+            return values.join(u' ');
+        };
+        QCOMPARE(state(core), QString(R"(72 ["a1", "a2", "a3"] 30 0)"));
+        QCOMPARE(core.Run(cmdBeginUndo, CorePath{0}), int(rcSuccess));
+        QTemporaryDir dir;
+        const QString file = dir.filePath("root.xml");
+        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+                 int(rcSuccess));
+        struct Step
+        {
+            const char* what;
+            std::function<bool()> run;
+            const char* expected;
+        };
+        const auto write = [&](const char* path, const CoreValue& value) { return core.Write(QLatin1String(path), value); };
+        const Step steps[] = {
+            {"A2 V 25", [&] { return write("0 BA 2 V", CoreValue::MakeInteger(25)); }, R"(77 ["a1", "a2", "a3"] 30 0)"},
+            {"A3 code 4", [&] { return write("0 BA 3 Code", CoreValue::MakeInteger(4)); }, R"(79 ["a1", "a2", "a3"] 30 0)"},
+            {"A2 not taken", [&] { return write("0 BA 2 V", CoreValue::MakeInteger(-1)); }, R"(50 ["a1", "a3"] 30 0)"},
+            {"A1 becomes A5", [&] { return core.Run(cmdChangeInstanceNo, "0 BA 1", {CoreValue::MakeInteger(5)}) == rcSuccess; },
+             R"(50 ["a3", "a1"] 30 0)"},
+            {"A5 T b", [&] { return write("0 BA 5 T", CoreValue::MakeString("b")); }, R"(50 ["a3", "b"] 30 0)"},
+            {"delete A3", [&] { return core.Run(cmdDeleteForm, "0 BA 3") == rcSuccess; }, R"(12 ["b"] 10 0)"},
+            {"back to the level", [&] { return core.Run(cmdUndoTo, CorePath{0}, {CoreValue::MakeInteger(0)}) == rcSuccess; },
+             R"(72 ["a1", "a2", "a3"] 30 0)"},
+            {"A1 V 40", [&] { return write("0 BA 1 V", CoreValue::MakeInteger(40)); }, R"(102 ["a1", "a2", "a3"] 40 0)"},
+            {"the saved root", [&] { return core.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}) == rcSuccess; },
+             R"(72 ["a1", "a2", "a3"] 30 0)"},
+            {"A3 V 5", [&] { return write("0 BA 3 V", CoreValue::MakeInteger(5)); }, R"(47 ["a1", "a2", "a3"] 20 0)"},
+        };
+        for (const Step& step : steps) {
+            QVERIFY2(step.run(), step.what);
+            QVERIFY2(state(core) == QLatin1String(step.expected), qPrintable(QLatin1String(step.what) + ": " + state(core)));
+        }
+        FormulaTestCore fresh(schema);
+        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+                 int(rcSuccess));
+        QCOMPARE(fresh.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
+        QCOMPARE(state(fresh), state(core));
+
+        // A1's division by zero is written to the trace whenever Odd is computed.
+        QVERIFY(write("0 BA 1 Code", CoreValue::MakeInteger(0)));
+        const qsizetype traced = core.Engine().TraceLines().size();
+        QVERIFY(write("0 BA 2 Code", CoreValue::MakeInteger(7)));
+        QCOMPARE(core.Engine().TraceLines().size(), traced + 1);
+        QVERIFY(core.Engine().TraceLines().last().startsWith("0 BG 1 Odd: "));
+    }
+
     // A list read by formulas follows every change of its text, also back to a text read before,
     // and is written back in the one form whatever its spacing.
     void listsFollowTheirText()
