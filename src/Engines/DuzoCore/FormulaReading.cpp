@@ -244,9 +244,9 @@ CalcValue FormulaEvaluator::Aggregate(const Expr& expr)
     // The instances filed under the own key (and those whose key may equal any), where the key
     // is filed: the others would be passed over below one by one.
     std::vector<int> instances;
-    const Reference& keyRef = m_code.Refs[size_t(std::max(frame.KeyRef, 0))];
-    if (ownKey.Type == CalcValue::Undefined || keyRef.Form != frame.WildcardForm
-        || !m_core.KeyedInstanceNumbers(m_scope.Root, keyRef.Form, keyRef.Node, ownKey, instances))
+    const Reference* keyRef = ownKey.Type == CalcValue::Undefined ? nullptr : &m_code.Refs[size_t(frame.KeyRef)];
+    if (!keyRef || keyRef->Form != frame.WildcardForm
+        || !m_core.KeyedInstanceNumbers(m_scope.Root, keyRef->Form, keyRef->Node, ownKey, instances))
         instances = m_core.InstanceNumbers(m_scope.Root, form);
     for (int instance : instances) {
         m_frames[expr.Index].Instance = instance;
