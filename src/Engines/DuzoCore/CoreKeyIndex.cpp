@@ -4,6 +4,7 @@
 #include "Engines/DuzoCore/FormulaSyntax.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace vn::duzo {
@@ -15,9 +16,10 @@ std::optional<QString> KeyText(const CalcValue& value)
     case CalcValue::Integer:
     case CalcValue::Float: {
         // Numbers are equal by value, whole or not: filed under the float's text (-0 as 0).
-        double number = value.Type == CalcValue::Integer ? double(value.Whole) : value.Number;
-        if (number == 0)
-            number = 0;
+        const double number = value.Type == CalcValue::Integer ? double(value.Whole) : value.Number;
+        // Whole numbers (instance numbers, mostly) by their digits, which are quickly written.
+        if (std::abs(number) < 9e15 && number == std::trunc(number))
+            return QLatin1Char('#') + QString::number(qint64(number));
         return QLatin1Char('#') + QString::number(number, 'g', 17);
     }
     case CalcValue::Boolean: return QStringLiteral("B%1").arg(value.Whole);
