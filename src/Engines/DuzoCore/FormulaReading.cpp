@@ -272,35 +272,41 @@ CalcValue FormulaEvaluator::AggregateRemembered(const Expr& expr, int form)
     // Nothing evaluated here sends a command or visits other instances, so the instances and the
     // parts stay where they are while the aggregate runs.
     const auto key = std::make_tuple(&m_code, expr.Index, m_scope.Root);
-    std::vector<Core::VisitedPart>& before = m_core.m_visited[key];
-    std::vector<Core::VisitedPart> parts;
-    parts.reserve(visited->second.size());
+    // The parts of the instances visited so far come first, in the instances' order; the others
+    // after them, of instances still to come or gone.
+    std::vector<Core::VisitedPart>& parts = m_core.m_visited[key];
     size_t at = 0;
     for (const auto& [number, data] : visited->second) {
-        while (at < before.size() && before[at].Instance < number)
-            ++at;
-        if (at < before.size() && before[at].Instance == number && before[at].Version == data.Version) {
-            Core::VisitedPart& part = parts.emplace_back(std::move(before[at]));
+        while (at < parts.size() && parts[at].Instance < number)
+            parts.erase(parts.begin() + qsizetype(at));
+        if (at == parts.size() || parts[at].Instance != number)
+            parts.insert(parts.begin() + qsizetype(at), Core::VisitedPart{number, data.Version + 1, false, {}});
+        Core::VisitedPart& part = parts[at];
+        bool taken = true;
+        if (part.Version == data.Version) {
             if (part.Holds)
                 for (const CalcValue& value : part.Values)
-                    if (!sum.Add(value)) {
-                        m_core.m_visited.erase(key);
-                        return sum.Result();
-                    }
-            continue;
+                    taken = taken && sum.Add(value);
+        } else {
+            m_frames[expr.Index].Instance = number;
+            part.Version = data.Version;
+            part.Holds = false;
+            part.Values.clear();
+            const quint64 traced = m_core.m_traced;
+            taken = VisitRecorded(expr, sum, part.Holds, part.Values);
+            // A visit that wrote a trace line is evaluated again next time, so that it writes it again.
+            if (taken && m_core.m_traced != traced) {
+                parts.erase(parts.begin() + qsizetype(at));
+                continue;
+            }
         }
-        m_frames[expr.Index].Instance = number;
-        Core::VisitedPart part{number, data.Version, false, {}};
-        const quint64 traced = m_core.m_traced;
-        if (!VisitRecorded(expr, sum, part.Holds, part.Values)) {
+        if (!taken) {
             m_core.m_visited.erase(key);
             return sum.Result();
         }
-        // A visit that wrote a trace line is evaluated again next time, so that it writes it again.
-        if (m_core.m_traced == traced)
-            parts.push_back(std::move(part));
+        ++at;
     }
-    before = std::move(parts);
+    parts.resize(at);
     return sum.Result();
 }
 
