@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QDialog>
 #include <QString>
 #include <functional>
 
-class QDialog;
 class QWidget;
 
 // The Altinn windows: installs them as the manager's dialogs and registers the form classes the

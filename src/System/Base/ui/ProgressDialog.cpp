@@ -419,7 +419,7 @@ void TProgressDialog::AbortRun(std::exception_ptr error)
     if (!m_error)
         m_error = error;
     // The first error is the one the caller gets; what the cancel events raise on top is logged.
-    const auto fire = [this](const std::function<void()>& event) {
+    const auto fire = [](const std::function<void()>& event) {
         try {
             event();
         } catch (...) {
