@@ -153,24 +153,29 @@ void TAcquisitionModule::WithLayoutsUpdating(const std::function<void()>& work)
 
 void TAcquisitionModule::Synchronize()
 {
-    WriteGroupFacts();
-    if (m_recreateFormsPending) {
-        CreateMissingForms(false);
-        if (m_active) {
-            WithLayoutsUpdating([this] {
-                TbcFilePrefsChangeRec rec;
-                rec.AcquisitionOn = 1;
-                rec.AcquisitionChanged = 1;
-                TBroadcast::Send(m_root, kbcFilePrefsChanged, &rec);
-            });
+    {
+        // Every company's forms are made and written here: the group's sums over all of them are
+        // computed once, at the end, not at each write.
+        TDcUpdateBracket bracket(m_root->RootId());
+        WriteGroupFacts();
+        if (m_recreateFormsPending) {
+            CreateMissingForms(false);
+            if (m_active) {
+                WithLayoutsUpdating([this] {
+                    TbcFilePrefsChangeRec rec;
+                    rec.AcquisitionOn = 1;
+                    rec.AcquisitionChanged = 1;
+                    TBroadcast::Send(m_root, kbcFilePrefsChanged, &rec);
+                });
+            }
+            m_recreateFormsPending = false;
+            WriteLayoutSettings();
+            WriteRatesToAllCompanies();
         }
-        m_recreateFormsPending = false;
-        WriteLayoutSettings();
-        WriteRatesToAllCompanies();
+        RegisterForms();
+        if (m_completeFormsPending)
+            CreateMissingForms(true);
     }
-    RegisterForms();
-    if (m_completeFormsPending)
-        CreateMissingForms(true);
     RecalculateRows();
     // The goodwill row of the analysis must reach a layout row, or goodwill goes nowhere.
     constexpr int kGoodwillRow = 292;

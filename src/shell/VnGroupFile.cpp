@@ -138,9 +138,13 @@ TVnRoot* TVnApp::LoadGroupFile(const QString& folder, const QString& name, const
     root->SetSaveFolder(file.absolutePath() + u'/');
     root->SetSaveName(file.fileName());
     TCompanyList* companies = root->FindCompanyList();
-    if (companies && companies->IsK3Group())
-        services.RefreshK3(*root);
-    services.SynchronizeAcquisition(*root);
+    {
+        // The forms of every company are brought up to date in one bracket of the forms engine.
+        TDcUpdateBracket bracket(root->RootId());
+        if (companies && companies->IsK3Group())
+            services.RefreshK3(*root);
+        services.SynchronizeAcquisition(*root);
+    }
     if (root->IsBureauDocument() && reg.ConnectedToBureauServer() && reg.EnsureLoggedIn() && RegisterKind() != 0)
         services.ImportClient(*root, clientId);
     TBroadcast::Send(root, kEventDocumentOpened);

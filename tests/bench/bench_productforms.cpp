@@ -3,7 +3,9 @@
 // values written as the acquisition module writes them, and the group's summary of surplus values
 // and goodwill (SUMVARDE). One changed price of one acquisition is timed: it should recompute that
 // company's acquisition and consolidation and the group totals, and nothing of the other companies.
-// Prints the time per change (minimum and median), the formulas evaluated and the values announced.
+// The set-up runs inside one update bracket, as the program runs it, and must leave every value as
+// the same set-up write by write. Prints the time per change (minimum and median), the formulas
+// evaluated and the values announced.
 // Run by hand: build-bench/tests/bench_productforms [companies] [repeats] [schema file]
 
 #include "Engines/DuzoCore/Core.h"
@@ -117,8 +119,9 @@ public:
     }
 
     // A root with the group's base form and its summary of surplus values, and the subsidiaries
-    // set up one after the other; the milliseconds the subsidiaries took.
-    double SetUp(int companies, int root)
+    // set up one after the other, inside one update bracket as the program sets them up (or
+    // without, to compare the results); the milliseconds the subsidiaries took.
+    double SetUp(int companies, int root, bool bracket = true)
     {
         Run(cmdCreateRoot, CorePath{root});
         m_root = root;
@@ -128,9 +131,21 @@ public:
         Create(m_core.GetSchema().FormById("SUMVARDE")->Number, 1);
         QElapsedTimer timer;
         timer.start();
+        if (bracket)
+            Run(cmdBeginConversion, CorePath{root});
         for (int n = 1; n <= companies; ++n)
             AddCompany(n);
+        if (bracket)
+            Run(cmdEndConversion, CorePath{root});
         return double(timer.nsecsElapsed()) / 1e6;
+    }
+
+    // Every value of the root as "<path> = <type> <value>", form by form, row by row.
+    QStringList Values()
+    {
+        QStringList lines;
+        Walk(CorePath{m_root}, lines);
+        return lines;
     }
     QString Path(const QString& rest) const { return QStringLiteral("%1 %2").arg(m_root).arg(rest); }
 
@@ -149,6 +164,44 @@ public:
     }
 
 private:
+    void Walk(const CorePath& path, QStringList& lines)
+    {
+        CoreMessage list;
+        list.Command = cmdGetChildren;
+        list.Path = path;
+        m_core.Execute(list);
+        for (const CoreParam& child : list.Params) {
+            QString text;
+            m_core.PathToText(child.Path, text);
+            if (child.Kind != akAttribute) {
+                Walk(child.Path, lines);
+                if (child.Kind == akEndless && child.Path.Row < 0) {
+                    CoreMessage count;
+                    count.Command = cmdGetData;
+                    count.Path = PathOf(text + QStringLiteral(" RowCount"));
+                    m_core.Execute(count);
+                    for (int row = 0; !count.Params.isEmpty() && row < count.Params[0].Value.Integer; ++row) {
+                        CorePath inRow = child.Path;
+                        inRow.Row = row;
+                        Walk(inRow, lines);
+                    }
+                }
+                continue;
+            }
+            CoreMessage read;
+            read.Command = cmdGetData;
+            read.Path = child.Path;
+            m_core.Execute(read);
+            const CoreValue value = read.Params.isEmpty() ? CoreValue() : read.Params[0].Value;
+            lines << QStringLiteral("%1 = %2 %3 %4 %5")
+                         .arg(text)
+                         .arg(value.Type)
+                         .arg(value.Integer)
+                         .arg(value.Number, 0, 'g', 17)
+                         .arg(value.Text);
+        }
+    }
+
     Core& m_core;
     int m_root = 0;
 };
@@ -218,5 +271,21 @@ int main(int argc, char* argv[])
                 "values announced: %ld\n",
                 static_cast<unsigned long long>(most), bound, announced);
     std::printf("only the dependents ran: %s\n", long(most) <= bound ? "yes" : "NO");
-    return long(most) <= bound ? 0 : 1;
+
+    // The same group set up write by write without a bracket must hold the same values.
+    Core plainCore(Schema::Load(schemaFile));
+    PerfFormsHost plainHost;
+    plainCore.SetHost(&plainHost);
+    PerfFormsGroup plain(plainCore);
+    Core again(Schema::Load(schemaFile));
+    PerfFormsHost againHost;
+    again.SetHost(&againHost);
+    PerfFormsGroup inBracket(again);
+    const double plainMs = plain.SetUp(companies, 1, false);
+    inBracket.SetUp(companies, 1, true);
+    const QStringList plainValues = plain.Values();
+    const bool same = plainValues == inBracket.Values();
+    std::printf("without the bracket: set-up of %d subsidiaries %.0f ms; every one of %lld values the same: %s\n",
+                companies, plainMs, static_cast<long long>(plainValues.size()), same ? "yes" : "NO");
+    return long(most) <= bound && same ? 0 : 1;
 }

@@ -2,9 +2,11 @@
 
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoApi/DuzoForms.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
+#include "platform/Log.h"
 
 using namespace vn::duzo;
 
@@ -157,6 +159,32 @@ bool DcEndConversion(int RootId)
     TValuePath path;
     path.Words[0] = RootId;
     return WithBinApi(false, [&](TDcBinApi& api) { return api.EndConversion(path); });
+}
+
+TDcUpdateBracket::TDcUpdateBracket(int RootId) : m_rootId(RootId)
+{
+    // Without a data API there is no session either, and none is made for the bracket.
+    if (RootId < 0 || !DcBinApi())
+        return;
+    m_flags = GetDuzoInterface().Flags();
+    m_open = DcBeginConversion(RootId);
+}
+
+TDcUpdateBracket::~TDcUpdateBracket()
+{
+    if (!m_open)
+        return;
+    try {
+        DcEndConversion(m_rootId);
+        if (DcBinApi()) {
+            TDuzoInterface& session = GetDuzoInterface();
+            constexpr quint16 kBracketFlags = dsfMuteMode | dsfEvalOn;
+            session.SetStateFlags(quint16((session.Flags() & ~kBracketFlags) | (m_flags & kBracketFlags)));
+        }
+    } catch (const std::exception& error) {
+        // A destructor must not throw; the engine computed what it could, and the failure is kept.
+        vn::LogLine(QStringLiteral("TDcUpdateBracket: ending the bracket failed: ") + QString::fromUtf8(error.what()));
+    }
 }
 
 bool DcLocatePath(int RootId, const QString& FormId, int Instance, const QString& Page, int EndlessRow,

@@ -43,6 +43,26 @@ int CurrentRootIdOrNone();
 bool DcBeginConversion(int RootId);
 bool DcEndConversion(int RootId);
 
+// The forms engine's update bracket of a root for as long as the object lives: writes inside it
+// leave the formulas that read every company (the group's sums and searches) to the bracket's end,
+// which computes each of them once. The end is sent whatever happens in between, an exception
+// included. Brackets nest; the engine computes at the outermost end, and the session's mute and
+// evaluation flags are as the bracket found them when it ends, so a bracket inside a conversion
+// leaves the conversion muted.
+class TDcUpdateBracket
+{
+public:
+    explicit TDcUpdateBracket(int RootId);
+    ~TDcUpdateBracket();
+    TDcUpdateBracket(const TDcUpdateBracket&) = delete;
+    TDcUpdateBracket& operator=(const TDcUpdateBracket&) = delete;
+
+private:
+    int m_rootId = -1;
+    bool m_open = false;
+    quint16 m_flags = 0;
+};
+
 // ---- paths ----
 bool DcLocatePath(int RootId, const QString& FormId, int Instance, const QString& Page, int EndlessRow,
                   const QString& Field, const QString& Attribute, TValuePath& Path);

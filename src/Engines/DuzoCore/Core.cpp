@@ -9,6 +9,7 @@ Core::Core(Schema schema) : m_schema(std::move(schema))
     PlanSites();
     PlanKeys();
     PlanVisits();
+    PlanBrackets();
 }
 
 Core::~Core() = default;
@@ -19,8 +20,11 @@ void Core::SetSchema(Schema schema)
     PlanSites();
     PlanKeys();
     PlanVisits();
+    PlanBrackets();
     m_roots.clear();
     m_undo.clear();
+    m_converting.clear();
+    m_deferred.clear();
 }
 
 int Core::Execute(CoreMessage& message) noexcept
@@ -71,15 +75,17 @@ bool IsReply(int command)
 
 int Core::Dispatch(CoreMessage& message, Changes& changes)
 {
+    if (!m_deferred.empty())
+        ComputeDeferredFor(message, changes);
     if (IsReply(message.Command))
         return DispatchReply(message);
-    // A conversion holds nothing back, since every write recomputes what it concerns anyway; a
-    // root being converted hands the values it reads to the program.
+    // A root being converted hands the values it reads to the program, and its group-level
+    // formulas wait for the outermost end.
     if (message.Command == cmdBeginConversion || message.Command == cmdEndConversion) {
         if (message.Command == cmdBeginConversion)
-            m_converting.insert(message.Path.Root);
+            BeginBracket(message.Path.Root);
         else
-            m_converting.erase(message.Path.Root);
+            EndBracket(message.Path.Root, changes);
         message.Params.clear();
         return rcSuccess;
     }
@@ -259,6 +265,7 @@ bool Core::DeleteRoot(const CoreMessage& message)
     m_roots.erase(message.Path.Root);
     m_undo.erase(message.Path.Root);
     ForgetVisits(message.Path.Root);
+    ForgetRoot(message.Path.Root);
     return true;
 }
 

@@ -24,6 +24,7 @@ class XmlNode;
 namespace vn::duzo {
 
 struct Statement;
+struct Formula;
 struct ProgramValue;
 class FormulaEvaluator;
 
@@ -417,8 +418,38 @@ private:
     // Per root: the root's data as it was when each undo level began; the level is the count.
     std::map<int, std::vector<RootData>> m_undo;
     IEngineHost* m_host = nullptr;
-    // Roots between their conversion's begin (323) and end (324).
-    std::set<int> m_converting;
+    // Update brackets (CoreBracket.cpp): 323 opens one for a root, 324 closes it, and they nest.
+    // While a root's bracket is open, a formula that a change concerns in every instance of its
+    // form (a sum or search over all companies, or a form that reads a group-level one) is not
+    // computed at each write: it waits, and the outermost close computes each waiting formula
+    // once. A read of a formula value that may depend on a waiting one, or an event whose handler
+    // may read one, computes them first, so that nothing stale is read or acted on.
+    struct DeferredWork
+    {
+        std::vector<quint64> Sites; // a bit per waiting formula
+        std::vector<quint64> Stale; // a bit per formula whose value the waiting ones may change
+    };
+    // Roots between their conversion's begin (323) and end (324), with how many brackets are open.
+    std::map<int, int> m_converting;
+    std::map<int, DeferredWork> m_deferred;
+    bool m_computingDeferred = false;
+    // Per formula, m_siteWords words: a bit for itself and for every formula that reads its value,
+    // directly or through others.
+    std::vector<quint64> m_downSites;
+    size_t m_siteWords = 0;
+    void PlanBrackets();
+    void BeginBracket(int root);
+    void EndBracket(int root, Changes& changes);
+    // Keeps the formula waiting for the root's bracket to close; false when no bracket is open.
+    bool Defer(int root, int site);
+    void MarkDeferred(int root, Changes& changes);
+    void ComputeDeferred(int root, Changes& changes);
+    // Before a value is read: the waiting formulas are computed where it may depend on them.
+    void ComputeDeferredFor(const CoreMessage& message, Changes& changes);
+    // Before a statement of an event's handler: where what the handler reads may depend on them.
+    void ComputeDeferredForHandler(int root, const Formula& code, Changes& changes);
+    bool MayBeStale(int root, int formIndex, int node) const;
+    void ForgetRoot(int root);
     bool m_debugLog = false;
     int m_nesting = 0;         // commands under way, the outermost included
     quint64 m_evaluated = 0;

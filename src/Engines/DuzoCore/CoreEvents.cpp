@@ -49,6 +49,8 @@ bool Core::RunStatement(const Statement& statement, FormulaEvaluator& evaluator,
 {
     // What earlier statements changed is computed first, so that this one reads it.
     Recalculate(changes);
+    if (!m_deferred.empty())
+        ComputeDeferredForHandler(event.Path.Root, evaluator.Code(), changes);
     const Reference* target = statement.Target >= 0 ? &evaluator.Code().Refs[statement.Target] : nullptr;
     switch (statement.Type) {
     case Statement::Evaluate:

@@ -249,7 +249,7 @@ bool Core::LoadElement(const XmlNode& element, int root, LoadState& state)
     const QString name = element.Name();
     if (name == QLatin1String("meta")) {
         state.Version = element.AttributeValue(QStringLiteral("version"));
-        if (m_converting.count(root) && m_host) {
+        if (m_converting.count(root) != 0 && m_host) {
             CoreMessage ask;
             ask.Command = ntfConversion;
             ask.Path.Root = root;

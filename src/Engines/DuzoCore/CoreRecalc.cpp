@@ -85,6 +85,8 @@ inline void Core::MarkCells(Changes& changes, int root, int site, int instance, 
 {
     if (!changes.TrackDependents)
         return;
+    if (instance < 0 && !m_converting.empty() && Defer(root, site))
+        return;
     PendingQueue& queue = changes.Queue;
     if (queue.Root < 0)
         queue.Root = root;
@@ -598,6 +600,8 @@ void Core::RecomputeRoot(int root, Changes& changes)
     for (int site = 0; site < int(m_schema.Sites().size()); ++site)
         RecomputeSite(root, site, all, changes);
     changes.TrackDependents = track;
+    // Every formula is current now, the waiting ones too.
+    m_deferred.erase(root);
 }
 
 bool Core::RecomputeRootCommand(const CoreMessage& message, Changes& changes)
