@@ -3,23 +3,38 @@
 // generator; then the file is read into a fresh group root through the storage manager (unzip,
 // read the entries, place, recalculate, build both worksheets). Beside it, a tight loop reads the
 // same archive's entries into memory. Prints both times, the ratio and the memory the open adds
-// per account. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
+// per account. Then, in the program's own application object, the same group is saved twice, once
+// as it is and once with every subsidiary's acquisition analysis (ACQ with one specified surplus
+// value VARDE, and KOPPLING), and both are opened up to both worksheets: the analyses should cost
+// little beside the accounts. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
 
 #include "BenchLayouts.h"
 #include "BenchMemory.h"
+#include "Engines/DuzoApi/DcBinApi.h"
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
 #include "group/BalansAvsInd.h"
+#include "group/Broadcast.h"
 #include "group/CompanyList.h"
+#include "group/AcquisitionModule.h"
 #include "group/CompanyListTestSupport.h"
+#include "group/DcForms.h"
+#include "group/JuridicalPerson.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
+#include "shell/VnApp.h"
+#include "shell/VnMainBlock.h"
 #include "tables/TablesTestSupport.h"
+#include "common/RecordingMessages.h"
+#include "group/GroupMessages.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -28,8 +43,16 @@
 namespace {
 
 // The group: a parent and subsidiaries, accounts spread over the balance and income numbers.
-void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
+void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount, bool owned = false)
 {
+    // As the import adds companies: in one update bracket of the root's forms, and with the
+    // income layout's update open, so that the acquisition module takes its rows up once at the
+    // end (event 17) and not at every company. The layouts are made after the companies: one held
+    // open meanwhile is an empty one where the root has none yet.
+    std::optional<TDcUpdateBracket> bracket(std::in_place, root.RootId());
+    if (!root.IncomeLayout())
+        root.SetResultLayout(std::make_unique<TResultatAvsInd>(&root));
+    root.IncomeLayout()->BeginUpdate();
     const int step = std::max(1, 8000 / accountCount);
     quint32 seed = 12345;
     TCompanyList* list = root.GetCompanyList();
@@ -41,11 +64,18 @@ void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
         auto company = grouptest::MakeCompany(&root, QStringLiteral("%1").arg(900000000 + c),
                                               QStringLiteral("Selskap %1 AS").arg(c), accounts,
                                               QStringLiteral("01012021-31122021"));
+        if (owned) {
+            company->Share = QStringLiteral("80");
+            company->Relation = QStringLiteral("DS");
+        }
         if (c == 0)
             list->AddGroupCompany(std::move(company));
         else
             list->AddOwnedCompany(std::move(company), false);
     }
+    root.IncomeLayout()->EndUpdate();
+    bracket.reset();
+    TBroadcast::Send(&root, kbcGroupDataChanged);
     auto balance = std::make_unique<TBalansAvsInd>(&root);
     benchlayouts::BuildBalance(*balance);
     benchlayouts::OpenWorksheet(*balance);
@@ -89,6 +119,141 @@ double PerfOpenGroupTotal(TVnRowManager* layout)
     return total;
 }
 
+bool PerfOpenSet(const TValuePath& form, const QString& field, int value)
+{
+    TValuePath path;
+    return DcChildPath(form, field + QStringLiteral(" value"), path) && DcSetInteger(path, value);
+}
+
+// Every subsidiary's analysis as a user fills it: price, share capital, other equity, the tax
+// rate, and "Spesifiser" on the first asset row with the surplus value of a building.
+bool PerfOpenFillAnalyses(TVnRoot& root)
+{
+    TAcquisitionModule& module = *root.GetAcquisitionModule();
+    module.SetActive(true);
+    module.Synchronize();
+    int filled = 0;
+    for (int c = 1; c < int(root.GetCompanyList()->Companies().size()); ++c) {
+        TJuridicalPerson* company = root.FindCompany(QStringLiteral("%1").arg(900000000 + c));
+        const TValuePath acq = company ? company->Forms().PathOfName(QStringLiteral("ACQ")) : TValuePath();
+        TValuePath date, rows, current, page, surplus, specified;
+        if (!DcChildPath(acq, QStringLiteral("sid1 F1 value"), date) || !DcSetString(date, QStringLiteral("2021-1-1")))
+            return false;
+        if (!PerfOpenSet(acq, QStringLiteral("sid1 F3"), 5000000 + 1000 * c) || !PerfOpenSet(acq, QStringLiteral("sid1 F10"), 1000000)
+            || !PerfOpenSet(acq, QStringLiteral("sid1 F11"), 2500000 + 100 * c) || !PerfOpenSet(acq, QStringLiteral("sid1 F23"), 22))
+            return false;
+        if (!DcChildPath(acq, QStringLiteral("sid1 Assets RowCount"), rows) || !DcSetInteger(rows, 1)
+            || !DcChildPath(acq, QStringLiteral("sid1 Assets CurrRow"), current) || !DcSetInteger(current, 0)
+            || !DcChildPath(acq, QStringLiteral("sid1"), page)
+            || !DcInjectEvent(*DcAddressOf(page), QStringLiteral("evSpesifiserEiendel")))
+            return false;
+        if (!DcChildPath(acq, QStringLiteral("sid1 Assets 0 F56 value"), specified)
+            || !DcFindFormPath(root.RootId(), QStringLiteral("VARDE"), DcGetInteger(specified), surplus))
+            return false;
+        TValuePath text;
+        if (!DcChildPath(surplus, QStringLiteral("sid1 F1 value"), text) || !DcSetString(text, QStringLiteral("Bygg"))
+            || !PerfOpenSet(surplus, QStringLiteral("sid1 F4"), 1000000) || !PerfOpenSet(surplus, QStringLiteral("sid1 F3"), 1600000)
+            || !PerfOpenSet(surplus, QStringLiteral("sid1 F6"), 20))
+            return false;
+        ++filled;
+    }
+    return filled > 0;
+}
+
+// The best of `repeats` opens of the file as the program opens a group (its open command without
+// the dialog): read, placed, the acquisition analyses brought up to date, both worksheets built.
+qint64 PerfOpenThroughApp(TVnApp& app, const QString& fileName, int repeats, double& balance, int& forms)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    const QFileInfo file(fileName);
+    for (int run = 0; run < repeats; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* root = static_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString()));
+        best = std::min(best, timer.nsecsElapsed());
+        if (!root)
+            return -1;
+        balance = PerfOpenGroupTotal(root->BalanceLayout());
+        forms = 0;
+        for (const auto& company : root->GetCompanyList()->Companies())
+            forms += company->Forms().PathOfName(QStringLiteral("ACQ")).IsValid() ? 1 : 0;
+        app.CloseAllDocuments(false);
+    }
+    return best;
+}
+
+// The messages the program would show: the bench runs unattended, so they are counted and the
+// first few printed at the end, in place of a window that waits for a click.
+class PerfOpenMessages
+{
+public:
+    PerfOpenMessages()
+    {
+        m_previous = SetGroupMessageHandler([this](const TGroupMessage& m) {
+            m_shown << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter);
+        });
+        m_messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(m_messages);
+    }
+    ~PerfOpenMessages()
+    {
+        SetMessageHandler(nullptr);
+        SetGroupMessageHandler(std::move(m_previous));
+    }
+    void Print() const
+    {
+        const QStringList all = m_shown + m_messages->shown;
+        if (all.isEmpty())
+            return;
+        std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(all.size()),
+                    qPrintable(all.mid(0, 3).join(QStringLiteral("; "))));
+    }
+
+private:
+    TGroupMessageHandler m_previous;
+    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    QStringList m_shown;
+};
+
+// The group with and without the analyses, saved and opened in the program's application object.
+int PerfOpenWithForms(const QString& folder, int companyCount, int accountCount, int repeats)
+{
+    PerfOpenMessages messages;
+    auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+    const QString plain = folder + QStringLiteral("/plain.vtr");
+    const QString analysed = folder + QStringLiteral("/analysed.vtr");
+    double savedPlain = 0, savedAnalysed = 0;
+    for (const bool withForms : {false, true}) {
+        auto* root = static_cast<TVnRoot*>(app->OpenNewRoot());
+        app->SetCurrentRoot(root->RootId());
+        PerfOpenBuildGroup(*root, companyCount, accountCount, true);
+        if (withForms && !PerfOpenFillAnalyses(*root)) {
+            std::fprintf(stderr, "the analyses could not be filled in\n");
+            messages.Print();
+            return 1;
+        }
+        (withForms ? savedAnalysed : savedPlain) = PerfOpenGroupTotal(root->BalanceLayout());
+        if (!TDefaultStorageManager::SaveDocument(root, withForms ? analysed : plain)) {
+            std::fprintf(stderr, "the group could not be saved\n");
+            return 1;
+        }
+        app->CloseAllDocuments(false);
+    }
+    double plainBalance = 0, analysedBalance = 0;
+    int plainForms = 0, analysedForms = 0;
+    const qint64 plainNs = PerfOpenThroughApp(*app, plain, repeats, plainBalance, plainForms);
+    const qint64 analysedNs = PerfOpenThroughApp(*app, analysed, repeats, analysedBalance, analysedForms);
+    std::printf("in the program: without analyses %.1f ms (%d ACQ), with every subsidiary's ACQ, VARDE and KOPPLING "
+                "%.1f ms (%d ACQ), file %lld KB; ratio %.2fx (to hold: 1.5x)\n",
+                plainNs / 1e6, plainForms, analysedNs / 1e6, analysedForms, QFileInfo(analysed).size() / 1024,
+                double(analysedNs) / double(std::max<qint64>(1, plainNs)));
+    std::printf("balance totals opened: %.2f and %.2f; as saved: %.2f and %.2f\n", plainBalance, analysedBalance,
+                savedPlain, savedAnalysed);
+    messages.Print();
+    app->CloseAllDocuments(false);
+    return analysedForms == companyCount - 1 && plainNs > 0 && analysedNs > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -98,17 +263,17 @@ int main(int argc, char* argv[])
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
     qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    QCoreApplication app(argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VANTREL_PROGRAM_DIR", VN_BENCH_PROGRAM_DIR);
+    QApplication app(argc, argv);
     const int companyCount = argc > 1 ? std::atoi(argv[1]) : 200;
     const int accountCount = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int repeats = std::max(1, argc > 3 ? std::atoi(argv[3]) : 3);
 
     tabletest::MessageTexts texts;
-    // As the program registers its group file's entries and names itself at start.
-    RegisterTables();
-    RegisterGroupEntries();
-    RegisterConsolidatedDataXmlClasses();
-    RegisterNoConsolidatedDataVantrolXmlClasses();
+    // As the program registers its libraries and names itself at start.
+    RegisterLibraries();
+    InitMessages(QStringLiteral("VN"), 1044, false);
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
     GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
     TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
@@ -164,5 +329,7 @@ int main(int argc, char* argv[])
     // The opened group must show the figures it was saved with.
     std::printf("group totals opened: balance %.2f, income %.2f; as saved: %.2f, %.2f\n", balanceTotal, incomeTotal,
                 savedBalance, savedIncome);
-    return 0;
+    const int formsResult = PerfOpenWithForms(home.path(), companyCount, accountCount, repeats);
+    UnregisterLibraries();
+    return formsResult;
 }
