@@ -25,6 +25,7 @@ void Core::SetSchema(Schema schema)
     m_undo.clear();
     m_converting.clear();
     m_deferred.clear();
+    m_computedWholeAt.clear();
 }
 
 int Core::Execute(CoreMessage& message) noexcept

@@ -450,6 +450,10 @@ private:
     void ComputeDeferredForHandler(int root, const Formula& code, Changes& changes);
     bool MayBeStale(int root, int formIndex, int node) const;
     void ForgetRoot(int root);
+    // Per root, the command that last loaded it (314) and so computed every formula of it: the
+    // program follows a load with 328 at once, which need not compute the root whole again when
+    // no command came between.
+    std::map<int, quint64> m_computedWholeAt;
     bool m_debugLog = false;
     int m_nesting = 0;         // commands under way, the outermost included
     quint64 m_evaluated = 0;

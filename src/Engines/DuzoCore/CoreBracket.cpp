@@ -145,6 +145,7 @@ void Core::ForgetRoot(int root)
 {
     m_converting.erase(root);
     m_deferred.erase(root);
+    m_computedWholeAt.erase(root);
 }
 
 } // namespace vn::duzo

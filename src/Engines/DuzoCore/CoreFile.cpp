@@ -226,6 +226,7 @@ bool Core::LoadRoot(CoreMessage& message)
     m_roots[message.Path.Root].Keys.clear();
     Changes unannounced;
     RecomputeRoot(message.Path.Root, unannounced);
+    m_computedWholeAt[message.Path.Root] = m_generation;
     CoreParam version;
     version.Kind = akNone;
     version.Value = CoreValue::MakeString(state.Version);

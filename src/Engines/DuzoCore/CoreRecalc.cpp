@@ -608,6 +608,11 @@ bool Core::RecomputeRootCommand(const CoreMessage& message, Changes& changes)
 {
     if (!HasRoot(message.Path.Root))
         return false;
+    // Every command counts a generation: right after the root was loaded, which computed it
+    // whole, nothing has changed since, inside the core or outside.
+    const auto whole = m_computedWholeAt.find(message.Path.Root);
+    if (whole != m_computedWholeAt.end() && whole->second + 1 == m_generation)
+        return true;
     RecomputeRoot(message.Path.Root, changes);
     return true;
 }

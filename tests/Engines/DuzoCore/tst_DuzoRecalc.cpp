@@ -143,6 +143,13 @@ private slots:
         FormulaTestCore loaded(vntest::FixtureText("duzo/worked.dzs"));
         QCOMPARE(loaded.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
         QCOMPARE(loaded.Notes(), QStringList());
+        // The update the program sends right after a load finds the root computed; one after
+        // any other command computes it whole again.
+        const quint64 afterLoad = loaded.Engine().EvaluatedFormulas();
+        QCOMPARE(loaded.Run(cmdRootUpdated, CorePath{0}), int(rcSuccess));
+        QCOMPARE(loaded.Engine().EvaluatedFormulas(), afterLoad);
+        QCOMPARE(loaded.Run(cmdRootUpdated, CorePath{0}), int(rcSuccess));
+        QVERIFY(loaded.Engine().EvaluatedFormulas() > afterLoad);
         for (const char* path : {"0 BP 1 sid1 F3 value", "0 BP 1 sid1 F11 value", "0 BP 1 sid1 Total",
                                     "0 BP 2 sid1 F3 value", "0 BP 2 sid1 F11 value"})
             QCOMPARE(loaded.Text(path), core.Text(path));
