@@ -183,12 +183,12 @@ bool TExportFields::Add(const TExportField& field)
     return true;
 }
 
+// The fields are kept in key order (Add), so a look-up costs no more as the group grows.
 TExportField* TExportFields::Find(const TValuePath& path)
 {
-    for (TExportField& f : m_fields)
-        if (SamePathKey(f.Path, path))
-            return &f;
-    return nullptr;
+    const auto it = std::lower_bound(m_fields.begin(), m_fields.end(), path,
+                                     [](const TExportField& f, const TValuePath& p) { return PathKeyLess(f.Path, p); });
+    return it != m_fields.end() && SamePathKey(it->Path, path) ? &*it : nullptr;
 }
 
 void TExportFields::RemoveForm(const TValuePath& formPath)

@@ -178,6 +178,27 @@ private slots:
         QVERIFY(fields.Add(a));
         QVERIFY(!fields.Add(b));
         QCOMPARE(fields.Find(b.Path)->Address.AmRowId, 201);
+        // Fields added out of order are each found by their path, and a path not added is not.
+        for (const int instance : {9, 2, 7}) {
+            TExportField other = a;
+            other.Path.Words[3] = instance;
+            other.Address.AmRowId = 300 + instance;
+            QVERIFY(fields.Add(other));
+        }
+        for (const int instance : {2, 7, 9}) {
+            TValuePath path = a.Path;
+            path.Words[3] = instance;
+            QVERIFY(fields.Find(path));
+            QCOMPARE(fields.Find(path)->Address.AmRowId, 300 + instance);
+        }
+        TValuePath missing = a.Path;
+        missing.Words[3] = 5;
+        QVERIFY(!fields.Find(missing));
+        for (const int instance : {2, 7, 9}) {
+            TValuePath path = a.Path;
+            path.Words[3] = instance;
+            fields.RemoveForm(path);
+        }
         fields.ReplaceCompanyId(QStringLiteral("DS1"), QStringLiteral("DS9"));
         QCOMPARE(fields.Fields().front().Address.CompanyId, QStringLiteral("DS9"));
         fields.RemoveForm(a.Path);
