@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QIODevice>
 #include <QtEndian>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -309,12 +311,18 @@ TProtoQOVDocument* TSeRoot::GetQovDocument(int id, std::uint8_t mode, const QStr
 
 int TSeRoot::NewQovDocument(std::uint8_t mode, const QString& name)
 {
-    int id = 0;
-    while (FirstThat([id](TObject* item) {
-        auto* doc = dynamic_cast<TProtoQOVDocument*>(item);
-        return doc && doc->Id() == id;
-    }))
-        ++id;
+    // The lowest id no overview has, found in one pass over the children: a group makes an
+    // overview for every form of every company, so a search per id would grow with the square.
+    std::vector<bool> taken;
+    for (int i = 0; i < Count(); ++i) {
+        auto* doc = dynamic_cast<TProtoQOVDocument*>(At(i));
+        if (!doc || doc->Id() < 0 || doc->Id() > Count())
+            continue;
+        if (size_t(doc->Id()) >= taken.size())
+            taken.resize(size_t(doc->Id()) + 1, false);
+        taken[size_t(doc->Id())] = true;
+    }
+    const int id = int(std::find(taken.begin(), taken.end(), false) - taken.begin());
     GetQovDocument(id, mode, name);
     return id;
 }

@@ -94,6 +94,18 @@ private slots:
         QCOMPARE(Overviews(*root).size(), size_t(1));
     }
 
+    // A new overview takes the lowest id none has, also below or between those taken.
+    void aNewOverviewTakesTheLowestFreeId()
+    {
+        auto app = TProtoPlatForm::Create<TestApp>();
+        auto* root = static_cast<TSeRoot*>(app->OpenNewRoot());
+        for (const int id : {1, 2, 4, 40})
+            root->GetQovDocument(id, 1, QString());
+        QCOMPARE(root->NewQovDocument(1, QString()), 0);
+        QCOMPARE(root->NewQovDocument(1, QString()), 3);
+        QCOMPARE(root->NewQovDocument(1, QString()), 5);
+    }
+
     void legacyRecords_data()
     {
         QTest::addColumn<QByteArray>("bytes");
