@@ -4,9 +4,10 @@
 // read the entries, place, recalculate, build both worksheets). Beside it, a tight loop reads the
 // same archive's entries into memory. Prints both times, the ratio and the memory the open adds
 // per account. Then, in the program's own application object, the same group is saved twice, once
-// as it is and once with every subsidiary's acquisition analysis (ACQ with one specified surplus
-// value VARDE, and KOPPLING), and both are opened up to both worksheets: the analyses should cost
-// little beside the accounts. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
+// as it is (its acquisition forms are made when it opens) and once with every subsidiary's
+// acquisition analysis (ACQ with one specified surplus value VARDE, and KOPPLING), and both are
+// opened as the program opens a group, up to both worksheets: the analyses should cost little
+// beside the accounts, against either. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
 
 #include "BenchLayouts.h"
 #include "BenchMemory.h"
@@ -216,7 +217,7 @@ private:
 };
 
 // The group with and without the analyses, saved and opened in the program's application object.
-int PerfOpenWithForms(const QString& folder, int companyCount, int accountCount, int repeats)
+int PerfOpenWithForms(const QString& folder, int companyCount, int accountCount, int repeats, qint64 formlessNs)
 {
     PerfOpenMessages messages;
     auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
@@ -247,6 +248,8 @@ int PerfOpenWithForms(const QString& folder, int companyCount, int accountCount,
                 "%.1f ms (%d ACQ), file %lld KB; ratio %.2fx (to hold: 1.5x)\n",
                 plainNs / 1e6, plainForms, analysedNs / 1e6, analysedForms, QFileInfo(analysed).size() / 1024,
                 double(analysedNs) / double(std::max<qint64>(1, plainNs)));
+    std::printf("with the analyses against the open of the group without forms above: %.2fx\n",
+                double(analysedNs) / double(std::max<qint64>(1, formlessNs)));
     std::printf("balance totals opened: %.2f and %.2f; as saved: %.2f and %.2f\n", plainBalance, analysedBalance,
                 savedPlain, savedAnalysed);
     messages.Print();
@@ -329,7 +332,7 @@ int main(int argc, char* argv[])
     // The opened group must show the figures it was saved with.
     std::printf("group totals opened: balance %.2f, income %.2f; as saved: %.2f, %.2f\n", balanceTotal, incomeTotal,
                 savedBalance, savedIncome);
-    const int formsResult = PerfOpenWithForms(home.path(), companyCount, accountCount, repeats);
+    const int formsResult = PerfOpenWithForms(home.path(), companyCount, accountCount, repeats, openNs);
     UnregisterLibraries();
     return formsResult;
 }
