@@ -160,7 +160,10 @@ public:
     }
     void Keep(const QString& text, const CalcValue& value)
     {
-        if (text.size() > kMaxChars / 16)
+        // A group's list of rows with every company's amounts grows with the group and is read
+        // by every company's forms: it must be kept however many companies it names, within
+        // half the memo.
+        if (text.size() > kMaxChars / 2)
             return;
         if (m_values.size() >= kMaxEntries || m_chars + text.size() > kMaxChars) {
             m_values.clear();
