@@ -33,6 +33,21 @@ void WpFormatRewrite(const QString& from, const QString& to)
     output.WriteHead(kWpRecEndOfDocument, 0);
 }
 
+// The texts of the document's lines as the body reader gives them.
+QStringList WpFormatLineTexts(const QString& path)
+{
+    TWPStream input(path, false, 1, QIODevice::ReadOnly);
+    QStringList texts;
+    if (!input.SkipHeader())
+        return texts;
+    while (input.Ok()) {
+        TWpLineObj line;
+        if (line.Read(input) && line.HasText())
+            texts << QString::fromLatin1(line.Text());
+    }
+    return texts;
+}
+
 // A header far beyond twenty pieces of 65520 bytes.
 QByteArray WpFormatLongHeaderPart()
 {
@@ -67,6 +82,49 @@ private slots:
         WpFormatRewrite(first, second);
         QCOMPARE(vntest::FileBytes(second).size(), original.size());
         QVERIFY(vntest::FileBytes(second) == original);
+    }
+
+    // A damaged header is kept as it stands up to where its end is found (its records, the end
+    // among them, written back), so the document read and written back gives the same lines, and
+    // writing it again gives the same bytes.
+    void damagedHeaderRewritesStably_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QByteArray>("kept");
+        QTest::addColumn<QStringList>("lines");
+        const QByteArray start = Record(5, "carried") + Record(34, Le16(1440) + Le16(7));
+        const QByteArray font = FontRecord("Arial");
+        const QByteArray extended = Record(81, QByteArray(52, 'e'));
+        QTest::newRow("font table after the end of the header")
+            << (start + Record(77, "end") + Line({Text("first")}) + Record(18, Le16(1)) + font + Line({Text("second")}) + EndOfDocument())
+            << Record(77, "end") << QStringList{"first", "second"};
+        QTest::newRow("font table head without its count")
+            << (Record(18, {}) + Record(77, {}) + Line({Text("body")}) + EndOfDocument()) << Record(77, {}) << QStringList{"body"};
+        QTest::newRow("font record shorter than a font")
+            << (start + Record(18, Le16(1)) + Record(19, font.mid(4, 50)) + Record(77, "end") + Line({Text("body")}) + EndOfDocument())
+            << Record(77, "end") << QStringList{"body"};
+        QTest::newRow("extended font without its font")
+            << (start + Record(18, Le16(2)) + font + extended + Record(77, "end") + Line({Text("body")}) + EndOfDocument())
+            << (font + extended + Record(77, "end")) << QStringList{"body"};
+    }
+    void damagedHeaderRewritesStably()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, kept);
+        QFETCH(QStringList, lines);
+        QTemporaryDir dir;
+        const QString original = dir.filePath("o.hed");
+        const QString first = dir.filePath("a.hed");
+        const QString second = dir.filePath("b.hed");
+        QVERIFY(vntest::WriteFileBytes(original, bytes));
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        WpFormatRewrite(original, first);
+        WpFormatRewrite(first, second);
+        SetMessageHandler(nullptr);
+        QCOMPARE(WpFormatLineTexts(first), lines);
+        QVERIFY(vntest::FileBytes(first).contains(kept));
+        QVERIFY(vntest::FileBytes(second) == vntest::FileBytes(first));
     }
 
     void tabPositionsFollowTheResolution_data()

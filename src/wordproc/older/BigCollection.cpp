@@ -83,7 +83,7 @@ void TBigCollection::ReadInfoFile(bool withRest)
     quint16 length = 0;
     if (info.ReadHead(kind, length) && kind == kWpRecFontTable) {
         THighEditFontTable fonts;
-        fonts.Read(info);
+        fonts.Read(info, length, info.Size());
         if (m_fileInfo)
             m_fileInfo->Fonts().MergeFonts(fonts, map);
         info.FontMap = &map;

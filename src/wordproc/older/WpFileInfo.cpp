@@ -174,29 +174,38 @@ QByteArray THighEditFontInfo::FaceName() const
     return end < 0 ? name : name.left(end);
 }
 
-void THighEditFontTable::Read(TWPStream& stream)
+void THighEditFontTable::Read(TWPStream& stream, quint16 length, qint64 end)
 {
     m_fonts.clear();
-    const quint16 count = stream.ReadU16();
+    const QByteArray head = stream.ReadFixedBytes(length).leftJustified(2, '\0');
+    const quint16 count = qFromLittleEndian<quint16>(head.constData());
+    // Each record is taken at the length its head gives, the way the header is walked to find its
+    // end: a record read at a fixed size would swallow or leave over bytes, and the header written
+    // back would end elsewhere. A font cut short or running past the end ends the table.
     quint8 kind = 0;
-    quint16 length = 0;
+    const auto readRecord = [&](quint8 wanted, int size, QByteArray& into) {
+        quint16 recordLength = 0;
+        if (stream.Position() >= end || !stream.ReadHead(kind, recordLength) || kind != wanted)
+            return false;
+        const QByteArray payload = stream.ReadBytes(recordLength);
+        if (!stream.Ok() || stream.Position() > end)
+            return false;
+        into = payload.leftJustified(size, '\0', true);
+        return true;
+    };
     for (int i = 0; i < count && stream.Ok(); ++i) {
+        const qint64 fontAt = stream.Position();
         THighEditFontInfo font;
-        if (!stream.ReadHead(kind, length))
-            break;
-        if (kind == kWpRecExtendedFont) {
-            font.Extended = stream.ReadFixedBytes(52);
-            font.HasExtended = true;
-            if (!stream.ReadHead(kind, length))
-                break;
-        }
+        font.HasExtended = readRecord(kWpRecExtendedFont, 52, font.Extended);
+        if (!font.HasExtended)
+            stream.Seek(fontAt);
         // The table ends where its font records do, whatever its count says: a count beyond them
         // made that many empty fonts out of nothing.
-        if (kind != kWpRecFont) {
-            stream.StepBack();
+        if (!readRecord(kWpRecFont, 53, font.Font)) {
+            stream.ResetOk();
+            stream.Seek(fontAt);
             break;
         }
-        font.Font = stream.ReadFixedBytes(53);
         m_fonts.push_back(font);
     }
 }
@@ -230,42 +239,41 @@ void THighEditFontTable::MergeFonts(const THighEditFontTable& other, std::vector
 
 void THighEditFileInfo::ReadInfo(TWPStream& stream)
 {
+    // The header ends where skipping it ends; a header that never ends is all of the file. Only
+    // records before that end are looked at: bytes kept here are written back as the header, and a
+    // line kept among them would be read as a line of the body again.
+    stream.ResetOk();
+    const qint64 end = stream.SkipHeader() ? stream.Position() : stream.Size();
+    stream.ResetOk();
     stream.Seek(0);
+    m_fonts = THighEditFontTable();
+    m_hasFontTable = false;
+    qint64 at = 0;
     quint8 kind = 0;
     quint16 length = 0;
-    qint64 tableAt = -1;
-    while (stream.Ok()) {
-        const qint64 at = stream.Position();
-        if (!stream.ReadHead(kind, length))
-            break;
-        if (kind == kWpRecFontTable) {
-            tableAt = at;
+    while (at < end && stream.ReadHead(kind, length)) {
+        // The same steps as skipping the header, so the table is found on a record of the header.
+        if (kind == kWpRecFontTable && stream.Position() + length <= end) {
+            m_hasFontTable = true;
             break;
         }
         stream.Skip(length);
+        at = stream.Position();
     }
-    m_fonts = THighEditFontTable();
-    m_hasFontTable = tableAt >= 0;
-    if (tableAt < 0) {
-        // A header without a font table keeps everything up to the body as its first part.
-        stream.ResetOk();
-        stream.SkipHeader();
-        const qint64 end = stream.Position();
+    stream.ResetOk();
+    if (!m_hasFontTable) {
         stream.Seek(0);
         m_before = stream.ReadBytes(end);
         m_after.clear();
         return;
     }
     stream.Seek(0);
-    m_before = stream.ReadBytes(tableAt);
+    m_before = stream.ReadBytes(at);
     stream.ReadHead(kind, length);
-    m_fonts.Read(stream);
+    m_fonts.Read(stream, length, end);
     const qint64 afterTable = stream.Position();
-    stream.SkipHeader();
-    const qint64 end = stream.Position();
-    stream.Seek(afterTable);
     // The rest of the header is kept whole, however long it is.
-    m_after = stream.ReadBytes(qMax<qint64>(0, end - afterTable));
+    m_after = stream.ReadBytes(end - afterTable);
 }
 
 void THighEditFileInfo::WriteInfo(TWPStream& stream) const

@@ -25,8 +25,9 @@ public:
 class THighEditFontTable
 {
 public:
-    // The stream stands after the font table head.
-    void Read(TWPStream& stream);
+    // The stream stands after the head of the font table, whose count takes length bytes; the
+    // font records end by `end` at the latest.
+    void Read(TWPStream& stream, quint16 length, qint64 end);
     void Write(TWPStream& stream) const;
     int Count() const { return int(m_fonts.size()); }
     const THighEditFontInfo& Item(int index) const { return m_fonts[size_t(index)]; }
