@@ -151,6 +151,33 @@ private slots:
         QCOMPARE(line.TabSet()->Tabs.front().Position, position);
     }
 
+    // The resolution is the header's resolution record, not the same bytes met elsewhere: in a
+    // picture of the body, a tab set written back or another record's payload they mean nothing.
+    void resolutionIsAHeaderRecord_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<quint16>("resolution");
+        const QByteArray looksLikeResolution = Le16(0xC022) + Le16(4) + Le16(1440);
+        const QByteArray noResolution = Record(5, "carried") + Record(77, "end");
+        const QByteArray picture = Record(66, Le16(0x10) + "\x01") + Record(72, looksLikeResolution) + Record(28, {});
+        QTest::newRow("header record") << (Header(1440) + Line({Text("x")}) + EndOfDocument()) << quint16(1440);
+        QTest::newRow("picture of the body") << (noResolution + picture + EndOfDocument()) << quint16(0);
+        QTest::newRow("inside another header record")
+            << (Record(5, looksLikeResolution) + Record(77, "end") + Line({Text("x")}) + EndOfDocument()) << quint16(0);
+    }
+    void resolutionIsAHeaderRecord()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(quint16, resolution);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("r.hed");
+        QVERIFY(vntest::WriteFileBytes(path, bytes));
+        TWPStream stream(path, false, 1, QIODevice::ReadOnly);
+        QCOMPARE(stream.ReadResolution(), resolution);
+        QCOMPARE(stream.Position(), qint64(0));
+        QVERIFY(stream.Ok());
+    }
+
     void markersAreFieldRunsOnTheirCharacter_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -242,10 +242,7 @@ void THighEditFileInfo::ReadInfo(TWPStream& stream)
     // The header ends where skipping it ends; a header that never ends is all of the file. Only
     // records before that end are looked at: bytes kept here are written back as the header, and a
     // line kept among them would be read as a line of the body again.
-    stream.ResetOk();
-    const qint64 end = stream.SkipHeader() ? stream.Position() : stream.Size();
-    stream.ResetOk();
-    stream.Seek(0);
+    const qint64 end = stream.HeaderEnd();
     m_fonts = THighEditFontTable();
     m_hasFontTable = false;
     qint64 at = 0;

@@ -184,18 +184,36 @@ void TWPStream::StepBack()
     Seek(Position() - m_lastHeadSize);
 }
 
+// The resolution record is one of the header's records. Looked for as bytes anywhere in the
+// file, the first match could lie inside a picture or a tab set of the body, or straddle two
+// records, and the document written back would take another resolution.
 quint16 TWPStream::ReadResolution()
 {
-    Seek(0);
-    if (Search(QByteArray("\x22\xC0\x04\x00", 4), false) < 0) {
-        Seek(0);
-        return 0;
+    const qint64 end = HeaderEnd();
+    quint16 value = 0;
+    quint8 kind = 0;
+    quint16 length = 0;
+    while (Position() < end && ReadHead(kind, length)) {
+        if (kind == kWpRecResolution && length == 4) {
+            const QByteArray payload = ReadBytes(length);
+            if (Ok() && Position() <= end)
+                value = qFromLittleEndian<quint16>(payload.constData());
+            break;
+        }
+        Skip(length);
     }
-    const quint16 value = ReadU16();
-    const bool ok = Ok();
     ResetOk();
     Seek(0);
-    return ok ? value : 0;
+    return value;
+}
+
+qint64 TWPStream::HeaderEnd()
+{
+    ResetOk();
+    const qint64 end = SkipHeader() ? Position() : Size();
+    ResetOk();
+    Seek(0);
+    return end;
 }
 
 bool TWPStream::SkipHeader()

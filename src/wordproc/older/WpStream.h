@@ -98,7 +98,11 @@ public:
     bool ReadHead(quint8& kind, quint16& length);
     void WriteHead(quint8 kind, quint16 length);
     void StepBack();
+    // The value of the header's resolution record; 0 when the header has none.
     quint16 ReadResolution();
+    // Where the header ends, the size of the file when it never does; the stream is then back at
+    // its start.
+    qint64 HeaderEnd();
     // Stands behind the header; false when the file ends before the header does.
     bool SkipHeader();
     void CopyHeader(TWPStream& target);
