@@ -649,7 +649,11 @@ void TRtfReaderText::EndParagraph()
         sink.closedAny = true;
     }
     cursor.setBlockFormat(format);
-    cursor.insertBlock();
+    // The next paragraph starts from this one's format, but a section or page starts here only:
+    // a last paragraph without "\\par" would otherwise start it again.
+    format.clearProperty(kSectionStart);
+    format.clearProperty(kPageBreakBefore);
+    cursor.insertBlock(format);
 }
 
 void TRtfReaderText::EndCell()
@@ -766,8 +770,11 @@ void TRtfReaderText::FinishSink(TSink& sink)
     // and header into the next writing.
     const bool startsSection = sink.pending.hasProperty(kSectionStart);
     if (block.length() == 1 && sink.closedAny && !afterTable && !startsSection && block.previous().isValid()) {
+        // Joined to the paragraph before, the empty block would lend it its own format.
+        const QTextBlockFormat kept = block.previous().blockFormat();
         cursor.movePosition(QTextCursor::End);
         cursor.deletePreviousChar();
+        cursor.setBlockFormat(kept);
     } else if (!sink.pending.properties().isEmpty()) {
         QTextBlockFormat format = cursor.blockFormat();
         format.merge(sink.pending);

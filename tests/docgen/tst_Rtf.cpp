@@ -240,6 +240,8 @@ private slots:
         QTest::newRow("last paragraph without par") << QByteArray("{\\rtf1 A\\par\\pard\\qc B}") << 1;
         QTest::newRow("last paragraph without par after a section")
             << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\titlepg\\pard\\qr B}") << 2;
+        QTest::newRow("last paragraph without par after a section's first")
+            << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\lndscpsxn B\\par C}") << 2;
         QTest::newRow("last paragraph ended by sect without par")
             << QByteArray("{\\rtf1 A\\sect\\sectd\\pard B}") << 2;
         QTest::newRow("last section after a table")
