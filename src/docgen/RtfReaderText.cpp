@@ -18,6 +18,9 @@ namespace {
 constexpr std::size_t kRtfMaxDepth = 200;
 // Each table cell costs a text block and frame entries; far more than any report holds.
 constexpr qsizetype kRtfMaxTableCells = 500000;
+// A cell boundary lies within about 17 metres of the margin, so the widths between boundaries,
+// added up again by a writer, stay far inside an int.
+constexpr int kRtfMaxCellTwips = 1000000;
 
 bool RtfIsLetter(char c)
 {
@@ -705,16 +708,17 @@ void TRtfReaderText::FlushTable(TSink& sink)
     QTextTableFormat format;
     QVariantList widths;
     QList<QTextLength> constraints;
+    // Columns beyond every row's definitions take the width a writer gives them. Every boundary,
+    // those a writer makes of them too, is held within reach, so that the boundaries written give
+    // these widths back.
     int left = 0;
-    for (const TCellDef& def : widest.defs) {
-        widths << def.right - left;
-        constraints << QTextLength(QTextLength::FixedLength, (def.right - left) / 15.0);
-        left = def.right;
-    }
-    // Columns beyond every row's definitions take the width a writer gives them.
-    while (widths.size() < columns) {
-        widths << kRtfDefaultCellTwips;
-        constraints << QTextLength(QTextLength::FixedLength, kRtfDefaultCellTwips / 15.0);
+    for (int c = 0; c < columns; ++c) {
+        const qint64 right = c < int(widest.defs.size()) ? widest.defs[std::size_t(c)].right
+                                                         : qint64(left) + kRtfDefaultCellTwips;
+        const int bounded = int(std::clamp<qint64>(right, -kRtfMaxCellTwips, kRtfMaxCellTwips));
+        widths << bounded - left;
+        constraints << QTextLength(QTextLength::FixedLength, (bounded - left) / 15.0);
+        left = bounded;
     }
     format.setProperty(kTableColumnTwips, widths);
     format.setColumnWidthConstraints(constraints);

@@ -9,6 +9,7 @@
 #include <QTextFrame>
 #include <QTextTable>
 #include <algorithm>
+#include <limits>
 
 using namespace vn::richtext;
 
@@ -123,7 +124,7 @@ QByteArray RtfWriterBody::Table(const QTextTable* table)
     QByteArray out;
     for (int r = 0; r < table->rows(); ++r) {
         out += "\\trowd\\trgaph108";
-        int right = 0;
+        qint64 right = 0;
         for (int c = 0; c < table->columns(); ++c) {
             const QTextTableCell cell = table->cellAt(r, c);
             if (cell.row() != r)
@@ -135,7 +136,7 @@ QByteArray RtfWriterBody::Table(const QTextTable* table)
             else if (cell.columnSpan() > 1 && cell.row() == r)
                 out += "\\clmgf";
             right += c < widths.size() ? widths[c].toInt() : kRtfDefaultCellTwips;
-            out += RtfNumber("\\cellx", right);
+            out += RtfNumber("\\cellx", int(std::clamp<qint64>(right, std::numeric_limits<int>::min(), std::numeric_limits<int>::max())));
         }
         out += "\r\n";
         for (int c = 0; c < table->columns(); ++c) {

@@ -14,6 +14,8 @@
 #include <QTextCursor>
 #include <QTextTable>
 
+#include <cctype>
+
 using namespace vn::richtext;
 
 namespace {
@@ -270,6 +272,44 @@ private slots:
         ReadRtf(WriteRtf(first), second);
         QCOMPARE(second.CanonicalDump(), first.CanonicalDump());
         QVERIFY(first.StyleNames.size() <= 2);
+    }
+
+    // The cell boundaries a table is written with give back the widths it holds, however far
+    // apart the boundaries it was read from lie.
+    void tableWidthsAreWhatTheWrittenBoundariesSay_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::newRow("far right, then far left") << QByteArray("\\cellx3666666000\\cellx-2147483648");
+        QTest::newRow("far right, then columns without a boundary") << QByteArray("\\cellx2147483647");
+        QTest::newRow("near the edge, then columns without a boundary") << QByteArray("\\cellx3666660");
+    }
+    void tableWidthsAreWhatTheWrittenBoundariesSay()
+    {
+        QFETCH(QByteArray, cells);
+        TRtfDocument document;
+        ReadRtf("{\\rtf1\\trowd" + cells + "\\intbl A\\cell B\\cell C\\cell\\row\\pard D\\par}", document);
+        const QTextTable* table = nullptr;
+        for (QTextFrame* frame : document.Body().rootFrame()->childFrames())
+            table = table ? table : qobject_cast<const QTextTable*>(frame);
+        QVERIFY(table);
+        const QVariantList widths = table->format().property(kTableColumnTwips).toList();
+        QCOMPARE(widths.size(), 3);
+        const QByteArray written = WriteRtf(document);
+        TRtfDocument again;
+        ReadRtf(written, again);
+        QCOMPARE(again.CanonicalDump(), document.CanonicalDump());
+        qint64 left = 0;
+        qsizetype at = 0;
+        for (const QVariant& width : widths) {
+            at = written.indexOf("\\cellx", at) + 6;
+            QVERIFY(at > 5);
+            qsizetype end = at + 1;
+            while (end < written.size() && std::isdigit(static_cast<unsigned char>(written.at(end))))
+                ++end;
+            const qint64 right = written.mid(at, end - at).toLongLong();
+            QCOMPARE(right - left, width.toLongLong());
+            left = right;
+        }
     }
 
     // A short text must not make a document far larger than itself.
