@@ -22,6 +22,15 @@ constexpr qsizetype kRtfMaxTableCells = 500000;
 // added up again by a writer, stay far inside an int.
 constexpr int kRtfMaxCellTwips = 1000000;
 
+// Removes the empty block the cursor stands in. Joined to the paragraph before, it would lend
+// that paragraph its own format, and a section or page starting there would be lost.
+void RtfJoinEmptyBlock(QTextCursor& cursor)
+{
+    const QTextBlockFormat kept = cursor.block().previous().blockFormat();
+    cursor.deletePreviousChar();
+    cursor.setBlockFormat(kept);
+}
+
 bool RtfIsLetter(char c)
 {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
@@ -725,7 +734,7 @@ void TRtfReaderText::FlushTable(TSink& sink)
     // A table follows the paragraph before it; the empty paragraph the last "\\par" opened goes.
     if (sink.cursor.block().length() == 1 && sink.cursor.block().previous().isValid()
         && !QTextCursor(sink.cursor.block().previous()).currentTable()) {
-        sink.cursor.deletePreviousChar();
+        RtfJoinEmptyBlock(sink.cursor);
     }
     QTextTable* table = sink.cursor.insertTable(int(buffer->rows.size()), columns, format);
     const int rows = int(buffer->rows.size());
@@ -774,11 +783,8 @@ void TRtfReaderText::FinishSink(TSink& sink)
     // and header into the next writing.
     const bool startsSection = sink.pending.hasProperty(kSectionStart);
     if (block.length() == 1 && sink.closedAny && !afterTable && !startsSection && block.previous().isValid()) {
-        // Joined to the paragraph before, the empty block would lend it its own format.
-        const QTextBlockFormat kept = block.previous().blockFormat();
         cursor.movePosition(QTextCursor::End);
-        cursor.deletePreviousChar();
-        cursor.setBlockFormat(kept);
+        RtfJoinEmptyBlock(cursor);
     } else if (!sink.pending.properties().isEmpty()) {
         QTextBlockFormat format = cursor.blockFormat();
         format.merge(sink.pending);

@@ -250,6 +250,8 @@ private slots:
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell\\row\\sect\\sectd\\lndscpsxn}") << 2;
         QTest::newRow("a section without a paragraph between two others")
             << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\titlepg\\sect\\sectd\\lndscpsxn\\pard B\\par}") << 3;
+        QTest::newRow("a table after two sections without a paragraph")
+            << QByteArray("{\\rtf1\\sect\\sect\\cell\\row}") << 3;
         QTest::newRow("a row with more cells than definitions")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell B\\cell C\\cell\\row\\pard D\\par}") << 1;
         QTest::newRow("a row without cells") << QByteArray("{\\rtf1\\intbl C\\row\\pard D\\par}") << 1;
