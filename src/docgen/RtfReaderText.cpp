@@ -273,7 +273,14 @@ void TRtfReaderText::Word(const QByteArray& word, bool hasParam, int param)
             m_blue = param;
         return;
     }
-    if (CharacterWord(word, hasParam, param) || ParagraphWord(word, hasParam, param) || SectionWord(word, param))
+    if (CharacterWord(word, hasParam, param)) {
+        // A field's format is that of its result, which a written field states even when the
+        // result holds no character to carry it.
+        if (m_state.destination == dFieldResult && m_fieldResult.isEmpty())
+            m_fieldFormat = m_state.chars;
+        return;
+    }
+    if (ParagraphWord(word, hasParam, param) || SectionWord(word, param))
         return;
     TableWord(word, param);
 }

@@ -252,6 +252,8 @@ private slots:
             << QByteArray("{\\rtf1 A\\par\\sect\\sectd\\titlepg\\sect\\sectd\\lndscpsxn\\pard B\\par}") << 3;
         QTest::newRow("a table after two sections without a paragraph")
             << QByteArray("{\\rtf1\\sect\\sect\\cell\\row}") << 3;
+        QTest::newRow("a field in italics with an empty result")
+            << QByteArray("{\\rtf1{\\i{\\field{\\fldinst PAGE}{\\fldrslt}}}}") << 1;
         QTest::newRow("a row with more cells than definitions")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell B\\cell C\\cell\\row\\pard D\\par}") << 1;
         QTest::newRow("a row without cells") << QByteArray("{\\rtf1\\intbl C\\row\\pard D\\par}") << 1;
@@ -271,8 +273,10 @@ private slots:
         ReadRtf(rtf, first);
         QCOMPARE(int(first.Sections.size()), sections);
         TRtfDocument second;
-        ReadRtf(WriteRtf(first), second);
+        const QByteArray written = WriteRtf(first);
+        ReadRtf(written, second);
         QCOMPARE(second.CanonicalDump(), first.CanonicalDump());
+        QCOMPARE(WriteRtf(second), written);
         QVERIFY(first.StyleNames.size() <= 2);
     }
 
