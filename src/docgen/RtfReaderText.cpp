@@ -490,6 +490,9 @@ bool TRtfReaderText::SectionWord(const QByteArray& word, int param)
     } else if (word == "sect") {
         // "\\sect" ends the paragraph it stands in; after a "\\par" or a table there is none.
         // A section with no paragraph of its own gets an empty one, which carries its page setup.
+        // Sections divide the body: within a header or footer the word breaks nothing.
+        if (m_state.sink != 0)
+            return true;
         Flush();
         m_state.inTable = false;
         if (Target().block().length() > 1

@@ -254,6 +254,8 @@ private slots:
             << QByteArray("{\\rtf1\\sect\\sect\\cell\\row}") << 3;
         QTest::newRow("a field in italics with an empty result")
             << QByteArray("{\\rtf1{\\i{\\field{\\fldinst PAGE}{\\fldrslt}}}}") << 1;
+        QTest::newRow("section breaks inside a header")
+            << QByteArray("{\\rtf1 A\\par{\\header H\\sect\\sect}B\\par}") << 1;
         QTest::newRow("a row with more cells than definitions")
             << QByteArray("{\\rtf1\\trowd\\cellx1000\\intbl A\\cell B\\cell C\\cell\\row\\pard D\\par}") << 1;
         QTest::newRow("a row without cells") << QByteArray("{\\rtf1\\intbl C\\row\\pard D\\par}") << 1;
