@@ -326,8 +326,10 @@ bool TRtfReaderText::DestinationWord(const QByteArray& word)
         m_fieldKnown = false;
         return open(m_state.destination, gkField);
     }
+    // The instruction is settled once the result begins: an instruction group inside the result
+    // would otherwise change the field after it was known, and a write would keep the change.
     if (word == "fldinst")
-        return open(dFieldInstruction, gkNone);
+        return open(m_state.destination == dFieldResult ? dSkip : dFieldInstruction, gkNone);
     if (word == "fldrslt") {
         const QString first = m_fieldInstruction.simplified().section(u' ', 0, 0);
         m_fieldKnown = first == QLatin1String("PAGE") || first == QLatin1String("NUMPAGES")

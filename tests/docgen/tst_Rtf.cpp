@@ -254,6 +254,8 @@ private slots:
             << QByteArray("{\\rtf1\\sect\\sect\\cell\\row}") << 3;
         QTest::newRow("a field in italics with an empty result")
             << QByteArray("{\\rtf1{\\i{\\field{\\fldinst PAGE}{\\fldrslt}}}}") << 1;
+        QTest::newRow("an instruction inside a field's result")
+            << QByteArray("{\\rtf1{\\field{\\fldinst PAGE\\fldrslt{\\fldinst\\'e9}}}}") << 1;
         QTest::newRow("section breaks inside a header")
             << QByteArray("{\\rtf1 A\\par{\\header H\\sect\\sect}B\\par}") << 1;
         QTest::newRow("a row with more cells than definitions")
