@@ -14,10 +14,11 @@ set(VN_LIBRARY_FOLDERS
   System/Base/storage
   System/Base/modelview
   System/Base/ui
-  # data addresses and data-provider contracts, which roots and forms-engine address kinds
-  # below the report engine implement or register into, and their address frames
-  reports/data
-  reports/data/ui
+  # data addresses, the address manager, expressions and the data-provider contracts, which roots,
+  # forms-engine address kinds and loop iterators below the report engine implement or register
+  # into, and their address frames
+  System/Data
+  System/Data/ui
   # Level 2: application and document framework
   framework
   framework/ui
@@ -29,9 +30,9 @@ set(VN_LIBRARY_FOLDERS
   Engines/DuzoModelManager
   Engines/DuzoModelManager/ui
   # the DC and Fe document roots and form documents, which sit on the forms engine; the application
-  # layers over them derive from the Se application object of framework/ui
-  framework/dc
-  framework/dc/ui
+  # layers over them (dc/ui) derive from the Se application object of framework/ui
+  dc
+  dc/ui
   # Level 4: group model and consolidation
   group
   group/ui
@@ -42,23 +43,25 @@ set(VN_LIBRARY_FOLDERS
   reports
   reports/ui
   reports/group
-  # Level 7: notes, then import, which copies notes
+  # Level 7: document generator, which the notes write their annual-report documents into; then
+  # notes, then import, which copies notes
+  docgen
+  # the generator's text editor base, editors and dialogs
+  docgen/ui
   notes
   notes/ui
   import
   import/ui
-  # Level 8: document generator, word processor
-  docgen
-  # the generator's text editor base, editors and dialogs
-  docgen/ui
+  # Level 8: word processor
   wordproc
   wordproc/ui
   # Level 9: client register, Altinn
   clientregister
   clientregister/ui
+  # the command channel with the client-register program
+  clientregister/appconnection
   altinn
   altinn/ui
-  Utils/ApplicationConnection
   # the update settings and the service-pack list, which the shell's update dialogs use
   shell/update
   # the mail clients, the SMTP settings and their dialogs, which the shell's send commands and

@@ -2,7 +2,7 @@
 
 #include "altinn/AltinnManager.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "System/Base/BaseObject.h"
 #include "platform/Exception.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/ZolReportExprEval.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 #include "System/Base/TextConvert.h"
 #include "docgen/RichTextStream.h"
 #include "platform/Exception.h"
-#include "reports/data/ZolAddressManager.h"
+#include "System/Data/ZolAddressManager.h"
 
 #include <array>
 

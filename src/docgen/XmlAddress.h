@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/XmlDom.h"
-#include "reports/data/ZolAddress.h"
+#include "System/Data/ZolAddress.h"
 
 #include <QString>
 #include <cstdint>

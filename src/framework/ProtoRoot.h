@@ -2,7 +2,7 @@
 
 #include "framework/DataApi.h"
 #include "framework/ProtoGroup.h"
-#include "reports/data/DataProviderItem.h"
+#include "System/Data/DataProviderItem.h"
 #include "System/Base/storage/StorageEntry.h"
 
 #include <QString>

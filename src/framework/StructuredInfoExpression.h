@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/StructuredInfoValues.h"
-#include "reports/data/Expression.h"
+#include "System/Data/Expression.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/dc/DuzoForm.h"
+#include "dc/DuzoForm.h"
 
 // Commands of the group's form documents.
 constexpr std::uint16_t kCommandPageHelp = 5221;

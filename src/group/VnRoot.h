@@ -1,6 +1,6 @@
 #pragma once
 
-#include "framework/dc/FeRoot.h"
+#include "dc/FeRoot.h"
 #include "group/AccountClass.h"
 #include "group/CashFlowLayoutHooks.h"
 #include "group/CurrencyWarnings.h"

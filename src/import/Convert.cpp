@@ -7,7 +7,7 @@
 #include "System/Base/ZolDate.h"
 #include "System/Base/ZolMessages.h"
 #include "framework/DebugWindowLog.h"
-#include "framework/dc/FeConvert.h"
+#include "dc/FeConvert.h"
 #include "import/ConvertStacks.h"
 #include "platform/FormatSettings.h"
 

@@ -3,7 +3,7 @@
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoApi/DuzoMessages.h"
 #include "System/Base/ZolGlobal.h"
-#include "framework/dc/FeLegacyConversion.h"
+#include "dc/FeLegacyConversion.h"
 #include "import/ConvTable.h"
 
 #include <QString>

@@ -10,7 +10,7 @@
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/ZolDate.h"
-#include "framework/dc/FeConvert.h"
+#include "dc/FeConvert.h"
 #include "import/ConvertStacks.h"
 
 #include <QDate>

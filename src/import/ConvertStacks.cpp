@@ -8,7 +8,7 @@
 #include "Engines/DuzoModelManager/DuzoFieldNoteList.h"
 #include "Engines/DuzoCore/DuzoProtocol.h"
 #include "System/Base/MessageDialogs.h"
-#include "framework/dc/FeConvert.h"
+#include "dc/FeConvert.h"
 #include "import/Convert.h"
 
 #include <QDataStream>

@@ -11,7 +11,7 @@
 #include "group/VnSettings.h"
 #include "notes/VnNoteManager.h"
 #include "reports/ExportRtf.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 #include <QDir>
 #include <QFile>

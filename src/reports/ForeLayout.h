@@ -6,9 +6,9 @@
 #include "reports/ReportTypes.h"
 #include "reports/ZolFrame.h"
 #include "reports/ZolReportFrame.h"
-#include "reports/data/PersistantZolAddress.h"
-#include "reports/data/ZolAddressIterator.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/PersistantZolAddress.h"
+#include "System/Data/ZolAddressIterator.h"
+#include "System/Data/ZolReportExprEval.h"
 
 #include <QString>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "framework/QovDocument.h"
 #include "framework/TvBasic.h"
-#include "framework/dc/InfoDocument.h"
+#include "dc/InfoDocument.h"
 #include "reports/ZolPrinter.h"
 #include "System/Base/MessageDialogs.h"
 #include "platform/FormatSettings.h"

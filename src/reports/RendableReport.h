@@ -3,7 +3,7 @@
 #include "reports/PageSequence.h"
 #include "reports/ReportCommon.h"
 #include "reports/ReportTypes.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "System/Base/BaseObject.h"
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "reports/FormatFieldData.h"
 #include "reports/MemoLines.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/ZolReportExprEval.h"
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/FileUtils.h"
 

@@ -2,7 +2,7 @@
 
 #include "framework/ProtoRoot.h"
 #include "framework/SeRoot.h"
-#include "framework/dc/InfoDocument.h"
+#include "dc/InfoDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "platform/Launcher.h"
 

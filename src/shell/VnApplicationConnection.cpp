@@ -1,7 +1,7 @@
 #include "shell/VnApplicationConnection.h"
 
-#include "Utils/ApplicationConnection/AppConnectionUtils.h"
-#include "Utils/ApplicationConnection/ApplicationConnectionManager.h"
+#include "clientregister/appconnection/AppConnectionUtils.h"
+#include "clientregister/appconnection/ApplicationConnectionManager.h"
 #include "framework/ClientRegisterConnection.h"
 #include "framework/GloClass.h"
 #include "framework/TvBasic.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Utils/ApplicationConnection/ApplicationCommands.h"
+#include "clientregister/appconnection/ApplicationCommands.h"
 
 #include <QString>
 

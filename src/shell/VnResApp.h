@@ -1,7 +1,7 @@
 #pragma once
 
 #include "framework/DataApi.h"
-#include "framework/dc/ui/BaseApp.h"
+#include "dc/ui/BaseApp.h"
 
 #include <QString>
 #include <QStringList>

@@ -15,7 +15,7 @@
 #include "docgen/WpAttributes.h"
 #include "platform/Text8.h"
 #include "platform/XmlDom.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/UserFields.h"
 #include "wordproc/WpJni.h"

@@ -7,7 +7,7 @@
 #include "docgen/DgdStream.h"
 #include "platform/Log.h"
 #include "platform/XmlDom.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WpJni.h"
 #include "wordproc/WpStylePackage.h"

@@ -3,8 +3,8 @@
 #include "System/Base/ZolDate.h"
 #include "docgen/FieldFormat.h"
 #include "platform/FormatSettings.h"
-#include "reports/data/DataProvider.h"
-#include "reports/data/ZolAddressManager.h"
+#include "System/Data/DataProvider.h"
+#include "System/Data/ZolAddressManager.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WpReportCompiler.h"
 

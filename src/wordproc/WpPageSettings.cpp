@@ -6,7 +6,7 @@
 #include "System/Base/ZolSettings.h"
 #include "platform/Exception.h"
 #include "platform/Text8.h"
-#include "reports/data/TagParser.h"
+#include "System/Data/TagParser.h"
 
 #include <QIODevice>
 #include <QtEndian>

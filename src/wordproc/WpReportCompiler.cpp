@@ -15,8 +15,8 @@
 #include "framework/DataApi.h"
 #include "platform/FormatSettings.h"
 #include "platform/XmlDom.h"
-#include "reports/data/DataProvider.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/DataProvider.h"
+#include "System/Data/ZolReportExprEval.h"
 #include "wordproc/WpJni.h"
 
 #include <QFile>

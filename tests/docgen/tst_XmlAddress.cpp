@@ -2,7 +2,7 @@
 #include "docgen/RichTextStream.h"
 #include "docgen/TkXmlAddressManager.h"
 #include "platform/Exception.h"
-#include "reports/data/NaZolAddress.h"
+#include "System/Data/NaZolAddress.h"
 
 #include <QTest>
 

@@ -8,7 +8,7 @@
 #include "framework/GloClass.h"
 #include "framework/QovDocument.h"
 #include "framework/TvBasic.h"
-#include "framework/dc/DcRoot.h"
+#include "dc/DcRoot.h"
 #include "group/Broadcast.h"
 #include "group/VnDuzoForm.h"
 #include "group/VnShellHooks.h"

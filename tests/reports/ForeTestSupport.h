@@ -2,9 +2,9 @@
 
 #include "reports/ForestManager.h"
 #include "reports/ReportPage.h"
-#include "reports/data/LoopIteratorStack.h"
-#include "reports/data/NamedValues.h"
-#include "reports/data/ZolExprEval.h"
+#include "System/Data/LoopIteratorStack.h"
+#include "System/Data/NamedValues.h"
+#include "System/Data/ZolExprEval.h"
 #include "System/Base/storage/ZipFile.h"
 
 #include <QBuffer>

@@ -2,7 +2,7 @@
 
 #include "ReportsTestSupport.h"
 #include "reports/ZolReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 #include <QHash>
 #include <functional>

@@ -1,7 +1,7 @@
 #include "common/TestSupport.h"
 #include "reports/ForeLayout.h"
 #include "reports/ForePrintables.h"
-#include "reports/data/ReportDataLibrary.h"
+#include "System/Data/ReportDataLibrary.h"
 
 #include <QTest>
 

@@ -7,7 +7,7 @@
 #include "reports/ForestReport.h"
 #include "reports/PdfGenerator.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/ReportDataLibrary.h"
+#include "System/Data/ReportDataLibrary.h"
 #include "platform/Text8.h"
 
 #include <QTemporaryDir>

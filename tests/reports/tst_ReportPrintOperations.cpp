@@ -2,8 +2,8 @@
 #include "common/TestSupport.h"
 #include "reports/FormatFieldData.h"
 #include "reports/FrameTypes.h"
-#include "reports/data/NamedValues.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/NamedValues.h"
+#include "System/Data/ZolReportExprEval.h"
 
 #include <QImage>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "ShellTesting.h"
 #include "Engines/DuzoApi/DuzoApiLibrary.h"
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
-#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
 #include "group/ui/GroupUiLibrary.h"
 #include "tables/ui/TablesUiLibrary.h"
 #include "common/TestSupport.h"

@@ -10,7 +10,7 @@
 #include "System/Base/storage/StorageEntry.h"
 #include "framework/GloClass.h"
 #include "framework/QovDocument.h"
-#include "framework/dc/FrameworkDcLibrary.h"
+#include "dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "shell/VnResourceDataModule.h"
 

@@ -8,7 +8,7 @@
 #include "framework/DataApi.h"
 #include "System/Base/HelpSystem.h"
 #include "framework/QovDocument.h"
-#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/AcquisitionModule.h"
 #include "group/BalansAvsInd.h"

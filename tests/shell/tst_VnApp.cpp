@@ -5,7 +5,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
-#include "framework/dc/FrameworkDcLibrary.h"
+#include "dc/FrameworkDcLibrary.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "framework/DefaultStorageManager.h"

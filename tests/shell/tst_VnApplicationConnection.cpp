@@ -1,7 +1,7 @@
 #include "GroupFileTestSupport.h"
 #include "common/AppConnectionPeer.h"
 #include "System/Base/ApplicationEvents.h"
-#include "Utils/ApplicationConnection/ApplicationConnectionManager.h"
+#include "clientregister/appconnection/ApplicationConnectionManager.h"
 #include "shell/VnApplicationConnection.h"
 
 #include <QDialog>

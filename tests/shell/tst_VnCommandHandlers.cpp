@@ -9,7 +9,7 @@
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "framework/GloClass.h"
 #include "framework/ProtoRoot.h"
-#include "framework/dc/FrameworkDcLibrary.h"
+#include "dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/ProtoMonitor.h"

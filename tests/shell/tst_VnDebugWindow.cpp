@@ -7,7 +7,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "System/Base/ZolGlobal.h"
 #include "framework/QovDocument.h"
-#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
 #include "group/VnRoot.h"
 #include "platform/FolderRoles.h"
 #include "shell/VnApp.h"

@@ -14,7 +14,7 @@
 #include "framework/GloClass.h"
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/TvBasic.h"
-#include "framework/dc/FrameworkDcLibrary.h"
+#include "dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/WindowManager.h"
 #include "group/CompanyList.h"

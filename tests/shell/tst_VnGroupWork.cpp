@@ -10,7 +10,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "framework/GloClass.h"
-#include "framework/dc/FrameworkDcLibrary.h"
+#include "dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/WindowManager.h"
 #include "group/AccountClass.h"

@@ -4,7 +4,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoModelManagerUiLibrary.h"
 #include "System/Base/HelpSystem.h"
 #include "framework/QovDocument.h"
-#include "framework/dc/ui/FrameworkDcUiLibrary.h"
+#include "dc/ui/FrameworkDcUiLibrary.h"
 #include "group/CompanyList.h"
 #include "group/JuridicalPerson.h"
 #include "group/ui/GroupUiLibrary.h"

@@ -27,7 +27,7 @@
 #include "framework/RuntimeMenuHooks.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
-#include "framework/dc/FrameworkDcLibrary.h"
+#include "dc/FrameworkDcLibrary.h"
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "framework/ui/ProtoMonitor.h"

@@ -2,7 +2,7 @@
 
 #include "common/TestSupport.h"
 #include "System/Base/ZolDate.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "wordproc/WordProcessorModelManager.h"
 
 #include <QtTest>

@@ -1,8 +1,8 @@
 #include "docgen/ui/ExpressionDialogs.h"
 
-#include "reports/data/AddressFrame.h"
-#include "reports/data/ZolAddressManager.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/AddressFrame.h"
+#include "System/Data/ZolAddressManager.h"
+#include "System/Data/ZolReportExprEval.h"
 
 #include <QApplication>
 #include <QComboBox>

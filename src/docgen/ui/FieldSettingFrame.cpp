@@ -7,8 +7,8 @@
 #include "platform/Exception.h"
 #include "platform/Registry.h"
 #include "platform/Log.h"
-#include "reports/data/AddressFrame.h"
-#include "reports/data/ZolAddressManager.h"
+#include "System/Data/AddressFrame.h"
+#include "System/Data/ZolAddressManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>

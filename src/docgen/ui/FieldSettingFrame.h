@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reports/data/ZolAddress.h"
+#include "System/Data/ZolAddress.h"
 
 #include <QWidget>
 #include <memory>

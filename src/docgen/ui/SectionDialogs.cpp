@@ -5,8 +5,8 @@
 #include "docgen/XmlAddress.h"
 #include "docgen/ui/ExpressionDialogs.h"
 #include "docgen/ui/FieldSettingFrame.h"
-#include "reports/data/ZolReportExprEval.h"
-#include "reports/data/ui/ExprEditClipboard.h"
+#include "System/Data/ZolReportExprEval.h"
+#include "System/Data/ui/ExprEditClipboard.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "group/SortedAccountList.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 namespace {
 

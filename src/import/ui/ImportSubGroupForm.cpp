@@ -6,7 +6,7 @@
 #include "group/GroupUtils.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -7,7 +7,7 @@
 #include "notes/NoteTableManager.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ZolRowFrame.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "tables/VnTableDoc.h"
 
 namespace {

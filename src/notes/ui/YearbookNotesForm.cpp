@@ -19,7 +19,7 @@
 #include "reports/ui/PreviewGenerator.h"
 #include "reports/ui/PreviewPanel.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "group/AcquisitionModule.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 namespace {
 const QString kDebugHeadFont = QStringLiteral("BM");

@@ -6,7 +6,7 @@
 #include "reports/FormatFieldData.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ZolRowFrame.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 

@@ -11,7 +11,7 @@
 #include "System/Base/ui/ZolViewManager.h"
 #include "group/VnRoot.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/VnForePage.h"
 
 #include <QPainter>

@@ -11,7 +11,7 @@
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "System/Base/ZolMessages.h"
 #include "System/Base/ui/ZolViewManager.h"
-#include "framework/dc/FeRoot.h"
+#include "dc/FeRoot.h"
 #include "group/VnRoot.h"
 #include "reports/ZolPrinter.h"
 

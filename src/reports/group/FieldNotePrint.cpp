@@ -4,7 +4,7 @@
 #include "framework/FieldNotesModelManager.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 namespace {
 

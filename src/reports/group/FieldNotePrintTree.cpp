@@ -5,7 +5,7 @@
 #include "framework/FieldNotesModelManager.h"
 #include "platform/Exception.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/FieldNotePrint.h"
 
 #include <QGroupBox>

@@ -11,7 +11,7 @@
 #include "group/VnRowManager.h"
 #include "reports/FormatFieldData.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 
 #include <QFileInfo>
 

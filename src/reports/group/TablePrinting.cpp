@@ -3,7 +3,7 @@
 #include "group/GroupMessages.h"
 #include "reports/ExportExcel.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/PrintGridManager.h"
 #include "reports/group/PrintGroupAdjustments.h"
 #include "reports/group/PrintTableForm.h"

@@ -3,8 +3,8 @@
 #include "System/Base/DateTimeValue.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolMessages.h"
-#include "framework/dc/DcDataProviderItem.h"
-#include "framework/dc/DcZolAddress.h"
+#include "dc/DcDataProviderItem.h"
+#include "dc/DcZolAddress.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
@@ -13,8 +13,8 @@
 #include "platform/FormatSettings.h"
 #include "reports/ForestManager.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
-#include "reports/data/ZolAddressDefault.h"
+#include "System/Data/DataProvider.h"
+#include "System/Data/ZolAddressDefault.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -7,8 +7,8 @@
 #include "common/RecordingDialogs.h"
 #include "common/TvMessageLog.h"
 #include "platform/Registry.h"
-#include "reports/data/NaZolAddress.h"
-#include "reports/data/ui/NaZolAddressFrame.h"
+#include "System/Data/NaZolAddress.h"
+#include "System/Data/ui/NaZolAddressFrame.h"
 
 #include <QDialogButtonBox>
 #include <QPushButton>

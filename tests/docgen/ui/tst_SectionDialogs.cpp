@@ -5,7 +5,7 @@
 #include "docgen/ui/FieldSettingFrame.h"
 #include "docgen/ui/HistoryComboBox.h"
 #include "docgen/ui/SectionDialogs.h"
-#include "reports/data/ZolReportExprEval.h"
+#include "System/Data/ZolReportExprEval.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,6 +1,6 @@
 #include "DocgenDialogTesting.h"
-#include "reports/data/ReportDataLibrary.h"
-#include "reports/data/ui/ExprEditClipboard.h"
+#include "System/Data/ReportDataLibrary.h"
+#include "System/Data/ui/ExprEditClipboard.h"
 #include "NodeFrameTesting.h"
 #include "System/Base/modelview/DGDTableSettingsMvModelManager.h"
 #include "System/Base/modelview/ModelViewLibrary.h"

@@ -1,6 +1,6 @@
 #include "common/TestSupport.h"
 #include "System/Base/DateRules.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/CashFlowPrints.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"

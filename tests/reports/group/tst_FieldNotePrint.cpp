@@ -6,7 +6,7 @@
 #include "platform/FormatSettings.h"
 #include "reports/RendableReport.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/FieldNotePrint.h"
 #include "reports/group/FieldNotePrintTree.h"
 #include "System/Base/modelview/ZolStorageUnit.h"

@@ -12,7 +12,7 @@
 #include "reports/group/AcqDebugPrint.h"
 #include "group/AcquisitionModule.h"
 #include "reports/ReportGeneratorManager.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/ReportsGroupLibrary.h"
 #include "tables/VnTableDoc.h"
 

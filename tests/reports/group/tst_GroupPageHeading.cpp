@@ -3,7 +3,7 @@
 #include "System/Base/DateRules.h"
 #include "System/Base/FieldNote.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/VnPrnPageBase.h"
 
 #include <QTest>

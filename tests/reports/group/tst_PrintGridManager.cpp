@@ -3,7 +3,7 @@
 #include "System/Base/DateRules.h"
 #include "reports/MeasuringCanvas.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/PrintGridManager.h"
 #include "tables/TableFieldNote.h"
 #include "tables/TablePrintOptions.h"

@@ -2,7 +2,7 @@
 #include "common/TestSupport.h"
 #include "System/Base/DateRules.h"
 #include "reports/RendableReport.h"
-#include "reports/data/DataProvider.h"
+#include "System/Data/DataProvider.h"
 #include "reports/group/PrintGroupAdjustments.h"
 #include "tables/TablePrintOptions.h"
 

@@ -14,7 +14,7 @@
 #include "reports/ForestManager.h"
 #include "reports/group/TestPrintForm.h"
 #include "reports/group/VnForePage.h"
-#include "reports/data/ReportDataLibrary.h"
+#include "System/Data/ReportDataLibrary.h"
 #include "tables/TablesTestSupport.h"
 
 #include <QCheckBox>

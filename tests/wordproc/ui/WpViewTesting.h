@@ -17,7 +17,7 @@
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/ZipFile.h"
-#include "reports/data/ReportDataLibrary.h"
+#include "System/Data/ReportDataLibrary.h"
 #include "wordproc/WordProcessorModel.h"
 #include "wordproc/WordProcessorModelManager.h"
 #include "wordproc/WordprocLibrary.h"
