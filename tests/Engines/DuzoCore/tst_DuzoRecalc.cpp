@@ -8,6 +8,34 @@
 
 using namespace vn::duzo;
 
+namespace {
+
+// A command and the state the formulas must show after it.
+struct RecalcStep
+{
+    const char* what;
+    std::function<bool()> run;
+    const char* expected;
+};
+
+// Runs the steps in turn, checking the state after each; then a core that reads the data afresh,
+// as the last step left it, computes the same.
+void RunSteps(FormulaTestCore& core, const QString& schema, const QString& file,
+              const std::function<QString(FormulaTestCore&)>& state, std::initializer_list<RecalcStep> steps)
+{
+    for (const RecalcStep& step : steps) {
+        QVERIFY2(step.run(), step.what);
+        QVERIFY2(state(core) == QLatin1String(step.expected), qPrintable(QLatin1String(step.what) + ": " + state(core)));
+    }
+    QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
+             int(rcSuccess));
+    FormulaTestCore fresh(schema);
+    QCOMPARE(fresh.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
+    QCOMPARE(state(fresh), state(core));
+}
+
+} // namespace
+
 // Computed values following their inputs: after each command, through calls into the program,
 // after loading, undoing and named events.
 class TstDuzoRecalc : public QObject
@@ -368,14 +396,8 @@ private slots:
         QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
                  int(rcSuccess));
 
-        struct Step
-        {
-            const char* what;
-            std::function<bool()> run;
-            const char* expected;
-        };
         const auto write = [&](const char* path, const CoreValue& value) { return core.Write(QLatin1String(path), value); };
-        const Step steps[] = {
+        RunSteps(core, schema, file, state, {
             {"A3 code 2", [&] { return write("0 BA 3 Code", CoreValue::MakeInteger(2)); }, "10 50"},
             {"A1 becomes A5", [&] { return core.Run(cmdChangeInstanceNo, "0 BA 1", {CoreValue::MakeInteger(5)}) == rcSuccess; },
              "10 50"},
@@ -393,17 +415,7 @@ private slots:
             {"the saved root", [&] { return core.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}) == rcSuccess; },
              "40 20"},
             {"A3 V 7", [&] { return write("0 BA 3 V", CoreValue::MakeInteger(7)); }, "17 20"},
-        };
-        for (const Step& step : steps) {
-            QVERIFY2(step.run(), step.what);
-            QVERIFY2(state(core) == QLatin1String(step.expected), qPrintable(QLatin1String(step.what) + ": " + state(core)));
-        }
-        // A core that reads the same data afresh computes the same.
-        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
-                 int(rcSuccess));
-        FormulaTestCore fresh(schema);
-        QCOMPARE(fresh.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
-        QCOMPARE(state(fresh), state(core));
+        });
     }
 
     // A formula that reads the instance a value of its row names follows that instance through
@@ -512,14 +524,8 @@ private slots:
         const QString file = dir.filePath("root.xml");
         QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
                  int(rcSuccess));
-        struct Step
-        {
-            const char* what;
-            std::function<bool()> run;
-            const char* expected;
-        };
         const auto write = [&](const char* path, const CoreValue& value) { return core.Write(QLatin1String(path), value); };
-        const Step steps[] = {
+        RunSteps(core, schema, file, state, {
             {"A2 V 25", [&] { return write("0 BA 2 V", CoreValue::MakeInteger(25)); }, R"(77 ["a1", "a2", "a3"] 30 0)"},
             {"A3 code 4", [&] { return write("0 BA 3 Code", CoreValue::MakeInteger(4)); }, R"(79 ["a1", "a2", "a3"] 30 0)"},
             {"A2 not taken", [&] { return write("0 BA 2 V", CoreValue::MakeInteger(-1)); }, R"(50 ["a1", "a3"] 30 0)"},
@@ -533,16 +539,9 @@ private slots:
             {"the saved root", [&] { return core.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}) == rcSuccess; },
              R"(72 ["a1", "a2", "a3"] 30 0)"},
             {"A3 V 5", [&] { return write("0 BA 3 V", CoreValue::MakeInteger(5)); }, R"(47 ["a1", "a2", "a3"] 20 0)"},
-        };
-        for (const Step& step : steps) {
-            QVERIFY2(step.run(), step.what);
-            QVERIFY2(state(core) == QLatin1String(step.expected), qPrintable(QLatin1String(step.what) + ": " + state(core)));
-        }
-        FormulaTestCore fresh(schema);
-        QCOMPARE(core.Run(cmdSaveRoot, CorePath{0}, {CoreValue::MakeString(file), CoreValue::MakeString("1")}),
-                 int(rcSuccess));
-        QCOMPARE(fresh.Run(cmdLoadRoot, CorePath{0}, {CoreValue::MakeString(file)}), int(rcSuccess));
-        QCOMPARE(state(fresh), state(core));
+        });
+        if (QTest::currentTestFailed())
+            return;
 
         // A1's division by zero is written to the trace whenever Odd is computed.
         QVERIFY(write("0 BA 1 Code", CoreValue::MakeInteger(0)));
