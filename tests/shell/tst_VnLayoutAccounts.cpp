@@ -4,6 +4,7 @@
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/VnAvsIndDoc.h"
+#include "platform/FormatSettings.h"
 #include "shell/VnMainForm.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/LayoutAccountsPage.h"
@@ -12,6 +13,7 @@
 
 #include <QFileDialog>
 #include <QListView>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -109,6 +111,40 @@ private slots:
         ResetGroupFileGlobals();
         // A group saved with its forms is read back through the form document.
         RegisterQovDocument();
+    }
+
+    // The layout window writes its amounts with the decimal separator of the format settings.
+    void amountsUseTheSettingsDecimalSeparator_data()
+    {
+        QTest::addColumn<int>("lcid");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("norwegian") << 1044 << u"9 482,00"_qs;
+        QTest::newRow("english") << 1033 << u"9 482.00"_qs;
+    }
+    void amountsUseTheSettingsDecimalSeparator()
+    {
+        ImportedGroup group({}, {CompanyWithStrayAccount(u"556000-0001"_qs, u"Mor AB"_qs, 100000, 8482),
+                                 CompanyWithStrayAccount(u"556000-0002"_qs, u"Datter AB"_qs, 20000, 1000)});
+        QVERIFY(group.Imported);
+        // Opening the program sets the settings of its language; the row under test sets its own.
+        QFETCH(int, lcid);
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        const auto restore = qScopeGuard([] { vn::FormatSettings::SetCurrentLcid(1044); });
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1000, 700);
+        main->show();
+        QApplication::setActiveWindow(main);
+        group.Recorder.Questions.Answers = {kGroupAnswerYes};
+        QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+        group.RunQueue();
+        QApplication::processEvents();
+        auto* view = dynamic_cast<TvnResultatAvsIndMonitor*>(group.Windows()->ActiveMonitor());
+        QVERIFY(view);
+        QVERIFY(view->Layout()->WithDecimals());
+        QTreeView* lines = view->AccountsPage()->NotConnectedView();
+        QCOMPARE(lines->model()->rowCount(), 1);
+        QTEST(lines->model()->index(0, 3).data().toString(), "amount");
     }
 
     // Yes to question 74 shows the income-statement layout with the page of the accounts on no
