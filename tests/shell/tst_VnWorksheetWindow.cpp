@@ -7,9 +7,11 @@
 #include "group/GroupMessages.h"
 #include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
+#include "tables/GridManager.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/SplitterWnd.h"
 #include "common/DialogTesting.h"
 
 #include <QFileDialog>
@@ -59,6 +61,38 @@ int RowsLevel(TNoTableMonitorForm& monitor)
         ++compared;
     }
     return compared;
+}
+
+// What of a part's columns the window cuts short: each column must be as wide as its amounts
+// (and its caption when asked) need and stand whole in what its pane shows; "" when nothing is cut.
+QString CutColumns(TNoTableMonitorForm& monitor, int part, bool captions)
+{
+    TTkOvcTable* table = monitor.Table(part);
+    QWidget* paneView = monitor.Pane(part + 1)->viewport();
+    QFont bold = table->font();
+    bold.setBold(true);
+    QStringList cut;
+    for (int c = 0; c < table->model()->columnCount(); ++c) {
+        int needed = 0;
+        for (int row = -1; row < table->model()->rowCount(); ++row)
+            needed = qMax(needed, table->fontMetrics().horizontalAdvance(monitor.CellText(part, row, c, INT_MAX)) + 4);
+        const QString caption = table->model()->headerData(c, Qt::Horizontal).toString();
+        if (captions)
+            needed = qMax(needed, QFontMetrics(bold).horizontalAdvance(caption) + 8);
+        const int right = table->columnViewportPosition(c) + table->columnWidth(c);
+        const int shownRight = qMin(table->viewport()->width(),
+                                    paneView->width() - table->viewport()->mapTo(paneView, QPoint()).x());
+        if (table->columnWidth(c) < needed || right > shownRight)
+            cut << QStringLiteral("%1 column %2 \"%3\": width %4 of %5 needed, right edge %6 of %7 shown")
+                       .arg(table->objectName())
+                       .arg(c)
+                       .arg(caption)
+                       .arg(table->columnWidth(c))
+                       .arg(needed)
+                       .arg(right)
+                       .arg(shownRight);
+    }
+    return cut.join(QStringLiteral("; "));
 }
 
 // Drags the right edge of a header section by Distance pixels, as the mouse does.
@@ -152,6 +186,30 @@ private slots:
         Wheel(monitor->RowListBox()->viewport(), -3);
         QVERIFY(sum->TopRow() < monitor->VScrollBar()->maximum());
         QVERIFY(RowsLevel(*monitor) > shown);
+    }
+
+    // At a usual window size each company column shows its caption and amounts whole, and the
+    // company-sum and total panes, whose room it takes, still show their amounts whole.
+    void companyPaneShowsItsColumnsWhole()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(1200, 800);
+        main->show();
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        QApplication::processEvents();
+        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 2);
+        QVERIFY(monitor->CompanyTable()->model()->rowCount() > 0);
+        const QString company = CutColumns(*monitor, TGridManager::kPartCompany, true);
+        QVERIFY2(company.isEmpty(), qPrintable(company));
+        for (const int part : {int(TGridManager::kPartCompanySum), int(TGridManager::kPartTotal)}) {
+            const QString cut = CutColumns(*monitor, part, false);
+            QVERIFY2(cut.isEmpty(), qPrintable(cut));
+        }
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive

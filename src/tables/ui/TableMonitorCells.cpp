@@ -194,6 +194,12 @@ int TTableMonitorForm::WidestAmountWidth(const TTkOvcTable* table, int column) c
     int widest = 0;
     for (int row = -1; row < PartRowCount(table); ++row)
         widest = qMax(widest, metrics.horizontalAdvance(CellText(table->Part(), row, column, INT_MAX)));
+    // A company's short name heads its column, in bold while the column is active.
+    if (table->Part() == TGridManager::kPartCompany) {
+        QFont bold = table->font();
+        bold.setBold(true);
+        widest = qMax(widest, QFontMetrics(bold).horizontalAdvance(PartHeader(table, column, Qt::DisplayRole).toString()));
+    }
     // The text margins of a cell and a pixel each side to spare.
     return widest == 0 ? 0 : widest + 8;
 }

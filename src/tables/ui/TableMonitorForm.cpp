@@ -38,6 +38,8 @@ constexpr int kCommandPaste = 5245;
 // The switch box's third entry shows the cash-flow table.
 constexpr int kCashFlowEntry = 2;
 constexpr double kPaneShares[TTableMonitorForm::kPanes] = {0.2, 0.19, 0.1, 0.3, 0.21};
+// Room beside a row caption: the mark of an unconnected row before it and the text margins.
+constexpr int kCaptionMargins = 16;
 
 // The band of group captions over the group table.
 class TGroupHeaderBox : public QWidget
@@ -435,6 +437,8 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
         RestorePaneSizes();
     if (document->ColumnWidthsSaved)
         RestoreColumnWidths();
+    if (!m_panesPending)
+        FitCompanyPaneToColumns();
     if (document->SubSumsVisible)
         ShowSubSums();
     EliminateTable()->SetActiveCell(0, document->SavedActiveColumn);
@@ -723,14 +727,80 @@ void TTableMonitorForm::SavePaneSizes()
     m_document->PaneWidthsSaved = true;
 }
 
+namespace {
+void ApplyPaneWidths(TSplitterWnd& splitter, const std::array<TPane*, TTableMonitorForm::kPanes>& panes,
+                     const QList<int>& widths)
+{
+    for (int i = 0; i < TTableMonitorForm::kPanes && i < widths.size(); ++i)
+        panes[size_t(i)]->SetPaneSize(splitter.width());
+    for (int i = 0; i < TTableMonitorForm::kPanes && i < widths.size(); ++i)
+        panes[size_t(i)]->SetPaneSize(widths[i]);
+    splitter.ArrangePanes();
+}
+
+// The pane width that shows every column of the table whole.
+int PaneWidthForColumns(const TPane& pane, const TTkOvcTable& table, int splitterThickness)
+{
+    int columns = 0;
+    for (int c = 0; c < table.PartModel()->columnCount(); ++c)
+        columns += table.columnWidth(c);
+    return columns + 2 * pane.frameWidth() + 2 * table.frameWidth() + splitterThickness;
+}
+
+// The width the longest row caption takes with its indent, measured in bold so as never to
+// fall short; the margins around it come on top.
+int WidestCaptionWidth(TVnRowManager& layout, const QFont& font)
+{
+    QFont bold = font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int i = 0; i < layout.TableRowCount(); ++i) {
+        if (const TVnRMRow* row = layout.TableRowAt(i))
+            widest = qMax(widest, row->LevelWidth() * qMax(0, row->Level()) + metrics.horizontalAdvance(row->Caption()));
+    }
+    return widest;
+}
+} // namespace
+
 void TTableMonitorForm::RestorePaneSizes()
 {
-    const QList<int>& widths = m_document->PaneWidths;
-    for (int i = 0; i < kPanes && i < widths.size(); ++i)
-        m_panes[size_t(i)]->SetPaneSize(m_splitter->width());
-    for (int i = 0; i < kPanes && i < widths.size(); ++i)
-        m_panes[size_t(i)]->SetPaneSize(widths[i]);
-    m_splitter->ArrangePanes();
+    ApplyPaneWidths(*m_splitter, m_panes, m_document->PaneWidths);
+    FitCompanyPaneToColumns();
+}
+
+void TTableMonitorForm::FitCompanyPaneToColumns()
+{
+    if (!m_gridManager || m_splitter->width() <= 0)
+        return;
+    QList<int> widths;
+    for (TPane* pane : m_panes)
+        widths << pane->PaneSize();
+    const int thickness = m_splitter->Thickness();
+    const int last = kPanes - 1;
+    // The room a pane can give without cutting what it shows: the company-sum pane what its widest
+    // amount leaves, the total pane what its columns leave, and last the row pane what its longest
+    // caption leaves.
+    const int sumNeed = WidestAmountWidth(CompanyTotSumTable(), 0) + 2 * m_panes[2]->frameWidth() +
+                        2 * CompanyTotSumTable()->frameWidth() + thickness;
+    const int captionsNeed = (m_rowManager ? WidestCaptionWidth(*m_rowManager, m_rowList->font()) : INT_MAX / 2) +
+                             kCaptionMargins + 2 * m_panes[0]->frameWidth() + thickness;
+    const std::array<std::pair<int, int>, 3> donors{
+        {{2, widths[2] - qMax(sumNeed, int(m_panes[2]->MinPaneSize()))},
+         // The last pane gives only half a bar to the splitter.
+         {last, widths[last] - PaneWidthForColumns(*m_panes[size_t(last)], *TotSumTable(), (thickness + 1) / 2)},
+         {0, widths[0] - captionsNeed}}};
+    constexpr int kCompanyPane = 1;
+    int missing = PaneWidthForColumns(*m_panes[kCompanyPane], *CompanyTable(), thickness) - widths[kCompanyPane];
+    if (missing <= 0)
+        return;
+    for (const auto& [donor, spare] : donors) {
+        const int grow = qMax(0, qMin(missing, spare));
+        widths[kCompanyPane] += grow;
+        widths[donor] -= grow;
+        missing -= grow;
+    }
+    ApplyPaneWidths(*m_splitter, m_panes, widths);
 }
 
 void TTableMonitorForm::ResetPanes()

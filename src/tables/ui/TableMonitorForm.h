@@ -80,7 +80,8 @@ public:
     void ClearActiveCell();
     // The text a cell shows ("" for 0, a run of "#" when too wide for Width pixels).
     QString CellText(int part, int row, int column, int width) const;
-    // The width a column needs to show each of its amounts whole, the control row's among them.
+    // The width a column needs to show each of its amounts whole, the control row's among them,
+    // and a company column its caption too.
     int WidestAmountWidth(const TTkOvcTable* table, int column) const;
     // The width given, widened to the widest amount unless the user sized the column.
     int FittedColumnWidth(const TTkOvcTable* table, int column, int width) const;
@@ -89,6 +90,9 @@ public:
     void FitColumnsToAmounts();
     static constexpr int kStandardColumnWidth = 80;
     void ResetPanes();
+    // Widens the company pane to show its columns whole, with room the company-sum and total panes
+    // and the row captions can spare; the group pane scrolls its many columns as it is.
+    void FitCompanyPaneToColumns();
     void RebuildColumns();
     void RebuildRows();
     // Caption, switcher and labels from the document.
