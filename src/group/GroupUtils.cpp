@@ -10,6 +10,7 @@
 #include "System/Base/VersionInfo.h"
 #include "System/Base/ZolDate.h"
 #include "System/Base/ZolGlobal.h"
+#include "platform/FormatSettings.h"
 #include "platform/Log.h"
 
 #include <QStringList>
@@ -83,6 +84,11 @@ QString FormatAmount(uint8_t flags, double value)
     if (text.contains(u'-') && !text.contains(QStringLiteral("- ")))
         text.insert(text.indexOf(u'-') + 1, u' ');
     return text;
+}
+
+QString FormatScreenAmount(uint8_t flags, double value)
+{
+    return FormatAmount(flags, value).replace(u'.', vn::FormatSettings::Current().DecimalSeparator);
 }
 
 bool ValidatePeriodText(QString& text, bool showMessages)

@@ -35,6 +35,9 @@ enum TAmountFlag : uint8_t {
 // The amount text of layouts and worksheets: rounded half-even, "." as decimal separator and a
 // blank between thousands ("1 234.50", "- 1 234").
 QString FormatAmount(uint8_t flags, double value);
+// The same text as a window shows it: the decimal separator of the program's format settings, as
+// in every other view.
+QString FormatScreenAmount(uint8_t flags, double value);
 
 // Checks a period text "start-end" (dates by the date rules, at most 18 months, start not after
 // end) and on success rewrites it as "ddmmyyyy-ddmmyyyy". With `showMessages` a refusal is shown

@@ -7,7 +7,6 @@
 #include "group/GroupRoot.h"
 #include "group/GroupUtils.h"
 #include "group/ResultatAvsInd.h"
-#include "platform/FormatSettings.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -267,7 +266,5 @@ QString TVnRowManager::ScreenAmountText(double amount) const
 {
     const int scale = ValueScale();
     const uint8_t decimals = scale == vsMillion ? kAmountOneDecimal : m_withDecimals ? kAmountTwoDecimals : 0;
-    // On screen the decimal separator is the one of the program's format settings, as in every
-    // other view; the formatter itself writes a point.
-    return FormatAmount(decimals, Scaled(amount)).replace(u'.', vn::FormatSettings::Current().DecimalSeparator);
+    return FormatScreenAmount(decimals, Scaled(amount));
 }

@@ -59,7 +59,7 @@ void TVnCashflowRow::Draw(const QRect& itemRect, QPainter* canvas, int state)
     const bool amount = look.ShowAmount && layout && !inTable;
     QString text;
     if (amount) {
-        text = FormatAmount(WithDecimals() ? kAmountTwoDecimals : 0, GetUB());
+        text = FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, GetUB());
         captionRect.setRight(layout->AmountRight() - canvas->fontMetrics().horizontalAdvance(text) - 8);
     }
     const QString caption = canvas->fontMetrics().elidedText(Caption(), Qt::ElideRight, std::max(0, captionRect.width()));

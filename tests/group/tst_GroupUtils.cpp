@@ -3,6 +3,7 @@
 
 #include "group/GroupMessages.h"
 #include "group/GroupUtils.h"
+#include "platform/FormatSettings.h"
 #include "System/Base/DateRules.h"
 #include "System/Base/ZolGlobal.h"
 #include "platform/Registry.h"
@@ -42,6 +43,24 @@ private slots:
         QFETCH(int, flags);
         QFETCH(double, value);
         QTEST(FormatAmount(uint8_t(flags), value), "text");
+    }
+
+    // What a window shows takes the decimal separator of the format settings; only that changes.
+    void formatScreenAmount_data()
+    {
+        QTest::addColumn<int>("lcid");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("Norwegian") << 1044 << "- 1 234,50";
+        QTest::newRow("English") << 1033 << "- 1 234.50";
+    }
+    void formatScreenAmount()
+    {
+        QFETCH(int, lcid);
+        const vn::FormatSettings before = vn::FormatSettings::Current();
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        const QString text = FormatScreenAmount(kAmountTwoDecimals, -1234.5);
+        vn::FormatSettings::SetCurrent(before);
+        QTEST(text, "text");
     }
 
     void validatePeriodText_data()
