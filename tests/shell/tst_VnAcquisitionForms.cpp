@@ -84,6 +84,16 @@ TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* 
     return field;
 }
 
+// The first acquisition's date, price and the equity then (share capital, other equity), in the
+// order a user types them.
+bool EnterAcquisition(TVnRoot& root, const char* date, int price, int shareCapital, int otherEquity)
+{
+    return DcSetString(FormField(root, "ACQ", 1, "sid1 F1 value"), QString::fromLatin1(date))
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F3 value"), price)
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F10 value"), shareCapital)
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F11 value"), otherEquity);
+}
+
 // The first subsidiary, with its acquisition and consolidation forms as the new-acquisition
 // dialog adds them where the import has not.
 TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
@@ -330,10 +340,7 @@ public:
         QVERIFY(subsidiary);
         // Bought in full on 1 January 2023 for 1 500, when the equity was 400 and 1 200.
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2023-1-1")));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
@@ -502,10 +509,7 @@ public:
         // The first acquisition: 75 % on 1 January 2023 for 1 500, when the equity was 400 and 1 200.
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.75));
         QCOMPARE(subsidiary->Share, QStringLiteral("75"));
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2023-1-1")));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
 
         group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
         group.RunQueue();
@@ -626,10 +630,7 @@ private slots:
         TVnRoot* root = group.Root();
         QVERIFY(SubsidiaryWithForms(*root));
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 1, "sid1 F1 value"), QStringLiteral("2023-1-1")));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F3 value"), 1500000));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F10 value"), 400000));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F11 value"), 1200000));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500000, 400000, 1200000));
         QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
