@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DcHooks.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/HistoryStore.h"
 #include "framework/ProtoForm.h"
 #include "dc/FeForm.h"
 #include "dc/FeModule.h"
@@ -49,6 +50,12 @@ void TFeRoot::MarkRecovered()
     SetModified(true);
     UnlockDocumentFile();
     SetDocumentFileName(QString());
+}
+
+void TFeRoot::AddHistoryEntry(int kind, const QString& text)
+{
+    if (IHistoryStore* store = GetHistoryStore())
+        store->AddHistoryEntry(kind, text);
 }
 
 std::unique_ptr<TResMod> TFeRoot::CreateModule(int)

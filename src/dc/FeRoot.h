@@ -67,6 +67,9 @@ public:
                                                          const TZolAddressRef& address) override;
     // A root loaded from an auto-save file: modified, no document file and no lock on one.
     void MarkRecovered();
+    // The program's typed-text history of the kind gets an entry on first use; a non-empty text
+    // is added to it.
+    void AddHistoryEntry(int kind, const QString& text);
 
 protected:
     // The module factory: none here.

@@ -8,6 +8,7 @@
 #include "dc/FeForm.h"
 #include "dc/FePage.h"
 #include "framework/legacy/ListField.h"
+#include "framework/ui/HistCollection.h"
 #include "System/Base/storage/ZipStorage.h"
 
 #include <QBuffer>
@@ -259,6 +260,27 @@ private slots:
         fixture.root->ShowFormOfModule(QStringLiteral("FEM"), 7);
         QVERIFY(!fixture.module->FindForm(QStringLiteral("FEM"), 7));
         QVERIFY(fixture.module->FindForm(QStringLiteral("FEM"), 2));
+    }
+
+    // The root's history entries land in the program's collection, the one the input and file
+    // dialogs offer again: a kind gets its entry on first use even without a text.
+    void historyEntriesReachTheProgramsCollection()
+    {
+        ModuleFixture fixture;
+        IHistoryStore* before = GetHistoryStore();
+        HistCollection().Clear();
+        SetHistoryStore(&HistCollection());
+        auto reset = qScopeGuard([before] {
+            HistCollection().Clear();
+            SetHistoryStore(before);
+        });
+        fixture.root->AddHistoryEntry(7, QString());
+        QVERIFY(HistCollection().FindKind(7));
+        QVERIFY(HistCollection().HistoryTexts(7).isEmpty());
+        fixture.root->AddHistoryEntry(7, QStringLiteral("Konsern 2024"));
+        fixture.root->AddHistoryEntry(3, QStringLiteral("a.vtr"));
+        QCOMPARE(HistCollection().HistoryTexts(7), QStringList{QStringLiteral("Konsern 2024")});
+        QCOMPARE(HistCollection().HistoryTexts(3), QStringList{QStringLiteral("a.vtr")});
     }
 
     void versionedFormRecords_data()

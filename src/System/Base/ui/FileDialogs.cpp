@@ -2,7 +2,7 @@
 
 #include "System/Base/FileUtils.h"
 #include "System/Base/MessageService.h"
-#include "System/Base/ui/HistoryStore.h"
+#include "System/Base/HistoryStore.h"
 
 #include <QCompleter>
 #include <QFileDialog>

@@ -2,7 +2,7 @@
 
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageDialogs.h"
-#include "System/Base/ui/HistoryStore.h"
+#include "System/Base/HistoryStore.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -11,12 +11,6 @@
 #include <QPushButton>
 
 namespace {
-
-IHistoryStore*& Store()
-{
-    static IHistoryStore* store = nullptr;
-    return store;
-}
 
 std::function<void(TInputDlg&)>& Observer()
 {
@@ -29,15 +23,6 @@ constexpr int kPromptHeight = 14;
 
 } // namespace
 
-void SetHistoryStore(IHistoryStore* store) { Store() = store; }
-IHistoryStore* GetHistoryStore() { return Store(); }
-
-void AddHistoryTextOnce(int kind, const QString& text)
-{
-    IHistoryStore* store = GetHistoryStore();
-    if (kind != 0 && store && !store->HistoryTexts(kind).contains(text, Qt::CaseSensitive))
-        store->AddHistoryEntry(kind, text);
-}
 void SetInputDialogObserver(std::function<void(TInputDlg& dialog)> observer) { Observer() = std::move(observer); }
 
 TInputDlg::TInputDlg(QWidget* owner) : QDialog(owner)

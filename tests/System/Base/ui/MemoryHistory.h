@@ -1,6 +1,6 @@
 #pragma once
 
-#include "System/Base/ui/HistoryStore.h"
+#include "System/Base/HistoryStore.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 #include "MemoryHistory.h"
 #include "common/DialogTesting.h"
 #include "System/Base/ui/FileDialogs.h"
-#include "System/Base/ui/HistoryStore.h"
+#include "System/Base/HistoryStore.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "common/TestSupport.h"
-#include "System/Base/ui/HistoryStore.h"
+#include "System/Base/HistoryStore.h"
 #include "System/Base/ui/InfoForm.h"
 #include "System/Base/ui/InputDlg.h"
 #include "System/Base/ui/ScreenCursor.h"

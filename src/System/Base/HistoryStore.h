@@ -4,7 +4,8 @@
 #include <QStringList>
 
 // The typed-text history that the input dialog and the file dialogs offer again, per history kind
-// (0 means no history). The framework keeps it and registers itself here at start-up.
+// (0 means no history). The framework keeps it and registers itself here at start-up; the
+// dialogs and the document roots add to it through here.
 class IHistoryStore
 {
 public:
