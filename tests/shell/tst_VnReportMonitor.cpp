@@ -32,6 +32,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace shelltest;
@@ -151,6 +152,51 @@ private slots:
         QVERIFY(incomeReport);
         QCOMPARE(incomeReport->ReportKind(), int(IGroupReportDocument::kReportKindIncomeTable));
         SetGroupQuestionHandler(previous);
+    }
+
+    // Run modally, the report's window blocks the others until the user closes it, shows the
+    // pages meanwhile, and answers Cancel; the window manager then frees it with its report.
+    void reportRunsModallyUntilClosed()
+    {
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        wm->MainForm()->resize(1000, 800);
+        wm->MainForm()->show();
+        QApplication::setActiveWindow(wm->MainForm());
+        const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
+        auto restore = qScopeGuard([previous] { SetGroupQuestionHandler(previous); });
+        QVERIFY(VnResourceDataModule().Action(QStringLiteral("ShowTableBalanceRowManagerAction"))->Execute());
+        auto* table = dynamic_cast<TVnTableDoc*>(root->FindTableDoc(kTableBalance));
+        QVERIFY(table);
+
+        QPointer<TPSReportMonitor> seen;
+        bool modal = false;
+        QString pageLabel;
+        QTimer::singleShot(0, [&] {
+            seen = qobject_cast<TPSReportMonitor*>(QApplication::activeModalWidget());
+            if (!seen)
+                return;
+            modal = seen->isVisible() && seen->windowModality() == Qt::ApplicationModal;
+            pageLabel = seen->Preview() ? seen->Preview()->PageLabel()->text() : QString();
+            seen->close();
+        });
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            if (QWidget* stuck = QApplication::activeModalWidget())
+                stuck->close();
+        });
+        guard.start(5000);
+        const int result = wm->ExecMonitorModal(new TVnGroupTableReport(*table), 0);
+        QVERIFY(guard.isActive());
+        QCOMPARE(result, kMrCancel);
+        QVERIFY(modal);
+        QVERIFY(pageLabel.startsWith(QStringLiteral("Side 1 av ")));
+        QTest::qWait(0);
+        QVERIFY(!seen);
     }
 
     // The balance worksheet's preview in front: the main window shows the report header, and its

@@ -1,6 +1,7 @@
 #include "reports/group/PSReportMonitor.h"
 
 #include "framework/ui/MonitorClasses.h"
+#include "System/Base/ZolMessages.h"
 #include "reports/ReportGeneratorManager.h"
 
 #include <QDateTime>
@@ -114,6 +115,23 @@ void TPSReportMonitor::ShowPages()
     delete m_preview;
     m_preview = preview;
     preview->setFocus();
+}
+
+int TPSReportMonitor::Exec(QWidget*)
+{
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    m_modalLoop = &loop;
+    show();
+    loop.exec(QEventLoop::DialogExec);
+    return kMrCancel;
+}
+
+void TPSReportMonitor::hideEvent(QHideEvent* event)
+{
+    TProtoMonitor::hideEvent(event);
+    if (m_modalLoop)
+        m_modalLoop->quit();
 }
 
 void TPSReportMonitor::focusInEvent(QFocusEvent* event)

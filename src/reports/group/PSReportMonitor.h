@@ -4,6 +4,7 @@
 #include "framework/ui/ProtoMonitor.h"
 #include "reports/ui/FrmPreview.h"
 
+#include <QEventLoop>
 #include <QPointer>
 
 class IQRPageSource;
@@ -41,6 +42,9 @@ public:
     void Notify(TProtoGroup* sender, int event, std::intptr_t data) override;
     void Replace(TProtoGroup* document, std::intptr_t viewParameter) override;
     int MonitorClass() override { return kMonitorClass; }
+    // Shows the window modally until it closes and answers its modal result: the window has no
+    // buttons of its own, so closing it answers Cancel.
+    int Exec(QWidget* ownerWindow) override;
 
     TFrmPreview* Preview() const { return m_preview; }
     TPSReportPageDocument* Document() const { return m_document; }
@@ -49,6 +53,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void ShowPages();
@@ -57,6 +62,7 @@ private:
     QPointer<TFrmPreview> m_preview;
     TPSReportPageDocument* m_document = nullptr;
     bool m_destroying = false;
+    QPointer<QEventLoop> m_modalLoop;
 };
 
 // Registers the monitor for report documents.
