@@ -154,6 +154,8 @@ inline void RegisterGroupFileLibraries()
     vntest::InitShellTestCase();
     RegisterGroup();
     RegisterTables();
+    // Opening a group asks for its query overview, as the main block registers it.
+    RegisterQovDocument();
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
     GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
 }

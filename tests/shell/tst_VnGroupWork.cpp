@@ -178,7 +178,7 @@ private slots:
         recent->Update();
         QVERIFY(recent->isVisible());
         QVERIFY(recent->Execute());
-        QVERIFY(group());
+        QVERIFY2(group(), qPrintable(messages.entries.join(u' ')));
         QCOMPARE(group()->SaveName(), QStringLiteral("Konsern.vtr"));
         QCOMPARE(GroupCompanies(*app), imported);
         QCOMPARE(CommonAccountNames(*app), common);

@@ -163,6 +163,8 @@ private slots:
     // maximised the first time and as the user left it on later starts.
     void windowPlacementAtStart()
     {
+        // The placement a run before this one left, written before any application starts.
+        SetInitAppKey(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"));
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         for (const char* name : {"Left", "Top", "Width", "Height"})
             WriteInitAppInteger(QLatin1String(name), 0, false);
