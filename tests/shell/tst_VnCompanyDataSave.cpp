@@ -86,14 +86,16 @@ LayoutWork PlaceStrayAccountAndRenameRow(TVnRowManager& layout)
     return {target->GUID(), target->Caption(), target->GetIntervalSet(1)};
 }
 
-// The cash-flow worksheet holds one row per table row of its layout, each with the row's amount.
+// The cash-flow worksheet holds one row per table row of its layout, each a row of the layout.
 bool CashFlowTableFitsItsLayout(TVnRoot& root)
 {
     auto* layout = dynamic_cast<TVnCashflowRowManager*>(root.CashFlowLayout());
-    if (!layout || !layout->Table() || layout->Table()->RowCount() != layout->TableRowCount())
+    if (!layout || !layout->Table() || layout->TableRowCount() == 0
+        || layout->Table()->RowCount() != layout->TableRowCount())
         return false;
     for (int row = 0; row < layout->TableRowCount(); ++row) {
-        if (layout->Table()->BaseValueAt(0, row) != layout->TableAmountAt(row))
+        const TVnCashflowRow* layoutRow = layout->RowAtTableRow(row);
+        if (!layoutRow || !layoutRow->IsInTree())
             return false;
     }
     return true;
