@@ -65,8 +65,8 @@ int FirstAcceptingRow(TVnRowManager& layout)
     return -1;
 }
 
-// What the user did to the income statement before the save: the account that stood on no row
-// is on a row, and that row has a caption of the user's.
+// What the user did to the income statement before the save: the first account that stood on no
+// row, if any did, is on a row, and that row has a caption of the user's.
 struct LayoutWork
 {
     QString RowGuid;
@@ -77,10 +77,11 @@ struct LayoutWork
 LayoutWork PlaceStrayAccountAndRenameRow(TVnRowManager& layout)
 {
     const int row = FirstAcceptingRow(layout);
-    if (row < 0 || layout.NotConnected().Count() == 0)
+    if (row < 0)
         return {};
     // What a drop of the first line of "Kontoer uten rad" on the row does.
-    layout.ConnectNotConnected(row, u"0"_qs);
+    if (layout.NotConnected().Count() > 0)
+        layout.ConnectNotConnected(row, u"0"_qs);
     TRMRow* target = layout.GetVisibleRow(row);
     target->SetCaption(u"Egen rad "_qs + target->Caption());
     return {target->GUID(), target->Caption(), target->GetIntervalSet(1)};

@@ -202,7 +202,7 @@ private slots:
         QVERIFY(cashFlow->RowAtTableRow(cashFlow->TableRowCount() - 1));
 
         ReadLayoutFile(TemplatePath(second), root, true, true, true);
-        QCOMPARE(root.CashFlowLayout(), cashFlow);
+        QVERIFY(root.CashFlowLayout() == cashFlow);
         QVERIFY(cashFlow->TableRowCount() > 0);
         QCOMPARE(cashFlow->Table()->RowCount(), cashFlow->TableRowCount());
         for (int row = 0; row < cashFlow->TableRowCount(); ++row) {
