@@ -157,6 +157,31 @@ void ApplySection(TVnRoot& root, Layout* existing, const QByteArray& section, bo
     (root.*install)(std::move(layout));
 }
 
+// Puts the checked sections in place of the group's layouts.
+void ApplyLayoutFile(const LayoutFileContent& content, TVnRoot& root, bool readBalance, bool readCashFlow,
+                     bool readIncome)
+{
+    TBalansAvsInd* balance = root.GetBalanceLayout();
+    const bool keepScale = balance != nullptr;
+    const int scale = keepScale ? balance->ValueScale() : vsNothing;
+    const bool functionDivided = (content.Flag & kFlagFunctionDivided) != 0;
+    if (readIncome)
+        ApplySection<TResultatAvsInd>(root, root.ResultLayout(), content.Sections[0], functionDivided,
+                                      &TVnRoot::SetResultLayout);
+    if (readBalance)
+        ApplySection<TBalansAvsInd>(root, balance, content.Sections[1], functionDivided, &TVnRoot::SetBalanceLayout);
+    // The cash-flow rows link to statement rows by GUID, so they are read after both statements.
+    if (readCashFlow)
+        ApplyCashFlowSection(root, content.Sections[2]);
+    if (keepScale) {
+        for (TRowManager* layout : {static_cast<TRowManager*>(root.IncomeLayout()),
+                                    static_cast<TRowManager*>(root.BalanceLayout()), root.CashFlowLayout()}) {
+            if (layout)
+                layout->SetValueScale(scale);
+        }
+    }
+}
+
 } // namespace
 
 QString LayoutTemplateName(bool k3, bool functionDivided)
@@ -193,23 +218,19 @@ void ReadLayoutFile(const QString& fileName, TVnRoot& root, bool readBalance, bo
     if (readCashFlow)
         CheckCashFlowSection(content.Sections[2], fileName);
 
-    TBalansAvsInd* balance = root.GetBalanceLayout();
-    const bool keepScale = balance != nullptr;
-    const int scale = keepScale ? balance->ValueScale() : vsNothing;
-    const bool functionDivided = (content.Flag & kFlagFunctionDivided) != 0;
-    if (readIncome)
-        ApplySection<TResultatAvsInd>(root, root.ResultLayout(), content.Sections[0], functionDivided,
-                                      &TVnRoot::SetResultLayout);
-    if (readBalance)
-        ApplySection<TBalansAvsInd>(root, balance, content.Sections[1], functionDivided, &TVnRoot::SetBalanceLayout);
-    // The cash-flow rows link to statement rows by GUID, so they are read after both statements.
-    if (readCashFlow)
-        ApplyCashFlowSection(root, content.Sections[2]);
-    if (keepScale) {
-        for (TRowManager* layout : {static_cast<TRowManager*>(root.IncomeLayout()),
-                                    static_cast<TRowManager*>(root.BalanceLayout()), root.CashFlowLayout()}) {
-            if (layout)
-                layout->SetValueScale(scale);
-        }
+    // The cash-flow layout stays in one update while the file is read: its rows and table are
+    // replaced together, and it recalculates and rebuilds its table once, from the new rows, not
+    // halfway with statement rows or rows of its own being freed.
+    TRowManager* cashFlow = root.CashFlowLayout();
+    if (cashFlow)
+        cashFlow->BeginUpdate();
+    try {
+        ApplyLayoutFile(content, root, readBalance, readCashFlow, readIncome);
+    } catch (...) {
+        if (cashFlow)
+            cashFlow->EndUpdate();
+        throw;
     }
+    if (cashFlow)
+        cashFlow->EndUpdate();
 }

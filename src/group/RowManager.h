@@ -384,6 +384,10 @@ protected:
     // Puts a new root row in place of the present one, which is returned (for a subclass that
     // needs a root of its own class).
     std::unique_ptr<TRMRow> ReplaceRoot(std::unique_ptr<TRMRow> root);
+    // Called when the layout has freed its rows as a whole, and again when a tree read in their
+    // place is built, before anyone is told of the change: a subclass that keeps pointers to
+    // rows, or counts of them, lets go of the freed ones and counts the new ones here.
+    virtual void RowsReplaced() {}
 
 private:
     friend class TRMRow;

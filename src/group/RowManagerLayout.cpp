@@ -40,6 +40,8 @@ void TRowManager::ResetRows()
     m_intervals.Clear();
     m_parentGuids.clear();
     EndParentChains();
+    if (!m_destroying)
+        RowsReplaced();
 }
 
 std::unique_ptr<TRMRow> TRowManager::CreateRootRow()

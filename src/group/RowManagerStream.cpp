@@ -351,6 +351,7 @@ void TRowManager::BuildTree()
         m_loadedIndex.insert(m_loadedRows[i].get(), i);
     Recount();
     m_parentGuids.clear();
+    RowsReplaced();
     NotifyChanged();
 }
 

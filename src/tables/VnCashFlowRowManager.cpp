@@ -113,12 +113,6 @@ std::unique_ptr<TRMRow> TVnCashflowRowManager::CreateRootRow()
     return std::make_unique<TVnCfRootRow>(this);
 }
 
-void TVnCashflowRowManager::BuildTree()
-{
-    TCashflowRowManager::BuildTree();
-    CountTableRows();
-}
-
 void TVnCashflowRowManager::OnLayoutChangedHandler()
 {
     if (m_table)

@@ -235,7 +235,6 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     void Recalculate() override;
     void InitFields() override;
     std::unique_ptr<TRMRow> CreateRootRow() override;
-    void BuildTree() override;
     // Layout block then table block; FileVersion is the group file's (empty: the layout's own).
     void LoadFromStream(QIODevice& stream, const QString& fileVersion);
     void LoadFromStream(QIODevice& stream) override { LoadFromStream(stream, QString()); }
@@ -292,6 +291,9 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     }
 
 private:
+    // The cursor into the rows goes with them; the table rows of a new tree are counted before
+    // the table is rebuilt from them.
+    void RowsReplaced() override { CountTableRows(); }
     void OnBroadcast(int event, void* data);
     void OnLayoutChangedHandler();
     void CountTableRows();

@@ -9,6 +9,8 @@
 #include "group/LayoutFile.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRoot.h"
+#include "tables/CfGridManager.h"
+#include "tables/VnCashFlowRowManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -169,6 +171,45 @@ private slots:
         QVERIFY(income->NotConnected().Count() == 0 && balance->NotConnected().Count() == 0);
         QCOMPARE(balance->SideUb(0), 1000.0);
         QCOMPARE(balance->SideUb(1), 1000.0);
+    }
+
+    // A template read over layouts in use, as the company data's save and the command that makes
+    // the layouts anew do it: the cash-flow worksheet is rebuilt from the new rows alone, one table
+    // row for each, never from the rows the read freed.
+    void templateReadOverLayoutsInUse_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("the same template again") << QStringLiteral("VNMALL.001") << QStringLiteral("VNMALL.001");
+        QTest::newRow("the K3 template over the other") << QStringLiteral("VNMALL.001") << QStringLiteral("VNMALL.003");
+        QTest::newRow("the other template over the K3 one") << QStringLiteral("VNMALL.003") << QStringLiteral("VNMALL.001");
+    }
+    void templateReadOverLayoutsInUse()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        MessageTexts texts;
+        TVnRoot root;
+        ReadLayoutFile(TemplatePath(first), root, true, true, true);
+        root.GetCompanyList()->AddGroupCompany(grouptest::MakeCompany(
+            &root, QStringLiteral("911111111"), QStringLiteral("Mor AS"),
+            {{1930, 1000}, {2050, -1800}, {3010, -1800}, {4010, 1000}, {8800, 800}},
+            QStringLiteral("01012021-31122021")));
+        auto* cashFlow = dynamic_cast<TVnCashflowRowManager*>(root.CashFlowLayout());
+        QVERIFY(cashFlow && cashFlow->Table());
+        // The worksheet reads its rows down to the last one, as a view painting it does.
+        cashFlow->Table()->Rebuild();
+        QVERIFY(cashFlow->RowAtTableRow(cashFlow->TableRowCount() - 1));
+
+        ReadLayoutFile(TemplatePath(second), root, true, true, true);
+        QVERIFY(root.CashFlowLayout() == cashFlow);
+        QVERIFY(cashFlow->TableRowCount() > 0);
+        QCOMPARE(cashFlow->Table()->RowCount(), cashFlow->TableRowCount());
+        for (int row = 0; row < cashFlow->TableRowCount(); ++row) {
+            const TVnCashflowRow* layoutRow = cashFlow->RowAtTableRow(row);
+            QVERIFY(layoutRow && layoutRow->IsInTree());
+            QCOMPARE(cashFlow->Table()->BaseValueAt(0, row), cashFlow->TableAmountAt(row));
+        }
     }
 
     void twoBuildsGiveTheSameBytes()

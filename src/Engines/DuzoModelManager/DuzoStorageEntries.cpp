@@ -5,10 +5,10 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
-#include "platform/FolderRoles.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -28,7 +28,11 @@ TStorageFileStream::~TStorageFileStream()
 
 QString NewDuzoTempFileName()
 {
-    const QString folder = vn::EnsureTempRootDir();
+    // The run's own folder: a run that ends before it removes the file (killed, or crashed)
+    // leaves it where the next start clears it.
+    const QString folder = GetTempFolder();
+    if (folder.isEmpty())
+        throw EInOutError(QStringLiteral("No private temporary folder for the forms data"));
     return QDir(folder).filePath(QStringLiteral("duzo%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
 }
 

@@ -21,7 +21,8 @@ public:
     bool DeleteOnFree = false;
 };
 
-// A fresh file name in the program's temporary folder.
+// A fresh file name in the program's temporary folder (the run's own folder while a
+// vn::TempSession lasts). Raises EInOutError when there is no private temporary folder.
 QString NewDuzoTempFileName();
 
 // Writes the engine root of a document as one "DC_Data" entry.

@@ -120,6 +120,30 @@ QString Canonical(const QString& path)
     return canonical.isEmpty() ? QDir::cleanPath(QDir::current().absoluteFilePath(path)) : canonical;
 }
 
+// The forms engine's data files as runs of earlier builds kept them: loose in the temp root, not
+// in the run's folder, and under no lock (nor what a half-done write of one left beside it).
+const QStringList kLooseFormsDataFiles{QStringLiteral("duzo*.tmp"), QStringLiteral("duzo*.tmp.*")};
+
+// Whether a run is going that keeps its folder "<prefix>..." in the folder. Asked after the folders
+// of ended runs went, so a folder still there is held.
+bool AnyRunGoing(const QString& folder, const QString& prefix)
+{
+    return !QDir(folder)
+                .entryList({prefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks)
+                .isEmpty();
+}
+
+// Removes the loose forms-data files of the folder; only when no run is going may they be taken
+// for leftovers.
+void RemoveLooseFormsData(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& info : dir.entryInfoList(kLooseFormsDataFiles, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!info.isSymLink())
+            QFile::remove(info.absoluteFilePath());
+    }
+}
+
 bool IsOwnedFolder(const QString& folder)
 {
     const QString path = Canonical(folder);
@@ -213,6 +237,8 @@ TempSession::TempSession()
     const QString prefix = QStringLiteral("run-");
     RemoveStaleFolders(folder, prefix, QString());
     RemoveLeftoversOfEndedRuns(GetWindowsTempPath());
+    if (!AnyRunGoing(folder, prefix))
+        RemoveLooseFormsData(GetWindowsTempPath());
     try {
         m_folder = StagingFolder(folder, prefix, QString());
     } catch (const EInOutError& e) {

@@ -57,7 +57,9 @@ int RemoveLeftoversOfEndedRuns(const QString& folder);
 
 // The temporary folder of one run of the program ("run-..." in the temporary folder). The main
 // block holds one for the whole run. A run's folder is locked while the run lasts; the folders of
-// runs that ended without removing theirs (killed, or crashed) go when the next session starts.
+// runs that ended without removing theirs (killed, or crashed) go when the next session starts,
+// and so do the forms-data files that runs of earlier builds left loose in the private temp root,
+// once no other run is going.
 class TempSession
 {
 public:

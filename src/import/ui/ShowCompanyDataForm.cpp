@@ -316,7 +316,11 @@ void TShowCompanyDataForm::SaveCompany()
     m_company.SetShortName(Trimmed(CompanyShortNameEdit));
     m_company.Share = Trimmed(ShareEdit);
     TCompanyList* list = Companies();
-    if (m_root && m_root->IsAcquisitionActive() && m_isParent && !K3Checkbox->isChecked())
+    // A group starts with the layouts of the K3 template; the parent company that comes into it
+    // without K3 gives it those of the other standard. A parent already in the group keeps the
+    // layouts as they are: its standard is settled, and they hold the user's own rows and
+    // accounts placed on rows, which a template would throw away.
+    if (m_root && m_root->IsAcquisitionActive() && m_isParent && m_newCompany && !K3Checkbox->isChecked())
         m_root->ReadLayoutTemplate(QStringLiteral("VNMALL.001"));
     if (m_consolidated) {
         const QString file = m_consolidated->SourceFile();

@@ -10,6 +10,7 @@
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "FormCompiler.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "common/TestSupport.h"
@@ -77,10 +78,10 @@ struct FormsEngine
     QString folder;
 };
 
-// The temporary files the forms data left behind.
+// The temporary files the forms data left behind in the temporary folder they are made in.
 inline QStringList LeftoverTempFiles()
 {
-    return QDir(vn::TempRootDir()).entryList({QStringLiteral("duzo*.tmp")}, QDir::Files);
+    return QDir(GetTempFolder()).entryList({QStringLiteral("duzo*.tmp")}, QDir::Files);
 }
 
 } // namespace formstest

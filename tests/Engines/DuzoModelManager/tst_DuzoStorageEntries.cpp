@@ -6,6 +6,7 @@
 #include "Engines/DuzoApi/DuzoValues.h"
 #include "Engines/DuzoModelManager/DuzoModelManager.h"
 #include "Engines/DuzoModelManager/DuzoStorageEntries.h"
+#include "System/Base/TempFiles.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/StorageManager.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -182,6 +184,44 @@ private slots:
         QVERIFY(!(GetDuzoInterface().Flags() & dsfReadingData));
         QCOMPARE(formstest::LeftoverTempFiles(), QStringList());
         units.RemoveStorageUnit(loaded->Id());
+    }
+
+    // The forms data pass through a file of the run's own temporary folder: a run that ends before
+    // it removes the file (killed, or crashed) leaves it where the next start clears it.
+    void formsDataFileIsInTheRunsFolder_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::newRow("save, core's file") << "save";
+        QTest::newRow("save, XML") << "saveXml";
+        QTest::newRow("load") << "load";
+    }
+    void formsDataFileIsInTheRunsFolder()
+    {
+        QFETCH(QString, use);
+        const vn::TempSession run;
+        QVERIFY(!run.Folder().isEmpty());
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        auto manager = GetDuzoModelManager(unit, true);
+        FillDocument(*manager);
+        std::unique_ptr<QIODevice> stream;
+        if (use == QLatin1String("load")) {
+            TDuzoModelManagerStorageReadEntry entry(TXMLEntryType(), nullptr);
+            stream = entry.CreateStream(0, static_cast<TObject*>(&unit));
+        } else {
+            TWriteSettings settings;
+            if (use == QLatin1String("saveXml"))
+                settings.SetSetting(kSaveDuzoAsXmlSetting, QStringLiteral("True"));
+            TDuzoStorageWriteEntry entry(QString(), QStringLiteral("2021.1"), manager->Root());
+            stream = entry.FirstStream(settings);
+        }
+        auto* file = dynamic_cast<QFile*>(stream.get());
+        QVERIFY(file);
+        const QString name = file->fileName();
+        QVERIFY2(name.startsWith(run.Folder()), qPrintable(name));
+        QVERIFY(QFileInfo(name).fileName().startsWith(QLatin1String("duzo")));
+        stream.reset();
+        QVERIFY(!QFileInfo::exists(name));
     }
 
     void bothWritersOfADocument()

@@ -226,6 +226,36 @@ private slots:
             QFile::remove(file);
     }
 
+    // Forms-data files: a crashed run leaves them in its folder, a run of an earlier build left
+    // them loose in the temp root, unlocked. The folder of a crashed run goes at the next start;
+    // the loose ones go once no other run is going, as any of those may be a file of its own.
+    void sessionRemovesFormsDataOfEndedRuns()
+    {
+        const QString root = GetWindowsTempPath(true);
+        const QString crashedRun = root + QStringLiteral("run-crashed");
+        const QStringList loose{root + QStringLiteral("duzo0123abcd.tmp"), root + QStringLiteral("duzo4567.tmp.Xq1b2c")};
+        const QString other = root + QStringLiteral("other.tmp");
+        {
+            vn::TempSession going;
+            QVERIFY(QDir().mkpath(crashedRun));
+            for (const QString& file : loose + QStringList{crashedRun + QStringLiteral("/duzo89ab.tmp"), other})
+                QVERIFY(vntest::WriteFileBytes(file, "<dcxml/>"));
+            {
+                vn::TempSession next;
+                QVERIFY(!QFileInfo::exists(crashedRun));
+                for (const QString& file : loose)
+                    QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            }
+        }
+        {
+            vn::TempSession next;
+            for (const QString& file : loose)
+                QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
+        }
+        QVERIFY(QFileInfo::exists(other));
+        QFile::remove(other);
+    }
+
     void deleteFilesRemovesOnlyOurFolders()
     {
         QTemporaryDir elsewhere;
