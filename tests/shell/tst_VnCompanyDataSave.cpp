@@ -35,26 +35,6 @@ SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int s
              u"#RES 0 4610 "_qs + amount(stray)}};
 }
 
-// Clicks the item of the main window's menu as a user does: the menu opens, the item is clicked.
-bool ClickMenuItem(QMainWindow& main, const QString& menu, const QString& caption)
-{
-    for (QAction* top : main.menuBar()->actions()) {
-        if (top->text() != menu || !top->menu())
-            continue;
-        for (QAction* item : top->menu()->actions()) {
-            if (item->text() != caption)
-                continue;
-            QMenu* popup = top->menu();
-            popup->popup(main.mapToGlobal(QPoint(0, 0)));
-            if (!QTest::qWaitForWindowExposed(popup))
-                return false;
-            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
-            return true;
-        }
-    }
-    return false;
-}
-
 // The first visible row of the layout that takes accounts, -1 when none.
 int FirstAcceptingRow(TVnRowManager& layout)
 {
@@ -175,7 +155,7 @@ private slots:
         main->resize(1000, 700);
         main->show();
         QApplication::setActiveWindow(main);
-        QVERIFY(ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("&Företagslista")));
+        QVERIFY(vntest::ClickMenuItem(*main, u"&Vantrol"_qs, QString::fromUtf8("&Företagslista")));
         group.RunQueue();
         QApplication::processEvents();
         auto* list = dynamic_cast<TNoCompanyListMonitorForm*>(group.Windows()->ActiveMonitor());
@@ -185,9 +165,9 @@ private slots:
         QVERIFY(parentItem);
         QVERIFY(parentItem->text(0).contains(parent->Name()) || parentItem->text(1).contains(parent->Name()));
 
-        bool shown = false;
+        QString title;
         vntest::WhenModal<TShowCompanyDataForm>([&](TShowCompanyDataForm& dialog) {
-            shown = dialog.windowTitle().endsWith(u" - Morselskap"_qs);
+            title = dialog.windowTitle();
             if (!typed.isEmpty()) {
                 dialog.ReferencePersonEdit->selectAll();
                 QTest::keyClicks(dialog.ReferencePersonEdit, typed);
@@ -196,9 +176,12 @@ private slots:
         });
         QWidget* viewport = list->ListView()->viewport();
         const QPoint at = list->ListView()->visualItemRect(parentItem).center();
+        // A double-click is a press, a release and a second press that the window system sends
+        // as the double-click.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, at);
         QTest::mouseDClick(viewport, Qt::LeftButton, {}, at);
         group.RunQueue();
-        QVERIFY(shown);
+        QVERIFY2(title.endsWith(u" - Morselskap"_qs), qPrintable(title));
         QCOMPARE(parent->ReferencePerson, typed);
 
         // The layouts are the user's still: the placed account on its row, the row's caption.
