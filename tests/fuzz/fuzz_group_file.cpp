@@ -11,6 +11,7 @@
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "FuzzEngineSchema.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/ZipFile.h"
 #include "System/Base/storage/ZipStorage.h"
@@ -32,6 +33,7 @@ const char* const kTarget = "group_file";
 void PrepareGroupFiles()
 {
     static const bool prepared = [] {
+        RegisterModelView();
         RegisterTables();
         RegisterGroupEntries();
         RegisterConsolidatedDataXmlClasses();
