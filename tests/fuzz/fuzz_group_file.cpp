@@ -1,10 +1,17 @@
 // A whole group file (.vtr) opened into a group root as the program opens it, then saved, opened
 // and saved again. The first save after opening completes what the file lacked (a missing group
 // year, say), so the saved files are compared from the second save on: every entry of the second
-// and the third save must be the same.
+// and the third save must be the same. The forms-engine entries are registered too, so forms data
+// in the file (the engine's own and XML) are read as the program reads them.
 #include "FuzzSupport.h"
 
+#include "Engines/DuzoApi/DuzoBridges.h"
+#include "Engines/DuzoApi/DuzoInterface.h"
+#include "Engines/DuzoCore/Core.h"
+#include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
+#include "FuzzEngineSchema.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/ZipFile.h"
 #include "System/Base/storage/ZipStorage.h"
@@ -26,10 +33,13 @@ const char* const kTarget = "group_file";
 void PrepareGroupFiles()
 {
     static const bool prepared = [] {
+        RegisterModelView();
         RegisterTables();
         RegisterGroupEntries();
         RegisterConsolidatedDataXmlClasses();
         RegisterNoConsolidatedDataVantrolXmlClasses();
+        RegisterDuzoModelManager();
+        DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QString::fromLatin1(vn::fuzz::kEngineSchema));
         GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
         GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());

@@ -307,6 +307,9 @@ void ReadDocument(int root, QIODevice& stream, DcXmlDialect dialect, TDcXmlArchi
 {
     vn::XmlDocument document;
     document.Load(stream.readAll());
+    // The reader walks the elements recursively: a document nested deeper than any the writers
+    // make is refused before it can exhaust the stack.
+    vn::RequireNodeDepth(document.DocumentElement(), QStringLiteral("The forms data"));
     TBinPathObj rootPath;
     rootPath.Root = root;
     GetDuzoInterface().BeginConversion(rootPath);

@@ -144,7 +144,12 @@ void TDuzoStorageReadEntry::ReadFile(const QString& fileName, void* target)
         QFile file(fileName);
         if (!file.open(QIODevice::ReadOnly))
             throw EStorageException(QStringLiteral("Error reading forms."));
-        TDuzoXmlStorage().ReadRoot(root, file);
+        try {
+            TDuzoXmlStorage().ReadRoot(root, file);
+        } catch (const vn::EXmlDomError& error) {
+            // XML that cannot be read is a damaged document, which the container reports by name.
+            throw ECorruptFileException(error.Message());
+        }
         return;
     }
     QString text = version;
@@ -230,7 +235,10 @@ void TDcXmlReadEntry::ReadFile(const QString& fileName, void* target)
     if (!file.open(QIODevice::ReadOnly))
         throw EStorageException(QStringLiteral("Error reading forms."));
     QString version;
-    TDcXmlFile().Load(GetRootId(target), file, version);
+    // The reader logged why; a document opened without its forms data would lose them at the
+    // next save.
+    if (!TDcXmlFile().Load(GetRootId(target), file, version))
+        throw ECorruptFileException(QStringLiteral("The forms data XML cannot be read."));
 }
 
 // ---- page states ----

@@ -105,24 +105,44 @@ QString DocumentPath(const QString& name)
     return vn::EnsureTempRootDir() + u'/' + name;
 }
 
-// A "DC_Data" entry whose data the core cannot read.
-class DamagedDataEntry : public IStorageWriteEntry
+// A forms-data entry written by hand: "DC_Data" (marked as XML or not) or "xmldcdata", holding
+// whatever data the test gives it.
+class HandMadeEntry : public IStorageWriteEntry
 {
 public:
-    QString GetEntryType() const override { return kDuzoDataEntryType; }
+    HandMadeEntry(QString type, QByteArray data, bool useXml = false)
+        : m_type(std::move(type)), m_data(std::move(data)), m_useXml(useXml) {}
+    QString GetEntryType() const override { return m_type; }
     QString GetDescription() const override { return QStringLiteral("Duzo data"); }
     bool HasStreams() override { return true; }
     std::unique_ptr<QIODevice> FirstStream(TWriteSettings&) override
     {
         auto buffer = std::make_unique<QBuffer>();
-        buffer->setData("not a root");
+        buffer->setData(m_data);
         buffer->open(QIODevice::ReadOnly);
         return buffer;
     }
     std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override { return nullptr; }
-    void WriteInfo(vn::XmlNode, TWriteSettings&) override {}
+    void WriteInfo(vn::XmlNode info, TWriteSettings&) override
+    {
+        if (m_useXml)
+            info.AppendElement(QStringLiteral("UseXml")).SetText(QStringLiteral("True"));
+    }
     void WriteChildren(IStorageWriteManager&, const TXMLEntryType&, TWriteSettings&) override {}
+
+private:
+    QString m_type;
+    QByteArray m_data;
+    bool m_useXml;
 };
+
+// Form-data XML whose value sits below `depth` levels of elements the reader passes through.
+QByteArray NestedFormsData(int depth)
+{
+    return "<?xml version=\"1.0\"?><dcxml><root>0<form>K1<instance>1<page>1" + QByteArray("<x>").repeated(depth)
+           + "<a>BK1 1 sid1 F4 value<v>7</v></a>" + QByteArray("</x>").repeated(depth)
+           + "</page></instance></form></root></dcxml>";
+}
 
 } // namespace
 
@@ -302,7 +322,7 @@ private slots:
 
     void unreadableDataFailsTheLoad()
     {
-        DamagedDataEntry damaged;
+        HandMadeEntry damaged(kDuzoDataEntryType, "not a root");
         const QString path = DocumentPath(QStringLiteral("Damaged.vtr"));
         TStorageMetaData metaData;
         SaveStorage({{&damaged, nullptr, nullptr}}, metaData, path, nullptr, nullptr);
@@ -310,6 +330,41 @@ private slots:
         TZOLStorageUnit unit(&platform);
         QVERIFY(vntest::RaisedText([&] { LoadStorage(path, nullptr, static_cast<TObject*>(&unit)); })
                     .contains(QStringLiteral("Error reading forms.")));
+        QCOMPARE(formstest::LeftoverTempFiles(), QStringList());
+    }
+
+    // Forms data nested past what the reader walks, or XML that does not parse, fail the open with
+    // the message for a damaged document, which names it, and leave nothing behind; data nested
+    // almost as deep as the limit still load.
+    void damagedFormsXmlFailsTheLoad_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<bool>("refused");
+        for (const QString& type : {kDuzoDataEntryType, kDcXmlEntryType}) {
+            const QByteArray name = type.toLatin1();
+            QTest::addRow("%s, nested 20000 deep", name.constData()) << type << NestedFormsData(20000) << true;
+            QTest::addRow("%s, nested 240 deep", name.constData()) << type << NestedFormsData(240) << false;
+            QTest::addRow("%s, unterminated", name.constData()) << type << QByteArray("<dcxml><root>0<form>K1") << true;
+        }
+    }
+    void damagedFormsXmlFailsTheLoad()
+    {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, data);
+        QFETCH(bool, refused);
+        HandMadeEntry entry(type, data, type == kDuzoDataEntryType);
+        const QString path = DocumentPath(QStringLiteral("Nested.vtr"));
+        QFile::remove(path);
+        TStorageMetaData metaData;
+        SaveStorage({{&entry, nullptr, nullptr}}, metaData, path, nullptr, nullptr);
+        StoragePlatform platform;
+        TZOLStorageUnit unit(&platform);
+        const QString raised = vntest::RaisedText([&] { LoadStorage(path, nullptr, static_cast<TObject*>(&unit)); });
+        QCOMPARE(raised, refused ? QStringLiteral("The file \"%1\" is corrupt and cannot be read.").arg(path) : QString());
+        if (!refused)
+            QCOMPARE(GetDuzoInteger(At(GetDuzoModelManager(unit, true)->Root(), QStringLiteral("BK1 1 sid1 F4 value"))), 7);
+        QVERIFY(!(GetDuzoInterface().Flags() & dsfReadingData));
         QCOMPARE(formstest::LeftoverTempFiles(), QStringList());
     }
 

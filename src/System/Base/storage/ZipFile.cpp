@@ -106,6 +106,9 @@ private:
     void Extract(int index, const std::function<void(const char*, qint64)>& sink, qint64 maxSize = -1);
     // The size the entry states it unpacks to; raises when it lies beyond the unpack limits.
     qint64 CheckUnpackLimits(int index) const;
+    // Raises EZipFileException when size bytes unpacked from packed ones break the ratio limit.
+    void CheckRatio(int index, zip_uint64_t size, zip_uint64_t packed) const;
+    QString EntryWhere(int index) const;
     void AddName(const QString& name);
     // Adds one file under a name, replacing an entry of the same name; false when it fails.
     bool AddOne(const QString& sourceFile, const QString& entryName);
@@ -357,6 +360,11 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
     };
     if (maxSize >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize))
         tooLarge();
+    // The stated sizes are checked before anything is unpacked; the data as they come, in case
+    // the sizes lie.
+    const bool packedKnown = st.valid & ZIP_STAT_COMP_SIZE;
+    if (packedKnown && (st.valid & ZIP_STAT_SIZE))
+        CheckRatio(index, st.size, st.comp_size);
     const QByteArray password = vn::ToText8(m_password);
     zip_file_t* file = password.isEmpty()
                            ? zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), 0)
@@ -389,6 +397,8 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
             break;
         if (maxSize >= 0 && total > zip_uint64_t(maxSize))
             tooLarge();
+        if (packedKnown)
+            CheckRatio(index, total, st.comp_size);
         sink(buffer, n);
     }
     if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
@@ -411,15 +421,27 @@ qint64 TVclZipImpl::CheckUnpackLimits(int index) const
     if (!(st.valid & ZIP_STAT_SIZE))
         return 0; // Extract holds the data to the entry limit as they come
     const qint64 size = st.size > zip_uint64_t(m_limits.MaxEntryBytes) ? m_limits.MaxEntryBytes + 1 : qint64(st.size);
-    const QString where = QStringLiteral("Entry %1 of \"%2\"").arg(NameAt(index), m_fileName);
     if (size > m_limits.MaxEntryBytes)
-        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 bytes.").arg(where).arg(m_limits.MaxEntryBytes));
-    if (size > m_limits.RatioFromBytes && (st.valid & ZIP_STAT_COMP_SIZE)
-        && qint64(st.comp_size) * m_limits.MaxRatio < size)
-        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
-                                    .arg(where)
-                                    .arg(m_limits.MaxRatio));
+        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 bytes.")
+                                    .arg(EntryWhere(index))
+                                    .arg(m_limits.MaxEntryBytes));
+    if (st.valid & ZIP_STAT_COMP_SIZE)
+        CheckRatio(index, st.size, st.comp_size);
     return size;
+}
+
+QString TVclZipImpl::EntryWhere(int index) const
+{
+    return QStringLiteral("Entry %1 of \"%2\"").arg(NameAt(index), m_fileName);
+}
+
+void TVclZipImpl::CheckRatio(int index, zip_uint64_t size, zip_uint64_t packed) const
+{
+    // A packed size is bounded by the archive's, so the product stays far inside 64 bits.
+    if (size > zip_uint64_t(m_limits.RatioFromBytes) && packed * zip_uint64_t(m_limits.MaxRatio) < size)
+        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
+                                    .arg(EntryWhere(index))
+                                    .arg(m_limits.MaxRatio));
 }
 
 void TVclZipImpl::ExtractIndexToStream(QIODevice& stream, int index)
@@ -462,8 +484,22 @@ QByteArray TVclZipImpl::ExtractToBytes(const QString& entryName, qint64 maxSize)
 
 QByteArray TVclZipImpl::ExtractIndexToBytes(int index, qint64 maxSize)
 {
+    CheckIndex(index);
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    const bool stated = st.valid & ZIP_STAT_SIZE;
+    // More than the caller takes is refused as such (by Extract); anything else keeps to the
+    // unpack limits, like unpacking to a stream or to disk.
+    if (!(maxSize >= 0 && stated && st.size > zip_uint64_t(maxSize)))
+        CheckUnpackLimits(index);
+    const qint64 limit = maxSize >= 0 ? std::min(maxSize, m_limits.MaxEntryBytes) : m_limits.MaxEntryBytes;
     QByteArray data;
-    Extract(index, [&data](const char* bytes, qint64 size) { data.append(bytes, size); }, maxSize);
+    // Room for the stated size at once, so the data are not copied as they grow; a size or ratio
+    // beyond the limits was refused above.
+    if (stated && st.size <= zip_uint64_t(limit))
+        data.reserve(qsizetype(st.size));
+    Extract(index, [&data](const char* bytes, qint64 size) { data.append(bytes, size); }, limit);
     return data;
 }
 

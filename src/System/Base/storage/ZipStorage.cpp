@@ -39,6 +39,14 @@ QString ArchiveWord(const QString& name, const QString& defaultValue)
     return value;
 }
 
+// The document's own message for an entry that cannot be extracted, or whose entry found its
+// data damaged (ECorruptFileException); the cause goes to the log.
+ECorruptFileException CorruptFile(const QString& fileName, const QString& name, const std::exception& error)
+{
+    vn::LogLine(QStringLiteral("TZipReadManager.ReadEntry: %1: %2").arg(name, QString::fromUtf8(error.what())));
+    return ECorruptFileException(QStringLiteral("The file \"%1\" is corrupt and cannot be read.").arg(fileName));
+}
+
 } // namespace
 
 bool BackupOnSave()
@@ -185,19 +193,28 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
         stream = entry.CreateStream(number, target);
         if (stream && m_archive->EntryExists(name)) {
             try {
-                // A stream in memory takes no more than a document may hold.
-                if (auto* buffer = qobject_cast<QBuffer*>(stream.get()))
-                    buffer->write(m_archive->ExtractToBytes(name, kMaxEntryInMemory));
-                else
+                // A stream in memory takes no more than a document may hold; an empty one takes
+                // the unpacked bytes over rather than a second copy of them.
+                if (auto* buffer = qobject_cast<QBuffer*>(stream.get())) {
+                    QByteArray bytes = m_archive->ExtractToBytes(name, kMaxEntryInMemory);
+                    if (buffer->size() == 0)
+                        buffer->buffer().swap(bytes);
+                    else
+                        buffer->write(bytes);
+                } else {
                     m_archive->ExtractToStream(*stream, name);
+                }
             } catch (const std::exception& error) {
-                vn::LogLine(QStringLiteral("TZipReadManager.ReadEntry: %1: %2").arg(name, QString::fromUtf8(error.what())));
-                throw ECorruptFileException(QStringLiteral("The file \"%1\" is corrupt and cannot be read.").arg(m_fileName));
+                throw CorruptFile(m_fileName, name, error);
             }
             stream->seek(0);
         }
     }
-    entry.ReadStream(stream, number, target);
+    try {
+        entry.ReadStream(stream, number, target);
+    } catch (const ECorruptFileException& error) {
+        throw CorruptFile(m_fileName, name, error);
+    }
 }
 
 void TZipReadManager::ReadEntry(TStorageReadEntry& entry, void* target)

@@ -224,6 +224,9 @@ private slots:
         const bool entryRefused = error.startsWith(QLatin1String("Entry"));
         QCOMPARE(vntest::RaisedText([&] { zip->ExtractToStream(stream, QStringLiteral("first.bin")); }),
                  entryRefused ? expected : QString());
+        // And so does unpacking into memory, whatever more the caller would take.
+        QCOMPARE(vntest::RaisedText([&] { zip->ExtractToBytes(QStringLiteral("first.bin"), qint64(1) << 30); }),
+                 entryRefused ? expected : QString());
     }
 
     void extractAllWritesSubfolders()

@@ -402,6 +402,38 @@ private slots:
         }
     }
 
+    // An entry read into memory keeps to the unpack limits: one that would grow past 64 MB more than
+    // 100-fold is refused from its stated sizes, with the document's message naming the file; a
+    // small one may grow as much as it likes.
+    void entryInMemoryKeepsToTheUnpackLimits_data()
+    {
+        QTest::addColumn<qsizetype>("zeros");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("70 MB of zeros") << qsizetype(70) * 1024 * 1024 << true;
+        QTest::newRow("1 MB of zeros") << qsizetype(1024) * 1024 << false;
+    }
+    void entryInMemoryKeepsToTheUnpackLimits()
+    {
+        QFETCH(qsizetype, zeros);
+        QFETCH(bool, refused);
+        const QString file = Path(QStringLiteral("Dense.vtr"));
+        {
+            Node root;
+            root.tag = QStringLiteral("dense");
+            root.payloads = {QByteArray(zeros, '\0')};
+            Save(file, TStorageMetaData(), {&root});
+        }
+        QStringList log;
+        const QString raised = vntest::RaisedText([&] {
+            TZipReadManager reader(file);
+            reader.ReadEntryAt(0, &log);
+        });
+        QCOMPARE(raised, refused ? QStringLiteral("The file \"%1\" is corrupt and cannot be read.").arg(file) : QString());
+        QCOMPARE(log.size(), refused ? 0 : 1);
+        if (refused)
+            QVERIFY(vntest::LogTexts().last().contains(QStringLiteral("unpacks to more than 100 times its packed size")));
+    }
+
     void deletedTempFileFailsTheSave()
     {
         const QString file = Path(QStringLiteral("Keep.vtr"));
