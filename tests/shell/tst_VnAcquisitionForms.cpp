@@ -40,6 +40,7 @@
 #include "reports/ui/ReportsUiLibrary.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -755,6 +756,80 @@ private slots:
         }
         UnregisterReports();
         SetGroupMessageTextProvider(previousTexts);
+    }
+
+    // The analysis printed to PDF through Ctrl+P: the surplus-value table's column headings stand
+    // on a line of their own above its first row, which reads row, fair value, book value and
+    // surplus in that order.
+    void printedSurplusTableHeadsItsRows()
+    {
+        const TGroupMessageTextProvider previousTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        ScriptedPdfDialogs pdfDialogs;
+        QTemporaryDir target;
+        QString text;
+        {
+            ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+            QVERIFY(group.Imported);
+            QWidget* main = ShownMainWindow(group);
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TVnRoot* root = group.Root();
+            QVERIFY(SubsidiaryWithForms(*root));
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+            group.RunQueue();
+            auto* specify = dynamic_cast<TButtonCtrl*>(
+                pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "SpecifyAsset"));
+            QVERIFY(specify);
+            specify->click();
+            group.RunQueue();
+            TValuePath row, fair, book;
+            QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 2, row));
+            QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 3, fair));
+            QVERIFY(DcLocateField(root->RootId(), QStringLiteral("VARDE"), 101, 1, 4, book));
+            QVERIFY(DcSetInteger(row, 221));
+            QVERIFY(DcSetInteger(book, 300000));
+            QVERIFY(DcSetInteger(fair, 500000));
+            QVERIFY(EnterAcquisition(*root, "2020-1-1", 1500000, 100000, 400000));
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            group.Module.UpdateActions();
+
+            const QString pdf = target.filePath(QStringLiteral("Analyse.pdf"));
+            pdfDialogs.ChosenFile = pdf;
+            vntest::WhenModal<TPrintDlgForm>([&](TPrintDlgForm& form) {
+                QHash<QString, TPrintNode*> nodes;
+                CollectFormNodes(form.Tree(), nodes);
+                QVERIFY(nodes.contains(QStringLiteral("ACQ")));
+                form.Frame()->Toggle(nodes.value(QStringLiteral("ACQ")));
+                form.PdfButton->click();
+                form.CloseButton->click();
+            });
+            QTest::keyClick(main, Qt::Key_P, Qt::ControlModifier);
+            QVERIFY2(QFile::exists(pdf), qPrintable(group.Messages.entries.join(u'\n')));
+            text = PdfToText(pdf).Output;
+        }
+        UnregisterReports();
+        SetGroupMessageTextProvider(previousTexts);
+
+        const QStringList lines = text.split(u'\n');
+        int heading = -1;
+        for (int i = 0; i < lines.size() && heading < 0; ++i)
+            heading = lines[i].contains(QStringLiteral("Virkelig verdi")) ? i : -1;
+        QVERIFY2(heading >= 0, qPrintable(text));
+        const QString& headings = lines[heading];
+        QVERIFY2(headings.contains(QStringLiteral("Rad")) && headings.contains(QStringLiteral("Bokført verdi"))
+                     && headings.contains(QStringLiteral("Merverdi")),
+                 qPrintable(headings));
+        QVERIFY2(!headings.contains(QRegularExpression(QStringLiteral("\\d"))), qPrintable(headings));
+        const QRegularExpression firstRow(QStringLiteral("221\\s+500 000\\s+300 000\\s+200 000"));
+        int rowLine = -1;
+        for (int i = heading + 1; i < lines.size() && rowLine < 0; ++i)
+            rowLine = lines[i].contains(firstRow) ? i : -1;
+        QVERIFY2(rowLine > heading, qPrintable(text));
     }
 };
 

@@ -39,6 +39,18 @@ QString RowOfAccount(const TVnRowManager& layout, qint32 accountNo)
     return caption;
 }
 
+// The caption of the layout row that carries the account, or "" when no row does.
+QString CaptionOfAccountRow(const TVnRowManager& layout, qint32 accountNo)
+{
+    QString caption;
+    layout.ForEachRow([&](TRMRow* row) {
+        const auto* account = dynamic_cast<const TVnAccountRow*>(row);
+        if (account && account->AccountNo() == accountNo && row->GetParentRow())
+            caption = row->GetParentRow()->Caption();
+    });
+    return caption;
+}
+
 int CountRowsOfType(const TVnRowManager& layout, quint16 rowType)
 {
     int count = 0;
@@ -210,6 +222,88 @@ private slots:
             QVERIFY(layoutRow && layoutRow->IsInTree());
             QCOMPARE(cashFlow->Table()->BaseValueAt(0, row), cashFlow->TableAmountAt(row));
         }
+    }
+
+    // Each row the default intervals fill is captioned after what its accounts are, in the
+    // Norwegian chart and in BAS, which share the interval set of the current charts. The
+    // captions are written out here, not read from the template.
+    void captionsNameWhatTheRowsHold_data()
+    {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<int>("account");
+        QTest::addColumn<QString>("caption");
+        const struct { bool income; int account; const char* caption; } rows[] = {
+            {false, 1000, "Forskning og utvikling"},
+            {false, 1020, "Konsesjoner, patenter, lisenser, varemerker o.l."},
+            {false, 1070, "Utsatt skattefordel"},
+            {false, 1080, "Goodwill"},
+            {false, 1100, "Tomter, bygninger og annen fast eiendom"},
+            {false, 1200, "Maskiner og anlegg"},
+            {false, 1250, "Driftsløsøre, inventar, verktøy, kontormaskiner o.l."},
+            {false, 1300, "Investeringer i datterselskap"},
+            {false, 1320, "Lån til foretak i samme konsern"},
+            {false, 1330, "Investeringer i tilknyttet selskap"},
+            {false, 1350, "Investeringer i aksjer og andeler"},
+            {false, 1400, "Varer"},
+            {false, 1500, "Kundefordringer"},
+            {false, 1570, "Andre fordringer"},
+            {false, 1810, "Markedsbaserte aksjer"},
+            {false, 1920, "Bankinnskudd, kontanter o.l."},
+            // Equity: the Norwegian chart's accounts, then BAS's restricted equity (its share
+            // capital 2081, its funds 2085-2089), free equity and result.
+            {false, 2000, "Aksjekapital"},
+            {false, 2010, "Egne aksjer"},
+            {false, 2020, "Overkurs"},
+            {false, 2030, "Annen innskutt egenkapital"},
+            {false, 2041, "Fond for vurderingsforskjeller"},
+            {false, 2055, "Fond for urealiserte gevinster"},
+            {false, 2050, "Annen egenkapital"},
+            {false, 2080, "Udekket tap"},
+            {false, 2081, "Aksjekapital"},
+            {false, 2084, "Aksjekapital"},
+            {false, 2085, "Andre bundne fond"},
+            {false, 2089, "Andre bundne fond"},
+            {false, 2091, "Annen egenkapital"},
+            {false, 2098, "Annen egenkapital"},
+            {false, 2099, "Årets resultat"},
+            {false, 2100, "Pensjonsforpliktelser"},
+            {false, 2120, "Utsatt skatt"},
+            {false, 2220, "Gjeld til kredittinstitusjoner"},
+            {false, 2400, "Leverandørgjeld"},
+            {false, 2500, "Betalbar skatt"},
+            {false, 2700, "Skyldige offentlige avgifter"},
+            {false, 2900, "Annen kortsiktig gjeld"},
+            {true, 3000, "Salgsinntekt"},
+            {true, 3600, "Annen driftsinntekt"},
+            {true, 4000, "Varekostnad"},
+            {true, 5000, "Lønnskostnad"},
+            {true, 6000, "Avskrivning på varige driftsmidler og immaterielle eiendeler"},
+            {true, 6050, "Nedskrivning av varige driftsmidler og immaterielle eiendeler"},
+            {true, 6300, "Annen driftskostnad"},
+            {true, 8000, "Inntekt på investering i datterselskap"},
+            {true, 8030, "Renteinntekt fra foretak i samme konsern"},
+            {true, 8130, "Rentekostnad til foretak i samme konsern"},
+            {true, 8300, "Skattekostnad på ordinært resultat"},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%d", row.account) << row.income << row.account << QString::fromUtf8(row.caption);
+    }
+    void captionsNameWhatTheRowsHold()
+    {
+        QFETCH(bool, income);
+        QFETCH(int, account);
+        MessageTexts texts;
+        TVnRoot root;
+        ReadLayoutFile(TemplatePath(QStringLiteral("VNMALL.001")), root, true, true, true);
+        // Assets and costs in debit, the rest in credit.
+        const double amount = (account < 2000 || (account >= 4000 && account < 8000)) ? 100 : -100;
+        root.GetCompanyList()->AddGroupCompany(grouptest::MakeCompany(
+            &root, QStringLiteral("911111111"), QStringLiteral("Mor AS"), {{account, amount}},
+            QStringLiteral("01012021-31122021")));
+        TVnRowManager* layout = income ? static_cast<TVnRowManager*>(root.ResultLayout())
+                                       : static_cast<TVnRowManager*>(root.GetBalanceLayout());
+        layout->PlaceAllAgain();
+        QTEST(CaptionOfAccountRow(*layout, account), "caption");
     }
 
     void twoBuildsGiveTheSameBytes()

@@ -208,7 +208,21 @@ void TEndlessHeaderCtrl::PaintInto(QPainter& painter, int)
     FrameRectangle(painter, rect(), Qt::black, &silver);
     painter.setFont(font());
     painter.setPen(Qt::black);
-    painter.drawText(rect().adjusted(1, 1, -1, -1), QtAlignment(), m_headerText.join(u'\n'));
+    // Each line on the baseline the header's own metrics give, the ones its height was fitted
+    // to: a printer's metrics would set the text lower, over the table's first row.
+    const QFontMetricsF metrics(font());
+    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    qreal baseline = box.top() + metrics.ascent();
+    for (const QString& line : m_headerText) {
+        const qreal advance = metrics.horizontalAdvance(line);
+        qreal x = box.left();
+        if (QtAlignment() == Qt::AlignHCenter)
+            x += (box.width() - advance) / 2;
+        else if (QtAlignment() == Qt::AlignRight)
+            x = box.right() - advance;
+        painter.drawText(QPointF(x, baseline), line);
+        baseline += metrics.lineSpacing();
+    }
     painter.restore();
 }
 
