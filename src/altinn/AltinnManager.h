@@ -19,6 +19,7 @@ class TAltinnPrefillXml;
 class TAltinnShipmentElementXml;
 class TAltinnShipmentReceiptXml;
 class TAltinnShipmentXml;
+class TSupportUpload;
 class TXmlObject;
 struct TAltinnCredentials;
 
@@ -213,8 +214,9 @@ public:
     int SendToSupport(const QString& subject, const QString& text);
     int ReportAltinnMessage(const QString& subject, const QString& message, const QString& altinnMessage);
     int TrackShipmentError(const QString& subject, const TAltinnShipmentXml& shipment);
-    // Raises EAltinnSupportException with the text the user sees.
-    int UploadToSupport(const QString& recipient, const QString& comment, const QByteArray& zipContent);
+    // An upload from the installation's system and the support contact, ready to be sent from a
+    // worker thread; raises EAltinnSupportException with the text the user sees.
+    TSupportUpload SupportUpload(const QString& recipient, const QString& comment, const QByteArray& zipContent);
 
 private:
     TAltinnCredentials Credentials() const;

@@ -1,6 +1,7 @@
 #include "altinn/AltinnExceptions.h"
 #include "altinn/AltinnServices.h"
 
+#include "System/Base/HttpProxy.h"
 #include "platform/Log.h"
 
 namespace {
@@ -198,8 +199,31 @@ std::shared_ptr<ISupport> SupportProxyAtSetting(const QString& base)
     if (base.isEmpty())
         throw EAltinnSupportException(QStringLiteral("En feil oppsto under sendingen: ")
                                       + QStringLiteral("Adressen til supporttjenesten er ikke satt opp."));
-    // No transport: the proxy's own carries none of the program's proxy settings.
-    return CreateSupportProxy(false, base + kSupportPath, nullptr);
+    // Without the program's proxy settings, as the support service has always been called, but
+    // within the limits the settings give web-service answers.
+    auto transport = CreatePlainSoapTransport();
+    const THttpLimits limits = HttpLimitsFor(THttpCallKind::Soap);
+    transport->MaxAnswerBytes = limits.MaxBytes;
+    transport->DeadlineMs = limits.DeadlineMs;
+    return CreateSupportProxy(false, base + kSupportPath, std::move(transport));
+}
+
+// What the user is told about a transfer that failed: the server that could not be reached, or
+// what went wrong with the call.
+QString SupportTransferFailure(const ESOAPHTTPException& error, const QString& base)
+{
+    if (error.Unreachable)
+        return QStringLiteral("Fikk ikke kontakt med webserveren (") + base + QLatin1Char(')');
+    QString what;
+    if (error.Cancelled)
+        what = QStringLiteral("cancelled");
+    else if (error.StatusCode > 0)
+        what = QStringLiteral("HTTP-status %1").arg(error.StatusCode);
+    else if (error.TimedOutAfterMs > 0)
+        what = QStringLiteral("no answer within %1 s").arg((error.TimedOutAfterMs + 999) / 1000);
+    else
+        what = error.Message();
+    return QStringLiteral("Ugyldig kall mot webserveren: ") + what;
 }
 
 } // namespace
@@ -290,21 +314,36 @@ std::unique_ptr<TRemotable> AltinnPrefillData(const TAltinnCredentials& credenti
                                         AltinnPrefillDataFormatIds(schemaNumber), true);
 }
 
-int UploadToSupportService(const QString& system, const QString& customer, const QString& recipient,
-                           const QString& comment, const QByteArray& zipContent)
+TSupportUpload::TSupportUpload(const QString& system, const QString& customer, const QString& recipient,
+                               const QString& comment, const QByteArray& zipContent)
+    : m_base(AltinnSupportWebServer())
+    , m_proxy(SupportProxyAtSetting(m_base))
+    , m_system(system)
+    , m_customer(customer)
+    , m_recipient(recipient)
+    , m_comment(comment)
+    , m_zipContent(zipContent)
 {
-    const QString base = AltinnSupportWebServer();
-    const auto proxy = SupportProxyAtSetting(base);
+}
+
+int TSupportUpload::Send(const std::atomic_bool* cancel) const
+{
+    m_proxy->Proxy().Transport().Cancel = cancel;
     try {
-        return proxy->Upload(system, customer, recipient, comment, zipContent);
+        return m_proxy->Upload(m_system, m_customer, m_recipient, m_comment, m_zipContent);
     } catch (const ESOAPHTTPException& error) {
-        throw EAltinnSupportException(
-            QStringLiteral("En feil oppsto under sendingen: ")
-            + (error.Unreachable ? QStringLiteral("Fikk ikke kontakt med webserveren (") + base + QLatin1Char(')')
-                                 : QStringLiteral("Ugyldig kall mot webserveren")));
+        vn::LogLine(QStringLiteral("UploadToSupportService: ") + error.Message());
+        throw EAltinnSupportException(QStringLiteral("En feil oppsto under sendingen: ")
+                                      + SupportTransferFailure(error, m_base));
     } catch (const Exception& error) {
         throw EAltinnSupportException(QStringLiteral("En feil oppsto under sendingen: ") + error.Message());
     }
+}
+
+int UploadToSupportService(const QString& system, const QString& customer, const QString& recipient,
+                           const QString& comment, const QByteArray& zipContent)
+{
+    return TSupportUpload(system, customer, recipient, comment, zipContent).Send();
 }
 
 int SendToSupportService(const QString& system, const QString& customer, const QString& title, const QString& text)

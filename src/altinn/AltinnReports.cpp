@@ -165,7 +165,8 @@ int TAltinnManager::TrackShipmentError(const QString& subject, const TAltinnShip
     return SendToSupport(subject, copy.AsString());
 }
 
-int TAltinnManager::UploadToSupport(const QString& recipient, const QString& comment, const QByteArray& zipContent)
+TSupportUpload TAltinnManager::SupportUpload(const QString& recipient, const QString& comment,
+                                             const QByteArray& zipContent)
 {
-    return UploadToSupportService(GetSystemName(), GetSupportContactText(), recipient, comment, zipContent);
+    return TSupportUpload(GetSystemName(), GetSupportContactText(), recipient, comment, zipContent);
 }

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -171,6 +172,32 @@ std::unique_ptr<TRemotable> AltinnPrefillData(const TAltinnCredentials& credenti
                                               const QString& serviceCode, int serviceEdition, int schemaNumber);
 // The current receipt of a shipment; none (and no call) for a receipt id of 0 or below.
 std::unique_ptr<TRemotable> AltinnReceipt(const QString& systemUserName, const QString& systemPassword, int receiptId);
+
+// One upload to the support service, made ready where the settings are read (the address, the
+// limits "Http"/"SoapSeconds" and "SoapMaxKB") and sent from any thread. The support service is
+// called directly, without the program's proxy settings.
+class TSupportUpload
+{
+public:
+    // Raises EAltinnSupportException when no address of the support service is set up.
+    TSupportUpload(const QString& system, const QString& customer, const QString& recipient, const QString& comment,
+                   const QByteArray& zipContent);
+
+    // The service's answer. Raises EAltinnSupportException with the text the user sees, naming
+    // what failed: the server that could not be reached, the HTTP status, "no answer within N s"
+    // or why the answer was refused. Setting `cancel` abandons the transfer within about a second;
+    // the failure then raised says "cancelled".
+    int Send(const std::atomic_bool* cancel = nullptr) const;
+
+private:
+    QString m_base;
+    std::shared_ptr<ISupport> m_proxy;
+    QString m_system;
+    QString m_customer;
+    QString m_recipient;
+    QString m_comment;
+    QByteArray m_zipContent;
+};
 
 // The support service: the upload raises EAltinnSupportException with the text the user sees; the
 // short report swallows every error and answers 0.

@@ -4,6 +4,7 @@
 #include "System/Base/HttpProxy.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/ZolMessages.h"
+#include "System/Base/ui/BackgroundCall.h"
 #include "shell/UpdateProgressForm.h"
 #include "shell/update/FileVersions.h"
 #include "shell/update/ServicePackages.h"
@@ -329,7 +330,7 @@ void TUpdateForm::FillForm()
         ask = false;
     }
     m_packages = std::make_unique<TServicePackages>();
-    if (!m_packages->Load(ask)) {
+    if (!m_packages->Load(ask, [this](const QString& url, const QString& file) { return FetchList(url, file); })) {
         m_cancelled = true;
         return;
     }
@@ -347,11 +348,54 @@ void TUpdateForm::FillForm()
         list->addItem(item);
         packsListed = true;
     }
-    FillNewVersionPanel(packsListed);
-    FillNewYearPanel();
+    const TOfferedFiles offered = ProbeOfferedFiles();
+    FillNewVersionPanel(packsListed, offered.release);
+    FillNewYearPanel(offered.nextYear);
 }
 
-void TUpdateForm::FillNewVersionPanel(bool packsListed)
+// The list is fetched beside the window, which stays painted and offers to cancel.
+TServicePackages::TFetch TUpdateForm::FetchList(const QString& url, const QString& file)
+{
+    bool fetched = false;
+    bool cancelled = false;
+    RunBackgroundCall(
+        parentWidget() ? parentWidget() : this, windowTitle(),
+        QStringLiteral("Retrieving information about available service packages..."),
+        [&](const std::atomic_bool& cancel) {
+            fetched = DownloadUrlToFile(url, file, THttpCallKind::UpdateList, &cancel);
+            cancelled = !fetched && cancel.load();
+        },
+        QStringLiteral("Cancel"));
+    if (cancelled)
+        return TServicePackages::TFetch::Cancelled;
+    return fetched ? TServicePackages::TFetch::Fetched : TServicePackages::TFetch::Failed;
+}
+
+// Whether the installation programs the list offers can be fetched, asked beside the window; an
+// address that is not offered is not asked, and a cancelled probe counts as not reachable.
+TUpdateForm::TOfferedFiles TUpdateForm::ProbeOfferedFiles()
+{
+    const TServicePackages& list = *m_packages;
+    QString release;
+    QString nextYear;
+    if (IsNewReleaseOffered(list))
+        release = list.CurrentReleaseFileAddress;
+    if (IsNewYearVersionOffered(list, false))
+        nextYear = list.NewYearFileAddress;
+    TOfferedFiles offered;
+    if (release.isEmpty() && nextYear.isEmpty())
+        return offered;
+    RunBackgroundCall(
+        parentWidget() ? parentWidget() : this, windowTitle(), QStringLiteral("Looking for the installation programs..."),
+        [&](const std::atomic_bool& cancel) {
+            offered.release = !release.isEmpty() && IsUrlReachable(release, &cancel);
+            offered.nextYear = !nextYear.isEmpty() && !cancel.load() && IsUrlReachable(nextYear, &cancel);
+        },
+        QStringLiteral("Cancel"));
+    return offered;
+}
+
+void TUpdateForm::FillNewVersionPanel(bool packsListed, bool fileReachable)
 {
     const TServicePackages& list = *m_packages;
     if (!IsNewReleaseOffered(list))
@@ -361,7 +405,7 @@ void TUpdateForm::FillNewVersionPanel(bool packsListed)
     const QString nameAndVersion = name + u' ' + list.CurrentReleaseVisualVersion;
     NewVersionMessageHeaderLabel->setText(
         QStringLiteral("A new version, %1, is now available for downloading.").arg(nameAndVersion));
-    const bool fileCounts = !list.CurrentReleaseFileAddress.isEmpty() && IsUrlReachable(list.CurrentReleaseFileAddress);
+    const bool fileCounts = fileReachable;
     if (!fileCounts && list.CurrentReleaseSupportPageAddress.isEmpty())
         return;
     QStringList message{QStringLiteral("To install it, you need to run an installation program.")};
@@ -380,12 +424,12 @@ void TUpdateForm::FillNewVersionPanel(bool packsListed)
     NewVersionMessagePanel->show();
 }
 
-void TUpdateForm::FillNewYearPanel()
+void TUpdateForm::FillNewYearPanel(bool fileReachable)
 {
     const TServicePackages& list = *m_packages;
     if (!IsNewYearVersionOffered(list, false))
         return;
-    const bool fileCounts = !list.NewYearFileAddress.isEmpty() && IsUrlReachable(list.NewYearFileAddress);
+    const bool fileCounts = fileReachable;
     if (!fileCounts && list.CurrentReleaseSupportPageAddress.isEmpty())
         return;
     if (fileCounts) {

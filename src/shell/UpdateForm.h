@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/update/ServicePackages.h"
+
 #include <QDialog>
 #include <QLabel>
 #include <memory>
@@ -9,8 +11,6 @@ class QFrame;
 class QListWidget;
 class QPushButton;
 class QVBoxLayout;
-class TServicePackages;
-struct TServicePack;
 
 // A link of the update dialog: tag 1 is a file address, tag 2 the support page.
 class TUpdateLinkLabel : public QLabel
@@ -76,9 +76,17 @@ protected:
 private:
     void BuildWindow();
     QWidget* BuildCheckListPanel(const QString& title, QListWidget*& list);
+    struct TOfferedFiles
+    {
+        bool release = false;
+        bool nextYear = false;
+    };
+
     void FillForm();
-    void FillNewVersionPanel(bool packsListed);
-    void FillNewYearPanel();
+    TServicePackages::TFetch FetchList(const QString& url, const QString& file);
+    TOfferedFiles ProbeOfferedFiles();
+    void FillNewVersionPanel(bool packsListed, bool fileReachable);
+    void FillNewYearPanel(bool fileReachable);
     void Activate();
     void UpdateDownloadEnabled();
     QStringList BackUpCheckedPacks();

@@ -344,6 +344,58 @@ private slots:
         }
     }
 
+    void anAnswerWrittenAgainLeavesOutWhatItLacked()
+    {
+        // The prefill service with one operation more that takes its answer's type as parameter.
+        auto echoing = std::make_shared<TSoapContract>(*PrefillContract());
+        echoing->operations.push_back(SoapOperation(QStringLiteral("Echo"),
+                                                    {SoapParam(QStringLiteral("value"), TSoapKind::Object,
+                                                               QStringLiteral("PrefillDataBEv2"))},
+                                                    TSoapKind::Object, QStringLiteral("PrefillDataBEv2")));
+        echoing->Link();
+        const int echo = int(echoing->operations.size()) - 1;
+        const TSoapProxy proxy(echoing, std::make_shared<TSoapTransport>());
+        // A task without its required edition or its nillable reportee, holding a form without its
+        // required version.
+        const QByteArray answer = SoapAnswer(QStringLiteral(
+            "<GetPrefillDataBasicV2Response xmlns=\"http://a.test/services/ServiceEngine/PreFill/2010/10\">"
+            "<GetPrefillDataBasicV2Result xmlns:b=\"http://s.test/services/ServiceEngine/PreFill/2009/10\">"
+            "<b:PreFillFormTaskBEList><b:PrefillFormTaskv2><b:ExternalServiceCode>RR-0002</b:ExternalServiceCode>"
+            "<b:PreFillForms><b:PrefillForm><b:DataFormatID>891</b:DataFormatID></b:PrefillForm></b:PreFillForms>"
+            "</b:PrefillFormTaskv2></b:PreFillFormTaskBEList><b:PrefillDataFound>true</b:PrefillDataFound>"
+            "</GetPrefillDataBasicV2Result></GetPrefillDataBasicV2Response>"));
+        const auto taskOf = [](const TSoapValue& result) {
+            return result.object->Items(QStringLiteral("PreFillFormTaskBEList")).at(0).object.get();
+        };
+        std::vector<TSoapValue> args;
+        args.push_back(proxy.ReadAnswer(2, answer));
+        const QByteArray written = proxy.Envelope(echo, args);
+        for (const char* absent : {"ExternalServiceEditionCode", "Reportee", "ServiceOwnerCode", "DataFormatVersion",
+                                   "FormDataXML", "ExternalShipmentReference"})
+            QVERIFY2(!written.contains(absent), absent);
+        const TSoapValue again = proxy.ReadAnswer(echo, written);
+        const TRemotable* task = taskOf(again);
+        QCOMPARE(task->Text(QStringLiteral("ExternalServiceCode")), QStringLiteral("RR-0002"));
+        QVERIFY(!task->IsPresent(QStringLiteral("ExternalServiceEditionCode")));
+        QVERIFY(!task->IsPresent(QStringLiteral("Reportee")));
+        const TRemotable* form = task->Items(QStringLiteral("PreFillForms")).at(0).object.get();
+        QCOMPARE(form->Text(QStringLiteral("DataFormatID")), QStringLiteral("891"));
+        QVERIFY(!form->IsPresent(QStringLiteral("DataFormatVersion")));
+        QVERIFY(again.object->Boolean(QStringLiteral("PrefillDataFound")));
+
+        // What the program builds itself still carries its required and nillable members.
+        const auto built = echoing->types->New(QStringLiteral("PrefillFormTaskv2"));
+        std::vector<TSoapValue> own;
+        auto result = echoing->types->New(QStringLiteral("PrefillDataBEv2"));
+        std::vector<TSoapValue> tasks;
+        tasks.push_back(TSoapValue::OfLent(*built));
+        result->Set(QStringLiteral("PreFillFormTaskBEList"), TSoapValue::OfItems(std::move(tasks)));
+        own.push_back(TSoapValue::OfLent(*result));
+        const QByteArray ownWritten = proxy.Envelope(echo, own);
+        QVERIFY(ownWritten.contains("ExternalServiceEditionCode>0<"));
+        QVERIFY(ownWritten.contains("Reportee"));
+    }
+
     void faultsCarryTheirDetail()
     {
         vntest::LoopbackAnswer fault;
@@ -375,9 +427,10 @@ private slots:
         QTest::newRow("unresolvable") << "http://support.vantrel.invalid"
                                       << "En feil oppsto under sendingen: Fikk ikke kontakt med webserveren "
                                          "(http://support.vantrel.invalid/)";
-        QTest::newRow("no envelope") << "LOOPBACK" << "En feil oppsto under sendingen: Ugyldig kall mot webserveren";
-        QTest::newRow("an answer's envelope under 503") << "LOOPBACK 503"
-                                                         << "En feil oppsto under sendingen: Ugyldig kall mot webserveren";
+        QTest::newRow("no envelope") << "LOOPBACK"
+                                     << "En feil oppsto under sendingen: Ugyldig kall mot webserveren: HTTP-status 404";
+        QTest::newRow("an answer's envelope under 503")
+            << "LOOPBACK 503" << "En feil oppsto under sendingen: Ugyldig kall mot webserveren: HTTP-status 503";
     }
     void transportFailures()
     {

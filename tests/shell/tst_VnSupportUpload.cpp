@@ -10,12 +10,14 @@
 #include "System/Base/storage/ZipFile.h"
 #include "System/Base/ui/MsgDlgForms.h"
 #include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/BackgroundCall.h"
 #include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -67,6 +69,32 @@ void SupportSetting(const QString& name, const QString& value)
     TZOLSettings::GetInstance().WriteString(QStringLiteral("Altinn\\Support"), name, false, value);
 }
 
+// Clicks the item of the main window's help menu as a user does: the menu opens, the item is
+// clicked.
+bool ClickSupportHelpMenuItem(TVnMainForm& mainForm)
+{
+    QAction* item = SupportHelpMenuItem(mainForm);
+    for (QAction* top : mainForm.menuBar()->actions()) {
+        if (!item || !top->menu() || !top->menu()->actions().contains(item))
+            continue;
+        QMenu* popup = top->menu();
+        popup->popup(mainForm.mapToGlobal(QPoint(0, 0)));
+        if (!QTest::qWaitForWindowExposed(popup))
+            return false;
+        QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        return true;
+    }
+    return false;
+}
+
+// What a send through the help menu left: the form still open after Send, the error boxes
+// shown, how long Send took.
+struct SupportSendRun
+{
+    bool stayedOpen = false;
+    qint64 sendMs = 0;
+};
+
 } // namespace
 
 // "Send til brukerstøtte" in the help menu of the main window with a group open, against a
@@ -99,7 +127,139 @@ private slots:
         UnregisterAltinnUi();
         UnregisterGroupFileLibraries();
     }
-    void init() { ResetGroupFileGlobals(); }
+    void init()
+    {
+        ResetGroupFileGlobals();
+        m_errors.clear();
+    }
+    void cleanup()
+    {
+        if (!TZOLSettings::IsInitialized())
+            return;
+        for (const char* name : {"SoapSeconds", "SoapMaxKB"})
+            TZOLSettings::GetInstance().WriteInteger(QStringLiteral("Http"), QString::fromLatin1(name), false, 0);
+    }
+
+    // The program with a group open, the support service at the server: the support form opened
+    // from the help menu, filled in and sent; `whileSending` gets the window shown while the
+    // transfer runs.
+    SupportSendRun SendWithTheService(const vntest::LoopbackHttpServer& server,
+                                      const std::function<void(TBackgroundCallForm&)>& whileSending)
+    {
+        SupportSendRun run;
+        QTemporaryDir dir;
+        WriteGroup(dir.filePath(QStringLiteral("send.vtr")), false);
+        vntest::RecordingDialogs dialogs;
+        SetMessageDialogs(&dialogs);
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        RegisterShell();
+        TVnMainForm* mainForm = app->MainForm();
+        mainForm->show();
+        SupportSetting(QStringLiteral("WebServer"), server.Url(QString()));
+        SupportSetting(QStringLiteral("Recipient"), QStringLiteral("support@vantrel.test"));
+        if (app->OpenGroupFile(QStringLiteral("send.vtr"), dir.path(), QString())) {
+            VnResourceDataModule().UpdateActions();
+            if (whileSending)
+                vntest::WhenModal<TBackgroundCallForm>(whileSending);
+            vntest::WhenModal<TVnAltinnSupportForm>([&run](TVnAltinnSupportForm& form) {
+                form.GDPRCheckBox->click();
+                form.NameEdit->setText(QStringLiteral("Kari"));
+                form.EmailEdit->setText(QStringLiteral("kari@firma.test"));
+                form.ClientFileCheckBox->setChecked(false);
+                form.CommentMemo->setPlainText(QStringLiteral("Tallene stemmer ikke"));
+                QElapsedTimer clock;
+                clock.start();
+                QTest::mouseClick(form.SendButton, Qt::LeftButton);
+                run.sendMs = clock.elapsed();
+                run.stayedOpen = form.isVisible();
+                form.CloseButton->click();
+            });
+            if (!ClickSupportHelpMenuItem(*mainForm))
+                run.sendMs = -1;
+        }
+        SetMessageDialogs(nullptr);
+        app.reset();
+        UnregisterShell();
+        return run;
+    }
+
+    void aSilentServiceCanBeCancelledWhileTheWindowAnswers()
+    {
+        vntest::LoopbackHttpServer server;
+        vntest::LoopbackAnswer silent;
+        silent.stall = true;
+        silent.cutAfter = 0;
+        silent.body = "never";
+        server.Script(vntest::kSupportServicePath, silent);
+        int ticks = 0;
+        QTimer ticker;
+        connect(&ticker, &QTimer::timeout, this, [&ticks] { ++ticks; });
+        int ticksWhileSending = -1;
+        qint64 cancelledAfterMs = -1;
+        QElapsedTimer sinceCancel;
+        const SupportSendRun run = SendWithTheService(server, [&](TBackgroundCallForm& form) {
+            connect(&form, &QObject::destroyed, this, [&] { cancelledAfterMs = sinceCancel.elapsed(); });
+            ticks = 0;
+            ticker.start(20);
+            QTest::qWait(600);
+            ticksWhileSending = ticks;
+            const QString png = qEnvironmentVariable("VN_SUPPORT_PNG_DIR");
+            if (!png.isEmpty())
+                form.grab().save(png + QStringLiteral("/support-sending.png"));
+            sinceCancel.start();
+            QTest::mouseClick(form.CancelButton, Qt::LeftButton);
+        });
+        QVERIFY2(ticksWhileSending > 5, qPrintable(QString::number(ticksWhileSending)));
+        QVERIFY(run.stayedOpen);
+        QVERIFY(cancelledAfterMs >= 0 && cancelledAfterMs < 3000);
+        QVERIFY2(run.sendMs > 0 && run.sendMs < 5000, qPrintable(QString::number(run.sendMs)));
+        // Cancelled by the user: nothing to tell of.
+        QCOMPARE(m_errors, QStringList());
+        QCOMPARE(server.Requests().size(), 1);
+    }
+
+    void failuresNameWhatFailed_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<int>("soapSeconds");
+        QTest::addColumn<int>("soapMaxKb");
+        QTest::addColumn<QString>("message");
+        const QByteArray page = "<html><body>Internal Server Error</body></html>";
+        QTest::newRow("HTTP 500") << 500 << page << false << 0 << 0 << "Ugyldig kall mot webserveren: HTTP-status 500";
+        QTest::newRow("silent past SoapSeconds") << 200 << QByteArray("never") << true << 2 << 0
+                                                 << "Ugyldig kall mot webserveren: no answer within 2 s";
+        QTest::newRow("no envelope") << 200 << page << false << 0 << 0
+                                     << "Ugyldig kall mot webserveren: The answer is no SOAP envelope";
+        QTest::newRow("larger than SoapMaxKB")
+            << 200 << QByteArray(3000, 'x') << false << 0 << 2
+            << "Ugyldig kall mot webserveren: SERVICE: the answer is larger than 2048 bytes";
+    }
+    void failuresNameWhatFailed()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, silent);
+        QFETCH(int, soapSeconds);
+        QFETCH(int, soapMaxKb);
+        QFETCH(QString, message);
+        vntest::LoopbackHttpServer server;
+        vntest::LoopbackAnswer answer;
+        answer.status = status;
+        answer.body = body;
+        answer.stall = silent;
+        answer.cutAfter = silent ? 0 : -1;
+        server.Script(vntest::kSupportServicePath, answer);
+        TZOLSettings::GetInstance().WriteInteger(QStringLiteral("Http"), QStringLiteral("SoapSeconds"), false, soapSeconds);
+        TZOLSettings::GetInstance().WriteInteger(QStringLiteral("Http"), QStringLiteral("SoapMaxKB"), false, soapMaxKb);
+        const SupportSendRun run = SendWithTheService(server, nullptr);
+        QVERIFY(run.stayedOpen);
+        message.replace(QStringLiteral("SERVICE"), server.Url(QString::fromLatin1(vntest::kSupportServicePath)));
+        QCOMPARE(m_errors, QStringList{QStringLiteral("En feil oppsto under sendingen: ") + message});
+        if (silent)
+            QVERIFY2(run.sendMs >= 1500 && run.sendMs < 10000, qPrintable(QString::number(run.sendMs)));
+    }
 
     void sendFromTheHelpMenu()
     {
@@ -219,7 +379,7 @@ private slots:
         item->trigger();
         QVERIFY(stayedOpen);
         QCOMPARE(server.Requests().size(), 2);
-        QCOMPARE(m_errors, QStringList{QStringLiteral("En feil oppsto under sendingen: Ugyldig kall mot webserveren")});
+        QCOMPARE(m_errors, QStringList{QStringLiteral("En feil oppsto under sendingen: Ugyldig kall mot webserveren: HTTP-status 503")});
 
         QGuiApplication::clipboard()->clear();
         SetMessageDialogs(nullptr);

@@ -8,6 +8,7 @@
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/BackgroundCall.h"
 #include "framework/GloClass.h"
 #include "framework/SeStartup.h"
 #include "framework/TvBasic.h"
@@ -23,12 +24,14 @@
 #include "shell/update/FileVersions.h"
 #include "shell/update/UpdateSettings.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -164,6 +167,13 @@ private:
         vntest::LoopbackAnswer answer;
         answer.body = list;
         m_server->Script(kUpdateListPath, answer);
+    }
+    bool Asked(const QByteArray& path) const
+    {
+        for (const vntest::LoopbackRequest& request : m_server->Requests())
+            if (request.target == path)
+                return true;
+        return false;
     }
     int ListRequests() const
     {
@@ -515,6 +525,64 @@ private slots:
             targets << QString::fromUtf8(request.target);
         QCOMPARE(targets, QStringList{"/update/vantrel/sp13.zip"});
         QCOMPARE(QDir(GetWindowsTempPath()).entryList({QStringLiteral("sp1*")}, QDir::Files), QStringList());
+    }
+
+    void aSilentServerCanBeCancelledWhileTheWindowAnswers_data()
+    {
+        QTest::addColumn<bool>("listSilent");
+        QTest::addColumn<bool>("formShown");
+        QTest::newRow("the list") << true << false;
+        QTest::newRow("the probe of the release's file") << false << true;
+    }
+    void aSilentServerCanBeCancelledWhileTheWindowAnswers()
+    {
+        QFETCH(bool, listSilent);
+        QFETCH(bool, formShown);
+        PrepareUpdateSettings();
+        vntest::LoopbackAnswer silent;
+        silent.stall = true;
+        silent.cutAfter = 0;
+        silent.body = "never";
+        const QByteArray file = "/files/vn2099.exe";
+        if (listSilent)
+            m_server->Script(kUpdateListPath, silent);
+        else
+            Serve(UpdateList(kRelease + "current-release-application-file-address=\"" + m_server->Url(file).toUtf8()
+                             + "\" current-release-application-support-page-address=\"https://support.invalid/v\""));
+        m_server->Script(file, silent);
+        // Once the silent server has been asked, its call's window is cancelled after a while;
+        // the watch's own ticks show the event loop ran meanwhile.
+        const QByteArray silentPath = listSilent ? kUpdateListPath : file;
+        int ticks = 0;
+        int ticksWhileWaiting = -1;
+        QPointer<TBackgroundCallForm> waiting;
+        QTimer watch;
+        connect(&watch, &QTimer::timeout, this, [&] {
+            ++ticks;
+            auto* shown = qobject_cast<TBackgroundCallForm*>(QApplication::activeModalWidget());
+            if (waiting || !shown || !Asked(silentPath))
+                return;
+            waiting = shown;
+            ticks = 0;
+            QTimer::singleShot(600, shown, [&] {
+                ticksWhileWaiting = ticks;
+                QTest::mouseClick(waiting->CancelButton, Qt::LeftButton);
+            });
+        });
+        watch.start(20);
+        QElapsedTimer clock;
+        clock.start();
+        TUpdateForm form;
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(ticksWhileWaiting > 5, qPrintable(QString::number(ticksWhileWaiting)));
+        QCOMPARE(form.Cancelled(), !formShown);
+        // Stopped by the user: no failure to tell of; a file not found reachable leaves the
+        // support page's link.
+        QVERIFY(Messages().Numbers().isEmpty());
+        if (formShown) {
+            form.show();
+            QCOMPARE(form.NewVersionLinkLabel->Tag(), 2);
+        }
     }
 
     void theMenuCommandOpensTheUpdateDialog()

@@ -172,7 +172,7 @@ bool DownloadUrlToFile(const QString& url, const QString& target, THttpCallKind 
     return result.ok;
 }
 
-bool IsUrlReachable(const QString& address)
+bool IsUrlReachable(const QString& address, const std::atomic_bool* cancel)
 {
     static const QRegularExpression scheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
     QString url = address;
@@ -180,6 +180,7 @@ bool IsUrlReachable(const QString& address)
         url.prepend(QStringLiteral("http://"));
     vn::http::Options options = HttpOptionsFor(THttpCallKind::Page);
     options.userAgent = "InetURL:/1.0";
+    options.cancel = cancel;
     const long status = vn::http::Probe(url, options);
     return status == 200 || status == 302;
 }

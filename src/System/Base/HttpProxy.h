@@ -54,5 +54,5 @@ vn::http::Options HttpOptionsFor(THttpCallKind kind);
 bool DownloadUrlToFile(const QString& url, const QString& target, THttpCallKind kind = THttpCallKind::Download,
                        const std::atomic_bool* cancel = nullptr);
 // True when a request for the address answers 200 or 302; an address without a scheme is asked
-// as "http://" + address.
-bool IsUrlReachable(const QString& address);
+// as "http://" + address. Setting `cancel` from another thread abandons the request (false).
+bool IsUrlReachable(const QString& address, const std::atomic_bool* cancel = nullptr);

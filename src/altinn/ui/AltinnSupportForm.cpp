@@ -1,6 +1,7 @@
 #include "altinn/ui/AltinnSupportForm.h"
 
 #include "altinn/AltinnManager.h"
+#include "altinn/AltinnServices.h"
 #include "altinn/AltinnShipmentXml.h"
 #include "altinn/AltinnSupport.h"
 #include "altinn/ui/AltinnUiLibrary.h"
@@ -8,6 +9,7 @@
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolMessages.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/BackgroundCall.h"
 #include "System/Base/ui/ZolSettingsForm.h"
 #include "framework/ui/FrameworkApplication.h"
 #include "platform/Log.h"
@@ -374,19 +376,22 @@ bool TAltinnSupportForm::SendRequest()
     TAltinnManager* manager = TAltinnManager::Instance();
     if (!manager)
         return false;
-    SupportWaitCursor wait;
     QByteArray zip;
     if (AltinnDataCheckBox->isChecked() || ClientFileCheckBox->isChecked() || OtherAttachmentsCheckBox->isChecked()) {
         bool stop = false;
         const QStringList files = AttachmentFiles(stop);
         if (stop)
             return false;
+        SupportWaitCursor wait;
         zip = AltinnSupportZip(files);
     }
     const QString comment = AltinnSupportComment(CommentMemo->toPlainText(), m_contextText);
     manager->SaveSupportContact(NameEdit->text(), EmailEdit->text(), PhoneEdit->text());
-    manager->UploadToSupport(RecipientEdit->text(), comment, zip);
-    return true;
+    const TSupportUpload upload = manager->SupportUpload(RecipientEdit->text(), comment, zip);
+    // The transfer runs beside the window, which goes on answering and offers to cancel; a
+    // cancelled upload leaves the form open with everything typed.
+    return RunBackgroundCall(this, windowTitle(), QStringLiteral("Sender til brukerstøtte..."),
+                             [&upload](const std::atomic_bool& cancel) { upload.Send(&cancel); });
 }
 
 void TAltinnSupportForm::SendButtonClick()

@@ -228,8 +228,18 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
     if (code != CURLE_OK) {
         result.body.clear();
         result.error = HttpErrorText(url, code, errorBuffer, transfer);
+        // A time-out before any connection stood is one of the connection, not of the answer.
+        curl_off_t connectedAfter = 0;
+        curl_easy_getinfo(curl.get(), CURLINFO_CONNECT_TIME_T, &connectedAfter);
+        const bool neverConnected = code == CURLE_OPERATION_TIMEDOUT && connectedAfter == 0;
         result.unreachable = code == CURLE_COULDNT_RESOLVE_HOST || code == CURLE_COULDNT_RESOLVE_PROXY
-                             || code == CURLE_COULDNT_CONNECT;
+                             || code == CURLE_COULDNT_CONNECT || neverConnected;
+        if (code == CURLE_OPERATION_TIMEDOUT && options.deadlineMs > 0 && !neverConnected)
+            result.timedOutAfterMs = options.deadlineMs;
+        else if (transfer.stalled)
+            result.timedOutAfterMs = options.stallTimeoutMs;
+        else if (code == CURLE_ABORTED_BY_CALLBACK)
+            result.cancelled = true;
         return result;
     }
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);

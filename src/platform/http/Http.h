@@ -74,6 +74,11 @@ struct PostResult
     QString error;
     // The host (or the proxy) could not be resolved or connected to.
     bool unreachable = false;
+    // The limit that ran out before the whole answer came (the deadline, or the time the peer
+    // may stay silent), in milliseconds; 0 when none did.
+    int timedOutAfterMs = 0;
+    // Abandoned through Options::cancel.
+    bool cancelled = false;
 };
 
 // Sends the body by POST with the extra header lines ("Name: value") and reads the whole answer

@@ -51,7 +51,7 @@ private:
         for (size_t i = 0; i < type.members.size(); ++i) {
             const TSoapMember& member = type.members[i];
             const bool present = object.PresentAt(int(i));
-            if (member.IsOptional() && !present)
+            if (!present && (member.IsOptional() || object.FromAnswer()))
                 continue;
             TSoapValue empty;
             empty.kind = member.kind;
@@ -142,6 +142,7 @@ TSoapValue SoapRead(const XmlNode& element, TSoapKind kind, const TSoapType* typ
 std::unique_ptr<TRemotable> SoapReadObject(const XmlNode& element, const TSoapType& type)
 {
     auto object = std::make_unique<TRemotable>(type);
+    object->SetFromAnswer();
     for (const XmlNode& child : element.ChildElements()) {
         const int index = type.MemberIndexOfWire(child.LocalName());
         if (index >= 0)
@@ -323,6 +324,7 @@ TSoapTransport::Answer TSoapTransport::Post(const QByteArray& envelope, const QS
     options.caFile = CaFile;
     options.maxBytes = MaxAnswerBytes;
     options.deadlineMs = DeadlineMs;
+    options.cancel = Cancel;
     const QList<QByteArray> headers{
         QByteArrayLiteral("Content-Type: text/xml; charset=utf-8"),
         "SOAPAction: \"" + soapAction.toUtf8() + '"',
@@ -331,6 +333,8 @@ TSoapTransport::Answer TSoapTransport::Post(const QByteArray& envelope, const QS
     if (!result.answered) {
         ESOAPHTTPException error(result.error);
         error.Unreachable = result.unreachable;
+        error.TimedOutAfterMs = result.timedOutAfterMs;
+        error.Cancelled = result.cancelled;
         throw error;
     }
     return {result.status, std::move(result.body)};

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,10 @@ public:
     // The host or the proxy could not be resolved or connected to.
     bool Unreachable = false;
     long StatusCode = 0;
+    // The limit that ran out before the whole answer came, in milliseconds; 0 when none did.
+    int TimedOutAfterMs = 0;
+    // Abandoned through the transport's cancel flag.
+    bool Cancelled = false;
 };
 
 // Document/literal wraps the parameters in an element named after the operation; RPC/encoded
@@ -104,6 +109,8 @@ public:
     int DeadlineMs = 10 * 60 * 1000;
     // Certificate authorities in PEM; empty uses the system's.
     QString CaFile;
+    // Set from another thread to abandon a call under way; borrowed, it must outlive the calls.
+    const std::atomic_bool* Cancel = nullptr;
 
     struct Answer
     {

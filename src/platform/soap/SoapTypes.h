@@ -122,6 +122,12 @@ public:
     const TRemotable* Object(const QString& member) const { return Get(member).object.get(); }
     const std::vector<TSoapValue>& Items(const QString& member) const { return Get(member).items; }
 
+    // An object read from an answer holds what the service sent and nothing more: written again,
+    // its absent members stay absent, however they are marked, so a round trip changes nothing.
+    // An object the program builds has its unassigned required members written empty.
+    bool FromAnswer() const { return m_fromAnswer; }
+    void SetFromAnswer() { m_fromAnswer = true; }
+
     // By position, for the reader and writer.
     const TSoapValue& ValueAt(int index) const { return m_values[size_t(index)]; }
     bool PresentAt(int index) const { return m_present[size_t(index)]; }
@@ -133,6 +139,7 @@ private:
     const TSoapType* m_type;
     std::vector<TSoapValue> m_values;
     std::vector<bool> m_present;
+    bool m_fromAnswer = false;
 };
 
 // The types one service's contract registers, found by the program's name. Member and item

@@ -82,7 +82,7 @@ void TServicePackages::Clear()
     *this = TServicePackages();
 }
 
-bool TServicePackages::Load(bool ask)
+bool TServicePackages::Load(bool ask, const TFetcher& fetch)
 {
     TZolUpdateSettings& settings = ZolUpdateSettings();
     if (ask && AskMsg(kAskCheckForUpdates,
@@ -104,7 +104,14 @@ bool TServicePackages::Load(bool ask)
         vn::LogLine(QStringLiteral("TServicePackages.Load: no update server is set up (settings \"Update\", \"Host\")."));
         return true;
     }
-    return ReadFetched(DownloadUrlToFile(url, local, THttpCallKind::UpdateList));
+    if (!fetch)
+        return ReadFetched(DownloadUrlToFile(url, local, THttpCallKind::UpdateList));
+    const TFetch fetched = fetch(url, local);
+    if (fetched == TFetch::Cancelled) {
+        QFile::remove(local);
+        return false;
+    }
+    return ReadFetched(fetched == TFetch::Fetched);
 }
 
 QString TServicePackages::ListUrl()

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -63,7 +64,11 @@ public:
     // With ask, question 2400 comes first. False when the user declined or the list could not
     // be read (the packs read before the fault stay); true otherwise, also when nothing could be
     // fetched (message 2411; the list is then empty).
-    bool Load(bool ask);
+    // `fetch` brings the list from the address into the file; none fetches it here, on the
+    // calling thread. A fetch the user cancelled answers false, as a declined question does.
+    enum class TFetch { Fetched, Failed, Cancelled };
+    using TFetcher = std::function<TFetch(const QString& url, const QString& file)>;
+    bool Load(bool ask, const TFetcher& fetch = TFetcher());
     // The pieces of Load for a fetch on another thread: the list's address on the configured
     // server (empty when none is set up), the file it is fetched into, and the reading of what
     // came: message 2411 when the fetch failed (the list stays empty; true), else LoadFromFile.
