@@ -19,6 +19,7 @@
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
 #include "group/AcquisitionModule.h"
+#include "group/ui/AcquisitionDialogs.h"
 #include "group/ui/AmGfoMonitor.h"
 #include "group/ui/GroupUiLibrary.h"
 #include "shell/InfoMonitor.h"
@@ -40,6 +41,7 @@
 #include "reports/ui/ReportsUiLibrary.h"
 
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -326,6 +328,53 @@ private slots:
     void negativeGoodwillToldOnceAfterTheTypedValue()
     {
         try { negativeGoodwill(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
+    // "Nytt förvärv/avyttring" (Ctrl+A) refuses a sale that leaves the group 50 % or less of an
+    // 80 % subsidiary: the message says the program does not consolidate a loss of control, the
+    // dialog stays open and no analysis is added. A sale that leaves more adds the sale's.
+    void saleEndingControlRefusedInTheDialog_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("to 51 %") << -29 << QStringList() << true;
+        QTest::newRow("to 50 %") << -30 << QStringList{QStringLiteral("147")} << false;
+        QTest::newRow("to nothing") << -80 << QStringList{QStringLiteral("147")} << false;
+    }
+    void saleEndingControlRefusedInTheDialog()
+    {
+        QFETCH(int, change);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+        QVERIFY(group.Run("EquityTkFormAction"));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        group.Recorder.Messages.clear();
+        bool stayedOpen = false;
+        vntest::WhenModal<TNewAcquisitionForm>([&stayedOpen, change](TNewAcquisitionForm& form) {
+            form.ChangeSpin->setValue(change);
+            form.OkButton->click();
+            stayedOpen = form.isVisible();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
+        group.RunQueue();
+        QTEST(group.Recorder.Messages, "messages");
+        QTEST(!stayedOpen, "added");
+        QTEST(FormField(*root, "ACQ", 2, "sid1 F2 value").IsValid(), "added");
     }
 
 public:
