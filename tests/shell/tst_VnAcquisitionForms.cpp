@@ -375,6 +375,27 @@ private slots:
         QTEST(group.Recorder.Messages, "messages");
         QTEST(!stayedOpen, "added");
         QTEST(FormField(*root, "ACQ", 2, "sid1 F2 value").IsValid(), "added");
+        if (stayedOpen)
+            return;
+        // The sale's page, as the shell opens it: the price received captioned as the sale price
+        // and the group's gain where a purchase shows its goodwill.
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 900));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        for (const char* name : {"LabelSalePrice", "FieldGain"})
+            QVERIFY2(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
+        for (const char* name : {"LabelPrice", "FieldGoodwill"})
+            QVERIFY2(!dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
+        // 900 less 0.29 x 1 600 and 29/80 of the goodwill 1 500 - 0.8 x 1 600 = 220.
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 356.0);
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("acq-sale.png"));
     }
 
 public:
