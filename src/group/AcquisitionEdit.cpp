@@ -191,6 +191,11 @@ TShareChangeRange ShareChangeRange(int share)
     return {-share, 100 - share, 1};
 }
 
+bool EndsControl(int share, int change)
+{
+    return change < 0 && share + change <= 50;
+}
+
 std::vector<TDcForm*> AcquisitionForms(const TJuridicalPerson& company)
 {
     std::vector<TDcForm*> forms;

@@ -108,6 +108,9 @@ struct TShareChangeRange
     int Start = 0;
 };
 TShareChangeRange ShareChangeRange(int share);
+// A sale that leaves the group 50 % or less of the company ends its control, which the program
+// does not consolidate.
+bool EndsControl(int share, int change);
 int CompanyShare(const TJuridicalPerson& company);
 
 // A new "ACQ" form of the company holding the share change (not the new total), following the

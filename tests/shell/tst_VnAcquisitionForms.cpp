@@ -19,6 +19,7 @@
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
 #include "group/AcquisitionModule.h"
+#include "group/ui/AcquisitionDialogs.h"
 #include "group/ui/AmGfoMonitor.h"
 #include "group/ui/GroupUiLibrary.h"
 #include "shell/InfoMonitor.h"
@@ -41,6 +42,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -327,6 +329,74 @@ private slots:
     void negativeGoodwillToldOnceAfterTheTypedValue()
     {
         try { negativeGoodwill(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
+    // "Nytt förvärv/avyttring" (Ctrl+A) refuses a sale that leaves the group 50 % or less of an
+    // 80 % subsidiary: the message says the program does not consolidate a loss of control, the
+    // dialog stays open and no analysis is added. A sale that leaves more adds the sale's.
+    void saleEndingControlRefusedInTheDialog_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("to 51 %") << -29 << QStringList() << true;
+        QTest::newRow("to 50 %") << -30 << QStringList{QStringLiteral("147")} << false;
+        QTest::newRow("to nothing") << -80 << QStringList{QStringLiteral("147")} << false;
+    }
+    void saleEndingControlRefusedInTheDialog()
+    {
+        QFETCH(int, change);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+        QVERIFY(group.Run("EquityTkFormAction"));
+        group.RunQueue();
+        group.Module.UpdateActions();
+        group.Recorder.Messages.clear();
+        bool stayedOpen = false;
+        vntest::WhenModal<TNewAcquisitionForm>([&stayedOpen, change](TNewAcquisitionForm& form) {
+            form.ChangeSpin->setValue(change);
+            form.OkButton->click();
+            stayedOpen = form.isVisible();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
+        group.RunQueue();
+        QTEST(group.Recorder.Messages, "messages");
+        QTEST(!stayedOpen, "added");
+        QTEST(FormField(*root, "ACQ", 2, "sid1 F2 value").IsValid(), "added");
+        if (stayedOpen)
+            return;
+        // The sale's page, as the shell opens it: the price received captioned as the sale price
+        // and the group's gain where a purchase shows its goodwill.
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 900));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        for (const char* name : {"LabelSalePrice", "FieldGain"})
+            QVERIFY2(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
+        for (const char* name : {"LabelPrice", "FieldGoodwill"})
+            QVERIFY2(!dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
+        // 900 less 0.29 x 1 600 and 29/80 of the goodwill 1 500 - 0.8 x 1 600 = 220.
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 356.0);
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("acq-sale.png"));
     }
 
 public:

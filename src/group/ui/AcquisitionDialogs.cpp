@@ -60,6 +60,9 @@ bool AskConnectAcquisitionModule()
 
 namespace {
 
+// "The program does not consolidate a loss of control."
+constexpr int kMsgLossOfControl = 147;
+
 QComboBox* CandidateCombo(const std::vector<TJuridicalPerson*>& companies, const QString& companyId, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
@@ -127,6 +130,16 @@ void TNewAcquisitionForm::ChangeChanged()
     const int share = company ? CompanyShare(*company) : 0;
     TotalLabel->setText(QString::number(share + ChangeSpin->value()) + QStringLiteral(" %"));
     OkButton->setEnabled(company && ChangeSpin->value() != 0);
+}
+
+void TNewAcquisitionForm::accept()
+{
+    const TJuridicalPerson* company = SelectedCompany();
+    if (company && EndsControl(CompanyShare(*company), ChangeSpin->value())) {
+        ShowGroupMessage(QStringLiteral("F4172"), kMsgLossOfControl);
+        return;
+    }
+    QDialog::accept();
 }
 
 int ShowNewAcquisitionDialog(IGroupRoot& root, const QString& companyId)

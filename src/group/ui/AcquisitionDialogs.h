@@ -36,6 +36,8 @@ public:
     QLabel* TotalLabel = nullptr;
     QPushButton* OkButton = nullptr;
     TJuridicalPerson* SelectedCompany() const;
+    // A sale that ends control is refused with a message; the dialog stays open.
+    void accept() override;
 
 private:
     void CompanyChanged();

@@ -1,0 +1,235 @@
+#include "AcquisitionTestGroup.h"
+
+#include "common/DialogTesting.h"
+#include "group/AcquisitionEdit.h"
+#include "group/ui/AcquisitionDialogs.h"
+
+#include <QPushButton>
+#include <QSpinBox>
+
+namespace saleofsharestest {
+
+const QString kMor = QStringLiteral("911111111");
+const QString kDatter = QStringLiteral("922222222");
+
+// The worked example of a sale of shares while control stays (2024, no surplus values, no tax).
+// M buys 80 % of T on 1 January for 4 000, when T's share capital is 1 000 and its other equity
+// 3 000: goodwill 800 over five years. T earns 300 in each half of the year. On 1 July M sells
+// 10 % of T for 700; the shares cost it 10/80 of 4 000 = 500, so its own gain is 200.
+//
+// At the sale the group's carrying amount of the shares is 0.1 x (4 000 + 300) = 430 of T's
+// equity and 10/80 of the goodwill then left (800 - 80 = 720), 90: 520, and the group's gain
+// 700 - 520 = 180. Goodwill is 630 after the sale and 560 at the end of the year (80 amortised
+// before the sale, 630 x 6/54 = 70 after it). The minority: 800 on 1 January, 860 before the
+// sale, 1 290 after it, 1 380 at the end of the year; its result 60 + 90 = 150.
+//
+// The group's balance line by line: goodwill 560, cash 700 + 4 600, 5 860 in all; share capital
+// 2 000 (M's), minority 1 380, the year's result 180 + 600 - 150 = 630, other equity
+// 4 000 + 450 - 150 + 180 - 2 000 - 630 = 1 850 (M's equity 4 000, the majority's 0.8 x 300 +
+// 0.7 x 300 of T's result, the goodwill amortised, the gain).
+// The eliminations of T's column "Eliminering av aksjer": the investment -3 500 (4 000 less the
+// 500 sold), share capital 0.8 x 1 000 - 0.1 x 1 000 = 700, other equity 0.8 x 3 000 -
+// 0.1 x (3 000 + 300) = 2 070, the year's result 150 of goodwill and 200 - 180 = 20 of the gain,
+// and goodwill 560 balances them.
+acqgroup::Accounts ParentAccounts(int year)
+{
+    if (year == 2025)
+        return {{1300, 3500}, {1920, 700}, {2000, -2000}, {2050, -2200}};
+    return {{1300, 3500}, {1920, 700}, {2000, -2000}, {2050, -2000}, {2099, -200}, {8000, -200}};
+}
+// T's accounts of 2024 and of 2025, when it earns nothing.
+acqgroup::Accounts SubsidiaryAccounts(int year)
+{
+    if (year == 2025)
+        return {{1920, 4600}, {2000, -1000}, {2050, -3600}};
+    return {{1920, 4600}, {2000, -1000}, {2050, -3000}, {2099, -600}, {3000, -600}};
+}
+
+} // namespace saleofsharestest
+
+namespace sst = saleofsharestest;
+
+// A sale of shares in a subsidiary while the group keeps control: the gain, the goodwill and the
+// minority at and after the sale, and the refusal of a sale that ends control.
+class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
+{
+    Q_OBJECT
+
+    void Analysis(int instance, const QString& date, int price, int otherEquity, int result)
+    {
+        const QString acq = QStringLiteral("ACQ");
+        SetAmount(acq, instance, QStringLiteral("sid1 F3"), price);
+        SetText(acq, instance, QStringLiteral("sid1 F1"), date);
+        SetAmount(acq, instance, QStringLiteral("sid1 F10"), 1000);
+        SetAmount(acq, instance, QStringLiteral("sid1 F11"), otherEquity);
+        SetAmount(acq, instance, QStringLiteral("sid1 F13"), result);
+    }
+    // The sale of `change` per cent through "Nytt förvärv/avyttring", as the user chooses it.
+    int SellThroughTheDialog(int change)
+    {
+        vntest::WhenModal<TNewAcquisitionForm>([change](TNewAcquisitionForm& form) {
+            form.ChangeSpin->setValue(change);
+            form.OkButton->click();
+        });
+        return ShowNewAcquisitionDialog(*m_root, sst::kDatter);
+    }
+    void BuildExample(int year = 2024)
+    {
+        BuildCompanies(year, sst::kMor, sst::ParentAccounts(year), sst::kDatter, sst::SubsidiaryAccounts(year),
+                       QStringLiteral("80"));
+        Analysis(1, QStringLiteral("2024-1-1"), 4000, 3000, 0);
+        SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F23"), 5);
+        QCOMPARE(SellThroughTheDialog(-10), 2);
+        // The price received, and T's equity at the sale as for a purchase.
+        Analysis(2, QStringLiteral("2024-7-1"), 700, 3000, 300);
+    }
+    TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
+
+private slots:
+    void initTestCase() { InitTestCase(); }
+    void cleanupTestCase() { CleanupTestCase(); }
+    void init() { Init(); }
+    void cleanup() { Cleanup(); }
+
+    // The group totals (kind 0) and T's cells of the columns "Eliminering av aksjer" (2) and
+    // "Minoritet og internhandel" (3); income cells show the form's amount negated.
+    void groupAccounts_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<double>("expected");
+        const struct { const char* layout; const char* caption; int kind; double expected; } rows[] = {
+            {"B", "Goodwill", 0, 560},
+            {"B", "Investeringer i datterselskap", 0, 0},
+            {"B", "Sum eiendeler", 0, 5860},
+            {"B", "Aksjekapital", 0, -2000},
+            {"B", "Annen egenkapital", 0, -1850},
+            {"B", "Årets resultat", 0, -630},
+            {"B", "Minoritetsinteresser", 0, -1380},
+            {"B", "Sum egenkapital og gjeld", 0, -5860},
+            {"I", "Årsresultat", 0, 630},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0, 150},
+            // The group's gain in place of M's 200.
+            {"I", "Inntekt på investering i datterselskap", 0, 180},
+            {"I", "Inntekt på investering i datterselskap", 2, -20},
+            {"I", "Avskrivning på goodwill", 2, -150},
+            {"B", "Investeringer i datterselskap", 2, -3500},
+            {"B", "Aksjekapital", 2, 700},
+            {"B", "Annen egenkapital", 2, 2070},
+            {"B", "Årets resultat", 2, 170},
+            {"B", "Goodwill", 2, 560},
+            {"B", "Minoritetsinteresser", 2, 0},
+            {"B", "Minoritetsinteresser", 3, -1380},                   // 0.3 x (1 000 + 3 000 + 600)
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s %s kind %d", row.layout, row.caption, row.kind)
+                << QString::fromLatin1(row.layout) << QString::fromUtf8(row.caption) << row.kind << row.expected;
+    }
+    void groupAccounts()
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, caption);
+        QFETCH(int, kind);
+        BuildExample();
+        const double value = kind == 0 ? Total(Layout(layout), caption) : Cell(Layout(layout), caption, sst::kDatter, kind);
+        QTEST(value, "expected");
+        // Neither negative goodwill nor a loss of control is told.
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
+    }
+
+    // The forms' own figures: the sale's page, the share and minority, the group's equity and
+    // result divided, the goodwill summed.
+    void formsOfTheExample_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<double>("expected");
+        const struct { const char* form; int instance; const char* child; double expected; } rows[] = {
+            {"ACQ", 1, "sid1 F22 value", 800},
+            {"ACQ", 2, "sid1 F2 value", -0.1},
+            {"ACQ", 2, "SoldCarryingAmount", 520},
+            {"ACQ", 2, "SharesCost", 500},
+            {"ACQ", 2, "sid1 F24 value", 180},   // the group's gain, shown in place of goodwill
+            {"ACQ", 2, "sid1 F22 value", -90},   // the goodwill that leaves with the shares
+            {"ACQ", 2, "sid2 F44 value", -10},   // 10/80 of the 80 amortised after the sale
+            {"ACQ", 2, "sid2 F46 value", -80},
+            {"KOPPLING", 0, "sid1 F1 value", 0.7},
+            {"KOPPLING", 0, "sid1 F2 value", 3500},
+            {"KOPPLING", 0, "sid1 F8 value", 1380},
+            {"KOPPLING", 0, "sid1 F9 value", 150},
+            {"EKKC", 1, "sid1 F10 value", 4480},
+            {"EKKC", 1, "sid1 F11 value", 1380},
+            {"EKKC", 1, "sid1 F12 value", 5860},
+            {"EKKC", 1, "sid1 F13 value", 630},
+            {"EKKC", 1, "sid1 F14 value", 150},
+            {"EKKC", 1, "sid1 F15 value", 480},
+            {"SUMVARDE", 1, "sid1 F52 value", 150},
+            {"SUMVARDE", 1, "sid1 F53 value", 560},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s %d %s", row.form, row.instance, row.child)
+                << QString::fromLatin1(row.form) << row.instance << QString::fromLatin1(row.child) << row.expected;
+    }
+    void formsOfTheExample()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(QString, child);
+        BuildExample();
+        // Instance 0: the subsidiary's form of that name.
+        const TValuePath path = instance == 0 ? CompanyForm(sst::kDatter, form) : Form(form, instance);
+        QVERIFY(path.IsValid());
+        TValuePath value;
+        QVERIFY(DcChildPath(path, child, value));
+        QTEST(DcGetFloat(value), "expected");
+    }
+
+    // The year after: the goodwill left loses 800/5 - 10/80 x 160 = 140 (420 at the end); M's own
+    // gain, now in its other equity, gives way to the group's: 20 more of it is eliminated.
+    // Group: goodwill 420 + cash 5 300 = 5 720; minority 0.3 x 4 600 = 1 380; the year's result
+    // -140; other equity 4 480 - 2 000 = 2 480 from the year before.
+    void theYearAfter()
+    {
+        BuildExample(2025);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid2 F49")), -320.0); // -300 - 30 - 10 + 20
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital"), sst::kDatter), 2240.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 420.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Annen egenkapital")), -2480.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Årets resultat")), 140.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Minoritetsinteresser")), -1380.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum eiendeler")), 5720.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum egenkapital og gjeld")), -5720.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Inntekt på investering i datterselskap")), 0.0);
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F10")), 4340.0);
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F13")), -140.0);
+    }
+
+    // A sale's share changed on its page so that the group keeps 50 % or less is told at once,
+    // as what the program does not consolidate; one that keeps more is not.
+    void saleEndingControlOnThePage_data()
+    {
+        QTest::addColumn<double>("share");
+        QTest::addColumn<bool>("told");
+        QTest::newRow("51 % left") << -0.29 << false;
+        QTest::newRow("50 % left") << -0.30 << true;
+        QTest::newRow("20 % left") << -0.60 << true;
+    }
+    void saleEndingControlOnThePage()
+    {
+        QFETCH(double, share);
+        QFETCH(bool, told);
+        BuildExample();
+        QVERIFY(m_messages->shown.isEmpty());
+        SetShare(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F2"), share);
+        const QStringList expected = told ? QStringList{QStringLiteral(
+                                                "0 error Salget gir konsernet 50 % eller mindre av selskapet. Programmet "
+                                                "konsoliderer ikke tap av kontroll.")}
+                                          : QStringList();
+        QCOMPARE(m_messages->shown, expected);
+    }
+};
+
+VN_TEST_CLASS(TstSaleOfShares);
+#include "tst_SaleOfShares.moc"
