@@ -26,8 +26,11 @@
 #include "group/VnShellHooks.h"
 #include "shell/ClientDocumentList.h"
 #include "shell/VnApp.h"
+#include "shell/VnResourceDataModule.h"
 #include "shell/VnGroupServices.h"
 #include "tables/TablesLibrary.h"
+#include <QFileInfo>
+#include <QDir>
 
 #include <QFile>
 #include <QFileDialog>
@@ -70,6 +73,42 @@ private slots:
         ResetGroupFileGlobals();
         TVnRoot::ApplicationChangeHandler = nullptr;
         SetVnCheckOutSource({});
+    }
+
+    // On a fresh desktop the open dialog starts in the user's own "Vantrel" folder of the desktop's
+    // documents folder, made for it, not in the program folder; a folder the user set is kept.
+    void openDialogStartsInTheUsersFolder()
+    {
+        QTemporaryDir desktop;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const QString documents = desktop.filePath(QStringLiteral("Dokumenter"));
+        QVERIFY(QDir().mkpath(documents) && QDir().mkpath(desktop.filePath(QStringLiteral("config"))));
+        QVERIFY(vntest::WriteFileBytes(desktop.filePath(QStringLiteral("config/user-dirs.dirs")),
+                                       "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        QWidget* main = app->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QStringList opened;
+        const auto pressOpen = [&] {
+            vntest::WhenModal<QFileDialog>([&opened](QFileDialog& dialog) {
+                opened << dialog.directory().absolutePath();
+                dialog.reject();
+            });
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+            QTRY_COMPARE(opened.size(), 1);
+        };
+        pressOpen();
+        QCOMPARE(opened.takeFirst(), documents + QStringLiteral("/Vantrel"));
+        QVERIFY(QFileInfo(documents + QStringLiteral("/Vantrel")).isDir());
+        SetSaveFolder(desktop.path() + u'/');
+        pressOpen();
+        QCOMPARE(opened.takeFirst(), desktop.path());
+        app.reset();
+        qputenv("XDG_CONFIG_HOME", configHome);
     }
 
     // The first double quote goes from the name and from the folder, one each; an empty folder
