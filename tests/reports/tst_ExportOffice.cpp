@@ -245,8 +245,12 @@ private Q_SLOTS:
         const QString folder = GetUserVantrelFolder();
         QVERIFY(folder.startsWith(QDir::homePath()));
         const QString extension = u'.' + kind.toLower();
-        const QString first = folder + QStringLiteral("Resultat") + extension;
-        const QString second = folder + QStringLiteral("Resultat (2)") + extension;
+        // Named after the job, the second export beside the first with " (2)".
+        const QStringList kept = QDir(folder).entryList({u'*' + extension}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 2);
+        const QString first = folder + kept.last();
+        const QString second = folder + kept.first();
+        QCOMPARE(second, first.chopped(extension.size()) + QStringLiteral(" (2)") + extension);
         const QString detail = QStringLiteral("Maskinen har ikke noe program som åpner %1-filer. Filen kan åpnes når et "
                                               "slikt program er installert.").arg(kind);
         QCOMPARE(desk.Messages->shown, QStringList({QStringLiteral("10761 information Eksporten er lagret i %1.").arg(first),
