@@ -31,10 +31,6 @@ namespace {
 constexpr int kBackupFolderRow = 3;
 constexpr int kMsgBackupInProgramFolder = 10760;
 
-} // namespace
-
-namespace {
-
 TInternetPageFactory& InternetPageFactory()
 {
     static TInternetPageFactory factory;

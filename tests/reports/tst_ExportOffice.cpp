@@ -225,6 +225,7 @@ private Q_SLOTS:
         PdfDesktop desktop(false);
         vntest::RecordingLauncher launcher;
         ExportDesk desk;
+        QDir(GetUserVantrelFolder()).removeRecursively();
         const QString caption = QStringLiteral("Minoritet og internhandel i konsernet");
         auto report = MakeScriptedReport();
         report->FixedCharWidth = 8;

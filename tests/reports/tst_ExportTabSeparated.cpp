@@ -97,15 +97,16 @@ private Q_SLOTS:
     // A label cut to its column on the page is exported whole.
     void labelsWhole()
     {
+        const QString caption = QStringLiteral("Minoritet og internhandel");
         auto report = HeadedReport();
-        report->Body = [](ScriptedReport& r) {
-            r.Caption(QStringLiteral("Minoritet og internhandel"), 0, 20);
+        report->Body = [caption](ScriptedReport& r) {
+            r.Caption(caption, 0, 10);
             r.Text(QStringLiteral("1 250"), 120, tabRight);
             r.EndRow();
         };
         report->Generate();
         const auto* shown = dynamic_cast<const TPrnTextObj*>(report->Page(1).BodyRows.front()->Items().Item(0));
-        QVERIFY(shown && shown->DisplayText.size() < 20);
+        QVERIFY(shown && shown->DisplayText.size() < caption.size() && caption.startsWith(shown->DisplayText));
         QCOMPARE(TabText(report), QByteArray("Minoritet og internhandel\t1250\r\n"));
     }
 

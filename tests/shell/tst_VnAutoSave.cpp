@@ -154,16 +154,25 @@ private slots:
         const QStringList companies = CompanyRows(group.Root());
 
         // A change, written by the auto-save; then the program ends without its clean-up.
+        const QString autoSaveFile = group.Root()->AutoSaveFileName();
+        // An auto-save of the import, before the group had its file, must not pass for this one.
+        QFile::remove(autoSaveFile);
         group.Root()->SetModified(true);
         clock.minute += 16;
         group.App->AutoSaveTimer()->start(1);
-        const QString autoSaveFile = group.Root()->AutoSaveFileName();
         QTRY_VERIFY(QFile::exists(autoSaveFile));
         QTemporaryDir aside;
         QVERIFY(QFile::copy(autoSaveFile, aside.filePath(QStringLiteral("kept"))));
         group.App.reset();
         QVERIFY(QFile::copy(aside.filePath(QStringLiteral("kept")), autoSaveFile));
         const QDateTime savedAt = QFileInfo(file).lastModified();
+        // Each program run has a resource module of its own.
+        const auto runQueue = [] {
+            for (bool done = false; !done;) {
+                done = true;
+                VnResourceDataModule().ApplicationEventsIdle(done);
+            }
+        };
 
         group.Messages.entries.clear();
         group.Messages.answers = {kYes};
@@ -174,10 +183,16 @@ private slots:
         QVERIFY(restored && restored->GetModified());
         QCOMPARE(restored->DocumentFileName(), file);
         QCOMPARE(QDir(restored->SaveFolder()).filePath(restored->SaveName()), file);
-        group.RunQueue();
+        runQueue();
 
+        // One watcher for the file dialogs: Ctrl+S must not ask; the reopening below types the name.
         bool asked = false;
-        vntest::WhenModal<QFileDialog>([&asked](QFileDialog& dialog) {
+        bool reopening = false;
+        vntest::WhenModal<QFileDialog>([&asked, &reopening, file](QFileDialog& dialog) {
+            if (reopening) {
+                vntest::TypeFileName(dialog, file);
+                return;
+            }
             asked = true;
             dialog.reject();
         });
@@ -188,7 +203,7 @@ private slots:
         VnResourceDataModule().UpdateActions();
         QTest::qWait(1100);
         QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
-        group.RunQueue();
+        runQueue();
         QVERIFY(!asked);
         QVERIFY(!group.Root()->GetModified());
         QVERIFY(QFileInfo(file).lastModified() > savedAt);
@@ -198,9 +213,9 @@ private slots:
         group.App.reset();
         ResetGroupFileGlobals();
         group.App = TProtoPlatForm::Create<VnAutoSaveApp>();
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        QVERIFY(group.Run("OpenAction"));
-        group.RunQueue();
+        reopening = true;
+        QVERIFY(VnResourceDataModule().Action(QStringLiteral("OpenAction"))->Execute());
+        runQueue();
         QCOMPARE(CompanyRows(group.Root()), companies);
     }
 

@@ -56,6 +56,17 @@ void WriteMetaDataFile(const QString& path, const QString& ssn, const QString& y
 
 } // namespace
 
+namespace {
+
+// The group file commands as the program runs them, with the program's own open dialog.
+class OpenDialogApp : public GroupFileApp
+{
+public:
+    bool AskGroupFileName(QString& name, QString& folder) override { return TVnApp::AskGroupFileName(name, folder); }
+};
+
+} // namespace
+
 class TstVnGroupFile : public QObject
 {
     Q_OBJECT
@@ -86,27 +97,28 @@ private slots:
         QVERIFY(vntest::WriteFileBytes(desktop.filePath(QStringLiteral("config/user-dirs.dirs")),
                                        "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n"));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto app = TProtoPlatForm::Create<OpenDialogApp>();
         QWidget* main = app->MainForm();
         main->show();
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        QStringList opened;
+        // The folder the open dialog shows when Ctrl+O opens it; empty when no dialog came.
         const auto pressOpen = [&] {
+            QStringList opened;
             vntest::WhenModal<QFileDialog>([&opened](QFileDialog& dialog) {
                 opened << dialog.directory().absolutePath();
                 dialog.reject();
             });
             VnResourceDataModule().UpdateActions();
             QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
-            QTRY_COMPARE(opened.size(), 1);
+            for (int i = 0; i < 50 && opened.isEmpty(); ++i)
+                QTest::qWait(20);
+            return opened.value(0);
         };
-        pressOpen();
-        QCOMPARE(opened.takeFirst(), documents + QStringLiteral("/Vantrel"));
+        QCOMPARE(pressOpen(), documents + QStringLiteral("/Vantrel"));
         QVERIFY(QFileInfo(documents + QStringLiteral("/Vantrel")).isDir());
         SetSaveFolder(desktop.path() + u'/');
-        pressOpen();
-        QCOMPARE(opened.takeFirst(), desktop.path());
+        QCOMPARE(pressOpen(), desktop.path());
         app.reset();
         qputenv("XDG_CONFIG_HOME", configHome);
     }
