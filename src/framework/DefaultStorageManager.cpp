@@ -381,6 +381,11 @@ void TDefaultStorageManager::AutoSaveDocument(TSeRoot* root)
         return;
     TStorageMetaData metaData;
     FillMetaData(root, metaData);
+    // The document's own file goes along, so a restored document is saved where it came from. A
+    // name the metadata lines cannot hold is left out; the user is then asked for one.
+    const QString own = root->DocumentFileName();
+    if (!own.isEmpty() && !own.contains(u'\r') && !own.contains(u'\n'))
+        metaData.SetMetaData(kAutoSaveOwnFileKey, own);
     TWriteSettings settings;
     settings.SetAutoSave(1);
     TDefaultMetaDataUtils utils(root, false);

@@ -19,6 +19,9 @@ VN_DECLARE_EXCEPTION(EStorageDuzoCRCMismatch, EStorageException);
 
 // The document data format this program writes as "SeVer" and the oldest release text it reads.
 constexpr int kDocumentDataFormat = 1104;
+// The metadata value of an auto-save file naming the document's own file (none for a document
+// never saved).
+inline const QString kAutoSaveOwnFileKey = QStringLiteral("DocumentFile");
 inline constexpr const char* kOldestDocumentVersion = "2002";
 
 // What the layers above this one answer about documents. Every hook has a safe default: older

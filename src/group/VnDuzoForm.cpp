@@ -178,7 +178,10 @@ void TVnDuzoForm::ShowPageHelp(int position)
 {
     if (position <= 0 || position > PageCount())
         return;
-    THelpSystem::ShowTopic(PageName(FormRecord().Pages.at(size_t(position - 1))));
+    // The help has no pages of the forms' own: it opens at its contents instead of answering that
+    // the page is missing.
+    const QString topic = PageName(FormRecord().Pages.at(size_t(position - 1)));
+    THelpSystem::ShowTopic(THelpSystem::HasTopic(topic) ? topic : QStringLiteral("Welcome"));
 }
 
 bool TVnDuzoForm::IsPageVisible(int pageNo) const

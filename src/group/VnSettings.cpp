@@ -5,8 +5,11 @@
 #include "System/Base/ZolSettings.h"
 #include "group/VnGlo.h"
 
+#include "platform/Log.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <utility>
 
 namespace {
@@ -60,15 +63,15 @@ QString ExpandedVnFolder(QString folder, bool expand)
     return folder;
 }
 
-// The folders' default: the program folder where the user may write there, else (an installed
-// program's folder is read-only) the user's documents folder.
+// The folders' default. The program folder is read-only on an installed system and shared by
+// every user of the machine, so the default is a folder of the user's own, made the first time
+// it is asked for so that a file dialog can open in it.
 QString DefaultVnFolder()
 {
-    const QString programFolder = GetModuleFolder();
-    const QFileInfo info(programFolder);
-    if (info.isDir() && info.isWritable())
-        return programFolder;
-    return GetSpecialFolder(CSIDL_PERSONAL);
+    const QString folder = GetUserVantrelFolder();
+    if (!folder.isEmpty() && !QDir().mkpath(folder))
+        vn::LogLine(QStringLiteral("DefaultVnFolder: %1 could not be made").arg(folder));
+    return folder;
 }
 
 QString ReadVnFolder(const QString& name, bool expand)
@@ -90,6 +93,25 @@ void WriteVnFolder(const QString& name, const QString& folder)
 }
 
 } // namespace
+
+QString GetUserVantrelFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QString() : QDir(documents).filePath(QStringLiteral("Vantrel")) + u'/';
+}
+
+bool IsInsideProgramFolder(const QString& folder)
+{
+    if (folder.trimmed().isEmpty())
+        return false;
+    const auto resolved = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return (canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical) + u'/';
+    };
+    QString expanded = folder;
+    ExpandEnvVariable(expanded);
+    return resolved(expanded).startsWith(resolved(GetModuleFolder()));
+}
 
 bool GetLongFileName()
 {
@@ -324,11 +346,7 @@ QString GetBackupFolderForSave()
     const QString folder = GetBackupFolder(true);
     if (folder.trimmed().isEmpty())
         return {};
-    const auto resolved = [](const QString& path) {
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        return (canonical.isEmpty() ? QDir::cleanPath(QFileInfo(path).absoluteFilePath()) : canonical) + u'/';
-    };
-    return resolved(folder).startsWith(resolved(GetModuleFolder())) ? QString() : folder;
+    return IsInsideProgramFolder(folder) ? QString() : folder;
 }
 
 void SetBackupFolder(const QString& folder)

@@ -59,9 +59,16 @@ void SetShowWorkflow(bool value);
 bool GetShowFieldHelp();
 void SetShowFieldHelp(bool value);
 
-// Default folders, section "Paths"; each defaults to the program folder. With expand, the first
-// %NAME% in the value is replaced by that environment variable (one reference only). Writing
-// stamps the section with the program version first.
+// The user's own folder of the program's files: "Vantrel" in the desktop's documents folder, with
+// a trailing "/"; empty when the desktop names no documents folder.
+QString GetUserVantrelFolder();
+// Whether the folder (one %NAME% expanded) is the program folder or lies inside it.
+bool IsInsideProgramFolder(const QString& folder);
+
+// Default folders, section "Paths"; each defaults to the user's own folder (GetUserVantrelFolder,
+// made when first asked for), never to the program folder, which is read-only once installed.
+// With expand, the first %NAME% in the value is replaced by that environment variable (one
+// reference only). Writing stamps the section with the program version first.
 //
 // "Save": folder of group files. While the client register works on checked-out local files
 // (connection kind 2) that folder is answered instead, unless useSetting asks for the setting

@@ -1,12 +1,10 @@
 #include "reports/ExportExcel.h"
 
 #include "reports/ExportSupport.h"
-#include "reports/PdfReader.h"
 #include "reports/ReportCommon.h"
 #include "reports/ReportDialogs.h"
 #include "reports/ZolReport.h"
 #include "System/Base/ZolMessages.h"
-#include "platform/Launcher.h"
 #include "platform/Log.h"
 
 #include <QCoreApplication>
@@ -17,7 +15,6 @@
 
 namespace {
 
-constexpr int kNoSpreadsheet = 1102;
 constexpr int kLargeReport = 10685;
 // Widest column the format allows, in characters.
 constexpr double kMaxColumnWidth = 255;
@@ -95,12 +92,12 @@ private:
             TZolReport::TextToFloat(exportText, value);
             worksheet_write_number(m_sheet, row, col, value, Format(font, object.Alignment, false));
         } else {
-            worksheet_write_string(m_sheet, row, col, object.DisplayText.toUtf8().constData(),
+            worksheet_write_string(m_sheet, row, col, ExportedText(object).toUtf8().constData(),
                                    Format(font, object.Alignment, true));
         }
         if (m_widths.size() < std::size_t(column))
             m_widths.resize(std::size_t(column), 0);
-        m_widths[std::size_t(column - 1)] = std::max(m_widths[std::size_t(column - 1)], double(object.DisplayText.size()));
+        m_widths[std::size_t(column - 1)] = std::max(m_widths[std::size_t(column - 1)], double(ExportedText(object).size()));
     }
 
     // alignment -1: none.
@@ -158,20 +155,15 @@ bool AskLargeReport(int pageCount)
     return AskMsg(kLargeReport, text, TZOLQuestionButtons::YesNoCancel) == TZOLAnswer::Yes;
 }
 
-void ShowNoSpreadsheet()
-{
-    ShowMsg(TZOLMessageKind::Warning, kNoSpreadsheet, QStringLiteral("Microsoft Excel is not installed."));
-}
-
-// Writes the workbook into a new file of the export folder behind a wait window; the window
-// (and with it the disabled main window) is gone when this returns. Empty when nothing was written.
-// The spreadsheet program opens the file as a document the user may edit and save, so it lives in
-// the export folder, which outlives the run.
+// Writes the workbook into a new file behind a wait window; the window (and with it the disabled
+// main window) is gone when this returns. Empty when nothing was written. With a spreadsheet
+// program on the desktop the file goes to the export folder, as the program opens it as a
+// document of its own; without one to the user's output folder, where the user finds it.
 QString WriteWorkbook(TZolReport& report)
 {
     QString fileName;
     try {
-        fileName = CreateExportFile(QStringLiteral(".xlsx"));
+        fileName = CreateHandedOverFile(kSpreadsheetType, QStringLiteral(".xlsx"));
     } catch (const Exception& e) {
         vn::LogLine(QStringLiteral("ExportReportToExcel: ") + e.Message());
         ShowCannotOpenFile(GetExportFolder());
@@ -234,16 +226,9 @@ void ExportReportToExcel(IRendableReportContainer* container)
     const int threshold = report->ExcelPageThreshold();
     if (threshold != 0 && pageCount >= threshold && !AskLargeReport(pageCount))
         return;
-    if (GetDefaultProgramFor(kSpreadsheetType).isEmpty()) {
-        ShowNoSpreadsheet();
-        return;
-    }
     const QString fileName = WriteWorkbook(*report);
-    if (!fileName.isEmpty() && !vn::Launcher::OpenLocalPath(fileName)) {
-        vn::LogLine(QStringLiteral("ExportReportToExcel: the desktop did not open ") + fileName);
-        QFile::remove(fileName);
-        ShowNoSpreadsheet();
-    }
+    if (!fileName.isEmpty())
+        HandOverExportFile(fileName, kSpreadsheetType, QStringLiteral("xlsx"));
 }
 
 TExportExcel::TExportExcel() : TExportMethod(GetExcelExportMethodName()) {}

@@ -27,8 +27,9 @@ QString GetExcelExportMethodName();
 
 // The export of the container's first report, also used by the tables' own export: message 5000
 // when there is nothing to export; from the report's page threshold on question 10685, where only
-// Yes goes on; warning 1102 when the desktop has no spreadsheet program; 5001 when the workbook
-// cannot be written. A wait window shows the progress meanwhile.
+// Yes goes on; 5001 when the workbook cannot be written; 10761 with the file's place when the
+// desktop has no spreadsheet program, which would otherwise open it. A wait window shows the
+// progress meanwhile.
 void ExportReportToExcel(IRendableReportContainer* container);
 
 // Writes the workbook of a generated report: the first page's header rows, the body rows of every

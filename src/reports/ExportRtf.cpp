@@ -135,7 +135,7 @@ QByteArray Row(TZolReport& report, const TRowObj& row)
         if (pageNo && pageNo->Format.isEmpty())
             continue;
         out += '{' + FontOf(report.Fonts(), text->FontAlias) + (text->X > 0 ? "\\tab " : " ");
-        out += pageNo ? PageNumberFields(pageNo->Format, int(report.Pages().size())) : EscapedText(text->DisplayText);
+        out += pageNo ? PageNumberFields(pageNo->Format, int(report.Pages().size())) : EscapedText(ExportedText(*text));
         out += '}';
     }
     return out + "\\par";

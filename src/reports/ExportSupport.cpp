@@ -4,9 +4,14 @@
 #include "reports/ReportDialogs.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ZolReport.h"
+#include "reports/PdfReader.h"
+#include "reports/PrnObj.h"
 #include "System/Base/FileUtils.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
+#include "group/VnSettings.h"
 #include "platform/Exception.h"
+#include "platform/Launcher.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -18,6 +23,10 @@ namespace {
 
 constexpr int kNothingToExport = 5000;
 constexpr int kCannotOpenFile = 5001;
+constexpr int kExportKeptNoProgram = 10761;
+constexpr int kExportKeptNotOpened = 10762;
+// Tries of " (n)" before a kept export gives up.
+constexpr int kKeptNameTries = 1000;
 // Room for the unique part and the extension within a file name.
 constexpr int kExportNameLength = 60;
 
@@ -34,7 +43,68 @@ QString ExportNamePart()
     return name.isEmpty() ? QStringLiteral("Rapport") : name;
 }
 
+// A message of the message file with %1 and %2 filled; the given texts without the file.
+void ShowExportMessage(int number, const QString& text, const QString& detail, const QStringList& parameters)
+{
+    QString shownText = text;
+    QString shownDetail = detail;
+    if (IsMessageFileLoaded())
+        GetMessageText(number, parameters, int(parameters.size()) - 1, shownDetail, shownText);
+    for (qsizetype i = 0; i < parameters.size(); ++i) {
+        const QString placeholder = u'%' + QString::number(i + 1);
+        shownText.replace(placeholder, parameters[i]);
+        shownDetail.replace(placeholder, parameters[i]);
+    }
+    ShowMsg(TZOLMessageKind::Information, number, shownText, shownDetail);
+}
+
 } // namespace
+
+QString ExportedText(const TPrnTextObj& object)
+{
+    if (object.ValueKind != vkText)
+        return object.DisplayText;
+    const QString whole = object.ExportText();
+    return whole.isEmpty() ? object.DisplayText : whole;
+}
+
+QString CreateKeptExportFile(const QString& extension)
+{
+    const QString folder = GetPdfFolder(true);
+    if (folder.trimmed().isEmpty() || !QDir().mkpath(folder))
+        throw EInOutError(QStringLiteral("CreateKeptExportFile: the folder \"%1\" cannot be made").arg(folder));
+    const QString base = QDir(folder).filePath(ExportNamePart());
+    for (int n = 1; n <= kKeptNameTries; ++n) {
+        const QString name = base + (n == 1 ? QString() : QStringLiteral(" (%1)").arg(n)) + extension;
+        QFile file(name);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return name;
+        if (!file.exists())
+            throw EInOutError(QStringLiteral("CreateKeptExportFile: cannot create \"%1\": %2").arg(name, file.errorString()));
+    }
+    throw EInOutError(QStringLiteral("CreateKeptExportFile: every name of \"%1\" is taken").arg(base));
+}
+
+QString CreateHandedOverFile(const QString& mimeType, const QString& extension)
+{
+    return GetDefaultProgramFor(mimeType).isEmpty() ? CreateKeptExportFile(extension) : CreateExportFile(extension);
+}
+
+void HandOverExportFile(const QString& fileName, const QString& mimeType, const QString& kindName)
+{
+    if (GetDefaultProgramFor(mimeType).isEmpty()) {
+        ShowExportMessage(kExportKeptNoProgram, QStringLiteral("Eksporten er lagret i %1."),
+                          QStringLiteral("Maskinen har ikke noe program som åpner %2-filer. Filen kan åpnes når et "
+                                         "slikt program er installert."),
+                          {QDir::toNativeSeparators(fileName), kindName});
+        return;
+    }
+    if (vn::Launcher::OpenLocalPath(fileName))
+        return;
+    vn::LogLine(QStringLiteral("HandOverExportFile: the desktop did not open ") + fileName);
+    ShowExportMessage(kExportKeptNotOpened, QStringLiteral("Eksporten er lagret i %1, men skrivebordet kunne ikke åpne den."),
+                      QString(), {QDir::toNativeSeparators(fileName)});
+}
 
 QString GetExportFolder()
 {
@@ -107,6 +177,8 @@ bool AskExportFileName(const QString& title, const QString& defaultExt, const QS
     request.DefaultExt = defaultExt;
     request.Filter = filter;
     request.FileName = GetReportGeneratorManager().GetJobFileName() + defaultExt;
+    // The user's output folder, not whatever folder the program happens to run in.
+    request.InitialFolder = GetPdfFolder(true);
     return dialogs->ExecuteSaveDialog(request, fileName);
 }
 

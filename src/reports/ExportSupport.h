@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 
+class TPrnTextObj;
 class TZolReport;
 
 // The style bits of a report font.
@@ -21,6 +22,10 @@ constexpr std::uint8_t kFontUnderlineBit = 4;
 // The container's first report built of print objects, generated, when it has pages; otherwise
 // message 5000 (unless the report asks for silence) and none.
 std::shared_ptr<TZolReport> ReportToExport(IRendableReportContainer* container);
+
+// The text an export writes for a text object: a text whole, even where the page cuts it to its
+// column; anything else as the page shows it.
+QString ExportedText(const TPrnTextObj& object);
 
 // Writes the bytes into the file, replacing it only once all of them are written; message 5001
 // with the file name when that fails. Answers whether the file was written.
@@ -38,6 +43,18 @@ constexpr int kExportFileDays = 30;
 // the job, or "Rapport" without one, and given the extension. Raises EInOutError when none can be
 // made.
 QString CreateExportFile(const QString& extension);
+// A new empty file in the user's output folder (the PDF folder of the settings, made when
+// missing), named after the job with the extension, " (2)", " (3)"... added before it when the
+// name is taken: a file the user keeps and finds again. Raises EInOutError when none can be made.
+QString CreateKeptExportFile(const QString& extension);
+
+// Where a word-processor or spreadsheet export is written: the export folder when the desktop
+// has a program for the type, which opens it at once; else the user's output folder.
+QString CreateHandedOverFile(const QString& mimeType, const QString& extension);
+// Hands the written file to the desktop's program for the type. Without one, information 10761
+// says where the file is and which kind of program would open it; when the desktop fails to
+// open it, information 10762 says where it is.
+void HandOverExportFile(const QString& fileName, const QString& mimeType, const QString& kindName);
 // Removes the files of the export folder last changed more than kExportFileDays days before now;
 // run at start, so the folder does not grow without end. Sub-folders and links are left alone.
 void RemoveOldExportFiles(const QDateTime& now = QDateTime::currentDateTime());

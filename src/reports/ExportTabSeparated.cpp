@@ -23,7 +23,7 @@ QString PrintedText(const TPrnTextObj& object, int pageNo, int pageCount)
 {
     if (const auto* pageNumber = dynamic_cast<const TPrnPageNoObj*>(&object))
         return FormatPageNumber(pageNo, pageCount, pageNumber->Format);
-    return object.DisplayText;
+    return ExportedText(object);
 }
 
 QByteArray Line(const TRowObj& row, int pageNo, int pageCount)

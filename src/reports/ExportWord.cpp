@@ -2,22 +2,14 @@
 
 #include "reports/ExportRtf.h"
 #include "reports/ExportSupport.h"
-#include "reports/PdfReader.h"
 #include "reports/ZolReport.h"
-#include "System/Base/ZolMessages.h"
-#include "platform/Launcher.h"
 #include "platform/Log.h"
 
 #include <QFile>
 
 namespace {
 
-constexpr int kNoWordProcessor = 1104;
-
-void ShowNoWordProcessor()
-{
-    ShowMsg(TZOLMessageKind::Warning, kNoWordProcessor, QStringLiteral("Microsoft Word is not installed."));
-}
+const QString kRtfType = QStringLiteral("application/rtf");
 
 } // namespace
 
@@ -26,15 +18,11 @@ void ExportToWord(IRendableReportContainer* container)
     const std::shared_ptr<TZolReport> report = ReportToExport(container);
     if (!report)
         return;
-    if (GetDefaultProgramFor(QStringLiteral("application/rtf")).isEmpty()) {
-        ShowNoWordProcessor();
-        return;
-    }
-    // The desktop's program opens the file as a document of its own, which the user may edit and
-    // save: it goes to the export folder, which outlives the run, not to the run's temporary folder.
+    // The file is written whether or not the desktop has a word processor: without one the user
+    // is told where it is.
     QString fileName;
     try {
-        fileName = CreateExportFile(QStringLiteral(".rtf"));
+        fileName = CreateHandedOverFile(kRtfType, QStringLiteral(".rtf"));
     } catch (const Exception& e) {
         vn::LogLine(QStringLiteral("ExportToWord: ") + e.Message());
         ShowCannotOpenFile(GetExportFolder());
@@ -44,11 +32,7 @@ void ExportToWord(IRendableReportContainer* container)
         QFile::remove(fileName);
         return;
     }
-    if (!vn::Launcher::OpenLocalPath(fileName)) {
-        vn::LogLine(QStringLiteral("ExportToWord: the desktop did not open ") + fileName);
-        QFile::remove(fileName);
-        ShowNoWordProcessor();
-    }
+    HandOverExportFile(fileName, kRtfType, QStringLiteral("RTF"));
 }
 
 TExportWord::TExportWord() : TExportMethod(GetWordExportMethodName()) {}

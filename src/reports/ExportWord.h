@@ -2,9 +2,9 @@
 
 #include "reports/ExportMethod.h"
 
-// Hands a report to the desktop's word processor: the report is written as RTF into a new file of
-// the program's temporary folder, which the desktop's program for RTF opens. The file stays until
-// the program ends, since that program reads it after the export has returned.
+// Hands a report to the desktop's word processor: the report is written as RTF into a new file,
+// which the desktop's program for RTF opens; without such a program the file is kept in the
+// user's output folder and the user is told where.
 class TExportWord : public TExportMethod
 {
 public:
@@ -19,6 +19,6 @@ public:
 // "WORD".
 QString GetWordExportMethodName();
 
-// The export itself: message 5000 when there is nothing to export, warning 1104 when the desktop
-// has no program for RTF files, 5001 when the file cannot be written.
+// The export itself: message 5000 when there is nothing to export, 5001 when the file cannot be
+// written, 10761 with the file's place when the desktop has no program for RTF files.
 void ExportToWord(IRendableReportContainer* container);

@@ -27,21 +27,30 @@ TRenderOptions& PdfRenderOptions()
     return PdfManager().RenderOptions();
 }
 
-// Puts a report's device text-align flag back, also when rendering raises.
-class TTextAlignRestorer
+// Draws a report as a file wants it: without the device's text alignment and with labels whole,
+// since a PDF is read and searched where a printed page is only looked at. Puts both flags back,
+// also when rendering raises.
+class TFileDrawingFlags
 {
 public:
-    explicit TTextAlignRestorer(IRendableReportData& report) : m_report(report), m_value(report.GetDeviceTextAlign())
+    explicit TFileDrawingFlags(IRendableReportData& report)
+        : m_report(report), m_value(report.GetDeviceTextAlign()), m_wholeLabels(report.GetWholeLabels())
     {
         m_report.SetDeviceTextAlign(false);
+        m_report.SetWholeLabels(true);
     }
-    ~TTextAlignRestorer() { m_report.SetDeviceTextAlign(m_value); }
-    TTextAlignRestorer(const TTextAlignRestorer&) = delete;
-    TTextAlignRestorer& operator=(const TTextAlignRestorer&) = delete;
+    ~TFileDrawingFlags()
+    {
+        m_report.SetDeviceTextAlign(m_value);
+        m_report.SetWholeLabels(m_wholeLabels);
+    }
+    TFileDrawingFlags(const TFileDrawingFlags&) = delete;
+    TFileDrawingFlags& operator=(const TFileDrawingFlags&) = delete;
 
 private:
     IRendableReportData& m_report;
     bool m_value;
+    bool m_wholeLabels;
 };
 
 } // namespace
@@ -279,7 +288,7 @@ void TPdfGenerator::RenderReport(IRendableReportData& report, TPdfDocument& docu
     PdfManager().FireBeforeRenderReport(this, &report);
     PdfRenderOptions().SetPrintoutOptions(report.GetPrintoutOptions());
     {
-        TTextAlignRestorer textAlign(report);
+        TFileDrawingFlags textAlign(report);
         if (PdfManager().FireQueryRenderReport(this, report.GetDocumentTitle(), true, -1, 0)) {
             QString key;
             if (report.SetPageRange(key, PdfRenderOptions().GetPageRangeText(), PdfRenderOptions().FolderPrint())) {

@@ -8,6 +8,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -93,6 +94,8 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
         report.ApplyFont(&canvas, FontAlias);
     }
     canvas.setBackgroundMode(Qt::TransparentMode);
+    if (DrawWholeLabel(canvas, x0, baseline))
+        return;
     // Only a text aligned right or centred is measured: a left one starts at x whatever its width.
     const bool measured = Alignment == tabRight || Alignment == tabCenter;
     TGlyphRunText& glyphRuns = report.GlyphRuns();
@@ -111,6 +114,28 @@ void TPrnTextObj::Draw(QPainter& canvas, int, int, int rowAscent, int rowDescent
     // Amounts go as runs of glyphs, which the painter need not shape.
     if (!glyphRuns.Draw(canvas, start, baseline, DisplayText))
         canvas.drawText(QPointF(start, baseline), DisplayText);
+}
+
+bool TPrnTextObj::DrawWholeLabel(QPainter& canvas, int x, int baseline)
+{
+    if (!Report->GetWholeLabels() || ValueKind != vkText || Alignment != tabLeft || Width <= 0)
+        return false;
+    const QString whole = ExportText();
+    if (whole.size() <= DisplayText.size() || !whole.startsWith(DisplayText))
+        return false;
+    const int padding = Frame ? Frame->LeftPadding() + Frame->RightPadding() : 0;
+    const double room = Report->MmToPixels(Width) - padding;
+    const double natural = Report->DrawnWidths().Width(canvas, whole);
+    if (room <= 0 || natural <= 0)
+        return false;
+    // Squeezed sideways into its column: the label neither runs into the next column nor loses
+    // its end.
+    canvas.save();
+    canvas.translate(x, baseline);
+    canvas.scale(std::min(1.0, room / natural), 1);
+    canvas.drawText(QPointF(0, 0), whole);
+    canvas.restore();
+    return true;
 }
 
 // --- TPrnPageNoObj ---------------------------------------------------------------------------

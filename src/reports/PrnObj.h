@@ -81,6 +81,10 @@ public:
     static QString NumberExportText(double value, int decimals);
 
 private:
+    // Where the report draws labels whole: a label cut to its column drawn whole, squeezed into
+    // the column. Answers whether it drew.
+    bool DrawWholeLabel(QPainter& canvas, int x, int baseline);
+
     bool m_exportNumberPending = false;
     int m_exportDecimals = 0;
     QString m_exportText;

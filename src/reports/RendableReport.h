@@ -74,6 +74,8 @@ public:
     int GetPrintPageNo(const QString&, int) override { return 0; }
     bool GetDeviceTextAlign() override { return m_deviceTextAlign; }
     void SetDeviceTextAlign(bool value) override { m_deviceTextAlign = value; }
+    bool GetWholeLabels() override { return m_wholeLabels; }
+    void SetWholeLabels(bool value) override { m_wholeLabels = value; }
 
     // IRendableReportContainer: the job holds this one report.
     void ResetIteration() override { m_iterated = false; }
@@ -102,6 +104,7 @@ private:
     TPageSequenceItem* m_currentSequence = nullptr;
     QString m_pageRangeText;
     bool m_deviceTextAlign = true;
+    bool m_wholeLabels = false;
     TBooleanPropertyList m_booleanProperties;
     bool m_locked = false;
     bool m_iterated = false;

@@ -150,6 +150,10 @@ public:
     virtual int GetPrintPageNo(const QString& reportName, int page) = 0;
     virtual bool GetDeviceTextAlign() = 0;
     virtual void SetDeviceTextAlign(bool value) = 0;
+    // Whether drawn pages show labels whole, squeezed into their columns, where the page proper
+    // cuts them to fit (a file that is read, not printed). Reports without labels ignore it.
+    virtual bool GetWholeLabels() { return false; }
+    virtual void SetWholeLabels(bool) {}
 };
 
 // The reports of one print job.

@@ -114,8 +114,9 @@ void TZolReport::PrintField(const TZolAddressRef& address, TPrnValueKind kind,
 void TZolReport::PrintText(const QString& text, const QString& alias, bool isData, const TZolFrame* frame,
                            double width, TTabAlignment alignment, double x)
 {
+    // The page shows what fits its column; the exports, which have no columns to keep, the whole text.
     const QString display = ClipTextToWidth(text, alias, width, frame);
-    AddTextObject(display, alias, display, vkText, IsBlank(display), frame, width, isData, alignment, x);
+    AddTextObject(display, alias, text, vkText, IsBlank(display), frame, width, isData, alignment, x);
 }
 
 void TZolReport::PrintFloat(double value, const TFormatFloat& format, const QString& alias, bool isData,
@@ -136,8 +137,12 @@ void TZolReport::PrintTextField(const TZolAddressRef& address, const QString& al
                                 double width, bool treatAsLabel, TTabAlignment alignment, double x)
 {
     const auto read = [&](IDataProvider& provider) {
-        const bool text = provider.GetDataType(address) == dvtString;
-        return TFieldValue::OfText(text ? ClipTextToWidth(provider.GetString(address), alias, width, frame) : QString());
+        if (provider.GetDataType(address) != dvtString)
+            return TFieldValue::OfText(QString());
+        const QString whole = provider.GetString(address);
+        TFieldValue value = TFieldValue::OfText(ClipTextToWidth(whole, alias, width, frame));
+        value.ExportText = whole;
+        return value;
     };
     PrintField(address, vkText, read, alias, frame, width, treatAsLabel, alignment, x);
 }

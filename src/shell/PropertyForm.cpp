@@ -1,6 +1,8 @@
 #include "shell/PropertyForm.h"
 
 #include "System/Base/MessageDialogs.h"
+#include "framework/TvBasic.h"
+#include "group/VnSettings.h"
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupPrinting.h"
@@ -24,6 +26,10 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The row of the backup folder in the folders list.
+constexpr int kBackupFolderRow = 3;
+constexpr int kMsgBackupInProgramFolder = 10760;
 
 TInternetPageFactory& InternetPageFactory()
 {
@@ -289,8 +295,13 @@ void TPropertyForm::ChangePathClicked()
     if (!item)
         return;
     QString path = item->text(1);
-    if (EditPath(path, this, false, {}))
-        item->setText(1, path);
+    if (!EditPath(path, this, false, {}))
+        return;
+    item->setText(1, path);
+    // A save never writes its backups into the program folder; the user learns it now, not by
+    // looking for backups that are not there.
+    if (PathsListView->indexOfTopLevelItem(item) == kBackupFolderRow && IsInsideProgramFolder(path))
+        TvShowMsgFmt(QStringLiteral("V3457"), kMsgBackupInProgramFolder, {TvMsgParam(path)});
 }
 
 void TPropertyForm::showEvent(QShowEvent* event)

@@ -279,6 +279,15 @@ bool TVnApp::RestoreAutoSavedGroups()
         throw;
     }
     if (m_autoSaveRestored) {
+        // A restored group that came from a file answers to that file's place, as an opened one does.
+        for (int i = 0; i < Count(); ++i) {
+            auto* restored = dynamic_cast<TVnRoot*>(RootAt(i));
+            if (restored && !restored->DocumentFileName().isEmpty() && restored->SaveName().isEmpty()) {
+                const QFileInfo file(restored->DocumentFileName());
+                restored->SetSaveFolder(file.absolutePath() + u'/');
+                restored->SetSaveName(file.fileName());
+            }
+        }
         if (auto* root = dynamic_cast<TVnRoot*>(CurrentRoot()))
             VnGroupServices().SynchronizeAcquisition(*root);
         ShowStartPage(false);

@@ -15,12 +15,15 @@ class RecordingMessages : public IZOLMessages
 public:
     QStringList shown;
     QStringList helpTopics;
+    // The detail text under each message shown.
+    QStringList details;
     QList<int> asked;
     TZOLAnswer answer = TZOLAnswer::Cancel;
 
-    void ShowMsg(TZOLMessageKind kind, int number, const QString& text, const QString&, const QString& helpTopic,
-                 bool, bool& ticked) override
+    void ShowMsg(TZOLMessageKind kind, int number, const QString& text, const QString& detail,
+                 const QString& helpTopic, bool, bool& ticked) override
     {
+        details << detail;
         static const char* const kinds[] = {"error", "warning", "information"};
         ticked = false;
         shown << QStringLiteral("%1 %2 %3").arg(number).arg(QLatin1String(kinds[int(kind)]), text);

@@ -6,6 +6,8 @@
 #include "System/Base/ZolSettings.h"
 #include "platform/FolderRoles.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -179,7 +181,7 @@ private slots:
         SetLockNotes(false);
         QVERIFY(GetLockNotes());
         SetPdfFolder(QStringLiteral("/tmp/pdf"));
-        QCOMPARE(GetPdfFolder(false), vn::ProgramDir() + u'/');
+        QCOMPARE(GetPdfFolder(false), GetUserVantrelFolder());
     }
 
     void folders_data()
@@ -192,9 +194,14 @@ private slots:
     {
         QFETCH(QString, name);
         const VnFolder& folder = VnFolders().at(name);
-        const QString programFolder = vn::ProgramDir() + u'/';
-        QCOMPARE(folder.get(false), programFolder);
-        QCOMPARE(folder.get(true), programFolder);
+        // The user's own folder, made when first asked for; never the program folder.
+        const QString userFolder = GetUserVantrelFolder();
+        QVERIFY(userFolder.startsWith(QDir::homePath()));
+        QVERIFY(!userFolder.startsWith(vn::ProgramDir()));
+        QDir(userFolder).removeRecursively();
+        QCOMPARE(folder.get(false), userFolder);
+        QVERIFY(QFileInfo(userFolder).isDir());
+        QCOMPARE(folder.get(true), userFolder);
 
         qputenv("VN_TEST_HOME", "/home/ola");
         const QString written = QStringLiteral("%VN_TEST_HOME%/Grupper/%VN_TEST_HOME%");
@@ -206,8 +213,8 @@ private slots:
         QCOMPARE(folder.get(true), QStringLiteral("/home/ola/Grupper/%VN_TEST_HOME%"));
     }
 
-    // A program folder the user cannot write in (an installed one) gives way to the documents
-    // folder while no folder is stored; a stored folder still holds.
+    // A program folder the user cannot write in (an installed one) changes nothing: while no folder
+    // is stored each is the user's folder in the documents folder; a stored folder still holds.
     void foldersOfAReadOnlyProgramFolder()
     {
         QTemporaryDir dir;
@@ -218,7 +225,7 @@ private slots:
         qputenv("VANTREL_PROGRAM_DIR", QFile::encodeName(blocker.fileName() + QStringLiteral("/bin")));
         const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + u'/';
         for (const auto& [name, folder] : VnFolders())
-            QCOMPARE(folder.get(true), documents);
+            QCOMPARE(folder.get(true), documents + QStringLiteral("Vantrel/"));
         SetPdfFolder(QStringLiteral("/data/pdf/"));
         QCOMPARE(GetPdfFolder(true), QStringLiteral("/data/pdf/"));
         qputenv("VANTREL_PROGRAM_DIR", programDir);

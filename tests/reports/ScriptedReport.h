@@ -64,6 +64,11 @@ public:
     {
         AddTextObject(text, alias, text, vkText, false, frame, width, false, alignment, x);
     }
+    // A label as the print operations place one: cut to the width on the page.
+    void Caption(const QString& text, double x, double width)
+    {
+        PrintText(text, QStringLiteral("NM"), false, nullptr, width, tabLeft, x);
+    }
     // A number as the print operations place one: shown formatted, exported plain with a point.
     void Number(const QString& display, const QString& exportText, double x, TTabAlignment alignment = tabRight,
                 const QString& alias = QStringLiteral("NM"))

@@ -8,6 +8,7 @@
 #include "reports/ExportRtf.h"
 #include "reports/ExportSupport.h"
 #include "reports/ExportWord.h"
+#include "group/VnSettings.h"
 #include "System/Base/TempFiles.h"
 
 #include <QDir>
@@ -175,23 +176,17 @@ private Q_SLOTS:
         QCOMPARE(desk.Dialogs.WaitWindows.size(), exported ? 1 : 0);
     }
 
-    void withoutSpreadsheetProgram()
+    void nothingToExport()
     {
         PdfDesktop desktop(false);
         vntest::RecordingLauncher launcher;
         ExportDesk desk;
-        auto report = NumberStatement();
-        report->SetExcelPageThreshold(5);
-        ExportReportToExcel(report.get());
-        QCOMPARE(desk.Messages->shown, QStringList({"1102 warning Microsoft Excel is not installed."}));
-        QCOMPARE(desk.Messages->asked, QList<int>());
-        QCOMPARE(launcher.calls, QStringList());
-        QCOMPARE(ExportFiles(QStringLiteral("*.xlsx")), QStringList());
-
-        desk.Messages->shown.clear();
         ReportList nothing({});
         ExportReportToExcel(&nothing);
-        QCOMPARE(desk.Messages->shown, QStringList({"5000 information No information to export exists."}));
+        ExportToWord(&nothing);
+        QCOMPARE(desk.Messages->shown, QStringList({"5000 information No information to export exists.",
+                                                    "5000 information No information to export exists."}));
+        QCOMPARE(launcher.calls, QStringList());
     }
 
     // The RTF reaches the desktop's program for RTF and stays for it to read.
@@ -213,15 +208,71 @@ private Q_SLOTS:
         QCOMPARE(desk.Messages->shown, QStringList());
     }
 
-    void withoutWordProcessor()
+    void withoutTheDesktopsProgram_data()
     {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("word processor") << "WORD" << "RTF";
+        QTest::newRow("spreadsheet") << "EXCEL" << "xlsx";
+    }
+    // Without a program for the type the export is still written, into the user's own folder under
+    // the job's name, and the user is told where it is; nothing is handed to the desktop. A label
+    // the page cuts to its column is exported whole.
+    void withoutTheDesktopsProgram()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, kind);
         PdfDesktop desktop(false);
         vntest::RecordingLauncher launcher;
         ExportDesk desk;
-        ExportToWord(ExportStatement({QStringLiteral("Sum|1")}).get());
-        QCOMPARE(desk.Messages->shown, QStringList({"1104 warning Microsoft Word is not installed."}));
+        QDir(GetUserVantrelFolder()).removeRecursively();
+        const QString caption = QStringLiteral("Minoritet og internhandel i konsernet");
+        auto report = MakeScriptedReport();
+        report->FixedCharWidth = 8;
+        report->SetDocumentTitle(QStringLiteral("Resultat"));
+        report->Body = [caption](ScriptedReport& r) {
+            r.Caption(caption, 0, 20);
+            r.Number(QStringLiteral("1 250"), QStringLiteral("1250"), 180);
+            r.EndRow();
+        };
+        std::unique_ptr<TExportMethod> exporter;
+        if (method == u"WORD")
+            exporter = std::make_unique<TExportWord>();
+        else
+            exporter = std::make_unique<TExportExcel>();
+        for (int i = 0; i < 2; ++i)
+            exporter->Export(report, nullptr);
+
+        const QString folder = GetUserVantrelFolder();
+        QVERIFY(folder.startsWith(QDir::homePath()));
+        const QString extension = u'.' + kind.toLower();
+        // Named after the job, the second export beside the first with " (2)".
+        const QStringList kept = QDir(folder).entryList({u'*' + extension}, QDir::Files, QDir::Name);
+        QCOMPARE(kept.size(), 2);
+        const QString first = folder + kept.last();
+        const QString second = folder + kept.first();
+        QCOMPARE(second, first.chopped(extension.size()) + QStringLiteral(" (2)") + extension);
+        const QString detail = QStringLiteral("Maskinen har ikke noe program som åpner %1-filer. Filen kan åpnes når et "
+                                              "slikt program er installert.").arg(kind);
+        QCOMPARE(desk.Messages->shown, QStringList({QStringLiteral("10761 information Eksporten er lagret i %1.").arg(first),
+                                                    QStringLiteral("10761 information Eksporten er lagret i %1.").arg(second)}));
+        QCOMPARE(desk.Messages->details, QStringList({detail, detail}));
         QCOMPARE(launcher.calls, QStringList());
-        QCOMPARE(ExportFiles(QStringLiteral("*.rtf")), QStringList());
+        QCOMPARE(ExportFiles(QStringLiteral("*")), QStringList());
+        // The page shows what fits its column; the file carries the whole label.
+        QVERIFY(report->Page(1).BodyRows.front()->Items().Count() == 2);
+        const auto* shown = dynamic_cast<const TPrnTextObj*>(report->Page(1).BodyRows.front()->Items().Item(0));
+        QVERIFY(shown && shown->DisplayText.size() < caption.size() && caption.startsWith(shown->DisplayText));
+        if (method == u"WORD") {
+            QCOMPARE(vntest::FileBytes(first), RtfDocument(*report));
+            QVERIFY(vntest::FileBytes(first).contains(' ' + caption.toLatin1() + "}{"));
+        } else {
+            const XlsxReader book(first);
+            QVERIFY(book.Ok());
+            QCOMPARE(book.Cell("A1"), QStringLiteral("s:%1 | Arial 9 | left | @").arg(caption));
+            QCOMPARE(book.Cell("B1"), QStringLiteral("n:1250 | Arial 9 | right"));
+        }
+        QVERIFY(QFile::exists(second));
     }
 
     void documentOutlivesTheRun_data()

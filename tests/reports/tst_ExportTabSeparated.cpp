@@ -2,6 +2,7 @@
 #include "GeneratorDoubles.h"
 #include "common/TestSupport.h"
 #include "reports/ExportTabSeparated.h"
+#include "group/VnSettings.h"
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
@@ -93,6 +94,22 @@ private Q_SLOTS:
         QCOMPARE(TabText(report), QByteArray("Sum\t1234567\t-89\r\nB\xF8 ?\t2/2\r\n"));
     }
 
+    // A label cut to its column on the page is exported whole.
+    void labelsWhole()
+    {
+        const QString caption = QStringLiteral("Minoritet og internhandel");
+        auto report = HeadedReport();
+        report->Body = [caption](ScriptedReport& r) {
+            r.Caption(caption, 0, 10);
+            r.Text(QStringLiteral("1 250"), 120, tabRight);
+            r.EndRow();
+        };
+        report->Generate();
+        const auto* shown = dynamic_cast<const TPrnTextObj*>(report->Page(1).BodyRows.front()->Items().Item(0));
+        QVERIFY(shown && shown->DisplayText.size() < caption.size() && caption.startsWith(shown->DisplayText));
+        QCOMPARE(TabText(report), QByteArray("Minoritet og internhandel\t1250\r\n"));
+    }
+
     void contentOnlyInHeaders()
     {
         auto report = HeadedReport();
@@ -123,6 +140,8 @@ private Q_SLOTS:
         QCOMPARE(request.Title, QString());
         QCOMPARE(request.DefaultExt, QStringLiteral(".txt"));
         QCOMPARE(request.Filter, QStringLiteral("text-files (*.txt)|*.TXT"));
+        // The dialog opens in the user's own folder, not in the folder the program runs in.
+        QCOMPARE(request.InitialFolder, GetUserVantrelFolder());
 
         TExportTabSeparatedInClipboard clipboard;
         QGuiApplication::clipboard()->clear();

@@ -3,6 +3,8 @@
 #include "ScriptedReport.h"
 #include "common/TestSupport.h"
 #include "reports/PdfGenerator.h"
+#include "reports/PrnObj.h"
+#include "reports/ReportPage.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ZolPrinter.h"
 #include "System/Base/TempFiles.h"
@@ -108,6 +110,34 @@ private slots:
         QVERIFY(dialogs.SaveDialogNames.isEmpty());
         QVERIFY(!pdf.IsExporting());
         QVERIFY(desktop.Messages->shown.isEmpty());
+    }
+
+    // A label the page cuts to its column goes into the PDF whole, squeezed into the column; the
+    // amount beside it keeps its place and the page itself still shows what fits.
+    void labelsWhole()
+    {
+        PdfDesktop desktop(false);
+        QTemporaryDir folder;
+        const QString caption = QStringLiteral("Minoritet og internhandel i konsernet");
+        auto report = MakeScriptedReport();
+        report->SetDocumentTitle(QStringLiteral("Konsernbalanse"));
+        report->Body = [caption](ScriptedReport& r) {
+            r.Caption(caption, 0, 30);
+            r.Number(QStringLiteral("1 250"), QStringLiteral("1250"), 60);
+            r.EndRow();
+        };
+        const QString file = folder.filePath(QStringLiteral("Whole.pdf"));
+        TReportGeneratorManager& manager = GetReportGeneratorManager();
+        manager.RegisterExportMethod(std::make_shared<TPdfGenerator>());
+        QVERIFY(manager.ExportContainer(report, OptionsWith(FileSettings(file)), "PDF"));
+        const QString text = PdfToText(file).Output;
+        QVERIFY2(text.contains(caption + QStringLiteral("   ")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("1 250")), qPrintable(text));
+        const auto* shown = dynamic_cast<const TPrnTextObj*>(report->Page(1).BodyRows.front()->Items().Item(0));
+        QVERIFY(shown && shown->DisplayText.size() < caption.size() && caption.startsWith(shown->DisplayText));
+        QVERIFY(!report->GetWholeLabels());
+        if (qEnvironmentVariableIsSet("VANTREL_GRAB_DIR"))
+            QFile::copy(file, qEnvironmentVariable("VANTREL_GRAB_DIR") + QStringLiteral("/labels-whole.pdf"));
     }
 
     void settingsWithoutFileNameAskForIt_data()

@@ -234,7 +234,8 @@ private slots:
             },
             false);
         QCOMPARE(Placed(*report).DisplayText, display);
-        QCOMPARE(Placed(*report).ExportText(), display);
+        // The exports read the text whole, wherever the page cuts it.
+        QCOMPARE(Placed(*report).ExportText(), QStringLiteral("Kontor"));
         QCOMPARE(Placed(*report).Width, width);
     }
 

@@ -13,6 +13,7 @@
 #include "group/CurrencyTranslationForm.h"
 #include "group/CompanyListHooks.h"
 #include "group/VnSettings.h"
+#include "platform/FolderRoles.h"
 #include "group/ui/CurrencyTranslationDialog.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "import/ui/ShowCompanyDataForm.h"
@@ -392,6 +393,40 @@ private slots:
         QVERIFY(QDir(missing).exists());
         QCOMPARE(path, missing + u'/');
         QVERIFY(messages.entries.contains(QStringLiteral("I2102 10666 %1").arg(missing)));
+    }
+
+    void backupFolder_data()
+    {
+        QTest::addColumn<bool>("inProgramFolder");
+        QTest::newRow("inside the program folder") << true;
+        QTest::newRow("a folder of the user's") << false;
+    }
+    // A backup folder inside the program folder is never used by a save: the user is told so when
+    // choosing it, and the choice is still stored as made.
+    void backupFolder()
+    {
+        QFETCH(bool, inProgramFolder);
+        GroupFileMessages messages;
+        vntest::DialogLog dialogs;
+        SettingsRun run;
+        QTemporaryDir dir;
+        const QString chosen = (inProgramFolder ? vn::ProgramDir() : dir.path()) + QStringLiteral("/Backup");
+        QVERIFY(QDir().mkpath(chosen));
+        run.RunSettings([&](TPropertyForm& form) {
+            form.PathsListView->setCurrentItem(form.PathsListView->topLevelItem(3));
+            QCOMPARE(form.PathsListView->currentItem()->text(0), QStringLiteral("Sikkerhetskopi"));
+            vntest::WhenModal<TChangePathForm>([&](TChangePathForm& edit) {
+                edit.PathEdit->setText(chosen);
+                QTest::mouseClick(edit.OKButton, Qt::LeftButton);
+            });
+            form.ChangePathButton->click();
+            QCOMPARE(form.PathText(3), chosen + u'/');
+            form.accept();
+        });
+        const QStringList warned = messages.entries.filter(QStringLiteral("10760"));
+        QCOMPARE(warned, inProgramFolder ? QStringList{QStringLiteral("V3457 10760 %1/").arg(chosen)} : QStringList{});
+        QCOMPARE(GetBackupFolder(true), chosen + u'/');
+        QCOMPARE(GetBackupFolderForSave(), inProgramFolder ? QString() : chosen + u'/');
     }
 
     // The network switch writes the master INI file at once; a file that cannot be written

@@ -403,16 +403,31 @@ private slots:
         QCOMPARE(printed, (QList<TAcquisitionModule*>{&Module()}));
     }
 
-    // F1 with a form page in front asks for the help of that page.
+    // F1 with a form page in front asks for the help of that page where the help has one, else
+    // for the help's contents.
+    void helpOfTheFormPage_data()
+    {
+        QTest::addColumn<QString>("listed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("a page of the form's own") << "ACQ-1" << "ACQ-1";
+        QTest::newRow("no page of the form's") << "" << "Welcome";
+    }
     void helpOfTheFormPage()
     {
+        QFETCH(QString, listed);
+        QFETCH(QString, shown);
         struct TopicLog : IHelpSystemProvider
         {
+            QString listed;
             QStringList topics;
             void ShowTopic(const QString& topic) override { topics << topic; }
-            std::int32_t GetTopicId(const QString&) override { return -1; }
+            std::int32_t GetTopicId(const QString& topic) override
+            {
+                return topic == listed || topic == u"Welcome" ? 1 : -1;
+            }
         };
         auto log = std::make_shared<TopicLog>();
+        log->listed = listed;
         m_group->Module.QueueShowForm(QStringLiteral("ACQ"), 1);
         m_group->RunQueue();
         QVERIFY(dynamic_cast<TVnDuzoForm*>(m_group->Module.ActiveDocument()));
@@ -421,7 +436,7 @@ private slots:
         m_group->RunQueue();
         QCoreApplication::processEvents();
         THelpSystem::SetHelpSystem(nullptr);
-        QCOMPARE(log->topics, QStringList{QStringLiteral("ACQ-1")});
+        QCOMPARE(log->topics, QStringList{shown});
     }
 
     // "&Kalkylator" hands its result to the control that had the focus and leaves the clipboard

@@ -30,6 +30,8 @@
 #include "tables/ui/TkOvcTable.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
 #include "System/Base/MessageService.h"
+#include "System/Base/HelpSystemHtmlFolder.h"
+#include "common/RecordingMessages.h"
 #include "group/GroupMessages.h"
 #include "reports/PdfTestSupport.h"
 #include "reports/ReportsLibrary.h"
@@ -74,9 +76,12 @@ QString ShownForm(ImportedGroup& group)
                  : QString();
 }
 
+// Into VANTREL_GRAB_DIR when it is set, to be looked at after the run.
 void SaveLook(QWidget* widget, const QString& name)
 {
-    widget->grab().save(QDir(vn::TempRootDir()).filePath(name));
+    const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                         : vn::TempRootDir();
+    widget->grab().save(QDir(folder).filePath(name));
 }
 
 TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* child)
@@ -282,7 +287,7 @@ private slots:
         try { typedShareAndPrice(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
     }
 
-    // The group forms of menu "&Bilagor" open in the work area.
+    // The group forms of menu "&Bilagor" open in the work area; F1 there opens the help's contents.
     void groupFormsFromTheMenu_data()
     {
         QTest::addColumn<QString>("action");
@@ -314,6 +319,26 @@ private slots:
         QTEST(ShownForm(group), "shown");
         QApplication::processEvents();
         SaveLook(main, action + QStringLiteral(".png"));
+
+        // The program's help has no pages of the forms' own: F1 on the form page opens the help's
+        // contents, with no message about a missing page.
+        QStringList viewed;
+        SetHelpPageViewer([&viewed](const QString& folder, const QString& file) {
+            viewed << QDir(folder).relativeFilePath(file);
+        });
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        group.Module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_F1);
+        // The form's view answers a posted command.
+        QTRY_VERIFY(!viewed.isEmpty() || !messages->shown.isEmpty());
+        QApplication::processEvents();
+        SetHelpPageViewer(nullptr);
+        SetMessageHandler(nullptr);
+        QCOMPARE(messages->shown, QStringList());
+        QCOMPARE(viewed, QStringList{QStringLiteral("index.html")});
     }
 
     // "Rad i oppkjøpsanalysen" offers the acquisition rows of an asset by caption, shows the

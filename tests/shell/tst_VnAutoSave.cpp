@@ -4,11 +4,13 @@
 #include "framework/QovDocument.h"
 #include "framework/SeRoot.h"
 #include "framework/ui/MonitorClasses.h"
+#include "shell/VnResourceDataModule.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -135,6 +137,86 @@ private slots:
         // A normal end leaves no auto-save file.
         group.App.reset();
         QCOMPARE(AutoSaveFolder().entryList({QStringLiteral("*.vn~")}, QDir::Files), QStringList{});
+    }
+
+    // Work restored from the auto-save of a group that has a file of its own is saved there again:
+    // Ctrl+S on the main window writes the group's file without asking for a name.
+    void restoredGroupSavesToItsOwnFile()
+    {
+        VnAutoSaveClock clock;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QCOMPARE(group.Root()->DocumentFileName(), file);
+        const QStringList companies = CompanyRows(group.Root());
+
+        // A change, written by the auto-save; then the program ends without its clean-up.
+        const QString autoSaveFile = group.Root()->AutoSaveFileName();
+        // An auto-save of the import, before the group had its file, must not pass for this one.
+        QFile::remove(autoSaveFile);
+        group.Root()->SetModified(true);
+        clock.minute += 16;
+        group.App->AutoSaveTimer()->start(1);
+        QTRY_VERIFY(QFile::exists(autoSaveFile));
+        QTemporaryDir aside;
+        QVERIFY(QFile::copy(autoSaveFile, aside.filePath(QStringLiteral("kept"))));
+        group.App.reset();
+        QVERIFY(QFile::copy(aside.filePath(QStringLiteral("kept")), autoSaveFile));
+        const QDateTime savedAt = QFileInfo(file).lastModified();
+        // Each program run has a resource module of its own.
+        const auto runQueue = [] {
+            for (bool done = false; !done;) {
+                done = true;
+                VnResourceDataModule().ApplicationEventsIdle(done);
+            }
+        };
+
+        group.Messages.entries.clear();
+        group.Messages.answers = {kYes};
+        group.App = TProtoPlatForm::Create<VnAutoSaveApp>();
+        QVERIFY(group.App);
+        QVERIFY(group.App->AutoSaveRestored());
+        TVnRoot* restored = group.Root();
+        QVERIFY(restored && restored->GetModified());
+        QCOMPARE(restored->DocumentFileName(), file);
+        QCOMPARE(QDir(restored->SaveFolder()).filePath(restored->SaveName()), file);
+        runQueue();
+
+        // One watcher for the file dialogs: Ctrl+S must not ask; the reopening below types the name.
+        bool asked = false;
+        bool reopening = false;
+        vntest::WhenModal<QFileDialog>([&asked, &reopening, file](QFileDialog& dialog) {
+            if (reopening) {
+                vntest::TypeFileName(dialog, file);
+                return;
+            }
+            asked = true;
+            dialog.reject();
+        });
+        QWidget* main = group.App->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::qWait(1100);
+        QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+        runQueue();
+        QVERIFY(!asked);
+        QVERIFY(!group.Root()->GetModified());
+        QVERIFY(QFileInfo(file).lastModified() > savedAt);
+        QCOMPARE(QDir(target.path()).entryList({QStringLiteral("*.vtr")}, QDir::Files), QStringList{"Konsern.vtr"});
+
+        // What was written is the group: it opens again with its companies.
+        group.App.reset();
+        ResetGroupFileGlobals();
+        group.App = TProtoPlatForm::Create<VnAutoSaveApp>();
+        reopening = true;
+        QVERIFY(VnResourceDataModule().Action(QStringLiteral("OpenAction"))->Execute());
+        runQueue();
+        QCOMPARE(CompanyRows(group.Root()), companies);
     }
 
     void refusedRestoreStartsAsUsual()

@@ -8,6 +8,7 @@
 #include "Engines/DuzoModelManager/ui/DuzoView.h"
 #include "Engines/DuzoModelManager/ui/FormProxy.h"
 #include "Engines/DuzoModelManager/ui/PageFormSupport.h"
+#include "System/Base/HelpSystem.h"
 #include "System/Base/ZolGlobal.h"
 #include "framework/QovDocument.h"
 #include "dc/ui/FormManager.h"
@@ -64,6 +65,18 @@ void WhenModalMonitor(std::function<void(TFormManager&)> act)
             WhenModalMonitor(act);
     });
 }
+
+// A help system that lists only its contents page and records what it is asked to show.
+class ContentsOnlyHelp : public IHelpSystemProvider
+{
+public:
+    void ShowTopic(const QString& topicName) override { shown << topicName; }
+    std::int32_t GetTopicId(const QString& topicName) override
+    {
+        return topicName.compare(QLatin1String("Welcome"), Qt::CaseInsensitive) == 0 ? 1 : -1;
+    }
+    QStringList shown;
+};
 
 } // namespace
 
@@ -153,6 +166,14 @@ public:
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F11);
         QTRY_COMPARE(view->PageNo(), 1);
+
+        // The help has no page of a form page: F1 there opens its contents.
+        auto help = std::make_shared<ContentsOnlyHelp>();
+        THelpSystem::SetHelpSystem(help);
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F1);
+        QTRY_COMPARE(help->shown, QStringList{QStringLiteral("Welcome")});
+        THelpSystem::SetHelpSystem(nullptr);
 
         int shownPage = 0;
         bool modal = false;

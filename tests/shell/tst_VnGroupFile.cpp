@@ -26,8 +26,11 @@
 #include "group/VnShellHooks.h"
 #include "shell/ClientDocumentList.h"
 #include "shell/VnApp.h"
+#include "shell/VnResourceDataModule.h"
 #include "shell/VnGroupServices.h"
 #include "tables/TablesLibrary.h"
+#include <QFileInfo>
+#include <QDir>
 
 #include <QFile>
 #include <QFileDialog>
@@ -53,6 +56,17 @@ void WriteMetaDataFile(const QString& path, const QString& ssn, const QString& y
 
 } // namespace
 
+namespace {
+
+// The group file commands as the program runs them, with the program's own open dialog.
+class OpenDialogApp : public GroupFileApp
+{
+public:
+    bool AskGroupFileName(QString& name, QString& folder) override { return TVnApp::AskGroupFileName(name, folder); }
+};
+
+} // namespace
+
 class TstVnGroupFile : public QObject
 {
     Q_OBJECT
@@ -70,6 +84,43 @@ private slots:
         ResetGroupFileGlobals();
         TVnRoot::ApplicationChangeHandler = nullptr;
         SetVnCheckOutSource({});
+    }
+
+    // On a fresh desktop the open dialog starts in the user's own "Vantrel" folder of the desktop's
+    // documents folder, made for it, not in the program folder; a folder the user set is kept.
+    void openDialogStartsInTheUsersFolder()
+    {
+        QTemporaryDir desktop;
+        const QByteArray configHome = qgetenv("XDG_CONFIG_HOME");
+        const QString documents = desktop.filePath(QStringLiteral("Dokumenter"));
+        QVERIFY(QDir().mkpath(documents) && QDir().mkpath(desktop.filePath(QStringLiteral("config"))));
+        QVERIFY(vntest::WriteFileBytes(desktop.filePath(QStringLiteral("config/user-dirs.dirs")),
+                                       "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(documents) + "\"\n"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath(QStringLiteral("config"))));
+        auto app = TProtoPlatForm::Create<OpenDialogApp>();
+        QWidget* main = app->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // The folder the open dialog shows when Ctrl+O opens it; empty when no dialog came.
+        const auto pressOpen = [&] {
+            QStringList opened;
+            vntest::WhenModal<QFileDialog>([&opened](QFileDialog& dialog) {
+                opened << dialog.directory().absolutePath();
+                dialog.reject();
+            });
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+            for (int i = 0; i < 50 && opened.isEmpty(); ++i)
+                QTest::qWait(20);
+            return opened.value(0);
+        };
+        QCOMPARE(pressOpen(), documents + QStringLiteral("/Vantrel"));
+        QVERIFY(QFileInfo(documents + QStringLiteral("/Vantrel")).isDir());
+        SetSaveFolder(desktop.path() + u'/');
+        QCOMPARE(pressOpen(), desktop.path());
+        app.reset();
+        qputenv("XDG_CONFIG_HOME", configHome);
     }
 
     // The first double quote goes from the name and from the folder, one each; an empty folder

@@ -200,7 +200,8 @@ private slots:
         QTest::addColumn<QString>("topic");
         QTest::newRow("start page") << "start page" << "StartPage";
         QTest::newRow("worksheet") << "worksheet" << "vantroltabl_";
-        QTest::newRow("form page") << "form" << "EKKC-1";
+        // The help lists no page of the form's: its contents.
+        QTest::newRow("form page") << "form" << "Welcome";
     }
     void f1ShowsTheHelpOfTheViewInFront()
     {

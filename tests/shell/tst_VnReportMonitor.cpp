@@ -14,6 +14,7 @@
 
 #include "common/RecordingLauncher.h"
 #include "reports/ExportSupport.h"
+#include "group/VnSettings.h"
 #include "reports/PdfTestSupport.h"
 #include "reports/XlsxReader.h"
 #include "reports/ui/ExportPsForm.h"
@@ -56,10 +57,11 @@ QString FileText(const QString& fileName)
 }
 
 // The one file of the export folder with the extension.
-QString ExportedFile(const QString& extension)
+// The one file of the folder with the extension; empty when there is none or more than one.
+QString ExportedFile(const QString& folder, const QString& extension)
 {
-    const QStringList files = QDir(GetExportFolder()).entryList({QStringLiteral("*.") + extension}, QDir::Files);
-    return files.size() == 1 ? GetExportFolder() + files.first() : QString();
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.") + extension}, QDir::Files);
+    return files.size() == 1 ? QDir(folder).filePath(files.first()) : QString();
 }
 
 } // namespace
@@ -201,24 +203,31 @@ private slots:
 
     // The balance worksheet's preview in front: the main window shows the report header, and its
     // "&Eksportere" asks which export, offering all six, and writes the chosen file, which opens.
+    // Without the desktop's program for a word processor or spreadsheet the file is written all
+    // the same, into the user's own folder, and the user is told where.
     void worksheetExports_data()
     {
         QTest::addColumn<int>("choice");
         QTest::addColumn<QString>("extension");
         QTest::addColumn<QString>("program");
-        QTest::newRow("RTF file") << 0 << "rtf" << "";
-        QTest::newRow("Word") << 1 << "rtf" << "application/rtf";
-        QTest::newRow("tab-separated file") << 3 << "txt" << "";
-        QTest::newRow("tab-separated to the clipboard") << 2 << "" << "";
-        QTest::newRow("Excel") << 4 << "xlsx"
-                               << "application/vnd.openxmlformats-officedocument.spreadsheetml.sheet";
-        QTest::newRow("PDF file") << 5 << "pdf" << "";
+        QTest::addColumn<bool>("handedOver");
+        const QString spreadsheet = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet");
+        QTest::newRow("RTF file") << 0 << "rtf" << "" << false;
+        QTest::newRow("Word") << 1 << "rtf" << "application/rtf" << true;
+        QTest::newRow("Word without a word processor") << 1 << "rtf" << "" << false;
+        QTest::newRow("tab-separated file") << 3 << "txt" << "" << false;
+        QTest::newRow("tab-separated to the clipboard") << 2 << "" << "" << false;
+        QTest::newRow("Excel") << 4 << "xlsx" << spreadsheet << true;
+        QTest::newRow("Excel without a spreadsheet") << 4 << "xlsx" << "" << false;
+        QTest::newRow("PDF file") << 5 << "pdf" << "" << false;
     }
     void worksheetExports()
     {
         QFETCH(int, choice);
         QFETCH(QString, extension);
         QFETCH(QString, program);
+        QFETCH(bool, handedOver);
+        const bool kept = (choice == 1 || choice == 4) && !handedOver;
         tabletest::MessageTexts texts;
         // The desktop that opens what goes directly to the word processor or the spreadsheet.
         PdfDesktop desktop(true);
@@ -226,6 +235,7 @@ private slots:
             desktop.InstallDefaultProgram(program);
         const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
         QDir(GetExportFolder()).removeRecursively();
+        QDir(GetUserVantrelFolder()).removeRecursively();
         auto messages = std::make_shared<vntest::RecordingMessages>();
         SetMessageHandler(messages);
         vntest::RecordingLauncher launcher;
@@ -284,14 +294,18 @@ private slots:
             // The preview's save dialog names the RTF and tab files.
             if (choice == 0 || choice == 3)
                 vntest::WhenModal<QFileDialog>([named](QFileDialog& dialog) { vntest::TypeFileName(dialog, named); });
-            form.grab().save(vn::TempRootDir() + QStringLiteral("/export-choice.png"));
+            const QString grabs = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                                : vn::TempRootDir();
+            form.grab().save(grabs + QStringLiteral("/export-choice.png"));
             form.OkButton()->click();
         });
         QTest::mouseClick(exportButton, Qt::LeftButton);
         idle();
         QCOMPARE(hidden, QStringList());
 
-        const QString written = choice == 1 || choice == 4 ? ExportedFile(extension) : named;
+        const QString written = handedOver ? ExportedFile(GetExportFolder(), extension)
+                                : kept     ? ExportedFile(GetUserVantrelFolder(), extension)
+                                           : named;
         QVERIFY2(extension.isEmpty() || QFile::exists(written),
                  qPrintable(written + u'\n' + messages->shown.join(u'\n')));
         QString text;
@@ -309,9 +323,12 @@ private slots:
         // The worksheet's companies and the parent's bank balance of 800.
         for (const QString& expected : {QStringLiteral("Mor"), QStringLiteral("800")})
             QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
-        if (choice == 1 || choice == 4)
+        if (handedOver)
             QCOMPARE(launcher.calls, QStringList({QStringLiteral("open ") + QUrl::fromLocalFile(written).toString()}));
-        QCOMPARE(messages->shown, QStringList());
+        else
+            QCOMPARE(launcher.calls, QStringList());
+        QCOMPARE(messages->shown, kept ? QStringList{QStringLiteral("10761 information Eksporten er lagret i %1.").arg(written)}
+                                       : QStringList());
         app.reset();
         UnregisterReports();
         SetMessageHandler(nullptr);

@@ -31,6 +31,12 @@ void THelpSystem::SetHelpSystem(std::shared_ptr<IHelpSystemProvider> helpSystem)
     State().installed = std::move(helpSystem);
 }
 
+bool THelpSystem::HasTopic(const QString& topicName)
+{
+    const std::shared_ptr<IHelpSystemProvider> installed = State().installed;
+    return installed && installed->GetTopicId(topicName) >= 0;
+}
+
 bool THelpSystem::IsInstalled()
 {
     return State().installed != nullptr;

@@ -27,6 +27,8 @@ public:
     // Replaces the installed help system (none: nullptr); the previous one is released.
     static void SetHelpSystem(std::shared_ptr<IHelpSystemProvider> helpSystem);
     static bool IsInstalled();
+    // Whether the installed help system lists the topic; false without one.
+    static bool HasTopic(const QString& topicName);
     static void SetUnhandledHelpHandler(std::function<void(const QString& topicName)> handler);
 };
 

@@ -1,6 +1,7 @@
 #include "System/Base/HelpSystemHtmlFolder.h"
 
 #include "System/Base/FileUtils.h"
+#include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
 #include "platform/Log.h"
 
@@ -54,7 +55,8 @@ std::int32_t THelpSystemHtmlFolder::GetTopicId(const QString& topicName)
 void THelpSystemHtmlFolder::ShowHelpPage(const QString& page)
 {
     vn::LogLine(QStringLiteral("THelpSystemHtmlFolder.ShowHelpPage: Opens page \"%1\" of %2").arg(page, m_helpFolder));
-    const QString noTopic = QStringLiteral("The helpfile (%1) does not contain that topic.").arg(m_helpFolder);
+    // In the program's language, and without the machine's folder, which tells the user nothing.
+    const QString noTopic = MessageFileText(kNoSuchTopic, QStringLiteral("Hjelpen har ingen side om dette emnet."));
     const QString noTopicHelp = QStringLiteral("INFO_10522");
     if (page.isEmpty()) {
         ShowMsg(TZOLMessageKind::Information, kNoSuchTopic, noTopic, QString(), noTopicHelp);

@@ -12,9 +12,9 @@ using THelpPageViewer = std::function<void(const QString& helpFolder, const QStr
 void SetHelpPageViewer(THelpPageViewer viewer);
 
 // The program's help: plain HTML pages in a help folder, found through the topic list. A topic
-// without a page, or whose page file is missing, answers information 2300 (help topic
-// "INFO_10522"); a missing help folder warning 2301; a page file that cannot be read information
-// 2303 with the system's reason.
+// without a page, or whose page file is missing, answers information 2300 in the program's
+// language (help topic "INFO_10522"); a missing help folder warning 2301; a page file that cannot
+// be read information 2303 with the system's reason.
 class THelpSystemHtmlFolder : public IHelpSystemProvider
 {
 public:

@@ -12,6 +12,7 @@
 #include "System/Base/storage/ZipStorage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QCursor>
 #include <QGuiApplication>
 #include <set>
@@ -52,6 +53,19 @@ QString BaseAppDateTimeText(TDateTime value)
     vn::DecodeTime(value, hour, minute, second, msec);
     const QDateTime moment(vn::DateOf(value), QTime(hour, minute, second, msec));
     return moment.toString(format.ShortDateFormat + u' ' + format.ShortTimeFormat);
+}
+
+// The document's own file as its auto-save file names it; empty when it names none or its folder is
+// gone.
+QString OwnFileOfAutoSave(const QString& autoSaveFile)
+{
+    TStorageMetaData metaData;
+    if (CheckDocumentFile(autoSaveFile, metaData, false) != 0)
+        return {};
+    const QString own = metaData.GetMetaData(kAutoSaveOwnFileKey);
+    if (own.isEmpty() || !QFileInfo(QFileInfo(own).absolutePath()).isDir())
+        return {};
+    return own;
 }
 
 } // namespace
@@ -155,5 +169,15 @@ TFeRoot* TBaseApp::LoadAutoSavedFile(const QString& fileName)
         return nullptr;
     }
     root->MarkRecovered();
+    // Restored work still belongs to its group's file: saving writes there, without asking.
+    if (const QString own = OwnFileOfAutoSave(fileName); !own.isEmpty()) {
+        root->SetDocumentFileName(own);
+        try {
+            root->LockDocumentFile();
+        } catch (const std::exception&) {
+            vn::LogCaughtError(QStringLiteral("TBaseApp.LoadAutoSavedFile"));
+            root->SetDocumentFileName(QString());
+        }
+    }
     return root;
 }

@@ -171,8 +171,7 @@ private slots:
         help.ShowTopic(QStringLiteral("Welcome"));
         help.ShowTopic(QStringLiteral("Welcome"));
         QCOMPARE(help.GetTopicId(QStringLiteral("Welcome")), -1);
-        const QString noTopic =
-            QStringLiteral("2300 information The helpfile (%1) does not contain that topic.").arg(dir.path());
+        const QString noTopic = QStringLiteral("2300 information Hjelpen har ingen side om dette emnet.");
         QCOMPARE(m_messages->shown, (QStringList{UnreadableMessage(listFile, 600), noTopic, noTopic}));
         QCOMPARE(m_messages->helpTopics.last(), QStringLiteral("INFO_10522"));
     }
@@ -224,8 +223,8 @@ private slots:
             QVERIFY(m_viewed.isEmpty());
             QCOMPARE(m_messages->shown.size(), 1);
             if (expected == QLatin1String("2300")) {
-                QCOMPARE(m_messages->shown[0],
-                         QStringLiteral("2300 information The helpfile (%1) does not contain that topic.").arg(help));
+                // In the program's language, without the machine's folder.
+                QCOMPARE(m_messages->shown[0], QStringLiteral("2300 information Hjelpen har ingen side om dette emnet."));
                 QCOMPARE(m_messages->helpTopics[0], QStringLiteral("INFO_10522"));
             } else {
                 QCOMPARE(m_messages->shown[0], expected);
