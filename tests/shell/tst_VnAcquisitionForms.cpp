@@ -377,15 +377,25 @@ public:
             TValuePath path;
             return DcChildPath(koppling, QLatin1String(child), path) ? DcGetFloat(path) : std::nan("");
         };
+        // The balance's year-result row holds last year's result.
+        QCOMPARE(kopplingValue("LA213"), -25000.0);
         QCOMPARE(kopplingValue("sid1 F6 value"), 10000.0);
         QCOMPARE(kopplingValue("sid1 F9 value"), 4000.0);
         QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 40000.0);
         QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F14 value")), 4000.0);
         QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F15 value")), 36000.0);
-        // The income worksheet's group result is the same 40 000.
-        auto* income = dynamic_cast<TGridManager*>(root->IncomeLayout()->GridManager());
-        QVERIFY(income && income->GetResultRowIndex() >= 0);
-        QCOMPARE(income->GetValue(TGridManager::kPartTotal, 1, income->GetResultRowIndex()), 40000.0);
+        // The income worksheet shows the same, in the sign of the accounts (this group's layout
+        // does not reverse its amounts): a result of 40 000, 4 000 of it the minority's.
+        TVnRowManager* income = root->IncomeLayout();
+        const auto groupTotal = [&](const QString& caption) {
+            for (int row = 0; row < income->TableRowCount(); ++row)
+                if (income->TableRowAt(row)->Caption() == caption)
+                    return income->GridManager()->GetGroupTotal(row);
+            return std::nan("");
+        };
+        QVERIFY(!income->ChangeSign());
+        QCOMPARE(groupTotal(u"Årsresultat"_qs), -40000.0);
+        QCOMPARE(groupTotal(u"Minoritetsinteressers andel av årsresultatet"_qs), -4000.0);
     }
 
     void typedShareAndPrice()
