@@ -68,11 +68,15 @@ void AddRowAmounts(const TVnRowManager& layout, bool income, const TVnRMRow& row
     }
 }
 
-// An account row of the income statement counts in the year's result unless a row above it is
-// the year-result row (which holds the balance's result account) or a row outside the result.
+// An account row of the income statement counts in the year's result as the layout sums it:
+// not under the year-result row (which holds the balance's result account), a row outside the
+// result, or a sum row (which takes its amount from the rows it sums, not from accounts of its
+// own). A sum row's type numbers mean other things than a text row's.
 bool CountsInYearResult(const TVnAccountRow& account)
 {
     for (const TRMRow* row = account.GetParentRow(); row; row = row->GetParentRow()) {
+        if (dynamic_cast<const TResultatSummaRad*>(row))
+            return false;
         if (dynamic_cast<const TResultatRad*>(row)
             && (row->RowTypeIndex() == kIncomeYearResultRow || row->RowTypeIndex() == kIncomeOutsideRow))
             return false;
