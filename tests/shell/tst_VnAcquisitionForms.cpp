@@ -231,12 +231,16 @@ void CollectFormNodes(TPrintNode* node, QHash<QString, TPrintNode*>& found)
         CollectFormNodes(node->Child(i), found);
 }
 
-// A company on the Swedish chart, its balances (#UB) and results (#RES) of 2021 by account.
+// A company on the Swedish chart, its balances (#UB) and results (#RES) of 2021 by account. Every
+// account is named, so that the import asks for no name.
 SieText SwedishCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
                        const std::vector<std::pair<int, int>>& results)
 {
     QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
                       u"#RAR 0 20210101 20211231"_qs, u"#KPTYP EUBAS97"_qs};
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
     for (const auto& [account, amount] : balances)
         lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
     for (const auto& [account, amount] : results)
@@ -353,8 +357,9 @@ private slots:
 public:
     void yearResultOfAnOpenYear()
     {
+        // The parent's year is closed: its result is booked on 2099 through 8999.
         ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1930, 80000}, {2081, -50000}, {2099, -30000}},
-                                                {{3010, -50000}, {6110, 20000}}),
+                                                {{3010, -50000}, {6110, 20000}, {8999, 30000}}),
                                  SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                                 {{1930, 55000}, {2081, -10000}, {2091, -10000}, {2099, -25000}},
                                                 {{3010, -30000}, {6110, 20000}})});
