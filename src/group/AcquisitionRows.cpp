@@ -7,7 +7,10 @@
 #include "group/CompanyList.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "group/ResultatAvsInd.h"
 #include "group/VnRowManager.h"
+
+#include <QHash>
 
 QStringList SplitFormList(const QString& text);
 
@@ -63,6 +66,39 @@ void AddRowAmounts(const TVnRowManager& layout, bool income, const TVnRMRow& row
             sums.AccountAmount += incomeSign * amount;
         });
     }
+}
+
+// An account row of the income statement counts in the year's result as the layout sums it:
+// not under the year-result row (which holds the balance's result account), a row outside the
+// result, or a sum row (which takes its amount from the rows it sums, not from accounts of its
+// own). A sum row's type numbers mean other things than a text row's.
+bool CountsInYearResult(const TVnAccountRow& account)
+{
+    for (const TRMRow* row = account.GetParentRow(); row; row = row->GetParentRow()) {
+        if (dynamic_cast<const TResultatSummaRad*>(row))
+            return false;
+        if (dynamic_cast<const TResultatRad*>(row)
+            && (row->RowTypeIndex() == kIncomeYearResultRow || row->RowTypeIndex() == kIncomeOutsideRow))
+            return false;
+    }
+    return true;
+}
+
+// Each company's result of the year as the income statement sums it, in the sign of the accounts
+// (a profit negative), by company id.
+QHash<QString, double> IncomeYearResults(const TVnRowManager& income)
+{
+    QHash<QString, double> results;
+    income.ForEachRowButCompanyRows([&](TRMRow* row) {
+        const auto* account = dynamic_cast<const TVnAccountRow*>(row);
+        if (!account || !CountsInYearResult(*account))
+            return;
+        const bool reversed = income.CompanyAmountsReversed(*account);
+        account->ForEachCompanyUB([&](int, const QString& companyId, double ub) {
+            results[companyId] += reversed ? -ub : ub;
+        });
+    });
+    return results;
 }
 
 } // namespace
@@ -147,7 +183,30 @@ void TAcquisitionModule::RecalculateRows()
     TValuePath field;
     if (m_basPath.IsValid() && DcChildPath(m_basPath, QStringLiteral("FMRows"), field))
         DcSetString(field, TAmRowListParser::ListText(items));
+    WriteYearResults();
     ApplyExportFields();
+}
+
+void TAcquisitionModule::WriteYearResults()
+{
+    const TVnRowManager* income = m_root->IncomeLayout();
+    const QHash<QString, double> results = income ? IncomeYearResults(*income) : QHash<QString, double>();
+    std::vector<TJuridicalPerson*> companies;
+    if (TJuridicalPerson* parent = m_root->ParentCompany())
+        companies.push_back(parent);
+    if (TCompanyList* list = m_root->CompanyList())
+        for (int i = 0; i < list->GetChildCount(); ++i)
+            companies.push_back(list->GetChildCompany(i));
+    for (TJuridicalPerson* company : companies) {
+        if (!company)
+            continue;
+        const double result = results.value(company->CompanyId());
+        ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
+            TValuePath field;
+            if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
+                DcSetFloat(field, result);
+        });
+    }
 }
 
 int TAcquisitionModule::FirstTableRow(const TAmRow& row, TAmLayout) const

@@ -239,6 +239,23 @@ void CollectFormNodes(TPrintNode* node, QHash<QString, TPrintNode*>& found)
         CollectFormNodes(node->Child(i), found);
 }
 
+// A company on the Swedish chart, its balances (#UB) and results (#RES) of 2021 by account. Every
+// account is named, so that the import asks for no name.
+SieText SwedishCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
+                       const std::vector<std::pair<int, int>>& results)
+{
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      u"#RAR 0 20210101 20211231"_qs, u"#KPTYP EUBAS97"_qs};
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
+    for (const auto& [account, amount] : results)
+        lines << QStringLiteral("#RES 0 %1 %2.00").arg(account).arg(amount);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
 } // namespace
 
 // The acquisition analysis of an imported group's subsidiary, as the user works it in the form
@@ -341,6 +358,15 @@ private slots:
         QCOMPARE(viewed, QStringList{QStringLiteral("index.html")});
     }
 
+    // A subsidiary whose year is not closed keeps last year's result (25 000) on its result
+    // account 2099, while its income statement shows this year's (30 000 - 20 000 = 10 000). The
+    // minority's share of the result and the group's result are taken from the income
+    // statement: 0.4 x 10 000 = 4 000; 30 000 of the parent's and 10 000 of the subsidiary's.
+    void yearResultFromTheIncomeStatement()
+    {
+        try { yearResultOfAnOpenYear(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
     // "Rad i oppkjøpsanalysen" offers the acquisition rows of an asset by caption, shows the
     // chosen one and stores its code; the field help tells what the row is for.
     void surplusValueRowChosenByCaption()
@@ -425,6 +451,54 @@ private slots:
     }
 
 public:
+    void yearResultOfAnOpenYear()
+    {
+        // The parent's year is closed: its result is booked on 2099 through 8999.
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1930, 80000}, {2081, -50000}, {2099, -30000}},
+                                                {{3010, -50000}, {6110, 20000}, {8999, 30000}}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                                {{1930, 55000}, {2081, -10000}, {2091, -10000}, {2099, -25000}},
+                                                {{3010, -30000}, {6110, 20000}})});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.6));
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 20000, 10000, 10000));
+        QVERIFY(group.Run("ShowTableIncomeRowmanagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+
+        const TValuePath koppling = subsidiary->Forms().PathOfName(QStringLiteral("KOPPLING"));
+        const auto kopplingValue = [&](const char* child) {
+            TValuePath path;
+            return DcChildPath(koppling, QLatin1String(child), path) ? DcGetFloat(path) : std::nan("");
+        };
+        // The balance's year-result row holds last year's result.
+        QCOMPARE(kopplingValue("LA213"), -25000.0);
+        QCOMPARE(kopplingValue("sid1 F6 value"), 10000.0);
+        QCOMPARE(kopplingValue("sid1 F9 value"), 4000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 40000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F14 value")), 4000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F15 value")), 36000.0);
+        // The income worksheet shows the same, in the sign of the accounts (this group's layout
+        // does not reverse its amounts): a result of 40 000, 4 000 of it the minority's.
+        TVnRowManager* income = root->IncomeLayout();
+        const auto groupTotal = [&](const QString& caption) {
+            for (int row = 0; row < income->TableRowCount(); ++row)
+                if (income->TableRowAt(row)->Caption() == caption)
+                    return income->GridManager()->GetGroupTotal(row);
+            return std::nan("");
+        };
+        QVERIFY(!income->ChangeSign());
+        QCOMPARE(groupTotal(u"Årsresultat"_qs), -40000.0);
+        QCOMPARE(groupTotal(u"Minoritetsinteressers andel av årsresultatet"_qs), -4000.0);
+    }
+
     void typedShareAndPrice()
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});

@@ -212,6 +212,51 @@ private slots:
         QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 368.0);
     }
 
+    // A EUR subsidiary bought on 1 January 2023 at 11.00, closed at 11.50, on average 11.20: the
+    // summary of the surplus values takes this year's amortisation at the average rate, as the
+    // income worksheet does, and what remains at the closing rate, as the balance sheet does.
+    // The building's surplus is 20 euro over five years (4 this year, 16 remain); its deferred
+    // tax round(0.22 x 20) = 4 makes the goodwill 1 100 / 11 - (60 + 20 - 4) = 24 euro, over four
+    // years (6 this year, 18 remain).
+    void foreignAmortisationAtTheAverageRate()
+    {
+        BuildGroup(2023, 700, 1100);
+        m_root->FindCompany(aat::kDatter)->SetForeign(true);
+        for (const char* form : {"KOPPLING", "ACQ"}) {
+            TValuePath closing, average;
+            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Balanskurs"), closing));
+            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Genomsnittskurs"), average));
+            QVERIFY(DcSetFloat(closing, 11.5));
+            QVERIFY(DcSetFloat(average, 11.2));
+        }
+        const QString acq = QStringLiteral("ACQ");
+        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 11.0));
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 20);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 40);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 4);
+        Specify("Assets", "evSpesifiserEiendel", 0);
+        SetValuation(101, QStringLiteral("Bygning"), 221, 30, 10, 5);
+        QCOMPARE(Value(acq, 1, QStringLiteral("sid1 F22")), 24.0);
+
+        const QString summary = QStringLiteral("SUMVARDE");
+        const struct { const char* field; double expected; } fields[] = {
+            {"sid1 F10", 230},  // 20 x 11.50
+            {"sid1 F12", 45},   // 4 x 11.20 = 44.80
+            {"sid1 F13", 184},  // 16 x 11.50
+            {"sid1 F72", 45},
+            {"sid1 F50", 276},  // 24 x 11.50
+            {"sid1 F52", 67},   // 6 x 11.20 = 67.20
+            {"sid1 F53", 207},  // 18 x 11.50
+        };
+        for (const auto& field : fields)
+            QVERIFY2(Value(summary, 1, QLatin1String(field.field)) == field.expected,
+                     qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(field.field)).arg(Value(summary, 1, QLatin1String(field.field)))));
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på varige driftsmidler og immaterielle eiendeler")), -45.0);
+        QCOMPARE(Cell(Income(), QStringLiteral("Avskrivning på goodwill")), -67.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Tomter, bygninger og annen fast eiendom")), 184.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Goodwill")), 207.0);
+    }
+
     // Every name the acquisition module and its dialogs read or write in the three forms.
     void formsHoldThePathsTheModuleReads_data()
     {

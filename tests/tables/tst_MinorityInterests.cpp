@@ -243,6 +243,8 @@ private slots:
     }
 
     // An acquisition row connected to no layout row gives the company no amount: it counts 0.
+    // The year's result does not come from that row but from the income statement: T's 240, of
+    // which the minority's share is 60.
     void unconnectedRowCountsZero()
     {
         BuildExample();
@@ -250,11 +252,12 @@ private slots:
         QVERIFY(result);
         result->SetFmRowId(-1);
         Module().RecalculateRows();
-        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("sid1 F6 value")), 0.0);
+        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("LA213")), 0.0);
         QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital"), mit::kDatter, acqgroup::kMinorityColumn), 300.0);
         QCOMPARE(Cell(Balance(), QStringLiteral("Minoritetsinteresser"), mit::kDatter, acqgroup::kMinorityColumn), -400.0);
+        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("sid1 F6 value")), 240.0);
         QCOMPARE(Cell(Income(), QStringLiteral("Minoritetsinteressers andel av årsresultatet"), mit::kDatter, acqgroup::kMinorityColumn),
-                 0.0);
+                 60.0);
     }
 };
 

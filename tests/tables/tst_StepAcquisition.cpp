@@ -36,6 +36,32 @@ acqgroup::Accounts SubsidiaryAccounts(int year)
             {3000, -3000}, {4000, 2400}};
 }
 
+// A first purchase during the year and a follow-up in the same year (2024; no surplus values or
+// tax; goodwill over five years). S's share capital is 1 000 and its other equity 2 000 at the
+// start of the year; it earns 200 in January-March, 400 in April-September and 400 in the last
+// quarter. P bought 60 % on 1 April for 2 220 and 20 % more on 1 October for 820. P's own result
+// is 1 000.
+//
+// Goodwill: 2 220 - 0.6 x 3 200 = 300 and 820 - 0.2 x 3 600 = 100; amortised 45 (nine months)
+// and 5 (three), 255 + 95 = 350 remain.
+// The minority: 0.4 x 3 200 = 1 280 on 1 April, with 0.4 x 400 = 1 440 on 1 October, 720 after
+// the follow-up bought half of it, 720 + 0.2 x 400 = 800 at the end of the year; its result
+// 160 + 80 = 240. The 200 before 1 April leaves the group result: 1 000 + 800 - 50 = 1 750, of
+// which the owners of the parent get 1 510.
+// Elimination column: investment -3 040; share capital 600 + 200 = 800; the result row 200 + 50
+// = 250; goodwill 350; so other equity 1 640 (1 200 + 400 of the equity bought, 80 of the result
+// the follow-up bought from the minority). Minority column: 0.2 x (1 000 + 2 000 + 1 000) = 800.
+// The group balance: cash 1 960 + 4 000 and goodwill 350 = 6 310 = share capital 2 000, other
+// equity 2 000 + 2 000 - 1 640 - 600 = 1 760, result 1 750 and the minority 800.
+acqgroup::Accounts LateParentAccounts()
+{
+    return {{1300, 3040}, {1920, 1960}, {2000, -2000}, {2050, -2000}, {2099, -1000}, {3000, -3000}, {4000, 2000}};
+}
+acqgroup::Accounts LateSubsidiaryAccounts()
+{
+    return {{1920, 4000}, {2000, -1000}, {2050, -2000}, {2099, -1000}, {3000, -4000}, {4000, 3000}};
+}
+
 } // namespace stepacquisitiontest
 
 namespace sat = stepacquisitiontest;
@@ -68,6 +94,24 @@ class TstStepAcquisition : public QObject, acqgroup::AcquisitionTestGroup
         Acquisition(2, QStringLiteral("2023-7-1"), 881, 300);
     }
     TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
+    void LatePurchase(int instance, const QString& date, int price, int resultBefore)
+    {
+        const QString acq = QStringLiteral("ACQ");
+        SetAmount(acq, instance, QStringLiteral("sid1 F3"), price);
+        SetText(acq, instance, QStringLiteral("sid1 F1"), date);
+        SetAmount(acq, instance, QStringLiteral("sid1 F10"), 1000);
+        SetAmount(acq, instance, QStringLiteral("sid1 F11"), 2000);
+        SetAmount(acq, instance, QStringLiteral("sid1 F13"), resultBefore);
+        SetAmount(acq, instance, QStringLiteral("sid1 F23"), 5);
+    }
+    void BuildLateExample()
+    {
+        BuildCompanies(2024, sat::kMor, sat::LateParentAccounts(), sat::kDatter, sat::LateSubsidiaryAccounts(),
+                       QStringLiteral("60"));
+        LatePurchase(1, QStringLiteral("2024-4-1"), 2220, 200);
+        QCOMPARE(AddAcquisition(*m_root, sat::kDatter, 1, 20), 2);
+        LatePurchase(2, QStringLiteral("2024-10-1"), 820, 600);
+    }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -167,6 +211,72 @@ private slots:
         TValuePath value;
         QVERIFY(DcChildPath(path, child, value));
         QTEST(DcGetFloat(value), "expected");
+    }
+
+    // A first purchase on 1 April and a follow-up on 1 October: only the result before the first
+    // purchase leaves the group result; the follow-up's share of the result after it was the
+    // minority's until the follow-up. Form fields (form, instance, child; instance 0: S's form)
+    // and worksheet cells (layout "B" or "I", caption, kind 0 the group total, else S's cell of
+    // that column).
+    void followUpInTheYearOfTheFirstPurchase_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("instance");
+        QTest::addColumn<QString>("child");
+        QTest::addColumn<double>("expected");
+        const struct { const char* form; int instance; const char* child; double expected; } rows[] = {
+            {"ACQ", 1, "sid1 F22 value", 300},
+            {"ACQ", 2, "sid1 F22 value", 100},
+            {"ACQ", 1, "sid2 F46 value", 255},
+            {"ACQ", 2, "sid2 F46 value", 95},
+            {"SUMVARDE", 1, "sid1 F53 value", 350},
+            {"KOPPLING", 0, "sid1 F8 value", 800},
+            {"KOPPLING", 0, "sid1 F9 value", 240},
+            {"EKKC", 1, "sid1 F10 value", 5510},
+            {"EKKC", 1, "sid1 F11 value", 800},
+            {"EKKC", 1, "sid1 F12 value", 6310},
+            {"EKKC", 1, "sid1 F13 value", 1750},
+            {"EKKC", 1, "sid1 F14 value", 240},
+            {"EKKC", 1, "sid1 F15 value", 1510},
+            {"B", 0, "Goodwill", 350},
+            {"B", 0, "Sum eiendeler", 6310},
+            {"B", 0, "Aksjekapital", -2000},
+            {"B", 0, "Annen egenkapital", -1760},
+            {"B", 0, "Årets resultat", -1750},
+            {"B", 0, "Minoritetsinteresser", -800},
+            {"B", 0, "Sum egenkapital og gjeld", -6310},
+            {"I", 0, "Årsresultat", 1750},
+            {"I", 0, "Minoritetsinteressers andel av årsresultatet", 240},
+            {"B", 2, "Aksjekapital", 800},
+            {"B", 2, "Annen egenkapital", 1640},
+            {"B", 2, "Årets resultat", 250},
+            {"B", 2, "Goodwill", 350},
+            {"B", 3, "Minoritetsinteresser", -800},
+            {"I", 2, "Resultat før oppkjøpstidspunkt", -200},
+            {"I", 2, "Avskrivning på goodwill", -50},
+            {"I", 3, "Minoritetsinteressers andel av årsresultatet", 240},
+        };
+        for (const auto& row : rows)
+            QTest::addRow("%s %d %s", row.form, row.instance, row.child)
+                << QString::fromLatin1(row.form) << row.instance << QString::fromUtf8(row.child) << row.expected;
+    }
+    void followUpInTheYearOfTheFirstPurchase()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(QString, child);
+        BuildLateExample();
+        if (form == QLatin1String("B") || form == QLatin1String("I")) {
+            const double value = instance == 0 ? Total(Layout(form), child) : Cell(Layout(form), child, sat::kDatter, instance);
+            QTEST(value, "expected");
+        } else {
+            const TValuePath path = instance == 0 ? CompanyForm(sat::kDatter, form) : Form(form, instance);
+            QVERIFY(path.IsValid());
+            TValuePath value;
+            QVERIFY(DcChildPath(path, child, value));
+            QTEST(DcGetFloat(value), "expected");
+        }
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
     }
 
     // The year after: the building loses 500 (110 tax) and the goodwill 60 + 30. The surplus the
