@@ -15,6 +15,10 @@
 #include "shell/VnResourceDataModule.h"
 
 #include <QCoreApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
 
 namespace vntest {
 
@@ -56,6 +60,26 @@ inline void InitProgramTestCaseRun()
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
     GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
     RegisterQovDocument();
+}
+
+// Clicks the item of the main window's menu as a user does: the menu opens, the item is clicked.
+inline bool ClickMenuItem(QMainWindow& main, const QString& menu, const QString& caption)
+{
+    for (QAction* top : main.menuBar()->actions()) {
+        if (top->text() != menu || !top->menu())
+            continue;
+        for (QAction* item : top->menu()->actions()) {
+            if (item->text() != caption)
+                continue;
+            QMenu* popup = top->menu();
+            popup->popup(main.mapToGlobal(QPoint(0, 0)));
+            if (!QTest::qWaitForWindowExposed(popup))
+                return false;
+            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace vntest

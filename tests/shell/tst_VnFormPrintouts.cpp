@@ -180,26 +180,6 @@ int PrintedPageCount(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-// Clicks the item of the main window's menu as a user does: the menu opens, the item is clicked.
-bool ClickMenuItem(QMainWindow& main, const QString& menu, const QString& caption)
-{
-    for (QAction* top : main.menuBar()->actions()) {
-        if (top->text() != menu || !top->menu())
-            continue;
-        for (QAction* item : top->menu()->actions()) {
-            if (item->text() != caption)
-                continue;
-            QMenu* popup = top->menu();
-            popup->popup(main.mapToGlobal(QPoint(0, 0)));
-            if (!QTest::qWaitForWindowExposed(popup))
-                return false;
-            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 // A form page with a band layout, printed and previewed from the main window's F6 and Ctrl+F2.
@@ -357,7 +337,7 @@ private slots:
                 form.TestCheckBox->setChecked(false);
                 form.PreviewButton->click();
             });
-            QVERIFY(ClickMenuItem(*main, QStringLiteral("&Debug"), QStringLiteral("&Testa Forest-utskrift...")));
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Debug"), QStringLiteral("&Testa Forest-utskrift...")));
         } else {
             QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
         }
