@@ -230,15 +230,21 @@ void TTableMonitorForm::PaintCellBackground(TTkOvcTable* table, QPainter* painte
     }
 }
 
+TTableMonitorForm::TShownAmount TTableMonitorForm::ShownAmount(const TTkOvcTable* table, const QRect& rect, int row,
+                                                               int column) const
+{
+    // A cell the table cuts at its edge shows its amount whole in the part that is seen, or "#":
+    // right-aligned in the whole cell, the amount would be cut off mid-number.
+    const QRect seen = rect.adjusted(2, 1, -2, -1).intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
+    return {CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width()), seen};
+}
+
 void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const QRect& rect, int row, int column)
 {
     painter->save();
     PaintCellBackground(table, painter, rect, row, column);
     painter->setPen(palette().color(QPalette::Text));
-    const QRect textRect = rect.adjusted(2, 1, -2, -1);
-    // A cell the pane cuts shows its amount only where it fits whole in the part that is seen.
-    const QRect seen = textRect.intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
-    QString text = CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width());
+    auto [text, seen] = ShownAmount(table, rect, row, column);
     if (!text.isEmpty()) {
         QFont font = painter->font();
         const bool hashes = text.startsWith(u'#');
@@ -246,8 +252,7 @@ void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const Q
         painter->setFont(font);
         while (hashes && text.size() > 1 && painter->fontMetrics().horizontalAdvance(text) > seen.width())
             text.chop(1);
-        painter->drawText(hashes ? seen : textRect, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter),
-                          text);
+        painter->drawText(seen, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter), text);
     }
     const TVnCell* cell =
         !table->IsControl() && m_gridManager ? m_gridManager->GetCell(table->Part(), column, row) : nullptr;
