@@ -198,6 +198,10 @@ QWidget* TTableMonitorForm::BuildPane(int index, QWidget* content)
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setFrameShape(QFrame::StyledPanel);
+    // The content takes the pane's width however narrow the pane is: content kept at the minimum
+    // width of its tables and scroll bar would reach past the pane, which would cut the amounts at
+    // its edge, where no "#" can tell that they are cut.
+    content->setMinimumWidth(1);
     pane->setWidget(content);
     pane->SetSplitterWnd(m_splitter);
     if (index == 1 || index == 2)
@@ -785,11 +789,17 @@ void TTableMonitorForm::FitCompanyPaneToColumns()
                         2 * CompanyTotSumTable()->frameWidth() + thickness;
     const int captionsNeed = (m_rowManager ? WidestCaptionWidth(*m_rowManager, m_rowList->font()) : INT_MAX / 2) +
                              kCaptionMargins + 2 * m_panes[0]->frameWidth() + thickness;
-    const std::array<std::pair<int, int>, 3> donors{
+    // The adjustment pane scrolls its columns: it gives last, keeping one column whole.
+    const int firstAdjustment =
+        EliminateTable()->PartModel()->columnCount() > 0 ? EliminateTable()->columnWidth(0) : 0;
+    const int adjustmentsNeed =
+        firstAdjustment + 2 * m_panes[3]->frameWidth() + 2 * EliminateTable()->frameWidth() + thickness;
+    const std::array<std::pair<int, int>, 4> donors{
         {{2, widths[2] - qMax(sumNeed, int(m_panes[2]->MinPaneSize()))},
          // The last pane gives only half a bar to the splitter.
          {last, widths[last] - PaneWidthForColumns(*m_panes[size_t(last)], *TotSumTable(), (thickness + 1) / 2)},
-         {0, widths[0] - captionsNeed}}};
+         {0, widths[0] - captionsNeed},
+         {3, widths[3] - adjustmentsNeed}}};
     constexpr int kCompanyPane = 1;
     int missing = PaneWidthForColumns(*m_panes[kCompanyPane], *CompanyTable(), thickness) - widths[kCompanyPane];
     if (missing <= 0)
