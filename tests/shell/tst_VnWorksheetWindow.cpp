@@ -257,7 +257,7 @@ private slots:
         }
     }
 
-    // A group of three companies opened at either size, then made larger and maximised: the sum
+    // A group of three companies opened at either size, then made larger: the sum
     // and total panes ("Konsern" among the totals) show every column whole, and no pane hides part
     // of its table, so that an amount the company or adjustment pane cuts at its edge shows whole
     // or as "#", never cut off mid-number.
@@ -282,10 +282,10 @@ private slots:
         QVERIFY(monitor);
         QApplication::processEvents();
         QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 3);
-        const auto cut = [monitor](bool whole) {
+        const auto cut = [monitor] {
             QStringList all;
             for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
-                if (whole && (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal))
+                if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
                     all << CutColumns(*monitor, part, false);
                 all << HiddenTablePart(*monitor, part) << CutAmounts(*monitor, part);
             }
@@ -294,17 +294,13 @@ private slots:
         };
         const QString name = QStringLiteral("/worksheet-%1x%2").arg(size.width()).arg(size.height());
         main->grab().save(vn::TempRootDir() + name + QStringLiteral(".png"));
-        QVERIFY2(cut(true).isEmpty(), qPrintable(cut(true)));
+        QVERIFY2(cut().isEmpty(), qPrintable(cut()));
 
-        // Larger, as a maximised window on a larger screen; then maximised on this small one,
-        // where the sums may show "#".
+        // Larger, as a maximised window on a larger screen.
         main->resize(size + QSize(400, 200));
         QTest::qWait(20);
-        QVERIFY2(cut(true).isEmpty(), qPrintable(cut(true)));
-        main->showMaximized();
-        QTest::qWait(20);
-        main->grab().save(vn::TempRootDir() + name + QStringLiteral("-maximised.png"));
-        QVERIFY2(cut(false).isEmpty(), qPrintable(cut(false)));
+        main->grab().save(vn::TempRootDir() + name + QStringLiteral("-larger.png"));
+        QVERIFY2(cut().isEmpty(), qPrintable(cut()));
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive

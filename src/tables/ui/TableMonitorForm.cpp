@@ -198,10 +198,6 @@ QWidget* TTableMonitorForm::BuildPane(int index, QWidget* content)
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setFrameShape(QFrame::StyledPanel);
-    // The content takes the pane's width however narrow the pane is: content kept at the minimum
-    // width of its tables and scroll bar would reach past the pane, which would cut the amounts at
-    // its edge, where no "#" can tell that they are cut.
-    content->setMinimumWidth(1);
     pane->setWidget(content);
     pane->SetSplitterWnd(m_splitter);
     if (index == 1 || index == 2)
@@ -792,8 +788,10 @@ void TTableMonitorForm::FitCompanyPaneToColumns()
     // The adjustment pane scrolls its columns: it gives last, keeping one column whole.
     const int firstAdjustment =
         EliminateTable()->PartModel()->columnCount() > 0 ? EliminateTable()->columnWidth(0) : 0;
+    // Narrower than its content's least width, the pane would hide part of its table.
     const int adjustmentsNeed =
-        firstAdjustment + 2 * m_panes[3]->frameWidth() + 2 * EliminateTable()->frameWidth() + thickness;
+        qMax(firstAdjustment + 2 * EliminateTable()->frameWidth(), m_panes[3]->widget()->minimumSizeHint().width()) +
+        2 * m_panes[3]->frameWidth() + thickness;
     const std::array<std::pair<int, int>, 4> donors{
         {{2, widths[2] - qMax(sumNeed, int(m_panes[2]->MinPaneSize()))},
          // The last pane gives only half a bar to the splitter.
