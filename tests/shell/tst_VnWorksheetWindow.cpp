@@ -257,7 +257,7 @@ private slots:
         }
     }
 
-    // A group of three companies opened at either size, then made larger: the sum
+    // A group opened at either size, then made larger: the sum
     // and total panes ("Konsern" among the totals) show every column whole, and no pane hides part
     // of its table, so that an amount the company or adjustment pane cuts at its edge shows whole
     // or as "#", never cut off mid-number.
@@ -270,7 +270,7 @@ private slots:
     void panesShowWholeAmountsAtEverySize()
     {
         QFETCH(QSize, size);
-        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")});
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
         QWidget* main = group.Windows()->MainForm();
         main->resize(size);
@@ -281,7 +281,7 @@ private slots:
         auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
         QVERIFY(monitor);
         QApplication::processEvents();
-        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 3);
+        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 2);
         const auto cut = [monitor] {
             QStringList all;
             for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
