@@ -91,6 +91,26 @@ QString FormatScreenAmount(uint8_t flags, double value)
     return FormatAmount(flags, value).replace(u'.', vn::FormatSettings::Current().DecimalSeparator);
 }
 
+QString ScreenEditAmount(double value, int decimals)
+{
+    const QString text = decimals < 0 ? QString::number(value, 'g', 15) : QString::number(value, 'f', decimals);
+    return QString(text).replace(u'.', vn::FormatSettings::Current().DecimalSeparator);
+}
+
+bool ReadScreenAmount(QString text, double& value)
+{
+    const vn::FormatSettings& format = vn::FormatSettings::Current();
+    text.remove(u' ').remove(QChar(0x00A0)).remove(u'\t').remove(u'\r').remove(u'\n');
+    if (format.ThousandSeparator != format.DecimalSeparator)
+        text.remove(format.ThousandSeparator);
+    text.replace(format.DecimalSeparator, u'.');
+    bool ok = false;
+    value = text.toDouble(&ok);
+    if (!ok)
+        value = 0;
+    return ok;
+}
+
 bool ValidatePeriodText(QString& text, bool showMessages)
 {
     auto refuse = [showMessages](const char* tag, int number, int parameterMessage = 0) {

@@ -38,6 +38,12 @@ QString FormatAmount(uint8_t flags, double value);
 // The same text as a window shows it: the decimal separator of the program's format settings, as
 // in every other view.
 QString FormatScreenAmount(uint8_t flags, double value);
+// The text an amount edit starts with: no thousands separator, the decimal separator of the format
+// settings; `decimals` fixed, or all significant digits when negative.
+QString ScreenEditAmount(double value, int decimals);
+// A number typed or pasted into a window, read by the format settings: blanks between thousands
+// are skipped. False when the text is no number.
+bool ReadScreenAmount(QString text, double& value);
 
 // Checks a period text "start-end" (dates by the date rules, at most 18 months, start not after
 // end) and on success rewrites it as "ddmmyyyy-ddmmyyyy". With `showMessages` a refusal is shown

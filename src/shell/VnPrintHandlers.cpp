@@ -24,6 +24,7 @@
 #include "shell/VnGroupServices.h"
 #include "notes/VnNoteManager.h"
 #include "shell/VnResourceDataModule.h"
+#include "tables/VnCashFlowDocs.h"
 #include "tables/VnTableDoc.h"
 
 #include <QFileInfo>
@@ -35,6 +36,7 @@ constexpr int kPrintTypeDataEntryForm = 7;
 constexpr int kPrintTypeCompanyList = 23;
 constexpr int kPrintTypeBalanceLayout = 24;
 constexpr int kPrintTypeIncomeLayout = 25;
+constexpr int kPrintTypeCashFlowLayout = 26;
 constexpr int kPrintTypeCashFlowTable = 27;
 constexpr int kPrintTypeNoteOverview = 29;
 constexpr int kPrintTypeNoteTable = 30;
@@ -87,6 +89,14 @@ void PrintActive(TVnApp& app, bool preview)
         if (auto* layout = dynamic_cast<TVnAvsIndDoc*>(document))
             PrintRowLayout(*layout, preview ? 0 : 1, 1);
         break;
+    case kPrintTypeCashFlowLayout:
+        if (auto* layout = dynamic_cast<TVnCashFlowRMDoc*>(document))
+            preview ? layout->Preview() : layout->Print(1, 1);
+        break;
+    case kPrintTypeCashFlowTable:
+        if (auto* table = dynamic_cast<TVnCashFlowTableDoc*>(document))
+            preview ? table->Preview() : table->Print(1, 1);
+        break;
     case kPrintTypeNoteOverview:
         // The view prints what it shows.
         if (auto* notes = dynamic_cast<TVnNoteManager*>(document))
@@ -97,8 +107,6 @@ void PrintActive(TVnApp& app, bool preview)
             notes->PrintNoteList(1, preview ? 0 : 1);
         break;
     default:
-        // The cash-flow views print through windows of their own, which the program does not
-        // have yet.
         break;
     }
 }

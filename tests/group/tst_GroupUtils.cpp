@@ -63,6 +63,61 @@ private slots:
         QTEST(text, "text");
     }
 
+    // What a user types or pastes into an amount cell, read by the format settings: the blanks
+    // and separators a window writes are read back.
+    void readScreenAmount_data()
+    {
+        QTest::addColumn<int>("lcid");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("Norwegian decimal comma") << 1044 << "1 234,5" << true << 1234.5;
+        QTest::newRow("as a window writes it") << 1044 << "- 1 234,50" << true << -1234.5;
+        QTest::newRow("non-breaking blanks") << 1044 << u"1\u00A0234\u00A0567"_qs << true << 1234567.0;
+        QTest::newRow("English thousands and point") << 1033 << "1,234.5" << true << 1234.5;
+        QTest::newRow("letters") << 1044 << "12a" << false << 0.0;
+        QTest::newRow("empty") << 1044 << "" << false << 0.0;
+    }
+    void readScreenAmount()
+    {
+        QFETCH(int, lcid);
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const vn::FormatSettings before = vn::FormatSettings::Current();
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        double read = 99;
+        const bool ok = ReadScreenAmount(text, read);
+        vn::FormatSettings::SetCurrent(before);
+        QTEST(ok, "ok");
+        QCOMPARE(read, value);
+    }
+
+    // The text an amount edit starts with: the settings' decimal separator and no grouping, so
+    // that what is read back is the amount itself.
+    void screenEditAmount_data()
+    {
+        QTest::addColumn<int>("lcid");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("Norwegian, every digit") << 1044 << -1 << "-1234567,126" << -1234567.126;
+        QTest::newRow("English, two decimals") << 1033 << 2 << "-1234567.13" << -1234567.13;
+    }
+    void screenEditAmount()
+    {
+        QFETCH(int, lcid);
+        QFETCH(int, decimals);
+        const vn::FormatSettings before = vn::FormatSettings::Current();
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        const QString text = ScreenEditAmount(-1234567.126, decimals);
+        double read = 0;
+        const bool ok = ReadScreenAmount(text, read);
+        vn::FormatSettings::SetCurrent(before);
+        QTEST(text, "text");
+        QVERIFY(ok);
+        QTEST(read, "value");
+    }
+
     void validatePeriodText_data()
     {
         QTest::addColumn<QString>("text");

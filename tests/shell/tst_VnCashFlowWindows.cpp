@@ -1,8 +1,19 @@
 #include "ImportedGroup.h"
+#include "reports/ui/FilePrinterCatalog.h"
 
+#include "System/Base/DecimalRounding.h"
+#include "System/Base/ZolSettings.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "group/GroupMessages.h"
 #include "notes/NotesLibrary.h"
+#include "reports/PrinterOption.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/ZolPrinter.h"
+#include "reports/group/ReportsGroupLibrary.h"
+#include "reports/ui/PreviewForm.h"
+#include "reports/ui/ReportsUiLibrary.h"
+#include "shell/VnMainForm.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 #include "tables/ui/CashFlowRMForm.h"
@@ -16,9 +27,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
+#include <QToolBar>
 
 using namespace shelltest;
 
@@ -85,6 +100,77 @@ QStringList CutAmounts(TCashFlowTableForm& form)
         }
     }
     return cut;
+}
+
+// The program's report libraries with the file printer "Office" as the printer of the
+// preferences: what the program prints comes out as PDF files.
+struct PdfPrinting
+{
+    PdfPrinting()
+    {
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        Files = std::make_unique<FilePrinterFixture>();
+        Files->Catalog->Printers = {FilePrinter(QStringLiteral("Office"))};
+        Files->Catalog->Default = QStringLiteral("Office");
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        TZOLSettings& store = TZOLSettings::GetInstance();
+        store.WriteBool(kPrinterPrefsSection, QStringLiteral("UseWinDefault"), false, false);
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Device"), false, QStringLiteral("Office"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Driver"), false, QStringLiteral("Generic PDF"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Port"), false, QStringLiteral("CUPS"));
+        Ready = CreatePrinterObjects();
+    }
+    ~PdfPrinting()
+    {
+        FreePrinterObjects();
+        Files.reset();
+        UnregisterReports();
+    }
+    PdfPrinting(const PdfPrinting&) = delete;
+    PdfPrinting& operator=(const PdfPrinting&) = delete;
+
+    // The text of what the printer printed since the last call (each job is its first document),
+    // or empty when nothing was printed.
+    QString TakePrinted() const
+    {
+        const QString file = Files->Catalog->OutputFile(QStringLiteral("Office"), 1);
+        const QString text = QFile::exists(file) ? PdfText(file) : QString();
+        QFile::remove(file);
+        return text;
+    }
+
+    std::unique_ptr<FilePrinterFixture> Files;
+    bool Ready = false;
+};
+
+// The title and page label of each preview that comes up, closed again; a preview left open
+// would wait for the user.
+struct PreviewLog
+{
+    void Expect()
+    {
+        vntest::WhenModal<TPreviewForm>([this](TPreviewForm& preview) {
+            Shown << preview.windowTitle() + u'|' + preview.PageLabel()->text();
+            preview.reject();
+        });
+    }
+    QStringList Shown;
+};
+
+// A whole amount as the printout writes it, grouped by threes with any blank between.
+QRegularExpression PrintedAmount(double value)
+{
+    const double whole = RoundHalfEven(0, value);
+    QString digits = QString::number(qAbs(qint64(whole)));
+    QString pattern;
+    for (int i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            pattern += QStringLiteral("\\s?");
+        pattern += digits.at(i);
+    }
+    return QRegularExpression((whole < 0 ? QStringLiteral("-\\s?") : QString()) + pattern);
 }
 
 } // namespace
@@ -227,6 +313,89 @@ private slots:
         QVERIFY(table);
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+    }
+    // The cash-flow table and the cash-flow layout print and preview through the main window's
+    // commands, as the worksheets do: F6 and the toolbar's print button print the view, Ctrl+F2
+    // and "Arkiv" > "Förhandsgranska" preview it, and the preview prints it too.
+    void printAndPreviewFromTheMainWindow_data()
+    {
+        QTest::addColumn<QString>("show");
+        QTest::addColumn<bool>("table");
+        QTest::newRow("cash-flow table") << "ShowTableCashFlowAction" << true;
+        QTest::newRow("cash-flow layout") << "ShowCashflowAction" << false;
+    }
+    void printAndPreviewFromTheMainWindow()
+    {
+        QFETCH(QString, show);
+        QFETCH(bool, table);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        main->show();
+        const auto activate = [main] {
+            main->activateWindow();
+            const bool active = QTest::qWaitForWindowActive(main);
+            VnResourceDataModule().UpdateActions();
+            return active;
+        };
+        group.Module.Action(show)->trigger();
+        QVERIFY(table ? static_cast<QWidget*>(Shown<TCashFlowTableForm>(group))
+                      : static_cast<QWidget*>(Shown<TCashFlowRMForm>(group)));
+        QVERIFY(activate());
+
+        // What the page must show: its title, the captions and, in the table, the amounts.
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QStringList captions;
+        std::vector<QRegularExpression> amounts;
+        for (int row = 0; row < layout->TableRowCount() && captions.size() < 4; ++row) {
+            if (layout->TableAmountAt(row) == 0)
+                continue;
+            captions << layout->RowAtTableRow(row)->Caption();
+            amounts.push_back(PrintedAmount(layout->TableAmountAt(row)));
+        }
+        QVERIFY(!captions.isEmpty());
+        captions << GroupMessageText(table ? 258 : 257);
+        const auto check = [&](const QString& printed) {
+            for (const QString& caption : captions)
+                if (!printed.contains(caption))
+                    return caption + QStringLiteral(" missing in\n") + printed;
+            for (const QRegularExpression& amount : amounts)
+                if (table && !printed.contains(amount))
+                    return amount.pattern() + QStringLiteral(" missing in\n") + printed;
+            return QString();
+        };
+
+        QTest::keyClick(main, Qt::Key_F6);
+        QCOMPARE(check(printing.TakePrinted()), QString());
+        QToolBar* tools = main->MainToolBar();
+        QWidget* printButton = tools->widgetForAction(group.Module.Action(QStringLiteral("PrintAction")));
+        QVERIFY(printButton && printButton->isEnabled());
+        QTest::mouseClick(printButton, Qt::LeftButton);
+        QCOMPARE(check(printing.TakePrinted()), QString());
+
+        PreviewLog previews;
+        previews.Expect();
+        QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
+        QCOMPARE(previews.Shown.size(), 1);
+        // The preview of the view's one page, under the view's title.
+        const QString& preview = previews.Shown.front();
+        QVERIFY2(preview.contains(GroupMessageText(table ? 258 : 257)) && preview.endsWith(QStringLiteral("1 of 1")),
+                 qPrintable(preview));
+
+        // The preview of the menu item prints what it shows.
+        QVERIFY(activate());
+        vntest::WhenModal<TPreviewForm>([table](TPreviewForm& preview) {
+            preview.grab().save(vn::TempRootDir() + QStringLiteral("/cf-preview-%1.png").arg(table));
+            preview.PrintButton()->click();
+            preview.reject();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("För&handsgranska")));
+        QCOMPARE(check(printing.TakePrinted()), QString());
+        QCOMPARE(printing.Files->Messages->shown, QStringList());
     }
 };
 

@@ -180,7 +180,6 @@ int PrintedPageCount(const QString& pdf)
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
-
 } // namespace
 
 // A form page with a band layout, printed and previewed from the main window's F6 and Ctrl+F2.

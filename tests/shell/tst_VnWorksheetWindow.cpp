@@ -95,6 +95,51 @@ QString CutColumns(TNoTableMonitorForm& monitor, int part, bool captions)
     return cut.join(QStringLiteral("; "));
 }
 
+// What of a part's table its pane hides: a table reaching past its pane would be cut at the pane's
+// edge, which the cells cannot see, so their amounts would be cut off mid-number; "" when none.
+QString HiddenTablePart(TNoTableMonitorForm& monitor, int part)
+{
+    TTkOvcTable* table = monitor.Table(part);
+    QWidget* paneView = monitor.Pane(part + 1)->viewport();
+    const int right = table->viewport()->mapTo(paneView, QPoint(table->viewport()->width(), 0)).x();
+    if (right <= paneView->width())
+        return {};
+    return QStringLiteral("%1 reaches to %2 in a pane of %3").arg(table->objectName()).arg(right).arg(paneView->width());
+}
+
+// The amounts of a part cut short where they stand: each must stand whole in what its table and
+// its pane show, or show as "#"; "" when none is cut.
+QString CutAmounts(TNoTableMonitorForm& monitor, int part)
+{
+    TTkOvcTable* table = monitor.Table(part);
+    QWidget* paneView = monitor.Pane(part + 1)->viewport();
+    const int shownRight =
+        qMin(table->viewport()->width(), paneView->width() - table->viewport()->mapTo(paneView, QPoint()).x());
+    QStringList cut;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QRect rect = table->visualRect(table->model()->index(row, c));
+            if (rect.isEmpty() || rect.right() < 0 || rect.left() >= shownRight || rect.top() < 0 ||
+                rect.top() >= table->viewport()->height())
+                continue;
+            const TTableMonitorForm::TShownAmount shown = monitor.ShownAmount(table, rect, row, c);
+            if (shown.Text.isEmpty() || shown.Text.startsWith(u'#'))
+                continue;
+            const int left = shown.Area.right() + 1 - table->fontMetrics().horizontalAdvance(shown.Text);
+            if (left < 0 || shown.Area.right() >= shownRight)
+                cut << QStringLiteral("%1 row %2 column %3 \"%4\" from %5 to %6 of %7 shown")
+                           .arg(table->objectName())
+                           .arg(row)
+                           .arg(c)
+                           .arg(shown.Text)
+                           .arg(left)
+                           .arg(shown.Area.right())
+                           .arg(shownRight);
+        }
+    }
+    return cut.join(QStringLiteral("; "));
+}
+
 // Drags the right edge of a header section by Distance pixels, as the mouse does.
 void DragSectionEdge(QHeaderView* header, int section, int distance)
 {
@@ -210,6 +255,52 @@ private slots:
             const QString cut = CutColumns(*monitor, part, false);
             QVERIFY2(cut.isEmpty(), qPrintable(cut));
         }
+    }
+
+    // A group opened at either size, then made larger: the sum
+    // and total panes ("Konsern" among the totals) show every column whole, and no pane hides part
+    // of its table, so that an amount the company or adjustment pane cuts at its edge shows whole
+    // or as "#", never cut off mid-number.
+    void panesShowWholeAmountsAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("1600x1000") << QSize(1600, 1000);
+        QTest::newRow("1200x800") << QSize(1200, 800);
+    }
+    void panesShowWholeAmountsAtEverySize()
+    {
+        QFETCH(QSize, size);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QWidget* main = group.Windows()->MainForm();
+        main->resize(size);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
+        QVERIFY(monitor);
+        QApplication::processEvents();
+        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 2);
+        const auto cut = [monitor] {
+            QStringList all;
+            for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
+                if (part == TGridManager::kPartCompanySum || part == TGridManager::kPartTotal)
+                    all << CutColumns(*monitor, part, false);
+                all << HiddenTablePart(*monitor, part) << CutAmounts(*monitor, part);
+            }
+            all.removeAll(QString());
+            return all.join(u'\n');
+        };
+        const QString name = QStringLiteral("/worksheet-%1x%2").arg(size.width()).arg(size.height());
+        main->grab().save(vn::TempRootDir() + name + QStringLiteral(".png"));
+        QVERIFY2(cut().isEmpty(), qPrintable(cut()));
+
+        // Larger, as a maximised window on a larger screen.
+        main->resize(size + QSize(400, 200));
+        QTest::qWait(20);
+        main->grab().save(vn::TempRootDir() + name + QStringLiteral("-larger.png"));
+        QVERIFY2(cut().isEmpty(), qPrintable(cut()));
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive

@@ -2,6 +2,7 @@
 
 #include "System/Base/ui/FieldNoteHintWindow.h"
 #include "group/CompanyList.h"
+#include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnRoot.h"
 #include "notes/NoteTableManager.h"
@@ -95,21 +96,16 @@ bool TNoteTableDocumentNavigator::IsSameAs(TVnBaseDocumentNavigator* other)
 
 bool NoteTableParseAmount(const QString& text, double& value)
 {
-    QString plain;
-    for (QChar c : text) {
-        if (c.isSpace() || c == QChar(0x00A0))
-            continue;
-        plain += c == u',' ? u'.' : c;
-    }
-    if (plain.isEmpty()) {
+    // An emptied cell clears the amount.
+    if (text.trimmed().isEmpty()) {
         value = 0;
         return true;
     }
-    bool ok = false;
-    const double read = plain.toDouble(&ok);
-    if (ok)
-        value = read;
-    return ok;
+    double read = 0;
+    if (!ReadScreenAmount(text, read))
+        return false;
+    value = read;
+    return true;
 }
 
 // ---- the window --------------------------------------------------------------------------------
@@ -503,7 +499,7 @@ void TNoNotesCellDelegate::setEditorData(QWidget* editor, const QModelIndex& ind
     auto* field = dynamic_cast<TConsolidatedDataVantrolNoteFieldXml*>(
         reinterpret_cast<TXmlObject*>(index.siblingAtColumn(0).data(Qt::UserRole).value<quintptr>()));
     if (auto* line = qobject_cast<QLineEdit*>(editor); line && field)
-        line->setText(field->Elimination() == 0 ? QString() : QString::number(field->Elimination(), 'f', 2));
+        line->setText(field->Elimination() == 0 ? QString() : ScreenEditAmount(field->Elimination(), 2));
 }
 
 void TNoNotesCellDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const

@@ -1,6 +1,7 @@
 #include "tables/ui/CashFlowTableForm.h"
 
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "group/VnShellHooks.h"
 #include "platform/Messages.h"
 #include "tables/CashFlowDocumentNavigators.h"
@@ -18,7 +19,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QLocale>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,9 +34,9 @@ constexpr int kCfTableRowPixels = 13;
 
 QString CfAmountText(double scaledAmount, bool millions)
 {
-    if (scaledAmount == 0)
-        return QString();
-    return QLocale().toString(scaledAmount, 'f', millions ? 1 : 0);
+    // The same text as the layout window and the worksheets show: the program's format settings,
+    // never the system's locale, whose separators would read as decimals in a Nordic locale.
+    return FormatScreenAmount(kAmountEmptyZero | (millions ? kAmountOneDecimal : 0), scaledAmount);
 }
 
 void ShowCashFlowTableView()

@@ -3,8 +3,10 @@
 #include "System/Base/HelpSystem.h"
 #include "group/BalansAvsInd.h"
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "group/ResultatAvsInd.h"
 #include "group/VnRowManager.h"
+#include "platform/FormatSettings.h"
 #include "tables/VnCashFlowRowManager.h"
 
 #include <QDialogButtonBox>
@@ -227,16 +229,14 @@ TRMRow* TGetRmRowForm::SelectedRow() const
 
 double UbTextValue(const QString& text)
 {
-    QString number = text;
-    number.replace(u',', u'.');
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? value : 0;
+    double value = 0;
+    ReadScreenAmount(text, value);
+    return value;
 }
 
 QString UbValueText(double value)
 {
-    return QString::number(value, 'f', 2).replace(u'.', u',');
+    return ScreenEditAmount(value, 2);
 }
 
 bool TUbKeyFilter::Accept(QLineEdit& edit, QChar key)
@@ -244,8 +244,9 @@ bool TUbKeyFilter::Accept(QLineEdit& edit, QChar key)
     if (key.isDigit() || key == u'\b')
         return true;
     const QString text = edit.text();
-    if (key == u',')
-        return !text.contains(u',');
+    const QChar decimal = vn::FormatSettings::Current().DecimalSeparator;
+    if (key == decimal)
+        return !text.contains(decimal);
     if (key != u'-' || text.contains(u'-'))
         return false;
     if (UbTextValue(text) == 0)

@@ -78,8 +78,9 @@ private:
     QListWidget* m_list = nullptr;
 };
 
-// Typing in "UB:": digits, one comma and one leading minus; a minus typed into a zero amount
-// clears it first. Other characters are dropped; keys without text pass.
+// Typing in "UB:": digits, one decimal separator (that of the format settings) and one leading
+// minus; a minus typed into a zero amount clears it first. Other characters are dropped; keys
+// without text pass.
 class TUbKeyFilter : public QObject
 {
 public:

@@ -4,6 +4,7 @@
 #include "System/Base/DecimalRounding.h"
 #include "group/CompanyList.h"
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnRowManager.h"
 #include "platform/FormatSettings.h"
@@ -21,27 +22,6 @@
 namespace {
 constexpr QRgb kEditableColour = 0xFFFFFF;
 constexpr QRgb kReadOnlyColour = 0xE6E6E6;
-
-// An amount with thousands separators and the decimals given, by the program's format settings.
-QString GroupedAmount(double value, int decimals)
-{
-    const vn::FormatSettings& format = vn::FormatSettings::Current();
-    QLocale c = QLocale::c();
-    c.setNumberOptions(QLocale::DefaultNumberOptions);
-    QString text = c.toString(value, 'f', decimals);
-    text.replace(u',', QChar(0x1)).replace(u'.', format.DecimalSeparator).replace(QChar(0x1), format.ThousandSeparator);
-    return text;
-}
-
-// A text read as a number with every blank removed; false when it is none.
-bool ReadNumber(QString text, double& value)
-{
-    text.remove(u' ').remove(QChar(0x00A0)).remove(u'\t').remove(u'\r').remove(u'\n');
-    text.replace(u',', u'.');
-    bool ok = false;
-    value = text.toDouble(&ok);
-    return ok && !text.isEmpty();
-}
 
 bool IsLetterKey(const QKeyEvent* event)
 {
@@ -182,7 +162,7 @@ QString TTableMonitorForm::CellText(int part, int row, int column, int width) co
         return {};
     const double shown = m_gridManager->ScaleForDisplay(value);
     const bool millions = m_rowManager && m_rowManager->ValueScale() == vsMillion;
-    const QString text = GroupedAmount(shown, millions ? 1 : 0);
+    const QString text = FormatScreenAmount(kAmountEmptyZero | (millions ? kAmountOneDecimal : 0), shown);
     if (width != INT_MAX && QFontMetrics(font()).horizontalAdvance(text) > width)
         return QString(text.size(), u'#');
     return text;
@@ -250,15 +230,21 @@ void TTableMonitorForm::PaintCellBackground(TTkOvcTable* table, QPainter* painte
     }
 }
 
+TTableMonitorForm::TShownAmount TTableMonitorForm::ShownAmount(const TTkOvcTable* table, const QRect& rect, int row,
+                                                               int column) const
+{
+    // A cell the table cuts at its edge shows its amount whole in the part that is seen, or "#":
+    // right-aligned in the whole cell, the amount would be cut off mid-number.
+    const QRect seen = rect.adjusted(2, 1, -2, -1).intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
+    return {CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width()), seen};
+}
+
 void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const QRect& rect, int row, int column)
 {
     painter->save();
     PaintCellBackground(table, painter, rect, row, column);
     painter->setPen(palette().color(QPalette::Text));
-    const QRect textRect = rect.adjusted(2, 1, -2, -1);
-    // A cell the pane cuts shows its amount only where it fits whole in the part that is seen.
-    const QRect seen = textRect.intersected(table->viewport()->rect().adjusted(0, 0, -2, 0));
-    QString text = CellText(table->Part(), table->IsControl() ? -1 : row, column, seen.width());
+    auto [text, seen] = ShownAmount(table, rect, row, column);
     if (!text.isEmpty()) {
         QFont font = painter->font();
         const bool hashes = text.startsWith(u'#');
@@ -266,8 +252,7 @@ void TTableMonitorForm::PaintCell(TTkOvcTable* table, QPainter* painter, const Q
         painter->setFont(font);
         while (hashes && text.size() > 1 && painter->fontMetrics().horizontalAdvance(text) > seen.width())
             text.chop(1);
-        painter->drawText(hashes ? seen : textRect, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter),
-                          text);
+        painter->drawText(seen, int((hashes ? Qt::AlignHCenter : Qt::AlignRight) | Qt::AlignVCenter), text);
     }
     const TVnCell* cell =
         !table->IsControl() && m_gridManager ? m_gridManager->GetCell(table->Part(), column, row) : nullptr;
@@ -463,7 +448,7 @@ void TTableMonitorForm::ClipboardPaste(TTkOvcTable* table)
     // A clipboard without text (an image, nothing) changes nothing, as text that is no number.
     const QMimeData* data = QApplication::clipboard()->mimeData();
     double value = 0;
-    if (!data || !data->hasText() || !ReadNumber(data->text(), value))
+    if (!data || !data->hasText() || !ReadScreenAmount(data->text().trimmed(), value))
         return;
     PartSetValue(table, table->ActiveRow(), table->ActiveCol(), value);
 }

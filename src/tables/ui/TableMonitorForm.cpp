@@ -785,11 +785,19 @@ void TTableMonitorForm::FitCompanyPaneToColumns()
                         2 * CompanyTotSumTable()->frameWidth() + thickness;
     const int captionsNeed = (m_rowManager ? WidestCaptionWidth(*m_rowManager, m_rowList->font()) : INT_MAX / 2) +
                              kCaptionMargins + 2 * m_panes[0]->frameWidth() + thickness;
-    const std::array<std::pair<int, int>, 3> donors{
+    // The adjustment pane scrolls its columns: it gives last, keeping one column whole.
+    const int firstAdjustment =
+        EliminateTable()->PartModel()->columnCount() > 0 ? EliminateTable()->columnWidth(0) : 0;
+    // Narrower than its content's least width, the pane would hide part of its table.
+    const int adjustmentsNeed =
+        qMax(firstAdjustment + 2 * EliminateTable()->frameWidth(), m_panes[3]->widget()->minimumSizeHint().width()) +
+        2 * m_panes[3]->frameWidth() + thickness;
+    const std::array<std::pair<int, int>, 4> donors{
         {{2, widths[2] - qMax(sumNeed, int(m_panes[2]->MinPaneSize()))},
          // The last pane gives only half a bar to the splitter.
          {last, widths[last] - PaneWidthForColumns(*m_panes[size_t(last)], *TotSumTable(), (thickness + 1) / 2)},
-         {0, widths[0] - captionsNeed}}};
+         {0, widths[0] - captionsNeed},
+         {3, widths[3] - adjustmentsNeed}}};
     constexpr int kCompanyPane = 1;
     int missing = PaneWidthForColumns(*m_panes[kCompanyPane], *CompanyTable(), thickness) - widths[kCompanyPane];
     if (missing <= 0)

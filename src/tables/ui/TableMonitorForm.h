@@ -80,6 +80,14 @@ public:
     void ClearActiveCell();
     // The text a cell shows ("" for 0, a run of "#" when too wide for Width pixels).
     QString CellText(int part, int row, int column, int width) const;
+    // Where the amount of the cell at Rect (viewport pixels) stands: the part of its text area the
+    // table shows, and the text there, right-aligned, or "#" centred when it does not fit.
+    struct TShownAmount
+    {
+        QString Text;
+        QRect Area;
+    };
+    TShownAmount ShownAmount(const TTkOvcTable* table, const QRect& rect, int row, int column) const;
     // The width a column needs to show each of its amounts whole, the control row's among them,
     // and a company column its caption too.
     int WidestAmountWidth(const TTkOvcTable* table, int column) const;

@@ -1,5 +1,7 @@
 #include "tables/ui/TkOvcTable.h"
 
+#include "group/GroupUtils.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,12 +78,10 @@ TTableCellEditor::TTableCellEditor(ITablePartHost* host, TTkOvcTable* table, QWi
 
 double TTableCellEditor::Value() const
 {
-    QString input = text().trimmed();
-    input.remove(u' ');
-    input.replace(u',', u'.');
-    if (input.isEmpty() || input == QLatin1String("-"))
-        return 0;
-    return input.toDouble();
+    double value = 0;
+    // An empty edit, a lone minus or no number at all stands for 0.
+    ReadScreenAmount(text().trimmed(), value);
+    return value;
 }
 
 void TTableCellEditor::keyPressEvent(QKeyEvent* event)
@@ -112,7 +112,7 @@ void TTableCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index
 {
     auto* line = static_cast<TTableCellEditor*>(editor);
     const double value = index.data(Qt::EditRole).toDouble();
-    line->setText(value == 0 ? QString() : QString::number(value, 'g', 15).replace(u'.', u','));
+    line->setText(value == 0 ? QString() : ScreenEditAmount(value, -1));
     line->selectAll();
 }
 

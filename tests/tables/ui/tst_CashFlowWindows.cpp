@@ -6,6 +6,7 @@
 #include "tables/ui/CashFlowTableForm.h"
 #include "tables/ui/CfLayoutDialogs.h"
 #include "tables/ui/CfRowList.h"
+#include "platform/FormatSettings.h"
 
 #include <QCheckBox>
 #include <QFontMetrics>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QLocale>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTest>
 
@@ -149,21 +151,27 @@ private slots:
 
     void ubTyping_data()
     {
+        QTest::addColumn<int>("lcid");
         QTest::addColumn<QString>("start");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("result");
-        QTest::newRow("minus on zero") << "0,00" << "-" << "-";
-        QTest::newRow("minus then digits") << "0,00" << "-12" << "-12";
-        QTest::newRow("second minus dropped") << "0,00" << "-1-" << "-1";
-        QTest::newRow("minus goes in front") << "15" << "-" << "-15";
-        QTest::newRow("second comma dropped") << "" << "1,5,2" << "1,52";
-        QTest::newRow("letters dropped") << "" << "4a b7" << "47";
+        QTest::newRow("minus on zero") << 1044 << "0,00" << "-" << "-";
+        QTest::newRow("minus then digits") << 1044 << "0,00" << "-12" << "-12";
+        QTest::newRow("second minus dropped") << 1044 << "0,00" << "-1-" << "-1";
+        QTest::newRow("minus goes in front") << 1044 << "15" << "-" << "-15";
+        QTest::newRow("second comma dropped") << 1044 << "" << "1,5,2" << "1,52";
+        QTest::newRow("letters dropped") << 1044 << "" << "4a b7" << "47";
+        QTest::newRow("English settings: one point") << 1033 << "" << "1.5.2" << "1.52";
+        QTest::newRow("English settings: no comma") << 1033 << "" << "1,5" << "15";
     }
     void ubTyping()
     {
+        QFETCH(int, lcid);
         QFETCH(QString, start);
         QFETCH(QString, typed);
         QFETCH(QString, result);
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        const auto restore = qScopeGuard([] { vn::FormatSettings::SetCurrentLcid(1044); });
         QLineEdit edit;
         TUbKeyFilter filter;
         edit.installEventFilter(&filter);
@@ -227,16 +235,45 @@ private slots:
         QVERIFY(document.Modified());
     }
 
-    // Amounts in thousands and millions with the locale's separators; a text too wide shows "#".
+    // The table writes its amounts as every other window does, by the program's format settings,
+    // whatever the system's locale would write ("11,324,634" reads as a decimal in Norwegian).
+    void tableAmountTexts_data()
+    {
+        QTest::addColumn<int>("lcid");
+        QTest::addColumn<QString>("systemLocale");
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("kronor") << 1044 << "en_US" << int(vsNothing) << 11324634.0 << "11 324 634";
+        QTest::newRow("negative") << 1044 << "en_US" << int(vsNothing) << -14608.0 << "- 14 608";
+        QTest::newRow("thousands") << 1044 << "en_US" << int(vsThousend) << 1234567.0 << "1 235";
+        QTest::newRow("millions") << 1044 << "en_US" << int(vsMillion) << 1234567.0 << "1,2";
+        QTest::newRow("millions, English settings") << 1033 << "sv_SE" << int(vsMillion) << 1234567.0 << "1.2";
+        QTest::newRow("zero") << 1044 << "en_US" << int(vsMillion) << 0.0 << "";
+    }
     void tableAmountTexts()
     {
+        QFETCH(int, lcid);
+        QFETCH(QString, systemLocale);
+        QFETCH(int, scale);
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        const QLocale system;
+        QLocale::setDefault(QLocale(systemLocale));
+        vn::FormatSettings::SetCurrentLcid(lcid);
+        const auto restore = qScopeGuard([system] {
+            QLocale::setDefault(system);
+            vn::FormatSettings::SetCurrentLcid(1044);
+        });
         CfEditorGroup group;
         TCfGridManager& table = *group.Root.Layout->Table();
-        group.Root.Layout->SetValueScale(vsThousend);
-        QCOMPARE(CfAmountText(table.ScaledAmount(1234567), false), QLocale().toString(1235.0, 'f', 0));
-        group.Root.Layout->SetValueScale(vsMillion);
-        QCOMPARE(CfAmountText(table.ScaledAmount(1234567), true), QLocale().toString(1.2, 'f', 1));
-        QCOMPARE(CfAmountText(0, true), QString());
+        group.Root.Layout->SetValueScale(TValueScale(scale));
+        QCOMPARE(CfAmountText(table.ScaledAmount(amount), scale == vsMillion), text);
+    }
+
+    // A text too wide for its cell shows as "#" of its length.
+    void tooWideAmountShowsHashes()
+    {
         const QFontMetrics metrics(QApplication::font());
         bool tooWide = true;
         QCOMPARE(CfFittedText(QStringLiteral("1 235"), metrics, 200, tooWide), QStringLiteral("1 235"));

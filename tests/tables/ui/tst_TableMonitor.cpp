@@ -65,7 +65,7 @@ private slots:
         QCOMPARE(companies->PartModel()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
                  QStringLiteral("Mor AS\r911111111"));
         const int bank = w.Row("Bankinnskudd");
-        QCOMPARE(w.Shown(w.Monitor->CompanyTotSumTable(), bank, 0), QStringLiteral("2") + kNbsp + QStringLiteral("225"));
+        QCOMPARE(w.Shown(w.Monitor->CompanyTotSumTable(), bank, 0), QStringLiteral("2 225"));
         QCOMPARE(w.Shown(w.Monitor->ControlTable(1), 0, 0), QStringLiteral("480"));
 
         const int elim = w.GroupColumn(QStringLiteral("Elim"));
@@ -78,7 +78,7 @@ private slots:
         QCOMPARE(w.Grid->GetValue(2, elim, bank), -100.0);
         QCOMPARE(w.Monitor->EliminateTable()->ActiveRow(), bank + 1);
         QCOMPARE(w.Monitor->TotSumTable()->ActiveRow(), bank + 1);
-        QCOMPARE(w.Shown(w.Monitor->TotSumTable(), bank, 1), QStringLiteral("2") + kNbsp + QStringLiteral("125"));
+        QCOMPARE(w.Shown(w.Monitor->TotSumTable(), bank, 1), QStringLiteral("2 125"));
         QVERIFY(w.Document->GetModified());
     }
 
@@ -98,8 +98,8 @@ private slots:
         Window::Press(Qt::Key_Return);
         QApplication::processEvents();
         const QString amount = w.Monitor->CellText(2, bank, elim, INT_MAX);
-        QCOMPARE(amount, QStringLiteral("-12") + kNbsp + QStringLiteral("345") + kNbsp + QStringLiteral("678") + kNbsp +
-                             QStringLiteral("901"));
+        // The text of the layout windows: a blank after the minus and between thousands.
+        QCOMPARE(amount, QStringLiteral("- 12 345 678 901"));
         QVERIFY(group->columnWidth(elim) > before);
         QCOMPARE(w.Monitor->CellText(2, bank, elim, group->columnWidth(elim) - 4), amount);
         QCOMPARE(w.Monitor->ControlTable(2)->columnWidth(elim), group->columnWidth(elim));
@@ -352,7 +352,7 @@ private slots:
         unit->setCurrentIndex(0);
         emit unit->activated(0);
         const QString text = w.Monitor->CellText(1, bank, 0, INT_MAX);
-        QCOMPARE(text, QStringLiteral("2") + kNbsp + QStringLiteral("225"));
+        QCOMPARE(text, QStringLiteral("2 225"));
         QCOMPARE(w.Monitor->CellText(1, bank, 0, 5), QString(text.size(), u'#'));
     }
 
