@@ -101,6 +101,18 @@ QHash<QString, double> IncomeYearResults(const TVnRowManager& income)
     return results;
 }
 
+// The parent followed by the owned companies, as the analysis counts them.
+std::vector<TJuridicalPerson*> GroupCompanies(IGroupRoot& root)
+{
+    std::vector<TJuridicalPerson*> companies;
+    if (TJuridicalPerson* parent = root.ParentCompany())
+        companies.push_back(parent);
+    if (TCompanyList* list = root.CompanyList())
+        for (int i = 0; i < list->GetChildCount(); ++i)
+            companies.push_back(list->GetChildCompany(i));
+    return companies;
+}
+
 } // namespace
 
 // ---- acquisition rows ---------------------------------------------------------------------------
@@ -144,12 +156,7 @@ void TAcquisitionModule::ReconnectLayouts()
 std::vector<TAmCompanyAmount> TAcquisitionModule::CompanyAmounts(const TAmRow& row) const
 {
     std::vector<TAmCompanyAmount> amounts;
-    std::vector<TJuridicalPerson*> companies;
-    if (TJuridicalPerson* parent = m_root->ParentCompany())
-        companies.push_back(parent);
-    if (TCompanyList* list = m_root->CompanyList())
-        for (int i = 0; i < list->GetChildCount(); ++i)
-            companies.push_back(list->GetChildCompany(i));
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
     if (!row.IsConnected() || companies.empty())
         return {TAmCompanyAmount()};
     std::vector<std::pair<TAmLayout, const TVnRMRow*>> layoutRows;
@@ -191,12 +198,7 @@ void TAcquisitionModule::WriteYearResults()
 {
     const TVnRowManager* income = m_root->IncomeLayout();
     const QHash<QString, double> results = income ? IncomeYearResults(*income) : QHash<QString, double>();
-    std::vector<TJuridicalPerson*> companies;
-    if (TJuridicalPerson* parent = m_root->ParentCompany())
-        companies.push_back(parent);
-    if (TCompanyList* list = m_root->CompanyList())
-        for (int i = 0; i < list->GetChildCount(); ++i)
-            companies.push_back(list->GetChildCompany(i));
+    const std::vector<TJuridicalPerson*> companies = GroupCompanies(*m_root);
     for (TJuridicalPerson* company : companies) {
         if (!company)
             continue;
