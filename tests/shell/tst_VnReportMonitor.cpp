@@ -64,6 +64,24 @@ QString ExportedFile(const QString& folder, const QString& extension)
     return files.size() == 1 ? QDir(folder).filePath(files.first()) : QString();
 }
 
+// The example group's worksheets in a main window of 1000 x 800 that has the focus.
+struct ExampleWorksheets
+{
+    ExampleWorksheets()
+        : app(TProtoPlatForm::Create<GroupFileApp>()), root(dynamic_cast<TVnRoot*>(app->OpenNewRoot())),
+          wm(dynamic_cast<TWindowManager*>(app->WindowManager()))
+    {
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        wm->MainForm()->resize(1000, 800);
+        wm->MainForm()->show();
+        QApplication::setActiveWindow(wm->MainForm());
+    }
+    std::unique_ptr<GroupFileApp> app;
+    TVnRoot* root;
+    TWindowManager* wm;
+};
+
 } // namespace
 
 // A worksheet previewed from the main window is a report document in its own window; the report
@@ -90,14 +108,9 @@ private slots:
     {
         tabletest::MessageTexts texts;
         const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-        app->ActivateRoot(root->RootId());
-        tableexample::Build(*root);
-        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
-        wm->MainForm()->resize(1000, 800);
-        wm->MainForm()->show();
-        QApplication::setActiveWindow(wm->MainForm());
+        ExampleWorksheets example;
+        TVnRoot* root = example.root;
+        TWindowManager* wm = example.wm;
 
         TVnResourceDataModule& module = VnResourceDataModule();
         TVnAction* settings = module.Action(QStringLiteral("ReportSettingsAction"));
@@ -160,14 +173,9 @@ private slots:
     // pages meanwhile, and answers Cancel; the window manager then frees it with its report.
     void reportRunsModallyUntilClosed()
     {
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-        app->ActivateRoot(root->RootId());
-        tableexample::Build(*root);
-        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
-        wm->MainForm()->resize(1000, 800);
-        wm->MainForm()->show();
-        QApplication::setActiveWindow(wm->MainForm());
+        ExampleWorksheets example;
+        TVnRoot* root = example.root;
+        TWindowManager* wm = example.wm;
         const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
         auto restore = qScopeGuard([previous] { SetGroupQuestionHandler(previous); });
         QVERIFY(VnResourceDataModule().Action(QStringLiteral("ShowTableBalanceRowManagerAction"))->Execute());
