@@ -192,6 +192,15 @@ public:
         return DcGetFloat(path);
     }
 
+    // A form's value: instance 0 is the company's own form of that name; NaN when there is none.
+    double FormValue(const QString& companyId, const QString& form, int instance, const QString& child)
+    {
+        if (instance == 0)
+            return CompanyValue(companyId, form, child);
+        TValuePath path;
+        return DcChildPath(Form(form, instance), child, path) ? DcGetFloat(path) : std::nan("");
+    }
+
     // The company's cell of a group column on a layout row; NaN when there is none.
     double Cell(TVnRowManager* layout, const QString& caption, const QString& companyId, int kind = kSharesColumn)
     {

@@ -178,12 +178,9 @@ private slots:
         QFETCH(int, instance);
         QFETCH(QString, child);
         BuildExample();
-        // Instance 0: the subsidiary's form of that name.
-        const TValuePath path = instance == 0 ? CompanyForm(sst::kDatter, form) : Form(form, instance);
-        QVERIFY(path.IsValid());
-        TValuePath value;
-        QVERIFY(DcChildPath(path, child, value));
-        QTEST(DcGetFloat(value), "expected");
+        const double value = FormValue(sst::kDatter, form, instance, child);
+        QVERIFY2(!std::isnan(value), qPrintable(form + u' ' + child));
+        QTEST(value, "expected");
     }
 
     // The year after: the goodwill left loses 800/5 - 10/80 x 160 = 140 (420 at the end); M's own

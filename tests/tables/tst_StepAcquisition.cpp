@@ -205,12 +205,9 @@ private slots:
         QFETCH(int, instance);
         QFETCH(QString, child);
         BuildExample();
-        // Instance 0: the subsidiary's form of that name.
-        const TValuePath path = instance == 0 ? CompanyForm(sat::kDatter, form) : Form(form, instance);
-        QVERIFY(path.IsValid());
-        TValuePath value;
-        QVERIFY(DcChildPath(path, child, value));
-        QTEST(DcGetFloat(value), "expected");
+        const double value = FormValue(sat::kDatter, form, instance, child);
+        QVERIFY2(!std::isnan(value), qPrintable(form + u' ' + child));
+        QTEST(value, "expected");
     }
 
     // A first purchase on 1 April and a follow-up on 1 October: only the result before the first
