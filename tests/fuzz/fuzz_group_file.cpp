@@ -2,7 +2,7 @@
 // and saved again. The first save after opening completes what the file lacked (a missing group
 // year, say), so the saved files are compared from the second save on: every entry of the second
 // and the third save must be the same. The forms-engine entries are registered too, so forms data
-// in the file (the engine's own and XML) are read as the program reads them.
+// in the file (the engine's own and XML) and the yearbook notes are read as the program reads them.
 #include "FuzzSupport.h"
 
 #include "Engines/DuzoApi/DuzoBridges.h"
@@ -20,8 +20,10 @@
 #include "group/NoConsolidatedDataVantrolXml.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnRoot.h"
+#include "notes/NotesLibrary.h"
 #include "tables/TablesLibrary.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 using vn::fuzz::Finding;
@@ -36,6 +38,7 @@ void PrepareGroupFiles()
         RegisterModelView();
         RegisterTables();
         RegisterGroupEntries();
+        RegisterNotes();
         RegisterConsolidatedDataXmlClasses();
         RegisterNoConsolidatedDataVantrolXmlClasses();
         RegisterDuzoModelManager();
@@ -73,7 +76,7 @@ bool OpenAndSave(const QString& file, const QString& saved, bool mustOpen)
     return true;
 }
 
-// Every entry of the archive as its name and its bytes.
+// Every entry of the archive as its name and a digest of its bytes (an entry may be tens of MB).
 QString Entries(const QString& file)
 {
     std::unique_ptr<IZipFile> zip = CreateZipFile();
@@ -81,7 +84,9 @@ QString Entries(const QString& file)
     zip->Open(file, true);
     QString text;
     for (int i = 0; i < zip->GetCount(); ++i)
-        text += zip->GetZipEntry(i).GetName() + u' ' + QString::fromLatin1(zip->ExtractIndexToBytes(i, 1 << 28).toHex()) + u'\n';
+        text += zip->GetZipEntry(i).GetName() + u' '
+                + QString::fromLatin1(QCryptographicHash::hash(zip->ExtractIndexToBytes(i, 1 << 28), QCryptographicHash::Sha256).toHex())
+                + u'\n';
     zip->Close();
     return text;
 }
