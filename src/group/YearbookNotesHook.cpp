@@ -1,6 +1,8 @@
 #include "group/YearbookNotesHook.h"
 
+#include "System/Base/storage/StorageEntry.h"
 #include "group/VnRoot.h"
+#include "platform/StreamBytes.h"
 
 #include <QBuffer>
 #include <utility>
@@ -53,21 +55,28 @@ TProtoEngine* GetYearbookNotesDoc(TVnRoot& root)
 
 void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType)
 {
-    const QByteArray bytes = stream.readAll();
+    const QByteArray bytes = vn::RemainingBytes(stream);
     root.KeepPayload(entryType, bytes);
     if (bytes.isEmpty() || !YearbookNotesFactory())
         return;
-    TProtoEngine* doc = FindYearbookNotesDoc(root);
-    if (!doc) {
-        // Made now, it reads the kept bytes itself.
-        GetYearbookNotesDoc(root);
-        return;
-    }
-    if (IVnYearbookNotes* store = YearbookNotesStore(doc)) {
-        QByteArray copy = bytes;
-        QBuffer buffer(&copy);
-        buffer.open(QIODevice::ReadOnly);
-        store->LoadFromStream(buffer);
+    // Notes that cannot be read are a damaged file, which the open names to the user.
+    try {
+        TProtoEngine* doc = FindYearbookNotesDoc(root);
+        if (!doc) {
+            // Made now, it reads the kept bytes itself.
+            GetYearbookNotesDoc(root);
+            return;
+        }
+        if (IVnYearbookNotes* store = YearbookNotesStore(doc)) {
+            QByteArray copy = bytes;
+            QBuffer buffer(&copy);
+            buffer.open(QIODevice::ReadOnly);
+            store->LoadFromStream(buffer);
+        }
+    } catch (const ECorruptFileException&) {
+        throw;
+    } catch (const Exception& error) {
+        throw ECorruptFileException(QStringLiteral("%1: %2").arg(entryType, error.Message()));
     }
 }
 

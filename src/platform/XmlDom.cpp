@@ -14,6 +14,28 @@ namespace {
 
 enum class InputEncoding { Utf8, Windows1252, Auto };
 
+// What the parser takes for a text, at most: its copy of the text, a node for every tag that
+// opens and every run of text after a tag, an attribute for every "=". A tree takes up to sixteen
+// times its text (a node for every "<a/>"), so a few MB of packed input could otherwise take
+// gigabytes before anyone saw the document.
+size_t TreeMemoryBound(const QByteArray& utf8)
+{
+    constexpr size_t kNodeBytes = 72;
+    constexpr size_t kAttributeBytes = 48;
+    size_t nodes = 1;
+    size_t attributes = 0;
+    const char* end = utf8.constData() + utf8.size();
+    for (const char* p = utf8.constData(); p < end; ++p) {
+        if (*p == '<')
+            nodes += p + 1 == end || p[1] != '/';
+        else if (*p == '>')
+            nodes += p + 1 < end && p[1] != '<';
+        else if (*p == '=')
+            ++attributes;
+    }
+    return size_t(utf8.size()) + nodes * kNodeBytes + attributes * kAttributeBytes;
+}
+
 // The encoding named in the declaration of 8-bit or UTF-8 input; the byte-order marks and
 // UTF-16/32 input are left to the parser.
 InputEncoding SniffEncoding(const QByteArray& bytes, QString& declared)
@@ -526,6 +548,9 @@ void XmlDocument::Parse(const QByteArray& bytes, bool forceUtf8)
     // Keep everything that was written: comments, declarations, processing instructions and
     // white-space-only text, so a document saved unchanged gives back the same text.
     const unsigned options = pugi::parse_full | pugi::parse_ws_pcdata;
+    if (TreeMemoryBound(bytes) > kMaxDocumentMemory)
+        throw EXmlDomError(QStringLiteral("XmlDocument.Load: the document would take more than %1 MB in memory")
+                               .arg(kMaxDocumentMemory >> 20));
     const pugi::xml_parse_result result = m_doc->load_buffer(
         bytes.constData(), size_t(bytes.size()), options,
         forceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
@@ -546,7 +571,9 @@ void XmlDocument::Load(const QByteArray& bytes)
     Clear();
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
     if (encoding == InputEncoding::Windows1252) {
-        Parse(FromText8(bytes, CodePage::Windows1252).toUtf8(), true);
+        // The decoded text (twice the input) is gone before the parse begins.
+        const QByteArray utf8 = FromText8(bytes, CodePage::Windows1252).toUtf8();
+        Parse(utf8, true);
         return;
     }
     if (encoding == InputEncoding::Utf8 && QByteArrayView(bytes).isValidUtf8()) {
@@ -558,8 +585,12 @@ void XmlDocument::Load(const QByteArray& bytes)
     // are, and every later reading would count them otherwise.
     const auto unicode = QStringConverter::encodingForData(bytes, u'<');
     QStringDecoder decoder(unicode.value_or(QStringConverter::Utf8));
-    const QString text = decoder.decode(bytes);
-    Parse(text.toUtf8(), true);
+    QByteArray utf8;
+    {
+        const QString text = decoder.decode(bytes);
+        utf8 = text.toUtf8();
+    }
+    Parse(utf8, true);
 }
 
 void XmlDocument::LoadFile(const QString& fileName)

@@ -154,8 +154,12 @@ public:
     XmlDocument(XmlDocument&&) noexcept;
     XmlDocument& operator=(XmlDocument&&) noexcept;
 
+    // What the parser may take for one document (its copy of the text and the tree); a larger
+    // document is refused rather than read.
+    static constexpr size_t kMaxDocumentMemory = size_t(384) << 20;
+
     // Replace the document's content; throw EXmlDomError (with the position) on malformed or
-    // unreadable input and leave the document empty.
+    // unreadable input, or input over kMaxDocumentMemory, and leave the document empty.
     void Load(const QByteArray& bytes);
     void LoadFile(const QString& fileName);
     // Text already in memory: its declared encoding is ignored.

@@ -2,6 +2,8 @@
 #include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/storage/ZipFile.h"
+#include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
@@ -25,6 +27,9 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
@@ -98,6 +103,42 @@ TVnYearbookNotesForm* YearbookView(ImportedGroup& group, int choice)
     return view;
 }
 
+
+// The process's peak memory since ResetPeakMemory, in MB.
+void ResetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+qint64 PeakMemoryMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() >> 10;
+    }
+    return -1;
+}
+
+// The group file with its notes entry replaced by `notes`, as a hand-made file would carry it.
+void ReplaceNotesEntry(const QString& path, const QByteArray& notes)
+{
+    std::unique_ptr<IZipFile> zip = CreateZipFile();
+    zip->SetPassword(ArchivePasswordFor(QString()));
+    zip->Open(path, false);
+    const QString index = QString::fromUtf8(zip->ExtractToBytes(QStringLiteral("index.xml"), 1 << 20));
+    const QRegularExpressionMatch entry =
+        QRegularExpression(QStringLiteral("\"VnNotesArchiveEntry\"><descr/><names><name>([^<]+)<")).match(index);
+    QVERIFY2(entry.hasMatch(), qPrintable(index));
+    QByteArray bytes = notes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    zip->AddStream(buffer, entry.captured(1));
+    zip->Close();
+}
 } // namespace
 
 // "Summera noter" through the main window: the view of the sum notes under the statement rows,
@@ -123,6 +164,44 @@ private slots:
         UnregisterGroupFileLibraries();
     }
     void init() { ResetGroupFileGlobals(); }
+
+    // A few MB of group file may unpack to notes of tens of MB: read, they stay within the memory
+    // a reader may take, and beyond it the group is refused with the open's message, the program
+    // far below a GB either way. Tags without text are the densest tree a text can make.
+    void largeNotesStayWithinBoundedMemory_data()
+    {
+        QTest::addColumn<int>("elements");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("20 MB of elements, read") << 5000000 << true;
+        QTest::newRow("48 MB of elements, refused") << 12000000 << false;
+    }
+    void largeNotesStayWithinBoundedMemory()
+    {
+        QFETCH(int, elements);
+        QFETCH(bool, opens);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Notes.vtr"));
+        WriteGroup(path, false);
+        QByteArray notes = QByteArrayLiteral("<?xml version=\"1.0\"?><notes>");
+        notes += QByteArrayLiteral("<a/>").repeated(elements);
+        notes += QByteArrayLiteral("</notes>");
+        ReplaceNotesEntry(path, notes);
+        notes.clear();
+        QVERIFY(QFileInfo(path).size() < 1 << 20);
+        ResetPeakMemory();
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        const bool opened = created->OpenGroupFile(QStringLiteral("Notes.vtr"), dir.path(), QString()) != nullptr;
+        const qint64 peak = PeakMemoryMb();
+        QCOMPARE(opened, opens);
+        QCOMPARE(messages.entries.size(), opens ? 0 : 1);
+        if (!opens) {
+            const QString message = messages.entries.first();
+            QVERIFY2(message.startsWith(QStringLiteral("F2503 125 ")) && message.contains(path), qPrintable(message));
+        }
+        QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+    }
 
     void showDragSaveAndPrint()
     {

@@ -4,6 +4,7 @@
 #include "System/Base/modelview/MvTreeGrid.h"
 #include "System/Base/modelview/MvValueNodes.h"
 #include "System/Base/modelview/ZolModel.h"
+#include "platform/StreamBytes.h"
 
 #include <QSaveFile>
 #include <cmath>
@@ -384,7 +385,7 @@ TModelXmlContent ReadModelXml(QIODevice& stream)
 {
     if (!stream.isReadable())
         throw EInOutError(QStringLiteral("TXml.ReadModelXml: the stream cannot be read."));
-    return ReadModelXml(stream.readAll());
+    return ReadModelXml(vn::RemainingBytes(stream));
 }
 
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options)
