@@ -258,24 +258,31 @@ private slots:
     }
 
     // A group of three companies (one of them out of balance, which the import asks about) opened
-    // at each size, then made larger: the sum and total panes ("Konsern" among the totals) show
-    // every column whole, and no pane hides part of its table, so that an amount the company or
-    // adjustment pane cuts at its edge shows whole or as "#", never cut off mid-number; made
-    // larger, the company pane gets the room to show all its columns.
+    // at each size, then made larger (as maximised) or smaller: the sum and total panes ("Konsern"
+    // among the totals) show every column whole, and no pane hides part of its table, so that an
+    // amount the company or adjustment pane cuts at its edge shows whole or as "#", never cut off
+    // mid-number; made larger, the company pane gets the room to show all its columns.
     void panesShowWholeAmountsAtEverySize_data()
     {
         QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("resized");
         QTest::addColumn<QString>("sheet");
         const std::pair<const char*, const char*> sheets[] = {{"balance", "ShowTableBalanceRowManagerAction"},
                                                               {"income", "ShowTableIncomeRowmanagerAction"}};
+        const std::pair<QSize, QSize> sizes[] = {{QSize(1600, 1000), QSize(2000, 1200)},
+                                                 {QSize(1200, 800), QSize(1600, 1000)},
+                                                 {QSize(800, 800), QSize(1200, 1000)},
+                                                 {QSize(1600, 1000), QSize(800, 800)}};
         for (const auto& [kind, action] : sheets) {
-            for (const QSize size : {QSize(1600, 1000), QSize(1200, 800), QSize(800, 800)})
-                QTest::addRow("%s-%dx%d", kind, size.width(), size.height()) << size << QString::fromLatin1(action);
+            for (const auto& [size, resized] : sizes)
+                QTest::addRow("%s-%dx%d-to-%dx%d", kind, size.width(), size.height(), resized.width(), resized.height())
+                    << size << resized << QString::fromLatin1(action);
         }
     }
     void panesShowWholeAmountsAtEverySize()
     {
         QFETCH(QSize, size);
+        QFETCH(QSize, resized);
         QFETCH(QString, sheet);
         // Sie2.se does not balance: the user goes on without correcting it.
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
@@ -312,13 +319,12 @@ private slots:
         SaveLook(main, name);
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
 
-        // Larger, as a maximised window on a larger screen.
-        main->resize(size + QSize(400, 200));
+        main->resize(resized);
         QTest::qWait(20);
-        SaveLook(main, QStringLiteral("larger-") + name);
+        SaveLook(main, QStringLiteral("resized-") + name);
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
         const QString companies = CutColumns(*monitor, TGridManager::kPartCompany, true);
-        QVERIFY2(companies.isEmpty(), qPrintable(companies));
+        QVERIFY2(resized.width() < size.width() || companies.isEmpty(), qPrintable(companies));
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive

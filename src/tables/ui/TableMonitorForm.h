@@ -107,10 +107,11 @@ public:
     // Gives each pane, where the window has room for it, what it needs to show its amounts whole:
     // the total and company-sum panes all of theirs, the row captions theirs (cut short only where
     // the window is narrow) and the company and adjustment panes, which scroll, at least one
-    // column, then the company pane all its columns; with WholeCaptions, the captions then take
-    // what room the other panes have to spare. Run when the panes are set (where the captions keep
-    // the width they were given) and whenever the window changes size.
-    void FitPanesToContent(bool wholeCaptions = false);
+    // column, then the company pane all its columns. With ShareSpareRoom, what room panes have
+    // beyond all they show then goes to the captions and next to the adjustments. Run when the
+    // panes are set (where panes keep what room they were given) and, sharing the spare room,
+    // whenever the window changes size.
+    void FitPanesToContent(bool shareSpareRoom = false);
     void RebuildColumns();
     void RebuildRows();
     // Caption, switcher and labels from the document.

@@ -137,7 +137,7 @@ std::array<TTableMonitorForm::TPaneNeed, TTableMonitorForm::kPanes> TTableMonito
     return needs;
 }
 
-void TTableMonitorForm::FitPanesToContent(bool wholeCaptions)
+void TTableMonitorForm::FitPanesToContent(bool shareSpareRoom)
 {
     if (!m_gridManager || m_splitter->width() <= 0)
         return;
@@ -150,8 +150,10 @@ void TTableMonitorForm::FitPanesToContent(bool wholeCaptions)
     for (const int pane : kPanePriority)
         GrowPane(widths, needs, pane, needs[size_t(pane)].Least, TDonors::Any);
     GrowPane(widths, needs, kCompanyPane, needs[kCompanyPane].Whole, TDonors::Later);
-    if (wholeCaptions)
+    if (shareSpareRoom) {
         GrowPane(widths, needs, kCaptionPane, needs[kCaptionPane].Whole, TDonors::Spare);
+        GrowPane(widths, needs, kAdjustmentPane, needs[kAdjustmentPane].Whole, TDonors::Spare);
+    }
     if (widths != before)
         ApplyPaneWidths(*m_splitter, m_panes, widths);
 }
