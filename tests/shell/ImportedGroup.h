@@ -10,10 +10,19 @@
 #include "import/ui/ImportSieForm.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QDir>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
 namespace shelltest {
+
+// A picture of Widget into VANTREL_GRAB_DIR when it is set, to be looked at after the run.
+inline void SaveLook(QWidget* widget, const QString& name)
+{
+    const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                         : vn::TempRootDir();
+    widget->grab().save(QDir(folder).filePath(name));
+}
 
 // Imports the first row of the import dialog as long as it has one.
 inline void ImportEveryRow(TImportSIEForm& form)
@@ -34,9 +43,12 @@ struct SieText
 
 struct ImportedGroup
 {
-    // Files: names of the fixtures; Written: files the test makes, imported after them.
-    explicit ImportedGroup(const QStringList& files, const std::vector<SieText>& written = {})
+    // Files: names of the fixtures; Written: files the test makes, imported after them;
+    // Answers: the answers to the import's questions, in order (Yes to any beyond them).
+    explicit ImportedGroup(const QStringList& files, const std::vector<SieText>& written = {},
+                           const QList<int>& answers = {})
     {
+        Recorder.Questions.Answers = answers;
         for (const QString& name : files)
             QFile::copy(importtest::SieFixturesDir() + u'/' + name, Sie.filePath(name));
         for (const SieText& file : written)

@@ -76,14 +76,6 @@ QString ShownForm(ImportedGroup& group)
                  : QString();
 }
 
-// Into VANTREL_GRAB_DIR when it is set, to be looked at after the run.
-void SaveLook(QWidget* widget, const QString& name)
-{
-    const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
-                                                                         : vn::TempRootDir();
-    widget->grab().save(QDir(folder).filePath(name));
-}
-
 TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* child)
 {
     TValuePath path, field;

@@ -257,31 +257,54 @@ private slots:
         }
     }
 
-    // A group opened at either size, then made larger: the sum
-    // and total panes ("Konsern" among the totals) show every column whole, and no pane hides part
-    // of its table, so that an amount the company or adjustment pane cuts at its edge shows whole
-    // or as "#", never cut off mid-number.
+    // A group of three companies (one of them out of balance, which the import asks about) opened
+    // at each size, then made larger (as maximised) or smaller: the sum and total panes ("Konsern"
+    // among the totals) show every column whole, and no pane hides part of its table, so that an
+    // amount the company or adjustment pane cuts at its edge shows whole or as "#", never cut off
+    // mid-number; made larger, the company pane gets the room to show all its columns.
     void panesShowWholeAmountsAtEverySize_data()
     {
         QTest::addColumn<QSize>("size");
-        QTest::newRow("1600x1000") << QSize(1600, 1000);
-        QTest::newRow("1200x800") << QSize(1200, 800);
+        QTest::addColumn<QSize>("resized");
+        QTest::addColumn<QString>("sheet");
+        const std::pair<const char*, const char*> sheets[] = {{"balance", "ShowTableBalanceRowManagerAction"},
+                                                              {"income", "ShowTableIncomeRowmanagerAction"}};
+        const std::pair<QSize, QSize> sizes[] = {{QSize(1600, 1000), QSize(2000, 1200)},
+                                                 {QSize(1200, 800), QSize(1600, 1000)},
+                                                 {QSize(800, 800), QSize(1200, 1000)},
+                                                 {QSize(1600, 1000), QSize(800, 800)}};
+        for (const auto& [kind, action] : sheets) {
+            for (const auto& [size, resized] : sizes)
+                QTest::addRow("%s-%dx%d-to-%dx%d", kind, size.width(), size.height(), resized.width(), resized.height())
+                    << size << resized << QString::fromLatin1(action);
+        }
     }
     void panesShowWholeAmountsAtEverySize()
     {
         QFETCH(QSize, size);
-        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QFETCH(QSize, resized);
+        QFETCH(QString, sheet);
+        // Sie2.se does not balance: the user goes on without correcting it.
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE"), QStringLiteral("Sie2.se")}, {},
+                            {kGroupAnswerNo});
         QVERIFY(group.Imported);
+        QCOMPARE(group.Recorder.Questions.Asked, QStringList{QString::fromUtf8("13 Demoföretaget AB")});
+        // The program's own texts, as wide as the user sees them.
+        struct Restore
+        {
+            TGroupMessageTextProvider Provider;
+            ~Restore() { SetGroupMessageTextProvider(Provider); }
+        } restore{SetGroupMessageTextProvider([](int number) { return GetMessageText(number); })};
         QWidget* main = group.Windows()->MainForm();
         main->resize(size);
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        QVERIFY(group.Run(qPrintable(sheet)));
         group.RunQueue();
         auto* monitor = dynamic_cast<TNoTableMonitorForm*>(group.Windows()->ActiveMonitor());
         QVERIFY(monitor);
         QApplication::processEvents();
-        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 2);
+        QCOMPARE(monitor->CompanyTable()->model()->columnCount(), 3);
         const auto cut = [monitor] {
             QStringList all;
             for (int part = TGridManager::kPartCompany; part <= TGridManager::kPartTotal; ++part) {
@@ -292,15 +315,16 @@ private slots:
             all.removeAll(QString());
             return all.join(u'\n');
         };
-        const QString name = QStringLiteral("/worksheet-%1x%2").arg(size.width()).arg(size.height());
-        main->grab().save(vn::TempRootDir() + name + QStringLiteral(".png"));
+        const QString name = QStringLiteral("worksheet-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()));
+        SaveLook(main, name);
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
 
-        // Larger, as a maximised window on a larger screen.
-        main->resize(size + QSize(400, 200));
+        main->resize(resized);
         QTest::qWait(20);
-        main->grab().save(vn::TempRootDir() + name + QStringLiteral("-larger.png"));
+        SaveLook(main, QStringLiteral("resized-") + name);
         QVERIFY2(cut().isEmpty(), qPrintable(cut()));
+        const QString companies = CutColumns(*monitor, TGridManager::kPartCompany, true);
+        QVERIFY2(resized.width() < size.width() || companies.isEmpty(), qPrintable(companies));
     }
 
     // The income worksheet's legend follows the layout's change of sign: incomes show positive

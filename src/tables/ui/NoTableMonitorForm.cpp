@@ -72,6 +72,8 @@ void TNoTableMonitorForm::NoFormCreate()
         bar->setModel(model);
         bar->setStretchLastSection(true);
         bar->setFixedHeight(23);
+        // Like all a pane holds, the bar never makes it wider than the pane.
+        bar->setMinimumWidth(1);
         bar->setEnabled(false);
         PaneLayout(part)->insertWidget(0, bar);
     }

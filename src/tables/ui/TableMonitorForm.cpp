@@ -26,7 +26,6 @@
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 constexpr int kMonitorRowHeight = 17;
@@ -37,9 +36,6 @@ constexpr int kCommandCut = 5244;
 constexpr int kCommandPaste = 5245;
 // The switch box's third entry shows the cash-flow table.
 constexpr int kCashFlowEntry = 2;
-constexpr double kPaneShares[TTableMonitorForm::kPanes] = {0.2, 0.19, 0.1, 0.3, 0.21};
-// Room beside a row caption: the mark of an unconnected row before it and the text margins.
-constexpr int kCaptionMargins = 16;
 
 // The band of group captions over the group table.
 class TGroupHeaderBox : public QWidget
@@ -198,6 +194,11 @@ QWidget* TTableMonitorForm::BuildPane(int index, QWidget* content)
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pane->setFrameShape(QFrame::StyledPanel);
+    // However narrow the pane, what it holds is no wider: a table reaching past the pane's edge
+    // would have its amounts cut off there, out of its own sight; within the pane it shows a cell
+    // it cannot show whole as "#".
+    for (QWidget* child : content->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->setMinimumWidth(1);
     pane->setWidget(content);
     pane->SetSplitterWnd(m_splitter);
     if (index == 1 || index == 2)
@@ -438,7 +439,7 @@ void TTableMonitorForm::ShowDocument(TVnTableDoc* document)
     if (document->ColumnWidthsSaved)
         RestoreColumnWidths();
     if (!m_panesPending)
-        FitCompanyPaneToColumns();
+        FitPanesToContent();
     if (document->SubSumsVisible)
         ShowSubSums();
     EliminateTable()->SetActiveCell(0, document->SavedActiveColumn);
@@ -717,136 +718,6 @@ void TTableMonitorForm::UpdateActions()
     }
 }
 
-// ---- panes and widths ----
-
-void TTableMonitorForm::SavePaneSizes()
-{
-    m_document->PaneWidths.clear();
-    for (TPane* pane : m_panes)
-        m_document->PaneWidths << pane->PaneSize();
-    m_document->PaneWidthsSaved = true;
-}
-
-namespace {
-void ApplyPaneWidths(TSplitterWnd& splitter, const std::array<TPane*, TTableMonitorForm::kPanes>& panes,
-                     const QList<int>& widths)
-{
-    for (int i = 0; i < TTableMonitorForm::kPanes && i < widths.size(); ++i)
-        panes[size_t(i)]->SetPaneSize(splitter.width());
-    for (int i = 0; i < TTableMonitorForm::kPanes && i < widths.size(); ++i)
-        panes[size_t(i)]->SetPaneSize(widths[i]);
-    splitter.ArrangePanes();
-}
-
-// The pane width that shows every column of the table whole.
-int PaneWidthForColumns(const TPane& pane, const TTkOvcTable& table, int splitterThickness)
-{
-    int columns = 0;
-    for (int c = 0; c < table.PartModel()->columnCount(); ++c)
-        columns += table.columnWidth(c);
-    return columns + 2 * pane.frameWidth() + 2 * table.frameWidth() + splitterThickness;
-}
-
-// The width the longest row caption takes with its indent, measured in bold so as never to
-// fall short; the margins around it come on top.
-int WidestCaptionWidth(TVnRowManager& layout, const QFont& font)
-{
-    QFont bold = font;
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    int widest = 0;
-    for (int i = 0; i < layout.TableRowCount(); ++i) {
-        if (const TVnRMRow* row = layout.TableRowAt(i))
-            widest = qMax(widest, row->LevelWidth() * qMax(0, row->Level()) + metrics.horizontalAdvance(row->Caption()));
-    }
-    return widest;
-}
-} // namespace
-
-void TTableMonitorForm::RestorePaneSizes()
-{
-    ApplyPaneWidths(*m_splitter, m_panes, m_document->PaneWidths);
-    FitCompanyPaneToColumns();
-}
-
-void TTableMonitorForm::FitCompanyPaneToColumns()
-{
-    if (!m_gridManager || m_splitter->width() <= 0)
-        return;
-    QList<int> widths;
-    for (TPane* pane : m_panes)
-        widths << pane->PaneSize();
-    const int thickness = m_splitter->Thickness();
-    const int last = kPanes - 1;
-    // The room a pane can give without cutting what it shows: the company-sum pane what its widest
-    // amount leaves, the total pane what its columns leave, and last the row pane what its longest
-    // caption leaves.
-    const int sumNeed = WidestAmountWidth(CompanyTotSumTable(), 0) + 2 * m_panes[2]->frameWidth() +
-                        2 * CompanyTotSumTable()->frameWidth() + thickness;
-    const int captionsNeed = (m_rowManager ? WidestCaptionWidth(*m_rowManager, m_rowList->font()) : INT_MAX / 2) +
-                             kCaptionMargins + 2 * m_panes[0]->frameWidth() + thickness;
-    // The adjustment pane scrolls its columns: it gives last, keeping one column whole.
-    const int firstAdjustment =
-        EliminateTable()->PartModel()->columnCount() > 0 ? EliminateTable()->columnWidth(0) : 0;
-    // Narrower than its content's least width, the pane would hide part of its table.
-    const int adjustmentsNeed =
-        qMax(firstAdjustment + 2 * EliminateTable()->frameWidth(), m_panes[3]->widget()->minimumSizeHint().width()) +
-        2 * m_panes[3]->frameWidth() + thickness;
-    const std::array<std::pair<int, int>, 4> donors{
-        {{2, widths[2] - qMax(sumNeed, int(m_panes[2]->MinPaneSize()))},
-         // The last pane gives only half a bar to the splitter.
-         {last, widths[last] - PaneWidthForColumns(*m_panes[size_t(last)], *TotSumTable(), (thickness + 1) / 2)},
-         {0, widths[0] - captionsNeed},
-         {3, widths[3] - adjustmentsNeed}}};
-    constexpr int kCompanyPane = 1;
-    int missing = PaneWidthForColumns(*m_panes[kCompanyPane], *CompanyTable(), thickness) - widths[kCompanyPane];
-    if (missing <= 0)
-        return;
-    for (const auto& [donor, spare] : donors) {
-        const int grow = qMax(0, qMin(missing, spare));
-        widths[kCompanyPane] += grow;
-        widths[donor] -= grow;
-        missing -= grow;
-    }
-    ApplyPaneWidths(*m_splitter, m_panes, widths);
-}
-
-void TTableMonitorForm::ResetPanes()
-{
-    m_document->PaneWidths.clear();
-    for (double share : kPaneShares)
-        m_document->PaneWidths << int(std::lround(m_splitter->width() * share));
-    m_document->PaneWidthsSaved = true;
-    // Applied as they are: a restore that reads the stored widths again would undo the reset.
-    TTableMonitorForm::RestorePaneSizes();
-}
-
-void TTableMonitorForm::SaveColumnWidths()
-{
-    m_document->CompanyColumnWidths.clear();
-    for (int c = 0; c < CompanyTable()->PartModel()->columnCount(); ++c)
-        m_document->CompanyColumnWidths << CompanyTable()->columnWidth(c);
-    m_document->TotalColumnWidths.clear();
-    for (int c = 0; c < TotSumTable()->PartModel()->columnCount(); ++c)
-        m_document->TotalColumnWidths << TotSumTable()->columnWidth(c);
-    m_document->ColumnWidthsSaved = true;
-}
-
-void TTableMonitorForm::RestoreColumnWidths()
-{
-    const auto apply = [this](int part, const QList<int>& widths) {
-        for (int c = 0; c < m_tables[size_t(part)]->PartModel()->columnCount(); ++c) {
-            int width = UserSizedWidth(part, c);
-            if (width <= 0)
-                width = c < widths.size() ? widths[c] : 80;
-            m_tables[size_t(part)]->setColumnWidth(c, width);
-            ControlTable(part)->setColumnWidth(c, width);
-        }
-    };
-    apply(TGridManager::kPartCompany, m_document->CompanyColumnWidths);
-    apply(TGridManager::kPartTotal, m_document->TotalColumnWidths);
-}
-
 // ---- rows kept together and scrolling ----
 
 void TTableMonitorForm::CompanyTableActiveCellChanged(TTkOvcTable* table, int row)
@@ -956,6 +827,10 @@ void TTableMonitorForm::AlignRowTops()
 void TTableMonitorForm::resizeEvent(QResizeEvent* event)
 {
     TProtoMonitor::resizeEvent(event);
+    // The splitter has shared the new width out in proportion; what that leaves a pane short of
+    // (a narrower window) or what it gives (a larger one) is set right here.
+    if (m_document && isVisible() && !m_panesPending)
+        FitPanesToContent(true);
     UpdateScrollBars();
 }
 

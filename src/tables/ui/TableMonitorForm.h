@@ -98,9 +98,20 @@ public:
     void FitColumnsToAmounts();
     static constexpr int kStandardColumnWidth = 80;
     void ResetPanes();
-    // Widens the company pane to show its columns whole, with room the company-sum and total panes
-    // and the row captions can spare; the group pane scrolls its many columns as it is.
-    void FitCompanyPaneToColumns();
+    // The least width a pane may have and the width that shows all it holds.
+    struct TPaneNeed
+    {
+        int Least = 0;
+        int Whole = 0;
+    };
+    // Gives each pane, where the window has room for it, what it needs to show its amounts whole:
+    // the total and company-sum panes all of theirs, the row captions theirs (cut short only where
+    // the window is narrow) and the company and adjustment panes, which scroll, at least one
+    // column, then the company pane all its columns. With ShareSpareRoom, what room panes have
+    // beyond all they show then goes to the captions and next to the adjustments. Run when the
+    // panes are set (where panes keep what room they were given) and, sharing the spare room,
+    // whenever the window changes size.
+    void FitPanesToContent(bool shareSpareRoom = false);
     void RebuildColumns();
     void RebuildRows();
     // Caption, switcher and labels from the document.
@@ -153,6 +164,7 @@ private:
     void TableContextMenu(TTkOvcTable* table, const QPoint& position);
     void UpdateMenu(int part);
     QWidget* BuildPane(int index, QWidget* content);
+    std::array<TPaneNeed, kPanes> PaneNeeds() const;
     void SetupTable(TTkOvcTable* table);
     double CellValue(int part, bool control, int row, int column) const;
     void CompanyTableActiveCellChanged(TTkOvcTable* table, int row);

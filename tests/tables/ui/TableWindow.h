@@ -22,10 +22,10 @@ const QString kNbsp(QChar(0x00A0));
 using Shell = QueuedShellHooks;
 
 // The example group with a worksheet window opened as the application opens it: through the
-// monitor class registered for the document's type.
+// monitor class registered for the document's type, Width pixels wide.
 struct Window
 {
-    explicit Window(quint8 kind = kTableBalance)
+    explicit Window(quint8 kind = kTableBalance, int width = 1000) : Width(width)
     {
         Build(Root);
         Open(kind);
@@ -36,7 +36,7 @@ struct Window
         const TMonitorClass* monitorClass = FindMonitorClass(Document->DocType());
         Monitor.reset(dynamic_cast<TNoTableMonitorForm*>(monitorClass->Create(Document, 0, nullptr, nullptr)));
         Monitor->setAttribute(Qt::WA_DeleteOnClose, false);
-        Monitor->resize(1000, 500);
+        Monitor->resize(Width, 500);
         Monitor->show();
         QApplication::processEvents();
         Layout = Document->RowManager();
@@ -70,6 +70,7 @@ struct Window
     }
     bool Editing() const { return Monitor->EliminateTable()->IsEditing() || Monitor->TotSumTable()->IsEditing(); }
 
+    int Width;
     tabletest::MessageTexts Texts;
     TVnRoot Root;
     TVnTableDoc* Document = nullptr;

@@ -357,10 +357,11 @@ private slots:
     }
 
     // Widths go to the settings when the window closes and come back by index; reset gives
-    // columns of 80 and panes of 20, 19, 10, 30 and 21 percent.
+    // columns of 80 and, in a window with room for what each pane shows, panes of 20, 19, 10, 30
+    // and 21 percent.
     void widthsKeptInSettings()
     {
-        Window w;
+        Window w(kTableBalance, 1400);
         w.Monitor->Action(QStringLiteral("ResetColumnAction"))->trigger();
         const int width = w.Monitor->Splitter()->width();
         const int shares[] = {20, 19, 10, 30, 21};
