@@ -1,3 +1,4 @@
+#include "AcquisitionFormsSupport.h"
 #include "ImportedGroup.h"
 #include "TreeWidgetLines.h"
 
@@ -82,49 +83,6 @@ void SaveLook(QWidget* widget, const QString& name)
     const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
                                                                          : vn::TempRootDir();
     widget->grab().save(QDir(folder).filePath(name));
-}
-
-TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* child)
-{
-    TValuePath path, field;
-    if (DcFindFormPath(root.RootId(), QLatin1String(form), instance, path))
-        DcChildPath(path, QLatin1String(child), field);
-    return field;
-}
-
-// The first acquisition's date, price and the equity then (share capital, other equity), in the
-// order a user types them.
-bool EnterAcquisition(TVnRoot& root, const char* date, int price, int shareCapital, int otherEquity)
-{
-    return DcSetString(FormField(root, "ACQ", 1, "sid1 F1 value"), QString::fromLatin1(date))
-           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F3 value"), price)
-           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F10 value"), shareCapital)
-           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F11 value"), otherEquity);
-}
-
-// The first subsidiary, with its acquisition and consolidation forms as the new-acquisition
-// dialog adds them where the import has not.
-TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
-{
-    TJuridicalPerson* subsidiary = root.FindCompanyList()->GetChildCompany(0);
-    if (!subsidiary)
-        return nullptr;
-    TAcquisitionModule& module = *root.GetAcquisitionModule();
-    for (const char* form : {"ACQ", "KOPPLING"})
-        if (!subsidiary->Forms().HasName(QLatin1String(form)))
-            module.AddForm(subsidiary->CompanyId(), QLatin1String(form), -1, true);
-    return subsidiary;
-}
-
-// The main window at the size the pages are worked in, shown.
-TVnMainForm* ShownMainWindow(ImportedGroup& group)
-{
-    auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
-    if (main) {
-        main->resize(1200, 800);
-        main->show();
-    }
-    return main;
 }
 
 // The worksheet's amounts, the control rows' among them, that do not fit their columns, as

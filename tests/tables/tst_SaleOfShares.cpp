@@ -84,6 +84,17 @@ class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
         Analysis(2, QStringLiteral("2024-7-1"), 700, 3000, 300);
     }
     TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
+    // Every row of both layouts that feeds an acquisition row, as "caption=row".
+    QStringList Links()
+    {
+        QStringList links;
+        for (TVnRowManager* layout : {Income(), Balance()})
+            layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+                if (auto* vnRow = dynamic_cast<TVnRMRow*>(row); vnRow && vnRow->FmRowId() != -1)
+                    links << row->Caption() + u'=' + QString::number(vnRow->FmRowId());
+            });
+        return links;
+    }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -201,6 +212,44 @@ private slots:
         QCOMPARE(Total(Income(), QStringLiteral("Inntekt på investering i datterselskap")), 0.0);
         QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F10")), 4340.0);
         QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F13")), -140.0);
+    }
+
+    // Layouts of a file saved before the group's gain had its acquisition row take the template's
+    // link on opening, where no row feeds that acquisition row yet and the row of the template's
+    // GUID feeds none; what the user connected stays.
+    void earlierFileTakesTheGainRow_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("userRow");   // the row the user connected to the gain, if any
+        QTest::addColumn<int>("incomeRowOwn");  // the income row's own link in the file, -1 none
+        QTest::addColumn<int>("expected");      // the income row's link once opened
+        QTest::newRow("2021.1") << QStringLiteral("2021.1") << QString() << -1 << 332;
+        QTest::newRow("2021.2") << QStringLiteral("2021.2") << QString() << -1 << 332;
+        QTest::newRow("gain on the user's row") << QStringLiteral("2021.1") << QStringLiteral("Annen finansinntekt") << -1 << -1;
+        QTest::newRow("income row fed elsewhere") << QStringLiteral("2021.1") << QString() << 331 << 331;
+        QTest::newRow("2021.3 as saved") << QStringLiteral("2021.3") << QString() << -1 << -1;
+    }
+    void earlierFileTakesTheGainRow()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, userRow);
+        QFETCH(int, incomeRowOwn);
+        BuildExample();
+        TVnRMRow* incomeRow = acqgroup::RowOf(Income(), QStringLiteral("Inntekt på investering i datterselskap"));
+        QVERIFY(incomeRow && incomeRow->FmRowId() == kAmSaleGainRowId);
+        incomeRow->SetFmRowId(incomeRowOwn);
+        if (incomeRowOwn != -1)
+            acqgroup::RowOf(Income(), QStringLiteral("Resultat før oppkjøpstidspunkt"))->SetFmRowId(-1);
+        if (!userRow.isEmpty())
+            acqgroup::RowOf(Income(), userRow)->SetFmRowId(kAmSaleGainRowId);
+        const QStringList saved = Links();
+        Module().UpgradeFromVersion(version);
+        QTEST(incomeRow->FmRowId(), "expected");
+        QStringList others = Links();
+        others.removeOne(QStringLiteral("Inntekt på investering i datterselskap=332"));
+        QStringList savedOthers = saved;
+        savedOthers.removeOne(QStringLiteral("Inntekt på investering i datterselskap=332"));
+        QCOMPARE(others, savedOthers);
     }
 
     // A sale's share changed on its page so that the group keeps 50 % or less is told at once,
