@@ -125,8 +125,9 @@ private slots:
         TRootIdManager::Reset();
     }
 
-    // The group of 2021.1 opened by today's program: its income row takes the gain's link and
-    // no other link changes. P buys 80 % of S on 1 January for 4 000 (S's share capital 1 000,
+    // The group of 2021.1 opened by today's program: its income row takes the gain's link. The
+    // build that saved it made layouts before the template carried links, so none of its rows
+    // feeds an acquisition row and each takes the template's link. P buys 80 % of S on 1 January for 4 000 (S's share capital 1 000,
     // other equity 3 000: goodwill 800 over five years) and sells 10 % on 1 July for 700, when S
     // has earned 300; its own gain is 700 - 10/80 x 4 000 = 200.
     //
@@ -147,7 +148,6 @@ private slots:
         TVnRoot* root = app->Group();
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(RowCaptioned(root->IncomeLayout(), kIncomeRow)->FmRowId(), kAmSaleGainRowId);
-        // The group was made on the template of its day, whose links are today's but the gain's.
         TVnRoot shipped;
         ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(QStringLiteral("VNMALL.001")), shipped, true, false, true);
         QCOMPARE(Links(root->IncomeLayout()), TemplateLinks(root->IncomeLayout(), shipped.IncomeLayout()));

@@ -252,6 +252,28 @@ private slots:
         QCOMPARE(others, savedOthers);
     }
 
+    // The example's sale in a group whose income row had lost the gain's link, as layouts saved
+    // before the gain's row had it: the income statement kept M's own gain of 200 and its result
+    // (650) disagreed with the balance sheet's (630) by the 20 the group's gain falls short of
+    // it. Once the file is opened by today's program the 20 reduces the income row again.
+    void earlierFileGainReachesTheIncomeStatement()
+    {
+        BuildExample();
+        TVnRMRow* incomeRow = acqgroup::RowOf(Income(), QStringLiteral("Inntekt på investering i datterselskap"));
+        QVERIFY(incomeRow);
+        TAmRowConnections(Module(), kAmKindNature).Disconnect(*incomeRow);
+        Module().RecalculateRows();
+        QCOMPARE(Total(Income(), QStringLiteral("Årsresultat")), 650.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Årets resultat")), -630.0);
+        Module().UpgradeFromVersion(QStringLiteral("2021.2"));
+        Module().RecalculateRows();
+        QCOMPARE(Cell(Income(), QStringLiteral("Inntekt på investering i datterselskap"), sst::kDatter), -20.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Inntekt på investering i datterselskap")), 180.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Årsresultat")), 630.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Årets resultat")), -630.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 560.0);
+    }
+
     // A sale's share changed on its page so that the group keeps 50 % or less is told at once,
     // as what the program does not consolidate; one that keeps more is not.
     void saleEndingControlOnThePage_data()
