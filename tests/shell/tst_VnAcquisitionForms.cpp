@@ -45,6 +45,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -406,6 +407,55 @@ private slots:
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 356.0);
         QApplication::processEvents();
         SaveLook(main, QStringLiteral("acq-sale.png"));
+    }
+
+    // A sale's share raised on its page until control would end: the error is told and the page
+    // shows no gain, the goodwill leaving the group 0 and the group's share still 80 %.
+    void saleEndingControlOnThePageShowsNoFigures()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        vntest::WhenModal<TNewAcquisitionForm>([](TNewAcquisitionForm& form) {
+            form.ChangeSpin->setValue(-10);
+            form.OkButton->click();
+        });
+        QCOMPARE(ShowNewAcquisitionDialog(*root, subsidiary->CompanyId()), 2);
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 900));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* gain = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldGain"));
+        QVERIFY(gain);
+        QVERIFY(!gain->Text().isEmpty());
+        group.Recorder.Messages.clear();
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value"), -0.5));
+        QApplication::processEvents();
+        QCOMPARE(gain->Text(), QString());
+        QVERIFY(DcIsUnset(FormField(*root, "ACQ", 2, "sid1 F24 value")));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F22 value")), 0.0);
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+        auto* gainWidget = dynamic_cast<QWidget*>(gain);
+        for (QWidget* w = gainWidget->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(gainWidget);
+                break;
+            }
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("acq-sale-refused.png"));
     }
 
 public:

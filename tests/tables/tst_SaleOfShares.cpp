@@ -275,14 +275,24 @@ private slots:
     }
 
     // A sale's share changed on its page so that the group keeps 50 % or less is told at once,
-    // as what the program does not consolidate; one that keeps more is not.
+    // as what the program does not consolidate; one that keeps more is not. The refused sale
+    // changes nothing: no gain, the group's share 80 %, the investment 4 000 and the goodwill
+    // 800 - 160 = 640 of the purchase alone, and none of its figures on the income row. The sale
+    // to 51 %: 29/80 of the cost 4 000 is 1 450; the carrying amount 0.29 x 4 300 = 1 247 and
+    // 29/80 of the 720 of goodwill, 261: 1 508, so the group's gain is -808 and M's own -750 is
+    // reduced by 58; goodwill 640 - 261 + 29/80 x 80 = 408.
     void saleEndingControlOnThePage_data()
     {
         QTest::addColumn<double>("share");
         QTest::addColumn<bool>("told");
-        QTest::newRow("51 % left") << -0.29 << false;
-        QTest::newRow("50 % left") << -0.30 << true;
-        QTest::newRow("20 % left") << -0.60 << true;
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("held");
+        QTest::addColumn<double>("investment");
+        QTest::addColumn<double>("goodwill");
+        QTest::addColumn<double>("incomeRow");
+        QTest::newRow("51 % left") << -0.29 << false << -808.0 << 0.51 << 2550.0 << 408.0 << -58.0;
+        QTest::newRow("50 % left") << -0.30 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0;
+        QTest::newRow("20 % left") << -0.60 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0;
     }
     void saleEndingControlOnThePage()
     {
@@ -296,6 +306,16 @@ private slots:
                                                 "konsoliderer ikke tap av kontroll.")}
                                           : QStringList();
         QCOMPARE(m_messages->shown, expected);
+        QFETCH(double, gain);
+        const TValuePath gainField = Field(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F24 value"));
+        if (qIsNaN(gain))
+            QVERIFY(DcIsUnset(gainField));
+        else
+            QCOMPARE(DcGetFloat(gainField), gain);
+        QTEST(FormValue(sst::kDatter, QStringLiteral("KOPPLING"), 0, QStringLiteral("sid1 F1 value")), "held");
+        QTEST(FormValue(sst::kDatter, QStringLiteral("KOPPLING"), 0, QStringLiteral("sid1 F2 value")), "investment");
+        QTEST(Cell(Balance(), QStringLiteral("Goodwill"), sst::kDatter), "goodwill");
+        QTEST(Cell(Income(), QStringLiteral("Inntekt på investering i datterselskap"), sst::kDatter), "incomeRow");
     }
 };
 
