@@ -112,8 +112,9 @@ TShareChangeRange ShareChangeRange(int share);
 // does not consolidate.
 bool EndsControl(int share, int change);
 int CompanyShare(const TJuridicalPerson& company);
-// The acquisition row of the group's gain on a sale of shares in a subsidiary; a sale needs a row
-// of the income statement that feeds it, or the gain would go to goodwill unseen.
+// The acquisition row of the group's gain on a sale of shares in a subsidiary. A sale needs a row
+// of the income statement that feeds it: without one the parent's own gain stays there in full and
+// the income statement no longer agrees with the balance sheet.
 constexpr qint32 kAmSaleGainRowId = 332;
 bool IncomeLayoutFeeds(IGroupRoot& root, qint32 amRowId);
 

@@ -305,7 +305,7 @@ void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
         m_recreateFormsPending = true;
         m_active = AskConnectModule && AskConnectModule();
     } else if (fileVersion < kSaleGainRowVersion) {
-        // Without the link a sale's gain would go nowhere and goodwill would take it unseen.
+        // Without the link the group's gain on a sale would reach no row of the income statement.
         CopyTemplateRowLinks(true);
     }
     TValuePath bas;

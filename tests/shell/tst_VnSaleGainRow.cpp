@@ -105,8 +105,8 @@ int SellThroughTheDialog(TVnRoot& root, const QString& companyId, int change)
 } // namespace
 
 // A sale of shares in a group saved before the group's gain had a row of its own: the gain finds
-// the row the income statement has for it, and a sale with no such row is refused, not put into
-// goodwill.
+// the row the income statement has for it, and a sale with no such row is refused rather than
+// left out of the income statement.
 class TstVnSaleGainRow : public QObject
 {
     Q_OBJECT
