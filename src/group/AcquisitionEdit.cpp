@@ -196,6 +196,18 @@ bool EndsControl(int share, int change)
     return change < 0 && share + change <= 50;
 }
 
+bool IncomeLayoutFeeds(IGroupRoot& root, qint32 amRowId)
+{
+    TVnRowManager* income = root.IncomeLayout();
+    bool feeds = false;
+    if (income)
+        income->ForEachRowButCompanyRows([&](TRMRow* row) {
+            const auto* vnRow = dynamic_cast<const TVnRMRow*>(row);
+            feeds = feeds || (vnRow && !vnRow->IsPlacementRow() && vnRow->FmRowId() == amRowId);
+        });
+    return feeds;
+}
+
 std::vector<TDcForm*> AcquisitionForms(const TJuridicalPerson& company)
 {
     std::vector<TDcForm*> forms;

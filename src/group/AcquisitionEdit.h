@@ -112,6 +112,11 @@ TShareChangeRange ShareChangeRange(int share);
 // does not consolidate.
 bool EndsControl(int share, int change);
 int CompanyShare(const TJuridicalPerson& company);
+// The acquisition row of the group's gain on a sale of shares in a subsidiary. A sale needs a row
+// of the income statement that feeds it: without one the parent's own gain stays there in full and
+// the income statement no longer agrees with the balance sheet.
+constexpr qint32 kAmSaleGainRowId = 332;
+bool IncomeLayoutFeeds(IGroupRoot& root, qint32 amRowId);
 
 // A new "ACQ" form of the company holding the share change (not the new total), following the
 // acquisition `parentInstance` (-1: none); its instance, -1 when none was made.

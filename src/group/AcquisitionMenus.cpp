@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <QSet>
 #include <algorithm>
 
 // The module's company-tree menus, the overview fields whose changes reach the overview, the
@@ -60,18 +61,46 @@ TAmMenuEntry FormEntry(const TDcForm& form, int tag)
     return entry;
 }
 
+TVnRMRow* LinkableRow(TRMRow* row)
+{
+    auto* vnRow = dynamic_cast<TVnRMRow*>(row);
+    return vnRow && !vnRow->IsPlacementRow() && !row->GUID().isEmpty() ? vnRow : nullptr;
+}
+
+// Every row of `to` takes the link of the template row with its GUID.
 void CopyRowLinks(const TVnRowManager* from, TVnRowManager* to)
 {
     if (!from || !to)
         return;
     QHash<QString, qint32> links;
     from->ForEachRow([&](TRMRow* row) {
-        if (auto* vnRow = dynamic_cast<TVnRMRow*>(row); vnRow && !vnRow->IsPlacementRow() && !row->GUID().isEmpty())
+        if (TVnRMRow* vnRow = LinkableRow(row))
             links.insert(row->GUID(), vnRow->FmRowId());
     });
     to->ForEachRow([&](TRMRow* row) {
-        auto* vnRow = dynamic_cast<TVnRMRow*>(row);
-        if (vnRow && !vnRow->IsPlacementRow() && links.contains(row->GUID()))
+        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && links.contains(row->GUID()))
+            vnRow->SetFmRowId(links.value(row->GUID()));
+    });
+}
+
+// Only the links `to` lacks: an acquisition row that no row of `to` feeds goes to the row with the
+// template row's GUID, when that row feeds none, so every link the user made stays as it is.
+void CopyMissingRowLinks(const TVnRowManager* from, TVnRowManager* to)
+{
+    if (!from || !to)
+        return;
+    QSet<qint32> carried;
+    to->ForEachRow([&](TRMRow* row) {
+        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() != -1)
+            carried.insert(vnRow->FmRowId());
+    });
+    QHash<QString, qint32> links;
+    from->ForEachRow([&](TRMRow* row) {
+        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() != -1 && !carried.contains(vnRow->FmRowId()))
+            links.insert(row->GUID(), vnRow->FmRowId());
+    });
+    to->ForEachRow([&](TRMRow* row) {
+        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() == -1 && links.contains(row->GUID()))
             vnRow->SetFmRowId(links.value(row->GUID()));
     });
 }
@@ -207,16 +236,17 @@ void TAcquisitionModule::DebugPrint()
 
 // ---- files older than the row links ---------------------------------------------------------------
 
-void TAcquisitionModule::CopyTemplateRowLinks()
+void TAcquisitionModule::CopyTemplateRowLinks(bool onlyMissing)
 {
     TVnRowManager* income = m_root->IncomeLayout();
-    const QString name = income && income->GetFunktionsIndelad() ? QStringLiteral("VNMALL.002") : QStringLiteral("VNMALL.001");
+    const QString name = LayoutTemplateName(IsK3Group(), income && income->GetFunktionsIndelad());
     const QString file = QDir(vn::ProgramDir()).filePath(name);
+    const auto copy = onlyMissing ? &CopyMissingRowLinks : &CopyRowLinks;
     try {
         TVnRoot scratch;
         ReadLayoutFile(file, scratch, true, false, true);
-        CopyRowLinks(scratch.IncomeLayout(), m_root->IncomeLayout());
-        CopyRowLinks(scratch.BalanceLayout(), m_root->BalanceLayout());
+        copy(scratch.IncomeLayout(), m_root->IncomeLayout());
+        copy(scratch.BalanceLayout(), m_root->BalanceLayout());
     } catch (const Exception& e) {
         // The rows then stay unconnected; the user connects them in the connection dialog.
         vn::LogLine(QStringLiteral("TAcquisitionModule.CopyTemplateRowLinks: %1: %2").arg(file, e.Message()));

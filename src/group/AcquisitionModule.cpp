@@ -26,6 +26,9 @@ const QString kFormsDisabledVersion = QStringLiteral("2004.1");
 const QString kBasForm = QStringLiteral("BAS");
 // Files before this version had no acquisition analysis.
 const QString kConnectedRowsVersion = QStringLiteral("2001.1");
+// Files before this version kept layouts whose income statement fed no row of the group's gain on
+// a sale of shares.
+const QString kSaleGainRowVersion = QStringLiteral("2021.3");
 
 // The BAS fields of the seven form lists, in the order of the module's lists.
 const char* const kFormListFields[7] = {"FMParentCompanyForms", "FMParentCompanyFormsK3", "FMChildCompanyForms",
@@ -298,9 +301,12 @@ void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
     // Files before 2001.1 had no analysis: every listed form is made, and the user decides whether
     // the module fills the tables.
     if (fileVersion < kConnectedRowsVersion) {
-        CopyTemplateRowLinks();
+        CopyTemplateRowLinks(false);
         m_recreateFormsPending = true;
         m_active = AskConnectModule && AskConnectModule();
+    } else if (fileVersion < kSaleGainRowVersion) {
+        // Without the link the group's gain on a sale would reach no row of the income statement.
+        CopyTemplateRowLinks(true);
     }
     TValuePath bas;
     TValuePath rows;

@@ -165,8 +165,9 @@ private:
     void CompanyAdded(const QString& companyId);
     void ReconnectLayouts();
     // Files older than the row links: the layout rows take the links of the shipped template's
-    // rows with the same GUID.
-    void CopyTemplateRowLinks();
+    // rows with the same GUID; `onlyMissing`: only the links of acquisition rows that no layout
+    // row feeds, to rows that feed none (files older than a new acquisition row).
+    void CopyTemplateRowLinks(bool onlyMissing);
     void RegisterOverviewFields(const TValuePath& formPath);
     void RemoveOverviewFields(const TValuePath& formPath);
     // A changed "ShowOnGfo" or "GfoCaption" of a registered form: events 26 and 27; true then.

@@ -334,13 +334,15 @@ private slots:
     }
 
     // A file older than the row links takes them from the shipped template's rows of the same
-    // GUID; a later file keeps its own.
+    // GUID; so does a file older than the gain on a sale's row for every acquisition row none of
+    // its rows feeds (here: all of them); a later file keeps its own.
     void olderFileTakesTheTemplatesRowLinks_data()
     {
         QTest::addColumn<QString>("version");
         QTest::addColumn<bool>("linked");
         QTest::newRow("before the links") << "2000.2" << true;
-        QTest::newRow("with the links") << "2001.1" << false;
+        QTest::newRow("with the links, before the gain's row") << "2001.1" << true;
+        QTest::newRow("with the gain's row") << "2021.3" << false;
     }
     void olderFileTakesTheTemplatesRowLinks()
     {

@@ -1,3 +1,4 @@
+#include "AcquisitionFormsSupport.h"
 #include "ImportedGroup.h"
 #include "TreeWidgetLines.h"
 
@@ -44,6 +45,7 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -74,49 +76,6 @@ QString ShownForm(ImportedGroup& group)
     TDuzoModel* model = view ? view->Model() : nullptr;
     return model ? QStringLiteral("%1(%2) page %3").arg(model->FormId()).arg(model->Instance()).arg(view->PageNo())
                  : QString();
-}
-
-TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* child)
-{
-    TValuePath path, field;
-    if (DcFindFormPath(root.RootId(), QLatin1String(form), instance, path))
-        DcChildPath(path, QLatin1String(child), field);
-    return field;
-}
-
-// The first acquisition's date, price and the equity then (share capital, other equity), in the
-// order a user types them.
-bool EnterAcquisition(TVnRoot& root, const char* date, int price, int shareCapital, int otherEquity)
-{
-    return DcSetString(FormField(root, "ACQ", 1, "sid1 F1 value"), QString::fromLatin1(date))
-           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F3 value"), price)
-           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F10 value"), shareCapital)
-           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F11 value"), otherEquity);
-}
-
-// The first subsidiary, with its acquisition and consolidation forms as the new-acquisition
-// dialog adds them where the import has not.
-TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
-{
-    TJuridicalPerson* subsidiary = root.FindCompanyList()->GetChildCompany(0);
-    if (!subsidiary)
-        return nullptr;
-    TAcquisitionModule& module = *root.GetAcquisitionModule();
-    for (const char* form : {"ACQ", "KOPPLING"})
-        if (!subsidiary->Forms().HasName(QLatin1String(form)))
-            module.AddForm(subsidiary->CompanyId(), QLatin1String(form), -1, true);
-    return subsidiary;
-}
-
-// The main window at the size the pages are worked in, shown.
-TVnMainForm* ShownMainWindow(ImportedGroup& group)
-{
-    auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
-    if (main) {
-        main->resize(1200, 800);
-        main->show();
-    }
-    return main;
 }
 
 // The worksheet's amounts, the control rows' among them, that do not fit their columns, as
@@ -440,6 +399,55 @@ private slots:
         QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 356.0);
         QApplication::processEvents();
         SaveLook(main, QStringLiteral("acq-sale.png"));
+    }
+
+    // A sale's share raised on its page until control would end: the error is told and the page
+    // shows no gain, the goodwill leaving the group 0 and the group's share still 80 %.
+    void saleEndingControlOnThePageShowsNoFigures()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        vntest::WhenModal<TNewAcquisitionForm>([](TNewAcquisitionForm& form) {
+            form.ChangeSpin->setValue(-10);
+            form.OkButton->click();
+        });
+        QCOMPARE(ShowNewAcquisitionDialog(*root, subsidiary->CompanyId()), 2);
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 900));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+        group.RunQueue();
+        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        auto* gain = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldGain"));
+        QVERIFY(gain);
+        QVERIFY(!gain->Text().isEmpty());
+        group.Recorder.Messages.clear();
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value"), -0.5));
+        QApplication::processEvents();
+        QCOMPARE(gain->Text(), QString());
+        QVERIFY(DcIsUnset(FormField(*root, "ACQ", 2, "sid1 F24 value")));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F22 value")), 0.0);
+        QCOMPARE(subsidiary->Share, QStringLiteral("80"));
+        auto* gainWidget = dynamic_cast<QWidget*>(gain);
+        for (QWidget* w = gainWidget->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->ensureWidgetVisible(gainWidget);
+                break;
+            }
+        QApplication::processEvents();
+        SaveLook(main, QStringLiteral("acq-sale-refused.png"));
     }
 
 public:

@@ -84,6 +84,17 @@ class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
         Analysis(2, QStringLiteral("2024-7-1"), 700, 3000, 300);
     }
     TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
+    // Every row of both layouts that feeds an acquisition row, as "caption=row".
+    QStringList Links()
+    {
+        QStringList links;
+        for (TVnRowManager* layout : {Income(), Balance()})
+            layout->ForEachRowButCompanyRows([&](TRMRow* row) {
+                if (auto* vnRow = dynamic_cast<TVnRMRow*>(row); vnRow && vnRow->FmRowId() != -1)
+                    links << row->Caption() + u'=' + QString::number(vnRow->FmRowId());
+            });
+        return links;
+    }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -203,15 +214,85 @@ private slots:
         QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F13")), -140.0);
     }
 
+    // Layouts of a file saved before the group's gain had its acquisition row take the template's
+    // link on opening, where no row feeds that acquisition row yet and the row of the template's
+    // GUID feeds none; what the user connected stays.
+    void earlierFileTakesTheGainRow_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("userRow");   // the row the user connected to the gain, if any
+        QTest::addColumn<int>("incomeRowOwn");  // the income row's own link in the file, -1 none
+        QTest::addColumn<int>("expected");      // the income row's link once opened
+        QTest::newRow("2021.1") << QStringLiteral("2021.1") << QString() << -1 << 332;
+        QTest::newRow("2021.2") << QStringLiteral("2021.2") << QString() << -1 << 332;
+        QTest::newRow("gain on the user's row") << QStringLiteral("2021.1") << QStringLiteral("Annen finansinntekt") << -1 << -1;
+        QTest::newRow("income row fed elsewhere") << QStringLiteral("2021.1") << QString() << 331 << 331;
+        QTest::newRow("2021.3 as saved") << QStringLiteral("2021.3") << QString() << -1 << -1;
+    }
+    void earlierFileTakesTheGainRow()
+    {
+        QFETCH(QString, version);
+        QFETCH(QString, userRow);
+        QFETCH(int, incomeRowOwn);
+        BuildExample();
+        TVnRMRow* incomeRow = acqgroup::RowOf(Income(), QStringLiteral("Inntekt på investering i datterselskap"));
+        QVERIFY(incomeRow && incomeRow->FmRowId() == kAmSaleGainRowId);
+        incomeRow->SetFmRowId(incomeRowOwn);
+        if (incomeRowOwn != -1)
+            acqgroup::RowOf(Income(), QStringLiteral("Resultat før oppkjøpstidspunkt"))->SetFmRowId(-1);
+        if (!userRow.isEmpty())
+            acqgroup::RowOf(Income(), userRow)->SetFmRowId(kAmSaleGainRowId);
+        const QStringList saved = Links();
+        Module().UpgradeFromVersion(version);
+        QTEST(incomeRow->FmRowId(), "expected");
+        QStringList others = Links();
+        others.removeOne(QStringLiteral("Inntekt på investering i datterselskap=332"));
+        QStringList savedOthers = saved;
+        savedOthers.removeOne(QStringLiteral("Inntekt på investering i datterselskap=332"));
+        QCOMPARE(others, savedOthers);
+    }
+
+    // The example's sale in a group whose income row had lost the gain's link, as layouts saved
+    // before the gain's row had it: the income statement kept M's own gain of 200 and its result
+    // (650) disagreed with the balance sheet's (630) by the 20 the group's gain falls short of
+    // it. Once the file is opened by today's program the 20 reduces the income row again.
+    void earlierFileGainReachesTheIncomeStatement()
+    {
+        BuildExample();
+        TVnRMRow* incomeRow = acqgroup::RowOf(Income(), QStringLiteral("Inntekt på investering i datterselskap"));
+        QVERIFY(incomeRow);
+        TAmRowConnections(Module(), kAmKindNature).Disconnect(*incomeRow);
+        Module().RecalculateRows();
+        QCOMPARE(Total(Income(), QStringLiteral("Årsresultat")), 650.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Årets resultat")), -630.0);
+        Module().UpgradeFromVersion(QStringLiteral("2021.2"));
+        Module().RecalculateRows();
+        QCOMPARE(Cell(Income(), QStringLiteral("Inntekt på investering i datterselskap"), sst::kDatter), -20.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Inntekt på investering i datterselskap")), 180.0);
+        QCOMPARE(Total(Income(), QStringLiteral("Årsresultat")), 630.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Årets resultat")), -630.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Goodwill")), 560.0);
+    }
+
     // A sale's share changed on its page so that the group keeps 50 % or less is told at once,
-    // as what the program does not consolidate; one that keeps more is not.
+    // as what the program does not consolidate; one that keeps more is not. The refused sale
+    // changes nothing: no gain, the group's share 80 %, the investment 4 000 and the goodwill
+    // 800 - 160 = 640 of the purchase alone, and none of its figures on the income row. The sale
+    // to 51 %: 29/80 of the cost 4 000 is 1 450; the carrying amount 0.29 x 4 300 = 1 247 and
+    // 29/80 of the 720 of goodwill, 261: 1 508, so the group's gain is -808 and M's own -750 is
+    // reduced by 58; goodwill 640 - 261 + 29/80 x 80 = 408.
     void saleEndingControlOnThePage_data()
     {
         QTest::addColumn<double>("share");
         QTest::addColumn<bool>("told");
-        QTest::newRow("51 % left") << -0.29 << false;
-        QTest::newRow("50 % left") << -0.30 << true;
-        QTest::newRow("20 % left") << -0.60 << true;
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<double>("held");
+        QTest::addColumn<double>("investment");
+        QTest::addColumn<double>("goodwill");
+        QTest::addColumn<double>("incomeRow");
+        QTest::newRow("51 % left") << -0.29 << false << -808.0 << 0.51 << 2550.0 << 408.0 << -58.0;
+        QTest::newRow("50 % left") << -0.30 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0;
+        QTest::newRow("20 % left") << -0.60 << true << qQNaN() << 0.8 << 4000.0 << 640.0 << 0.0;
     }
     void saleEndingControlOnThePage()
     {
@@ -225,6 +306,16 @@ private slots:
                                                 "konsoliderer ikke tap av kontroll.")}
                                           : QStringList();
         QCOMPARE(m_messages->shown, expected);
+        QFETCH(double, gain);
+        const TValuePath gainField = Field(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F24 value"));
+        if (qIsNaN(gain))
+            QVERIFY(DcIsUnset(gainField));
+        else
+            QCOMPARE(DcGetFloat(gainField), gain);
+        QTEST(FormValue(sst::kDatter, QStringLiteral("KOPPLING"), 0, QStringLiteral("sid1 F1 value")), "held");
+        QTEST(FormValue(sst::kDatter, QStringLiteral("KOPPLING"), 0, QStringLiteral("sid1 F2 value")), "investment");
+        QTEST(Cell(Balance(), QStringLiteral("Goodwill"), sst::kDatter), "goodwill");
+        QTEST(Cell(Income(), QStringLiteral("Inntekt på investering i datterselskap"), sst::kDatter), "incomeRow");
     }
 };
 

@@ -62,6 +62,8 @@ namespace {
 
 // "The program does not consolidate a loss of control."
 constexpr int kMsgLossOfControl = 147;
+// "The income statement has no row for the group's gain on the sale": which row to connect, and how.
+constexpr int kMsgNoSaleGainRow = 143;
 
 QComboBox* CandidateCombo(const std::vector<TJuridicalPerson*>& companies, const QString& companyId, QWidget* parent)
 {
@@ -90,7 +92,7 @@ QDialogButtonBox* OkCancel(QDialog* dialog, QPushButton*& ok)
 } // namespace
 
 TNewAcquisitionForm::TNewAcquisitionForm(IGroupRoot& root, const QString& companyId, QWidget* parent)
-    : QDialog(parent), m_companies(AcquisitionCandidates(root, false))
+    : QDialog(parent), m_root(root), m_companies(AcquisitionCandidates(root, false))
 {
     setWindowTitle(QStringLiteral("Nytt förvärv/avyttring"));
     CompanyCombo = CandidateCombo(m_companies, companyId, this);
@@ -137,6 +139,10 @@ void TNewAcquisitionForm::accept()
     const TJuridicalPerson* company = SelectedCompany();
     if (company && EndsControl(CompanyShare(*company), ChangeSpin->value())) {
         ShowGroupMessage(QStringLiteral("F4172"), kMsgLossOfControl);
+        return;
+    }
+    if (company && ChangeSpin->value() < 0 && !IncomeLayoutFeeds(m_root, kAmSaleGainRowId)) {
+        ShowGroupMessage(QStringLiteral("F4172"), kMsgNoSaleGainRow);
         return;
     }
     QDialog::accept();

@@ -36,13 +36,15 @@ public:
     QLabel* TotalLabel = nullptr;
     QPushButton* OkButton = nullptr;
     TJuridicalPerson* SelectedCompany() const;
-    // A sale that ends control is refused with a message; the dialog stays open.
+    // A sale that ends control, or one whose gain no income row takes, is refused with a message;
+    // the dialog stays open.
     void accept() override;
 
 private:
     void CompanyChanged();
     void ChangeChanged();
 
+    IGroupRoot& m_root;
     std::vector<TJuridicalPerson*> m_companies;
 };
 // The new acquisition's instance; -1 when cancelled or when no subsidiary can take one.

@@ -1,0 +1,60 @@
+#pragma once
+
+// The acquisition forms of an imported group as the shell tests fill them: form fields by name,
+// the first analysis typed in, the subsidiary with its forms, the main window shown.
+
+#include "ImportedGroup.h"
+
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "group/AcquisitionModule.h"
+#include "group/CompanyList.h"
+#include "group/DcForms.h"
+#include "group/JuridicalPerson.h"
+#include "shell/VnMainForm.h"
+
+namespace shelltest {
+
+inline TValuePath FormField(TVnRoot& root, const char* form, int instance, const char* child)
+{
+    TValuePath path, field;
+    if (DcFindFormPath(root.RootId(), QLatin1String(form), instance, path))
+        DcChildPath(path, QLatin1String(child), field);
+    return field;
+}
+
+// The first acquisition's date, price and the equity then (share capital, other equity), in the
+// order a user types them.
+inline bool EnterAcquisition(TVnRoot& root, const char* date, int price, int shareCapital, int otherEquity)
+{
+    return DcSetString(FormField(root, "ACQ", 1, "sid1 F1 value"), QString::fromLatin1(date))
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F3 value"), price)
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F10 value"), shareCapital)
+           && DcSetInteger(FormField(root, "ACQ", 1, "sid1 F11 value"), otherEquity);
+}
+
+// The first subsidiary, with its acquisition and consolidation forms as the new-acquisition
+// dialog adds them where the import has not.
+inline TJuridicalPerson* SubsidiaryWithForms(TVnRoot& root)
+{
+    TJuridicalPerson* subsidiary = root.FindCompanyList()->GetChildCompany(0);
+    if (!subsidiary)
+        return nullptr;
+    TAcquisitionModule& module = *root.GetAcquisitionModule();
+    for (const char* form : {"ACQ", "KOPPLING"})
+        if (!subsidiary->Forms().HasName(QLatin1String(form)))
+            module.AddForm(subsidiary->CompanyId(), QLatin1String(form), -1, true);
+    return subsidiary;
+}
+
+// The main window at the size the pages are worked in, shown.
+inline TVnMainForm* ShownMainWindow(ImportedGroup& group)
+{
+    auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+    if (main) {
+        main->resize(1200, 800);
+        main->show();
+    }
+    return main;
+}
+
+} // namespace shelltest
