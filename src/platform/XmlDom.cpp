@@ -36,6 +36,38 @@ size_t TreeMemoryBound(const QByteArray& utf8)
     return size_t(utf8.size()) + nodes * kNodeBytes + attributes * kAttributeBytes;
 }
 
+void RequireWithinDocumentMemory(size_t bytes)
+{
+    if (bytes > XmlDocument::kMaxDocumentMemory)
+        throw EXmlDomError(QStringLiteral("XmlDocument.Load: the document would take more than %1 MB in memory")
+                               .arg(XmlDocument::kMaxDocumentMemory >> 20));
+}
+
+// Reading holds the caller's input (`held` bytes), the text the parser reads and the tree: all
+// together stay within what one document may take.
+void RequireReadingMemory(size_t held, const QByteArray& utf8)
+{
+    RequireWithinDocumentMemory(held + TreeMemoryBound(utf8));
+}
+
+// Input to be converted may grow threefold: larger input is refused before it is converted.
+void RequireConvertibleSize(qsizetype size)
+{
+    RequireWithinDocumentMemory(size_t(size) * 4);
+}
+
+// 8-bit text is converted a piece at a time, so that it never stands in memory as UTF-16 whole.
+constexpr qsizetype kConvertPiece = qsizetype(1) << 20;
+
+QByteArray Windows1252ToUtf8(const QByteArray& bytes)
+{
+    QByteArray utf8;
+    utf8.reserve(bytes.size());
+    for (qsizetype at = 0; at < bytes.size(); at += kConvertPiece)
+        utf8 += FromText8(bytes.constData() + at, qMin(kConvertPiece, bytes.size() - at), CodePage::Windows1252).toUtf8();
+    return utf8;
+}
+
 // The encoding named in the declaration of 8-bit or UTF-8 input; the byte-order marks and
 // UTF-16/32 input are left to the parser.
 InputEncoding SniffEncoding(const QByteArray& bytes, QString& declared)
@@ -548,9 +580,6 @@ void XmlDocument::Parse(const QByteArray& bytes, bool forceUtf8)
     // Keep everything that was written: comments, declarations, processing instructions and
     // white-space-only text, so a document saved unchanged gives back the same text.
     const unsigned options = pugi::parse_full | pugi::parse_ws_pcdata;
-    if (TreeMemoryBound(bytes) > kMaxDocumentMemory)
-        throw EXmlDomError(QStringLiteral("XmlDocument.Load: the document would take more than %1 MB in memory")
-                               .arg(kMaxDocumentMemory >> 20));
     const pugi::xml_parse_result result = m_doc->load_buffer(
         bytes.constData(), size_t(bytes.size()), options,
         forceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
@@ -571,25 +600,31 @@ void XmlDocument::Load(const QByteArray& bytes)
     Clear();
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
     if (encoding == InputEncoding::Windows1252) {
-        // The decoded text (twice the input) is gone before the parse begins.
-        const QByteArray utf8 = FromText8(bytes, CodePage::Windows1252).toUtf8();
+        RequireConvertibleSize(bytes.size());
+        const QByteArray utf8 = Windows1252ToUtf8(bytes);
+        RequireReadingMemory(size_t(bytes.size()) + size_t(utf8.size()), utf8);
         Parse(utf8, true);
         return;
     }
     if (encoding == InputEncoding::Utf8 && QByteArrayView(bytes).isValidUtf8()) {
+        RequireReadingMemory(size_t(bytes.size()), bytes);
         Parse(bytes, true);
         return;
     }
     // Other Unicode input is decoded here, by its byte-order mark or by how its "<" is written, so
     // that bytes that are no valid text are read as U+FFFD once: the parser would keep them as they
     // are, and every later reading would count them otherwise.
+    RequireConvertibleSize(bytes.size());
     const auto unicode = QStringConverter::encodingForData(bytes, u'<');
     QStringDecoder decoder(unicode.value_or(QStringConverter::Utf8));
     QByteArray utf8;
     {
+        // A surrogate pair must not be cut in two, so this text is decoded whole; the UTF-16 copy
+        // is gone before the parse begins.
         const QString text = decoder.decode(bytes);
         utf8 = text.toUtf8();
     }
+    RequireReadingMemory(size_t(bytes.size()) + size_t(utf8.size()), utf8);
     Parse(utf8, true);
 }
 
@@ -613,7 +648,9 @@ void XmlDocument::LoadString(const QString& text)
         // The text is already decoded: whatever its declaration names does not matter.
     }
     m_declaredEncoding = declared;
-    Parse(text.toUtf8(), true);
+    const QByteArray utf8 = text.toUtf8();
+    RequireReadingMemory(size_t(text.size()) * 2 + size_t(utf8.size()), utf8);
+    Parse(utf8, true);
 }
 
 XmlNode XmlDocument::Document() const

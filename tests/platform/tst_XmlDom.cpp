@@ -66,6 +66,25 @@ private slots:
         QCOMPARE(root.Text(), QString::fromUtf8("–“q” &lt;"));
     }
 
+    // Long 8-bit input is converted a piece at a time, and a character across the pieces' border
+    // reads whole; so does a surrogate pair of UTF-16 input there.
+    void convertedInputReadsWholeAcrossPieces()
+    {
+        const QByteArray head("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>");
+        QByteArray eightBit = head + QByteArray((1 << 20) - head.size() - 1, 'x') + "\x80\xE6</r>";
+        XmlDocument doc;
+        doc.Load(eightBit);
+        QCOMPARE(doc.DocumentElement().Text().right(3), QString::fromUtf8("x€æ"));
+
+        // A surrogate pair whose halves fall on either side of the first MB.
+        const QString text = QStringLiteral("<r>") + QString((1 << 19) - 5, u'y') + QString::fromUtf8("\U0001F600") + QStringLiteral("</r>");
+        QByteArray utf16("\xFF\xFE");
+        utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+        QCOMPARE(utf16.mid((1 << 20) - 2, 2), QByteArray("\x3D\xD8"));
+        doc.Load(utf16);
+        QCOMPARE(doc.DocumentElement().Text().right(3), QStringLiteral("y") + QString::fromUtf8("\U0001F600"));
+    }
+
     void utf8AndBomInput()
     {
         XmlDocument doc;
@@ -86,6 +105,10 @@ private slots:
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("text only") << QByteArray("hello");
         QTest::newRow("unknown encoding") << QByteArray("<?xml version=\"1.0\" encoding=\"koi8-r\"?><r/>");
+        // 24 MB whose tree would take some 430 MB.
+        QTest::newRow("too dense a tree") << QByteArray("<r>" + QByteArray("<a/>").repeated(6000000) + "</r>");
+        QTest::newRow("too long to convert")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>" + QByteArray(100 << 20, 'x') + "</r>");
     }
     void badInputRaisesAndLeavesNothing()
     {

@@ -172,7 +172,7 @@ private slots:
     {
         QTest::addColumn<int>("elements");
         QTest::addColumn<bool>("opens");
-        QTest::newRow("20 MB of elements, read") << 5000000 << true;
+        QTest::newRow("16 MB of elements, read") << 4000000 << true;
         QTest::newRow("48 MB of elements, refused") << 12000000 << false;
     }
     void largeNotesStayWithinBoundedMemory()
