@@ -4,13 +4,21 @@
 // the first analysis typed in, the subsidiary with its forms, the main window shown.
 
 #include "ImportedGroup.h"
+#include "common/DialogTesting.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
 #include "group/AcquisitionModule.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
+#include "group/ui/AcquisitionDialogs.h"
 #include "shell/VnMainForm.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <optional>
 
 namespace shelltest {
 
@@ -55,6 +63,39 @@ inline TVnMainForm* ShownMainWindow(ImportedGroup& group)
         main->show();
     }
     return main;
+}
+
+// The first subsidiary with its forms, held 80 % from its first acquisition, the acquisition module
+// switched on; null when the forms could not be had.
+inline TJuridicalPerson* EightyPercentSubsidiary(TVnRoot& root)
+{
+    TAcquisitionModule& module = *root.GetAcquisitionModule();
+    module.SetActive(true);
+    module.Synchronize();
+    TJuridicalPerson* subsidiary = SubsidiaryWithForms(root);
+    return subsidiary && DcSetFloat(FormField(root, "ACQ", 1, "sid1 F2 value"), 0.8) ? subsidiary : nullptr;
+}
+
+// "Nytt förvärv/avyttring" as Ctrl+A on the main window opens it, the share change typed and OK
+// pressed: whether the dialog refused it and stayed open; nothing when the window could not be
+// made active.
+inline std::optional<bool> PressNewAcquisition(ImportedGroup& group, QWidget* main, int change)
+{
+    group.Module.UpdateActions();
+    group.Recorder.Messages.clear();
+    bool stayedOpen = false;
+    vntest::WhenModal<TNewAcquisitionForm>([&stayedOpen, change](TNewAcquisitionForm& form) {
+        form.ChangeSpin->setValue(change);
+        form.OkButton->click();
+        stayedOpen = form.isVisible();
+    });
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return std::nullopt;
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
+    group.RunQueue();
+    return stayedOpen;
 }
 
 } // namespace shelltest

@@ -78,6 +78,23 @@ QString ShownForm(ImportedGroup& group)
                  : QString();
 }
 
+// The example's sale (ACQ 2) typed in: sold on 1 July for 900, the equity then 400 and 1 200.
+bool EnterSale(TVnRoot& root)
+{
+    return DcSetString(FormField(root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1"))
+           && DcSetInteger(FormField(root, "ACQ", 2, "sid1 F3 value"), 900)
+           && DcSetInteger(FormField(root, "ACQ", 2, "sid1 F10 value"), 400)
+           && DcSetInteger(FormField(root, "ACQ", 2, "sid1 F11 value"), 1200);
+}
+
+// The sale's page as the shell opens it; null when another page shows.
+TDuzoView* ShownSalePage(ImportedGroup& group)
+{
+    group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
+    group.RunQueue();
+    return ShownForm(group) == QStringLiteral("ACQ(2) page 1") ? ActiveFormManager(group)->CurrentView() : nullptr;
+}
+
 // The worksheet's amounts, the control rows' among them, that do not fit their columns, as
 // "part/row/column: amount".
 QStringList CutWorksheetAmounts(TTableMonitorForm& monitor)
@@ -353,44 +370,25 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.SetActive(true);
-        module.Synchronize();
-        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
         QVERIFY(subsidiary);
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
         QCOMPARE(subsidiary->Share, QStringLiteral("80"));
         QVERIFY(group.Run("EquityTkFormAction"));
         group.RunQueue();
-        group.Module.UpdateActions();
-        group.Recorder.Messages.clear();
-        bool stayedOpen = false;
-        vntest::WhenModal<TNewAcquisitionForm>([&stayedOpen, change](TNewAcquisitionForm& form) {
-            form.ChangeSpin->setValue(change);
-            form.OkButton->click();
-            stayedOpen = form.isVisible();
-        });
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        QWidget* focus = QApplication::focusWidget();
-        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
-        group.RunQueue();
+        const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+        QVERIFY(refused);
         QTEST(group.Recorder.Messages, "messages");
-        QTEST(!stayedOpen, "added");
+        QTEST(!*refused, "added");
         QTEST(FormField(*root, "ACQ", 2, "sid1 F2 value").IsValid(), "added");
-        if (stayedOpen)
+        if (*refused)
             return;
         // The sale's page, as the shell opens it: the price received captioned as the sale price
         // and the group's gain where a purchase shows its goodwill.
         QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1")));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 900));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-        group.RunQueue();
-        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
-        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        TDuzoView& view = *salePage;
         for (const char* name : {"LabelSalePrice", "FieldGain"})
             QVERIFY2(dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name))->isVisible(), name);
         for (const char* name : {"LabelPrice", "FieldGoodwill"})
@@ -410,26 +408,18 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.SetActive(true);
-        module.Synchronize();
-        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
         QVERIFY(subsidiary);
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
         QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
         vntest::WhenModal<TNewAcquisitionForm>([](TNewAcquisitionForm& form) {
             form.ChangeSpin->setValue(-10);
             form.OkButton->click();
         });
         QCOMPARE(ShowNewAcquisitionDialog(*root, subsidiary->CompanyId()), 2);
-        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2023-7-1")));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 900));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 400));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1200));
-        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 2);
-        group.RunQueue();
-        QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
-        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        TDuzoView& view = *salePage;
         auto* gain = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldGain"));
         QVERIFY(gain);
         QVERIFY(!gain->Text().isEmpty());

@@ -197,33 +197,16 @@ private slots:
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         TVnRoot* root = group.Root();
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.SetActive(true);
-        module.Synchronize();
-        QVERIFY(SubsidiaryWithForms(*root));
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 0.8));
+        QVERIFY(EightyPercentSubsidiary(*root));
         QVERIFY(group.Run("EquityTkFormAction"));
         group.RunQueue();
         TVnRMRow* incomeRow = RowCaptioned(root->IncomeLayout(), kIncomeRow);
         QVERIFY(incomeRow);
         incomeRow->SetFmRowId(-1);
         const auto sale = [&](int change) {
-            group.Module.UpdateActions();
-            group.Recorder.Messages.clear();
-            bool stayedOpen = false;
-            vntest::WhenModal<TNewAcquisitionForm>([&stayedOpen, change](TNewAcquisitionForm& form) {
-                form.ChangeSpin->setValue(change);
-                form.OkButton->click();
-                stayedOpen = form.isVisible();
-                if (stayedOpen)
-                    form.reject();
-            });
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            QWidget* focus = QApplication::focusWidget();
-            QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
-            group.RunQueue();
-            QCOMPARE(stayedOpen, !group.Recorder.Messages.isEmpty());
+            const std::optional<bool> refused = PressNewAcquisition(group, main, change);
+            QVERIFY(refused);
+            QCOMPARE(*refused, !group.Recorder.Messages.isEmpty());
         };
         sale(-10);
         QCOMPARE(group.Recorder.Messages, QStringList{QStringLiteral("143")});
