@@ -34,6 +34,7 @@
 #include <QTest>
 
 #include <functional>
+#include <initializer_list>
 
 namespace acqgroup {
 
@@ -58,6 +59,49 @@ inline TVnRMRow* RowOf(TVnRowManager* layout, const QString& caption)
 }
 
 using Accounts = std::vector<std::pair<int32_t, double>>;
+
+// A worksheet figure of an example: layout "B" or "I", the row's caption, kind 0 for the group
+// total, else the company's cell of that group column.
+struct WorksheetFigure
+{
+    const char* layout;
+    const char* caption;
+    int kind;
+    double expected;
+};
+
+// A figure of the forms: the form, its instance (0 for the company's own form), the value's path.
+struct FormFigure
+{
+    const char* form;
+    int instance;
+    const char* child;
+    double expected;
+};
+
+// The rows of a worksheet-figure test, in the columns FetchedWorksheetFigure reads.
+inline void AddWorksheetFigures(std::initializer_list<WorksheetFigure> rows)
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<double>("expected");
+    for (const WorksheetFigure& row : rows)
+        QTest::addRow("%s %s kind %d", row.layout, row.caption, row.kind)
+            << QString::fromLatin1(row.layout) << QString::fromUtf8(row.caption) << row.kind << row.expected;
+}
+
+// The rows of a form-figure test, in the columns FetchedFormFigure reads.
+inline void AddFormFigures(std::initializer_list<FormFigure> rows)
+{
+    QTest::addColumn<QString>("form");
+    QTest::addColumn<int>("instance");
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<double>("expected");
+    for (const FormFigure& row : rows)
+        QTest::addRow("%s %d %s", row.form, row.instance, row.child)
+            << QString::fromLatin1(row.form) << row.instance << QString::fromUtf8(row.child) << row.expected;
+}
 
 // The group and its engine session; Init and Cleanup run around every test function.
 class AcquisitionTestGroup
@@ -149,6 +193,25 @@ public:
     TVnDcApi& DcApi() { return *m_api; }
     TVnRowManager* Balance() { return m_root->BalanceLayout(); }
     TVnRowManager* Income() { return m_root->IncomeLayout(); }
+    // "B" the balance sheet, else the income statement.
+    TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
+
+    // The worksheet figure the current data row names (AddWorksheetFigures), of the company's cells.
+    double FetchedWorksheetFigure(const QString& companyId)
+    {
+        QFETCH(QString, layout);
+        QFETCH(QString, caption);
+        QFETCH(int, kind);
+        return kind == 0 ? Total(Layout(layout), caption) : Cell(Layout(layout), caption, companyId, kind);
+    }
+    // The form figure the current data row names (AddFormFigures), of the company's forms.
+    double FetchedFormFigure(const QString& companyId)
+    {
+        QFETCH(QString, form);
+        QFETCH(int, instance);
+        QFETCH(QString, child);
+        return FormValue(companyId, form, instance, child);
+    }
 
     TValuePath Form(const QString& name, int instance)
     {

@@ -62,6 +62,26 @@ class TstAcquisitionAnalysis : public QObject, acqgroup::AcquisitionTestGroup
         SetValuation(102, QStringLiteral("Kundeliste"), 222, 200, 0, 5);
     }
 
+    // The foreign subsidiary's rates (closing 11.5, average 11.2) on its forms, and its purchase at
+    // 11.0 with share capital 20 and other equity 40 euro, goodwill amortised over `goodwillYears`.
+    bool ForeignAcquisition(int goodwillYears)
+    {
+        for (const char* form : {"KOPPLING", "ACQ"}) {
+            TValuePath closing, average;
+            if (!DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Balanskurs"), closing)
+                || !DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Genomsnittskurs"), average)
+                || !DcSetFloat(closing, 11.5) || !DcSetFloat(average, 11.2))
+                return false;
+        }
+        const QString acq = QStringLiteral("ACQ");
+        if (!DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 11.0))
+            return false;
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 20);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 40);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), goodwillYears);
+        return true;
+    }
+
 private slots:
     void initTestCase() { InitTestCase(); }
     void cleanupTestCase() { CleanupTestCase(); }
@@ -175,25 +195,14 @@ private slots:
         subsidiary->Accounts().SetCurrencyDiff(-30);
         subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
         Balance()->PlaceAllCompanies();
-        for (const char* form : {"KOPPLING", "ACQ"}) {
-            TValuePath closing, average;
-            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Balanskurs"), closing));
-            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Genomsnittskurs"), average));
-            QVERIFY(DcSetFloat(closing, 11.5));
-            QVERIFY(DcSetFloat(average, 11.2));
-        }
-        const QString acq = QStringLiteral("ACQ");
-        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 11.0));
-        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 20);
-        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 40);
-        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 0);
+        QVERIFY(ForeignAcquisition(0));
         // A building worth 10 euro more than its book value, not depreciated: 2 euro deferred tax.
         Specify("Assets", "evSpesifiserEiendel", 0);
         SetValuation(101, QStringLiteral("Bygning"), 221, 30, 20, 0);
         Module().RecalculateRows();
         QCOMPARE(CompanyValue(aat::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("LA215")), -30.0);
         // 1 100 / 11 - (60 + 10 - 2) euro.
-        QCOMPARE(Value(acq, 1, QStringLiteral("sid1 F22")), 32.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), 32.0);
         QVERIFY(Cell(Balance(), QStringLiteral("Omregningsdifferanser")) != 0);
 
         const double equity = -Total(Balance(), QStringLiteral("Sum egenkapital"));
@@ -222,21 +231,10 @@ private slots:
     {
         BuildGroup(2023, 700, 1100);
         m_root->FindCompany(aat::kDatter)->SetForeign(true);
-        for (const char* form : {"KOPPLING", "ACQ"}) {
-            TValuePath closing, average;
-            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Balanskurs"), closing));
-            QVERIFY(DcChildPath(CompanyForm(aat::kDatter, QLatin1String(form)), QStringLiteral("Genomsnittskurs"), average));
-            QVERIFY(DcSetFloat(closing, 11.5));
-            QVERIFY(DcSetFloat(average, 11.2));
-        }
-        const QString acq = QStringLiteral("ACQ");
-        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 11.0));
-        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 20);
-        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 40);
-        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 4);
+        QVERIFY(ForeignAcquisition(4));
         Specify("Assets", "evSpesifiserEiendel", 0);
         SetValuation(101, QStringLiteral("Bygning"), 221, 30, 10, 5);
-        QCOMPARE(Value(acq, 1, QStringLiteral("sid1 F22")), 24.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), 24.0);
 
         const QString summary = QStringLiteral("SUMVARDE");
         const struct { const char* field; double expected; } fields[] = {

@@ -83,7 +83,6 @@ class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
         // The price received, and T's equity at the sale as for a purchase.
         Analysis(2, QStringLiteral("2024-7-1"), 700, 3000, 300);
     }
-    TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
     // Every row of both layouts that feeds an acquisition row, as "caption=row".
     QStringList Links()
     {
@@ -106,11 +105,7 @@ private slots:
     // "Minoritet og internhandel" (3); income cells show the form's amount negated.
     void groupAccounts_data()
     {
-        QTest::addColumn<QString>("layout");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<double>("expected");
-        const struct { const char* layout; const char* caption; int kind; double expected; } rows[] = {
+        acqgroup::AddWorksheetFigures({
             {"B", "Goodwill", 0, 560},
             {"B", "Investeringer i datterselskap", 0, 0},
             {"B", "Sum eiendeler", 0, 5860},
@@ -132,19 +127,12 @@ private slots:
             {"B", "Goodwill", 2, 560},
             {"B", "Minoritetsinteresser", 2, 0},
             {"B", "Minoritetsinteresser", 3, -1380},                   // 0.3 x (1 000 + 3 000 + 600)
-        };
-        for (const auto& row : rows)
-            QTest::addRow("%s %s kind %d", row.layout, row.caption, row.kind)
-                << QString::fromLatin1(row.layout) << QString::fromUtf8(row.caption) << row.kind << row.expected;
+        });
     }
     void groupAccounts()
     {
-        QFETCH(QString, layout);
-        QFETCH(QString, caption);
-        QFETCH(int, kind);
         BuildExample();
-        const double value = kind == 0 ? Total(Layout(layout), caption) : Cell(Layout(layout), caption, sst::kDatter, kind);
-        QTEST(value, "expected");
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
         // Neither negative goodwill nor a loss of control is told.
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
     }
@@ -153,11 +141,7 @@ private slots:
     // result divided, the goodwill summed.
     void formsOfTheExample_data()
     {
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<int>("instance");
-        QTest::addColumn<QString>("child");
-        QTest::addColumn<double>("expected");
-        const struct { const char* form; int instance; const char* child; double expected; } rows[] = {
+        acqgroup::AddFormFigures({
             {"ACQ", 1, "sid1 F22 value", 800},
             {"ACQ", 2, "sid1 F2 value", -0.1},
             {"ACQ", 2, "SoldCarryingAmount", 520},
@@ -178,19 +162,13 @@ private slots:
             {"EKKC", 1, "sid1 F15 value", 480},
             {"SUMVARDE", 1, "sid1 F52 value", 150},
             {"SUMVARDE", 1, "sid1 F53 value", 560},
-        };
-        for (const auto& row : rows)
-            QTest::addRow("%s %d %s", row.form, row.instance, row.child)
-                << QString::fromLatin1(row.form) << row.instance << QString::fromLatin1(row.child) << row.expected;
+        });
     }
     void formsOfTheExample()
     {
-        QFETCH(QString, form);
-        QFETCH(int, instance);
-        QFETCH(QString, child);
         BuildExample();
-        const double value = FormValue(sst::kDatter, form, instance, child);
-        QVERIFY2(!std::isnan(value), qPrintable(form + u' ' + child));
+        const double value = FetchedFormFigure(sst::kDatter);
+        QVERIFY2(!std::isnan(value), QTest::currentDataTag());
         QTEST(value, "expected");
     }
 

@@ -93,7 +93,6 @@ class TstStepAcquisition : public QObject, acqgroup::AcquisitionTestGroup
         QCOMPARE(AddAcquisition(*m_root, sat::kDatter, 1, 20), 2);
         Acquisition(2, QStringLiteral("2023-7-1"), 881, 300);
     }
-    TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
     void LatePurchase(int instance, const QString& date, int price, int resultBefore)
     {
         const QString acq = QStringLiteral("ACQ");
@@ -123,11 +122,7 @@ private slots:
     // "Minoritet og internhandel" (3); income cells show the form's amount negated.
     void groupAccounts_data()
     {
-        QTest::addColumn<QString>("layout");
-        QTest::addColumn<QString>("caption");
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<double>("expected");
-        const struct { const char* layout; const char* caption; int kind; double expected; } rows[] = {
+        acqgroup::AddWorksheetFigures({
             {"B", "Tomter, bygninger og annen fast eiendom", 0, 2900}, // 900 + 2 500 - 500
             {"B", "Goodwill", 0, 375},                                  // 300 - 60 + 150 - 15
             {"B", "Investeringer i datterselskap", 0, 0},
@@ -152,19 +147,12 @@ private slots:
             {"B", "Annen egenkapital", 2, 903},
             {"B", "Minoritetsinteresser", 2, -312},                     // 0.2 x (2 000 - 440)
             {"B", "Minoritetsinteresser", 3, -440},                     // 0.2 x (400 + 1 200 + 600)
-        };
-        for (const auto& row : rows)
-            QTest::addRow("%s %s kind %d", row.layout, row.caption, row.kind)
-                << QString::fromLatin1(row.layout) << QString::fromUtf8(row.caption) << row.kind << row.expected;
+        });
     }
     void groupAccounts()
     {
-        QFETCH(QString, layout);
-        QFETCH(QString, caption);
-        QFETCH(int, kind);
         BuildExample();
-        const double value = kind == 0 ? Total(Layout(layout), caption) : Cell(Layout(layout), caption, sat::kDatter, kind);
-        QTEST(value, "expected");
+        QTEST(FetchedWorksheetFigure(sat::kDatter), "expected");
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
     }
 
@@ -172,11 +160,7 @@ private slots:
     // equity and result divided, the surplus values summed.
     void formsOfTheExample_data()
     {
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<int>("instance");
-        QTest::addColumn<QString>("child");
-        QTest::addColumn<double>("expected");
-        const struct { const char* form; int instance; const char* child; double expected; } rows[] = {
+        acqgroup::AddFormFigures({
             {"ACQ", 1, "sid1 F22 value", 300},
             {"ACQ", 2, "PriorNet", 1755},
             {"ACQ", 2, "sid1 F22 value", 150},
@@ -194,19 +178,13 @@ private slots:
             {"SUMVARDE", 1, "sid1 F60 value", 440},
             {"SUMVARDE", 1, "sid1 F50 value", 450},
             {"SUMVARDE", 1, "sid1 F53 value", 375},
-        };
-        for (const auto& row : rows)
-            QTest::addRow("%s %d %s", row.form, row.instance, row.child)
-                << QString::fromLatin1(row.form) << row.instance << QString::fromLatin1(row.child) << row.expected;
+        });
     }
     void formsOfTheExample()
     {
-        QFETCH(QString, form);
-        QFETCH(int, instance);
-        QFETCH(QString, child);
         BuildExample();
-        const double value = FormValue(sat::kDatter, form, instance, child);
-        QVERIFY2(!std::isnan(value), qPrintable(form + u' ' + child));
+        const double value = FetchedFormFigure(sat::kDatter);
+        QVERIFY2(!std::isnan(value), QTest::currentDataTag());
         QTEST(value, "expected");
     }
 
@@ -217,11 +195,7 @@ private slots:
     // that column).
     void followUpInTheYearOfTheFirstPurchase_data()
     {
-        QTest::addColumn<QString>("form");
-        QTest::addColumn<int>("instance");
-        QTest::addColumn<QString>("child");
-        QTest::addColumn<double>("expected");
-        const struct { const char* form; int instance; const char* child; double expected; } rows[] = {
+        acqgroup::AddFormFigures({
             {"ACQ", 1, "sid1 F22 value", 300},
             {"ACQ", 2, "sid1 F22 value", 100},
             {"ACQ", 1, "sid2 F46 value", 255},
@@ -252,10 +226,7 @@ private slots:
             {"I", 2, "Resultat før oppkjøpstidspunkt", -200},
             {"I", 2, "Avskrivning på goodwill", -50},
             {"I", 3, "Minoritetsinteressers andel av årsresultatet", 240},
-        };
-        for (const auto& row : rows)
-            QTest::addRow("%s %d %s", row.form, row.instance, row.child)
-                << QString::fromLatin1(row.form) << row.instance << QString::fromUtf8(row.child) << row.expected;
+        });
     }
     void followUpInTheYearOfTheFirstPurchase()
     {
@@ -263,16 +234,12 @@ private slots:
         QFETCH(int, instance);
         QFETCH(QString, child);
         BuildLateExample();
-        if (form == QLatin1String("B") || form == QLatin1String("I")) {
-            const double value = instance == 0 ? Total(Layout(form), child) : Cell(Layout(form), child, sat::kDatter, instance);
-            QTEST(value, "expected");
-        } else {
-            const TValuePath path = instance == 0 ? CompanyForm(sat::kDatter, form) : Form(form, instance);
-            QVERIFY(path.IsValid());
-            TValuePath value;
-            QVERIFY(DcChildPath(path, child, value));
-            QTEST(DcGetFloat(value), "expected");
-        }
+        const bool worksheet = form == QLatin1String("B") || form == QLatin1String("I");
+        const double value = !worksheet     ? FormValue(sat::kDatter, form, instance, child)
+                             : instance == 0 ? Total(Layout(form), child)
+                                             : Cell(Layout(form), child, sat::kDatter, instance);
+        QVERIFY2(!std::isnan(value), QTest::currentDataTag());
+        QTEST(value, "expected");
         QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
     }
 
