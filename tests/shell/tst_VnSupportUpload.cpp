@@ -69,6 +69,18 @@ void SupportSetting(const QString& name, const QString& value)
     TZOLSettings::GetInstance().WriteString(QStringLiteral("Altinn\\Support"), name, false, value);
 }
 
+// The program with its main window shown and the support service at `url`, sending to
+// support@vantrel.test.
+auto ProgramWithSupportAt(const QString& url)
+{
+    auto app = TProtoPlatForm::Create<GroupFileApp>();
+    RegisterShell();
+    app->MainForm()->show();
+    SupportSetting(QStringLiteral("WebServer"), url);
+    SupportSetting(QStringLiteral("Recipient"), QStringLiteral("support@vantrel.test"));
+    return app;
+}
+
 // Clicks the item of the main window's help menu as a user does: the menu opens, the item is
 // clicked.
 bool ClickSupportHelpMenuItem(TVnMainForm& mainForm)
@@ -151,12 +163,8 @@ private slots:
         WriteGroup(dir.filePath(QStringLiteral("send.vtr")), false);
         vntest::RecordingDialogs dialogs;
         SetMessageDialogs(&dialogs);
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        RegisterShell();
+        auto app = ProgramWithSupportAt(server.Url(QString()));
         TVnMainForm* mainForm = app->MainForm();
-        mainForm->show();
-        SupportSetting(QStringLiteral("WebServer"), server.Url(QString()));
-        SupportSetting(QStringLiteral("Recipient"), QStringLiteral("support@vantrel.test"));
         if (app->OpenGroupFile(QStringLiteral("send.vtr"), dir.path(), QString())) {
             VnResourceDataModule().UpdateActions();
             if (whileSending)
@@ -270,12 +278,8 @@ private slots:
         server.Script(vntest::kSupportServicePath, vntest::SupportUploadAnswer(1));
         vntest::RecordingDialogs dialogs;
         SetMessageDialogs(&dialogs);
-        auto app = TProtoPlatForm::Create<GroupFileApp>();
-        RegisterShell();
+        auto app = ProgramWithSupportAt(server.Url(QString()));
         TVnMainForm* mainForm = app->MainForm();
-        mainForm->show();
-        SupportSetting(QStringLiteral("WebServer"), server.Url(QString()));
-        SupportSetting(QStringLiteral("Recipient"), QStringLiteral("support@vantrel.test"));
         QVERIFY(app->OpenGroupFile(QStringLiteral("send.vtr"), dir.path(), QString()));
         QAction* item = SupportHelpMenuItem(*mainForm);
         QVERIFY(item);
