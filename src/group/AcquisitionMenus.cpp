@@ -67,40 +67,28 @@ TVnRMRow* LinkableRow(TRMRow* row)
     return vnRow && !vnRow->IsPlacementRow() && !row->GUID().isEmpty() ? vnRow : nullptr;
 }
 
-// Every row of `to` takes the link of the template row with its GUID.
-void CopyRowLinks(const TVnRowManager* from, TVnRowManager* to)
-{
-    if (!from || !to)
-        return;
-    QHash<QString, qint32> links;
-    from->ForEachRow([&](TRMRow* row) {
-        if (TVnRMRow* vnRow = LinkableRow(row))
-            links.insert(row->GUID(), vnRow->FmRowId());
-    });
-    to->ForEachRow([&](TRMRow* row) {
-        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && links.contains(row->GUID()))
-            vnRow->SetFmRowId(links.value(row->GUID()));
-    });
-}
-
-// Only the links `to` lacks: an acquisition row that no row of `to` feeds goes to the row with the
-// template row's GUID, when that row feeds none, so every link the user made stays as it is.
-void CopyMissingRowLinks(const TVnRowManager* from, TVnRowManager* to)
+// The rows of `to` take the links of the template rows with their GUIDs. With onlyMissing, only
+// the links `to` lacks: an acquisition row that no row of `to` feeds goes to the row with the
+// template row's GUID when that row feeds none, so every link the user made stays as it is.
+void CopyRowLinks(const TVnRowManager* from, TVnRowManager* to, bool onlyMissing)
 {
     if (!from || !to)
         return;
     QSet<qint32> carried;
-    to->ForEachRow([&](TRMRow* row) {
-        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() != -1)
-            carried.insert(vnRow->FmRowId());
-    });
+    if (onlyMissing)
+        to->ForEachRow([&](TRMRow* row) {
+            if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() != -1)
+                carried.insert(vnRow->FmRowId());
+        });
     QHash<QString, qint32> links;
     from->ForEachRow([&](TRMRow* row) {
-        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() != -1 && !carried.contains(vnRow->FmRowId()))
+        TVnRMRow* vnRow = LinkableRow(row);
+        if (vnRow && !(onlyMissing && (vnRow->FmRowId() == -1 || carried.contains(vnRow->FmRowId()))))
             links.insert(row->GUID(), vnRow->FmRowId());
     });
     to->ForEachRow([&](TRMRow* row) {
-        if (TVnRMRow* vnRow = LinkableRow(row); vnRow && vnRow->FmRowId() == -1 && links.contains(row->GUID()))
+        TVnRMRow* vnRow = LinkableRow(row);
+        if (vnRow && (!onlyMissing || vnRow->FmRowId() == -1) && links.contains(row->GUID()))
             vnRow->SetFmRowId(links.value(row->GUID()));
     });
 }
@@ -241,12 +229,11 @@ void TAcquisitionModule::CopyTemplateRowLinks(bool onlyMissing)
     TVnRowManager* income = m_root->IncomeLayout();
     const QString name = LayoutTemplateName(IsK3Group(), income && income->GetFunktionsIndelad());
     const QString file = QDir(vn::ProgramDir()).filePath(name);
-    const auto copy = onlyMissing ? &CopyMissingRowLinks : &CopyRowLinks;
     try {
         TVnRoot scratch;
         ReadLayoutFile(file, scratch, true, false, true);
-        copy(scratch.IncomeLayout(), m_root->IncomeLayout());
-        copy(scratch.BalanceLayout(), m_root->BalanceLayout());
+        CopyRowLinks(scratch.IncomeLayout(), m_root->IncomeLayout(), onlyMissing);
+        CopyRowLinks(scratch.BalanceLayout(), m_root->BalanceLayout(), onlyMissing);
     } catch (const Exception& e) {
         // The rows then stay unconnected; the user connects them in the connection dialog.
         vn::LogLine(QStringLiteral("TAcquisitionModule.CopyTemplateRowLinks: %1: %2").arg(file, e.Message()));
