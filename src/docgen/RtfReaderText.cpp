@@ -324,13 +324,16 @@ bool TRtfReaderText::DestinationWord(const QByteArray& word)
         m_fieldInstruction.clear();
         m_fieldResult.clear();
         m_fieldKnown = false;
+        m_fieldResultBegun = false;
         return open(m_state.destination, gkField);
     }
-    // The instruction is settled once the result begins: an instruction group inside the result
-    // would otherwise change the field after it was known, and a write would keep the change.
+    // The instruction is settled once the result begins: an instruction inside or after the
+    // result would otherwise change the field after it was known ("PAGE" going on as "PAGEul"),
+    // and the written field would no longer read as one.
     if (word == "fldinst")
-        return open(m_state.destination == dFieldResult ? dSkip : dFieldInstruction, gkNone);
+        return open(m_state.destination == dFieldResult || m_fieldResultBegun ? dSkip : dFieldInstruction, gkNone);
     if (word == "fldrslt") {
+        m_fieldResultBegun = true;
         const QString first = m_fieldInstruction.simplified().section(u' ', 0, 0);
         m_fieldKnown = first == QLatin1String("PAGE") || first == QLatin1String("NUMPAGES")
                        || first == QLatin1String("PAGEREF");

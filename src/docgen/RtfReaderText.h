@@ -115,6 +115,7 @@ private:
     QString m_fieldResult;
     QTextCharFormat m_fieldFormat;
     bool m_fieldKnown = false;
+    bool m_fieldResultBegun = false;
     QString m_bookmarkName;
     QByteArray m_pictureHex;
     QByteArray m_pictureBytes;

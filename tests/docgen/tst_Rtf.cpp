@@ -284,6 +284,29 @@ private slots:
         QVERIFY(first.StyleNames.size() <= 2);
     }
 
+    // A field's instruction ends where its result begins: an instruction that follows, inside the
+    // result or after it, changes nothing, and the field written reads back as the same field.
+    void aFieldsInstructionEndsWithItsResult_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::newRow("an instruction inside the result")
+            << QByteArray("{\\rtf1{\\field{\\fldinst PAGE\\fldrslt{\\fldinst\\'e9}}}}");
+        QTest::newRow("an instruction after an empty result")
+            << QByteArray("{\\rtf1{\\field{{\\fldinst PAGE\\fldrslt}\\fldinst ul}}}");
+        QTest::newRow("an instruction group after the result group")
+            << QByteArray("{\\rtf1{\\field{\\*\\fldinst PAGE}{\\fldrslt 3}{\\*\\fldinst ul}}}");
+    }
+    void aFieldsInstructionEndsWithItsResult()
+    {
+        QFETCH(QByteArray, rtf);
+        TRtfDocument first;
+        ReadRtf(rtf, first);
+        QVERIFY2(first.CanonicalDump().contains(QStringLiteral("{field PAGE|")), qPrintable(first.CanonicalDump()));
+        TRtfDocument second;
+        ReadRtf(WriteRtf(first), second);
+        QCOMPARE(second.CanonicalDump(), first.CanonicalDump());
+    }
+
     // The cell boundaries a table is written with give back the widths it holds, however far
     // apart the boundaries it was read from lie.
     void tableWidthsAreWhatTheWrittenBoundariesSay_data()
