@@ -139,35 +139,37 @@ namespace {
 enum class Context { Text, Tag, AttributeValue, Markup };
 
 // Walks a document as the writers produce it and tells for every character whether it is
-// character data (text or an attribute value), where a reference may stand for it.
+// character data (text or an attribute value), where a reference may stand for it. Char is the
+// unit of the text: a code point, or a byte of UTF-8 (the markup is all ASCII).
+template <typename Char>
 class DocumentWalk
 {
 public:
-    explicit DocumentWalk(const std::u32string& text) : m_text(text) {}
+    explicit DocumentWalk(std::basic_string_view<Char> text) : m_text(text) {}
 
     Context Next(size_t i)
     {
-        const char32_t c = m_text[i];
+        const Char c = m_text[i];
         switch (m_context) {
         case Context::Text:
-            if (c == U'<') {
+            if (c == '<') {
                 m_context = Context::Tag;
-                if (At(i, U"<!--"))
-                    EnterMarkup(i + 4, U"-->");
-                else if (At(i, U"<![CDATA["))
-                    EnterMarkup(i + 9, U"]]>");
-                else if (At(i, U"<?"))
-                    EnterMarkup(i + 2, U"?>");
-                else if (At(i, U"<!"))
-                    EnterMarkup(i + 2, U">");
+                if (At(i, "<!--"))
+                    EnterMarkup(i + 4, "-->");
+                else if (At(i, "<![CDATA["))
+                    EnterMarkup(i + 9, "]]>");
+                else if (At(i, "<?"))
+                    EnterMarkup(i + 2, "?>");
+                else if (At(i, "<!"))
+                    EnterMarkup(i + 2, ">");
                 return m_context == Context::Tag ? Context::Tag : Context::Markup;
             }
             return Context::Text;
         case Context::Tag:
-            if (c == U'"' || c == U'\'') {
+            if (c == '"' || c == '\'') {
                 m_quote = c;
                 m_context = Context::AttributeValue;
-            } else if (c == U'>') {
+            } else if (c == '>') {
                 m_context = Context::Text;
             }
             return Context::Tag;
@@ -179,13 +181,12 @@ public:
             return Context::AttributeValue;
         case Context::Markup:
             // A document type's internal subset holds "<!...>" declarations of its own.
-            if (m_end == U">" && c == U'[')
+            if (m_end == ">" && c == '[')
                 ++m_brackets;
-            else if (m_end == U">" && c == U']' && m_brackets > 0)
+            else if (m_end == ">" && c == ']' && m_brackets > 0)
                 --m_brackets;
             // The end counts only after the opening ("<!-->" opens a comment, it does not end it).
-            if (m_brackets == 0 && i + 1 >= m_contentStart + m_end.size() &&
-                m_text.compare(i + 1 - m_end.size(), m_end.size(), m_end) == 0)
+            if (m_brackets == 0 && i + 1 >= m_contentStart + m_end.size() && At(i + 1 - m_end.size(), m_end))
                 m_context = Context::Text;
             return Context::Markup;
         }
@@ -193,11 +194,17 @@ public:
     }
 
 private:
-    bool At(size_t i, const std::u32string_view& word) const
+    bool At(size_t i, std::string_view word) const
     {
-        return m_text.compare(i, word.size(), word) == 0;
+        if (i + word.size() > m_text.size())
+            return false;
+        for (size_t k = 0; k < word.size(); ++k) {
+            if (m_text[i + k] != Char(word[k]))
+                return false;
+        }
+        return true;
     }
-    void EnterMarkup(size_t contentStart, const char32_t* end)
+    void EnterMarkup(size_t contentStart, std::string_view end)
     {
         m_context = Context::Markup;
         m_contentStart = contentStart;
@@ -205,13 +212,35 @@ private:
         m_brackets = 0;
     }
 
-    const std::u32string& m_text;
+    std::basic_string_view<Char> m_text;
     Context m_context = Context::Text;
-    char32_t m_quote = 0;
+    Char m_quote = 0;
     size_t m_contentStart = 0;
-    std::u32string m_end;
+    std::string_view m_end;
     int m_brackets = 0;
 };
+
+// The parser ends lines with a line feed wherever a carriage return stands, so a carriage return
+// of a text (read from "&#13;") is written as that reference: written raw it would come back as a
+// line feed. Attribute values have theirs escaped already; comments, CDATA sections and
+// processing instructions know no references.
+void EscapeCarriageReturnsInText(std::string& utf8, size_t from)
+{
+    if (utf8.find('\r', from) == std::string::npos)
+        return;
+    const std::string_view node = std::string_view(utf8).substr(from);
+    std::string out;
+    out.reserve(node.size() + 64);
+    DocumentWalk<char> walk(node);
+    for (size_t i = 0; i < node.size(); ++i) {
+        const Context context = walk.Next(i);
+        if (node[i] == '\r' && context == Context::Text)
+            out += "&#13;";
+        else
+            out += node[i];
+    }
+    utf8.replace(from, std::string::npos, out);
+}
 
 } // namespace
 
@@ -223,7 +252,7 @@ QByteArray XmlEncode(const QString& text, XmlEncoding encoding)
     const std::u32string chars(ucs4.begin(), ucs4.end());
     QByteArray out;
     out.reserve(text.size());
-    DocumentWalk walk(chars);
+    DocumentWalk<char32_t> walk{std::u32string_view(chars)};
     for (size_t i = 0; i < chars.size(); ++i) {
         const char32_t ch = chars[i];
         const Context context = walk.Next(i);
@@ -562,6 +591,7 @@ QString XmlNode::ToString() const
 {
     StringWriter writer;
     Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    EscapeCarriageReturnsInText(writer.out, 0);
     return FromUtf8Text(writer.out);
 }
 
@@ -700,7 +730,9 @@ QByteArray XmlDocument::Save(XmlEncoding encoding, bool indent) const
     for (pugi::xml_node c : m_doc->children()) {
         if (c.type() == pugi::node_declaration)
             continue;
+        const size_t start = writer.out.size();
         c.print(writer, "  ", flags);
+        EscapeCarriageReturnsInText(writer.out, start);
         if (!indent)
             writer.out += "\r\n";
     }

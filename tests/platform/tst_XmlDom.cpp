@@ -161,11 +161,40 @@ private slots:
         QCOMPARE(r.AttributeValue("b"), QStringLiteral("2"));
         QCOMPARE(r.Attributes().size(), size_t(3));
         QCOMPARE(r.ChildElements().front().Name(), QStringLiteral("first"));
-        // Text nodes have their line ends normalised to LF by the parser; attribute values keep CR
-        // because it was written as a character reference.
-        QCOMPARE(r.ChildElement("tkab:node").Text(), QString(value).replace("\r\n", "\n"));
+        // Carriage returns are written as references, in text as in attribute values, so the
+        // parser's line-end rule leaves them alone.
+        QCOMPARE(r.ChildElement("tkab:node").Text(), value);
         QCOMPARE(r.ChildElement("tkab:node").NamespaceUri(), QStringLiteral("urn:t"));
         QCOMPARE(r.LastChild().Value(), QStringLiteral("c"));
+    }
+
+    // A carriage return read from a reference in text is written so that it reads back as one,
+    // by the document's writer and by a node's text alike; a carriage return in a comment, CDATA
+    // section or processing instruction is no text and stays as it was written.
+    void carriageReturnsInTextReadBack_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("alone") << QByteArray("<a>&#13;</a>");
+        QTest::newRow("before a line feed") << QByteArray("<a>x&#13;&#10;y</a>");
+        QTest::newRow("beside markup")
+            << QByteArray("<a b=\"&#13;\"><!--c--><![CDATA[d]]>&#13;<e>&#13;<?f g?></e>&#13;</a>");
+    }
+    void carriageReturnsInTextReadBack()
+    {
+        QFETCH(QByteArray, xml);
+        XmlDocument first;
+        first.Load(xml);
+        const QString text = first.DocumentElement().Text();
+        QVERIFY(text.contains(u'\r'));
+        for (const XmlEncoding encoding : {XmlEncoding::Utf8, XmlEncoding::Windows1252}) {
+            XmlDocument second;
+            second.Load(first.Save(encoding));
+            QCOMPARE(second.DocumentElement().Text(), text);
+            QCOMPARE(second.DocumentElement().ToString(), first.DocumentElement().ToString());
+        }
+        XmlDocument third;
+        third.LoadString(first.DocumentElement().ToString());
+        QCOMPARE(third.Save(), first.Save());
     }
 
     // Outside text and attribute values a character reference would be read as its own
