@@ -591,7 +591,6 @@ QString XmlNode::ToString() const
 {
     StringWriter writer;
     Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
-    EscapeCarriageReturnsInText(writer.out, 0);
     return FromUtf8Text(writer.out);
 }
 

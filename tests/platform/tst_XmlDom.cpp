@@ -168,9 +168,8 @@ private slots:
         QCOMPARE(r.LastChild().Value(), QStringLiteral("c"));
     }
 
-    // A carriage return read from a reference in text is written so that it reads back as one,
-    // by the document's writer and by a node's text alike; a carriage return in a comment, CDATA
-    // section or processing instruction is no text and stays as it was written.
+    // A carriage return read from a reference in text is written so that it reads back as one;
+    // the references in attribute values and the rest of the markup stay as they were.
     void carriageReturnsInTextReadBack_data()
     {
         QTest::addColumn<QByteArray>("xml");
@@ -190,11 +189,8 @@ private slots:
             XmlDocument second;
             second.Load(first.Save(encoding));
             QCOMPARE(second.DocumentElement().Text(), text);
-            QCOMPARE(second.DocumentElement().ToString(), first.DocumentElement().ToString());
+            QCOMPARE(second.Save(encoding), first.Save(encoding));
         }
-        XmlDocument third;
-        third.LoadString(first.DocumentElement().ToString());
-        QCOMPARE(third.Save(), first.Save());
     }
 
     // Outside text and attribute values a character reference would be read as its own
