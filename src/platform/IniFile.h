@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 // Failures to write an INI file.
 VN_DECLARE_EXCEPTION(EIniFileException, Exception);
@@ -30,10 +31,13 @@ enum class IniCharacters {
 // Like the profile routines, every operation reads the file afresh and every change writes it at
 // once (temporary file beside it, then rename) under a cross-process lock, so two programs writing
 // the same file do not lose each other's values. Lines the program does not touch, comments
-// included, are kept as they are.
+// included, are kept as they are. A caller that reads or writes many values at once does so in a
+// Batch, which reads the file once and writes it once.
 class IniFile
 {
 public:
+    class Batch;
+
     explicit IniFile(QString fileName, IniCharacters characters = IniCharacters::Windows1252);
 
     const QString& FileName() const { return m_fileName; }
@@ -59,8 +63,37 @@ public:
     void DeleteKey(const QString& section, const QString& ident);
 
 private:
+    struct Held;
+    template <typename Change>
+    void Apply(Change change);
+
     QString m_fileName;
     IniCharacters m_characters;
+    // The file as a batch holds it.
+    std::shared_ptr<Held> m_held;
+};
+
+// A run of reads and writes with the file read once and written once. While the batch lives, the
+// IniFile's reads see the file as it was when the batch began, with the batch's own changes, and
+// its changes stay in memory; Commit writes them together, under the lock, on top of what other
+// programs wrote meanwhile, so the rules of single changes hold. A batch ended without Commit (an
+// exception on the way) writes nothing. A batch begun while another is open on the same IniFile
+// joins it: the outer one writes.
+class IniFile::Batch
+{
+public:
+    explicit Batch(IniFile& file);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    // Writes the changes, when there are any, and ends the batch; raises EIniFileException as the
+    // single changes do, leaving the file as it was.
+    void Commit();
+
+private:
+    IniFile& m_file;
+    bool m_outer;
 };
 
 } // namespace vn

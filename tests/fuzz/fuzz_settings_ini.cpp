@@ -1,6 +1,7 @@
 // An INI file read through the profile rules. Every value that reads is written to a new file, as
 // the program's own files and as files other programs share; both must read back the same values
-// (a file for other programs may instead refuse a value it cannot hold).
+// (a file for other programs may instead refuse a value it cannot hold). Values are read and
+// written in a batch, as a caller of many values does, so a file of a few MB takes seconds.
 #include "FuzzSupport.h"
 
 #include "platform/IniFile.h"
@@ -19,8 +20,9 @@ struct Section
     std::vector<std::pair<QString, QString>> values;
 };
 
-std::vector<Section> Read(const vn::IniFile& ini)
+std::vector<Section> Read(vn::IniFile& ini)
 {
+    const vn::IniFile::Batch batch(ini);
     std::vector<Section> sections;
     for (const QString& name : ini.ReadSections()) {
         Section section{name, {}};
@@ -50,10 +52,12 @@ void RoundTrip(const std::vector<Section>& first, vn::IniCharacters characters, 
     QFile::remove(fileName);
     vn::IniFile written(fileName, characters);
     try {
+        vn::IniFile::Batch batch(written);
         for (const Section& section : first) {
             for (const auto& [name, value] : section.values)
                 written.WriteString(section.name, name, value);
         }
+        batch.Commit();
     } catch (const EIniFileException& e) {
         if (characters == vn::IniCharacters::Utf8WhenNeeded)
             Finding(kTarget, QStringLiteral("our own file refused a value: ") + e.Message());
@@ -70,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vn::fuzz::Prepare();
     const QString input = vn::fuzz::WriteWorkFile(QStringLiteral("input.ini"),
                                                   QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-    const std::vector<Section> first = Read(vn::IniFile(input));
+    vn::IniFile ini(input);
+    const std::vector<Section> first = Read(ini);
     RoundTrip(first, vn::IniCharacters::Utf8WhenNeeded, "our own file");
     RoundTrip(first, vn::IniCharacters::Windows1252, "a shared file");
     return 0;

@@ -186,6 +186,95 @@ private slots:
         QVERIFY(ReadAll(ini.FileName()).startsWith("; settings shared by every user\r\n[ Skatt ]\r\n"));
     }
 
+    // A batch gives the file the single changes would give, written once at the end: until then
+    // the file is as it was, while the batch's own reads see its changes.
+    void aBatchWritesWhatSingleChangesWrite()
+    {
+        const auto change = [](vn::IniFile& ini) {
+            ini.WriteString("common", "dup", "changed");
+            ini.WriteString("Skatt", "Ny", "\u00f8");
+            ini.DeleteKey("Common", "Quoted");
+            ini.WriteString("New Section", "Key", " padded ");
+            ini.EraseSection("skatt");
+            ini.WriteString("SKATT", "Igjen", "1");
+            ini.WriteString("new section", "KEY", "again");
+            ini.DeleteKey("Common", "DUP");
+        };
+        vn::IniFile single(WriteFixture(kSample));
+        change(single);
+        const QByteArray expected = ReadAll(single.FileName());
+
+        vn::IniFile batched(WriteFixture(kSample));
+        vn::IniFile::Batch batch(batched);
+        change(batched);
+        QCOMPARE(ReadAll(batched.FileName()), kSample);
+        QCOMPARE(batched.ReadString("Common", "Dup", ""), QStringLiteral("second"));
+        QCOMPARE(batched.ReadString("New Section", "Key", ""), QStringLiteral("again"));
+        QCOMPARE(batched.ReadSections(), QStringList({"Common", "New Section", "SKATT"}));
+        QVERIFY(!batched.ValueExists("Common", "Quoted"));
+        batch.Commit();
+        QCOMPARE(ReadAll(batched.FileName()), expected);
+        // After the batch every read and write goes to the file again.
+        batched.WriteString("Common", "After", "x");
+        QVERIFY(ReadAll(batched.FileName()).contains("After=x\r\n"));
+    }
+
+    // A batch that ends without Commit, as when a value is refused on the way, leaves the file
+    // as it was; a refused value is refused where it is written, as it is without a batch.
+    void anUncommittedBatchWritesNothing_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("line break") << "x\ny";
+        QTest::newRow("outside Windows-1252") << QString::fromUtf8("\u0141ukasz");
+    }
+    void anUncommittedBatchWritesNothing()
+    {
+        QFETCH(QString, refused);
+        vn::IniFile ini(WriteFixture(kSample));
+        {
+            vn::IniFile::Batch batch(ini);
+            ini.WriteString("Common", "First", "1");
+            QVERIFY_THROWS_EXCEPTION(EIniFileException, ini.WriteString("Common", "Second", refused));
+            QCOMPARE(ini.ReadString("Common", "First", ""), QStringLiteral("1"));
+            QVERIFY(!ini.ValueExists("Common", "Second"));
+        }
+        QCOMPARE(ReadAll(ini.FileName()), kSample);
+        QVERIFY(!ini.ValueExists("Common", "First"));
+    }
+
+    // What another program writes while a batch is open stays: the batch's changes are made on
+    // the file as it is when they are written. A batch opened inside another joins it.
+    void aBatchKeepsWhatOthersWrote()
+    {
+        vn::IniFile ini(WriteFixture(kSample));
+        vn::IniFile other(ini.FileName());
+        vn::IniFile::Batch batch(ini);
+        ini.WriteString("Common", "Mine", "1");
+        other.WriteString("Common", "Theirs", "2");
+        other.WriteString("Common", "Dup", "theirs");
+        {
+            vn::IniFile::Batch inner(ini);
+            ini.WriteString("Common", "Inner", "3");
+            inner.Commit();
+        }
+        QVERIFY(!other.ValueExists("Common", "Inner"));
+        batch.Commit();
+        QCOMPARE(other.ReadString("Common", "Mine", ""), QStringLiteral("1"));
+        QCOMPARE(other.ReadString("Common", "Theirs", ""), QStringLiteral("2"));
+        QCOMPARE(other.ReadString("Common", "Dup", ""), QStringLiteral("theirs"));
+        QCOMPARE(other.ReadString("Common", "Inner", ""), QStringLiteral("3"));
+    }
+
+    // Names compare without regard to case beyond ASCII, as the reading rules say.
+    void namesCompareWithoutCaseBeyondAscii()
+    {
+        vn::IniFile ini(vn::ProgramDir() + QStringLiteral("/case.ini"), vn::IniCharacters::Utf8WhenNeeded);
+        ini.WriteString(QString::fromUtf8("\u00c6rlig"), QString::fromUtf8("\u00d8l\U00010400"), "1");
+        QCOMPARE(ini.ReadString(QString::fromUtf8("\u00e6RLIG"), QString::fromUtf8("\u00f8L\U00010428"), ""),
+                 QStringLiteral("1"));
+        QCOMPARE(ini.ReadSections().size(), 1);
+    }
+
     void concurrentWritersLoseNothing()
     {
         vn::IniFile ini(vn::ProgramDir() + QStringLiteral("/shared.ini"));

@@ -401,11 +401,22 @@ void TZOLSettings::WriteSectionVersion(const QString& section, bool encodeNames)
 
 void TZOLSettings::WritePlacement(const QString& section, const TFormPlacement& placement, bool encodeNames)
 {
-    WriteInteger(section, QStringLiteral("Left"), encodeNames, placement.Bounds.x());
-    WriteInteger(section, QStringLiteral("Top"), encodeNames, placement.Bounds.y());
-    WriteInteger(section, QStringLiteral("Width"), encodeNames, placement.Bounds.width());
-    WriteInteger(section, QStringLiteral("Height"), encodeNames, placement.Bounds.height());
-    WriteInteger(section, QStringLiteral("Window State"), encodeNames, placement.State);
+    const std::pair<QString, int> values[] = {{QStringLiteral("Left"), placement.Bounds.x()},
+                                              {QStringLiteral("Top"), placement.Bounds.y()},
+                                              {QStringLiteral("Width"), placement.Bounds.width()},
+                                              {QStringLiteral("Height"), placement.Bounds.height()},
+                                              {QStringLiteral("Window State"), placement.State}};
+    if (m_iniMode) {
+        // MASTER.INI is written once for the five values, as WriteInteger stores them.
+        vn::IniFile ini = MasterIni(m_iniPath);
+        vn::IniFile::Batch batch(ini);
+        for (const auto& [name, value] : values)
+            ini.WriteString(section, name, QString::number(value));
+        batch.Commit();
+        return;
+    }
+    for (const auto& [name, value] : values)
+        WriteInteger(section, name, encodeNames, value);
 }
 
 bool TZOLSettings::ReadPlacement(const QString& section, TFormPlacement& placement, bool encodeNames)

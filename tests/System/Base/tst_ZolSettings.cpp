@@ -6,8 +6,11 @@
 #include "platform/Log.h"
 #include "platform/Registry.h"
 
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -335,6 +338,34 @@ private slots:
         QVERIFY(Settings().ReadPlacement("MainForm", placement, false));
         QCOMPARE(placement.Bounds, QRect(40, 30, 300, 200));
         QCOMPARE(placement.State, 2);
+    }
+
+    // In master mode the placement's five values reach MASTER.INI in one write: the file is put
+    // in place (renamed over) once. The creations are watched too, since the kernel would merge
+    // renames that follow each other without another event.
+    void masterPlacementIsOneWrite()
+    {
+        WriteMasterIni("[Other]\r\nKept=1\r\n");
+        StartMaster();
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(vn::ProgramDir()).constData(), IN_MOVED_TO | IN_CREATE) >= 0);
+        Settings().WritePlacement("MainForm", {QRect(40, 30, 300, 200), 2}, false);
+        int replaced = 0;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+            for (char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                replaced += (event->mask & IN_MOVED_TO) && event->len > 0 && QByteArray(event->name) == "VNMASTER.INI";
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        QCOMPARE(replaced, 1);
+        const vn::IniFile ini(MasterIni());
+        QCOMPARE(ini.ReadSection("MainForm"), QStringList({"Left", "Top", "Width", "Height", "Window State"}));
+        QCOMPARE(ini.ReadString("MainForm", "Window State", ""), QStringLiteral("2"));
+        QCOMPARE(ini.ReadString("Other", "Kept", ""), QStringLiteral("1"));
     }
 
     // Stored values as "name=value"; the placement read over a current one of (5, 7, 100 x 80),
