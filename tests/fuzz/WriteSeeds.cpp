@@ -26,6 +26,8 @@
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
 #include "framework/DefaultStorageManager.h"
+#include "group/BalansAvsInd.h"
+#include "group/CashFlowLayoutHooks.h"
 #include "group/CompanyList.h"
 #include "group/ConsolidatedDataXml.h"
 #include "group/CurrencyTranslationForm.h"
@@ -40,7 +42,15 @@
 #include "group/Ownership.h"
 #include "group/GroupLibrary.h"
 #include "group/SortedAccountList.h"
+#include "group/ResultatAvsInd.h"
 #include "group/RowManager.h"
+#include "notes/NoteGroups.h"
+#include "notes/NoteListGroup.h"
+#include "notes/NoteManager.h"
+#include "notes/NotesLibrary.h"
+#include "notes/VnNoteManager.h"
+#include "System/Base/modelview/ModelViewLibrary.h"
+#include "System/Base/modelview/MvValueNodes.h"
 #include "platform/ComponentStream.h"
 #include "platform/IniFile.h"
 #include "platform/Registry.h"
@@ -469,14 +479,56 @@ void ConsolidatedDataSeeds()
     Put("vantrol_consolidated_data", "document.xml", Written([&](QIODevice& d) { group.SaveToStream(d); }));
 }
 
-// A group of a parent and a subsidiary with accounts, saved as the program saves it.
-void GroupFileSeeds()
+// Year-end notes of a company as the notes view attaches them: a text note and a note of a
+// header and a three-column table.
+void GiveNotes(TVnRoot& root, const TJuridicalPerson& company, int number)
 {
-    RegisterTables();
-    RegisterGroupEntries();
-    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    TNoteManager set;
+    set.SetCompanyId(company.CompanyId());
+    set.SetCompanyName(company.Name());
+    const auto id = [number](int which) {
+        return QStringLiteral("{00000001-0000-0000-0000-%1}").arg(number * 2 + which, 12, 10, QLatin1Char('0'));
+    };
+    std::unique_ptr<TNote> text = TNote::Create(id(0), QStringLiteral("Ställda säkerheter"), QStringLiteral("TYP"));
+    text->RowCaptions() = QStringList{QStringLiteral("Bank")};
+    auto words = TTextGroup::Create();
+    words->SetText(QStringLiteral("Företagsinteckningar\r\n& 2 < 3"));
+    text->AddChild(std::move(words));
+    set.AddChild(std::move(text));
+
+    std::unique_ptr<TNote> table = TNote::Create(id(1), QStringLiteral("Varulager"),
+                                                 QStringLiteral("VL"));
+    TColumns columns;
+    for (const quint8 type : {nftText, nftAmount, nftAmount}) {
+        TColumn column;
+        column.FieldType = type;
+        column.Header = type == nftText ? QStringLiteral("Slag") : QStringLiteral("Belopp");
+        column.ReportWidth = 30;
+        if (type == nftAmount)
+            column.Set(coHasSum);
+        columns.push_back(column);
+    }
+    table->AddChild(TListHeaderGroup::Create(columns, 0));
+    std::unique_ptr<TListGroup> rows = TListGroup::Create(columns, 0, 1);
+    for (int r = 0; r < 3; ++r) {
+        while (rows->RowCount() <= r)
+            rows->Grid()->AddRow();
+        static_cast<TStrMd*>(rows->Grid()->GetCell(0, r))->SetValue(QStringLiteral("Rad %1").arg(r + 1));
+        static_cast<TFloatMd*>(rows->Grid()->GetCell(1, r))->SetValue(1000.5 * (r + 1));
+        static_cast<TFloatMd*>(rows->Grid()->GetCell(2, r))->SetValue(-12.25 * r);
+    }
+    table->AddChild(std::move(rows));
+    set.AddChild(std::move(table));
+    TVnNoteManager* manager = GetVnNoteManager(root);
+    manager->Notes().AttachCompanyNotes(set);
+    manager->UpdateCompanyOrder();
+    manager->ConnectRowsByCaptions(root.GetBalanceLayout(), root.ResultLayout(),
+                                   root.CashFlow() ? &root.CashFlow()->Layout() : nullptr);
+}
+
+void GroupFileSeed(const QString& version, bool notes)
+{
+    GetZOLGlobal().SetShortVersion(version);
     TVnRoot root;
     for (const auto& [id, name, parent] : {std::tuple{"556677-8899", "Mor AB", true}, std::tuple{"10042", "Datter AS", false}}) {
         auto company = std::make_unique<TJuridicalPerson>(&root);
@@ -493,11 +545,31 @@ void GroupFileSeeds()
         else
             root.GetCompanyList()->AddOwnedCompany(std::move(company), false);
     }
-    const QString file = vn::fuzz::WorkFolder() + QStringLiteral("/seed-group.vtr");
+    if (notes) {
+        int number = 0;
+        for (const auto& company : root.GetCompanyList()->Companies())
+            GiveNotes(root, *company, ++number);
+    }
+    const QString name = notes ? QStringLiteral("group-notes.vtr") : QStringLiteral("group.vtr");
+    const QString file = vn::fuzz::WorkFolder() + QStringLiteral("/seed-") + name;
     QFile::remove(file);
     TDefaultStorageManager::SaveDocument(&root, file);
     root.UnlockDocumentFile();
-    Put("group_file", "group.vtr", vn::fuzz::ReadWholeFile(file));
+    Put("group_file", name, vn::fuzz::ReadWholeFile(file));
+}
+
+// A group of a parent and a subsidiary with accounts, saved as the program saves it: once as an
+// earlier version saved it, once as this version saves it, with year-end notes.
+void GroupFileSeeds()
+{
+    RegisterTables();
+    RegisterGroupEntries();
+    RegisterModelView();
+    RegisterNotes();
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    GroupFileSeed(QStringLiteral("2021.1"), false);
+    GroupFileSeed(QStringLiteral("%1.%2").arg(VN_VERSION_MAJOR).arg(VN_VERSION_MINOR), true);
 }
 
 } // namespace

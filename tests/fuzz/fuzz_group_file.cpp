@@ -3,6 +3,8 @@
 // year, say), so the saved files are compared from the second save on: every entry of the second
 // and the third save must be the same. The forms-engine entries are registered too, so forms data
 // in the file (the engine's own and XML) and the yearbook notes are read as the program reads them.
+// The target runs as the program's own version, so that the files it saves today are read, and
+// those of earlier versions are converted as an open converts them.
 #include "FuzzSupport.h"
 
 #include "Engines/DuzoApi/DuzoBridges.h"
@@ -44,7 +46,7 @@ void PrepareGroupFiles()
         RegisterDuzoModelManager();
         DuzoInProcessCore(GetDuzoInterface(0))->LoadSchemaText(QString::fromLatin1(vn::fuzz::kEngineSchema));
         GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        GetZOLGlobal().SetShortVersion(QStringLiteral("%1.%2").arg(VN_VERSION_MAJOR).arg(VN_VERSION_MINOR));
         TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         return true;
     }();
