@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 QStringList SplitFormList(const QString& text);
 
 using namespace vn::duzo;
@@ -203,10 +205,15 @@ void TAcquisitionModule::WriteYearResults()
         if (!company)
             continue;
         const double result = results.value(company->CompanyId());
+        // A year not closed: the balance accounts do not hold the year's result, so they do not
+        // add up to nothing (an SIE file whose year-result account keeps last year's result).
+        const bool open = std::fabs(company->Accounts().BalanceSheetSum()) >= 0.005;
         ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
                 DcSetFloat(field, result);
+            if (DcChildPath(form, QStringLiteral("BalanceOpen"), field) && DcGetBool(field) != open)
+                DcSetBoolean(field, open);
         });
     }
 }
