@@ -205,9 +205,11 @@ void TAcquisitionModule::WriteYearResults()
         if (!company)
             continue;
         const double result = results.value(company->CompanyId());
-        // A year not closed: the balance accounts do not hold the year's result, so they do not
-        // add up to nothing (an SIE file whose year-result account keeps last year's result).
-        const bool open = std::fabs(company->Accounts().BalanceSheetSum()) >= 0.005;
+        // A year not closed: the balance accounts do not hold the year's result (an SIE file
+        // whose year-result account keeps last year's), so what they leave is that result rather
+        // than nothing. Compared untranslated, in the company's own currency.
+        const double gap = company->Accounts().BalanceSheetSum();
+        const bool open = std::fabs(gap + company->Accounts().IncomeSum()) < std::fabs(gap);
         ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
