@@ -120,8 +120,9 @@ public:
     // ---- acquisition rows and export fields ----
     bool ReadRows(bool clearAttribute);
     void RecalculateRows();
-    // Writes each company's result of the year, as its income statement sums it, into the
-    // company's forms that take it ("YearResult").
+    // Writes each company's result of the year, as its income statement sums it, and whether its
+    // balance is open (does not hold that result), into the company's forms that take them
+    // ("YearResult", "BalanceOpen").
     void WriteYearResults();
     // The amounts of one acquisition row, one per company (one empty one when unconnected).
     std::vector<TAmCompanyAmount> CompanyAmounts(const TAmRow& row) const;

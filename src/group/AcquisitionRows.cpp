@@ -12,6 +12,8 @@
 
 #include <QHash>
 
+#include <cmath>
+
 QStringList SplitFormList(const QString& text);
 
 using namespace vn::duzo;
@@ -203,10 +205,17 @@ void TAcquisitionModule::WriteYearResults()
         if (!company)
             continue;
         const double result = results.value(company->CompanyId());
+        // A year not closed: the balance accounts do not hold the year's result (an SIE file
+        // whose year-result account keeps last year's), so what they leave is that result rather
+        // than nothing. Compared untranslated, in the company's own currency.
+        const double gap = company->Accounts().BalanceSheetSum();
+        const bool open = std::fabs(gap + company->Accounts().IncomeSum()) < std::fabs(gap);
         ForEachCompanyForm(company->CompanyId(), [&](const TValuePath& form) {
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("YearResult"), field) && DcGetFloat(field) != result)
                 DcSetFloat(field, result);
+            if (DcChildPath(form, QStringLiteral("BalanceOpen"), field) && DcGetBool(field) != open)
+                DcSetBoolean(field, open);
         });
     }
 }

@@ -468,10 +468,16 @@ public:
             TValuePath path;
             return DcChildPath(koppling, QLatin1String(child), path) ? DcGetFloat(path) : std::nan("");
         };
-        // The balance's year-result row holds last year's result.
+        // The balance's year-result row holds last year's result: earned equity of earlier years.
+        // The company's equity is 10 000 + 10 000 + 25 000 and this year's 10 000, of which the
+        // minority's 40 % is 22 000 (not 0.4 x 45 000 = 18 000).
         QCOMPARE(kopplingValue("LA213"), -25000.0);
+        QCOMPARE(kopplingValue("sid1 F5 value"), 35000.0);
         QCOMPARE(kopplingValue("sid1 F6 value"), 10000.0);
+        QCOMPARE(kopplingValue("sid1 F7 value"), 55000.0);
+        QCOMPARE(kopplingValue("sid1 F8 value"), 22000.0);
         QCOMPARE(kopplingValue("sid1 F9 value"), 4000.0);
+        QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F11 value")), 22000.0);
         QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F13 value")), 40000.0);
         QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F14 value")), 4000.0);
         QCOMPARE(DcGetFloat(FormField(*root, "EKKC", 1, "sid1 F15 value")), 36000.0);

@@ -313,7 +313,7 @@ private slots:
         int exported = 0;
         for (const TExportField& field : Module().ExportFields().Fields())
             exported += field.Address.CompanyId == aat::kDatter ? 1 : 0;
-        QCOMPARE(exported, 28);
+        QCOMPARE(exported, 29);
     }
 
     // Under the income statement's default sign the cells carry the account sign.

@@ -1,5 +1,9 @@
 #include "AcquisitionTestGroup.h"
 
+#include "group/AccountClass.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/SortedAccountList.h"
+
 namespace minoritytest {
 
 const QString kMor = QStringLiteral("911111111");
@@ -16,6 +20,51 @@ acqgroup::Accounts SubsidiaryAccounts()
 {
     return {{1100, 900}, {1460, 500}, {1920, 540}, {2000, -400}, {2050, -1200}, {2099, -240}, {2400, -100},
             {3000, -2000}, {4000, 1760}};
+}
+
+// The open year (2023): M bought 80 % of T on 1 January 2023 for 110 000, T's share capital
+// 100 000 and its other equity 30 700 (last year's result, 30 700.08, still on 2099). T's SIE
+// file is of a year not closed: its balance accounts leave out this year's result, 19 675.70,
+// which its income statement shows.
+acqgroup::Accounts OpenYearParentAccounts()
+{
+    return {{1300, 110000}, {1920, 50000}, {2000, -100000}, {2050, -40000}, {2099, -15000}, {2400, -5000},
+            {3000, -50000}, {4000, 35000}};
+}
+acqgroup::Accounts OpenYearSubsidiaryAccounts()
+{
+    return {{1500, 60000}, {1920, 100375.78}, {2000, -100000}, {2099, -30700.08}, {2400, -10000},
+            {3000, -100000}, {4000, 80324.30}};
+}
+
+// A EUR subsidiary, 80 % bought on 1 January 2023 for 9 000 kroner at 11.00, when its share
+// capital was 200 and its other equity 800 euro; closed at 11.50, on average 11.20. Its accounts
+// in euro: assets at the closing rate, the equity bought at 11.00 (2 200 and 8 800 kroner), the
+// year's result 120 at the average rate (1 344); of its equity of 1 120 euro at 11.50 (12 880
+// kroner) the translation leaves 536 kroner, entered as its translation difference.
+acqgroup::Accounts EuroParentAccounts()
+{
+    return {{1300, 9000}, {1920, 6000}, {2000, -10000}, {2050, -3000}, {2099, -1500}, {2400, -500},
+            {3000, -5000}, {4000, 3500}};
+}
+acqgroup::Accounts EuroSubsidiaryAccounts()
+{
+    return {{1500, 500}, {1920, 1000}, {2000, -200}, {2050, -800}, {2099, -120}, {2400, -380},
+            {3000, -500}, {4000, 380}};
+}
+
+// 80 % bought on 1 January 2023 for 2 979, share capital 1 002 and other equity 2 002: the
+// goodwill, 2 979 - 0.8 x 3 004 = 575.80, is 576, amortised over five years (115 this year).
+// Rounded piece by piece (802 + 1 602 eliminated) the column would leave 2 979 - 2 404 - 115 =
+// 460 for the goodwill where 461 remains.
+acqgroup::Accounts RoundingParentAccounts()
+{
+    return {{1300, 2979}, {1920, 1021}, {2000, -3000}, {2050, -500}, {2099, -400}, {2400, -100},
+            {3000, -2000}, {4000, 1600}};
+}
+acqgroup::Accounts RoundingSubsidiaryAccounts()
+{
+    return {{1920, 3504}, {2000, -1002}, {2050, -2002}, {2099, -200}, {2400, -300}, {3000, -1000}, {4000, 800}};
 }
 
 } // namespace minoritytest
@@ -54,6 +103,57 @@ class TstMinorityInterests : public QObject, acqgroup::AcquisitionTestGroup
         SetValuation(101, QStringLiteral("Bygning"), 221, 560, 300, 4);
     }
     TVnRowManager* Layout(const QString& name) { return name == QLatin1String("B") ? Balance() : Income(); }
+
+    // An acquisition on 1 January 2023 of the subsidiary of `subsidiary`, owned `share` per cent,
+    // for `price`, with the equity bought and the goodwill's life in years.
+    void BuildAcquisition(const acqgroup::Accounts& parent, const acqgroup::Accounts& subsidiary, const QString& share,
+                          int price, int capital, int earned, int life)
+    {
+        BuildCompanies(2023, mit::kMor, parent, mit::kDatter, subsidiary, share);
+        const QString acq = QStringLiteral("ACQ");
+        QVERIFY(Form(acq, 1).IsValid());
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2023-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), price);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), capital);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), earned);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), life);
+    }
+    // The EUR subsidiary: the currency with its rates in the group's table, the subsidiary's
+    // accounts in euro at their rates (the equity bought at its own rate, the year's result at the
+    // average rate), its translation difference, and the purchase at 11.00.
+    void BuildEuroExample()
+    {
+        TCurrencyTranslationForm* table = m_root->CurrencyTable();
+        if (table->IndexOf(QStringLiteral("EUR")) < 0)
+            QVERIFY(table->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
+        const int euro = table->IndexOf(QStringLiteral("EUR"));
+        QVERIFY(euro >= 0);
+        table->SetRateText(euro, kRateAverage, QStringLiteral("11.2"));
+        table->SetRateText(euro, kRateClosing, QStringLiteral("11.5"));
+        table->SetRateText(euro, kRateOwn, QStringLiteral("11"));
+        BuildAcquisition(mit::EuroParentAccounts(), mit::EuroSubsidiaryAccounts(), QStringLiteral("80"), 9000, 200, 800, 0);
+        TJuridicalPerson* subsidiary = m_root->FindCompany(mit::kDatter);
+        subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
+        for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+            TAccountClass* account = subsidiary->Accounts().Edit(i);
+            const bool bought = account->Number == 2000 || account->Number == 2050;
+            account->RateKind = bought ? kRateOwn
+                                : account->AccountClass == kAccountBalance && account->Number != 2099 ? kRateClosing
+                                                                                                       : kRateAverage;
+        }
+        subsidiary->Accounts().SetCurrencyDiff(-536);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        subsidiary->SetForeign(true);
+        Income()->PlaceAllCompanies();
+        Balance()->PlaceAllCompanies();
+        Module().WriteRatesToAllCompanies();
+        QVERIFY(DcSetFloat(Field(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F7 value")), 11.0));
+        Module().RecalculateRows();
+        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("Balanskurs")), 11.5);
+        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("LA211")), -2200.0);
+        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("LA215")), -536.0);
+        QCOMPARE(CompanyValue(mit::kDatter, QStringLiteral("KOPPLING"), QStringLiteral("YearResult")), -1344.0);
+    }
 
 private slots:
     void initTestCase() { InitTestCase(); }
@@ -240,6 +340,174 @@ private slots:
         QCOMPARE(Total(Balance(), QStringLiteral("Sum egenkapital")), -2980.0);
         QCOMPARE(Total(Balance(), QStringLiteral("Sum eiendeler")), 3180.0);
         QVERIFY(Balance()->NotConnected().Count() == 0);
+    }
+
+    // A subsidiary whose year is not closed (its 2099 keeps last year's result, 30 700.08; the
+    // year's result, 19 675.70, is in its income statement only): 2099's amount is earned equity
+    // of earlier years, and the company's equity, 100 000 + 30 700.08 + 19 675.70 = 150 375.78,
+    // is what the minority takes its fifth of: 30 075 (not 0.2 x 130 700 = 26 140). Shares column:
+    // investment -110 000, share capital 80 000, other equity 0.8 x 30 700 = 24 560, goodwill
+    // 110 000 - 104 560 = 5 440. Minority column: share capital 20 000, minority -30 075, other
+    // equity the rest, 10 075. Group balance line by line: share capital -100 000, other equity
+    // -40 000 + 24 560 + 10 075 = -5 365, year-result row -15 000 - 30 700.08 = -45 700.08,
+    // minority -30 075: equity -181 140.08, with the debts -196 140.08, against assets
+    // 60 000 + 150 375.78 + 5 440 = 215 815.78: the balance stays open by T's 19 675.70.
+    void openYearCompany_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Investeringer i datterselskap", 2, -110000},
+            {"B", "Aksjekapital", 2, 80000},
+            {"B", "Annen egenkapital", 2, 24560},
+            {"B", "Goodwill", 2, 5440},
+            {"B", "Aksjekapital", 3, 20000},
+            {"B", "Annen egenkapital", 3, 10075},
+            {"B", "Minoritetsinteresser", 3, -30075},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 3, 3935}, // 0.2 x 19 675.70
+            {"B", "Aksjekapital", 0, -100000},
+            {"B", "Annen egenkapital", 0, -5365},
+            {"B", "Årets resultat", 0, -45700.08},
+            {"B", "Minoritetsinteresser", 0, -30075},
+            {"B", "Goodwill", 0, 5440},
+            {"B", "Sum egenkapital", 0, -181140.08},
+            {"B", "Sum egenkapital og gjeld", 0, -196140.08},
+            {"B", "Sum eiendeler", 0, 215815.78},
+            {"I", "Årsresultat", 0, 34675.70},
+        });
+    }
+    void openYearCompany()
+    {
+        BuildAcquisition(mit::OpenYearParentAccounts(), mit::OpenYearSubsidiaryAccounts(), QStringLiteral("80"), 110000,
+                         100000, 30700, 0);
+        QTEST(FetchedWorksheetFigure(mit::kDatter), "expected");
+    }
+    // The same company's page "Eierandel og minoritet" and the group's equity summary: the
+    // minority is a fifth of the equity sum. The forms show whole kroner.
+    void openYearCompanyForms_data()
+    {
+        acqgroup::AddFormFigures({
+            {"KOPPLING", 0, "sid1 F4 value", 100000},
+            {"KOPPLING", 0, "sid1 F5 value", 30700},
+            {"KOPPLING", 0, "sid1 F6 value", 19676},
+            {"KOPPLING", 0, "sid1 F7 value", 150376},
+            {"KOPPLING", 0, "sid1 F8 value", 30075},
+            {"KOPPLING", 0, "sid1 F9 value", 3935},
+            {"EKKC", 1, "sid1 F10 value", 170741}, // 155 000 + 150 375.78 - 30 075 - (110 000 - 5 440)
+            {"EKKC", 1, "sid1 F11 value", 30075},
+            {"EKKC", 1, "sid1 F12 value", 200816},
+            {"EKKC", 1, "sid1 F13 value", 34676},   // 15 000 + 19 675.70
+            {"EKKC", 1, "sid1 F14 value", 3935},
+            {"EKKC", 1, "sid1 F15 value", 30741},
+            {"SUMVARDE", 1, "sid1 F53 value", 5440},
+        });
+    }
+    void openYearCompanyForms()
+    {
+        BuildAcquisition(mit::OpenYearParentAccounts(), mit::OpenYearSubsidiaryAccounts(), QStringLiteral("80"), 110000,
+                         100000, 30700, 0);
+        QTEST(FetchedFormFigure(mit::kDatter), "expected");
+    }
+    // The summary's equity at the end of the year less the group's result is the equity at its
+    // start: M's 140 000 and the minority's 0.2 x 130 700.08 = 26 140.
+    void openYearEquityRollsForward()
+    {
+        BuildAcquisition(mit::OpenYearParentAccounts(), mit::OpenYearSubsidiaryAccounts(), QStringLiteral("80"), 110000,
+                         100000, 30700, 0);
+        const QString ekkc = QStringLiteral("EKKC");
+        QCOMPARE(Value(ekkc, 1, QStringLiteral("sid1 F12")) - Value(ekkc, 1, QStringLiteral("sid1 F13")), 166140.0);
+    }
+
+    // A EUR subsidiary 80 % owned: the minority carries its fifth of the translation difference,
+    // 0.2 x 12 880 = 2 576 (not 0.2 x 12 344 = 2 469), and the majority's translation row keeps
+    // its own share. Shares column: investment -9 000, share capital 0.8 x 200 x 11 = 1 760, other
+    // equity 0.8 x 800 x 11 = 7 040, goodwill 18 euro (9 000 / 11 - 800 = 18.18) at 11.50 = 207,
+    // translation difference -7. Minority column: share capital 440, translation difference
+    // 0.2 x 536 = 107, minority -2 576, other equity the rest, 2 029. Group balance line by line:
+    // share capital -10 000, other equity -3 000 - 8 800 + 7 040 + 2 029 = -2 731, year's result
+    // -1 500 - 1 344 = -2 844, translation -536 - 7 + 107 = -436, minority -2 576: equity
+    // -18 587; debts -4 870; assets 5 750 + 17 500 + 207 = 23 457. The majority's 16 011 is M's
+    // 14 500, 0.8 x (12 880 - 11 000) = 1 504 and the goodwill's 7 from translation.
+    void foreignMinorityCarriesTranslation_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Investeringer i datterselskap", 2, -9000},
+            {"B", "Aksjekapital", 2, 1760},
+            {"B", "Annen egenkapital", 2, 7040},
+            {"B", "Goodwill", 2, 207},
+            {"B", "Omregningsdifferanser", 2, -7},
+            {"B", "Aksjekapital", 3, 440},
+            {"B", "Annen egenkapital", 3, 2029},
+            {"B", "Omregningsdifferanser", 3, 107},
+            {"B", "Minoritetsinteresser", 3, -2576},
+            {"B", "Aksjekapital", 0, -10000},
+            {"B", "Annen egenkapital", 0, -2731},
+            {"B", "Årets resultat", 0, -2844},
+            {"B", "Omregningsdifferanser", 0, -436},
+            {"B", "Minoritetsinteresser", 0, -2576},
+            {"B", "Sum egenkapital", 0, -18587},
+            {"B", "Sum egenkapital og gjeld", 0, -23457},
+            {"B", "Sum eiendeler", 0, 23457},
+        });
+    }
+    void foreignMinorityCarriesTranslation()
+    {
+        BuildEuroExample();
+        if (QTest::currentTestFailed())
+            return;
+        QTEST(FetchedWorksheetFigure(mit::kDatter), "expected");
+    }
+    void foreignMinorityInTheForms_data()
+    {
+        acqgroup::AddFormFigures({
+            {"KOPPLING", 0, "sid1 F7 value", 12880},
+            {"KOPPLING", 0, "sid1 F8 value", 2576},
+            {"EKKC", 1, "sid1 F10 value", 16011},
+            {"EKKC", 1, "sid1 F11 value", 2576},
+            {"EKKC", 1, "sid1 F12 value", 18587},
+            {"SUMVARDE", 1, "sid1 F53 value", 207},
+        });
+    }
+    void foreignMinorityInTheForms()
+    {
+        BuildEuroExample();
+        if (QTest::currentTestFailed())
+            return;
+        QTEST(FetchedFormFigure(mit::kDatter), "expected");
+    }
+
+    // One goodwill: the balance sheet's is the summary's, 576 - 115 = 461, rounded once; the
+    // krone the piecewise rounding leaves stays with the other equity bought (1 601 where 0.8 x
+    // 2 002 = 1 601.60). Group balance line by line: share capital -3 000, other equity -500 -
+    // 2 002 + 1 601 + 441 = -460, year's result -400 - 200 + 115 = -485, minority 0.2 x 3 204 =
+    // -641: equity -4 586, debts -400; assets 4 525 + 461 = 4 986. The majority's 3 945 is M's
+    // 3 900 and 0.8 x 200 less the goodwill's 115.
+    void goodwillRoundedOnce_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Goodwill", 2, 461},
+            {"B", "Annen egenkapital", 2, 1601},
+            {"B", "Aksjekapital", 2, 802},
+            {"B", "Årets resultat", 2, 115},
+            {"B", "Aksjekapital", 3, 200},
+            {"B", "Annen egenkapital", 3, 441},
+            {"B", "Minoritetsinteresser", 3, -641},
+            {"B", "Goodwill", 0, 461},
+            {"B", "Aksjekapital", 0, -3000},
+            {"B", "Annen egenkapital", 0, -460},
+            {"B", "Årets resultat", 0, -485},
+            {"B", "Minoritetsinteresser", 0, -641},
+            {"B", "Sum egenkapital", 0, -4586},
+            {"B", "Sum eiendeler", 0, 4986},
+            {"B", "Sum egenkapital og gjeld", 0, -4986},
+        });
+    }
+    void goodwillRoundedOnce()
+    {
+        BuildAcquisition(mit::RoundingParentAccounts(), mit::RoundingSubsidiaryAccounts(), QStringLiteral("80"), 2979, 1002,
+                         2002, 5);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), 576.0);
+        QCOMPARE(Value(QStringLiteral("SUMVARDE"), 1, QStringLiteral("sid1 F53")), 461.0);
+        QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F10")), 3945.0);
+        QTEST(FetchedWorksheetFigure(mit::kDatter), "expected");
     }
 
     // An acquisition row connected to no layout row gives the company no amount: it counts 0.
