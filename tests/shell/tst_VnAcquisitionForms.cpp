@@ -585,6 +585,7 @@ private slots:
             shown = true;
             start = form.ChangeSpin->value();
             okEnabled = form.OkButton->isEnabled();
+            SaveLook(&form, QStringLiteral("acq-new-whole-%1.png").arg(analysed ? QStringLiteral("analysed") : QStringLiteral("new")));
             form.reject();
         });
         main->activateWindow();
