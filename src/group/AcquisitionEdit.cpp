@@ -184,11 +184,21 @@ int CompanyShare(const TJuridicalPerson& company)
     return int(company.GetShareValue());
 }
 
-TShareChangeRange ShareChangeRange(int share)
+TShareChangeRange ShareChangeRange(int share, bool analysed)
 {
     if (share == 100)
-        return {-100, 0, -1};
+        return {-100, 0, analysed ? -1 : 0};
     return {-share, 100 - share, 1};
+}
+
+bool HasAcquisitionAnalysis(const TJuridicalPerson& company)
+{
+    for (const TDcForm* form : AcquisitionForms(company)) {
+        TValuePath date;
+        if (DcChildPath(form->Path, QStringLiteral("sid1 F1 value"), date) && !DcIsUnset(date))
+            return true;
+    }
+    return false;
 }
 
 bool EndsControl(int share, int change)

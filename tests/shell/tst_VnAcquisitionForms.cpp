@@ -46,6 +46,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -438,6 +439,164 @@ private slots:
             }
         QApplication::processEvents();
         SaveLook(main, QStringLiteral("acq-sale-refused.png"));
+    }
+
+    // The sale's page reads as a sale: its date and the share sold, shown positive, under the
+    // sale's own captions, the rate and the result before it named after the sale, no purchase
+    // captions and no cash fields of a purchase; a share typed there is the share sold. A sale
+    // is made in "Nytt förvärv/avyttring" (Ctrl+A), or by typing a negative share on the page of
+    // a follow-up ("Tilleggskjøp/salg"), which turns into the sale's page at once.
+    void salePageReadsAsASale_data()
+    {
+        QTest::addColumn<bool>("typedOnFollowUp");
+        QTest::newRow("Ctrl+A") << false;
+        QTest::newRow("follow-up typed negative") << true;
+    }
+    void salePageReadsAsASale()
+    {
+        QFETCH(bool, typedOnFollowUp);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        // Typed as a user types it: the field entered, its text replaced, Enter.
+        const auto typeShare = [&group](TDuzoView& view, const QString& text) {
+            IDuzoControl* control = pagetest::ControlNamed(view, "FieldShare");
+            QVERIFY(control);
+            QVERIFY(view.ActivateField(control, control->GetFieldNo()));
+            auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+            QVERIFY(editor);
+            QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Return);
+            for (int pass = 0; pass < 20 && view.CurrentControl() == control; ++pass) {
+                QApplication::processEvents();
+                group.RunQueue();
+            }
+        };
+        if (typedOnFollowUp) {
+            group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+            group.RunQueue();
+            auto* followUp = dynamic_cast<TButtonCtrl*>(pagetest::ControlNamed(*ActiveFormManager(group)->CurrentView(), "FollowUp"));
+            QVERIFY(followUp);
+            followUp->click();
+            group.RunQueue();
+            QCOMPARE(ShownForm(group), QStringLiteral("ACQ(2) page 1"));
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            typeShare(*ActiveFormManager(group)->CurrentView(), QStringLiteral("-10"));
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.1);
+        } else {
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+            QVERIFY(refused && !*refused);
+        }
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        TDuzoView& view = *salePage;
+        const auto shows = [&view](const char* name) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name));
+            return widget && widget->isVisible();
+        };
+        for (const char* name : {"LabelSaleDate", "LabelSoldShare", "LabelSaleRate", "LabelSalePreResult", "LabelSalePrice",
+                                 "LabelGain", "FieldGain", "FieldShare"})
+            QVERIFY2(shows(name), name);
+        for (const char* name : {"LabelDate", "LabelShare", "LabelRate", "LabelPreResult", "LabelPrice", "LabelCashPaid",
+                                 "FieldCashPaid", "LabelCashHeld", "FieldCashHeld", "FieldGoodwill", "FieldGoodwillLife"})
+            QVERIFY2(!shows(name), name);
+        auto* share = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldShare"));
+        QVERIFY(share);
+        QCOMPARE(share->Text(), QStringLiteral("10"));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        typeShare(view, QStringLiteral("15"));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.15);
+        QCOMPARE(share->Text(), QStringLiteral("15"));
+        // The gain of 15 % sold for 900: 0.15 x 1 600 and 15/80 of the goodwill 1 500 - 0.8 x 1 600.
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 619.0);
+        // Enter goes from field to field as the page shows them, never into a field it hides (the
+        // goodwill's life stood under the gain with its caption hidden).
+        QStringList reached;
+        for (int step = 0; step < 8 && view.CurrentControl(); ++step) {
+            auto* current = dynamic_cast<QWidget*>(view.CurrentControl());
+            QVERIFY(current);
+            // Component names carry the page's prefix ("A2FieldPrice").
+            const QString name = current->objectName();
+            reached << name.mid(name.indexOf(QStringLiteral("Field"))) + (current->isVisible() ? QString() : QStringLiteral(" hidden"));
+            auto* editor = qobject_cast<QWidget*>(view.FlyWeight(0));
+            if (!editor)
+                break;
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QCOMPARE(reached.mid(0, 5), (QStringList{QStringLiteral("FieldPrice"), QStringLiteral("FieldRate"), QStringLiteral("FieldShareCapital"),
+                                                 QStringLiteral("FieldOtherEquity"), QStringLiteral("FieldPreResult")}));
+        QVERIFY2(!reached.join(u'|').contains(QStringLiteral("hidden")), qPrintable(reached.join(u'|')));
+        QApplication::processEvents();
+        SaveLook(main, typedOnFollowUp ? QStringLiteral("acq-sale-page-typed.png") : QStringLiteral("acq-sale-page.png"));
+        // The foot of the page, the gain and whatever stands under it.
+        auto* gain = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, "FieldGain"));
+        for (QWidget* w = gain->parentWidget(); w; w = w->parentWidget())
+            if (auto* scroll = qobject_cast<QScrollArea*>(w)) {
+                scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+                break;
+            }
+        QApplication::processEvents();
+        SaveLook(main, typedOnFollowUp ? QStringLiteral("acq-sale-page-typed-foot.png") : QStringLiteral("acq-sale-page-foot.png"));
+    }
+
+    // "Nytt förvärv/avyttring" (Ctrl+A) for a whole company: before its purchase is analysed it
+    // chooses no change (OK stays off until the user does); once analysed it starts at a sale of
+    // 1 %.
+    void newAcquisitionOfAWholeCompany_data()
+    {
+        QTest::addColumn<bool>("analysed");
+        QTest::addColumn<int>("start");
+        QTest::addColumn<bool>("okEnabled");
+        QTest::newRow("no analysis") << false << 0 << false;
+        QTest::newRow("analysed") << true << -1 << true;
+    }
+    void newAcquisitionOfAWholeCompany()
+    {
+        QFETCH(bool, analysed);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1.0));
+        QCOMPARE(subsidiary->Share, QStringLiteral("100"));
+        if (analysed)
+            QVERIFY(EnterAcquisition(*root, "2023-1-1", 1800, 400, 1200));
+        group.Module.UpdateActions();
+        int start = 99;
+        bool okEnabled = false;
+        bool shown = false;
+        vntest::WhenModal<TNewAcquisitionForm>([&](TNewAcquisitionForm& form) {
+            shown = true;
+            start = form.ChangeSpin->value();
+            okEnabled = form.OkButton->isEnabled();
+            SaveLook(&form, QStringLiteral("acq-new-whole-%1.png").arg(analysed ? QStringLiteral("analysed") : QStringLiteral("new")));
+            form.reject();
+        });
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == main ? focus : main, Qt::Key_A, Qt::ControlModifier);
+        group.RunQueue();
+        QVERIFY(shown);
+        QTEST(start, "start");
+        QTEST(okEnabled, "okEnabled");
+        QVERIFY(!FormField(*root, "ACQ", 2, "sid1 F2 value").IsValid());
     }
 
 public:

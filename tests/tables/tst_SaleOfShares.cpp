@@ -45,6 +45,59 @@ acqgroup::Accounts SubsidiaryAccounts(int year)
     return {{1920, 4600}, {2000, -1000}, {2050, -3000}, {2099, -600}, {3000, -600}};
 }
 
+// A sale after a buy-back (2024, no surplus values, no tax). T's equity is 5 000 on 1 January
+// (share capital 1 000, other equity 4 000) and it earns 100 a month. M buys 80 % on 1 January
+// for 4 960 (goodwill 960 over five years, 16 a month), sells 10 % on 1 April for 900, buys 10 %
+// back on 1 October for 1 790 (0.1 x 5 900 = 590 of equity, goodwill 1 200 over five years, 20 a
+// month) and sells 10 % on 1 November for 1 000.
+//
+// The first sale takes 10/80 of the first purchase: goodwill 0.125 x (960 - 48) = 114, cost 620,
+// carrying amount 0.1 x 5 300 + 114 = 644, gain 256. At the second sale the group holds 80 %: 70
+// of the first purchase (7/8 of it) and 10 of the buy-back. The shares sold take 10/80 of each:
+// goodwill 0.125 x (7/8 x 800 + 1 180) = 235, cost 0.125 x (7/8 x 4 960 + 1 790) = 766.25 (766 in
+// the whole kroner of the forms and of M's books), carrying amount 0.1 x 6 000 + 235 = 835, gain 165; of the amortisation after it
+// 0.125 x (7/8 x 32 + 40) = 8.50, in whole kroner 8 (halves to even, as every amortisation).
+// Goodwill at the year end: 768 - 96 + 1 140 - 227 = 1 585; amortised in the year
+// 192 - 18 + 60 - 8 = 226.
+//
+// T's column "Eliminering av aksjer": the investment -(4 960 - 620 + 1 790 - 766) = -5 364,
+// share capital 800 - 100 + 100 - 100 = 700, other equity 3 200 - 430 + 490 - 500 = 2 760, the
+// year's result 226 of goodwill and 24 + 69 of the gains, and goodwill 1 585 balances them.
+// The group's balance line by line: goodwill 1 585, cash 5 150 + 6 200, 12 935 in all; share
+// capital 2 000 (M's), the year's result 256 + 165 + 1 200 - 226 = 1 395, minority
+// 0.3 x 6 200 = 1 860, other equity M's 8 000 less the minority's 320 of the year's result
+// (0.2 x 300 + 0.3 x 600 + 0.2 x 100 + 0.3 x 200) = 7 680.
+acqgroup::Accounts BuyBackParentAccounts()
+{
+    return {{1300, 5364}, {1920, 5150}, {2000, -2000}, {2050, -8000}, {2099, -514}, {8000, -514}};
+}
+acqgroup::Accounts BuyBackSubsidiaryAccounts()
+{
+    return {{1920, 6200}, {2000, -1000}, {2050, -4000}, {2099, -1200}, {3000, -1200}};
+}
+
+// A sale in a EUR subsidiary (2024, no result, no goodwill amortisation). T's equity is EUR 1 000
+// (share capital 500, other equity 500), in kroner at 11.00 in its accounts, its cash at the
+// closing rate 11.50, and its own translation difference 500. M (share capital 10 000) buys 80 %
+// on 1 January at 11.00 for 9 856 (goodwill 896 - 800 = 96 euro) and sells 10 % on 1 July at 11.25
+// for 1 300: the shares cost it 1 232, its gain is 68.
+//
+// The sale takes 10/80 of the goodwill, 12 euro; the carrying amount (100 + 12) x 11.25 = 1 260,
+// the group's gain 40. The share capital sold leaves the elimination at 11.00, as it was
+// eliminated: 4 400 - 550 = 3 850 (at 11.25 it left 562 and the group kept 12 of M's 10 000).
+// T's column: investment -8 624, share capital 3 850, other equity 4 400 - 562 = 3 838, the
+// year's result 28, goodwill 84 x 11.50 = 966, and the translation difference balances: -58.
+// The group's balance: goodwill 966, cash 1 444 + 11 500, 13 910 in all; share capital 10 000,
+// the year's result 40.
+acqgroup::Accounts ForeignParentAccounts()
+{
+    return {{1300, 8624}, {1920, 1444}, {2000, -10000}, {2099, -68}, {8000, -68}};
+}
+acqgroup::Accounts ForeignSubsidiaryAccounts()
+{
+    return {{1920, 11500}, {2000, -5500}, {2050, -5500}};
+}
+
 } // namespace saleofsharestest
 
 namespace sst = saleofsharestest;
@@ -55,16 +108,17 @@ class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
 {
     Q_OBJECT
 
-    void Analysis(int instance, const QString& date, int price, int otherEquity, int result)
+    void Analysis(int instance, const QString& date, int price, int otherEquity, int result, int shareCapital = 1000)
     {
         const QString acq = QStringLiteral("ACQ");
         SetAmount(acq, instance, QStringLiteral("sid1 F3"), price);
         SetText(acq, instance, QStringLiteral("sid1 F1"), date);
-        SetAmount(acq, instance, QStringLiteral("sid1 F10"), 1000);
+        SetAmount(acq, instance, QStringLiteral("sid1 F10"), shareCapital);
         SetAmount(acq, instance, QStringLiteral("sid1 F11"), otherEquity);
         SetAmount(acq, instance, QStringLiteral("sid1 F13"), result);
     }
-    // The sale of `change` per cent through "Nytt förvärv/avyttring", as the user chooses it.
+    // The sale (or purchase) of `change` per cent through "Nytt förvärv/avyttring", as the user
+    // chooses it.
     int SellThroughTheDialog(int change)
     {
         vntest::WhenModal<TNewAcquisitionForm>([change](TNewAcquisitionForm& form) {
@@ -82,6 +136,41 @@ class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
         QCOMPARE(SellThroughTheDialog(-10), 2);
         // The price received, and T's equity at the sale as for a purchase.
         Analysis(2, QStringLiteral("2024-7-1"), 700, 3000, 300);
+    }
+    void BuildBuyBackExample()
+    {
+        BuildCompanies(2024, sst::kMor, sst::BuyBackParentAccounts(), sst::kDatter, sst::BuyBackSubsidiaryAccounts(),
+                       QStringLiteral("80"));
+        const QString acq = QStringLiteral("ACQ");
+        Analysis(1, QStringLiteral("2024-1-1"), 4960, 4000, 0);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 5);
+        QCOMPARE(SellThroughTheDialog(-10), 2);
+        Analysis(2, QStringLiteral("2024-4-1"), 900, 4000, 300);
+        QCOMPARE(SellThroughTheDialog(10), 3);
+        Analysis(3, QStringLiteral("2024-10-1"), 1790, 4000, 900);
+        SetAmount(acq, 3, QStringLiteral("sid1 F23"), 5);
+        QCOMPARE(SellThroughTheDialog(-10), 4);
+        Analysis(4, QStringLiteral("2024-11-1"), 1000, 4000, 1000);
+    }
+    void BuildForeignExample()
+    {
+        BuildCompanies(2024, sst::kMor, sst::ForeignParentAccounts(), sst::kDatter, sst::ForeignSubsidiaryAccounts(),
+                       QStringLiteral("80"));
+        TJuridicalPerson* subsidiary = m_root->FindCompany(sst::kDatter);
+        subsidiary->SetForeign(true);
+        subsidiary->Accounts().SetCurrencyDiff(-500);
+        subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+        Balance()->PlaceAllCompanies();
+        TValuePath closing, average;
+        QVERIFY(DcChildPath(CompanyForm(sst::kDatter, QStringLiteral("KOPPLING")), QStringLiteral("Balanskurs"), closing));
+        QVERIFY(DcChildPath(CompanyForm(sst::kDatter, QStringLiteral("KOPPLING")), QStringLiteral("Genomsnittskurs"), average));
+        QVERIFY(DcSetFloat(closing, 11.5) && DcSetFloat(average, 11.2));
+        const QString acq = QStringLiteral("ACQ");
+        Analysis(1, QStringLiteral("2024-1-1"), 9856, 500, 0, 500);
+        QVERIFY(DcSetFloat(Field(acq, 1, QStringLiteral("sid1 F7 value")), 11.0));
+        QCOMPARE(SellThroughTheDialog(-10), 2);
+        Analysis(2, QStringLiteral("2024-7-1"), 1300, 500, 0, 500);
+        QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("sid1 F7 value")), 11.25));
     }
     // Every row of both layouts that feeds an acquisition row, as "caption=row".
     QStringList Links()
@@ -170,6 +259,95 @@ private slots:
         const double value = FetchedFormFigure(sst::kDatter);
         QVERIFY2(!std::isnan(value), QTest::currentDataTag());
         QTEST(value, "expected");
+    }
+
+    // A sale after a buy-back takes its share of the shares the group holds, of each purchase as
+    // much as the sales between have left of it (the figures are worked above
+    // BuyBackParentAccounts).
+    void saleAfterABuyBack_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Goodwill", 0, 1585},
+            {"B", "Investeringer i datterselskap", 0, 0},
+            {"B", "Sum eiendeler", 0, 12935},
+            {"B", "Aksjekapital", 0, -2000},
+            {"B", "Annen egenkapital", 0, -7680},
+            {"B", "Årets resultat", 0, -1395},
+            {"B", "Minoritetsinteresser", 0, -1860},
+            {"B", "Sum egenkapital og gjeld", 0, -12935},
+            {"I", "Årsresultat", 0, 1395},
+            {"I", "Minoritetsinteressers andel av årsresultatet", 0, 320},
+            {"I", "Inntekt på investering i datterselskap", 0, 421},       // 256 + 165
+            {"I", "Inntekt på investering i datterselskap", 2, -93},
+            {"I", "Avskrivning på goodwill", 2, -226},
+            {"B", "Investeringer i datterselskap", 2, -5364},
+            {"B", "Aksjekapital", 2, 700},
+            {"B", "Annen egenkapital", 2, 2760},
+            {"B", "Årets resultat", 2, 319},
+            {"B", "Goodwill", 2, 1585},
+        });
+    }
+    void saleAfterABuyBack()
+    {
+        BuildBuyBackExample();
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
+        QVERIFY2(m_messages->shown.isEmpty(), qPrintable(m_messages->shown.join(u'|')));
+    }
+    void pagesOfTheSaleAfterABuyBack_data()
+    {
+        acqgroup::AddFormFigures({
+            {"ACQ", 2, "sid1 F22 value", -114},
+            {"ACQ", 2, "SharesCost", 620},
+            {"ACQ", 2, "sid1 F24 value", 256},
+            {"ACQ", 3, "sid1 F22 value", 1200},
+            {"ACQ", 4, "SoldFraction", 0.125},
+            {"ACQ", 4, "sid1 F22 value", -235},
+            {"ACQ", 4, "SharesCost", 766},
+            {"ACQ", 4, "SoldCarryingAmount", 835},
+            {"ACQ", 4, "sid1 F24 value", 165},
+            {"ACQ", 4, "sid2 F45 value", -8},
+            {"ACQ", 4, "sid2 F48 value", -100},
+            {"KOPPLING", 0, "sid1 F1 value", 0.7},
+            {"KOPPLING", 0, "sid1 F2 value", 5364},
+            {"SUMVARDE", 1, "sid1 F52 value", 226},
+            {"SUMVARDE", 1, "sid1 F53 value", 1585},
+        });
+    }
+    void pagesOfTheSaleAfterABuyBack()
+    {
+        BuildBuyBackExample();
+        const double value = FetchedFormFigure(sst::kDatter);
+        QVERIFY2(!std::isnan(value), QTest::currentDataTag());
+        QTEST(value, "expected");
+    }
+
+    // A sale in a foreign subsidiary takes its share capital out of the elimination at the rate
+    // it was eliminated at; the gain, the goodwill and the result are those of the sale's rate
+    // (the figures are worked above ForeignParentAccounts).
+    void foreignSale_data()
+    {
+        acqgroup::AddWorksheetFigures({
+            {"B", "Aksjekapital", 0, -10000},
+            {"B", "Goodwill", 0, 966},
+            {"B", "Investeringer i datterselskap", 0, 0},
+            {"B", "Sum eiendeler", 0, 13910},
+            {"B", "Årets resultat", 0, -40},
+            {"B", "Sum egenkapital og gjeld", 0, -13910},
+            {"I", "Inntekt på investering i datterselskap", 0, 40},
+            {"B", "Investeringer i datterselskap", 2, -8624},
+            {"B", "Aksjekapital", 2, 3850},
+            {"B", "Annen egenkapital", 2, 3838},
+            {"B", "Årets resultat", 2, 28},
+            {"B", "Goodwill", 2, 966},
+            {"B", "Omregningsdifferanser", 2, -58},
+        });
+    }
+    void foreignSale()
+    {
+        BuildForeignExample();
+        QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid1 F24")), 40.0);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 2, QStringLiteral("sid2 F48")), -550.0);
+        QTEST(FetchedWorksheetFigure(sst::kDatter), "expected");
     }
 
     // The year after: the goodwill left loses 800/5 - 10/80 x 160 = 140 (420 at the end); M's own

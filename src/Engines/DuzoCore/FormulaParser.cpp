@@ -28,7 +28,7 @@ const NamedFunction kFunctions[] = {
     {"mid", fnMid, 2, 3},
 };
 
-const char* const kAggregates[] = {"sum", "count", "min", "max", "list"};
+const char* const kAggregates[] = {"sum", "count", "min", "max", "list", "product"};
 
 const NamedFunction* FindFunction(const QString& name)
 {

@@ -95,7 +95,7 @@ private:
     bool EmitAggregate(const Expr& expr, int depth)
     {
         const AggregateFrame& frame = m_code.Frames[expr.Index];
-        if (expr.Op == agList || expr.Where || frame.WildcardForm >= 0 || expr.Args.empty())
+        if (expr.Op == agList || expr.Op == agProduct || expr.Where || frame.WildcardForm >= 0 || expr.Args.empty())
             return false;
         ProgramStep step;
         step.Op = expr.Op;

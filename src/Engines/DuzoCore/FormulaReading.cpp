@@ -152,6 +152,8 @@ public:
             ++m_whole;
             return true;
         }
+        if (m_op == agProduct)
+            return MultiplyNumber(value);
         return m_op == agSum ? AddNumber(value) : Keep(value);
     }
 
@@ -169,6 +171,7 @@ public:
         case agSum: return m_float ? CalcValue::MakeFloat(m_number) : CalcValue::MakeInteger(m_whole);
         case agCount: return CalcValue::MakeInteger(m_whole);
         case agList: return CalcValue::MakeList(CalcValue::List, std::move(m_items));
+        case agProduct: return CalcValue::MakeFloat(m_product);
         default: return m_best;
         }
     }
@@ -180,8 +183,19 @@ private:
     bool m_float = false;
     qint64 m_whole = 0;
     double m_number = 0;
+    double m_product = 1;
     CalcValue m_best;
     std::vector<CalcValue> m_items;
+
+    bool MultiplyNumber(const CalcValue& value)
+    {
+        if (!value.IsNumber()) {
+            m_evaluator.Error(QStringLiteral("product of a %1").arg(QLatin1String(KindName(value.Type))));
+            return Fail();
+        }
+        m_product *= *NumberOf(value);
+        return true;
+    }
 
     bool AddNumber(const CalcValue& value)
     {

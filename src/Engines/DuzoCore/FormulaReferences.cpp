@@ -214,7 +214,7 @@ void FormulaParser::BindRows(Reference& ref, int rowBlock, ExprPtr rowIndex)
         ref.Rows = Reference::SameRow;
     } else {
         const QString block = form.Nodes[ref.Block].Name;
-        Fail(QStringLiteral("\"%1\" is a column: read it through sum, count, min, max, list or %2[i]")
+        Fail(QStringLiteral("\"%1\" is a column: read it through sum, count, min, max, list, product or %2[i]")
                  .arg(ref.Text, block));
     }
 }
@@ -232,7 +232,7 @@ int FormulaParser::BindWildcard(int form)
             return *it;
         }
     }
-    Fail(QStringLiteral("B%1(*) is read only inside sum, count, min, max or list").arg(m_schema.Forms()[form].Id));
+    Fail(QStringLiteral("B%1(*) is read only inside sum, count, min, max, list or product").arg(m_schema.Forms()[form].Id));
 }
 
 // A column belongs to the innermost aggregate that does not visit the rows of another block
@@ -250,7 +250,7 @@ int FormulaParser::BindColumn(int ref, int form, int block)
             return *it;
         }
     }
-    Fail(QStringLiteral("\"%1\" is read only inside sum, count, min, max or list").arg(m_formula.Refs[ref].Text));
+    Fail(QStringLiteral("\"%1\" is read only inside sum, count, min, max, list or product").arg(m_formula.Refs[ref].Text));
 }
 
 } // namespace vn::duzo

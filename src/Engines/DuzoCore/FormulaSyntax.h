@@ -39,7 +39,7 @@ enum Builtin : quint8 {
     fnTuple, // a bracketed list of two or more values: (a, b)
 };
 
-enum AggregateOp : quint8 { agSum, agCount, agMin, agMax, agList };
+enum AggregateOp : quint8 { agSum, agCount, agMin, agMax, agList, agProduct };
 
 struct Expr
 {

@@ -119,7 +119,8 @@ TJuridicalPerson* TNewAcquisitionForm::SelectedCompany() const
 void TNewAcquisitionForm::CompanyChanged()
 {
     const TJuridicalPerson* company = SelectedCompany();
-    const TShareChangeRange range = ShareChangeRange(company ? CompanyShare(*company) : 0);
+    const TShareChangeRange range =
+        ShareChangeRange(company ? CompanyShare(*company) : 0, company && HasAcquisitionAnalysis(*company));
     const QSignalBlocker block(ChangeSpin);
     ChangeSpin->setRange(range.Minimum, range.Maximum);
     ChangeSpin->setValue(range.Start);

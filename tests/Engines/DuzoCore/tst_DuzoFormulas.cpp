@@ -69,6 +69,8 @@ private slots:
         QTest::newRow("texts") << "upper(left(Name, 3)) & mid(Name, 4) & right(Name, 2)" << "KONsernrn" << "";
         QTest::newRow("wrong type") << "Name * 2" << "Undefined" << "Text * Integer";
         QTest::newRow("min and max skip Nothing") << "min(F1, F2, Empty) & \",\" & max(F1, F2)" << "2.5,1500" << "";
+        QTest::newRow("product skips Nothing") << "product(F1, F2, Empty) & \",\" & product(Empty)" << "3750,1" << "";
+        QTest::newRow("product of a text") << "product(F1, Name)" << "Undefined" << "product of a Text";
         QTest::newRow("instance and row") << "instance() & IsNothing(row())" << "1True" << "";
     }
     void expressions()
@@ -121,6 +123,7 @@ private slots:
         QTest::newRow("a column of texts") << "count(Rows.F22)" << true << false << "1" << "";
         QTest::newRow("sum of texts") << "sum(Rows.F22)" << true << false << "Undefined" << "sum of a Text";
         QTest::newRow("a condition") << "sum(Rows.F20 where Rows.F20 > 10)" << false << false << "20" << "";
+        QTest::newRow("product of a column") << "product(Rows.F21 where Rows.F20 > 0)" << false << false << "0.75" << "";
         QTest::newRow("if") << "if(F1 > 1000, 1, 2)" << false << false << "1" << "";
         QTest::newRow("join") << "F1 & Empty" << false << false << "1500" << "";
     }

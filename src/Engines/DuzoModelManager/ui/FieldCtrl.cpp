@@ -121,7 +121,8 @@ const vn::ClassInfo& TFieldCtrl::StaticClassInfo()
                                       {"ZeroDisplayAddress", &T::ZeroDisplayAddress, &T::SetZeroDisplayAddress},
                                       {"CurrentRowAddress", &T::CurrentRowAddress, &T::SetCurrentRowAddress},
                                       {"SelectionListAddress", &T::SelectionListAddress, &T::SetSelectionListAddress},
-                                      {"FontColorAddress", &T::FontColorAddress, &T::SetFontColorAddress}})
+                                      {"FontColorAddress", &T::FontColorAddress, &T::SetFontColorAddress},
+                                      {"NegatedAddress", &T::NegatedAddress, &T::SetNegatedAddress}})
             c.Add(MakeProperty(QString::fromLatin1(name), PropKind::Integer, get, set)).WithDefault(0);
         const auto never = [](const vn::Reflectable&) { return false; };
         c.Add(MakeProperty("ColorEnabled", PropKind::Integer, &T::ColorEnabled, &T::SetColorEnabled)).WithStored(never);
@@ -384,6 +385,8 @@ IControlDataHandlePtr TFieldCtrl::AttrHandle(int fieldNo) const
 
 void TFieldCtrl::UpdateStateFromEngine()
 {
+    if (m_negatedAddress > 0)
+        m_showNegated = m_link.Answer(m_negatedAddress, false, EndlessRow());
     const bool enabled = m_link.Answer(m_enabledAddress, Enabled(), EndlessRow());
     const bool visible = m_link.Answer(m_visibleAddress, Visible(), EndlessRow());
     bool readOnly = m_readOnly;

@@ -84,6 +84,13 @@ public:
     void SetEnterOrder(qint64 v) { m_enterOrder = quint32(v); }
     bool IsTransferField() const { return m_isTransferField; }
     void SetIsTransferField(bool v) { m_isTransferField = v; }
+    // While the flag at this address holds, the number is shown and typed with the opposite sign
+    // of the value: a page that speaks of a decrease (a share sold) shows it as the positive
+    // amount of that decrease.
+    int NegatedAddress() const { return m_negatedAddress; }
+    void SetNegatedAddress(int v) { m_negatedAddress = v; }
+    // The number as the field shows it (and the value of a number typed), no "-0" for a zero.
+    double SignShown(double value) const { return m_showNegated && value != 0 ? -value : value; }
     int PasswordCharCode() const { return m_passwordChar.unicode(); }
     void SetPasswordCharCode(int v) { m_passwordChar = QChar(v); update(); }
     int DateRuleUsed() const { return m_dateRuleUsed; }
@@ -229,6 +236,8 @@ private:
     void PaintLayout(QPainter& painter, int mode);
 
     int m_kind = fkCurrency;
+    int m_negatedAddress = 0;
+    bool m_showNegated = false;
     unsigned m_style = 0;
     int m_maxLength = 10;
     int m_maxDecimals = 0;

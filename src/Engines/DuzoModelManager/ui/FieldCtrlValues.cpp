@@ -75,7 +75,7 @@ QString TFieldCtrl::TextOfParameter(const TBinParamObj& value, bool& overflow, d
         // rate: the kind decides the look, not the engine type of the value.
         if (type != vtInteger && type != vtDouble)
             return {};
-        shown = value.GetAsDouble() * (m_kind == fkPercent ? 100 : 1);
+        shown = SignShown(value.GetAsDouble() * (m_kind == fkPercent ? 100 : 1));
         if (const QString choice = ChoiceOfCode(shown); !choice.isEmpty())
             return choice;
         return NumberText(shown, overflow);
@@ -155,7 +155,7 @@ QString TFieldCtrl::OlderBridgeValueText()
     case fkSSN: return bridge.GetDecodedText(handle.get());
     case fkInstanceNo: bridge.UpdateFieldDisplay(handle.get(), 0, 0, 0); return {};
     default: {
-        double value = bridge.GetDouble(handle.get());
+        double value = SignShown(bridge.GetDouble(handle.get()));
         if (m_kind == fkPercent)
             value *= 100;
         if (value == 0 && bridge.GetBoolean(AttrHandle(m_zeroDisplayAddress).get()))
@@ -185,6 +185,12 @@ int TFieldCtrl::RedrawValue(TObject* param)
         return 1;
     }
     const bool flag = IsTrueValue(value);
+    if (fieldNo == m_negatedAddress && m_negatedAddress > 0) {
+        m_showNegated = flag;
+        if (m_link.Bridge)
+            SetTextValue(GetValueText());
+        return 1;
+    }
     if (fieldNo != m_enabledAddress && fieldNo != m_visibleAddress && fieldNo != m_readOnlyAddress)
         return 0;
     UpdateState(fieldNo == m_enabledAddress ? flag : Enabled(), fieldNo == m_visibleAddress ? flag : Visible(),
@@ -224,7 +230,7 @@ bool TFieldCtrl::DisplayText(TStringObject& hint)
 {
     if (!m_inColumn || !(m_kind == fkNumeric || m_kind == fkCurrency || m_kind == fkPercent || m_kind == fkShare))
         return false;
-    double value = m_link.Bridge ? m_link.Bridge->GetDouble(AttrHandle(m_valueAddress).get()) : 0;
+    double value = m_link.Bridge ? SignShown(m_link.Bridge->GetDouble(AttrHandle(m_valueAddress).get())) : 0;
     if (m_kind == fkPercent)
         value *= 100;
     bool overflow = false;
@@ -319,6 +325,7 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     double value = plain(choice ? m_text.section(u' ', 0, 0) : m_text);
     if (m_kind == fkPercent && m_link.IsEngine())
         value /= 100;
+    value = SignShown(value);
     if (value == 0 && !m_link.IsEngine() && !m_text.isEmpty() && plain(previous) == 0 && !previous.isEmpty()) {
         const IControlDataHandlePtr zero = AttrHandle(m_zeroDisplayAddress);
         bridge.SetBoolean(zero.get(), !bridge.GetBoolean(zero.get()));
