@@ -3,6 +3,7 @@
 #include "System/Base/ZolGlobal.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
+#include "group/GroupUtils.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
@@ -151,8 +152,9 @@ void TVnCashflowRowManager::BeforeCalculate()
     }
 }
 
-void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
+bool TVnCashflowRowManager::CheckDifference(double& difference) const
 {
+    difference = 0;
     const TCashflowRow* net = nullptr;
     const TCashflowRow* start = nullptr;
     const TCashflowRow* end = nullptr;
@@ -167,9 +169,16 @@ void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
     }
     // Without last year's figures the start is unknown and the words say so; there is nothing to
     // check against.
+    if (!net || !start || !end || m_missingReference)
+        return false;
+    difference = start->GetUB() + net->GetUB() - end->GetUB();
+    return true;
+}
+
+void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
+{
     double difference = 0;
-    if (net && start && end && !m_missingReference)
-        difference = start->GetUB() + net->GetUB() - end->GetUB();
+    CheckDifference(difference);
     check.TRMRow::SetUB(check.Unscale(difference));
     check.TRMRow::SetIB(0);
     m_checkDifference = check.GetUB() != 0;
@@ -188,9 +197,19 @@ QStringList TVnCashflowRowManager::Notices() const
                                    "kjøpet, teller med i endringslinjene. Skriv den inn på selskapets side "
                                    "Kontantstrøm.")
                      .arg(name);
-    if (m_checkDifference)
+    if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                    "beholdningen ved periodens slutt: avviket står nederst.");
+    } else if (double difference = 0; CheckDifference(difference) && difference != 0) {
+        // A statement laid out by an earlier version has no check row of its own.
+        bool hasCheckRow = false;
+        for (TRMRow* row = Root(); row && !hasCheckRow; row = row->NextRow())
+            hasCheckRow = row->GUID() == kCfCheckRowGuid;
+        if (!hasCheckRow)
+            lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
+                                       "beholdningen ved periodens slutt: avviket er %1.")
+                         .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference));
+    }
     return lines;
 }
 

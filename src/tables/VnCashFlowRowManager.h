@@ -254,7 +254,10 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
-    // Start + net change - end of the template's rows (the check row's amount, unscaled).
+    // Start + net change - end of the template's rows as shown; false when a row is missing or
+    // the start is unknown.
+    bool CheckDifference(double& difference) const;
+    // Sets the check row's amount (unscaled) from CheckDifference.
     void CalculateCheckRow(TVnCustomCfRow& row);
 
     // ---- the layout ----

@@ -1,5 +1,9 @@
+#include "AcquisitionFormsSupport.h"
 #include "ImportedGroup.h"
 #include "reports/ui/FilePrinterCatalog.h"
+
+#include "group/Broadcast.h"
+#include "tables/GridManager.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolSettings.h"
@@ -25,6 +29,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -173,6 +178,32 @@ QRegularExpression PrintedAmount(double value)
     return QRegularExpression((whole < 0 ? QStringLiteral("-\\s?") : QString()) + pattern);
 }
 
+// A company of 2025 on the Swedish chart whose year is closed (the result on 2099 through 8999),
+// every account named so that the import asks nothing.
+SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
+                        int revenue)
+{
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      u"#RAR 0 20250101 20251231"_qs, u"#KPTYP EUBAS97"_qs};
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    lines << u"#KONTO 3010 \"Salg\""_qs << u"#KONTO 8999 \"Årets resultat\""_qs;
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
+    lines << QStringLiteral("#RES 0 3010 %1.00").arg(-revenue) << QStringLiteral("#RES 0 8999 %1.00").arg(revenue);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
+// The amount the cash-flow table shows on the row with that caption (NaN when there is none).
+double TableAmount(TCashFlowTableForm& table, TVnCashflowRowManager& layout, const QString& caption)
+{
+    QAbstractItemModel* model = table.Table(TCashFlowTableForm::kBase)->model();
+    for (int row = 0; row < layout.TableRowCount(); ++row)
+        if (layout.RowAtTableRow(row)->Caption() == caption)
+            return model->data(model->index(row, 0), Qt::EditRole).toDouble();
+    return std::nan("");
+}
+
 } // namespace
 
 // The two cash-flow windows as the main window's commands and the worksheets' switch box open them.
@@ -314,6 +345,131 @@ private slots:
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
     }
+    // E2 of the issue as a user makes it: P, which last year held cash 1 000 and receivables 500,
+    // buys all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and receivables 640
+    // (typed on its page "Kontantstrøm"), equity 900; goodwill 100 over 5 years. P earns 300 in
+    // cash, S 200 that its customers still owe. The cash-flow table of the menu and its printout
+    // show the statement to the krone, and it ties out.
+    void acquisitionYearTiesOutOnScreenAndOnPaper()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        ImportedGroup group({}, {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                                 {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}}, 300),
+                                 CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                                 {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, 200)});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1));
+        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+        TValuePath receivables;
+        QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), u"sid1 F31 value"_qs, receivables));
+        QVERIFY(DcSetInteger(receivables, 640));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        // Last year's group in the balance worksheet's period column.
+        TbcEditTableRefPeriod column;
+        column.Action = 2;
+        column.Header = u"2024"_qs;
+        column.Period = u"01012024-31122024"_qs;
+        TBroadcast::Send(root, kbcEditTableRefPeriod, &column);
+        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(balance);
+        for (const auto& [caption, amount] : {std::pair{u"Bankinnskudd, kontanter o.l."_qs, 1000.0},
+                                              std::pair{u"Kundefordringer"_qs, 500.0}}) {
+            const TVnRMRow* row = nullptr;
+            root->BalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* each) {
+                if (!row && each->Caption() == caption)
+                    row = dynamic_cast<const TVnRMRow*>(each);
+            });
+            QVERIFY(row);
+            balance->SetTotalValue(2, row->TableRowIndex(), amount);
+        }
+
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        const std::vector<std::pair<const char*, double>> expected{
+            {"Resultat før skattekostnad", 480},
+            {"Avskrivning på goodwill", 20},
+            {"Endring i kundefordringer", -200},
+            {"Netto kontantstrøm fra operasjonelle aktiviteter", 300},
+            {"Kjøp av datterselskap, netto likvider", -740},
+            {"Endring i immaterielle eiendeler", 0},
+            {"Endring i finansielle anleggsmidler", 0},
+            {"Netto kontantstrøm fra investeringsaktiviteter", -740},
+            {"Netto endring i kontanter og kontantekvivalenter", -440},
+            {"Beholdning ved periodens begynnelse", 1000},
+            {"Beholdning ved periodens slutt", 560},
+            {"Avvik: begynnelse + endring - slutt", 0}};
+        for (const auto& [caption, amount] : expected)
+            QCOMPARE(TableAmount(*table, *layout, QString::fromUtf8(caption)), amount);
+        QVERIFY2(!table->NoticeLabel()->isVisible(), qPrintable(table->NoticeLabel()->text()));
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf2-acquisition-year-table.png"));
+
+        // F6 prints the table: every figure of the statement on paper.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted();
+        for (const auto& [caption, amount] : expected) {
+            const QString line = QString::fromUtf8(caption);
+            QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" missing in\n") + printed));
+            if (amount != 0)
+                QVERIFY2(printed.contains(PrintedAmount(amount)), qPrintable(line + QStringLiteral(" without its figure in\n") + printed));
+        }
+    }
+
+    // A group imported from SIE files in its first year has no last year's figures: the table
+    // opened from the menu leaves the start and the changes out and says so in words, and how to
+    // get them, instead of showing whole balances as changes.
+    void firstYearTableSaysWhatItLacks()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 700);
+        main->show();
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout->MissingReference());
+        QLabel* words = table->NoticeLabel();
+        QVERIFY(words->isVisible());
+        QVERIFY2(words->text().startsWith(QString::fromUtf8("Fjorårets tall mangler")), qPrintable(words->text()));
+        QVERIFY(words->text().contains(QString::fromUtf8("lag året fra fjorårets konsern")));
+        // No change line and no start carry a figure; the end of the period does.
+        for (int row = 0; row < layout->TableRowCount(); ++row) {
+            const QString caption = layout->RowAtTableRow(row)->Caption();
+            if (caption.startsWith(QStringLiteral("Endring i")) || caption == QString::fromUtf8("Beholdning ved periodens begynnelse"))
+                QVERIFY2(layout->TableAmountAt(row) == 0, qPrintable(caption));
+        }
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf2-first-year-table.png"));
+    }
+
     // The cash-flow table and the cash-flow layout print and preview through the main window's
     // commands, as the worksheets do: F6 and the toolbar's print button print the view, Ctrl+F2
     // and "Arkiv" > "Förhandsgranska" preview it, and the preview prints it too.
@@ -381,9 +537,11 @@ private slots:
         previews.Expect();
         QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
         QCOMPARE(previews.Shown.size(), 1);
-        // The preview of the view's one page, under the view's title.
+        // The preview of the view's first page, under the view's title: the table fits one page,
+        // the layout with its rows that feed the lines takes two.
         const QString& preview = previews.Shown.front();
-        QVERIFY2(preview.contains(GroupMessageText(table ? 258 : 257)) && preview.endsWith(QStringLiteral("1 of 1")),
+        QVERIFY2(preview.contains(GroupMessageText(table ? 258 : 257))
+                     && preview.endsWith(table ? QStringLiteral("1 of 1") : QStringLiteral("1 of 2")),
                  qPrintable(preview));
 
         // The preview of the menu item prints what it shows.

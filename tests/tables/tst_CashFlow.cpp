@@ -190,14 +190,19 @@ private slots:
         QTest::addColumn<double>("change");
         QTest::addColumn<double>("check");
         QTest::addColumn<int>("notices");
-        QTest::newRow("ties out") << true << 250.0 << 500.0 << -250.0 << 0.0 << 0;
-        QTest::newRow("difference") << true << 240.0 << 500.0 << -250.0 << 10.0 << 1;
-        QTest::newRow("no last year") << false << 250.0 << 0.0 << 0.0 << 0.0 << 1;
+        QTest::addColumn<bool>("checkRow");
+        QTest::newRow("ties out") << true << 250.0 << 500.0 << -250.0 << 0.0 << 0 << true;
+        QTest::newRow("difference") << true << 240.0 << 500.0 << -250.0 << 10.0 << 1 << true;
+        QTest::newRow("no last year") << false << 250.0 << 0.0 << 0.0 << 0.0 << 1 << true;
+        // A layout of an earlier version, without a check row: the words name the difference.
+        QTest::newRow("earlier layout, difference") << true << 240.0 << 500.0 << -250.0 << 0.0 << 1 << false;
+        QTest::newRow("earlier layout, ties out") << true << 250.0 << 500.0 << -250.0 << 0.0 << 0 << false;
     }
     void checkRowAndMissingLastYear()
     {
         QFETCH(bool, lastYear);
         QFETCH(double, endCash);
+        QFETCH(bool, checkRow);
         CfRoot root;
         // One balance row serves as the receivables (650, last year 400) and, with 100 more, as
         // last year's cash.
@@ -220,7 +225,8 @@ private slots:
         end->SetGUID(kCfEndCashRowGuid);
         AddCf<TVnAmountCfRow>(layout, end, QStringLiteral("Bank"), endCash);
         auto* check = AddCf<TVnCustomCfRow>(layout, cash, QStringLiteral("Avvik"));
-        check->SetGUID(kCfCheckRowGuid);
+        if (checkRow)
+            check->SetGUID(kCfCheckRowGuid);
         Calculate(layout);
         QTEST(start->GetUB(), "start");
         QTEST(change->GetUB(), "change");
@@ -228,6 +234,8 @@ private slots:
         QCOMPARE(check->IsCheckDifference(), check->GetUB() != 0);
         QCOMPARE(layout.MissingReference(), !lastYear);
         QTEST(int(layout.Notices().size()), "notices");
+        if (!checkRow && endCash == 240)
+            QVERIFY2(layout.Notices().front().endsWith(QStringLiteral("avviket er 10.")), qPrintable(layout.Notices().front()));
         // The check row is a row of the table, and its figure is the table's too.
         QCOMPARE(layout.TableAmountAt(layout.TableRowOf(check)), check->GetUB());
     }

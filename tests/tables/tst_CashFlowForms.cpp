@@ -136,9 +136,16 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
             grid->SetTotalValue(2, row->TableRowIndex(), value);
         }
     }
-    void BuildE1()
+    // With Tax, P's tax cost of 60 is all still owed: 40 payable and 20 deferred, none a year ago.
+    void BuildE1(bool tax = false)
     {
-        BuildCompanies(2025, cff::kMor, cff::ParentE1(), cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
+        acqgroup::Accounts parent = cff::ParentE1();
+        if (tax) {
+            parent.insert(parent.end(), {{8300, 60}, {2120, -20}, {2500, -40}});
+            for (auto& [account, balance] : parent)
+                balance += account == 2099 ? 60 : 0;
+        }
+        BuildCompanies(2025, cff::kMor, parent, cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
         const QString acq = QStringLiteral("ACQ");
         SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
         SetAmount(acq, 1, QStringLiteral("sid1 F3"), 300);
@@ -270,7 +277,7 @@ private slots:
         row(1, "Netto endring i kontanter og kontantekvivalenter", -250);
         row(1, "Beholdning ved periodens begynnelse", 500);
         row(1, "Beholdning ved periodens slutt", 250);
-        row(1, "Avvik: begynnelse + netto endring - slutt", 0);
+        row(1, "Avvik: begynnelse + endring - slutt", 0);
         row(2, "Resultat før skattekostnad", 480);
         row(2, "Avskrivning på goodwill", 20);
         row(2, "Endring i kundefordringer", -200);
@@ -282,7 +289,7 @@ private slots:
         row(2, "Netto endring i kontanter og kontantekvivalenter", -440);
         row(2, "Beholdning ved periodens begynnelse", 1000);
         row(2, "Beholdning ved periodens slutt", 560);
-        row(2, "Avvik: begynnelse + netto endring - slutt", 0);
+        row(2, "Avvik: begynnelse + endring - slutt", 0);
     }
     void workedExamples()
     {
@@ -296,13 +303,64 @@ private slots:
         QCOMPARE(Statement()->Notices(), QStringList());
     }
 
+    // E1 with S bought 80 % in 2015 (240 for 80 % of its equity of 300) and the other 20 % on
+    // 1 January 2025 for 100 in cash: goodwill 100 - 20 % x 300 = 40, amortised 8 this year. The
+    // purchase stays under the subsidiaries bought; its goodwill is no change of intangibles and
+    // asks for no balances of S, which the group held already.
+    void furtherPurchaseStaysWithTheSubsidiariesBought()
+    {
+        acqgroup::Accounts parent = cff::ParentE1();
+        for (auto& [account, balance] : parent)
+            balance = account == 1300 ? 340 : account == 1920 ? 100 : account == 2050 ? -1040 : balance;
+        BuildCompanies(2025, cff::kMor, parent, cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
+        SetShare(acq, 1, QStringLiteral("sid1 F2"), 0.8);
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 240);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 200);
+        Module().AddForm(cff::kDatter, acq, -1, true);
+        QVERIFY(Form(acq, 2).IsValid());
+        SetText(acq, 2, QStringLiteral("sid1 F1"), QStringLiteral("2025-1-1"));
+        SetShare(acq, 2, QStringLiteral("sid1 F2"), 0.2);
+        SetAmount(acq, 2, QStringLiteral("sid1 F3"), 100);
+        SetAmount(acq, 2, QStringLiteral("sid1 F4"), 100);
+        SetAmount(acq, 2, QStringLiteral("sid1 F10"), 100);
+        SetAmount(acq, 2, QStringLiteral("sid1 F11"), 200);
+        SetAmount(acq, 2, QStringLiteral("sid1 F23"), 5);
+        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
+                      {"Gjeld til kredittinstitusjoner", -600}});
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F10"), 300);
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F25"), 200);
+        QCOMPARE(Value(acq, 2, QStringLiteral("sid1 F3")), 100.0);
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 242.0);
+        QCOMPARE(Line(QStringLiteral("Avskrivning på goodwill")), 8.0);
+        QCOMPARE(Line(QStringLiteral("Netto kontantstrøm fra operasjonelle aktiviteter")), 250.0);
+        QCOMPARE(Line(QStringLiteral("Kjøp av datterselskap, netto likvider")), -100.0);
+        QCOMPARE(Line(QStringLiteral("Endring i immaterielle eiendeler")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), -350.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 150.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+        QCOMPARE(Statement()->Notices(), QStringList());
+    }
+
+    // The tax cost less what of it is still owed, payable or deferred, is the tax paid.
+    void deferredTaxIsNoTaxPaid()
+    {
+        BuildE1(true);
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 250.0);
+        QCOMPARE(Line(QStringLiteral("Periodens betalte skatt")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), -250.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+    }
+
     // Without S's balances at the acquisition the receivables it brought count as a change, the
     // statement names the company whose figures are missing, and the check still ties out.
     void missingAcquisitionBalancesAreNamed()
     {
         BuildE2(false);
         QCOMPARE(Line(QStringLiteral("Endring i kundefordringer")), -840.0);
-        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + netto endring - slutt")), -640.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), -640.0);
         const QStringList notices = Statement()->Notices();
         QCOMPARE(notices.size(), 2);
         QVERIFY2(notices.front().contains(QStringLiteral("Datter AS")), qPrintable(notices.front()));
@@ -318,7 +376,7 @@ private slots:
         BuildCompanies(2025, cff::kMor, cff::ParentE1(), cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
         QCOMPARE(Line(QStringLiteral("Endring i kundefordringer")), 0.0);
         QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 0.0);
-        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + netto endring - slutt")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
         QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 250.0);
         const QStringList notices = Statement()->Notices();
         QCOMPARE(notices.size(), 1);
