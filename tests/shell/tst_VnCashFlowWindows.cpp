@@ -181,21 +181,39 @@ QRegularExpression PrintedAmount(double value)
 // A company of 2025 on the Swedish chart whose year is closed (the result on 2099 through 8999),
 // every account named so that the import asks nothing.
 SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
-                        int revenue)
+                        const std::vector<std::pair<int, int>>& results)
 {
     QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
                       u"#RAR 0 20250101 20251231"_qs, u"#KPTYP EUBAS97"_qs};
-    for (const auto& [account, amount] : balances)
-        lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
-    lines << u"#KONTO 3010 \"Salg\""_qs << u"#KONTO 8999 \"Årets resultat\""_qs;
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
     for (const auto& [account, amount] : balances)
         lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
-    lines << QStringLiteral("#RES 0 3010 %1.00").arg(-revenue) << QStringLiteral("#RES 0 8999 %1.00").arg(revenue);
+    int result = 0;
+    for (const auto& [account, amount] : results) {
+        lines << QStringLiteral("#RES 0 %1 %2.00").arg(account).arg(amount);
+        result += amount;
+    }
+    lines << QStringLiteral("#RES 0 8999 %1.00").arg(-result);
     return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
 }
 
+// A row of the balance worksheet by caption (null when there is none).
+const TVnRMRow* CashFlowBalanceRow(TVnRoot& root, const QString& caption)
+{
+    const TVnRMRow* found = nullptr;
+    root.BalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* row) {
+        if (!found && row->Caption() == caption)
+            found = dynamic_cast<const TVnRMRow*>(row);
+    });
+    return found;
+}
+
+
 // The amount the cash-flow table shows on the row with that caption (NaN when there is none).
-double TableAmount(TCashFlowTableForm& table, TVnCashflowRowManager& layout, const QString& caption)
+double CashFlowTableAmount(TCashFlowTableForm& table, TVnCashflowRowManager& layout, const QString& caption)
 {
     QAbstractItemModel* model = table.Table(TCashFlowTableForm::kBase)->model();
     for (int row = 0; row < layout.TableRowCount(); ++row)
@@ -205,6 +223,10 @@ double TableAmount(TCashFlowTableForm& table, TVnCashflowRowManager& layout, con
 }
 
 } // namespace
+
+// The statement's lines and figures of a worked example.
+using CashFlowExampleFigures = std::vector<std::pair<QString, double>>;
+Q_DECLARE_METATYPE(CashFlowExampleFigures)
 
 // The two cash-flow windows as the main window's commands and the worksheets' switch box open them.
 class TstVnCashFlowWindows : public QObject
@@ -345,19 +367,71 @@ private slots:
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
     }
-    // E2 of the issue as a user makes it: P, which last year held cash 1 000 and receivables 500,
-    // buys all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and receivables 640
-    // (typed on its page "Kontantstrøm"), equity 900; goodwill 100 over 5 years. P earns 300 in
-    // cash, S 200 that its customers still owe. The cash-flow table of the menu and its printout
-    // show the statement to the krone, and it ties out.
-    void acquisitionYearTiesOutOnScreenAndOnPaper()
+    // The two worked examples as a user makes them, in groups imported from SIE files (the
+    // companies' figures are 2025's; last year's group goes into a period column of the balance
+    // worksheet): the cash-flow table of the menu and its printout show the statement to the
+    // krone, and it ties out.
+    // E1: P and S, bought in 2015 at book value; P bought machinery for 300 and repaid 200 of debt
+    // (typed on its page "Kontantstrøm"). E2: P, which last year held cash 1 000 and receivables
+    // 500, buys all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and
+    // receivables 640 (typed on its page "Kontantstrøm"), equity 900; goodwill 100 over 5 years.
+    // P earns 300 in cash, S 200 that its customers still owe.
+    void workedExampleOnScreenAndOnPaper_data()
     {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        QTest::newRow("E1") << 1
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 250},
+                                       {u"Ordinære avskrivninger"_qs, 100},
+                                       {u"Endring i kundefordringer"_qs, -100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 250},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -300},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Endring i finansielle anleggsmidler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -300},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -200},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -200},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -250},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 500},
+                                       {u"Beholdning ved periodens slutt"_qs, 250},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        QTest::newRow("E2") << 2
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 480},
+                                       {u"Avskrivning på goodwill"_qs, 20},
+                                       {u"Endring i kundefordringer"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 300},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, -740},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Endring i finansielle anleggsmidler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -740},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -440},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 1000},
+                                       {u"Beholdning ved periodens slutt"_qs, 560},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+    }
+    void workedExampleOnScreenAndOnPaper()
+    {
+        QFETCH(int, example);
+        QFETCH(CashFlowExampleFigures, expected);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
-        ImportedGroup group({}, {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                                 {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}}, 300),
-                                 CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                                 {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, 200)});
+        const bool e1 = example == 1;
+        std::vector<SieText> files;
+        if (e1)
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 1000}, {1300, 300}, {1510, 300}, {1920, 200}, {2081, -100}, {2091, -1100},
+                                      {2099, -200}, {2220, -400}},
+                                     {{3010, -270}, {6010, 70}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 200}, {1510, 100}, {1920, 50}, {2081, -100}, {2091, -200}, {2099, -50}},
+                                     {{3010, -80}, {6010, 30}})};
+        else
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}},
+                                     {{3010, -300}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, {{3010, -200}})};
+        ImportedGroup group({}, files);
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
         auto* main = ShownMainWindow(group);
@@ -369,14 +443,25 @@ private slots:
         TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
         QVERIFY(subsidiary);
         QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
+        TJuridicalPerson* parent = root->ParentCompany();
+        QVERIFY(parent);
         QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1));
-        QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
-        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
-        TValuePath receivables;
-        QVERIFY(DcChildPath(subsidiary->Forms().PathOfName(QStringLiteral("KOMPKF")), u"sid1 F31 value"_qs, receivables));
-        QVERIFY(DcSetInteger(receivables, 640));
+        const auto typeOnPage = [](TJuridicalPerson& company, const char* field, int amount) {
+            TValuePath path;
+            return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path)
+                   && DcSetInteger(path, amount);
+        };
+        if (e1) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 300, 100, 200));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 300));
+            QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
+        } else {
+            QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
+        }
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
         module.RecalculateRows();
@@ -388,14 +473,14 @@ private slots:
         TBroadcast::Send(root, kbcEditTableRefPeriod, &column);
         auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
         QVERIFY(balance);
-        for (const auto& [caption, amount] : {std::pair{u"Bankinnskudd, kontanter o.l."_qs, 1000.0},
-                                              std::pair{u"Kundefordringer"_qs, 500.0}}) {
-            const TVnRMRow* row = nullptr;
-            root->BalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* each) {
-                if (!row && each->Caption() == caption)
-                    row = dynamic_cast<const TVnRMRow*>(each);
-            });
-            QVERIFY(row);
+        const CashFlowExampleFigures lastYear = e1 ? CashFlowExampleFigures{{u"Bankinnskudd, kontanter o.l."_qs, 500},
+                                              {u"Kundefordringer"_qs, 300},
+                                              {u"Maskiner og anlegg"_qs, 1000},
+                                              {u"Gjeld til kredittinstitusjoner"_qs, -600}}
+                                    : CashFlowExampleFigures{{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
+        for (const auto& [caption, amount] : lastYear) {
+            const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
+            QVERIFY2(row, qPrintable(caption));
             balance->SetTotalValue(2, row->TableRowIndex(), amount);
         }
 
@@ -404,37 +489,25 @@ private slots:
         auto* table = Shown<TCashFlowTableForm>(group);
         QVERIFY(table);
         TVnCashflowRowManager* layout = CashFlowLayout(group);
-        const std::vector<std::pair<const char*, double>> expected{
-            {"Resultat før skattekostnad", 480},
-            {"Avskrivning på goodwill", 20},
-            {"Endring i kundefordringer", -200},
-            {"Netto kontantstrøm fra operasjonelle aktiviteter", 300},
-            {"Kjøp av datterselskap, netto likvider", -740},
-            {"Endring i immaterielle eiendeler", 0},
-            {"Endring i finansielle anleggsmidler", 0},
-            {"Netto kontantstrøm fra investeringsaktiviteter", -740},
-            {"Netto endring i kontanter og kontantekvivalenter", -440},
-            {"Beholdning ved periodens begynnelse", 1000},
-            {"Beholdning ved periodens slutt", 560},
-            {"Avvik: begynnelse + endring - slutt", 0}};
         for (const auto& [caption, amount] : expected)
-            QCOMPARE(TableAmount(*table, *layout, QString::fromUtf8(caption)), amount);
+            QVERIFY2(CashFlowTableAmount(*table, *layout, caption) == amount,
+                     qPrintable(caption + u' ' + QString::number(CashFlowTableAmount(*table, *layout, caption))));
         QVERIFY2(!table->NoticeLabel()->isVisible(), qPrintable(table->NoticeLabel()->text()));
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
         QTest::qWait(50);
-        SaveLook(main, QStringLiteral("cf2-acquisition-year-table.png"));
+        SaveLook(main, QStringLiteral("cf2-example-%1-table.png").arg(example));
 
-        // F6 prints the table: every figure of the statement on paper.
+        // F6 prints the table: every line of the statement with its figure on paper.
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F6);
         const QString printed = printing.TakePrinted();
         for (const auto& [caption, amount] : expected) {
-            const QString line = QString::fromUtf8(caption);
-            QVERIFY2(printed.contains(line), qPrintable(line + QStringLiteral(" missing in\n") + printed));
+            QVERIFY2(printed.contains(caption), qPrintable(caption + QStringLiteral(" missing in\n") + printed));
             if (amount != 0)
-                QVERIFY2(printed.contains(PrintedAmount(amount)), qPrintable(line + QStringLiteral(" without its figure in\n") + printed));
+                QVERIFY2(printed.contains(PrintedAmount(amount)),
+                         qPrintable(caption + QStringLiteral(" without its figure in\n") + printed));
         }
     }
 
