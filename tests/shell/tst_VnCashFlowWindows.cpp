@@ -380,6 +380,8 @@ private slots:
     {
         QTest::addColumn<int>("example");
         QTest::addColumn<CashFlowExampleFigures>("expected");
+        // The words the table shows above the figures; none when the statement is complete.
+        QTest::addColumn<QString>("words");
         QTest::newRow("E1") << 1
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 250},
                                        {u"Ordinære avskrivninger"_qs, 100},
@@ -394,7 +396,8 @@ private slots:
                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, -250},
                                        {u"Beholdning ved periodens begynnelse"_qs, 500},
                                        {u"Beholdning ved periodens slutt"_qs, 250},
-                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
         QTest::newRow("E2") << 2
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 480},
                                        {u"Avskrivning på goodwill"_qs, 20},
@@ -407,12 +410,23 @@ private slots:
                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, -440},
                                        {u"Beholdning ved periodens begynnelse"_qs, 1000},
                                        {u"Beholdning ved periodens slutt"_qs, 560},
-                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // S's balances at the acquisition not typed: its receivables count as a change, the check
+        // shows the difference, marked, and the words name S.
+        QTest::newRow("E2 without S's balances") << 3
+                            << CashFlowExampleFigures{{u"Endring i kundefordringer"_qs, -840},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, -340},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1080},
+                                       {u"Beholdning ved periodens slutt"_qs, 560},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, -640}}
+                            << u"Balansen ved oppkjøpet mangler for Datter AB"_qs;
     }
     void workedExampleOnScreenAndOnPaper()
     {
         QFETCH(int, example);
         QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(QString, words);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
         const bool e1 = example == 1;
@@ -460,7 +474,8 @@ private slots:
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
-            QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
+            if (example == 2)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
         }
         QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
         group.RunQueue();
@@ -492,7 +507,8 @@ private slots:
         for (const auto& [caption, amount] : expected)
             QVERIFY2(CashFlowTableAmount(*table, *layout, caption) == amount,
                      qPrintable(caption + u' ' + QString::number(CashFlowTableAmount(*table, *layout, caption))));
-        QVERIFY2(!table->NoticeLabel()->isVisible(), qPrintable(table->NoticeLabel()->text()));
+        QCOMPARE(table->NoticeLabel()->isVisible(), !words.isEmpty());
+        QVERIFY2(table->NoticeLabel()->text().startsWith(words), qPrintable(table->NoticeLabel()->text()));
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
         QTest::qWait(50);
         SaveLook(main, QStringLiteral("cf2-example-%1-table.png").arg(example));
