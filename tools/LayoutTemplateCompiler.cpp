@@ -259,6 +259,8 @@ std::unique_ptr<TVnCashflowRow> MakeCashFlowRow(const SourceLine& line, TVnCashf
         return std::make_unique<TVnImportCfRow>(&layout);
     if (kind == u"D")
         return std::make_unique<TVnDifferenceCFRow>(&layout);
+    if (kind == u"K")
+        return std::make_unique<TVnCustomCfRow>(&layout);
     Fail(line, QStringLiteral("unknown cash-flow row kind \"%1\"").arg(kind));
 }
 

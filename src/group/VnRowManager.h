@@ -82,6 +82,8 @@ public:
     virtual double GetGroupTotal(int tableIndex) const = 0;
     virtual double GetScaledGroupTotal(int tableIndex) const = 0;
     virtual double GetReferenceValue(int tableIndex) const = 0;
+    // Whether the worksheet holds a previous year at all: some row has a figure in total column 2.
+    virtual bool HasReferenceValues() const { return true; }
     // Writes the group total of a row without passing the change on: its adjustment (the
     // layout's rounding differences) or its stored value (the sum rows the layout computes).
     virtual void SetGroupTotalAdjustment(int tableIndex, double value) = 0;

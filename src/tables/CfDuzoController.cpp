@@ -36,6 +36,19 @@ public:
         TProtoDcApi* api = TProtoDcApi::Instance();
         return api && path.IsValid() ? api->GetFloat(path) : 0;
     }
+    QString MissingAcquisitionText(const TValuePath& formPath) override
+    {
+        TProtoDcApi* api = TProtoDcApi::Instance();
+        if (!api || !formPath.IsValid())
+            return {};
+        TDcValueInfo info;
+        const int instance = formPath.Instance() > 0 ? formPath.Instance() : 1;
+        if (!api->LocateValueShort(formPath.Words[0], kExportListForm, instance, QString(), -1,
+                                   QStringLiteral("MissingAcqBalances"), QString(), info))
+            return {};
+        const QString encoded = api->GetName(info.Path);
+        return encoded.isEmpty() ? api->GetText(info.Path) : encoded;
+    }
 };
 
 ICfFieldSource*& InstalledSource()
@@ -131,6 +144,11 @@ void TCfDuzoController::GetValues(int index, double& first, double& second, doub
     first = Source().GetFloat(field.First);
     second = Source().GetFloat(field.Second);
     third = Source().GetFloat(field.Third);
+}
+
+QString TCfDuzoController::MissingAcquisitionText() const
+{
+    return m_formPath.IsValid() ? Source().MissingAcquisitionText(m_formPath) : QString();
 }
 
 bool TCfDuzoController::BelongsToForm(const TValuePath& path) const

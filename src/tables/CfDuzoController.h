@@ -19,6 +19,9 @@ public:
     // "value") in the document RootId; an empty path when there is no such field.
     virtual TValuePath FieldPath(int rootId, int number) = 0;
     virtual double GetFloat(const TValuePath& path) = 0;
+    // The text of the form's "MissingAcqBalances" (the companies bought this year whose balances
+    // at the acquisition are missing); empty when none.
+    virtual QString MissingAcquisitionText(const TValuePath& /*formPath*/) { return {}; }
 };
 // Installs a source (nullptr: the data API) and returns the previous one; not owned.
 ICfFieldSource* SetCfFieldSource(ICfFieldSource* source);
@@ -43,6 +46,9 @@ public:
     void LoadExportList(const TValuePath& formPath);
     // The three values of field Index; all 0 outside the list.
     void GetValues(int index, double& first, double& second, double& third) const;
+    // The form's list of the companies bought this year whose balances at the acquisition are
+    // missing, as its text; empty before the form is known.
+    QString MissingAcquisitionText() const;
     // Whether Path names a value of the form the list was loaded from.
     bool BelongsToForm(const TValuePath& path) const;
     int Count() const { return int(m_fields.size()); }

@@ -283,6 +283,15 @@ double TGridManager::GetReferenceValue(int row) const
     return cell ? cell->GetValue() : 0;
 }
 
+bool TGridManager::HasReferenceValues() const
+{
+    for (int row = 0; row < m_rowCount; ++row) {
+        if (const TVnCell* cell = m_total->GetCell(2, row); cell && cell->GetValue() != 0)
+            return true;
+    }
+    return false;
+}
+
 int TGridManager::GetResultRowIndex()
 {
     if (!m_rowManager)

@@ -92,6 +92,7 @@ public:
     double GetGroupTotal(int row) const override;
     double GetScaledGroupTotal(int row) const override;
     double GetReferenceValue(int row) const override;
+    bool HasReferenceValues() const override;
     // The company sum, every company cell and every total cell of the row are exactly 0.
     bool IsRowEmpty(int row) const;
     bool PeriodColumnsEmptyAtRow(int row) const;

@@ -50,8 +50,13 @@ void TVnCashflowRow::Draw(const QRect& itemRect, QPainter* canvas, int state)
     QRect background = itemRect;
     background.setLeft(0);
     FillRowBackground(background, canvas, state);
+    // The check row with a difference is marked wherever the statement is drawn.
+    const auto* custom = dynamic_cast<const TVnCustomCfRow*>(this);
+    const bool difference = custom && custom->IsCheckDifference();
+    if (difference)
+        canvas->setPen(QColor(176, 0, 0));
     QFont font = canvas->font();
-    font.setBold(look.Bold);
+    font.setBold(look.Bold || difference);
     font.setItalic(look.Italic);
     canvas->setFont(font);
     QRect captionRect = itemRect;

@@ -3,6 +3,7 @@
 #include "System/Base/ZolGlobal.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
+#include "group/GroupUtils.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
@@ -131,6 +132,85 @@ void TVnCashflowRowManager::OnBroadcast(int event, void* data)
         break;
     default: break;
     }
+}
+
+void TVnCashflowRowManager::BeforeCalculate()
+{
+    m_missingReference = false;
+    m_checkDifference = false;
+    // The group's cash-flow form names the companies bought this year whose balances at the
+    // acquisition are missing, one quoted name each.
+    m_missingAcquisitions.clear();
+    const QString names = m_fields->MissingAcquisitionText();
+    for (qsizetype at = names.indexOf(u'"'); at >= 0;) {
+        const qsizetype end = names.indexOf(u'"', at + 1);
+        if (end < 0)
+            break;
+        if (const QString name = names.mid(at + 1, end - at - 1).trimmed(); !name.isEmpty())
+            m_missingAcquisitions << name;
+        at = names.indexOf(u'"', end + 1);
+    }
+}
+
+bool TVnCashflowRowManager::CheckDifference(double& difference) const
+{
+    difference = 0;
+    const TCashflowRow* net = nullptr;
+    const TCashflowRow* start = nullptr;
+    const TCashflowRow* end = nullptr;
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        const QString& guid = row->GUID();
+        if (guid == kCfNetChangeRowGuid)
+            net = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfStartCashRowGuid)
+            start = dynamic_cast<const TCashflowRow*>(row);
+        else if (guid == kCfEndCashRowGuid)
+            end = dynamic_cast<const TCashflowRow*>(row);
+    }
+    // Without last year's figures the start is unknown and the words say so; there is nothing to
+    // check against.
+    if (!net || !start || !end || m_missingReference)
+        return false;
+    difference = start->GetUB() + net->GetUB() - end->GetUB();
+    return true;
+}
+
+void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
+{
+    double difference = 0;
+    CheckDifference(difference);
+    check.TRMRow::SetUB(check.Unscale(difference));
+    check.TRMRow::SetIB(0);
+    m_checkDifference = check.GetUB() != 0;
+}
+
+QStringList TVnCashflowRowManager::Notices() const
+{
+    QStringList lines;
+    if (m_missingReference)
+        lines << QString::fromUtf8("Fjorårets tall mangler, så beholdningen ved periodens begynnelse og "
+                                   "endringene i balansepostene kan ikke beregnes og er utelatt. Legg inn "
+                                   "fjorårets tall i en periodekolonne i arbeidsarkene, eller lag året fra "
+                                   "fjorårets konsern med Nytt år.");
+    for (const QString& name : m_missingAcquisitions)
+        lines << QString::fromUtf8("Balansen ved oppkjøpet mangler for %1, så det selskapet brakte inn ved "
+                                   "kjøpet, teller med i endringslinjene. Skriv den inn på selskapets side "
+                                   "Kontantstrøm.")
+                     .arg(name);
+    if (m_checkDifference) {
+        lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
+                                   "beholdningen ved periodens slutt: avviket står nederst.");
+    } else if (double difference = 0; CheckDifference(difference) && difference != 0) {
+        // A statement laid out by an earlier version has no check row of its own.
+        bool hasCheckRow = false;
+        for (TRMRow* row = Root(); row && !hasCheckRow; row = row->NextRow())
+            hasCheckRow = row->GUID() == kCfCheckRowGuid;
+        if (!hasCheckRow)
+            lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
+                                       "beholdningen ved periodens slutt: avviket er %1.")
+                         .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference));
+    }
+    return lines;
 }
 
 void TVnCashflowRowManager::Recalculate()

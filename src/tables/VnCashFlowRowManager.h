@@ -15,6 +15,7 @@
 
 class IGroupRoot;
 class TCfGridManager;
+class TVnRMRow;
 class TVnCashflowRowManager;
 
 // Row types of the cash-flow rows.
@@ -96,11 +97,22 @@ class TVnTotalsumCfRow : public TVnCashflowRow
     void WriteExportLines(QStringList& lines, int tableIndex) override;
 };
 
-// A row of older layouts that keeps its stored amount and is added to no sum.
+// The rows of the group template that the statement's check reads: the net change, the cash at
+// the start and at the end of the period; and the check row, which shows start + change - end.
+inline const QString kCfNetChangeRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000041}");
+inline const QString kCfStartCashRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000043}");
+inline const QString kCfEndCashRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000045}");
+inline const QString kCfCheckRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000073}");
+
+// A row of older layouts that keeps its stored amount and is added to no sum. The template's
+// check row is one: the statement sets its amount, which is added to no sum either.
 class TVnCustomCfRow : public TVnCashflowRow
 {
     VN_REFLECTABLE
     explicit TVnCustomCfRow(TRowManager* owner = nullptr);
+    void Calculate(TCalculateSum& sum) override;
+    // The template's check row with a difference to show.
+    bool IsCheckDifference() const;
     bool IsTableRow() const override { return true; }
     void BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex) override;
     void WriteExportLines(QStringList& lines, int tableIndex) override;
@@ -150,8 +162,11 @@ class TVnImportCfRow : public TVnCustomCfRow
 protected:
     // Looks the GUID up when no row is cached (a GUID found nowhere is cleared).
     void ResolveLink();
-    // Group total and previous-year figure of the linked row; false without a link or table.
-    bool LinkedAmounts(double& total, double& reference) const;
+    // Group total and previous-year figure of the linked row in the accounts' signs, and whether
+    // its worksheet holds a previous year at all; false without a link or table.
+    bool LinkedAmounts(double& total, double& reference, bool* hasReference = nullptr) const;
+    // Whether the worksheet of Row shows its amounts with the opposite sign of the accounts.
+    static bool ShownReversed(const TVnRMRow& row);
 
 private:
     QString m_importRowGuid;
@@ -230,8 +245,24 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // The printout of the table (TCfGridManager::PrintTable).
     void PrintTablePages(int mode, int copies);
 
+    // ---- what the statement cannot show in figures ----
+    // A row of the pass met a worksheet without a previous year.
+    void NoteMissingReference() { m_missingReference = true; }
+    bool MissingReference() const { return m_missingReference; }
+    // The companies bought this year whose balances at the acquisition nobody gave.
+    const QStringList& MissingAcquisitionFigures() const { return m_missingAcquisitions; }
+    // The statement's own words on what it lacks and on a check that does not tie, one a line;
+    // empty when its figures are complete and tie out.
+    QStringList Notices() const;
+    // Start + net change - end of the template's rows as shown; false when a row is missing or
+    // the start is unknown.
+    bool CheckDifference(double& difference) const;
+    // Sets the check row's amount (unscaled) from CheckDifference.
+    void CalculateCheckRow(TVnCustomCfRow& row);
+
     // ---- the layout ----
     void SetValueScale(int value) override;
+    void BeforeCalculate() override;
     void Recalculate() override;
     void InitFields() override;
     std::unique_ptr<TRMRow> CreateRootRow() override;
@@ -310,6 +341,9 @@ private:
     bool m_moving = false;
     bool m_subscribed = false;
     bool m_drawingInTable = false;
+    bool m_missingReference = false;
+    bool m_checkDifference = false;
+    QStringList m_missingAcquisitions;
 };
 
 // Registers the layout and row classes for component streams.

@@ -2,6 +2,9 @@
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/LocaleValueTexts.h"
+#include "group/BalansAvsInd.h"
+#include "group/ResultatAvsInd.h"
+#include "group/StatementLayouts.h"
 #include "group/VnRowManager.h"
 #include "tables/CfGridManager.h"
 
@@ -270,6 +273,17 @@ TVnCustomCfRow::TVnCustomCfRow(TRowManager* owner) : TVnCashflowRow(owner)
     SetRowType(kCfCustom);
 }
 
+void TVnCustomCfRow::Calculate(TCalculateSum&)
+{
+    if (TVnCashflowRowManager* layout = VnLayout(); layout && GUID() == kCfCheckRowGuid)
+        layout->CalculateCheckRow(*this);
+}
+
+bool TVnCustomCfRow::IsCheckDifference() const
+{
+    return RowType() == kCfCustom && GUID() == kCfCheckRowGuid && GetUB() != 0;
+}
+
 void TVnCustomCfRow::BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex)
 {
     sectionRows.push_back(tableIndex);
@@ -377,7 +391,7 @@ void TVnImportCfRow::ResolveLink()
     LinkRow(layout ? layout->FindStatementRow(m_importRowGuid) : nullptr);
 }
 
-bool TVnImportCfRow::LinkedAmounts(double& total, double& reference) const
+bool TVnImportCfRow::LinkedAmounts(double& total, double& reference, bool* hasReference) const
 {
     total = reference = 0;
     TVnCashflowRowManager* layout = VnLayout();
@@ -390,7 +404,34 @@ bool TVnImportCfRow::LinkedAmounts(double& total, double& reference) const
         return false;
     total = grid->GetGroupTotal(row->TableRowIndex());
     reference = grid->GetReferenceValue(row->TableRowIndex());
+    if (hasReference)
+        *hasReference = grid->HasReferenceValues();
+    // The worksheets show incomes, equity and debts positive when their statement's change of
+    // sign is on; the cash-flow lines and their template signs work on the accounts' own signs
+    // (debits positive), so such a figure is turned back.
+    if (ShownReversed(*row)) {
+        total = -total;
+        reference = -reference;
+    }
     return true;
+}
+
+bool TVnImportCfRow::ShownReversed(const TVnRMRow& row)
+{
+    const TVnRowManager* statement = row.VnLayout();
+    if (!statement || !statement->ChangeSign())
+        return false;
+    if (dynamic_cast<const TResultatAvsInd*>(statement))
+        return true;
+    if (!dynamic_cast<const TBalansAvsInd*>(statement))
+        return false;
+    if (row.RowType() == kStatementText)
+        return row.RowTypeIndex() >= brtKS && row.RowTypeIndex() <= brtEK;
+    // A sum row adds up the rows of its side: the equity-and-debts side is the top row's second child.
+    const TRMRow* side = &row;
+    while (side->GetParentRow() && side->GetParentRow()->GetParentRow())
+        side = side->GetParentRow();
+    return side->GetParentRow() && side->IndexInParent() == 1;
 }
 
 void TVnImportCfRow::Calculate(TCalculateSum& sum)
@@ -399,8 +440,13 @@ void TVnImportCfRow::Calculate(TCalculateSum& sum)
     if (m_linkMode == 0) {
         ResolveLink();
         double total = 0, reference = 0;
-        if (LinkedAmounts(total, reference))
+        bool hasReference = true;
+        if (LinkedAmounts(total, reference, &hasReference)) {
             ub = m_switchUbAndIb ? reference : total;
+            // Last year's figure of a worksheet without a previous year is unknown, not 0.
+            if (m_switchUbAndIb && !hasReference)
+                VnLayout()->NoteMissingReference();
+        }
     } else if (TVnCashflowRowManager* layout = VnLayout()) {
         double first = 0, second = 0, third = 0;
         layout->FieldController().GetValues(m_vifIndex, first, second, third);
@@ -422,8 +468,14 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
     if (LinkMode() == 0) {
         ResolveLink();
         double total = 0, reference = 0;
-        if (LinkedAmounts(total, reference))
-            ub = reference - total;
+        bool hasReference = true;
+        if (LinkedAmounts(total, reference, &hasReference)) {
+            // Without a previous year the change is unknown: the whole balance is no change.
+            if (hasReference)
+                ub = reference - total;
+            else
+                VnLayout()->NoteMissingReference();
+        }
     } else if (TVnCashflowRowManager* layout = VnLayout()) {
         double first = 0, second = 0, third = 0;
         layout->FieldController().GetValues(VifIndex(), first, second, third);

@@ -1,5 +1,9 @@
+#include "AcquisitionFormsSupport.h"
 #include "ImportedGroup.h"
 #include "reports/ui/FilePrinterCatalog.h"
+
+#include "group/Broadcast.h"
+#include "tables/GridManager.h"
 
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolSettings.h"
@@ -25,6 +29,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenuBar>
@@ -173,7 +178,55 @@ QRegularExpression PrintedAmount(double value)
     return QRegularExpression((whole < 0 ? QStringLiteral("-\\s?") : QString()) + pattern);
 }
 
+// A company of 2025 on the Swedish chart whose year is closed (the result on 2099 through 8999),
+// every account named so that the import asks nothing.
+SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
+                        const std::vector<std::pair<int, int>>& results)
+{
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      u"#RAR 0 20250101 20251231"_qs, u"#KPTYP EUBAS97"_qs};
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
+    int result = 0;
+    for (const auto& [account, amount] : results) {
+        lines << QStringLiteral("#RES 0 %1 %2.00").arg(account).arg(amount);
+        result += amount;
+    }
+    lines << QStringLiteral("#RES 0 8999 %1.00").arg(-result);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
+// A row of the balance worksheet by caption (null when there is none).
+const TVnRMRow* CashFlowBalanceRow(TVnRoot& root, const QString& caption)
+{
+    const TVnRMRow* found = nullptr;
+    root.BalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* row) {
+        if (!found && row->Caption() == caption)
+            found = dynamic_cast<const TVnRMRow*>(row);
+    });
+    return found;
+}
+
+
+// The amount the cash-flow table shows on the row with that caption (NaN when there is none).
+double CashFlowTableAmount(TCashFlowTableForm& table, TVnCashflowRowManager& layout, const QString& caption)
+{
+    QAbstractItemModel* model = table.Table(TCashFlowTableForm::kBase)->model();
+    for (int row = 0; row < layout.TableRowCount(); ++row)
+        if (layout.RowAtTableRow(row)->Caption() == caption)
+            return model->data(model->index(row, 0), Qt::EditRole).toDouble();
+    return std::nan("");
+}
+
 } // namespace
+
+// The statement's lines and figures of a worked example.
+using CashFlowExampleFigures = std::vector<std::pair<QString, double>>;
+Q_DECLARE_METATYPE(CashFlowExampleFigures)
 
 // The two cash-flow windows as the main window's commands and the worksheets' switch box open them.
 class TstVnCashFlowWindows : public QObject
@@ -314,6 +367,198 @@ private slots:
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
     }
+    // The two worked examples as a user makes them, in groups imported from SIE files (the
+    // companies' figures are 2025's; last year's group goes into a period column of the balance
+    // worksheet): the cash-flow table of the menu and its printout show the statement to the
+    // krone, and it ties out.
+    // E1: P and S, bought in 2015 at book value; P bought machinery for 300 and repaid 200 of debt
+    // (typed on its page "Kontantstrøm"). E2: P, which last year held cash 1 000 and receivables
+    // 500, buys all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and
+    // receivables 640 (typed on its page "Kontantstrøm"), equity 900; goodwill 100 over 5 years.
+    // P earns 300 in cash, S 200 that its customers still owe.
+    void workedExampleOnScreenAndOnPaper_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        // The words the table shows above the figures; none when the statement is complete.
+        QTest::addColumn<QString>("words");
+        QTest::newRow("E1") << 1
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 250},
+                                       {u"Ordinære avskrivninger"_qs, 100},
+                                       {u"Endring i kundefordringer"_qs, -100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 250},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -300},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Endring i finansielle anleggsmidler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -300},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -200},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -200},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -250},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 500},
+                                       {u"Beholdning ved periodens slutt"_qs, 250},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        QTest::newRow("E2") << 2
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 480},
+                                       {u"Avskrivning på goodwill"_qs, 20},
+                                       {u"Endring i kundefordringer"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 300},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, -740},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Endring i finansielle anleggsmidler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -740},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -440},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 1000},
+                                       {u"Beholdning ved periodens slutt"_qs, 560},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // S's balances at the acquisition not typed: its receivables count as a change, the check
+        // shows the difference, marked, and the words name S.
+        QTest::newRow("E2 without S's balances") << 3
+                            << CashFlowExampleFigures{{u"Endring i kundefordringer"_qs, -840},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, -340},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1080},
+                                       {u"Beholdning ved periodens slutt"_qs, 560},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, -640}}
+                            << u"Balansen ved oppkjøpet mangler for Datter AB"_qs;
+    }
+    void workedExampleOnScreenAndOnPaper()
+    {
+        QFETCH(int, example);
+        QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(QString, words);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        const bool e1 = example == 1;
+        std::vector<SieText> files;
+        if (e1)
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 1000}, {1300, 300}, {1510, 300}, {1920, 200}, {2081, -100}, {2091, -1100},
+                                      {2099, -200}, {2220, -400}},
+                                     {{3010, -270}, {6010, 70}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 200}, {1510, 100}, {1920, 50}, {2081, -100}, {2091, -200}, {2099, -50}},
+                                     {{3010, -80}, {6010, 30}})};
+        else
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}},
+                                     {{3010, -300}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, {{3010, -200}})};
+        ImportedGroup group({}, files);
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
+        TJuridicalPerson* parent = root->ParentCompany();
+        QVERIFY(parent);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1));
+        const auto typeOnPage = [](TJuridicalPerson& company, const char* field, int amount) {
+            TValuePath path;
+            return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path)
+                   && DcSetInteger(path, amount);
+        };
+        if (e1) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 300, 100, 200));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 300));
+            QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
+        } else {
+            QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            if (example == 2)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
+        }
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        // Last year's group in the balance worksheet's period column.
+        TbcEditTableRefPeriod column;
+        column.Action = 2;
+        column.Header = u"2024"_qs;
+        column.Period = u"01012024-31122024"_qs;
+        TBroadcast::Send(root, kbcEditTableRefPeriod, &column);
+        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+        QVERIFY(balance);
+        const CashFlowExampleFigures lastYear = e1 ? CashFlowExampleFigures{{u"Bankinnskudd, kontanter o.l."_qs, 500},
+                                              {u"Kundefordringer"_qs, 300},
+                                              {u"Maskiner og anlegg"_qs, 1000},
+                                              {u"Gjeld til kredittinstitusjoner"_qs, -600}}
+                                    : CashFlowExampleFigures{{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
+        for (const auto& [caption, amount] : lastYear) {
+            const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
+            QVERIFY2(row, qPrintable(caption));
+            balance->SetTotalValue(2, row->TableRowIndex(), amount);
+        }
+
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        for (const auto& [caption, amount] : expected)
+            QVERIFY2(CashFlowTableAmount(*table, *layout, caption) == amount,
+                     qPrintable(caption + u' ' + QString::number(CashFlowTableAmount(*table, *layout, caption))));
+        QCOMPARE(table->NoticeLabel()->isVisible(), !words.isEmpty());
+        QVERIFY2(table->NoticeLabel()->text().startsWith(words), qPrintable(table->NoticeLabel()->text()));
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf2-example-%1-table.png").arg(example));
+
+        // F6 prints the table: every line of the statement with its figure on paper.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted();
+        for (const auto& [caption, amount] : expected) {
+            QVERIFY2(printed.contains(caption), qPrintable(caption + QStringLiteral(" missing in\n") + printed));
+            if (amount != 0)
+                QVERIFY2(printed.contains(PrintedAmount(amount)),
+                         qPrintable(caption + QStringLiteral(" without its figure in\n") + printed));
+        }
+    }
+
+    // A group imported from SIE files in its first year has no last year's figures: the table
+    // opened from the menu leaves the start and the changes out and says so in words, and how to
+    // get them, instead of showing whole balances as changes.
+    void firstYearTableSaysWhatItLacks()
+    {
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->resize(1200, 700);
+        main->show();
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        QVERIFY(layout->MissingReference());
+        QLabel* words = table->NoticeLabel();
+        QVERIFY(words->isVisible());
+        QVERIFY2(words->text().startsWith(QString::fromUtf8("Fjorårets tall mangler")), qPrintable(words->text()));
+        QVERIFY(words->text().contains(QString::fromUtf8("lag året fra fjorårets konsern")));
+        // No change line and no start carry a figure; the end of the period does.
+        for (int row = 0; row < layout->TableRowCount(); ++row) {
+            const QString caption = layout->RowAtTableRow(row)->Caption();
+            if (caption.startsWith(QStringLiteral("Endring i")) || caption == QString::fromUtf8("Beholdning ved periodens begynnelse"))
+                QVERIFY2(layout->TableAmountAt(row) == 0, qPrintable(caption));
+        }
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf2-first-year-table.png"));
+    }
+
     // The cash-flow table and the cash-flow layout print and preview through the main window's
     // commands, as the worksheets do: F6 and the toolbar's print button print the view, Ctrl+F2
     // and "Arkiv" > "Förhandsgranska" preview it, and the preview prints it too.
@@ -381,9 +626,11 @@ private slots:
         previews.Expect();
         QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
         QCOMPARE(previews.Shown.size(), 1);
-        // The preview of the view's one page, under the view's title.
+        // The preview of the view's first page, under the view's title: the table fits one page,
+        // the layout with its rows that feed the lines takes two.
         const QString& preview = previews.Shown.front();
-        QVERIFY2(preview.contains(GroupMessageText(table ? 258 : 257)) && preview.endsWith(QStringLiteral("1 of 1")),
+        QVERIFY2(preview.contains(GroupMessageText(table ? 258 : 257))
+                     && preview.endsWith(table ? QStringLiteral("1 of 1") : QStringLiteral("1 of 2")),
                  qPrintable(preview));
 
         // The preview of the menu item prints what it shows.

@@ -10,6 +10,7 @@
 #include "group/SortedAccountList.h"
 #include "platform/FolderRoles.h"
 #include "tables/GridManager.h"
+#include "tables/VnCashFlowRowManager.h"
 #include "tables/TableFieldNote.h"
 #include "tables/VnColumn.h"
 
@@ -161,6 +162,32 @@ private slots:
         QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(GroupContents(*app->Group()), FixtureContents());
         QCOMPARE(messages.entries, QStringList());
+    }
+
+    // Its cash-flow statement, laid out by that build, has no last year's figures to work from:
+    // it shows no change and no start, and says so in words, as a group made today does.
+    void earlierFileCashFlowSaysWhatItLacks()
+    {
+        GroupFileMessages messages;
+        auto app = ProgramOfVersion(QStringLiteral("2021.2"));
+        app->ParseCommandLine({QStringLiteral("/D") + FixtureFile("vtr")});
+        QVERIFY2(app->Group(), qPrintable(messages.entries.join(u'\n')));
+        auto* layout = dynamic_cast<TVnCashflowRowManager*>(app->Group()->CashFlowLayout());
+        QVERIFY(layout);
+        layout->BeginUpdate();
+        layout->EndUpdate();
+        QVERIFY(layout->MissingReference());
+        QVERIFY(!layout->Notices().isEmpty());
+        QVERIFY2(layout->Notices().front().startsWith(QString::fromUtf8("Fjorårets tall mangler")),
+                 qPrintable(layout->Notices().front()));
+        int changes = 0;
+        for (TRMRow* row = layout->Root(); row; row = row->NextRow()) {
+            if (auto* change = dynamic_cast<TVnDifferenceCFRow*>(row); change && change->LinkedRow()) {
+                QVERIFY2(change->GetUB() == 0, qPrintable(change->Caption()));
+                ++changes;
+            }
+        }
+        QVERIFY(changes > 0);
     }
 
     // The same file under a program of its own version but other forms is refused: the message

@@ -42,6 +42,7 @@ public:
     double GetGroupTotal(int row) const override { return Totals.value(row); }
     double GetScaledGroupTotal(int row) const override { return Totals.value(row); }
     double GetReferenceValue(int row) const override { return References.value(row); }
+    bool HasReferenceValues() const override { return !References.isEmpty(); }
     void SetGroupTotalAdjustment(int, double) override {}
     void SetGroupTotalStored(int, double) override {}
 };

@@ -143,6 +143,103 @@ private slots:
         QCOMPARE(total->GetUB(), 140.0);
     }
 
+    // The worksheets show incomes, equity and debts positive when their statement's change of
+    // sign is on; the statement reads every amount in the accounts' signs all the same.
+    void worksheetSignsAreTurnedBack_data()
+    {
+        QTest::addColumn<bool>("income");
+        QTest::addColumn<int>("rowType");
+        QTest::addColumn<bool>("changeSign");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("reference");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("result, accounts' signs") << true << 0 << false << -250.0 << 0.0 << -250.0;
+        QTest::newRow("result shown positive") << true << 0 << true << 250.0 << 0.0 << -250.0;
+        QTest::newRow("debt change, accounts' signs") << false << int(brtKS) << false << -400.0 << -300.0 << 100.0;
+        QTest::newRow("debt change shown positive") << false << int(brtKS) << true << 400.0 << 300.0 << 100.0;
+        QTest::newRow("asset change, sign changed") << false << int(brtOT) << true << 400.0 << 300.0 << -100.0;
+    }
+    void worksheetSignsAreTurnedBack()
+    {
+        QFETCH(bool, income);
+        QFETCH(int, rowType);
+        QFETCH(bool, changeSign);
+        QFETCH(double, total);
+        QFETCH(double, reference);
+        CfRoot root;
+        FixedGrid* grid = income ? root.IncomeGrid : root.BalanceGrid;
+        grid->Totals[0] = total;
+        grid->References[0] = reference;
+        root.BalanceRow->SetRowTypeIndex(rowType);
+        (income ? static_cast<TVnRowManager&>(root.Income) : root.Balance).SetChangeSign(changeSign);
+        TVnImportCfRow* row = income ? AddCf<TVnImportCfRow>(*root.Layout, nullptr, QStringLiteral("Resultat"))
+                                     : AddCf<TVnDifferenceCFRow>(*root.Layout, nullptr, QStringLiteral("Endring"));
+        row->LinkRow(income ? root.IncomeRow : root.BalanceRow);
+        Calculate(*root.Layout);
+        QTEST(row->GetUB(), "expected");
+    }
+
+    // The check row shows start + net change - end of the template's rows and is marked while
+    // that is not 0; without last year's figures the changes and the start are left out, and the
+    // statement says so instead.
+    void checkRowAndMissingLastYear_data()
+    {
+        QTest::addColumn<bool>("lastYear");
+        QTest::addColumn<double>("endCash");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<double>("check");
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<bool>("checkRow");
+        QTest::newRow("ties out") << true << 250.0 << 500.0 << -250.0 << 0.0 << 0 << true;
+        QTest::newRow("difference") << true << 240.0 << 500.0 << -250.0 << 10.0 << 1 << true;
+        QTest::newRow("no last year") << false << 250.0 << 0.0 << 0.0 << 0.0 << 1 << true;
+        // A layout of an earlier version, without a check row: the words name the difference.
+        QTest::newRow("earlier layout, difference") << true << 240.0 << 500.0 << -250.0 << 0.0 << 1 << false;
+        QTest::newRow("earlier layout, ties out") << true << 250.0 << 500.0 << -250.0 << 0.0 << 0 << false;
+    }
+    void checkRowAndMissingLastYear()
+    {
+        QFETCH(bool, lastYear);
+        QFETCH(double, endCash);
+        QFETCH(bool, checkRow);
+        CfRoot root;
+        // One balance row serves as the receivables (650, last year 400) and, with 100 more, as
+        // last year's cash.
+        root.BalanceGrid->Totals[0] = 650;
+        if (lastYear)
+            root.BalanceGrid->References[0] = 400;
+        TVnCashflowRowManager& layout = *root.Layout;
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
+        auto* change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring"));
+        AddCf<TVnDifferenceCFRow>(layout, change, QStringLiteral("Fordringer"))->LinkRow(root.BalanceRow);
+        AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"))->SetGUID(kCfNetChangeRowGuid);
+        auto* cash = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Kontanter"));
+        auto* start = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Begynnelse"));
+        start->SetGUID(kCfStartCashRowGuid);
+        auto* startImport = AddCf<TVnImportCfRow>(layout, start, QStringLiteral("I fjor"));
+        startImport->LinkRow(root.BalanceRow);
+        startImport->SetSwitchUbAndIb(true);
+        AddCf<TVnAmountCfRow>(layout, start, QStringLiteral("Korreksjon"), lastYear ? 100 : 0);
+        auto* end = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Slutt"));
+        end->SetGUID(kCfEndCashRowGuid);
+        AddCf<TVnAmountCfRow>(layout, end, QStringLiteral("Bank"), endCash);
+        auto* check = AddCf<TVnCustomCfRow>(layout, cash, QStringLiteral("Avvik"));
+        if (checkRow)
+            check->SetGUID(kCfCheckRowGuid);
+        Calculate(layout);
+        QTEST(start->GetUB(), "start");
+        QTEST(change->GetUB(), "change");
+        QTEST(check->GetUB(), "check");
+        QCOMPARE(check->IsCheckDifference(), check->GetUB() != 0);
+        QCOMPARE(layout.MissingReference(), !lastYear);
+        QTEST(int(layout.Notices().size()), "notices");
+        if (!checkRow && endCash == 240)
+            QVERIFY2(layout.Notices().front().endsWith(QStringLiteral("avviket er 10.")), qPrintable(layout.Notices().front()));
+        // The check row is a row of the table, and its figure is the table's too.
+        QCOMPARE(layout.TableAmountAt(layout.TableRowOf(check)), check->GetUB());
+    }
+
     void importOfADeletedRowGivesNothingAndLosesItsGuid()
     {
         CfRoot root;

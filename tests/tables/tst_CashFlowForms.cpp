@@ -1,5 +1,7 @@
 #include "AcquisitionTestGroup.h"
 
+#include "group/Broadcast.h"
+#include "tables/GridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 
 namespace cashflowformstest {
@@ -15,6 +17,29 @@ acqgroup::Accounts ParentAccounts()
 acqgroup::Accounts SubsidiaryAccounts()
 {
     return {{1100, 900}, {1920, 1040}, {2000, -400}, {2050, -1200}, {2099, -240}, {2400, -100}, {3000, -2000}, {4000, 1760}};
+}
+
+// E1: P and its wholly owned S, bought in 2015 at book value (300 for share capital 100 and other
+// equity 200); the year 2025. Group: result before tax 250 after depreciation 100; cash 250,
+// receivables 400, machinery 1 200, debt to credit institutions 400.
+acqgroup::Accounts ParentE1()
+{
+    return {{1200, 1000}, {1300, 300}, {1500, 300}, {1920, 200}, {2000, -100}, {2050, -1100}, {2099, -200},
+            {2220, -400}, {3000, -270}, {6000, 70}};
+}
+acqgroup::Accounts SubsidiaryE1()
+{
+    return {{1200, 200}, {1500, 100}, {1920, 50}, {2000, -100}, {2050, -200}, {2099, -50}, {3000, -80}, {6000, 30}};
+}
+// E2: P bought all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and receivables
+// 640 (share capital 100, other equity 800). P earned 300 in cash, S 200 still owed by customers.
+acqgroup::Accounts ParentE2()
+{
+    return {{1300, 1000}, {1500, 500}, {1920, 300}, {2000, -500}, {2050, -1000}, {2099, -300}, {3000, -300}};
+}
+acqgroup::Accounts SubsidiaryE2()
+{
+    return {{1500, 840}, {1920, 260}, {2000, -100}, {2050, -800}, {2099, -200}, {3000, -200}};
 }
 
 } // namespace cashflowformstest
@@ -81,6 +106,74 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
         return nullptr;
     }
 
+    TVnCashflowRowManager* Statement() { return dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow()); }
+    // The shown amount of the statement's table row with that caption, after a pass.
+    double Line(const QString& caption)
+    {
+        TVnCashflowRowManager* layout = Statement();
+        if (!layout)
+            return std::nan("");
+        layout->BeginUpdate();
+        layout->EndUpdate();
+        for (int row = 0; row < layout->TableRowCount(); ++row)
+            if (layout->RowAtTableRow(row)->Caption() == caption)
+                return layout->RowAtTableRow(row)->GetUB();
+        return std::nan("");
+    }
+    // Last year's group figures typed into a new period column of the balance worksheet.
+    void TypeLastYear(std::initializer_list<std::pair<const char*, double>> figures)
+    {
+        TbcEditTableRefPeriod column;
+        column.Action = 2;
+        column.Header = QStringLiteral("2024");
+        column.Period = QStringLiteral("01012024-31122024");
+        TBroadcast::Send(m_root, kbcEditTableRefPeriod, &column);
+        auto* grid = dynamic_cast<TGridManager*>(Balance()->GridManager());
+        QVERIFY(grid && grid->TotalColumnCount() >= 3);
+        for (const auto& [caption, value] : figures) {
+            const TVnRMRow* row = acqgroup::RowOf(Balance(), QString::fromUtf8(caption));
+            QVERIFY2(row, caption);
+            grid->SetTotalValue(2, row->TableRowIndex(), value);
+        }
+    }
+    // With Tax, P's tax cost of 60 is all still owed: 40 payable and 20 deferred, none a year ago.
+    void BuildE1(bool tax = false)
+    {
+        acqgroup::Accounts parent = cff::ParentE1();
+        if (tax) {
+            parent.insert(parent.end(), {{8300, 60}, {2120, -20}, {2500, -40}});
+            for (auto& [account, balance] : parent)
+                balance += account == 2099 ? 60 : 0;
+        }
+        BuildCompanies(2025, cff::kMor, parent, cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 300);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 200);
+        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
+                      {"Gjeld til kredittinstitusjoner", -600}});
+        // The machinery bought and the debt repaid, typed on P's page.
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F10"), 300);
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F25"), 200);
+    }
+    // Receivables: S's balance at the acquisition typed on its page unless Typed is false.
+    void BuildE2(bool typed)
+    {
+        BuildCompanies(2025, cff::kMor, cff::ParentE2(), cff::kDatter, cff::SubsidiaryE2(), QStringLiteral("100"));
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2025-1-1"));
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 1000);
+        SetAmount(acq, 1, QStringLiteral("sid1 F4"), 1000);
+        SetAmount(acq, 1, QStringLiteral("sid1 F5"), 260);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 800);
+        SetAmount(acq, 1, QStringLiteral("sid1 F23"), 5);
+        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 1000}, {"Kundefordringer", 500}});
+        if (typed)
+            SetCompanyAmount(cff::kDatter, QStringLiteral("sid1 F31"), 640);
+    }
+
 private slots:
     void initTestCase() { InitTestCase(); }
     void cleanupTestCase() { CleanupTestCase(); }
@@ -141,7 +234,7 @@ private slots:
         EnterPurchases();
         auto* layout = dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow());
         QVERIFY(layout);
-        QCOMPARE(layout->FieldController().Count(), 6);
+        QCOMPARE(layout->FieldController().Count(), 14);
         const char* const names[] = {"Utbetalinger ved kjøp av varige driftsmidler", "Innbetalinger ved salg av varige driftsmidler",
                                      "Kjøp av datterselskap, netto likvider", "Utbytte betalt til minoritet",
                                      "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld"};
@@ -158,6 +251,136 @@ private slots:
         // A change in the form reaches the statement without a new pass asked for.
         SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F5"), 300);
         QCOMPARE(ImportRow(QStringLiteral("Kjøp av datterselskap, netto likvider"))->GetUB(), -600.0);
+    }
+
+    // The statement of the two worked examples, line by line, from the worksheets and the forms;
+    // the income statement shows its incomes positive (its change of sign is on).
+    void workedExamples_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const auto row = [](int example, const char* line, double expected) {
+            QTest::addRow("E%d %s", example, line) << example << QString::fromUtf8(line) << expected;
+        };
+        row(1, "Resultat før skattekostnad", 250);
+        row(1, "Periodens betalte skatt", 0);
+        row(1, "Ordinære avskrivninger", 100);
+        row(1, "Endring i kundefordringer", -100);
+        row(1, "Netto kontantstrøm fra operasjonelle aktiviteter", 250);
+        row(1, "Utbetalinger ved kjøp av varige driftsmidler", -300);
+        row(1, "Endring i immaterielle eiendeler", 0);
+        row(1, "Endring i finansielle anleggsmidler", 0);
+        row(1, "Netto kontantstrøm fra investeringsaktiviteter", -300);
+        row(1, "Nedbetaling av langsiktig gjeld", -200);
+        row(1, "Netto kontantstrøm fra finansieringsaktiviteter", -200);
+        row(1, "Netto endring i kontanter og kontantekvivalenter", -250);
+        row(1, "Beholdning ved periodens begynnelse", 500);
+        row(1, "Beholdning ved periodens slutt", 250);
+        row(1, "Avvik: begynnelse + endring - slutt", 0);
+        row(2, "Resultat før skattekostnad", 480);
+        row(2, "Avskrivning på goodwill", 20);
+        row(2, "Endring i kundefordringer", -200);
+        row(2, "Netto kontantstrøm fra operasjonelle aktiviteter", 300);
+        row(2, "Kjøp av datterselskap, netto likvider", -740);
+        row(2, "Endring i immaterielle eiendeler", 0);
+        row(2, "Endring i finansielle anleggsmidler", 0);
+        row(2, "Netto kontantstrøm fra investeringsaktiviteter", -740);
+        row(2, "Netto endring i kontanter og kontantekvivalenter", -440);
+        row(2, "Beholdning ved periodens begynnelse", 1000);
+        row(2, "Beholdning ved periodens slutt", 560);
+        row(2, "Avvik: begynnelse + endring - slutt", 0);
+    }
+    void workedExamples()
+    {
+        QFETCH(int, example);
+        QFETCH(QString, line);
+        if (example == 1)
+            BuildE1();
+        else
+            BuildE2(true);
+        QTEST(Line(line), "expected");
+        QCOMPARE(Statement()->Notices(), QStringList());
+    }
+
+    // E1 with S bought 80 % in 2015 (240 for 80 % of its equity of 300) and the other 20 % on
+    // 1 January 2025 for 100 in cash: goodwill 100 - 20 % x 300 = 40, amortised 8 this year. The
+    // purchase stays under the subsidiaries bought; its goodwill is no change of intangibles and
+    // asks for no balances of S, which the group held already.
+    void furtherPurchaseStaysWithTheSubsidiariesBought()
+    {
+        acqgroup::Accounts parent = cff::ParentE1();
+        for (auto& [account, balance] : parent)
+            balance = account == 1300 ? 340 : account == 1920 ? 100 : account == 2050 ? -1040 : balance;
+        BuildCompanies(2025, cff::kMor, parent, cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
+        const QString acq = QStringLiteral("ACQ");
+        SetText(acq, 1, QStringLiteral("sid1 F1"), QStringLiteral("2015-1-1"));
+        SetShare(acq, 1, QStringLiteral("sid1 F2"), 0.8);
+        SetAmount(acq, 1, QStringLiteral("sid1 F3"), 240);
+        SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
+        SetAmount(acq, 1, QStringLiteral("sid1 F11"), 200);
+        Module().AddForm(cff::kDatter, acq, -1, true);
+        QVERIFY(Form(acq, 2).IsValid());
+        SetText(acq, 2, QStringLiteral("sid1 F1"), QStringLiteral("2025-1-1"));
+        SetShare(acq, 2, QStringLiteral("sid1 F2"), 0.2);
+        SetAmount(acq, 2, QStringLiteral("sid1 F3"), 100);
+        SetAmount(acq, 2, QStringLiteral("sid1 F4"), 100);
+        SetAmount(acq, 2, QStringLiteral("sid1 F10"), 100);
+        SetAmount(acq, 2, QStringLiteral("sid1 F11"), 200);
+        SetAmount(acq, 2, QStringLiteral("sid1 F23"), 5);
+        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
+                      {"Gjeld til kredittinstitusjoner", -600}});
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F10"), 300);
+        SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F25"), 200);
+        QCOMPARE(Value(acq, 2, QStringLiteral("sid1 F3")), 100.0);
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 242.0);
+        QCOMPARE(Line(QStringLiteral("Avskrivning på goodwill")), 8.0);
+        QCOMPARE(Line(QStringLiteral("Netto kontantstrøm fra operasjonelle aktiviteter")), 250.0);
+        QCOMPARE(Line(QStringLiteral("Kjøp av datterselskap, netto likvider")), -100.0);
+        QCOMPARE(Line(QStringLiteral("Endring i immaterielle eiendeler")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), -350.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 150.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+        QCOMPARE(Statement()->Notices(), QStringList());
+    }
+
+    // The tax cost less what of it is still owed, payable or deferred, is the tax paid.
+    void deferredTaxIsNoTaxPaid()
+    {
+        BuildE1(true);
+        QCOMPARE(Line(QStringLiteral("Resultat før skattekostnad")), 250.0);
+        QCOMPARE(Line(QStringLiteral("Periodens betalte skatt")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Netto endring i kontanter og kontantekvivalenter")), -250.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+    }
+
+    // Without S's balances at the acquisition the receivables it brought count as a change, the
+    // statement names the company whose figures are missing, and the check still ties out.
+    void missingAcquisitionBalancesAreNamed()
+    {
+        BuildE2(false);
+        QCOMPARE(Line(QStringLiteral("Endring i kundefordringer")), -840.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), -640.0);
+        const QStringList notices = Statement()->Notices();
+        QCOMPARE(notices.size(), 2);
+        QVERIFY2(notices.front().contains(QStringLiteral("Datter AS")), qPrintable(notices.front()));
+        // Typed afterwards, the words go and the line is right.
+        SetCompanyAmount(cff::kDatter, QStringLiteral("sid1 F31"), 640);
+        QCOMPARE(Line(QStringLiteral("Endring i kundefordringer")), -200.0);
+        QCOMPARE(Statement()->Notices(), QStringList());
+    }
+
+    // A group without last year's figures shows no changes and no start, and says why.
+    void noLastYearGivesWords()
+    {
+        BuildCompanies(2025, cff::kMor, cff::ParentE1(), cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
+        QCOMPARE(Line(QStringLiteral("Endring i kundefordringer")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens begynnelse")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Avvik: begynnelse + endring - slutt")), 0.0);
+        QCOMPARE(Line(QStringLiteral("Beholdning ved periodens slutt")), 250.0);
+        const QStringList notices = Statement()->Notices();
+        QCOMPARE(notices.size(), 1);
+        QVERIFY2(notices.front().startsWith(QString::fromUtf8("Fjorårets tall mangler")), qPrintable(notices.front()));
     }
 
     // The year conversion makes this year's amounts last year's and clears this year's, once:

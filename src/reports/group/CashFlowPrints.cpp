@@ -131,11 +131,14 @@ void TPrintCfGridManager::PrintHeadingRow(int firstColumn, int count)
 void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
 {
     const TVnCashflowRow* layoutRow = m_table.Layout().RowAtTableRow(row);
-    PrintText(layoutRow ? layoutRow->Caption() : QString(), QStringLiteral("NS"), false, nullptr, 60, tabLeft, 1);
+    // A check that does not tie out prints in bold, caption and figures.
+    const auto* check = dynamic_cast<const TVnCustomCfRow*>(layoutRow);
+    const QString font = check && check->IsCheckDifference() ? QStringLiteral("BS") : QStringLiteral("NS");
+    PrintText(layoutRow ? layoutRow->Caption() : QString(), font, false, nullptr, 60, tabLeft, 1);
     for (int c = 0; c < count; ++c) {
         const TVnCell* cell = m_columns[size_t(firstColumn + c)]->GetCell(row);
         const double value = RoundHalfEven(0, cell ? cell->GetValue() : 0);
-        PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), QStringLiteral("NS"),
+        PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), font,
                    true, nullptr, tabRight, 89 + kColumnWidth * c);
     }
     const auto frame = CfRowFrame(count, TBorderSet(13), false);

@@ -141,6 +141,14 @@ void TCashFlowTableForm::BuildForm()
     main->setContentsMargins(0, 0, 0, 0);
     main->setSpacing(0);
     main->addWidget(m_toolBar);
+    // What the statement cannot show in figures, in its own words; hidden while it has none.
+    m_notices = new QLabel(this);
+    m_notices->setObjectName(QStringLiteral("NoticeLabel"));
+    m_notices->setWordWrap(true);
+    m_notices->setContentsMargins(6, 4, 6, 4);
+    m_notices->setStyleSheet(QStringLiteral("color: #b00000;"));
+    m_notices->hide();
+    main->addWidget(m_notices);
     main->addLayout(body, 1);
     BuildActions();
 }

@@ -8,6 +8,7 @@
 
 class QAction;
 class QComboBox;
+class QLabel;
 class QFontMetrics;
 class QListView;
 class QMenu;
@@ -55,6 +56,8 @@ public:
     QScrollBar* VScrollBar() const { return m_vScroll; }
     QScrollBar* HScrollBar(int part) const { return m_hScrolls[size_t(part)]; }
     QComboBox* SwitchBox() const { return m_switch; }
+    // The statement's words on what it lacks (hidden when it lacks nothing).
+    QLabel* NoticeLabel() const { return m_notices; }
     QAction* Action(const QString& name) const;
     // Selects a row of the list as a click does.
     void SelectListRow(int row);
@@ -100,6 +103,7 @@ private:
     TVnCashflowRowManager* m_layout = nullptr;
     TCfGridManager* m_table = nullptr;
     QToolBar* m_toolBar = nullptr;
+    QLabel* m_notices = nullptr;
     QComboBox* m_switch = nullptr;
     QSplitter* m_splitter = nullptr;
     QListView* m_list = nullptr;

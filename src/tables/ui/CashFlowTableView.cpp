@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QMenu>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -125,6 +126,9 @@ void TCashFlowTableForm::RefreshRows()
     m_syncing = false;
     UpdateScrollBars();
     SyncTop(top);
+    const QStringList notices = m_layout ? m_layout->Notices() : QStringList();
+    m_notices->setText(notices.join(u'\n'));
+    m_notices->setVisible(!notices.isEmpty());
 }
 
 void TCashFlowTableForm::Notify(TProtoGroup* sender, int event, std::intptr_t)
@@ -234,6 +238,10 @@ void TCashFlowTableForm::PaintCell(TTkOvcTable* table, QPainter* painter, const 
         if (active && table->hasFocus())
             painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
+    // A check that does not tie out stands out in every table.
+    if (const auto* check = m_layout ? dynamic_cast<TVnCustomCfRow*>(m_layout->RowAtTableRow(row)) : nullptr;
+        check && check->IsCheckDifference())
+        painter->setPen(QColor(176, 0, 0));
     const QRect textRect = rect.adjusted(2, 0, -2, 0);
     bool tooWide = false;
     const QString text = CfFittedText(PartData(table, row, column, Qt::DisplayRole).toString(), painter->fontMetrics(),
