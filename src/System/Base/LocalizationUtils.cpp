@@ -4,6 +4,7 @@
 #include "System/Base/ZolGlobal.h"
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
+#include "platform/Log.h"
 #include "platform/Lcid.h"
 
 #include <QCoreApplication>
@@ -249,8 +250,13 @@ bool TLocalizationUtils::InstallQtTranslation(int lcid)
         installed.push_back(std::move(system));
     const QString tableFile = QtTextTableFileName(lcid);
     auto table = std::make_unique<TQtTextTable>();
-    if (!tableFile.isEmpty() && table->LoadTable(tableFile) && QCoreApplication::installTranslator(table.get()))
-        installed.push_back(std::move(table));
+    if (!tableFile.isEmpty() && table->LoadTable(tableFile)) {
+        if (QCoreApplication::installTranslator(table.get()))
+            installed.push_back(std::move(table));
+    } else if (!tableFile.isEmpty()) {
+        vn::LogLine(QStringLiteral("InstallQtTranslation: ") + tableFile
+                    + QStringLiteral(" could not be read (missing, over 1 MB or without texts); Qt's texts stay Nynorsk."));
+    }
     return !installed.empty();
 }
 
