@@ -209,20 +209,25 @@ std::shared_ptr<ISupport> SupportProxyAtSetting(const QString& base)
 }
 
 // What the user is told about a transfer that failed: the server that could not be reached, or
-// what went wrong with the call.
+// what went wrong with the call, in the program's language (the transport's own English text goes
+// to the log).
 QString SupportTransferFailure(const ESOAPHTTPException& error, const QString& base)
 {
     if (error.Unreachable)
         return QStringLiteral("Fikk ikke kontakt med webserveren (") + base + QLatin1Char(')');
     QString what;
     if (error.Cancelled)
-        what = QStringLiteral("cancelled");
+        what = QStringLiteral("sendingen ble avbrutt");
     else if (error.StatusCode > 0)
         what = QStringLiteral("HTTP-status %1").arg(error.StatusCode);
     else if (error.TimedOutAfterMs > 0)
-        what = QStringLiteral("no answer within %1 s").arg((error.TimedOutAfterMs + 999) / 1000);
+        what = QStringLiteral("fikk ikke svar innen %1 s").arg((error.TimedOutAfterMs + 999) / 1000);
+    else if (error.AnswerLargerThanBytes > 0)
+        what = QStringLiteral("svaret er større enn %1 byte").arg(error.AnswerLargerThanBytes);
+    else if (error.AnswerRefused)
+        what = QStringLiteral("svaret er ikke et gyldig SOAP-svar");
     else
-        what = error.Message();
+        what = QStringLiteral("overføringen mislyktes (detaljene står i programmets logg)");
     return QStringLiteral("Ugyldig kall mot webserveren: ") + what;
 }
 
@@ -335,8 +340,13 @@ int TSupportUpload::Send(const std::atomic_bool* cancel) const
         vn::LogLine(QStringLiteral("UploadToSupportService: ") + error.Message());
         throw EAltinnSupportException(QStringLiteral("En feil oppsto under sendingen: ")
                                       + SupportTransferFailure(error, m_base));
-    } catch (const Exception& error) {
+    } catch (const ERemotableException& error) {
+        // The service's own fault text, in the service's words.
         throw EAltinnSupportException(QStringLiteral("En feil oppsto under sendingen: ") + error.Message());
+    } catch (const Exception& error) {
+        vn::LogLine(QStringLiteral("UploadToSupportService: ") + error.Message());
+        throw EAltinnSupportException(QStringLiteral("En feil oppsto under sendingen: ")
+                                      + QStringLiteral("Svaret fra webserveren kunne ikke leses."));
     }
 }
 

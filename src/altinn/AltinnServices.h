@@ -183,10 +183,10 @@ public:
     TSupportUpload(const QString& system, const QString& customer, const QString& recipient, const QString& comment,
                    const QByteArray& zipContent);
 
-    // The service's answer. Raises EAltinnSupportException with the text the user sees, naming
-    // what failed: the server that could not be reached, the HTTP status, "no answer within N s"
-    // or why the answer was refused. Setting `cancel` abandons the transfer within about a second;
-    // the failure then raised says "cancelled".
+    // The service's answer. Raises EAltinnSupportException with the text the user sees, in the
+    // program's language, naming what failed: the server that could not be reached, the HTTP
+    // status, the seconds without an answer, an answer too large or no SOAP answer. Setting
+    // `cancel` abandons the transfer within about a second; the failure then raised says so.
     int Send(const std::atomic_bool* cancel = nullptr) const;
 
 private:

@@ -34,6 +34,7 @@
 #include <QStackedWidget>
 #include <QStatusTipEvent>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -611,6 +612,16 @@ void TVnMainForm::HandleWindowCommand(TMessage& message)
         message.Msg = 0;
         return;
     }
+    if (CommandId(message) == kCommandLastMonitorClosed) {
+        // The user closed the last view (a preview, say) while the group stays open: the work
+        // area shows the group's company list rather than an empty page. A group being closed is
+        // no longer current by the time the queue runs, and the start page follows instead.
+        QTimer::singleShot(0, this, [this] {
+            TProtoPlatForm* application = TProtoPlatForm::Application();
+            if (m_notebook->currentIndex() == 1 && !ActiveView() && application && application->CurrentRoot())
+                m_module.QueueAction(QStringLiteral("ShowCompanyListAction"));
+        });
+    }
     // Commands that did not come from the tool bar also reach the running modal monitor; without
     // one, the docked view takes them as under the framework's main window (the worksheet's edit
     // and clear commands, the form view's commands).
@@ -672,9 +683,30 @@ void TVnMainForm::ShowPage(bool startPage)
     NavigationMonitors();
 }
 
+namespace {
+
+// A monitor released from a box stays its child until its deletion runs; the box's monitor is
+// the one still open.
+template <class TMonitor> TMonitor* OpenMonitorIn(const QWidget& box)
+{
+    for (TMonitor* monitor : box.findChildren<TMonitor*>())
+        if (!monitor->Closed())
+            return monitor;
+    return nullptr;
+}
+
+// Before the box gets the monitor of another document: the earlier ones go, closed or not.
+template <class TMonitor> void ReleaseMonitorsIn(const QWidget& box)
+{
+    for (TMonitor* monitor : box.findChildren<TMonitor*>())
+        monitor->Release();
+}
+
+} // namespace
+
 TInfoMonitor* TVnMainForm::FieldHelpMonitor() const
 {
-    return m_acqHelpBox->findChild<TInfoMonitor*>();
+    return OpenMonitorIn<TInfoMonitor>(*m_acqHelpBox);
 }
 
 void TVnMainForm::NavigationMonitors()
@@ -687,11 +719,10 @@ void TVnMainForm::NavigationMonitors()
         return;
     AcquisitionOverviewMonitor();
     TProtoInfoDocument* document = root->GetInfoDocument(kGroupInfoDocument);
-    TInfoMonitor* shown = FieldHelpMonitor();
-    if (shown && !shown->Closed() && shown->Document() == document)
+    const TInfoMonitor* shown = FieldHelpMonitor();
+    if (shown && shown->Document() == document)
         return;
-    if (shown)
-        shown->Release();
+    ReleaseMonitorsIn<TInfoMonitor>(*m_acqHelpBox);
     document->SetName(TvGetMsgText(kInfoTitleMessage));
     auto* host = m_acqHelpBox->findChild<QWidget*>(QStringLiteral("AcqHelpHost"));
     if (TProtoMonitor* monitor = application->CreateDockedMonitor(document, 0, host))
@@ -700,7 +731,7 @@ void TVnMainForm::NavigationMonitors()
 
 TAmGfoMonitor* TVnMainForm::AcquisitionOverview() const
 {
-    return m_acqBox->findChild<TAmGfoMonitor*>();
+    return OpenMonitorIn<TAmGfoMonitor>(*m_acqBox);
 }
 
 // The overview of the current group's acquisition module, docked in its box.
@@ -711,11 +742,10 @@ void TVnMainForm::AcquisitionOverviewMonitor()
     if (!root)
         return;
     TAcquisitionModule* module = root->GetAcquisitionModule();
-    TAmGfoMonitor* shown = AcquisitionOverview();
-    if (shown && !shown->Closed() && shown->Group() == module)
+    const TAmGfoMonitor* shown = AcquisitionOverview();
+    if (shown && shown->Group() == module)
         return;
-    if (shown)
-        shown->Release();
+    ReleaseMonitorsIn<TAmGfoMonitor>(*m_acqBox);
     auto* host = m_acqBox->findChild<QWidget*>(QStringLiteral("AcqHost"));
     if (TProtoMonitor* monitor = application->CreateDockedMonitor(module, 0, host))
         monitor->show();

@@ -15,6 +15,7 @@
 #include "shell/VnOutlookForm.h"
 #include "shell/VnResourceDataModule.h"
 
+#include <QPointer>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -411,7 +412,13 @@ void TVnMainForm::DockTabChange(int index)
 void TVnMainForm::DockBoxButtonClick()
 {
     TWindowManager* wm = TWindowManager::Current();
-    TProtoMonitor* view = ActiveView();
-    if (wm && view && view->Group())
+    const QPointer<TProtoMonitor> view = ActiveView();
+    if (!wm || !view)
+        return;
+    if (view->Group())
         wm->CloseMonitorsOfGroup(view->Group());
+    // The window manager closes the views of its registered classes only; a view in front that
+    // is none of them (the report preview) goes all the same, or the button would do nothing.
+    if (view && !view->Closed() && view == ActiveView())
+        wm->FreeMonitor(view);
 }

@@ -2,6 +2,7 @@
 
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "System/Base/MakerAddresses.h"
+#include "System/Base/MessageDialogs.h"
 #include "System/Base/ShellLaunch.h"
 #include "System/Base/TempFiles.h"
 #include "System/Base/ZolGlobal.h"
@@ -165,6 +166,15 @@ void OpenMakerPage(TMakerAddress site, const QString& path)
         OpenWebAddress(base + path);
 }
 
+void OpenMakerPageOrHelp(TMakerAddress site, const QString& path, const QString& topic)
+{
+    const QString base = MakerAddress(site);
+    if (base.isEmpty())
+        ShowHelpTopic(topic);
+    else
+        OpenWebAddress(base + path);
+}
+
 void AskAndStartRemoteHelp()
 {
     if (AskMsg(0, RemoteHelpQuestion(), TZOLQuestionButtons::YesNo) == TZOLAnswer::Yes)
@@ -198,9 +208,15 @@ const TToolCommand kToolCommands[] = {
     {"NewsletterSubscriptionAction", NewsletterSubscription},
     {"TKDirectAction", TISLLight::StartRemoteSupport},
     {"NoHjelpNyheterAction",
-     [] { OpenMakerPage(TMakerAddress::SoftwareSite, QStringLiteral("/support/vantrel/nyheter.pdf")); }},
+     [] {
+         OpenMakerPageOrHelp(TMakerAddress::SoftwareSite, QStringLiteral("/support/vantrel/nyheter.pdf"),
+                             QStringLiteral("News"));
+     }},
     {"NoHjelpArbeidsgangAction",
-     [] { OpenMakerPage(TMakerAddress::SoftwareSite, QStringLiteral("/support/vantrel/arbeidsgang.pdf")); }},
+     [] {
+         OpenMakerPageOrHelp(TMakerAddress::SoftwareSite, QStringLiteral("/support/vantrel/arbeidsgang.pdf"),
+                             QStringLiteral("Arbetsg_ng"));
+     }},
     {"NoHjelpTarveskHjemmesideAction", [] { OpenMakerPage(TMakerAddress::HomePage, QString()); }},
     {"NoHjelpSupportAction", [] { OpenMakerPage(TMakerAddress::HomePage, QStringLiteral("/kundestotte-vantrel")); }},
     {"NoHjelpFjernhjelpAction", RunRemoteHelp},

@@ -25,6 +25,9 @@ public:
 // A page of one of the maker's sites, whose address the installation sets up (information 1710
 // when it has none).
 void OpenMakerPage(TMakerAddress site, const QString& path);
+// As OpenMakerPage, but without the site set up the program's own help page of the topic shows
+// the same content, so the command is never dead.
+void OpenMakerPageOrHelp(TMakerAddress site, const QString& path, const QString& topic);
 // The remote-help program: tells what sharing the screen means and asks; on Yes starts the
 // configured local command (information 1710 when there is none).
 void AskAndStartRemoteHelp();

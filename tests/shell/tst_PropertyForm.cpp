@@ -24,6 +24,7 @@
 #include "tables/GridManager.h"
 #include "tables/ui/TablesUiLibrary.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -393,6 +394,37 @@ private slots:
         QVERIFY(QDir(missing).exists());
         QCOMPARE(path, missing + u'/');
         QVERIFY(messages.entries.contains(QStringLiteral("I2102 10666 %1").arg(missing)));
+    }
+
+    // Inställningar from the tools menu, Sökvägar, Ändra...: what the user types in the path
+    // dialog replaces the path shown, as in any field that opens with its text.
+    void typedPathReplacesTheShownOne()
+    {
+        GroupFileMessages messages;
+        vntest::DialogLog dialogs;
+        SettingsRun run;
+        QTemporaryDir dir;
+        SetPdfFolder(vn::ProgramDir() + u'/');
+        QString shown, typed = dir.path();
+        vntest::WhenModal<TPropertyForm>([&](TPropertyForm& form) {
+            form.PropertyPageControl->setCurrentIndex(TPropertyForm::kPathsPage);
+            form.PathsListView->setCurrentItem(form.PathsListView->topLevelItem(4));
+            vntest::WhenModal<TChangePathForm>([&](TChangePathForm& edit) {
+                QVERIFY(QTest::qWaitForWindowActive(&edit));
+                shown = edit.PathEdit->text();
+                QCOMPARE(QApplication::focusWidget(), edit.PathEdit);
+                QTest::keyClicks(QApplication::focusWidget(), typed);
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            });
+            QTest::mouseClick(form.ChangePathButton, Qt::LeftButton);
+            QCOMPARE(form.PathText(4), typed + u'/');
+            form.accept();
+        });
+        run.form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(run.form));
+        QVERIFY(vntest::ClickMenuItem(*run.form, QStringLiteral("&Verktyg"), QString::fromUtf8("&Inställningar...")));
+        QTRY_COMPARE(GetPdfFolder(true), typed + u'/');
+        QVERIFY(!shown.isEmpty());
     }
 
     void backupFolder_data()

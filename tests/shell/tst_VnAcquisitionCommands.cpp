@@ -34,6 +34,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -42,6 +43,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -168,6 +170,8 @@ class TstVnAcquisitionCommands : public QObject
 
     std::unique_ptr<FixtureProgramFolder> m_program;
     std::unique_ptr<ImportedGroup> m_group;
+    // Two plain group files to open over the imported one.
+    QTemporaryDir m_otherGroups;
 
     TVnRoot& Root() { return *m_group->Root(); }
     TAcquisitionModule& Module() { return *Root().GetAcquisitionModule(); }
@@ -183,6 +187,8 @@ private slots:
         RegisterFrameworkDcUi();
         RegisterGroupUi();
         RegisterQovDocument();
+        for (const char* name : {"annet1.vtr", "annet2.vtr"})
+            WriteGroup(m_otherGroups.filePath(QLatin1String(name)), false);
     }
     void cleanupTestCase()
     {
@@ -299,6 +305,45 @@ private slots:
         // Only the first subsidiary has forms of its own beyond KOMPKF here.
         QStringList lines = TreeLines(overview->GfoTreeView());
         QCOMPARE(lines.mid(0, tree.size()), tree);
+    }
+
+    // Opening another group (Ctrl+O) while one is open leaves one overview in the box: the open
+    // group's, not a tree per opening stacked under each other.
+    void anotherGroupLeavesOneOverview()
+    {
+        if (!MainForm()->AcqVisible())
+            QVERIFY(m_group->Run("ToggleAcqAction"));
+        m_group->RunQueue();
+        const QDir dir(m_otherGroups.path());
+        TVnMainForm* main = MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        // The trees the box shows, whether their monitors are still open or not.
+        const auto liveOverviews = [main] {
+            QList<TAmGfoMonitor*> shown;
+            for (TAmGfoMonitor* monitor : main->findChild<QWidget*>(QStringLiteral("AcqGroupBox"))->findChildren<TAmGfoMonitor*>())
+                if (monitor->isVisibleTo(main))
+                    shown << monitor;
+            return shown;
+        };
+        QCOMPARE(liveOverviews().size(), 1);
+        for (const QString& name : {QStringLiteral("annet1.vtr"), QStringLiteral("annet2.vtr")}) {
+            const QString other = dir.filePath(name);
+            vntest::WhenModal<QFileDialog>([&other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
+            m_group->Module.UpdateActions();
+            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+            m_group->RunQueue();
+            QTRY_COMPARE(m_group->Root() ? m_group->Root()->SaveName() : QString(), name);
+            m_group->RunQueue();
+            const QList<TAmGfoMonitor*> shown = liveOverviews();
+            QCOMPARE(shown.size(), 1);
+            QVERIFY(shown.first()->Group() == Root().GetAcquisitionModule());
+        }
+        const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                             : dir.path();
+        QVERIFY(main->grab().save(QDir(folder).filePath(QStringLiteral("one-overview.png"))));
+        m_group->RunQueue();
     }
 
     // Clicking a form opens it; clicking it again while its page is in front does nothing.

@@ -4,6 +4,7 @@
 #include "Engines/DuzoApi/DuzoInterface.h"
 #include "Engines/DuzoModelManager/DuzoModelManagerLibrary.h"
 #include "Engines/DuzoModelManager/DuzoPackageData.h"
+#include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
@@ -33,7 +34,11 @@
 #include <QDir>
 
 #include <QFile>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -121,6 +126,72 @@ private slots:
         QCOMPARE(pressOpen(), desktop.path());
         app.reset();
         qputenv("XDG_CONFIG_HOME", configHome);
+    }
+
+    // Under an English system locale the open dialog of Ctrl+O speaks Bokmål, as the program
+    // does: Qt's own labels and buttons, not English and not Nynorsk; Qt's widgets take the
+    // program's locale.
+    void qtDialogsSpeakTheProgramsLanguage()
+    {
+        const QByteArray lang = qgetenv("LANG");
+        const QByteArray lcAll = qgetenv("LC_ALL");
+        const QLocale before;
+        qputenv("LANG", "C");
+        qputenv("LC_ALL", "C");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto restore = qScopeGuard([&] {
+            qputenv("LANG", lang);
+            qputenv("LC_ALL", lcAll);
+            QLocale::setDefault(before);
+        });
+        QTemporaryDir dir;
+        SetSaveFolder(dir.path() + u'/');
+        auto app = TProtoPlatForm::Create<OpenDialogApp>();
+        QWidget* main = app->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QCOMPARE(QLocale().language(), QLocale::NorwegianBokmal);
+        QStringList labels, buttons;
+        bool shown = false;
+        vntest::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            shown = true;
+            for (const QLabel* label : dialog.findChildren<QLabel*>())
+                if (label->isVisibleTo(&dialog) && !label->text().isEmpty())
+                    labels << label->text();
+            if (const auto* box = dialog.findChild<QDialogButtonBox*>())
+                for (const QPushButton* button : box->findChildren<QPushButton*>())
+                    buttons << button->text();
+            const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                                 : dir.path();
+            dialog.grab().save(QDir(folder).filePath(QStringLiteral("open-dialog.png")));
+            dialog.reject();
+        });
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(shown);
+        labels.sort();
+        buttons.sort();
+        QCOMPARE(labels, (QStringList{QStringLiteral("Fil&navn:"), QStringLiteral("Filer av typen:"),
+                                      QStringLiteral("Se i:")}));
+        QCOMPARE(buttons, (QStringList{QStringLiteral("&Åpne"), QStringLiteral("Avbryt")}));
+    }
+
+    // The program's own dialog texts in Norwegian come from the language module shipped beside
+    // the program, made for exactly the texts this build has.
+    void shippedLanguageModuleFitsTheProgram()
+    {
+        const QString file = vntest::BuildProgramDir() + QStringLiteral("/vantrel.NOR");
+        TLanguageModule module;
+        try {
+            module = TLanguageModule::Load(file, QStringLiteral("vantrel"));
+        } catch (const Exception& e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        for (const QString& text : ProgramTexts())
+            QVERIFY2(module.Translate(text) != text || text == QLatin1String("OK"), qPrintable(text));
+        QCOMPARE(module.Translate(QStringLiteral("&Yes")), QStringLiteral("&Ja"));
+        QCOMPARE(module.Translate(QStringLiteral("Cancel")), QStringLiteral("Avbryt"));
     }
 
     // The first double quote goes from the name and from the folder, one each; an empty folder

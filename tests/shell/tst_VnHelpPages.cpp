@@ -1,5 +1,6 @@
 #include "GroupFileTestSupport.h"
 #include "common/DialogTesting.h"
+#include "common/RecordingDialogs.h"
 #include "common/RecordingLauncher.h"
 #include "common/TestSupport.h"
 #include "tables/TableExample.h"
@@ -12,14 +13,18 @@
 #include "System/Base/ui/HelpWindow.h"
 #include "framework/ui/WindowManager.h"
 #include "shell/VnActionTable.h"
+#include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
 #include <QDirIterator>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace shelltest;
@@ -111,6 +116,62 @@ QString PageTitle(const QString& pageFile)
     return title.match(html).captured(1).trimmed();
 }
 
+// A menu path a help page names, as its captions from the top menu down.
+struct NamedPath
+{
+    QString Page;
+    QStringList Captions;
+};
+
+QString PlainText(QString html)
+{
+    html.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    html.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    html.replace(QLatin1String("&amp;"), QLatin1String("&"));
+    return html.simplified();
+}
+
+// The menu commands the help pages name: "<b>Arkiv &gt; Skriv ut...</b>" and "<b>Item</b> i
+// menyen <b>Menu</b>". A bold text with "&gt;" whose first part is no menu (a button such as
+// "Lägg till &gt;") is left to the caller.
+QList<NamedPath> NamedMenuPaths(const QString& helpFolder)
+{
+    static const QRegularExpression chain(QStringLiteral("<b>([^<]*&gt;[^<]*)</b>"));
+    static const QRegularExpression inMenu(QStringLiteral("<b>([^<]+)</b>\\s+i\\s+menyen\\s+<b>([^<]+)</b>"));
+    QList<NamedPath> paths;
+    QDirIterator files(helpFolder, {QStringLiteral("*.html")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString file = files.next();
+        const QString page = QDir(helpFolder).relativeFilePath(file);
+        const QString html = QString::fromUtf8(vntest::FileBytes(file));
+        for (auto match = chain.globalMatch(html); match.hasNext();) {
+            QStringList captions;
+            for (const QString& part : PlainText(match.next().captured(1)).split(u'>'))
+                captions << part.trimmed();
+            paths << NamedPath{page, captions};
+        }
+        for (auto match = inMenu.globalMatch(html); match.hasNext();) {
+            const QRegularExpressionMatch found = match.next();
+            paths << NamedPath{page, {PlainText(found.captured(2)), PlainText(found.captured(1))}};
+        }
+    }
+    return paths;
+}
+
+QString WithoutAccelerator(QString caption)
+{
+    return caption.remove(u'&');
+}
+
+// The visible item of the menu with the caption (as shown, without its accelerator mark).
+QAction* VisibleItem(const QList<QAction*>& items, const QString& caption)
+{
+    for (QAction* item : items)
+        if (item->isVisible() && !item->isSeparator() && WithoutAccelerator(item->text()) == caption)
+            return item;
+    return nullptr;
+}
+
 QString ShownPage()
 {
     THelpWindow* window = THelpWindow::Existing();
@@ -126,6 +187,7 @@ QString ShownPage()
 class TstVnHelpPages : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_pictures;
 private slots:
     void initTestCase()
     {
@@ -171,6 +233,77 @@ private slots:
         // A listed topic that nothing asks for is left over (or the search above lost its way).
         for (const QString& topic : listed)
             QVERIFY2(askedUpper.contains(topic.toUpper()), qPrintable(topic + QStringLiteral(" is asked by nothing")));
+    }
+
+    // Every command a help page tells the user to choose is an item the menus show, under the
+    // menus the page names.
+    void pagesNameTheMenuItemsThatExist()
+    {
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        auto* main = dynamic_cast<TVnMainForm*>(dynamic_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QVERIFY(main);
+        main->show();
+        VnResourceDataModule().UpdateActions();
+        const QList<NamedPath> paths = NamedMenuPaths(SourceRoot() + QStringLiteral("/data/help"));
+        QStringList checked, wrong;
+        for (const NamedPath& path : paths) {
+            QAction* top = VisibleItem(main->menuBar()->actions(), path.Captions.first());
+            if (!top) {
+                // A caption that ends in ">" ("Lägg till >") is a dialog's button, not a menu path.
+                QVERIFY2(path.Captions.size() == 2 && path.Captions.last().isEmpty(),
+                         qPrintable(path.Page + QStringLiteral(": no menu ") + path.Captions.first()));
+                continue;
+            }
+            QAction* item = top;
+            for (const QString& caption : path.Captions.mid(1)) {
+                item = item && item->menu() ? VisibleItem(item->menu()->actions(), caption) : nullptr;
+            }
+            const QString named = path.Page + QStringLiteral(": ") + path.Captions.join(QStringLiteral(" > "));
+            if (!item || item->menu())
+                wrong << named;
+            checked << named;
+        }
+        QCOMPARE(wrong, QStringList());
+        // The search above found the pages' paths (a broken pattern would pass on nothing).
+        QVERIFY2(checked.size() > 20, qPrintable(checked.join(u'\n')));
+    }
+
+    void helpMenuOpensItsPages_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("Nyheter") << "&Nyheter" << "nyheter.html";
+        QTest::newRow("Arbeidsgang") << "&Arbeidsgang" << "arbeidsgang.html";
+    }
+    // Without the maker's site set up, the items of menu "&Hjälp" show the program's own page of
+    // the same content rather than a message that nothing is set up.
+    void helpMenuOpensItsPages()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, page);
+        vntest::RecordingLauncher desktop;
+        vntest::RecordingDialogs dialogs;
+        SetMessageDialogs(&dialogs);
+        auto app = TProtoPlatForm::Create<GroupFileApp>();
+        auto* main = dynamic_cast<TVnMainForm*>(dynamic_cast<TWindowManager*>(app->WindowManager())->MainForm());
+        QVERIFY(main);
+        main->show();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        if (THelpWindow* window = THelpWindow::Existing())
+            window->hide();
+        VnResourceDataModule().UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QString::fromUtf8("&Hjälp"), caption));
+        QTRY_COMPARE(ShownPage(), page);
+        SetMessageDialogs(nullptr);
+        QCOMPARE(dialogs.shown, QStringList());
+        QVERIFY(desktop.calls.isEmpty());
+        const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                             : m_pictures.path();
+        const QString picture = QDir(folder).filePath(page + QStringLiteral(".png"));
+        QVERIFY(THelpWindow::Existing()->grab().save(picture));
     }
 
     void helpOfTheDialogs_data()

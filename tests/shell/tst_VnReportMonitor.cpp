@@ -22,7 +22,10 @@
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ReportGeneratorSetUp.h"
 #include "reports/ReportsLibrary.h"
+#include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
+#include "group/CompanyList.h"
+#include "framework/ProtoRoot.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -31,6 +34,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -89,6 +94,7 @@ struct ExampleWorksheets
 class TstVnReportMonitor : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_pictures;
 private slots:
     void initTestCase()
     {
@@ -358,6 +364,79 @@ private slots:
         QVERIFY(shown.size() >= 6);
         QVERIFY(form.grab().save(vn::TempRootDir() + QStringLiteral("/export-report.png")));
         UnregisterReports();
+    }
+
+    void closingThePreviewLeavesNoEmptyPage_data()
+    {
+        QTest::addColumn<bool>("ownButton");
+        QTest::newRow("the preview's Close") << true;
+        QTest::newRow("the work area's close button") << false;
+    }
+    // The worksheet's preview in the work area (Ctrl+E, Ctrl+F2) closes with its own Close or the
+    // work area's close button; the group's company list then shows, not an empty page under the
+    // preview's caption and tabs.
+    void closingThePreviewLeavesNoEmptyPage()
+    {
+        QFETCH(bool, ownButton);
+        const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
+        auto restore = qScopeGuard([previous] { SetGroupQuestionHandler(previous); });
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        RegisterShell();
+        auto unregister = qScopeGuard([&app] {
+            app.reset();
+            UnregisterShell();
+        });
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        app->ActivateRoot(root->RootId());
+        tableexample::Build(*root);
+        auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
+        QWidget* main = wm->MainForm();
+        main->resize(1000, 800);
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        TVnResourceDataModule& module = VnResourceDataModule();
+        const auto idle = [&module] {
+            // The idle passes of a moment: queued commands and the updates after them.
+            for (int pass = 0; pass < 20; ++pass) {
+                bool done = true;
+                module.ApplicationEventsIdle(done);
+                QCoreApplication::processEvents();
+            }
+        };
+        idle();
+        module.UpdateActions();
+        QTest::keyClick(main, Qt::Key_E, Qt::ControlModifier);
+        idle();
+        vntest::WhenModal<TPrintTableForm>([](TPrintTableForm& form) { form.OkButton()->click(); });
+        QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
+        idle();
+        auto* preview = dynamic_cast<TPSReportMonitor*>(wm->ActiveMonitor());
+        QVERIFY(preview && preview->Preview());
+        auto* caption = main->findChild<QLabel*>(QStringLiteral("DockBoxCaption"));
+        auto* tabs = main->findChild<QTabBar*>(QStringLiteral("DockTabs"));
+        auto* close = main->findChild<QToolButton*>(QStringLiteral("DockBoxCloseButton"));
+        QVERIFY(caption && tabs && close);
+        QCOMPARE(caption->text(), TableTitle(kTableIncome));
+        QVERIFY(close->isVisible());
+
+        QPushButton* own = nullptr;
+        for (QPushButton* button : preview->Preview()->findChildren<QPushButton*>())
+            if (button->text() == QLatin1String("&Close"))
+                own = button;
+        QVERIFY(own && own->isVisible());
+        QTest::mouseClick(ownButton ? own : static_cast<QAbstractButton*>(close), Qt::LeftButton);
+        idle();
+        TProtoMonitor* shown = wm->ActiveMonitor();
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(!dynamic_cast<TPSReportMonitor*>(shown));
+        auto* engine = dynamic_cast<TProtoEngine*>(shown->Group());
+        QVERIFY(engine && engine->DocType() == TCompanyList::kDocType);
+        QCOMPARE(caption->text(), shown->windowTitle());
+        QVERIFY(caption->text() != TableTitle(kTableIncome));
+        const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                             : m_pictures.path();
+        QVERIFY(main->grab().save(QDir(folder).filePath(QStringLiteral("preview-closed-%1.png").arg(ownButton))));
     }
 };
 

@@ -237,12 +237,19 @@ private slots:
         const QByteArray page = "<html><body>Internal Server Error</body></html>";
         QTest::newRow("HTTP 500") << 500 << page << false << 0 << 0 << "Ugyldig kall mot webserveren: HTTP-status 500";
         QTest::newRow("silent past SoapSeconds") << 200 << QByteArray("never") << true << 2 << 0
-                                                 << "Ugyldig kall mot webserveren: no answer within 2 s";
+                                                 << "Ugyldig kall mot webserveren: fikk ikke svar innen 2 s";
         QTest::newRow("no envelope") << 200 << page << false << 0 << 0
-                                     << "Ugyldig kall mot webserveren: The answer is no SOAP envelope";
-        QTest::newRow("larger than SoapMaxKB")
-            << 200 << QByteArray(3000, 'x') << false << 0 << 2
-            << "Ugyldig kall mot webserveren: SERVICE: the answer is larger than 2048 bytes";
+                                     << "Ugyldig kall mot webserveren: svaret er ikke et gyldig SOAP-svar";
+        QTest::newRow("empty body") << 200
+                                    << QByteArray("<soap:Envelope xmlns:soap=\"http://schemas.xmlsoap.org/soap/"
+                                                  "envelope/\"><soap:Body/></soap:Envelope>")
+                                    << false << 0 << 0 << "Ugyldig kall mot webserveren: svaret er ikke et gyldig SOAP-svar";
+        QByteArray unreadable = vntest::SupportUploadAnswer(1).body;
+        unreadable.replace(">1<", ">abc<");
+        QTest::newRow("result no number") << 200 << unreadable << false << 0 << 0
+                                          << "Svaret fra webserveren kunne ikke leses.";
+        QTest::newRow("larger than SoapMaxKB") << 200 << QByteArray(3000, 'x') << false << 0 << 2
+                                               << "Ugyldig kall mot webserveren: svaret er større enn 2048 byte";
     }
     void failuresNameWhatFailed()
     {
@@ -259,6 +266,8 @@ private slots:
         answer.stall = silent;
         answer.cutAfter = silent ? 0 : -1;
         server.Script(vntest::kSupportServicePath, answer);
+        // The settings the program starts with, before the program is up.
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
         TZOLSettings::GetInstance().WriteInteger(QStringLiteral("Http"), QStringLiteral("SoapSeconds"), false, soapSeconds);
         TZOLSettings::GetInstance().WriteInteger(QStringLiteral("Http"), QStringLiteral("SoapMaxKB"), false, soapMaxKb);
         const SupportSendRun run = SendWithTheService(server, nullptr);

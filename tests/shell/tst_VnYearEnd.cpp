@@ -328,23 +328,25 @@ private slots:
     }
 
     // The maker's pages of the Help menu open on the addresses the installation set up; without
-    // them the user is told (1710) and nothing opens. The remote-help program is a local command.
+    // them the user is told (1710) and nothing opens, except where the program's own help has the
+    // page (news, work flow), which shows instead. The remote-help program is a local command.
     void makerPages_data()
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("call");
+        QTest::addColumn<bool>("ownPage");
         QTest::newRow("news") << "NoHjelpNyheterAction" << "Software" << "https://programvare.example.no"
-                              << "open https://programvare.example.no/support/vantrel/nyheter.pdf";
+                              << "open https://programvare.example.no/support/vantrel/nyheter.pdf" << true;
         QTest::newRow("work flow") << "NoHjelpArbeidsgangAction" << "Software" << "https://programvare.example.no"
-                                   << "open https://programvare.example.no/support/vantrel/arbeidsgang.pdf";
+                                   << "open https://programvare.example.no/support/vantrel/arbeidsgang.pdf" << true;
         QTest::newRow("home page") << "NoHjelpTarveskHjemmesideAction" << "HomePage" << "https://www.example.no"
-                                   << "open https://www.example.no";
+                                   << "open https://www.example.no" << false;
         QTest::newRow("support") << "NoHjelpSupportAction" << "HomePage" << "https://www.example.no"
-                                 << "open https://www.example.no/kundestotte-vantrel";
+                                 << "open https://www.example.no/kundestotte-vantrel" << false;
         QTest::newRow("remote help") << "NoHjelpFjernhjelpAction" << "Command" << "/opt/fjernhjelp/start --kunde"
-                                     << "start /opt/fjernhjelp/start | --kunde @ %1";
+                                     << "start /opt/fjernhjelp/start | --kunde @ %1" << false;
     }
     void makerPages()
     {
@@ -352,13 +354,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, value);
         QFETCH(QString, call);
+        QFETCH(bool, ownPage);
         const QString section = name == QLatin1String("Command") ? QStringLiteral("RemoteSupport") : QStringLiteral("Addresses");
         TZOLSettings& settings = TZOLSettings::GetInstance();
         vntest::RecordingLauncher launcher;
         settings.WriteString(section, name, false, QString());
         QVERIFY(m_group->Run(action.toLatin1().constData()));
         QVERIFY(launcher.calls.isEmpty());
-        QCOMPARE(m_group->Recorder.Service->Numbers(), QList<int>{1710});
+        QCOMPARE(m_group->Recorder.Service->Numbers(), ownPage ? QList<int>{} : QList<int>{1710});
         settings.WriteString(section, name, false, value);
         QVERIFY(m_group->Run(action.toLatin1().constData()));
         settings.WriteString(section, name, false, QString());

@@ -4,15 +4,18 @@
 #include "System/Base/ZolGlobal.h"
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
+#include "platform/Log.h"
 #include "platform/Lcid.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <QFile>
 #include <QFileInfo>
 #include <memory>
 #include <optional>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -183,31 +186,78 @@ void TLocalizationUtils::SelectLanguage(int lcid, bool force)
         SsnRulesLocaleSetter()(lcid);
 }
 
+bool TQtTextTable::LoadTable(const QString& fileName)
+{
+    m_texts.clear();
+    QFile file(fileName);
+    if (file.size() > kMaxTableBytes || !file.open(QIODevice::ReadOnly))
+        return false;
+    const QStringList lines = QString::fromUtf8(file.read(kMaxTableBytes)).split(u'\n');
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList fields = line.split(u'\t');
+        if (fields.size() != 3 || fields[0].isEmpty() || fields[1].isEmpty())
+            continue;
+        m_texts.insert(Key(fields[0], Unescape(fields[1])), Unescape(fields[2]));
+    }
+    return !m_texts.isEmpty();
+}
+
+QString TQtTextTable::translate(const char* context, const char* sourceText, const char*, int) const
+{
+    if (!context || !sourceText)
+        return QString();
+    return m_texts.value(Key(QString::fromUtf8(context), QString::fromUtf8(sourceText)));
+}
+
+QString TQtTextTable::Key(const QString& context, const QString& source)
+{
+    return context + QChar(0x1f) + source;
+}
+
+QString TLocalizationUtils::QtTextTableFileName(int lcid)
+{
+    return lcid == vn::kLcidNorwegian ? vn::ProgramDir() + QStringLiteral("/translations/qtbase_nb.txt") : QString();
+}
+
 bool TLocalizationUtils::InstallQtTranslation(int lcid)
 {
-    static QTranslator* installed = nullptr;
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
-    // The system ships no Bokmål catalogue of Qt's base texts: Nynorsk is the nearest.
-    QStringList catalogues;
+    static std::vector<std::unique_ptr<QTranslator>> installed;
+    for (const auto& translator : installed)
+        QCoreApplication::removeTranslator(translator.get());
+    installed.clear();
+    // Qt's own widgets (the calendar's month names, the file dialog's dates) speak the program's
+    // language whatever the system's locale; amounts and dates of the program's own texts go
+    // through the format settings and do not depend on this.
+    QLocale::setDefault(lcid == vn::kLcidNorwegian ? QLocale(QLocale::NorwegianBokmal, QLocale::Norway)
+                        : lcid == vn::kLcidSwedish ? QLocale(QLocale::Swedish, QLocale::Sweden)
+                                                   : QLocale(QLocale::English, QLocale::UnitedStates));
+    // The system ships no Bokmål catalogue of Qt's base texts: Nynorsk is the ground, and the
+    // program's own Bokmål table, installed last and so asked first, covers what the user sees.
+    QString catalogue;
     if (lcid == vn::kLcidNorwegian)
-        catalogues = {QStringLiteral("qtbase_nb"), QStringLiteral("qtbase_nn")};
+        catalogue = QStringLiteral("qtbase_nn");
     else if (lcid == vn::kLcidSwedish)
-        catalogues = {QStringLiteral("qtbase_sv")};
-    if (catalogues.isEmpty() || !QCoreApplication::instance())
+        catalogue = QStringLiteral("qtbase_sv");
+    if (catalogue.isEmpty() || !QCoreApplication::instance())
         return false;
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    for (const QString& name : std::as_const(catalogues)) {
-        auto translator = std::make_unique<QTranslator>();
-        if (translator->load(name, folder) && QCoreApplication::installTranslator(translator.get())) {
-            installed = translator.release();
-            return true;
-        }
+    auto system = std::make_unique<QTranslator>();
+    if (system->load(catalogue, QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        && QCoreApplication::installTranslator(system.get()))
+        installed.push_back(std::move(system));
+    const QString tableFile = QtTextTableFileName(lcid);
+    auto table = std::make_unique<TQtTextTable>();
+    if (!tableFile.isEmpty() && table->LoadTable(tableFile)) {
+        if (QCoreApplication::installTranslator(table.get()))
+            installed.push_back(std::move(table));
+    } else if (!tableFile.isEmpty()) {
+        vn::LogLine(QStringLiteral("InstallQtTranslation: ") + tableFile
+                    + QStringLiteral(" could not be read (missing, over 1 MB or without texts); Qt's texts stay Nynorsk."));
     }
-    return false;
+    return !installed.empty();
 }
 
 void SetDateRulesReloader(std::function<void(int lcid)> reload)

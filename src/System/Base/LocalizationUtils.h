@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <QHash>
+#include <QTranslator>
 #include <QString>
 #include <functional>
 
@@ -58,9 +59,30 @@ public:
     // Drops the loaded module; the program's own texts are used again.
     static void UnloadLanguageModule();
     // Qt's own texts (standard buttons, file and print dialogs, the context menus of text fields)
-    // in the language of the locale, from the system's Qt translations; English where none is
-    // installed. True when a translation was loaded.
+    // in the language of the locale, from the system's Qt translations and, for Norwegian, the
+    // program's Bokmål table; English where none is installed. Qt's default locale follows the
+    // language. True when a translation was loaded.
     static bool InstallQtTranslation(int lcid);
+    // The program's own table of Qt's texts for the language; empty when it has none.
+    static QString QtTextTableFileName(int lcid);
+};
+
+// Qt's texts from a table file of the program folder: per line Qt's context, its English text and
+// the translation, separated by tabs (escaped as in a language module); lines starting with "#" are
+// comments. Texts the table lacks are left to the translators installed before it.
+class TQtTextTable : public QTranslator
+{
+public:
+    // False when the file cannot be read, is larger than 1 MB or holds no text.
+    bool LoadTable(const QString& fileName);
+    QString translate(const char* context, const char* sourceText, const char* disambiguation = nullptr,
+                      int n = -1) const override;
+    bool isEmpty() const override { return m_texts.isEmpty(); }
+
+private:
+    static constexpr qint64 kMaxTableBytes = 1024 * 1024;
+    static QString Key(const QString& context, const QString& source);
+    QHash<QString, QString> m_texts;
 };
 
 // Services outside this library that follow the program language; the date rules and the

@@ -86,6 +86,10 @@ void TChangePathForm::showEvent(QShowEvent* event)
 {
     TUiDlgForm::showEvent(event);
     setFixedHeight(sizeHint().height());
+    // The path opens selected, as an edit field that gets the focus: what the user types replaces
+    // it instead of trailing after it.
+    PathEdit->setFocus();
+    PathEdit->selectAll();
 }
 
 void TChangePathForm::keyPressEvent(QKeyEvent* event)

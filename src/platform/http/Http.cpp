@@ -240,6 +240,8 @@ PostResult Post(const QString& url, const QByteArray& body, const QList<QByteArr
             result.timedOutAfterMs = options.stallTimeoutMs;
         else if (code == CURLE_ABORTED_BY_CALLBACK)
             result.cancelled = true;
+        if (transfer.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
+            result.largerThanBytes = options.maxBytes;
         return result;
     }
     curl_easy_getinfo(curl.get(), CURLINFO_RESPONSE_CODE, &result.status);

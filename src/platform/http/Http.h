@@ -79,6 +79,8 @@ struct PostResult
     int timedOutAfterMs = 0;
     // Abandoned through Options::cancel.
     bool cancelled = false;
+    // The answer grew past Options::maxBytes (the limit, in bytes); 0 when it did not.
+    qint64 largerThanBytes = 0;
 };
 
 // Sends the body by POST with the extra header lines ("Name: value") and reads the whole answer

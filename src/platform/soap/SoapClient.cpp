@@ -263,6 +263,13 @@ bool SoapHoldsFault(const QByteArray& answer)
     return !parts.empty() && parts.front().LocalName() == QLatin1String("Fault");
 }
 
+ESOAPHTTPException RefusedAnswer(const QString& why)
+{
+    ESOAPHTTPException error(why);
+    error.AnswerRefused = true;
+    return error;
+}
+
 } // namespace
 
 TSoapParam SoapParam(const QString& name, TSoapKind kind, const QString& typeName)
@@ -335,6 +342,7 @@ TSoapTransport::Answer TSoapTransport::Post(const QByteArray& envelope, const QS
         error.Unreachable = result.unreachable;
         error.TimedOutAfterMs = result.timedOutAfterMs;
         error.Cancelled = result.cancelled;
+        error.AnswerLargerThanBytes = result.largerThanBytes;
         throw error;
     }
     return {result.status, std::move(result.body)};
@@ -385,21 +393,21 @@ TSoapValue TSoapProxy::ReadAnswer(int operation, const QByteArray& answer) const
     try {
         document.Load(answer);
     } catch (const vn::EXmlDomError& error) {
-        throw ESOAPHTTPException(QStringLiteral("The answer is no SOAP envelope: ") + error.Message());
+        throw RefusedAnswer(QStringLiteral("The answer is no SOAP envelope: ") + error.Message());
     }
     const XmlNode envelope = document.DocumentElement();
     // Answers are read recursively (receipts nest receipts): a hostile nesting is refused first.
     try {
         vn::RequireNodeDepth(envelope, QStringLiteral("The answer of %1").arg(m_transport->Endpoint));
     } catch (const vn::EXmlDomError& error) {
-        throw ESOAPHTTPException(error.Message());
+        throw RefusedAnswer(error.Message());
     }
     const XmlNode body = envelope ? SoapChildByLocalName(envelope, QStringLiteral("Body")) : XmlNode();
     if (!envelope || envelope.LocalName() != QLatin1String("Envelope") || !body)
-        throw ESOAPHTTPException(QStringLiteral("The answer is no SOAP envelope"));
+        throw RefusedAnswer(QStringLiteral("The answer is no SOAP envelope"));
     const std::vector<XmlNode> parts = body.ChildElements();
     if (parts.empty())
-        throw ESOAPHTTPException(QStringLiteral("The answer's body is empty"));
+        throw RefusedAnswer(QStringLiteral("The answer's body is empty"));
     if (parts.front().LocalName() == QLatin1String("Fault"))
         SoapRaiseFault(*m_contract, parts.front());
     if (op.resultKind == TSoapKind::None)

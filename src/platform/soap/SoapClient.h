@@ -36,6 +36,10 @@ public:
     int TimedOutAfterMs = 0;
     // Abandoned through the transport's cancel flag.
     bool Cancelled = false;
+    // The answer grew past the transport's size limit (the limit, in bytes); 0 when it did not.
+    qint64 AnswerLargerThanBytes = 0;
+    // An answer came but is no SOAP answer (no envelope, an empty body, nested too deep).
+    bool AnswerRefused = false;
 };
 
 // Document/literal wraps the parameters in an element named after the operation; RPC/encoded

@@ -1,5 +1,6 @@
 #include "reports/group/PSReportMonitor.h"
 
+#include "framework/ProtoWindowManager.h"
 #include "framework/ui/MonitorClasses.h"
 #include "System/Base/ZolMessages.h"
 #include "reports/ReportGeneratorManager.h"
@@ -111,10 +112,24 @@ void TPSReportMonitor::ShowPages()
                                     m_document->AllowedExports());
     preview->move(0, 0);
     preview->resize(size());
+    connect(preview, &QDialog::finished, this, [this, preview] { PreviewFinished(preview); });
     preview->show();
     delete m_preview;
     m_preview = preview;
     preview->setFocus();
+}
+
+void TPSReportMonitor::PreviewFinished(const TFrmPreview* preview)
+{
+    if (preview != m_preview || m_destroying)
+        return;
+    // Run modally, hiding ends the run and the caller frees the window; otherwise the window
+    // manager frees it, and the work area no longer shows an empty report under its caption.
+    TProtoWindowManager* windows = m_modalLoop ? nullptr : TProtoWindowManager::Instance();
+    if (windows)
+        windows->FreeMonitor(this);
+    else
+        close();
 }
 
 int TPSReportMonitor::Exec(QWidget*)

@@ -57,6 +57,8 @@ protected:
 
 private:
     void ShowPages();
+    // The preview's own Close (or Esc) ends the report's window, not only the preview in it.
+    void PreviewFinished(const TFrmPreview* preview);
     void FreeDocument();
 
     QPointer<TFrmPreview> m_preview;

@@ -9,6 +9,7 @@
 #include "platform/FolderRoles.h"
 #include "platform/FormatSettings.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -279,6 +280,44 @@ private slots:
                                        .toUtf8());
         TLocalizationUtils::SelectLanguage(1044, false);
         QCOMPARE(LangText(QStringLiteral("Question")), QString::fromUtf8("Spørsmål"));
+    }
+
+    void qtTextTableReadsItsLines_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("expected"); // empty: Qt's own text stays
+        QTest::addColumn<bool>("loaded");
+        QTest::newRow("plain") << QByteArray("QFileDialog\tLook in:\tSe i:\n") << "QFileDialog" << "Look in:"
+                               << "Se i:" << true;
+        QTest::newRow("escaped line breaks")
+            << QByteArray("QFileDialog\t%1\\nFile not found.\tFant ikke %1\\nfilen.\r\n") << "QFileDialog"
+            << "%1\nFile not found." << "Fant ikke %1\nfilen." << true;
+        QTest::newRow("another context") << QByteArray("QFileDialog\tOpen\t\xc3\x85pne\n") << "QPlatformTheme"
+                                         << "Open" << "" << true;
+        QTest::newRow("comments and broken lines")
+            << QByteArray("# QFileDialog\tOpen\t\xc3\x85pne\nQFileDialog\tOpen\n\tOpen\t\xc3\x85pne\n")
+            << "QFileDialog" << "Open" << "" << false;
+        QTest::newRow("larger than 1 MB") << QByteArray("QFileDialog\tOpen\t\xc3\x85pne\n# ") + QByteArray(1024 * 1024, 'x')
+                                          << "QFileDialog" << "Open" << "" << false;
+    }
+    // The program's table of Qt's texts: a line per text, escapes as in a language module; what
+    // it lacks or cannot read leaves Qt's text to the translators before it.
+    void qtTextTableReadsItsLines()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, expected);
+        QFETCH(bool, loaded);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("qtbase_nb.txt"));
+        msgtest::WriteFile(file, content);
+        TQtTextTable table;
+        QCOMPARE(table.LoadTable(file), loaded);
+        QCOMPARE(table.isEmpty(), !loaded);
+        QCOMPARE(table.translate(context.toUtf8().constData(), source.toUtf8().constData()), expected);
     }
 
     void englishWithoutForceLoadsNoModule()
