@@ -384,8 +384,11 @@ void TDefaultStorageManager::AutoSaveDocument(TSeRoot* root)
     // The document's own file goes along, so a restored document is saved where it came from. A
     // name the metadata lines cannot hold is left out; the user is then asked for one.
     const QString own = root->DocumentFileName();
-    if (!own.isEmpty() && !own.contains(u'\r') && !own.contains(u'\n'))
+    if (!own.isEmpty() && !own.contains(u'\r') && !own.contains(u'\n')) {
         metaData.SetMetaData(kAutoSaveOwnFileKey, own);
+        if (const QFileInfo file(own); file.exists())
+            metaData.SetMetaData(kAutoSaveOwnFileTimeKey, file.lastModified().toUTC().toString(Qt::ISODateWithMs));
+    }
     TWriteSettings settings;
     settings.SetAutoSave(1);
     TDefaultMetaDataUtils utils(root, false);

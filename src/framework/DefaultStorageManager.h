@@ -22,6 +22,8 @@ constexpr int kDocumentDataFormat = 1104;
 // The metadata value of an auto-save file naming the document's own file (none for a document
 // never saved).
 inline const QString kAutoSaveOwnFileKey = QStringLiteral("DocumentFile");
+// The time, UTC with milliseconds in ISO 8601, of that file when the auto-save was written.
+inline const QString kAutoSaveOwnFileTimeKey = QStringLiteral("DocumentFileTime");
 inline constexpr const char* kOldestDocumentVersion = "2002";
 
 // What the layers above this one answer about documents. Every hook has a safe default: older

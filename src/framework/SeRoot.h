@@ -3,6 +3,7 @@
 #include "framework/ProtoRoot.h"
 #include "platform/FileLock.h"
 
+#include <QDateTime>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -88,6 +89,11 @@ public:
     bool NeedsAutoSave() const { return m_needsAutoSave; }
     void SetNeedsAutoSave(bool value) { m_needsAutoSave = value; }
     void SetBureauDocument(bool value) { m_bureauDocument = value; }
+    // Work restored from an auto-save that kept its own file: the time that file bore when the
+    // auto-save was written (else the auto-save's own time), so that a save can tell whether the
+    // file has changed on disk since; invalid for any other document and once it has been saved.
+    const QDateTime& OwnFileTimeAtAutoSave() const { return m_ownFileTimeAtAutoSave; }
+    void SetOwnFileTimeAtAutoSave(const QDateTime& time) { m_ownFileTimeAtAutoSave = time; }
     // The user chose to open the document although it is checked out.
     bool OpenedCheckedOut() const { return m_openedCheckedOut; }
     void SetOpenedCheckedOut(bool value) { m_openedCheckedOut = value; }
@@ -157,6 +163,7 @@ private:
     bool m_everModified = false;
     bool m_needsAutoSave = false;
     bool m_bureauDocument = false;
+    QDateTime m_ownFileTimeAtAutoSave;
     bool m_openedCheckedOut = false;
 };
 

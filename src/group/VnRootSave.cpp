@@ -75,6 +75,17 @@ QString TechnicalText(const QString& text)
 
 } // namespace
 
+QString CurrentGroupFileTitle()
+{
+    TVnRoot* root = GetVnGroupRoot();
+    if (!root)
+        return {};
+    if (!root->DocumentFileName().isEmpty())
+        return QFileInfo(root->DocumentFileName()).completeBaseName();
+    return DefaultGroupFileName(*root);
+}
+
+
 void SetVnSaveRegister(IVnSaveRegister* saveRegister)
 {
     InstalledRegister() = saveRegister;
@@ -184,6 +195,18 @@ bool TVnRoot::ChooseSaveTarget(bool saveAs, bool k3, bool& askName)
         m_saveName = m_saveName.left(m_saveName.size() - 4) + u'.' + kGroupFileExtension;
         askName = true;
     }
+    // Restored work is written over its group's file unasked only while that file is as it was at
+    // the auto-save: saved since (by another run, after the crash), it may hold work the restored
+    // copy lacks. No asks for another name.
+    if (!askName && named && OwnFileTimeAtAutoSave().isValid()) {
+        const QFileInfo own(DocumentFileName());
+        if (own.exists() && own.lastModified() > OwnFileTimeAtAutoSave()
+            && AskGroupQuestion(0, QStringLiteral("Filen %1 er endret etter at arbeidet ble lagret automatisk. "
+                                                  "Vil du erstatte den med det gjenopprettede arbeidet?")
+                                       .arg(DocumentFileName()))
+                   != kGroupAnswerYes)
+            askName = true;
+    }
     if (askName) {
         m_saveFolder = named ? SaveFolderOf(DocumentFileName()) : SaveFolderWithSlash(GetSaveFolder(true));
         if (!toBureau) {
@@ -221,6 +244,7 @@ bool TVnRoot::WriteGroupFile(bool& written)
             return false;
         written = true;
         m_clientFolder.clear();
+        SetOwnFileTimeAtAutoSave(QDateTime());
         if (registerOnline) {
             try {
                 if (reg.RegisterGroup(path))

@@ -50,3 +50,8 @@ struct TVnSaveHooks
 };
 void SetVnSaveHooks(TVnSaveHooks hooks);
 const TVnSaveHooks& VnSaveHooks();
+
+// The name a file made of the current group's figures is proposed under: the name of the group's
+// file without its extension, else the name its first save would propose; empty without a group
+// or, unsaved, without a parent company.
+QString CurrentGroupFileTitle();

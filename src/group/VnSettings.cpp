@@ -64,14 +64,11 @@ QString ExpandedVnFolder(QString folder, bool expand)
 }
 
 // The folders' default. The program folder is read-only on an installed system and shared by
-// every user of the machine, so the default is a folder of the user's own, made the first time
-// it is asked for so that a file dialog can open in it.
+// every user of the machine, so the default is a folder of the user's own. Reading it makes
+// nothing: whatever writes there makes it (a save dialog while it shows, the writers of files).
 QString DefaultVnFolder()
 {
-    const QString folder = GetUserVantrelFolder();
-    if (!folder.isEmpty() && !QDir().mkpath(folder))
-        vn::LogLine(QStringLiteral("DefaultVnFolder: %1 could not be made").arg(folder));
-    return folder;
+    return GetUserVantrelFolder();
 }
 
 QString ReadVnFolder(const QString& name, bool expand)

@@ -9,6 +9,7 @@
 #include "System/Base/FileUtils.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolMessages.h"
+#include "group/VnRootSave.h"
 #include "group/VnSettings.h"
 #include "platform/Exception.h"
 #include "platform/Launcher.h"
@@ -33,7 +34,7 @@ constexpr int kExportNameLength = 60;
 // The job's name as the start of a file name: what no file name may hold becomes "_".
 QString ExportNamePart()
 {
-    QString name = GetReportGeneratorManager().GetJobFileName().trimmed().left(kExportNameLength);
+    QString name = ExportFileTitle().trimmed().left(kExportNameLength);
     for (QChar& c : name) {
         if (c.isNull() || c == u'/' || c.category() == QChar::Other_Control)
             c = u'_';
@@ -167,6 +168,16 @@ bool WriteExportFile(const QString& fileName, const QByteArray& bytes)
     return false;
 }
 
+QString ExportFileTitle()
+{
+    const TReportGeneratorManager& manager = GetReportGeneratorManager();
+    const QString job = manager.GetJobFileName();
+    if (manager.GetJobTitle() != manager.DefaultTitle() && !job.isEmpty())
+        return job;
+    const QString group = CurrentGroupFileTitle();
+    return group.isEmpty() ? job : group;
+}
+
 bool AskExportFileName(const QString& title, const QString& defaultExt, const QString& filter, QString& fileName)
 {
     IReportDialogs* dialogs = GetReportDialogs();
@@ -176,7 +187,7 @@ bool AskExportFileName(const QString& title, const QString& defaultExt, const QS
     request.Title = title;
     request.DefaultExt = defaultExt;
     request.Filter = filter;
-    request.FileName = GetReportGeneratorManager().GetJobFileName() + defaultExt;
+    request.FileName = ExportFileTitle() + defaultExt;
     // The user's output folder, not whatever folder the program happens to run in.
     request.InitialFolder = GetPdfFolder(true);
     return dialogs->ExecuteSaveDialog(request, fileName);

@@ -59,8 +59,13 @@ void HandOverExportFile(const QString& fileName, const QString& mimeType, const 
 // run at start, so the folder does not grow without end. Sub-folders and links are left alone.
 void RemoveOldExportFiles(const QDateTime& now = QDateTime::currentDateTime());
 
-// The save dialog of an export: the manager's job file name with the extension proposed, no
-// initial folder. False when cancelled or when no dialogs are installed.
+// The name an export proposes for its file, without extension: the job's file name when a report
+// titles the job; otherwise, the job bearing only the program's title, the current group's name,
+// so that the user finds the file by the group it was made of (the job's file name without one).
+QString ExportFileTitle();
+
+// The save dialog of an export: ExportFileTitle with the extension proposed, in the user's output
+// folder. False when cancelled or when no dialogs are installed.
 bool AskExportFileName(const QString& title, const QString& defaultExt, const QString& filter, QString& fileName);
 
 // Begins an export run of the method when none is open, and ends the one it began on leaving.

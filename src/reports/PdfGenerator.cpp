@@ -1,6 +1,7 @@
 #include "reports/PdfGenerator.h"
 
 #include "group/VnSettings.h"
+#include "reports/ExportSupport.h"
 #include "reports/FrameTypes.h"
 #include "reports/PdfDialogs.h"
 #include "reports/RenderOptions.h"
@@ -111,7 +112,7 @@ bool TPdfGenerator::BeginExport(const std::shared_ptr<IExportOptions>& options)
             m_options->SetSettings(TPdfExportSettings::Copy(*given->Settings()));
     }
     if (TPdfExportSettings* settings = m_options->Settings(); settings && settings->FileName.isEmpty()) {
-        settings->FileName = PdfManager().GetJobFileName() + QStringLiteral(".pdf");
+        settings->FileName = ExportFileTitle() + QStringLiteral(".pdf");
         if (!ExecuteSavePdfDialog(settings, GetPdfFolder(true), false)) {
             EndExport();
             return false;
@@ -205,7 +206,7 @@ void TPdfGenerator::CreateDocument()
         return;
     // A bare job name would land in whatever folder the program runs in: the temporary folder
     // takes it.
-    const QString job = PdfManager().GetJobFileName();
+    const QString job = ExportFileTitle();
     document.FileName = job.isEmpty() ? CreateUniqueTempFile(QString(), QStringLiteral("pdf"))
                                       : GetTempFolder() + job + QStringLiteral(".pdf");
 }

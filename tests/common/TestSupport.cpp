@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "platform/Exception.h"
+#include "platform/FolderRoles.h"
 #include "platform/Log.h"
 
 #include <QDir>
@@ -23,6 +24,13 @@ QByteArray RequiredFixtureBytes(const QString& path)
 QString BuildProgramDir()
 {
     return QStringLiteral(VN_BUILD_PROGRAM_DIR);
+}
+
+QString GrabPath(const QString& name)
+{
+    const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                         : vn::EnsureTempRootDir();
+    return QDir(folder).filePath(name);
 }
 
 void UseBuildProgramDir()

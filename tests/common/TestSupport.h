@@ -37,6 +37,10 @@ QString RaisedText(const std::function<void()>& call);
 // recursion: a hostile document far deeper than any reader walks.
 QByteArray Nested(const QByteArray& open, const QByteArray& close, int depth);
 
+// Where a picture a test grabs of a window goes, to be looked at after the run: VANTREL_GRAB_DIR
+// when it is set, else the test's own temporary folder, so runs side by side never share a file.
+QString GrabPath(const QString& name);
+
 // The texts of the program log's lines so far, without their time and process prefix.
 QStringList LogTexts();
 

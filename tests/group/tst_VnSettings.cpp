@@ -194,14 +194,15 @@ private slots:
     {
         QFETCH(QString, name);
         const VnFolder& folder = VnFolders().at(name);
-        // The user's own folder, made when first asked for; never the program folder.
+        // The user's own folder, never the program folder; asking for it makes nothing, only
+        // writing there does.
         const QString userFolder = GetUserVantrelFolder();
         QVERIFY(userFolder.startsWith(QDir::homePath()));
         QVERIFY(!userFolder.startsWith(vn::ProgramDir()));
         QDir(userFolder).removeRecursively();
         QCOMPARE(folder.get(false), userFolder);
-        QVERIFY(QFileInfo(userFolder).isDir());
         QCOMPARE(folder.get(true), userFolder);
+        QVERIFY(!QFileInfo::exists(userFolder));
 
         qputenv("VN_TEST_HOME", "/home/ola");
         const QString written = QStringLiteral("%VN_TEST_HOME%/Grupper/%VN_TEST_HOME%");

@@ -5,6 +5,7 @@
 
 #include "GroupFileTestSupport.h"
 #include "common/DialogTesting.h"
+#include "common/TestSupport.h"
 #include "import/ImportTestSupport.h"
 #include "framework/ui/WindowManager.h"
 #include "import/ui/ImportSieForm.h"
@@ -19,9 +20,7 @@ namespace shelltest {
 // A picture of Widget into VANTREL_GRAB_DIR when it is set, to be looked at after the run.
 inline void SaveLook(QWidget* widget, const QString& name)
 {
-    const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
-                                                                         : vn::TempRootDir();
-    widget->grab().save(QDir(folder).filePath(name));
+    widget->grab().save(vntest::GrabPath(name));
 }
 
 // Imports the first row of the import dialog as long as it has one.

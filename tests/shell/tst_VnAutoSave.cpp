@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,6 +218,95 @@ private slots:
         QVERIFY(VnResourceDataModule().Action(QStringLiteral("OpenAction"))->Execute());
         runQueue();
         QCOMPARE(CompanyRows(group.Root()), companies);
+    }
+
+    // The group's file saved again after the auto-save (by another run, after the crash) may hold
+    // work the restored copy lacks: Ctrl+S asks before writing over it. Yes writes over it; No asks
+    // for another name and leaves the file as it is.
+    void restoredGroupAsksBeforeWritingOverANewerFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("written over") << int(kGroupAnswerYes);
+        QTest::newRow("kept") << int(kGroupAnswerNo);
+    }
+    void restoredGroupAsksBeforeWritingOverANewerFile()
+    {
+        QFETCH(int, answer);
+        VnAutoSaveClock clock;
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Konsern.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        const QString autoSaveFile = group.Root()->AutoSaveFileName();
+        QFile::remove(autoSaveFile);
+        group.Root()->SetModified(true);
+        clock.minute += 16;
+        group.App->AutoSaveTimer()->start(1);
+        QTRY_VERIFY(QFile::exists(autoSaveFile));
+        QTemporaryDir aside;
+        QVERIFY(QFile::copy(autoSaveFile, aside.filePath(QStringLiteral("kept"))));
+        group.App.reset();
+        QVERIFY(QFile::copy(aside.filePath(QStringLiteral("kept")), autoSaveFile));
+
+        // Saved again since, by another run: the group as another copy has it, a minute newer.
+        QVERIFY(QFile::remove(file));
+        QVERIFY(QFile::copy(autoSaveFile, file));
+        QFile newer(file);
+        QVERIFY(newer.open(QIODevice::ReadWrite));
+        QVERIFY(newer.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        newer.close();
+        const QByteArray elsewhere = vntest::FileBytes(file);
+
+        group.Messages.answers = {kYes};
+        group.App = TProtoPlatForm::Create<VnAutoSaveApp>();
+        QVERIFY(group.App->AutoSaveRestored());
+        QCOMPARE(group.Root()->DocumentFileName(), file);
+        group.RunQueue();
+        group.Recorder.Questions.Asked.clear();
+        group.Recorder.Questions.Answers = {answer};
+        const QString other = target.filePath(QStringLiteral("Gjenopprettet.vtr"));
+        // A watcher for a save dialog that must not come for Yes, gone with the test.
+        QStringList dialogs;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&dialogs, other] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible())
+                return;
+            dialogs << dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+            vntest::TypeFileName(*dialog, other);
+        });
+        watcher.start(10);
+        QWidget* main = group.App->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+        group.RunQueue();
+
+        QVERIFY2(group.Messages.entries.filter(QStringLiteral("F")).isEmpty(), qPrintable(group.Messages.entries.join(u'\n')));
+        QCOMPARE(group.Recorder.Questions.Asked.size(), 1);
+        QVERIFY2(group.Recorder.Questions.Asked.first().contains(file), qPrintable(group.Recorder.Questions.Asked.first()));
+        QVERIFY(!group.Root()->GetModified());
+        if (answer == kGroupAnswerYes) {
+            QCOMPARE(dialogs, QStringList());
+            QVERIFY(vntest::FileBytes(file) != elsewhere);
+            QVERIFY(!QFile::exists(other));
+        } else {
+            QCOMPARE(dialogs, QStringList{QStringLiteral("Konsern.vtr")});
+            QCOMPARE(vntest::FileBytes(file), elsewhere);
+            QVERIFY(QFile::exists(other));
+            QCOMPARE(group.Root()->DocumentFileName(), other);
+        }
+        // Saved once, the group's file is its own again: the next save does not ask.
+        group.Root()->SetModified(true);
+        group.Recorder.Questions.Asked.clear();
+        QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+        group.RunQueue();
+        QCOMPARE(group.Recorder.Questions.Asked, QStringList());
+        QVERIFY(!group.Root()->GetModified());
     }
 
     void refusedRestoreStartsAsUsual()

@@ -269,7 +269,7 @@ private slots:
         const int rows = layout->VisibleRowCount();
         QVERIFY(rows > 3);
         QCOMPARE(editor->RowList()->model()->rowCount(), rows);
-        main->grab().save(QStringLiteral("/tmp/cf1-layout-editor.png"));
+        main->grab().save(vntest::GrabPath(QStringLiteral("cf1-layout-editor.png")));
 
         editor->SetCurrentIndex(0);
         vntest::WhenModal<TCfAddRowForm>([](TCfAddRowForm& form) {
@@ -322,7 +322,7 @@ private slots:
         QCOMPARE(table->RowList()->model()->rowCount(), layout->TableRowCount());
         QCOMPARE(table->Table(TCashFlowTableForm::kBase)->model()->rowCount(), layout->TableRowCount());
         QTest::qWait(50);
-        main->grab().save(QStringLiteral("/tmp/cf1-cashflow-table.png"));
+        main->grab().save(vntest::GrabPath(QStringLiteral("cf1-cashflow-table.png")));
 
         emit table->SwitchBox()->activated(0);
         QVERIFY(Shown<TNoTableMonitorForm>(group));
@@ -353,7 +353,7 @@ private slots:
         // Each amount shows whole in the window's first size.
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
         QTest::qWait(50);
-        main->grab().save(QStringLiteral("/tmp/cf-table-imported.png"));
+        main->grab().save(vntest::GrabPath(QStringLiteral("cf-table-imported.png")));
 
         QTemporaryDir target;
         const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
@@ -603,7 +603,18 @@ private slots:
             amounts.push_back(PrintedAmount(layout->TableAmountAt(row)));
         }
         QVERIFY(!captions.isEmpty());
-        captions << GroupMessageText(table ? 258 : 257);
+        // Both under the statement's own title; the table's columns under what they hold: the
+        // figures before adjustments, the adjustments and the group's year 2010.
+        captions << GroupMessageText(257);
+        if (table)
+            captions << QStringLiteral("Innan justeringar") << QStringLiteral("Justeringar") << QStringLiteral("0110-1210");
+        // A heading row prints its caption alone, no amount beside it.
+        std::vector<QRegularExpression> headingAmounts;
+        for (int row = 0; row < layout->TableRowCount() && table; ++row)
+            if (layout->RowAtTableRow(row)->RowType() == kCfHeader)
+                headingAmounts.emplace_back(QRegularExpression::escape(layout->RowAtTableRow(row)->Caption())
+                                            + QStringLiteral(" +-?[0-9]"));
+        QVERIFY(!table || !headingAmounts.empty());
         const auto check = [&](const QString& printed) {
             for (const QString& caption : captions)
                 if (!printed.contains(caption))
@@ -611,6 +622,9 @@ private slots:
             for (const QRegularExpression& amount : amounts)
                 if (table && !printed.contains(amount))
                     return amount.pattern() + QStringLiteral(" missing in\n") + printed;
+            for (const QRegularExpression& amount : headingAmounts)
+                if (printed.contains(amount))
+                    return amount.pattern() + QStringLiteral(" found in\n") + printed;
             return QString();
         };
 
@@ -629,14 +643,14 @@ private slots:
         // The preview of the view's first page, under the view's title: the table fits one page,
         // the layout with its rows that feed the lines takes two.
         const QString& preview = previews.Shown.front();
-        QVERIFY2(preview.contains(GroupMessageText(table ? 258 : 257))
+        QVERIFY2(preview.contains(GroupMessageText(257))
                      && preview.endsWith(table ? QStringLiteral("1 of 1") : QStringLiteral("1 of 2")),
                  qPrintable(preview));
 
         // The preview of the menu item prints what it shows.
         QVERIFY(activate());
         vntest::WhenModal<TPreviewForm>([table](TPreviewForm& preview) {
-            preview.grab().save(vn::TempRootDir() + QStringLiteral("/cf-preview-%1.png").arg(table));
+            preview.grab().save(vntest::GrabPath(QStringLiteral("cf-preview-%1.png").arg(table)));
             preview.PrintButton()->click();
             preview.reject();
         });

@@ -115,7 +115,7 @@ private slots:
                 const QTreeWidgetItem* item = form.ListView->topLevelItem(i);
                 rows << item->text(0) + u' ' + item->text(2) + u' ' + item->text(3);
             }
-            form.grab().save(QDir::tempPath() + QStringLiteral("/client-documents.png"));
+            form.grab().save(vntest::GrabPath(QStringLiteral("client-documents.png")));
             form.ListView->setCurrentItem(form.ListView->topLevelItem(1));
             (open ? form.findChild<QPushButton*>(QStringLiteral("OpenButton")) : form.CloseButton)->click();
         });

@@ -97,7 +97,7 @@ private slots:
             forms << top->child(i)->text(0);
         QVERIFY2(forms.contains(QStringLiteral("%1 BK1:> ").arg(root->RootId())), qPrintable(forms.join(u'|')));
         tree.expandAll();
-        QVERIFY(window->grab().save(vn::TempRootDir() + QStringLiteral("/debugwindow-group.png")));
+        QVERIFY(window->grab().save(vntest::GrabPath(QStringLiteral("debugwindow-group.png"))));
 
         show->trigger(); // shown again, still the one window
         QCOMPARE(DebugWindow(), window);

@@ -91,8 +91,9 @@ private slots:
         SetVnCheckOutSource({});
     }
 
-    // On a fresh desktop the open dialog starts in the user's own "Vantrel" folder of the desktop's
-    // documents folder, made for it, not in the program folder; a folder the user set is kept.
+    // The open dialog starts in the user's own "Vantrel" folder of the desktop's documents folder,
+    // not in the program folder; on a fresh desktop, where nothing has been saved there yet, in the
+    // documents folder, making nothing; a folder the user set is kept.
     void openDialogStartsInTheUsersFolder()
     {
         QTemporaryDir desktop;
@@ -120,8 +121,10 @@ private slots:
                 QTest::qWait(20);
             return opened.value(0);
         };
+        QCOMPARE(pressOpen(), documents);
+        QVERIFY(!QFileInfo::exists(documents + QStringLiteral("/Vantrel")));
+        QVERIFY(QDir().mkpath(documents + QStringLiteral("/Vantrel")));
         QCOMPARE(pressOpen(), documents + QStringLiteral("/Vantrel"));
-        QVERIFY(QFileInfo(documents + QStringLiteral("/Vantrel")).isDir());
         SetSaveFolder(desktop.path() + u'/');
         QCOMPARE(pressOpen(), desktop.path());
         app.reset();

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "ImportedGroup.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
@@ -54,7 +55,7 @@ TButtonCtrl* GuideButton(ImportedGroup& group, const char* name)
 void GuideSaveLook(QWidget* widget, const QString& name)
 {
     QApplication::processEvents();
-    widget->grab().save(QDir(vn::TempRootDir()).filePath(name));
+    widget->grab().save(vntest::GrabPath(name));
 }
 
 // The company's form's field; invalid when the company has no such form.

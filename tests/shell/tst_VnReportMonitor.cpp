@@ -19,6 +19,8 @@
 #include "reports/XlsxReader.h"
 #include "reports/ui/ExportPsForm.h"
 #include "reports/ui/ExportReportForm.h"
+#include "reports/ui/ReportUiDialogs.h"
+#include "reports/ReportDialogs.h"
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ReportGeneratorSetUp.h"
 #include "reports/ReportsLibrary.h"
@@ -68,6 +70,14 @@ QString ExportedFile(const QString& folder, const QString& extension)
     const QStringList files = QDir(folder).entryList({QStringLiteral("*.") + extension}, QDir::Files);
     return files.size() == 1 ? QDir(folder).filePath(files.first()) : QString();
 }
+
+// The program's own save dialog for the exports, as the program installs it at start.
+struct ProgramExportDialogs
+{
+    ProgramExportDialogs() { SetReportDialogs(&dialogs); }
+    ~ProgramExportDialogs() { SetReportDialogs(nullptr); }
+    TReportUiDialogs dialogs;
+};
 
 // The example group's worksheets in a main window of 1000 x 800 that has the focus.
 struct ExampleWorksheets
@@ -254,6 +264,7 @@ private slots:
         SetMessageHandler(messages);
         vntest::RecordingLauncher launcher;
         ScriptedPdfDialogs pdfDialogs;
+        ProgramExportDialogs exportDialogs;
         QTemporaryDir target;
         // The export methods, as the program registers them at start.
         RegisterReports();
@@ -261,6 +272,8 @@ private slots:
         auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
         app->ActivateRoot(root->RootId());
         tableexample::Build(*root);
+        // Files made of the group's figures carry its name.
+        root->SetDocumentFileName(target.filePath(QStringLiteral("Konsern Nord.vtr")));
         auto* wm = dynamic_cast<TWindowManager*>(app->WindowManager());
         QWidget* main = wm->MainForm();
         main->resize(1000, 800);
@@ -308,9 +321,7 @@ private slots:
             // The preview's save dialog names the RTF and tab files.
             if (choice == 0 || choice == 3)
                 vntest::WhenModal<QFileDialog>([named](QFileDialog& dialog) { vntest::TypeFileName(dialog, named); });
-            const QString grabs = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
-                                                                                : vn::TempRootDir();
-            form.grab().save(grabs + QStringLiteral("/export-choice.png"));
+            form.grab().save(vntest::GrabPath(QStringLiteral("export-choice.png")));
             form.OkButton()->click();
         });
         QTest::mouseClick(exportButton, Qt::LeftButton);
@@ -322,6 +333,10 @@ private slots:
                                            : named;
         QVERIFY2(extension.isEmpty() || QFile::exists(written),
                  qPrintable(written + u'\n' + messages->shown.join(u'\n')));
+        if (handedOver || kept)
+            QVERIFY2(QFileInfo(written).fileName().startsWith(QStringLiteral("Konsern Nord")), qPrintable(written));
+        QCOMPARE(pdfDialogs.SaveDialogNames,
+                 choice == 5 ? QStringList{QStringLiteral("Konsern Nord.pdf")} : QStringList());
         QString text;
         if (extension.isEmpty()) {
             text = QGuiApplication::clipboard()->text();
@@ -349,6 +364,80 @@ private slots:
         SetGroupQuestionHandler(previous);
     }
 
+    // The preview's own RTF and tab-file exports ask through the program's save dialog: it opens in
+    // the user's output folder, made only now that a file goes there, proposes the group's name
+    // with the kind's extension under the kind's filter, and a name typed without extension gets it.
+    void previewSaveDialogProposesTheGroup_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::addColumn<QString>("extension");
+        QTest::addColumn<QString>("filter");
+        QTest::newRow("RTF file") << 0 << "rtf" << "RTF-filer (*.rtf)";
+        QTest::newRow("tab-separated file") << 3 << "txt" << "Tekstfiler (*.txt)";
+    }
+    void previewSaveDialogProposesTheGroup()
+    {
+        QFETCH(int, choice);
+        QFETCH(QString, extension);
+        QFETCH(QString, filter);
+        tabletest::MessageTexts texts;
+        const TGroupQuestionHandler previous = SetGroupQuestionHandler([](const TGroupQuestion&) { return kNo; });
+        auto restore = qScopeGuard([previous] { SetGroupQuestionHandler(previous); });
+        QDir(GetUserVantrelFolder()).removeRecursively();
+        QTemporaryDir saved;
+        ProgramExportDialogs exportDialogs;
+        RegisterReports();
+        auto unregister = qScopeGuard([] { UnregisterReports(); });
+        ExampleWorksheets example;
+        example.root->SetDocumentFileName(saved.filePath(QStringLiteral("Konsern Nord.vtr")));
+        QWidget* main = example.wm->MainForm();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QVERIFY(VnResourceDataModule().Action(QStringLiteral("ShowTableIncomeRowmanagerAction"))->Execute());
+        vntest::WhenModal<TPrintTableForm>([](TPrintTableForm& form) { form.OkButton()->click(); });
+        QTest::keyClick(main, Qt::Key_F2, Qt::ControlModifier);
+        auto* monitor = dynamic_cast<TPSReportMonitor*>(example.wm->ActiveMonitor());
+        QVERIFY(monitor && monitor->Preview());
+        // Showing the worksheets and their preview wrote nothing into the user's folder.
+        const QString folder = GetPdfFolder(true);
+        QVERIFY(!QDir(folder).exists());
+
+        QString shownFolder, proposed;
+        QStringList filters;
+        vntest::WhenModal<TExportPsForm>([&](TExportPsForm& form) {
+            form.Choice(choice)->click();
+            vntest::WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+                shownFolder = dialog.directory().absolutePath();
+                proposed = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+                filters = dialog.nameFilters();
+                dialog.grab().save(vntest::GrabPath(QStringLiteral("preview-save-%1.png").arg(extension)));
+                vntest::TypeFileName(dialog, QStringLiteral("resultat"));
+            });
+            form.OkButton()->click();
+        });
+        // The preview's "&Eksportere" in the main window's report header, a queued command.
+        const auto idle = [] {
+            for (bool done = false; !done;) {
+                done = true;
+                VnResourceDataModule().ApplicationEventsIdle(done);
+            }
+        };
+        idle();
+        auto* exportButton = main->findChild<QToolButton*>(QStringLiteral("ExportSpeedButton"));
+        QVERIFY(exportButton && exportButton->isVisible() && exportButton->isEnabled());
+        QTest::mouseClick(exportButton, Qt::LeftButton);
+        idle();
+
+        QCOMPARE(shownFolder, QDir(folder).absolutePath());
+        QCOMPARE(proposed, QStringLiteral("Konsern Nord.") + extension);
+        QCOMPARE(filters, QStringList{filter});
+        const QString written = QDir(folder).filePath(QStringLiteral("resultat.") + extension);
+        QVERIFY2(QFile::exists(written), qPrintable(QDir(folder).entryList().join(u' ')));
+        // The income worksheet: the subsidiary's result of 500 SEK at the average rate 0.96.
+        const QString text = FileText(written);
+        for (const QString& expected : {QStringLiteral("Datter"), QStringLiteral("Salgsinntekt"), QStringLiteral("480")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + u'\n' + text));
+    }
+
     // The report generator's export dialog shows every method of the preview's list as a choice.
     void exportDialogShowsItsChoices()
     {
@@ -362,7 +451,7 @@ private slots:
                 shown << button->text();
         QCOMPARE(shown.size(), GetReportGeneratorManager().GetExportMethodCount());
         QVERIFY(shown.size() >= 6);
-        QVERIFY(form.grab().save(vn::TempRootDir() + QStringLiteral("/export-report.png")));
+        QVERIFY(form.grab().save(vntest::GrabPath(QStringLiteral("export-report.png"))));
         UnregisterReports();
     }
 

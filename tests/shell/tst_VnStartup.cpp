@@ -423,7 +423,7 @@ private slots:
             vntest::WhenModal<TBureauCheckListForm>([&seen](TBureauCheckListForm& form) {
                 seen << form.windowTitle() << form.Frame->OperationComboBox->currentText()
                      << form.Frame->TreeView->currentItem()->text(0);
-                form.grab().save(QDir::tempPath() + QStringLiteral("/bureau-status-from-action.png"));
+                form.grab().save(vntest::GrabPath(QStringLiteral("bureau-status-from-action.png")));
             });
             action->trigger();
             QCOMPARE(seen, (QStringList{QString::fromUtf8("Förenklad statuslista"), QStringLiteral("Vantrolredovisning"),

@@ -233,7 +233,7 @@ private slots:
         QCOMPARE(heading->child(0)->child(0)->text(0), kYearbookPledgedNote);
         QVERIFY(!YearbookFind(view->UnconnectedTree(), kYearbookPledgedNote));
         QVERIFY(YearbookFind(view->UnconnectedTree(), kYearbookFlowNote));
-        main->grab().save(QStringLiteral("/tmp/notes2-balance.png"));
+        main->grab().save(vntest::GrabPath(QStringLiteral("notes2-balance.png")));
 
         // A company note dragged onto a cash-flow row gets a sum note of its own there.
         view = YearbookView(group, 2);
@@ -258,7 +258,7 @@ private slots:
         QVERIFY(made);
         QCOMPARE(made->GetNoteName(), kYearbookFlowNote);
         QCOMPARE(made->RowGuids().size(), 1);
-        main->grab().save(QStringLiteral("/tmp/notes2-cashflow.png"));
+        main->grab().save(vntest::GrabPath(QStringLiteral("notes2-cashflow.png")));
 
         // Saved and opened again, the group file holds the same notes.
         const QByteArray entry = YearbookEntry(*group.Root());
@@ -322,12 +322,12 @@ private slots:
             QCOMPARE(form.windowTitle(), QStringLiteral("Summanot"));
             QCOMPARE(form.Rows()->count(), 1);
             QCOMPARE(form.Rows()->item(0)->text(), QStringLiteral("Ställda säkerheter"));
-            form.grab().save(QStringLiteral("/tmp/notes2-sumnote.png"));
+            form.grab().save(vntest::GrabPath(QStringLiteral("notes2-sumnote.png")));
             form.Tabs()->setCurrentIndex(1);
             auto* review = qobject_cast<TPreviewPanel*>(form.ReviewPage());
             QVERIFY(review);
             QCOMPARE(review->PageCount(), 1);
-            form.grab().save(QStringLiteral("/tmp/notes2-review.png"));
+            form.grab().save(vntest::GrabPath(QStringLiteral("notes2-review.png")));
 
             // "&Koppla" chooses the rows: a heading of the balance sheet cannot take the note,
             // the second special row can.
@@ -342,7 +342,7 @@ private slots:
                 QVERIFY(rows.List()->item(rows.List()->count() - 2)->isSelected());
                 last->setSelected(true);
                 rows.ItemClicked(last);
-                rows.grab().save(QStringLiteral("/tmp/notes2-rows.png"));
+                rows.grab().save(vntest::GrabPath(QStringLiteral("notes2-rows.png")));
                 rows.accept();
             });
             form.ConnectButtonClick();
@@ -365,7 +365,7 @@ private slots:
             shown = true;
             QVERIFY(form.Tabs()->isHidden());
             QVERIFY(form.findChild<QLineEdit*>()->isReadOnly());
-            form.grab().save(QStringLiteral("/tmp/notes2-note.png"));
+            form.grab().save(vntest::GrabPath(QStringLiteral("notes2-note.png")));
             form.reject();
         });
         Q_EMIT view->RowsTree()->itemDoubleClicked(memberItem, 0);

@@ -56,8 +56,9 @@ QString BaseAppDateTimeText(TDateTime value)
 }
 
 // The document's own file as its auto-save file names it; empty when it names none or its folder is
-// gone.
-QString OwnFileOfAutoSave(const QString& autoSaveFile)
+// gone. With it the time that file bore at the auto-save, or the auto-save's own time when the
+// auto-save does not say.
+QString OwnFileOfAutoSave(const QString& autoSaveFile, QDateTime& ownTime)
 {
     TStorageMetaData metaData;
     if (CheckDocumentFile(autoSaveFile, metaData, false) != 0)
@@ -65,6 +66,9 @@ QString OwnFileOfAutoSave(const QString& autoSaveFile)
     const QString own = metaData.GetMetaData(kAutoSaveOwnFileKey);
     if (own.isEmpty() || !QFileInfo(QFileInfo(own).absolutePath()).isDir())
         return {};
+    ownTime = QDateTime::fromString(metaData.GetMetaData(kAutoSaveOwnFileTimeKey), Qt::ISODateWithMs);
+    if (!ownTime.isValid())
+        ownTime = QFileInfo(autoSaveFile).lastModified();
     return own;
 }
 
@@ -169,9 +173,12 @@ TFeRoot* TBaseApp::LoadAutoSavedFile(const QString& fileName)
         return nullptr;
     }
     root->MarkRecovered();
-    // Restored work still belongs to its group's file: saving writes there, without asking.
-    if (const QString own = OwnFileOfAutoSave(fileName); !own.isEmpty()) {
+    // Restored work still belongs to its group's file: saving writes there, without asking unless
+    // the file has changed since the auto-save.
+    QDateTime ownTime;
+    if (const QString own = OwnFileOfAutoSave(fileName, ownTime); !own.isEmpty()) {
         root->SetDocumentFileName(own);
+        root->SetOwnFileTimeAtAutoSave(ownTime);
         try {
             root->LockDocumentFile();
         } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "import/ui/ImportSieForm.h"
 
+#include "System/Base/ui/FileDialogs.h"
 #include "Engines/DuzoApi/DuzoAddress.h"
 #include "System/Base/HelpSystem.h"
 #include "System/Base/MessageService.h"
@@ -342,7 +343,7 @@ bool ShowImportDialog(IGroupRoot* root, int kind)
 
 bool SelectSubGroupFile(QString& fileName)
 {
-    QFileDialog dialog(nullptr, GetMessageText(179), GetSaveFolder(true), QStringLiteral("Vantrelfil (*.vtr)"));
+    QFileDialog dialog(nullptr, GetMessageText(179), ExistingDialogFolder(GetSaveFolder(true)), QStringLiteral("Vantrelfil (*.vtr)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(QFileDialog::DontUseNativeDialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,6 +1,7 @@
 #include "import/ui/ShowCompanyDataForm.h"
 #include "import/ui/CompanyDataMessages.h"
 
+#include "System/Base/ui/FileDialogs.h"
 #include "System/Base/HelpSystem.h"
 #include "System/Base/ui/ScreenCursor.h"
 #include "framework/TvBasic.h"
@@ -678,7 +679,7 @@ void TShowCompanyDataForm::ImportFromCompanyFile(const QString& title, const QSt
             year = FinancialYearEdit->text().mid(13, 4).toInt();
         fileName = services.SelectBureauFile(extension, year);
     } else {
-        QFileDialog dialog(this, title, folder, filter);
+        QFileDialog dialog(this, title, ExistingDialogFolder(folder), filter);
         dialog.setObjectName(QStringLiteral("ImportDialog"));
         dialog.setFileMode(QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,5 +1,6 @@
 #include "import/ui/TextImportForm.h"
 
+#include "System/Base/ui/FileDialogs.h"
 #include "System/Base/HelpSystem.h"
 #include "group/GroupMessages.h"
 #include "group/VnSettings.h"
@@ -389,7 +390,7 @@ void TTextImportForm::BrowseButtonClick()
 {
     const QString current = m_pathEdit->text();
     const QString start = current.isEmpty() ? GetTextImportFolder(true) : FolderOf(current);
-    QFileDialog dialog(this, QStringLiteral("Fil att importera"), start);
+    QFileDialog dialog(this, QStringLiteral("Fil att importera"), ExistingDialogFolder(start));
     dialog.setNameFilters({QStringLiteral("Textfiler (*.txt)"), QStringLiteral("Alla (*.*)")});
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -1,5 +1,6 @@
 #include "import/ui/UpdateWithSieForm.h"
 
+#include "System/Base/ui/FileDialogs.h"
 #include "Engines/DuzoApi/DuzoAddress.h"
 #include "System/Base/HelpSystem.h"
 #include "System/Base/MessageService.h"
@@ -332,7 +333,7 @@ bool TUpdateWithSIEForm::ChooseImportFile(TJuridicalPerson& company, QString& fi
     const QFileInfo current(company.SourceFile);
     if (!company.SourceFile.isEmpty() && current.exists())
         folder = current.path();
-    QFileDialog dialog(this, GetMessageText(179), folder);
+    QFileDialog dialog(this, GetMessageText(179), ExistingDialogFolder(folder));
     dialog.setNameFilters(kUpdateFilters);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setOptions(QFileDialog::DontUseNativeDialog);

@@ -7,6 +7,7 @@
 #include "reports/ReportGeneratorManager.h"
 #include "reports/ZolRowFrame.h"
 #include "System/Data/DataProvider.h"
+#include "group/GroupRoot.h"
 #include "tables/CfGridManager.h"
 #include "tables/VnCashFlowRowManager.h"
 
@@ -21,6 +22,9 @@ constexpr int kCfRowHeight = 12;
 constexpr int kCfShade = 15;
 constexpr int kCaptionFrame = 65;
 const QString kCfComments = QStringLiteral("Kolumnkommentarer");
+// The captions of the table window's column groups.
+const QString kCfBeforeAdjustments = QStringLiteral("Innan justeringar");
+const QString kCfAdjustments = QStringLiteral("Justeringar");
 
 // The frame of a heading or table row: cells from 65 mm in steps of 25 mm, the last one closing
 // the row with its left border.
@@ -98,9 +102,35 @@ void TPrintCfGridManager::PrintPageHeader(int page)
     NewRow(rsUserDefinedPoints, kCfRowHeight);
 }
 
+// A column the user did not caption is named by what it holds, as the table's window shows it:
+// the figures before adjustments, the adjustments, and the year's or an earlier period's figures
+// under the period's caption (the year's total under the group's year while it has no period).
+void TPrintCfGridManager::NameColumns()
+{
+    const int base = m_table.BaseGrid().ColumnCount();
+    const int adjustments = m_table.AdjustmentGrid().ColumnCount();
+    const IGroupRoot* root = m_table.Layout().GroupRoot();
+    m_captions.clear();
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        const TVnColumn& column = *m_columns[i];
+        const int sumColumn = int(i) - base - adjustments;
+        QString caption = column.Caption();
+        if (caption.isEmpty() && int(i) < base)
+            caption = kCfBeforeAdjustments;
+        else if (caption.isEmpty() && (sumColumn == 0 || sumColumn < 0))
+            caption = kCfAdjustments;
+        else if (caption.isEmpty() && !column.GetPeriod().isEmpty())
+            caption = CfPeriodCaption(column.GetPeriod().left(8), column.GetPeriod().mid(9, 8));
+        else if (caption.isEmpty() && sumColumn == 1 && root)
+            caption = CfPeriodCaption(root->GroupYearStart(), root->GroupYearEnd());
+        m_captions.push_back(caption);
+    }
+}
+
 void TPrintCfGridManager::PrintBody()
 {
     m_columns = m_table.AllColumns();
+    NameColumns();
     m_tablePages = 0;
     const int columnCount = int(m_columns.size());
     const int rowCount = m_table.RowCount();
@@ -122,8 +152,8 @@ void TPrintCfGridManager::PrintHeadingRow(int firstColumn, int count)
 {
     PrintText(GroupMessageText(kMsgCfTableTitle), QStringLiteral("BS"), false, nullptr, 65, tabLeft, 1);
     for (int c = 0; c < count; ++c)
-        PrintText(m_columns[size_t(firstColumn + c)]->Caption(), QStringLiteral("BS"), false, nullptr, kColumnWidth,
-                  tabLeft, 66 + kColumnWidth * c);
+        PrintText(m_captions[size_t(firstColumn + c)], QStringLiteral("BS"), false, nullptr, kColumnWidth, tabLeft,
+                  66 + kColumnWidth * c);
     const auto frame = CfRowFrame(count, TBorderSet(15), true);
     NewRow(rs1, 0, frame.get());
 }
@@ -135,7 +165,9 @@ void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
     const auto* check = dynamic_cast<const TVnCustomCfRow*>(layoutRow);
     const QString font = check && check->IsCheckDifference() ? QStringLiteral("BS") : QStringLiteral("NS");
     PrintText(layoutRow ? layoutRow->Caption() : QString(), font, false, nullptr, 60, tabLeft, 1);
-    for (int c = 0; c < count; ++c) {
+    // A heading row heads the rows below it and holds no amount.
+    const bool heading = layoutRow && layoutRow->RowType() == kCfHeader;
+    for (int c = 0; c < count && !heading; ++c) {
         const TVnCell* cell = m_columns[size_t(firstColumn + c)]->GetCell(row);
         const double value = RoundHalfEven(0, cell ? cell->GetValue() : 0);
         PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), font,
@@ -174,7 +206,7 @@ void PrintCashFlowPages(TVnCashflowRowManager& layout, int mode, int copies, boo
     for (int copy = 0; copy < copies; ++copy) {
         std::shared_ptr<TZolReport> page;
         if (table && layout.Table())
-            page = MakeReport<TPrintCfGridManager>(provider, *layout.Table(), GroupMessageText(kMsgCfTableTitle));
+            page = MakeReport<TPrintCfGridManager>(provider, *layout.Table(), GroupMessageText(kMsgCfLayoutTitle));
         else
             page = MakeReport<TPrintCfRowManager>(provider, layout, GroupMessageText(kMsgCfLayoutTitle));
         if (mode == 1)

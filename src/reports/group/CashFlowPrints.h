@@ -24,9 +24,9 @@ private:
     QString m_title;
 };
 
-// The cash-flow table on paper (landscape): the base, adjustment and sum columns, 7 to a column
-// page and 37 rows to a row page, each page with the heading row of its columns; then the
-// columns' comments.
+// The cash-flow table on paper (landscape) under the statement's title: the base, adjustment and
+// sum columns, 7 to a column page and 37 rows to a row page, each page with the heading row of
+// its columns; heading rows without amounts; then the columns' comments.
 class TPrintCfGridManager : public TVnPrnPageBase
 {
 public:
@@ -43,6 +43,8 @@ public:
     int TablePageCount() const { return m_tablePages; }
 
 private:
+    // What each column's heading shows (see the source).
+    void NameColumns();
     void PrintHeadingRow(int firstColumn, int count);
     void PrintTableRow(int row, int firstColumn, int count);
     void PrintComments();
@@ -50,6 +52,7 @@ private:
     TCfGridManager& m_table;
     QString m_title;
     std::vector<TVnColumn*> m_columns;
+    std::vector<QString> m_captions;
     int m_tablePages = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "System/Base/ZolSettings.h"
 #include "group/GroupMessages.h"
 #include "group/VnRoot.h"
+#include "group/VnRootSave.h"
 #include "group/VnSettings.h"
 #include "platform/Exception.h"
 #include "reports/PdfDialogs.h"
@@ -143,7 +144,9 @@ void TPrintTreeDialog::done(int result)
 bool TPrintTreeDialog::RunPdf(bool emailRequested)
 {
     auto settings = std::make_unique<TPdfExportSettings>();
-    const QString documentName = m_root ? QFileInfo(m_root->DocumentFileName()).completeBaseName() : QString();
+    QString documentName = m_root ? QFileInfo(m_root->DocumentFileName()).completeBaseName() : QString();
+    if (documentName.isEmpty())
+        documentName = CurrentGroupFileTitle();
     settings->SetFileName(documentName + QStringLiteral(".pdf"));
     if (emailRequested)
         settings->EMailFile = true;

@@ -3,16 +3,17 @@
 #include "framework/TvBasic.h"
 #include "framework/legacy/QRPageSource.h"
 #include "framework/legacy/ui/QRPreview.h"
+#include "reports/ExportSupport.h"
 #include "reports/PdfDialogs.h"
 #include "reports/PdfExportSettings.h"
 #include "reports/PrnPage.h"
 #include "reports/ZolPrinter.h"
 #include "reports/ui/ExportPsForm.h"
 #include "System/Base/ZolSettings.h"
+#include "group/VnSettings.h"
 #include "System/Base/ui/UiElem.h"
 
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -266,17 +267,19 @@ void TFrmPreview::ExportButtonClick()
     if (!m_export->isEnabled() || !m_callback)
         return;
     const TPsExportChoice choice = ExportPsChoice(m_allowedExports, this);
-    const auto askFile = [this](int filter, const QString& extension) {
-        return QFileDialog::getSaveFileName(this, TvGetMsgText(10343), QStringLiteral("*.") + extension,
-                                            TvGetMsgText(filter));
+    // The exports' own save dialog: the user's output folder, the group's name, and the kind's
+    // extension added to a name typed without one.
+    const auto askFile = [](int filter, const QString& extension) {
+        QString file;
+        return AskExportFileName(TvGetMsgText(10343), extension, TvGetMsgText(filter), file) ? file : QString();
     };
     switch (choice) {
     case pecRtf:
-        if (const QString file = askFile(10345, QStringLiteral("rtf")); !file.isEmpty())
+        if (const QString file = askFile(10345, QStringLiteral(".rtf")); !file.isEmpty())
             m_callback(kPsCommandRtf, file);
         break;
     case pecTabFile:
-        if (const QString file = askFile(10344, QStringLiteral("txt")); !file.isEmpty())
+        if (const QString file = askFile(10344, QStringLiteral(".txt")); !file.isEmpty())
             m_callback(kPsCommandTabFile, file);
         break;
     case pecTabClipboard:
@@ -362,7 +365,8 @@ TPsPreviewCallback PageEnginePreviewOwner(pageengine::TPrnPage& page)
             return true;
         case kPsCommandPdf: {
             TPdfExportSettings settings;
-            if (!ExecuteSavePdfDialog(&settings, QString(), false))
+            settings.FileName = ExportFileTitle() + QStringLiteral(".pdf");
+            if (!ExecuteSavePdfDialog(&settings, GetPdfFolder(true), false))
                 return false;
             settings.SetViewFile(argument.toInt() == 1);
             GetZolPrinter().BeginPdfDocument(settings, nullptr);

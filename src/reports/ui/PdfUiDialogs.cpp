@@ -78,10 +78,14 @@ bool TPdfExportMethodFrame::ViewPdfFile() const
 bool TPdfUiDialogs::ExecuteSavePdfDialog(TPdfExportSettings& settings, const QString& initialFolder,
                                          bool showPostActions)
 {
+    TSaveDialogFolder made(initialFolder);
     TSavePdfDialog dialog(&settings, showPostActions);
     if (!initialFolder.isEmpty())
         dialog.setDirectory(initialFolder);
-    return dialog.Execute();
+    const bool confirmed = dialog.Execute();
+    if (confirmed)
+        made.Chosen(QDir::fromNativeSeparators(settings.FileName));
+    return confirmed;
 }
 
 bool TPdfUiDialogs::ExecutePdfSettingsDialog(TPdfExportSettings& settings, bool showPostActions)

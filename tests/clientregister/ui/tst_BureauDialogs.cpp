@@ -300,7 +300,7 @@ private slots:
         TBureauCheckListForm form(Settings(), {});
         form.show();
         QApplication::processEvents();
-        QVERIFY(form.grab().save(QDir::tempPath() + QStringLiteral("/bureau-checklist.png")));
+        QVERIFY(form.grab().save(vntest::GrabPath(QStringLiteral("bureau-checklist.png"))));
     }
 };
 

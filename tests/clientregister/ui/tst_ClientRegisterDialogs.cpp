@@ -36,7 +36,7 @@ void SaveDialogPicture(QWidget& widget, const QString& name)
 {
     widget.show();
     QApplication::processEvents();
-    widget.grab().save(QDir::tempPath() + u'/' + name + QStringLiteral(".png"));
+    widget.grab().save(vntest::GrabPath(name + QStringLiteral(".png")));
 }
 
 } // namespace

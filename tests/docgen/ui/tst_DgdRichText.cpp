@@ -126,7 +126,7 @@ private slots:
         const QRect rect = editor.cursorRect(cursor);
         const QImage image = editor.viewport()->grab().toImage();
         if (qEnvironmentVariableIsSet("VANTREL_SAVE_GRABS"))
-            image.save(QStringLiteral("/tmp/dgd-richtext.png"));
+            image.save(vntest::GrabPath(QStringLiteral("dgd-richtext.png")));
         QCOMPARE(image.pixelColor(rect.right() + 4, rect.bottom() - 2), QColor(0xC0, 0xC0, 0xC0));
     }
 

@@ -1,3 +1,4 @@
+#include "common/TestSupport.h"
 #include "TablesUiTesting.h"
 
 #include "Engines/DuzoApi/DuzoAddress.h"
@@ -149,7 +150,7 @@ private slots:
             pictureSize = picture.size();
             empty = picture.isNull() || picture.pixelColor(0, 0) == picture.pixelColor(picture.width() / 2,
                                                                                            picture.height() / 2);
-            form.Component()->Frame()->grab().save(QStringLiteral("/tmp/cf1-graph.png"));
+            form.Component()->Frame()->grab().save(vntest::GrabPath(QStringLiteral("cf1-graph.png")));
             frame->CloseAction()->trigger();
         });
         const IDuzoAddressPtr value = At("0 BG 1 sid1 F1 value");

@@ -5,10 +5,12 @@
 #include "System/Base/HistoryStore.h"
 
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 
@@ -132,7 +134,13 @@ QString ChooseDialogPath(QFileDialog& dialog, TFileDialogKind kind)
 
 bool RunFileDialog(const TFileDialogRequest& request)
 {
+    // A folder not made yet: a save makes it while the dialog shows, an open starts above it.
     QString folder = request.Folder;
+    ExpandEnvVariable(folder);
+    const bool save = request.Kind != TFileDialogKind::Open;
+    TSaveDialogFolder made(save ? folder : QString());
+    if (!save)
+        folder = ExistingDialogFolder(folder);
     NormalizeFolderPath(folder);
     const QString initialExtension = DialogExtension(request.FileName).toUpper();
     TNameLengthFileDialog dialog;
@@ -140,6 +148,7 @@ bool RunFileDialog(const TFileDialogRequest& request)
     const QString path = ChooseDialogPath(dialog, request.Kind);
     if (path.isEmpty())
         return false;
+    made.Chosen(path);
     QString name = QFileInfo(path).fileName();
     if (request.Kind != TFileDialogKind::Open && !initialExtension.isEmpty())
         name = RepairDoubledExtension(name, initialExtension);
@@ -152,6 +161,55 @@ bool RunFileDialog(const TFileDialogRequest& request)
 }
 
 } // namespace
+
+TSaveDialogFolder::TSaveDialogFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return;
+    QString missing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList above;
+    while (!QFileInfo(missing).exists()) {
+        above.prepend(missing);
+        const QString parent = QFileInfo(missing).path();
+        if (parent == missing)
+            return;
+        missing = parent;
+    }
+    for (const QString& path : above) {
+        if (!QDir().mkdir(path))
+            break;
+        m_made.prepend(path);
+    }
+}
+
+TSaveDialogFolder::~TSaveDialogFolder()
+{
+    // Deepest first; a folder something else has meanwhile filled stays.
+    for (const QString& path : std::as_const(m_made))
+        QDir().rmdir(path);
+}
+
+void TSaveDialogFolder::Chosen(const QString& path)
+{
+    const QString chosen = QDir::cleanPath(QFileInfo(path).absolutePath()) + u'/';
+    m_made.erase(std::remove_if(m_made.begin(), m_made.end(),
+                                [&chosen](const QString& made) { return chosen.startsWith(made + u'/'); }),
+                 m_made.end());
+}
+
+QString ExistingDialogFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return folder;
+    QString existing = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    while (!QFileInfo(existing).isDir()) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            return folder;
+        existing = parent;
+    }
+    return existing == QDir::cleanPath(QFileInfo(folder).absoluteFilePath()) ? folder : existing + u'/';
+}
 
 QStringList FileDialogNameFilters(const QString& filter)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // The program's open and save dialogs, always Qt's own file dialog. The folder comes in and goes
 // out with a trailing "/", the file name without folder. A history kind other than 0 offers the
@@ -32,6 +33,27 @@ public:
                            QString& fileName, QString& folder, int historyKind, int helpContext,
                            const QString& filter);
 };
+
+// A save dialog's folder that does not exist yet (a default folder of the user's, made only once
+// something is written there): made for the while the dialog shows, so that it opens there, and
+// removed again, while still empty, unless the chosen file goes into it.
+class TSaveDialogFolder
+{
+public:
+    explicit TSaveDialogFolder(const QString& folder);
+    ~TSaveDialogFolder();
+    TSaveDialogFolder(const TSaveDialogFolder&) = delete;
+    TSaveDialogFolder& operator=(const TSaveDialogFolder&) = delete;
+    // The chosen file: its folder, and those above it, stay.
+    void Chosen(const QString& path);
+
+private:
+    QStringList m_made;
+};
+
+// The folder an open dialog starts in: the folder when it exists, else the nearest one above it
+// that does (nothing can be opened in a folder not yet made).
+QString ExistingDialogFolder(const QString& folder);
 
 // The filter text as the dialog's list of name filters ("Konsernfil (*.vtr)").
 QStringList FileDialogNameFilters(const QString& filter);

@@ -95,9 +95,44 @@ private slots:
         QString folder = dir.filePath(QStringLiteral("borte"));
         QVERIFY(ExecuteOpenDialog(QStringLiteral("Åpne"), QStringLiteral("vtr"), QStringLiteral("Konsernfiler|*.vtr"),
                                   name, folder, 0, 0));
-        QCOMPARE(shownFolder, QDir::currentPath());
+        // Nothing to open in a folder not made: the dialog starts in the nearest one above it.
+        QCOMPARE(shownFolder, dir.path());
         QCOMPARE(name, QStringLiteral("Konsern.vtr"));
         QCOMPARE(folder, dir.path() + u'/');
+    }
+
+    // A save dialog opens in its folder although that is not made yet (the user's default folder is
+    // made only when something is written there); the folder stays only when the file goes there.
+    void saveIntoAFolderNotYetMade_data()
+    {
+        QTest::addColumn<bool>("confirmed");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("cancelled") << false << false;
+        QTest::newRow("saved elsewhere") << true << false;
+        QTest::newRow("saved there") << true << true;
+    }
+    void saveIntoAFolderNotYetMade()
+    {
+        QFETCH(bool, confirmed);
+        QFETCH(bool, inside);
+        QTemporaryDir dir;
+        const QString made = dir.filePath(QStringLiteral("Dokumenter/Vantrel"));
+        const QString chosen = inside ? made + QStringLiteral("/Konsern.vtr") : dir.filePath(QStringLiteral("Konsern.vtr"));
+        QString shownFolder;
+        WhenModal<QFileDialog>([&](QFileDialog& dialog) {
+            shownFolder = dialog.directory().absolutePath();
+            if (confirmed)
+                Type(dialog, chosen);
+        });
+        QString name = QStringLiteral("Konsern.vtr");
+        QString folder = made + u'/';
+        QCOMPARE(ExecuteSaveDialog(QStringLiteral("Lagre som"), QStringLiteral("vtr"), QString(), name, folder, 0, 0),
+                 confirmed);
+        QCOMPARE(shownFolder, made);
+        QCOMPARE(QFileInfo(made).isDir(), inside);
+        QCOMPARE(QFileInfo::exists(dir.filePath(QStringLiteral("Dokumenter"))), inside);
+        if (confirmed)
+            QCOMPARE(QDir(folder).filePath(name), chosen);
     }
 
     void pathOverTheLimitAsksAgain()
