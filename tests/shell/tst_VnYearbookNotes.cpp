@@ -225,24 +225,18 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
         qint64 saveAdded = 0;
-        qint64 notesBytes = 0;
         {
             auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
             auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
             QVERIFY(root);
-            notesbuild::AddGroupCompanies(*root, kCompanies, 2);
+            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
             notesbuild::GiveGroupNotes(*root, kNotes, kRows);
             ResetPeakMemory();
             const qint64 before = MemoryMb("VmRSS:");
             QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
             saveAdded = PeakMemoryMb() - before;
-            notesBytes = YearbookEntry(*root).size();
             root->UnlockDocumentFile();
         }
-        // Some 50 MB of notes in a file of 2 MB.
-        QVERIFY2(notesBytes > 45 << 20 && QFileInfo(path).size() < 4 << 20,
-                 qPrintable(QStringLiteral("%1 bytes of notes, file %2").arg(notesBytes).arg(QFileInfo(path).size())));
-        QVERIFY2(saveAdded < 4 * (notesBytes >> 20), qPrintable(QStringLiteral("the save added %1 MB").arg(saveAdded)));
 
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
@@ -252,6 +246,11 @@ private slots:
         const qint64 openAdded = PeakMemoryMb() - before;
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+        // Some 50 MB of notes in a file of 2 MB, more than one document may take to read.
+        const QByteArray notes = root->KeptPayload(QStringLiteral("VnNotesArchiveEntry"));
+        QVERIFY2(notes.size() > 45 << 20 && QFileInfo(path).size() < 4 << 20,
+                 qPrintable(QStringLiteral("%1 bytes of notes, file %2").arg(notes.size()).arg(QFileInfo(path).size())));
+        QVERIFY(!vn::FitsDocumentMemory(notes));
         TVnNoteManager* manager = GetVnNoteManager(*root);
         const std::vector<TSumNote*> sums = manager->Notes().SumNotes();
         QCOMPARE(int(sums.size()), kNotes);
@@ -278,9 +277,12 @@ private slots:
             QCOMPARE(table->Grid()->GetCell(1, r)->AsFloat(), notesbuild::FirstAmount(kCompanies - 1, r));
             QCOMPARE(table->Grid()->GetCell(2, r)->AsFloat(), notesbuild::SecondAmount(kCompanies - 1, r));
         }
-        QCOMPARE(YearbookEntry(*root).size(), notesBytes);
-        QVERIFY2(openAdded < 8 * (notesBytes >> 20), qPrintable(QStringLiteral("the open added %1 MB").arg(openAdded)));
-        qInfo("notes %lld MB; the save added %lld MB, the open %lld MB", notesBytes >> 20, saveAdded, openAdded);
+        // Written again, the notes are the bytes read.
+        QVERIFY(YearbookEntry(*root) == notes);
+        const qint64 notesMb = notes.size() >> 20;
+        QVERIFY2(saveAdded < 4 * notesMb && openAdded < 4 * notesMb,
+                 qPrintable(QStringLiteral("%1 MB of notes: the save added %2 MB, the open %3 MB")
+                                .arg(notesMb).arg(saveAdded).arg(openAdded)));
     }
 
     void showDragSaveAndPrint()
