@@ -567,6 +567,10 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
         throw EMvModelException(
             QStringLiteral("TXml.ReadModelXml: the root node's class \"%1\" is not registered.").arg(className));
     content.Root = CreateMdFromXml(*cls, rootElement, content.FileVersion);
+    // A root that read no children of its own would lose them without a word.
+    if (split && t_rootPieces == &pieces)
+        throw EMvModelException(
+            QStringLiteral("TXml.ReadModelXml: the root node's class \"%1\" did not read its children.").arg(className));
     return content;
 }
 
