@@ -140,6 +140,7 @@ QString TNote::Signature() const
 
 void TNote::ConnectSums(TModelManager& manager)
 {
+    TNoteSumBatch batch;
     std::vector<TListGroup*> subTotalChain;
     std::vector<TListGroup*> totalChain;
     for (int c = 0; c < GetChildCount(); ++c) {
@@ -273,6 +274,7 @@ void TSumNote::ConnectMembers(TModelManager& manager)
 
 void TSumNote::ConnectSums(TModelManager& manager)
 {
+    TNoteSumBatch batch;
     TNote::ConnectSums(manager);
     for (TNote* member : Members())
         member->ConnectSums(manager);

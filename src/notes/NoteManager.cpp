@@ -1,6 +1,7 @@
 #include "notes/NoteManager.h"
 
 #include "System/Base/ZolMessages.h"
+#include "notes/NoteSums.h"
 
 #include <algorithm>
 
@@ -116,6 +117,7 @@ void TNoteManager::MergeCompanyNotes(TModelManager&, TNoteManager& source)
 
 void TNoteManager::ConnectAll(TModelManager& manager)
 {
+    TNoteSumBatch batch;
     for (int i = 0; i < GetChildCount(); ++i) {
         if (auto* note = dynamic_cast<TNote*>(GetChild(i)))
             note->ConnectSums(manager);
@@ -278,13 +280,14 @@ TSumNote* TNoteManager::NewSumNoteForRow(TModelManager& manager, const QString& 
 void TNoteManager::SetCompanyOrder(const QStringList& ids, TModelManager& manager)
 {
     DisconnectAll(manager);
-    NoteBracket(
-        [&] {
-            m_companyOrder = ids;
-            for (TSumNote* sum : SumNotes())
-                SortMembers(*sum, m_companyOrder);
-        },
-        [&] { ConnectAll(manager); });
+    NoteBracket([&] { SortByCompanyOrder(ids); }, [&] { ConnectAll(manager); });
+}
+
+void TNoteManager::SortByCompanyOrder(const QStringList& ids)
+{
+    m_companyOrder = ids;
+    for (TSumNote* sum : SumNotes())
+        SortMembers(*sum, m_companyOrder);
 }
 
 void TNoteManager::StartNewPeriod()

@@ -40,6 +40,8 @@ public:
     TSumNote* NewSumNote(TModelManager& manager, const QStringList& rowGuids, TNote* note);
     TSumNote* NewSumNoteForRow(TModelManager& manager, const QString& rowGuid, TNote* note);
     void SetCompanyOrder(const QStringList& ids, TModelManager& manager);
+    // The same while the tree is disconnected (a tree just read, before ConnectAll).
+    void SortByCompanyOrder(const QStringList& ids);
     void StartNewPeriod();
     std::unique_ptr<TNote> CopyNote(const TNote& note) const;
     TSumNote* FindSumNoteFor(const TNote& note) const;

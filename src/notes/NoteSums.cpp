@@ -4,6 +4,8 @@
 #include "notes/NoteListGroup.h"
 
 #include <algorithm>
+#include <exception>
+#include <utility>
 
 namespace {
 
@@ -34,6 +36,41 @@ double TableColumnTotal(const TListGroup* table, int column)
         return sum->GetValue();
     return ColumnCellTotal(dynamic_cast<const TColMd*>(source));
 }
+
+// A sum table is refilled without a notice per cell: its grid leaves the manager for the fill,
+// and afterwards each column and the grid tell once that they changed. A table of many members'
+// rows would otherwise send thousands of notices, each reaching the table's own sums.
+class QuietFill
+{
+public:
+    explicit QuietFill(TGridMd* grid) : m_grid(grid), m_manager(grid ? grid->Manager() : nullptr)
+    {
+        if (m_manager)
+            m_grid->SetManagerTree(nullptr);
+    }
+    ~QuietFill()
+    {
+        if (m_manager)
+            m_grid->SetManagerTree(m_manager);
+    }
+    QuietFill(const QuietFill&) = delete;
+    QuietFill& operator=(const QuietFill&) = delete;
+
+    // Back in the manager, the columns and the grid tell of the change.
+    void Done()
+    {
+        if (!m_manager)
+            return;
+        m_grid->SetManagerTree(std::exchange(m_manager, nullptr));
+        for (int c = 0; c < m_grid->GetChildCount(); ++c)
+            m_grid->GetChild(c)->NotifyChange(omkChanged);
+        m_grid->NotifyChange(omkChanged);
+    }
+
+private:
+    TGridMd* m_grid;
+    TModelManager* m_manager;
+};
 
 } // namespace
 
@@ -66,12 +103,66 @@ void CopyMemberTextSums(TListGroup& target, const std::vector<TListGroup*>& memb
     }
 }
 
+// --- batches ----------------------------------------------------------------------------------
+
+namespace {
+int g_batchDepth = 0;
+std::vector<std::weak_ptr<TNoteSum>> g_marked;
+} // namespace
+
+TNoteSumBatch::TNoteSumBatch()
+{
+    ++g_batchDepth;
+}
+
+TNoteSumBatch::~TNoteSumBatch() noexcept(false)
+{
+    if (g_batchDepth > 1) {
+        --g_batchDepth;
+        return;
+    }
+    // Still open while the marked compute, so that what they change is marked in turn.
+    try {
+        while (!g_marked.empty()) {
+            std::vector<std::weak_ptr<TNoteSum>> marked;
+            marked.swap(g_marked);
+            for (const auto& weak : marked) {
+                if (const std::shared_ptr<TNoteSum> sum = weak.lock()) {
+                    sum->m_marked = false;
+                    if (!sum->m_addresses.empty())
+                        sum->Recompute();
+                }
+            }
+        }
+    } catch (...) {
+        for (const auto& weak : g_marked) {
+            if (const std::shared_ptr<TNoteSum> sum = weak.lock())
+                sum->m_marked = false;
+        }
+        g_marked.clear();
+        --g_batchDepth;
+        if (std::uncaught_exceptions() == 0)
+            throw;
+        return;
+    }
+    --g_batchDepth;
+}
+
 // --- TNoteSum ----------------------------------------------------------------------------------
 
 void TNoteSum::Update(const std::shared_ptr<IObserverMessage>& message)
 {
-    if (message->GetKind() <= m_lastKind)
-        Recompute();
+    if (message->GetKind() > m_lastKind)
+        return;
+    if (g_batchDepth > 0) {
+        if (!m_marked) {
+            m_marked = true;
+            g_marked.push_back(weak_from_this());
+        }
+        return;
+    }
+    TNoteSumBatch batch;
+    Recompute();
 }
 
 QString TNoteSum::GetName() const
@@ -280,6 +371,7 @@ void TListGroupRowSum::Recompute()
         return;
     const std::vector<TListGroup*> members = LiveNoteTables(m_members);
     CopyMemberTextSums(*target, members, m_column);
+    QuietFill fill(target->Grid());
     const int fixedRows = target->FixedRowCount();
     SumFixedRows(*target, members, fixedRows);
     SizeExtraRows(*target, members, fixedRows);
@@ -290,6 +382,7 @@ void TListGroupRowSum::Recompute()
         for (int r = fixedRows; sumColumn && column && r < column->GetChildCount() && row < sumColumn->GetChildCount(); ++r)
             CopyValue(column->GetChild(r), sumColumn->Cell(row++));
     }
+    fill.Done();
 }
 
 // --- joined sum tables -------------------------------------------------------------------------
@@ -356,8 +449,19 @@ bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, i
 {
     TGridMd* grid = target.Grid();
     auto* keyCell = keyColumn >= 0 ? dynamic_cast<const TStrMd*>(row.Cell(keyColumn)) : nullptr;
+    // The first row of a key text is the one a later row of that text merges into; the key cell of
+    // a row placed never changes.
+    auto append = [&] {
+        const int added = grid->GetModelRowCount();
+        Fill(target, row, added, -1);
+        if (keyColumn >= 0) {
+            const QString key = grid->GetCell(keyColumn, added)->AsString();
+            if (!m_keyRows.contains(key))
+                m_keyRows.insert(key, added);
+        }
+    };
     if (!keyCell) {
-        Fill(target, row, grid->GetModelRowCount(), -1);
+        append();
         return true;
     }
     QString key = keyCell->GetValue();
@@ -369,16 +473,14 @@ bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, i
             break;
         }
     }
-    for (int r = 0; r < grid->GetModelRowCount(); ++r) {
-        if (grid->GetCell(keyColumn, r)->AsString() == key) {
-            Fill(target, row, r, keyColumn);
-            return true;
-        }
+    if (const auto found = m_keyRows.constFind(key); found != m_keyRows.cend()) {
+        Fill(target, row, found.value(), keyColumn);
+        return true;
     }
     // A joined row waits for its target; after the last pass it is left out of the sum.
     if (joined)
         return lastPass;
-    Fill(target, row, grid->GetModelRowCount(), -1);
+    append();
     return true;
 }
 
@@ -389,6 +491,7 @@ void TListGroupColumnSum::Recompute()
         return;
     const std::vector<TListGroup*> members = LiveNoteTables(m_members);
     TGridMd* grid = target->Grid();
+    QuietFill fill(grid);
     while (grid->GetModelRowCount() > 0)
         grid->DeleteRow(grid->GetModelRowCount() - 1);
     m_memberColumns.clear();
@@ -402,6 +505,7 @@ void TListGroupColumnSum::Recompute()
     std::vector<GatheredRow> rows;
     Gather(rows);
     const int keyColumn = target->KeyColumn();
+    m_keyRows.clear();
     std::vector<GatheredRow> deferred;
     for (const GatheredRow& row : rows) {
         if (!Place(*target, row, keyColumn, false))
@@ -409,6 +513,8 @@ void TListGroupColumnSum::Recompute()
     }
     for (const GatheredRow& row : deferred)
         Place(*target, row, keyColumn, true);
+    m_keyRows.clear();
+    fill.Done();
     for (int i = 0; i < target->ColumnCount(); ++i)
         CopyMemberTextSums(*target, members, i);
 }

@@ -2,6 +2,7 @@
 
 #include "notes/NoteColumns.h"
 
+#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -69,10 +70,25 @@ protected:
     void Observe(TModelManager& manager, const TMd* node);
 
 private:
+    friend class TNoteSumBatch;
     std::uint8_t m_lastKind;
+    bool m_marked = false;
     TModelManager* m_manager = nullptr;
     std::weak_ptr<void> m_managerAlive;
     std::vector<std::shared_ptr<IAddress>> m_addresses;
+};
+
+// While a batch is open (the outermost one closes it), a sum object told of a change is only
+// marked; on closing, every marked object computes once, as often as marks keep coming. A sum
+// table refilled row by row thus adds its columns up once and not at every cell, and connecting
+// a group's notes computes each sum a bounded number of times whatever the number of members.
+class TNoteSumBatch
+{
+public:
+    TNoteSumBatch();
+    ~TNoteSumBatch() noexcept(false);
+    TNoteSumBatch(const TNoteSumBatch&) = delete;
+    TNoteSumBatch& operator=(const TNoteSumBatch&) = delete;
 };
 
 // Connects a new sum object: registers it at its sources and computes it once.
@@ -183,6 +199,8 @@ private:
     std::vector<TNoteGroupRef<TListGroup>> m_members;
     // The column nodes of every live member, in member order; empty for a member that lacks one.
     std::vector<std::vector<TColMd*>> m_memberColumns;
+    // While placing: the first sum row of each key text.
+    QHash<QString, int> m_keyRows;
 };
 
 // The live member tables, in member order.

@@ -260,13 +260,15 @@ void TVnNoteManager::LoadFromStream(QIODevice& stream)
     if (auto* notes = dynamic_cast<TNoteManager*>(m_modelManager->RootModel()))
         notes->DisconnectAll(*m_modelManager);
     try {
-        m_modelManager->LoadFromStream(kYearbookModelVersion, stream);
+        // Each sum note is read alone: the notes of a large group hold millions of nodes.
+        m_modelManager->LoadFromStream(kYearbookModelVersion, stream, TModelXmlRead::RootChildrenApart);
     } catch (...) {
         Notes();
         throw;
     }
+    // Sorted before it is connected: each sum is connected once and not again for the order.
+    Notes().SortByCompanyOrder(CompanyOrderIds());
     Notes().ConnectAll(*m_modelManager);
-    UpdateCompanyOrder();
 }
 
 void TVnNoteManager::SaveToStream(QIODevice& stream)
@@ -277,6 +279,11 @@ void TVnNoteManager::SaveToStream(QIODevice& stream)
 
 void TVnNoteManager::UpdateCompanyOrder()
 {
+    Notes().SetCompanyOrder(CompanyOrderIds(), *m_modelManager);
+}
+
+QStringList TVnNoteManager::CompanyOrderIds() const
+{
     QStringList ids;
     if (TCompanyList* companies = m_root.FindCompanyList()) {
         if (TJuridicalPerson* parent = companies->GetParentCompany())
@@ -286,7 +293,7 @@ void TVnNoteManager::UpdateCompanyOrder()
                 ids << company->CompanyId();
         }
     }
-    Notes().SetCompanyOrder(ids, *m_modelManager);
+    return ids;
 }
 
 void TVnNoteManager::RemoveCompanyNotes(const QString& companyId)
@@ -318,7 +325,7 @@ bool TVnNoteManager::MergeNotes(TModelManager& source, TRowManager* balance, TRo
 void TVnNoteManager::ImportNotes(QIODevice& stream, TRowManager* balance, TRowManager* income, TRowManager* cashFlow)
 {
     TModelManager source;
-    source.LoadFromStream(kYearbookModelVersion, stream);
+    source.LoadFromStream(kYearbookModelVersion, stream, TModelXmlRead::RootChildrenApart);
     MergeNotes(source, balance, income, cashFlow);
 }
 

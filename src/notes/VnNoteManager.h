@@ -63,6 +63,8 @@ public:
 
 private:
     void HandleBroadcast(int event, void* data);
+    // The parent company's id, then every directly owned company's, in the company list's order.
+    QStringList CompanyOrderIds() const;
 
     TVnRoot& m_root;
     std::unique_ptr<TModelManager> m_modelManager;

@@ -18,14 +18,14 @@ enum class InputEncoding { Utf8, Windows1252, Auto };
 // opens and every run of text after a tag, an attribute for every "=". A tree takes up to sixteen
 // times its text (a node for every "<a/>"), so a few MB of packed input could otherwise take
 // gigabytes before anyone saw the document.
-size_t TreeMemoryBound(const QByteArray& utf8)
+size_t TreeMemoryBound(const char* text, qsizetype size, size_t textBytes)
 {
     constexpr size_t kNodeBytes = 72;
     constexpr size_t kAttributeBytes = 48;
     size_t nodes = 1;
     size_t attributes = 0;
-    const char* end = utf8.constData() + utf8.size();
-    for (const char* p = utf8.constData(); p < end; ++p) {
+    const char* end = text + size;
+    for (const char* p = text; p < end; ++p) {
         if (*p == '<')
             nodes += p + 1 == end || p[1] != '/';
         else if (*p == '>')
@@ -33,7 +33,12 @@ size_t TreeMemoryBound(const QByteArray& utf8)
         else if (*p == '=')
             ++attributes;
     }
-    return size_t(utf8.size()) + nodes * kNodeBytes + attributes * kAttributeBytes;
+    return textBytes + nodes * kNodeBytes + attributes * kAttributeBytes;
+}
+
+size_t TreeMemoryBound(const QByteArray& utf8)
+{
+    return TreeMemoryBound(utf8.constData(), utf8.size(), size_t(utf8.size()));
 }
 
 void RequireWithinDocumentMemory(size_t bytes)
@@ -277,6 +282,30 @@ QString XmlDeclaration(XmlEncoding encoding)
     return encoding == XmlEncoding::Utf8
                ? QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")
                : QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
+}
+
+bool FitsDocumentMemory(const QByteArray& bytes)
+{
+    QString declared;
+    InputEncoding encoding = InputEncoding::Auto;
+    try {
+        encoding = SniffEncoding(bytes, declared);
+    } catch (const EXmlDomError&) {
+        return false;
+    }
+    const size_t limit = XmlDocument::kMaxDocumentMemory;
+    if (encoding == InputEncoding::Utf8)
+        return size_t(bytes.size()) + TreeMemoryBound(bytes) <= limit;
+    if (size_t(bytes.size()) * 4 > limit)
+        return false;
+    if (encoding != InputEncoding::Windows1252)
+        return true;
+    // The converted text: every byte past ASCII takes two bytes in UTF-8, or three for the
+    // characters of 0x80 to 0x9F; the markup counted is the same in both.
+    size_t utf8Bytes = 0;
+    for (const char c : bytes)
+        utf8Bytes += uchar(c) < 0x80 ? 1 : uchar(c) < 0xA0 ? 3 : 2;
+    return size_t(bytes.size()) + utf8Bytes + TreeMemoryBound(bytes.constData(), bytes.size(), utf8Bytes) <= limit;
 }
 
 int NodeDepth(const XmlNode& root)

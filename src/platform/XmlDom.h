@@ -190,6 +190,10 @@ private:
     QString m_declaredEncoding;
 };
 
+// Whether Load takes the bytes within XmlDocument::kMaxDocumentMemory, by the bound it applies
+// before it parses: a writer whose reader must take every piece it writes asks before it writes.
+bool FitsDocumentMemory(const QByteArray& bytes);
+
 // How deep nodes nest below root (0 for a node without children), found without recursion, so a
 // reader can refuse a document nested deeper than it reads before it walks it.
 int NodeDepth(const XmlNode& root);

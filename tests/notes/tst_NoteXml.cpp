@@ -164,6 +164,53 @@ private slots:
 
     // A member without an original id takes its id as original id and gets a new id; a note
     // outside a sum note keeps its id.
+    // The group's notes are read a sum note at a time: the tree is the one read from the whole
+    // document, whatever else stands between the sum notes, and a fault in any part is raised.
+    void readApartGivesTheSameTree_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<bool>("reads");
+        QTest::newRow("as written") << QByteArray() << QByteArray() << true;
+        QTest::newRow("comments and other elements between the sum notes")
+            << QByteArray("</md><md><id>{") << QByteArray("</md><!-- <md> --><x a=\"<md>\"/><![CDATA[</mdl>]]><md><id>{") << true;
+        QTest::newRow("a document type before the model")
+            << QByteArray("?>\r\n") << QByteArray("?>\r\n<!DOCTYPE m [<!ENTITY e \"]>\">]>") << true;
+        QTest::newRow("no sum notes") << QByteArray("CHILDREN") << QByteArray() << true;
+        QTest::newRow("a sum note cut short") << QByteArray("</md><md><id>{") << QByteArray("</md><md><id>{</md>") << false;
+        QTest::newRow("an end tag of another name")
+            << QByteArray("</md></xml-model-manager>") << QByteArray("</mdx></xml-model-manager>") << false;
+    }
+    void readApartGivesTheSameTree()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(bool, reads);
+        NotesTree tree;
+        BuildEveryKindTree(tree);
+        QByteArray bytes = ModelXmlBytes(tree.Root, QStringLiteral("1"), 0);
+        if (from == "CHILDREN") {
+            bytes = ModelXmlBytes(CompanySet(kXmlParentId, QStringLiteral("Mor")).get(), QStringLiteral("1"), 0);
+        } else if (!from.isEmpty()) {
+            const qsizetype at = bytes.indexOf(from);
+            QVERIFY(at >= 0);
+            bytes.replace(at, from.size(), to);
+        }
+        if (!reads) {
+            QVERIFY(!vntest::RaisedText([&] { ReadModelXml(bytes); }).isEmpty());
+            QVERIFY(!vntest::RaisedText([&] { ReadModelXml(bytes, TModelXmlRead::RootChildrenApart); }).isEmpty());
+            return;
+        }
+        const TModelXmlContent whole = ReadModelXml(bytes);
+        const TModelXmlContent apart = ReadModelXml(bytes, TModelXmlRead::RootChildrenApart);
+        QVERIFY(whole.Root && apart.Root);
+        QCOMPARE(apart.Root->GetChildCount(), whole.Root->GetChildCount());
+        QCOMPARE(apart.AppVersion, whole.AppVersion);
+        QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), ModelXmlBytes(whole.Root.get(), QStringLiteral("1"), 0));
+        if (from.isEmpty())
+            QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), bytes);
+    }
+
     void originalIds()
     {
         NotesTree tree;

@@ -120,6 +120,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, doc.LoadFile("/nonexistent/file.xml"));
     }
 
+    // A writer asks whether its reader will take what it writes: the answer is the reader's own.
+    void fitsDocumentMemoryAnswersAsLoadDoes_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("16 MB of elements") << QByteArray("<r>" + QByteArray("<a/>").repeated(4000000) + "</r>") << true;
+        QTest::newRow("24 MB of elements") << QByteArray("<r>" + QByteArray("<a/>").repeated(6000000) + "</r>") << false;
+        QTest::newRow("8-bit text that grows threefold")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>" + QByteArray(20 << 20, '\x80') + "</r>") << true;
+        QTest::newRow("8-bit text too long to convert")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>" + QByteArray(100 << 20, 'x') + "</r>") << false;
+    }
+    void fitsDocumentMemoryAnswersAsLoadDoes()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, fits);
+        QCOMPARE(vn::FitsDocumentMemory(input), fits);
+        XmlDocument doc;
+        if (fits)
+            doc.Load(input);
+        else
+            QVERIFY_THROWS_EXCEPTION(vn::EXmlDomError, doc.Load(input));
+    }
+
     // Built documents: values are escaped once, characters outside the code page survive an
     // 8-bit save as character references, and the file reads back equal.
     void buildSaveAndReadBack_data()

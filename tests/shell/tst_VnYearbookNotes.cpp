@@ -12,6 +12,7 @@
 #include "group/JuridicalPerson.h"
 #include "group/ResultatAvsInd.h"
 #include "group/YearbookNotesHook.h"
+#include "notes/GroupNotesBuilder.h"
 #include "notes/NotesLibrary.h"
 #include "notes/VnNoteManager.h"
 #include "notes/ui/ChooseSumNotForm.h"
@@ -111,6 +112,17 @@ void ResetPeakMemory()
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
 }
+qint64 MemoryMb(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qsizetype(qstrlen(field))).trimmed().split(' ').value(0).toLongLong() >> 10;
+    }
+    return -1;
+}
 qint64 PeakMemoryMb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -201,6 +213,76 @@ private slots:
             QVERIFY2(message.startsWith(QStringLiteral("F2503 125 ")) && message.contains(path), qPrintable(message));
         }
         QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+    }
+
+    // A group grown by ordinary work: 300 companies, each with 20 notes of a text, a header and a
+    // table of 50 rows, attached as a merge attaches them and saved by the program's save, opens
+    // with every note and the sums as they were. The save adds to the program a few times what it
+    // writes, not a tree of the whole notes, and so does the open.
+    void largeGroupWithNotesSavesAndOpensWhole()
+    {
+        constexpr int kCompanies = 300, kNotes = 20, kRows = 50;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        qint64 saveAdded = 0;
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
+            notesbuild::GiveGroupNotes(*root, kNotes, kRows);
+            ResetPeakMemory();
+            const qint64 before = MemoryMb("VmRSS:");
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            saveAdded = PeakMemoryMb() - before;
+            root->UnlockDocumentFile();
+        }
+
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        ResetPeakMemory();
+        const qint64 before = MemoryMb("VmRSS:");
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        const qint64 openAdded = PeakMemoryMb() - before;
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+        QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+        // Some 50 MB of notes in a file of 2 MB, more than one document may take to read.
+        const QByteArray notes = root->KeptPayload(QStringLiteral("VnNotesArchiveEntry"));
+        QVERIFY2(notes.size() > 45 << 20 && QFileInfo(path).size() < 4 << 20,
+                 qPrintable(QStringLiteral("%1 bytes of notes, file %2").arg(notes.size()).arg(QFileInfo(path).size())));
+        QVERIFY(!vn::FitsDocumentMemory(notes));
+        TVnNoteManager* manager = GetVnNoteManager(*root);
+        const std::vector<TSumNote*> sums = manager->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), kNotes);
+        for (TSumNote* sum : sums) {
+            QCOMPARE(int(sum->Members().size()), kCompanies + 1);
+            auto* table = dynamic_cast<TListGroup*>(sum->Group(2));
+            QVERIFY(table);
+            // The companies' rows of the same text make one row each.
+            QCOMPARE(table->RowCount(), kRows);
+            // 1 000 x (1 + 2 + ... + 300) x 50 rows + 300 x (0 + 1 + ... + 49)
+            QCOMPARE(table->SumNode<TFloatMd>(1, nskSum)->GetValue(), 2257867500.0);
+            // 300 x (0 + 1 + ... + 49)
+            QCOMPARE(table->SumNode<TFloatMd>(2, nskSum)->GetValue(), 367500.0);
+        }
+        // Every cell of the last company's last note, as that company brought it.
+        TNote* last = FindMember(*sums.back(), QString::number(900000000 + kCompanies - 1));
+        QVERIFY(last);
+        QCOMPARE(last->GetNoteName(), QStringLiteral("Note %1").arg(kNotes));
+        auto* table = dynamic_cast<TListGroup*>(last->Group(2));
+        QVERIFY(table);
+        QCOMPARE(table->RowCount(), kRows);
+        for (int r = 0; r < kRows; ++r) {
+            QCOMPARE(table->Grid()->GetCell(0, r)->AsString(), QStringLiteral("Post %1").arg(r + 1));
+            QCOMPARE(table->Grid()->GetCell(1, r)->AsFloat(), notesbuild::FirstAmount(kCompanies - 1, r));
+            QCOMPARE(table->Grid()->GetCell(2, r)->AsFloat(), notesbuild::SecondAmount(kCompanies - 1, r));
+        }
+        // Written again, the notes are the bytes read.
+        QVERIFY(YearbookEntry(*root) == notes);
+        const qint64 notesMb = notes.size() >> 20;
+        QVERIFY2(saveAdded < 4 * notesMb && openAdded < 4 * notesMb,
+                 qPrintable(QStringLiteral("%1 MB of notes: the save added %2 MB, the open %3 MB")
+                                .arg(notesMb).arg(saveAdded).arg(openAdded)));
     }
 
     void showDragSaveAndPrint()

@@ -59,9 +59,16 @@ TMd* TMd::GetChild(int index) const
 
 int TMd::IndexOfChild(const TMd* child) const
 {
+    if (!child)
+        return -1;
+    const int hint = child->m_indexHint;
+    if (hint >= 0 && size_t(hint) < m_children.size() && m_children[size_t(hint)].get() == child)
+        return hint;
     for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].get() == child)
+        if (m_children[i].get() == child) {
+            child->m_indexHint = int(i);
             return int(i);
+        }
     }
     return -1;
 }
@@ -79,6 +86,7 @@ TMd* TMd::JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify)
         throw EMvModelException(QStringLiteral("TMd.AddChild: no node to add to \"%1\".").arg(m_name));
     TMd* joined = child.get();
     joined->m_parent = this;
+    joined->m_indexHint = int(position);
     m_children.insert(m_children.begin() + position, std::move(child));
     joined->SetManagerTree(m_manager);
     if (notify)
@@ -258,8 +266,12 @@ void TMd::NotifySubtree(std::uint8_t kind) const
 {
     if (!m_manager)
         return;
-    auto message = std::make_shared<TObserverMessage>(kind, GetAddress(this));
-    m_manager->Observers().Deliver(*GetAddress(this), message);
+    const std::shared_ptr<IAddress> address = GetAddress(this);
+    // A tree just read or added has thousands of nodes that nobody observes.
+    if (!m_manager->Observers().AnyWithin(*address))
+        return;
+    auto message = std::make_shared<TObserverMessage>(kind, address);
+    m_manager->Observers().Deliver(*address, message);
     for (const auto& child : m_children)
         child->NotifySubtree(kind);
 }

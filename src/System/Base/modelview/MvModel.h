@@ -28,6 +28,10 @@ class TMvExtenderList;
 
 using TMdChangeEvent = std::function<void(TMd* node)>;
 
+// How a model document is read (MvModelXml.h): as one document, or the root node's children
+// apart, each from a document of its own.
+enum class TModelXmlRead { Whole, RootChildrenApart };
+
 // A node: a named container of child nodes, addressed by name.
 class TMd : public TObject
 {
@@ -141,6 +145,9 @@ private:
     std::unique_ptr<TMvExtenderList> m_extenders;
     bool m_building = false;
     bool m_changed = false;
+    // Where the node last stood among its parent's children: a cell's address is asked for at
+    // every notice it sends, and a column may hold tens of thousands of cells.
+    mutable int m_indexHint = -1;
 };
 
 // Follows the indices "[n]..." (counted from 1) from a node; none when one is out of range.
@@ -247,7 +254,7 @@ public:
     TObserverList& Observers() { return m_observers; }
 
     // The XML form (MvModelXml.cpp). After a failed load the manager holds no root.
-    void LoadFromStream(const QString& version, QIODevice& stream);
+    void LoadFromStream(const QString& version, QIODevice& stream, TModelXmlRead read = TModelXmlRead::Whole);
     void SaveToStream(const QString& version, QIODevice& stream, int options = 0) const;
     // Writes beside the file and renames, so a failed save leaves the old file as it was.
     void SaveToFile(const QString& version, const QString& fileName, int options = 0) const;

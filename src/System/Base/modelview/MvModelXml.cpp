@@ -7,7 +7,10 @@
 #include "platform/StreamBytes.h"
 
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -32,6 +35,165 @@ private:
     bool& m_flag;
     bool m_was;
 };
+
+// A model document read in pieces: the text without the root node's children, and where each
+// child stands in the text. Reading one document would hold a tree of every node of the model at
+// once, ten times the text and more; the pieces hold one child's tree at a time.
+struct ModelPieces
+{
+    QByteArray Bytes;                                  // the whole text as given
+    QByteArray Prefix;                                 // its declaration, which each piece reads with
+    std::vector<std::pair<qsizetype, qsizetype>> Children; // each child "md" element: start, end
+    vn::XmlNode List;                                  // the root's "mdl" in the document read
+};
+
+thread_local ModelPieces* t_rootPieces = nullptr;
+
+// The node whose children the writer leaves out, writing a mark in their place: a comment, which
+// no text or attribute value can hold as it is written.
+thread_local const TMd* t_markChildrenOf = nullptr;
+const QString kChildrenMark = QStringLiteral("vn-model-children");
+
+// Finds the "md" elements of the first "mdl" of the first "md" of the document element, as
+// the readers find them. Elements, comments, CDATA sections, processing instructions and the
+// document type are stepped over as the parser reads them; false when the text cannot be split
+// (then it is read whole, and the parser says what is wrong with it).
+bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children)
+{
+    children.clear();
+    const char* text = bytes.constData();
+    const qsizetype size = bytes.size();
+    auto startsAt = [&](qsizetype at, const char* word) {
+        const qsizetype length = qsizetype(qstrlen(word));
+        return at + length <= size && std::memcmp(text + at, word, size_t(length)) == 0;
+    };
+    auto after = [&](qsizetype at, const char* end) -> qsizetype {
+        const qsizetype found = bytes.indexOf(end, at);
+        return found < 0 ? -1 : found + qsizetype(qstrlen(end));
+    };
+    // 0: before the document element, 1: in it, 2: in the root node, 3: in its child list.
+    int stage = 0;
+    int depth = 0;
+    qsizetype childStart = -1;
+    qsizetype at = 0;
+    while (at < size) {
+        at = bytes.indexOf('<', at);
+        if (at < 0)
+            break;
+        if (startsAt(at, "<!--")) {
+            at = after(at + 4, "-->");
+        } else if (startsAt(at, "<![CDATA[")) {
+            at = after(at + 9, "]]>");
+        } else if (startsAt(at, "<?")) {
+            at = after(at + 2, "?>");
+        } else if (startsAt(at, "<!")) {
+            // The document type, with its internal subset in brackets and quoted texts.
+            int brackets = 0;
+            char quote = 0;
+            qsizetype p = at + 2;
+            for (; p < size; ++p) {
+                const char c = text[p];
+                if (quote) {
+                    quote = c == quote ? 0 : quote;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '[') {
+                    ++brackets;
+                } else if (c == ']') {
+                    --brackets;
+                } else if (c == '>' && brackets <= 0) {
+                    break;
+                }
+            }
+            at = p < size ? p + 1 : -1;
+        } else if (startsAt(at, "</")) {
+            const qsizetype end = bytes.indexOf('>', at);
+            if (end < 0 || depth == 0)
+                return false;
+            --depth;
+            if (stage == 3 && depth == 3 && childStart >= 0) {
+                children.emplace_back(childStart, end + 1);
+                childStart = -1;
+            }
+            if (depth < stage)
+                return true;
+            at = end + 1;
+        } else {
+            qsizetype p = at + 1;
+            while (p < size && !std::strchr(" \t\r\n/>", text[p]))
+                ++p;
+            const QByteArrayView name(text + at + 1, p - at - 1);
+            char quote = 0;
+            for (; p < size; ++p) {
+                const char c = text[p];
+                if (quote)
+                    quote = c == quote ? 0 : quote;
+                else if (c == '"' || c == '\'')
+                    quote = c;
+                else if (c == '>')
+                    break;
+            }
+            if (p >= size || name.isEmpty())
+                return false;
+            const bool empty = text[p - 1] == '/';
+            if (stage == 0 && depth == 0)
+                stage = 1;
+            else if (stage == 1 && depth == 1 && name == "md")
+                stage = 2;
+            else if (stage == 2 && depth == 2 && name == "mdl")
+                stage = 3;
+            else if (stage == 3 && depth == 3 && name == "md")
+                childStart = at;
+            if (empty) {
+                if (stage == 3 && depth == 3 && childStart >= 0) {
+                    children.emplace_back(childStart, p + 1);
+                    childStart = -1;
+                }
+                // An empty root node or child list holds nothing to split.
+                if ((stage == 2 && depth == 1) || (stage == 3 && depth == 2))
+                    return true;
+            } else {
+                ++depth;
+            }
+            at = p + 1;
+        }
+        if (at < 0)
+            return false;
+    }
+    return true;
+}
+
+// The text in pieces; false when it is better read whole (nothing to split, or text the pieces
+// could not be read in alone: other than 8-bit or UTF-8 without a byte-order mark).
+bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
+{
+    if (bytes.size() >= 2 && (bytes.startsWith("\xEF\xBB\xBF") || bytes.at(0) == '\0' || bytes.at(1) == '\0'
+                              || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
+        return false;
+    if (!FindRootChildren(bytes, pieces.Children) || pieces.Children.empty())
+        return false;
+    pieces.Bytes = bytes;
+    if (bytes.startsWith("<?xml")) {
+        const qsizetype end = bytes.indexOf("?>");
+        if (end < 0)
+            return false;
+        pieces.Prefix = bytes.left(end + 2);
+    }
+    return true;
+}
+
+// The text without the pieces.
+QByteArray ModelShell(const ModelPieces& pieces)
+{
+    QByteArray shell;
+    qsizetype kept = 0;
+    for (const auto& [start, end] : pieces.Children) {
+        shell += QByteArrayView(pieces.Bytes).sliced(kept, start - kept);
+        kept = end;
+    }
+    shell += QByteArrayView(pieces.Bytes).sliced(kept);
+    return shell;
+}
 
 } // namespace
 
@@ -134,13 +296,29 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
     m_locked = element.ChildElement(QStringLiteral("lock")).Text() == u"t";
     const TRegisteredModels& registry = TRegisteredModels::Instance();
     const vn::XmlNode list = element.ChildElement(QStringLiteral("mdl"));
-    for (const vn::XmlNode& childElement : list.ChildElements(QStringLiteral("md"))) {
+    auto readChild = [&](const vn::XmlNode& childElement) {
         const QString className = childElement.ChildElement(QStringLiteral("cs")).Text();
         if (const TRegisterModel* cls = registry.FindClass(className))
             AddChild(CreateMdFromXml(*cls, childElement, version), true);
         else if (className != kStartPlanningModel)
             ShowZOLErrorMessage(kCannotCreateClassMessage,
                                 QStringLiteral("Error: Can not create specified class (%1)").arg(className));
+    };
+    if (ModelPieces* pieces = t_rootPieces; pieces && list && list == pieces->List) {
+        // The root's children were left out of the document it came in: each is a document of
+        // its own, read and freed before the next.
+        t_rootPieces = nullptr;
+        for (const auto& [start, end] : pieces->Children) {
+            vn::XmlDocument piece;
+            piece.Load(pieces->Prefix + pieces->Bytes.sliced(start, end - start));
+            const vn::XmlNode childElement = piece.DocumentElement();
+            vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
+            if (childElement.Name() == u"md")
+                readChild(childElement);
+        }
+    } else {
+        for (const vn::XmlNode& childElement : list.ChildElements(QStringLiteral("md")))
+            readChild(childElement);
     }
     const vn::XmlNode extenders = element.ChildElement(QStringLiteral("extl"));
     if (!extenders)
@@ -169,9 +347,13 @@ vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
     AppendTextElement(md, QStringLiteral("cs"), ClassName());
     if (!m_children.empty()) {
         vn::XmlNode list = md.AppendElement(QStringLiteral("mdl"));
-        for (const auto& child : m_children) {
-            if (child->Stored())
-                child->WriteXml(list, options);
+        if (this == t_markChildrenOf) {
+            list.AppendComment(kChildrenMark);
+        } else {
+            for (const auto& child : m_children) {
+                if (child->Stored())
+                    child->WriteXml(list, options);
+            }
         }
     }
     if (m_extenders && m_extenders->Count() > 0) {
@@ -359,11 +541,18 @@ void TBoolMd::WriteValueXml(vn::XmlNode& element) const
 
 // --- documents ---------------------------------------------------------------------------------
 
-TModelXmlContent ReadModelXml(const QByteArray& bytes)
+TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
 {
     vn::XmlDocument document;
-    document.Load(bytes);
+    ModelPieces pieces;
+    const bool split = read == TModelXmlRead::RootChildrenApart && SplitModelText(bytes, pieces);
+    document.Load(split ? ModelShell(pieces) : bytes);
     const vn::XmlNode top = document.DocumentElement();
+    if (split)
+        pieces.List = top.ChildElement(QStringLiteral("md")).ChildElement(QStringLiteral("mdl"));
+    // Only this document's root takes the pieces, also when reading fails before it.
+    ModelPieces* const outer = std::exchange(t_rootPieces, split ? &pieces : nullptr);
+    const auto restore = qScopeGuard([outer] { t_rootPieces = outer; });
     // Model nodes are read, written and freed recursively.
     vn::RequireNodeDepth(top, QStringLiteral("TXml.ReadModelXml: the model"));
     TModelXmlContent content;
@@ -378,42 +567,102 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes)
         throw EMvModelException(
             QStringLiteral("TXml.ReadModelXml: the root node's class \"%1\" is not registered.").arg(className));
     content.Root = CreateMdFromXml(*cls, rootElement, content.FileVersion);
+    // A root that read no children of its own would lose them without a word.
+    if (split && t_rootPieces == &pieces)
+        throw EMvModelException(
+            QStringLiteral("TXml.ReadModelXml: the root node's class \"%1\" did not read its children.").arg(className));
     return content;
 }
 
-TModelXmlContent ReadModelXml(QIODevice& stream)
+TModelXmlContent ReadModelXml(QIODevice& stream, TModelXmlRead read)
 {
     if (!stream.isReadable())
         throw EInOutError(QStringLiteral("TXml.ReadModelXml: the stream cannot be read."));
-    return ReadModelXml(vn::RemainingBytes(stream));
+    return ReadModelXml(vn::RemainingBytes(stream), read);
 }
 
-QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options)
+namespace {
+
+// Writes the document a piece at a time: the root without its children, then each child from a
+// document of its own, so that writing holds one child's tree and text at a time and not the
+// model's whole; the text is the same as the whole document's. The reader reads each child alone:
+// a child beyond what it takes raises here, so the caller replaces no file with what its own
+// reading would refuse.
+void WriteModelPieces(const TMd* root, const QString& version, int options,
+                      const std::function<void(const QByteArray&)>& write)
 {
     if (!root)
         throw EMvModelException(QStringLiteral("TModelManager.SaveToStream: there is no root node to save."));
-    vn::XmlDocument document;
-    vn::XmlNode top = document.CreateDocumentElement(QStringLiteral("xml-model-manager"));
-    AppendTextElement(top, QStringLiteral("app-version"), version);
-    AppendTextElement(top, QStringLiteral("file-version"), kFileVersion);
-    root->WriteXml(top, options);
-    return vn::XmlEncode(QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n") + top.ToString(),
-                         vn::XmlEncoding::Windows1252);
+    const QString declaration = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>");
+    QString head, tail;
+    {
+        vn::XmlDocument document;
+        vn::XmlNode top = document.CreateDocumentElement(QStringLiteral("xml-model-manager"));
+        AppendTextElement(top, QStringLiteral("app-version"), version);
+        AppendTextElement(top, QStringLiteral("file-version"), kFileVersion);
+        // Without a child to write the list is written as it is (empty).
+        bool anyStored = false;
+        for (int i = 0; i < root->GetChildCount() && !anyStored; ++i)
+            anyStored = root->GetChild(i)->Stored();
+        const TMd* const outer = std::exchange(t_markChildrenOf, anyStored ? root : nullptr);
+        const auto restore = qScopeGuard([outer] { t_markChildrenOf = outer; });
+        root->WriteXml(top, options);
+        head = declaration + QStringLiteral("\r\n") + top.ToString();
+    }
+    const QString mark = QStringLiteral("<!--%1-->").arg(kChildrenMark);
+    const qsizetype at = head.indexOf(mark);
+    if (at >= 0) {
+        tail = head.mid(at + mark.size());
+        head.truncate(at);
+    }
+    write(vn::XmlEncode(head, vn::XmlEncoding::Windows1252));
+    head.clear();
+    const QByteArray prefix = declaration.toLatin1();
+    if (at >= 0) {
+        for (int i = 0; i < root->GetChildCount(); ++i) {
+            const TMd* child = root->GetChild(i);
+            if (!child->Stored())
+                continue;
+            vn::XmlDocument document;
+            vn::XmlNode list = document.CreateDocumentElement(QStringLiteral("mdl"));
+            const QByteArray piece =
+                vn::XmlEncode(child->WriteXml(list, options).ToString(), vn::XmlEncoding::Windows1252);
+            if (!vn::FitsDocumentMemory(prefix + piece))
+                throw EMvModelException(
+                    QStringLiteral("TModelManager.SaveToStream: the node \"%1\" (%2 MB of XML) is larger than a "
+                                   "model node can be read back (%3 MB in memory).")
+                        .arg(child->Name())
+                        .arg(piece.size() >> 20)
+                        .arg(vn::XmlDocument::kMaxDocumentMemory >> 20));
+            write(piece);
+        }
+    }
+    write(vn::XmlEncode(tail, vn::XmlEncoding::Windows1252));
+}
+
+} // namespace
+
+QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options)
+{
+    QByteArray bytes;
+    WriteModelPieces(root, version, options, [&bytes](const QByteArray& piece) { bytes += piece; });
+    return bytes;
 }
 
 void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream)
 {
-    const QByteArray bytes = ModelXmlBytes(root, version, options);
-    if (stream.write(bytes) != bytes.size())
-        throw EInOutError(QStringLiteral("TXml.WriteModelXml: %1").arg(stream.errorString()));
+    WriteModelPieces(root, version, options, [&stream](const QByteArray& piece) {
+        if (stream.write(piece) != piece.size())
+            throw EInOutError(QStringLiteral("TXml.WriteModelXml: %1").arg(stream.errorString()));
+    });
 }
 
 // --- the manager's load and save ---------------------------------------------------------------
 
-void TModelManager::LoadFromStream(const QString& version, QIODevice& stream)
+void TModelManager::LoadFromStream(const QString& version, QIODevice& stream, TModelXmlRead read)
 {
     DetachRoot().reset();
-    TModelXmlContent content = ReadModelXml(stream);
+    TModelXmlContent content = ReadModelXml(stream, read);
     AttachRoot(std::move(content.Root));
     if (m_root)
         m_root->NotifySubtree(omkChanged);

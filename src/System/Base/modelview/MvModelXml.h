@@ -90,9 +90,12 @@ struct TModelXmlContent
 };
 
 // Reads a document; parser errors, a missing "id", texts that do not convert and a root class
-// that is not registered end the read with an exception.
-TModelXmlContent ReadModelXml(QIODevice& stream);
-TModelXmlContent ReadModelXml(const QByteArray& bytes);
-// The document of a tree; EMvModelException without a root.
+// that is not registered end the read with an exception. Apart, each child of the root node is
+// read from a document of its own, one after the other, so that reading holds the tree of one
+// child and not of the whole model; for roots whose own reading looks at no child's XML.
+TModelXmlContent ReadModelXml(QIODevice& stream, TModelXmlRead read = TModelXmlRead::Whole);
+TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read = TModelXmlRead::Whole);
+// The document of a tree; EMvModelException without a root. It is written a child of the root at
+// a time, and a child larger than a reader takes apart raises.
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options);
 void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream);

@@ -1,6 +1,7 @@
 #include "System/Base/modelview/MvObserverList.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 TObserverMessage::TObserverMessage(std::uint8_t kind, std::shared_ptr<IAddress> address, QString text)
     : m_kind(kind), m_address(std::move(address)), m_text(std::move(text))
@@ -10,55 +11,130 @@ TObserverMessage::TObserverMessage(std::uint8_t kind, std::shared_ptr<IAddress> 
 void TObserverList::Add(const std::shared_ptr<IAddress>& address, const std::shared_ptr<IObserver>& observer,
                         bool subtree)
 {
-    const QString text = address->GetText();
-    for (const auto& entry : m_entries) {
-        if (entry->Text == text) {
-            entry->Observers.push_back({observer, subtree});
-            return;
-        }
+    QString text = address->GetText();
+    if (auto found = m_byText.find(text); found != m_byText.end()) {
+        m_entries.at(found->second)->Observers.push_back({observer, subtree});
+        return;
     }
     auto entry = std::make_unique<TObserverOnAddress>();
     entry->Address = address;
     entry->Text = text;
     entry->Observers.push_back({observer, subtree});
-    m_entries.push_back(std::move(entry));
+    const quint64 sequence = m_nextSequence++;
+    m_entries.emplace(sequence, std::move(entry));
+    m_byText.emplace(std::move(text), sequence);
 }
 
 void TObserverList::Remove(const IAddress& address, const IObserver* observer)
 {
-    const QString text = address.GetText();
-    for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
-        if ((*it)->Text != text)
-            continue;
-        auto& observers = (*it)->Observers;
-        observers.erase(std::remove_if(observers.begin(), observers.end(),
-                                       [observer](const TMvObserverRegistration& o) { return o.Observer.get() == observer; }),
-                        observers.end());
-        if (observers.empty())
-            m_entries.erase(it);
+    const auto found = m_byText.find(address.GetText());
+    if (found == m_byText.end())
         return;
+    const auto entry = m_entries.find(found->second);
+    auto& observers = entry->second->Observers;
+    observers.erase(std::remove_if(observers.begin(), observers.end(),
+                                   [observer](const TMvObserverRegistration& o) { return o.Observer.get() == observer; }),
+                    observers.end());
+    if (observers.empty()) {
+        m_entries.erase(entry);
+        m_byText.erase(found);
     }
 }
 
-void TObserverList::TellEntry(size_t index, bool onlySubtree, const std::shared_ptr<IObserverMessage>& message)
+void TObserverList::Clear()
 {
-    for (size_t j = 0; index < m_entries.size() && j < m_entries[index]->Observers.size(); ++j) {
-        const TMvObserverRegistration registration = m_entries[index]->Observers[j];
+    m_entries.clear();
+    m_byText.clear();
+}
+
+const TObserverOnAddress& TObserverList::Entry(int index) const
+{
+    if (index < 0 || index >= Count())
+        throw std::out_of_range("TObserverList::Entry");
+    return *std::next(m_entries.begin(), index)->second;
+}
+
+void TObserverList::TellEntry(quint64 sequence, bool onlySubtree, const std::shared_ptr<IObserverMessage>& message)
+{
+    for (size_t j = 0;; ++j) {
+        const auto entry = m_entries.find(sequence);
+        if (entry == m_entries.end() || j >= entry->second->Observers.size())
+            return;
+        const TMvObserverRegistration registration = entry->second->Observers[j];
         if (!onlySubtree || registration.Subtree)
             registration.Observer->Update(message);
     }
 }
 
+bool TObserverList::Reaches(const TObserverOnAddress& entry, const IAddress& at, const QString& text, bool& onlySubtree)
+{
+    onlySubtree = entry.Text != text;
+    return !onlySubtree || (entry.Text.size() < text.size() && at.IsBelow(*entry.Address));
+}
+
 void TObserverList::Deliver(const IAddress& at, const std::shared_ptr<IObserverMessage>& message)
 {
     const QString text = at.GetText();
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const TObserverOnAddress& entry = *m_entries[i];
-        if (entry.Text == text)
-            TellEntry(i, false, message);
-        else if (entry.Text.size() < text.size() && at.IsBelow(*entry.Address))
-            TellEntry(i, true, message);
+    // The entries an address lies below have texts that end where one of its steps ends, or, in
+    // its last step, where an index ("[2]") begins; the empty text is above every address.
+    std::vector<std::pair<quint64, bool>> reached;
+    auto consider = [&](const QString& candidate) {
+        const auto found = m_byText.find(candidate);
+        bool onlySubtree = false;
+        if (found != m_byText.end() && Reaches(*m_entries.at(found->second), at, text, onlySubtree))
+            reached.emplace_back(found->second, onlySubtree);
+    };
+    consider(QString());
+    const qsizetype lastSlash = text.lastIndexOf(u'/');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'/' || (text[i] == u'[' && i > lastSlash))
+            consider(text.left(i));
     }
+    if (!text.isEmpty())
+        consider(text);
+    std::sort(reached.begin(), reached.end());
+    const quint64 firstNew = m_nextSequence;
+    for (const auto& [sequence, onlySubtree] : reached)
+        TellEntry(sequence, onlySubtree, message);
+    // Entries registered while the notice went round hear it too, as later entries always did.
+    for (quint64 next = firstNew;;) {
+        const auto entry = m_entries.lower_bound(next);
+        if (entry == m_entries.end())
+            break;
+        next = entry->first + 1;
+        bool onlySubtree = false;
+        if (Reaches(*entry->second, at, text, onlySubtree))
+            TellEntry(entry->first, onlySubtree, message);
+    }
+}
+
+bool TObserverList::AnyWithin(const IAddress& at) const
+{
+    if (m_entries.empty())
+        return false;
+    const QString text = at.GetText();
+    // Below: every text that begins with this one (a superset of the addresses below it).
+    const auto below = m_byText.lower_bound(text);
+    if (below != m_byText.end() && below->first.startsWith(text))
+        return true;
+    // Above: the texts Deliver looks for, with an observer of the subtree.
+    auto above = [&](const QString& candidate) {
+        const auto found = m_byText.find(candidate);
+        if (found == m_byText.end())
+            return false;
+        for (const TMvObserverRegistration& registration : m_entries.at(found->second)->Observers) {
+            if (registration.Subtree)
+                return true;
+        }
+        return false;
+    };
+    if (above(QString()))
+        return true;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if ((text[i] == u'/' || text[i] == u'[') && above(text.left(i)))
+            return true;
+    }
+    return false;
 }
 
 void TObserverList::NotifyPrefix(const QString& text, std::uint8_t kind)
@@ -67,10 +143,15 @@ void TObserverList::NotifyPrefix(const QString& text, std::uint8_t kind)
     // also reaches the elements whose numbers begin with its own (a/list[20]), as the views
     // bound to list elements expect.
     const QString prefix = text.endsWith(u']') ? text.chopped(1) : text;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i]->Text.startsWith(prefix))
+    std::vector<quint64> reached;
+    for (auto it = m_byText.lower_bound(prefix); it != m_byText.end() && it->first.startsWith(prefix); ++it)
+        reached.push_back(it->second);
+    std::sort(reached.begin(), reached.end());
+    for (quint64 sequence : reached) {
+        const auto entry = m_entries.find(sequence);
+        if (entry == m_entries.end())
             continue;
-        auto message = std::make_shared<TObserverMessage>(kind, NewAddress(m_entries[i]->Text));
-        TellEntry(i, false, message);
+        auto message = std::make_shared<TObserverMessage>(kind, NewAddress(entry->second->Text));
+        TellEntry(sequence, false, message);
     }
 }

@@ -3,6 +3,7 @@
 #include "System/Base/modelview/MvAddress.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -62,7 +63,9 @@ struct TObserverOnAddress
 
 // The observer registry of a model manager: one entry per address text, in the order of first
 // registration. Observers may register and unregister while a message is delivered; delivery
-// then goes on with the entries that are still there.
+// then goes on with the entries that are still there. Entries are found by their text, so a
+// notice costs the same however many nodes are observed (a group's notes register tens of
+// thousands of sums, and every cell they write sends notices).
 class TObserverList
 {
 public:
@@ -71,23 +74,34 @@ public:
     // Removes every registration of the observer at that address text; an entry left without
     // observers goes.
     void Remove(const IAddress& address, const IObserver* observer);
-    void Clear() { m_entries.clear(); }
+    void Clear();
 
     // The entries whose text equals the delivery address's tell all their observers; the entries
     // with a shorter text below which the delivery address lies tell those with the subtree flag.
     void Deliver(const IAddress& at, const std::shared_ptr<IObserverMessage>& message);
+    // Whether a notice at the address or at any address below it may reach an observer: false
+    // lets a notice of a whole subtree pass by nodes that nobody observes.
+    bool AnyWithin(const IAddress& at) const;
     // Every entry whose text begins with the given text tells all its observers, with a message
     // carrying the entry's address. The texts compare as plain text without a closing bracket at
     // the end of the given one, so a/list[2] also reaches a/list[20] (but not a/list[3]).
     void NotifyPrefix(const QString& text, std::uint8_t kind);
 
     int Count() const { return int(m_entries.size()); }
-    const TObserverOnAddress& Entry(int index) const { return *m_entries.at(size_t(index)); }
+    // In registration order.
+    const TObserverOnAddress& Entry(int index) const;
 
 private:
-    // Calls the observers of entry `index` (all, or those with the subtree flag); re-checks the
-    // list at every step, as an observer may change it.
-    void TellEntry(size_t index, bool onlySubtree, const std::shared_ptr<IObserverMessage>& message);
+    // Calls the observers of the entry of that sequence number (all, or those with the subtree
+    // flag); re-checks the list at every step, as an observer may change it.
+    void TellEntry(quint64 sequence, bool onlySubtree, const std::shared_ptr<IObserverMessage>& message);
+    // Whether a notice at `at` (text `text`) reaches the entry, and whether only its subtree
+    // observers hear it; false when it does not reach it.
+    static bool Reaches(const TObserverOnAddress& entry, const IAddress& at, const QString& text, bool& onlySubtree);
 
-    std::vector<std::unique_ptr<TObserverOnAddress>> m_entries;
+    // By sequence number of first registration, which keeps the order of delivery.
+    std::map<quint64, std::unique_ptr<TObserverOnAddress>> m_entries;
+    // Address text to sequence number; ordered, so the texts beginning with a prefix lie together.
+    std::map<QString, quint64> m_byText;
+    quint64 m_nextSequence = 0;
 };
