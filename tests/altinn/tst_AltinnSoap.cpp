@@ -568,7 +568,8 @@ private slots:
         QCOMPARE(direct.size(), 1);
         QCOMPARE(direct[0].target, QByteArray("/Support/SupportService.dll/soap/ISupport"));
         QCOMPARE(direct[0].headers.value("soapaction"), QByteArray("\"urn:SupportIntf-ISupport#Upload\""));
-        QVERIFY(direct[0].body.contains("<AContent xsi:type=\"xsd:string\">Tittel\r\n\r\nTekst</AContent>"));
+        // The carriage returns go as references, so the service reads CR LF CR LF, not two line feeds.
+        QVERIFY(direct[0].body.contains("<AContent xsi:type=\"xsd:string\">Tittel&#13;\n&#13;\nTekst</AContent>"));
     }
 
     void tlsWithACertificateTrustedByTheTransport()
