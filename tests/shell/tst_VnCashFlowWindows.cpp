@@ -606,8 +606,10 @@ private slots:
         // Both under the statement's own title; the table's columns under what they hold: the
         // figures before adjustments, the adjustments and the group's year 2010.
         captions << GroupMessageText(257);
+        // The group of a first year: the table prints, above its figures, that last year's are missing.
         if (table)
-            captions << QStringLiteral("Innan justeringar") << QStringLiteral("Justeringar") << QStringLiteral("0110-1210");
+            captions << QStringLiteral("Innan justeringar") << QStringLiteral("Justeringar") << QStringLiteral("0110-1210")
+                     << QString::fromUtf8("Fjorårets tall mangler");
         // A heading row prints its caption alone, no amount beside it.
         std::vector<QRegularExpression> headingAmounts;
         for (int row = 0; row < layout->TableRowCount() && table; ++row)

@@ -134,6 +134,7 @@ void TPrintCfGridManager::PrintBody()
     m_tablePages = 0;
     const int columnCount = int(m_columns.size());
     const int rowCount = m_table.RowCount();
+    PrintNotices();
     for (int first = 0; first < columnCount; first += kColumnsPerPage) {
         const int count = std::min(kColumnsPerPage, columnCount - first);
         for (int top = 0; top < std::max(rowCount, 1); top += kRowsPerPage) {
@@ -146,6 +147,31 @@ void TPrintCfGridManager::PrintBody()
         }
     }
     PrintComments();
+}
+
+// What the statement cannot show in figures goes on paper above the table, as the window shows it
+// above its tables: a printout without it would pass a missing start or an open check as figures.
+void TPrintCfGridManager::PrintNotices()
+{
+    const QStringList notices = m_table.Layout().Notices();
+    if (notices.isEmpty())
+        return;
+    // Broken between words so that each line fits the landscape page in the small font.
+    constexpr int kLineCharacters = 130;
+    for (const QString& notice : notices) {
+        QString line;
+        for (const QString& word : notice.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > kLineCharacters) {
+                PrintText(line, QStringLiteral("BS"), false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 1);
+                NewRow(rs1, 0);
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+        }
+        PrintText(line, QStringLiteral("BS"), false, nullptr, TPrnTextObj::kTextWidth, tabLeft, 1);
+        NewRow(rs1, 0);
+    }
+    NewRow(rsUserDefinedPoints, kCfRowHeight);
 }
 
 void TPrintCfGridManager::PrintHeadingRow(int firstColumn, int count)

@@ -48,6 +48,7 @@ private:
     void PrintHeadingRow(int firstColumn, int count);
     void PrintTableRow(int row, int firstColumn, int count);
     void PrintComments();
+    void PrintNotices();
 
     TCfGridManager& m_table;
     QString m_title;
