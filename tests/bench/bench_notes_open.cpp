@@ -8,6 +8,7 @@
 // Run by hand: build-bench/tests/bench_notes_open [companies] [accounts] [notes] [rows] [repeats]
 
 #include "BenchLayouts.h"
+#include "BenchProgram.h"
 #include "BenchMemory.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/storage/ZipStorage.h"
@@ -100,11 +101,7 @@ void ResetPeak()
 int main(int argc, char* argv[])
 {
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VANTREL_PROGRAM_DIR", VN_BENCH_PROGRAM_DIR);
+    benchprogram::KeepOutOfTheUsersFolders(home);
     QApplication qapp(argc, argv);
     const int companyCount = argc > 1 ? std::atoi(argv[1]) : 200;
     const int accountCount = argc > 2 ? std::atoi(argv[2]) : 300;
@@ -113,11 +110,7 @@ int main(int argc, char* argv[])
     const int repeats = std::max(1, argc > 5 ? std::atoi(argv[5]) : 2);
 
     tabletest::MessageTexts texts;
-    RegisterLibraries();
-    InitMessages(QStringLiteral("VN"), 1044, false);
-    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    benchprogram::StartAsTheProgram();
     auto messages = std::make_shared<vntest::RecordingMessages>();
     SetMessageHandler(messages);
     QStringList groupMessages;

@@ -10,6 +10,7 @@
 // beside the accounts, against either. Run by hand: build-bench/tests/bench_open [companies] [accounts] [repeats]
 
 #include "BenchLayouts.h"
+#include "BenchProgram.h"
 #include "BenchMemory.h"
 #include "Engines/DuzoApi/DcBinApi.h"
 #include "Engines/DuzoApi/DcProcedures.h"
@@ -263,23 +264,14 @@ int main(int argc, char* argv[])
 {
     // The settings the program writes stay out of the user's folders.
     QTemporaryDir home;
-    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
-    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VANTREL_PROGRAM_DIR", VN_BENCH_PROGRAM_DIR);
+    benchprogram::KeepOutOfTheUsersFolders(home);
     QApplication app(argc, argv);
     const int companyCount = argc > 1 ? std::atoi(argv[1]) : 200;
     const int accountCount = argc > 2 ? std::atoi(argv[2]) : 2000;
     const int repeats = std::max(1, argc > 3 ? std::atoi(argv[3]) : 3);
 
     tabletest::MessageTexts texts;
-    // As the program registers its libraries and names itself at start.
-    RegisterLibraries();
-    InitMessages(QStringLiteral("VN"), 1044, false);
-    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
-    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+    benchprogram::StartAsTheProgram();
     const QString fileName = home.filePath(QStringLiteral("konsern.vtr"));
     double savedBalance = 0, savedIncome = 0;
     {

@@ -1,0 +1,34 @@
+#pragma once
+// The start both group-opening benchmarks share: a group is opened as the program opens it, so
+// they start as the program does, with its settings kept out of the user's folders.
+
+#include "System/Base/MessageService.h"
+#include "System/Base/ZolGlobal.h"
+#include "System/Base/ZolSettings.h"
+#include "shell/VnMainBlock.h"
+
+#include <QTemporaryDir>
+
+namespace benchprogram {
+
+// Before the application object: the folders and the platform a run uses, all under Home.
+inline void KeepOutOfTheUsersFolders(const QTemporaryDir& home)
+{
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VANTREL_PROGRAM_DIR", VN_BENCH_PROGRAM_DIR);
+}
+
+// After it: the libraries registered and the program named, as at the program's start.
+inline void StartAsTheProgram()
+{
+    RegisterLibraries();
+    InitMessages(QStringLiteral("VN"), 1044, false);
+    GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
+    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+}
+
+} // namespace benchprogram
