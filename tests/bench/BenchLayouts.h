@@ -6,6 +6,7 @@
 
 #include "group/BalansAvsInd.h"
 #include "group/ResultatAvsInd.h"
+#include "group/VnRoot.h"
 #include "tables/TablesTestSupport.h"
 
 #include <QBuffer>
@@ -61,6 +62,23 @@ inline void OpenWorksheet(TVnRowManager& layout)
     buffer.open(QIODevice::ReadOnly);
     layout.SetGridManager(layout.CreateGridManager(buffer, QStringLiteral("2021.1")));
     layout.BuildGrid();
+}
+
+// Both statements laid out, their worksheets open and every company placed, as a group the user
+// has worked on.
+inline void PlaceBothStatements(TVnRoot& root)
+{
+    auto balance = std::make_unique<TBalansAvsInd>(&root);
+    BuildBalance(*balance);
+    OpenWorksheet(*balance);
+    balance->PlaceAllCompanies();
+    root.SetBalanceLayout(std::move(balance));
+    auto income = std::make_unique<TResultatAvsInd>(&root);
+    income->SetChangeSign(true);
+    BuildIncome(*income);
+    OpenWorksheet(*income);
+    income->PlaceAllCompanies();
+    root.SetResultLayout(std::move(income));
 }
 
 inline double NextBalance(quint32& seed)

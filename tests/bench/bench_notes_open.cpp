@@ -41,17 +41,7 @@ namespace {
 void NotesOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
 {
     notesbuild::AddGroupCompanies(root, companyCount, accountCount);
-    auto balance = std::make_unique<TBalansAvsInd>(&root);
-    benchlayouts::BuildBalance(*balance);
-    benchlayouts::OpenWorksheet(*balance);
-    balance->PlaceAllCompanies();
-    root.SetBalanceLayout(std::move(balance));
-    auto income = std::make_unique<TResultatAvsInd>(&root);
-    income->SetChangeSign(true);
-    benchlayouts::BuildIncome(*income);
-    benchlayouts::OpenWorksheet(*income);
-    income->PlaceAllCompanies();
-    root.SetResultLayout(std::move(income));
+    benchlayouts::PlaceBothStatements(root);
 }
 
 // The best of `repeats` opens through the program's open command; the sum notes opened.

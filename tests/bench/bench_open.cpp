@@ -78,17 +78,7 @@ void PerfOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount, bool 
     root.IncomeLayout()->EndUpdate();
     bracket.reset();
     TBroadcast::Send(&root, kbcGroupDataChanged);
-    auto balance = std::make_unique<TBalansAvsInd>(&root);
-    benchlayouts::BuildBalance(*balance);
-    benchlayouts::OpenWorksheet(*balance);
-    balance->PlaceAllCompanies();
-    root.SetBalanceLayout(std::move(balance));
-    auto income = std::make_unique<TResultatAvsInd>(&root);
-    income->SetChangeSign(true);
-    benchlayouts::BuildIncome(*income);
-    benchlayouts::OpenWorksheet(*income);
-    income->PlaceAllCompanies();
-    root.SetResultLayout(std::move(income));
+    benchlayouts::PlaceBothStatements(root);
 }
 
 // What any open has to do at the least: every entry of the archive unpacked into memory.
