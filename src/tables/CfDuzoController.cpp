@@ -12,17 +12,7 @@ class TDataApiFieldSource : public ICfFieldSource
 public:
     QString ExportListText(const TValuePath& formPath) override
     {
-        TProtoDcApi* api = TProtoDcApi::Instance();
-        if (!api)
-            return {};
-        TDcValueInfo info;
-        const int instance = formPath.Instance() > 0 ? formPath.Instance() : 1;
-        if (!api->LocateValueShort(formPath.Words[0], kExportListForm, instance, QString(), -1,
-                                   QStringLiteral("kfExportList"), QString(), info))
-            return {};
-        // The list is an encoded value, or a plain text in a form that declares it so.
-        const QString encoded = api->GetName(info.Path);
-        return encoded.isEmpty() ? api->GetText(info.Path) : encoded;
+        return SummaryText(formPath, QStringLiteral("kfExportList"));
     }
     TValuePath FieldPath(int rootId, int number) override
     {
@@ -38,13 +28,21 @@ public:
     }
     QString MissingAcquisitionText(const TValuePath& formPath) override
     {
+        return formPath.IsValid() ? SummaryText(formPath, QStringLiteral("MissingAcqBalances")) : QString();
+    }
+
+private:
+    // A text attribute of the summary form: an encoded value, or a plain text in a form that
+    // declares it so.
+    static QString SummaryText(const TValuePath& formPath, const QString& attribute)
+    {
         TProtoDcApi* api = TProtoDcApi::Instance();
-        if (!api || !formPath.IsValid())
+        if (!api)
             return {};
         TDcValueInfo info;
         const int instance = formPath.Instance() > 0 ? formPath.Instance() : 1;
-        if (!api->LocateValueShort(formPath.Words[0], kExportListForm, instance, QString(), -1,
-                                   QStringLiteral("MissingAcqBalances"), QString(), info))
+        if (!api->LocateValueShort(formPath.Words[0], kExportListForm, instance, QString(), -1, attribute,
+                                   QString(), info))
             return {};
         const QString encoded = api->GetName(info.Path);
         return encoded.isEmpty() ? api->GetText(info.Path) : encoded;
