@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -98,6 +99,10 @@ public:
     // the file read and written back as they were (empty when the file had none).
     QByteArray KeptPayload(const QString& entryType) const { return m_keptPayloads.value(entryType); }
     void KeepPayload(const QString& entryType, const QByteArray& payload) { m_keptPayloads.insert(entryType, payload); }
+    // Entries whose kept payload could not be read: their owner stays away and a save writes the
+    // payload back unchanged.
+    bool PayloadRefused(const QString& entryType) const { return m_refusedPayloads.contains(entryType); }
+    void RefusePayload(const QString& entryType) { m_refusedPayloads.insert(entryType); }
 
     // The application-information block: three short strings.
     void ReadAppInfo(QIODevice& stream, bool headerRead);
@@ -197,6 +202,7 @@ private:
     TAccountNames m_accountNames;
     QString m_storedVersion;
     QMap<QString, QByteArray> m_keptPayloads;
+    QSet<QString> m_refusedPayloads;
     bool m_loading = false;
     bool m_layoutsUpdating = false;
 };

@@ -28,10 +28,14 @@ TYearbookNotesFactory SetYearbookNotesFactory(TYearbookNotesFactory factory);
 
 // The root's engine, or nullptr when none was made.
 TProtoEngine* FindYearbookNotesDoc(const TVnRoot& root);
-// Made and added on first use; nullptr while no factory is installed.
+// Made and added on first use; nullptr while no factory is installed or the notes are refused.
 TProtoEngine* GetYearbookNotesDoc(TVnRoot& root);
+// The group's stored notes could not be read when it opened: the group is open without them and
+// a save writes the stored bytes back unchanged.
+bool YearbookNotesRefused(const TVnRoot& root);
 
 // The entry "VnNotesArchiveEntry": without an installed factory (or for an empty entry) the read
-// bytes are kept and written back unchanged.
+// bytes are kept and written back unchanged; so are notes that cannot be read, which message
+// 10763 reports while the rest of the group opens.
 void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);

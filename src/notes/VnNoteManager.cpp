@@ -1,6 +1,7 @@
 #include "notes/VnNoteManager.h"
 
 #include "System/Base/DateRules.h"
+#include "System/Base/WorkProgress.h"
 #include "System/Base/ZolDate.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
@@ -13,6 +14,9 @@
 #include <algorithm>
 
 namespace {
+
+// Of the time a group's notes take to open, reading them takes the most; computing the sums the rest.
+constexpr double kReadingShare = 0.9;
 const QString kYearbookModelVersion = QStringLiteral("1");
 constexpr int kYearbookCashFlowFirstType = 100, kYearbookCashFlowLastType = 103;
 
@@ -261,11 +265,13 @@ void TVnNoteManager::LoadFromStream(QIODevice& stream)
         notes->DisconnectAll(*m_modelManager);
     try {
         // Each sum note is read alone: the notes of a large group hold millions of nodes.
+        const TWorkProgressPart reading(kReadingShare, QStringLiteral("Leser notene"));
         m_modelManager->LoadFromStream(kYearbookModelVersion, stream, TModelXmlRead::RootChildrenApart);
     } catch (...) {
         Notes();
         throw;
     }
+    const TWorkProgressPart connecting(1.0, QStringLiteral("Beregner notene"));
     // Sorted before it is connected: each sum is connected once and not again for the order.
     Notes().SortByCompanyOrder(CompanyOrderIds());
     Notes().ConnectAll(*m_modelManager);

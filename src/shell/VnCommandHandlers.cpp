@@ -7,6 +7,7 @@
 #include "framework/ui/WindowManager.h"
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
+#include "group/GroupMessages.h"
 #include "group/NoteTableHooks.h"
 #include "group/ResultatAvsInd.h"
 #include "group/YearbookNotesHook.h"
@@ -38,6 +39,8 @@ constexpr int kDocTypeCompanyList = 23;
 constexpr int kWorkflowGroupStatements = 1;
 constexpr int kWorkflowCashFlow = 2;
 constexpr int kAnswerOk = 1;
+// "The notes could not be read when the group opened ..."
+constexpr int kMsgNotesRefused = 10764;
 
 int ActiveDocType(TVnApp& app)
 {
@@ -440,6 +443,11 @@ void ShowTableCashFlowActionExecute(TVnApp& app)
 void ShowNotesActionExecute(TVnApp& app)
 {
     TVnRoot* root = GetVnGroupRoot();
+    // Notes refused at the open are not shown as an empty set the user could fill and save.
+    if (root && YearbookNotesRefused(*root)) {
+        ShowGroupMessage(QStringLiteral("F3616"), kMsgNotesRefused);
+        return;
+    }
     if (root && VnGroupServices().ShowGroupView(*root, kDocTypeYearbookNotes))
         app.ShowStartPage(false);
 }

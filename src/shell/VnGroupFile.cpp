@@ -5,6 +5,7 @@
 #include "clientregister/VorakConnection.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "System/Base/WorkProgress.h"
 #include "System/Base/ui/FileDialogs.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
@@ -28,6 +29,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <optional>
 
 namespace {
 constexpr int kQuesSaveChanges = 29;
@@ -41,6 +43,11 @@ constexpr int kAnswerNo = 7;
 const QString kOpenFilter = QString::fromUtf8("Vantrelfiler (*.vtr)|*.vtr|Sikkerhetskopier av vantrelfiler (*.~vt)|"
                                               "*.~vt|Alle filer (*.*)|*.*");
 constexpr int kMaxGloText = 80;
+const QString kOpenProgressCaption = QStringLiteral("Åpner konsernet");
+const QString kReadingText = QStringLiteral("Leser %1");
+const QString kUpdatingText = QStringLiteral("Oppdaterer skjemaene");
+// Of the time an open takes, reading the file takes the most; bringing the forms up to date the rest.
+constexpr double kReadingShare = 0.8;
 
 // Removes the first double quote, wherever it stands.
 QString WithoutFirstQuote(QString text)
@@ -106,8 +113,15 @@ TProtoRoot* TVnApp::OpenGroupFile(const QString& fileName, const QString& folder
     }
     CloseAllDocuments(false);
     TVnRoot* result = nullptr;
+    bool cancelled = false;
     try {
         result = LoadGroupFile(dir, name, clientId);
+    } catch (const EWorkCancelled&) {
+        // The user stopped the open: nothing failed, so nothing is reported; the group that was
+        // being read goes, as after an open that was refused.
+        result = nullptr;
+        cancelled = true;
+        CloseAllRoots();
     } catch (const std::exception& e) {
         // The steps after the failure are skipped; a root the failed load left behind goes too.
         result = nullptr;
@@ -117,6 +131,8 @@ TProtoRoot* TVnApp::OpenGroupFile(const QString& fileName, const QString& folder
     UpdateGroupCaption();
     SetPeriodNotice(GetGroupPeriodText());
     QueueShellAction(kShowCompanyListAction);
+    if (cancelled)
+        return EndOpenRefused();
     return result;
 }
 
@@ -126,7 +142,11 @@ TVnRoot* TVnApp::LoadGroupFile(const QString& folder, const QString& name, const
     IVnSaveRegister& reg = VnSaveRegister();
     const QString path = JoinPath(folder, name);
     TVnRoot* root = nullptr;
+    // A long open shows its progress and may be cancelled until the group is read and brought up
+    // to date; what follows is quick or asks the user itself.
+    std::optional<TWorkProgress> progress(std::in_place, kOpenProgressCaption);
     {
+        const TWorkProgressPart reading(kReadingShare, kReadingText.arg(QFileInfo(path).fileName()));
         TOpeningStatus status;
         root = dynamic_cast<TVnRoot*>(LoadDocumentFile(path, true));
         if (!root)
@@ -139,12 +159,14 @@ TVnRoot* TVnApp::LoadGroupFile(const QString& folder, const QString& name, const
     root->SetSaveName(file.fileName());
     TCompanyList* companies = root->FindCompanyList();
     {
+        const TWorkProgressPart updating(1.0, kUpdatingText);
         // The forms of every company are brought up to date in one bracket of the forms engine.
         TDcUpdateBracket bracket(root->RootId());
         if (companies && companies->IsK3Group())
             services.RefreshK3(*root);
         services.SynchronizeAcquisition(*root);
     }
+    progress.reset();
     if (root->IsBureauDocument() && reg.ConnectedToBureauServer() && reg.EnsureLoggedIn() && RegisterKind() != 0)
         services.ImportClient(*root, clientId);
     TBroadcast::Send(root, kEventDocumentOpened);

@@ -7,7 +7,9 @@
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
+#include "System/Base/WorkProgress.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/WorkProgressWindow.h"
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/storage/StorageManager.h"
 #include "System/Base/storage/StorageMetaData.h"
@@ -37,6 +39,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -315,6 +318,105 @@ private slots:
         QCOMPARE(messages.entries, QStringList{"?235"});
         QCOMPARE(app.CurrentRoot(), open);
         QVERIFY(app.queue.names.isEmpty());
+    }
+
+    // Ctrl+O on the main window opens the group under a progress window once the open has run a
+    // moment (here at once): painted, with the file's name, taking the user's input for itself.
+    // Its cancel button stops the open: no group, the start page, no message, the recent files
+    // and the file as they were. A quick open shows no window.
+    void openShowsProgressAndCancels_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("windowShown");
+        QTest::newRow("quick open, no window") << 500 << false << false;
+        QTest::newRow("long open, window") << 0 << false << true;
+        QTest::newRow("cancelled") << 0 << true << true;
+    }
+    void openShowsProgressAndCancels()
+    {
+        QFETCH(int, delayMs);
+        QFETCH(bool, cancel);
+        QFETCH(bool, windowShown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("g.vtr"));
+        WriteGroup(path, false);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray stored = file.readAll();
+        file.close();
+        // As the main block installs it.
+        InstallWorkProgressWindow();
+        SetWorkProgressTiming(delayMs, 0);
+        const auto restore = qScopeGuard([] {
+            SetWorkProgressWindowFactory(nullptr);
+            SetWorkProgressTiming(500, 50);
+        });
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        GroupFileApp& app = *created;
+        app.dialogName = path;
+        QWidget* main = app.MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        const QStringList recent = RecentFiles();
+        // What the window shows at each step of the open; the cancel button is clicked once the
+        // first file has been read.
+        QStringList texts;
+        bool modal = true;
+        QImage look;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            QWidget* window = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (top->objectName() == u"WorkProgressWindow" && top->isVisible())
+                    window = top;
+            }
+            if (!window)
+                return;
+            auto* bar = window->findChild<QProgressBar*>();
+            texts << window->findChild<QLabel*>(QStringLiteral("WorkProgressText"))->text();
+            modal = modal && QApplication::activeModalWidget() == window;
+            if (look.isNull() || bar->value() > 0)
+                look = window->grab().toImage();
+            if (cancel && bar->value() > 0)
+                QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("WorkProgressCancel")), Qt::LeftButton);
+        });
+        watch.start();
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        watch.stop();
+        QCOMPARE(!texts.isEmpty(), windowShown);
+        QVERIFY(messages.entries.isEmpty());
+        for (QWidget* top : QApplication::topLevelWidgets())
+            QVERIFY(top->objectName() != u"WorkProgressWindow");
+        if (windowShown) {
+            QVERIFY(modal);
+            QCOMPARE(texts.first(), QStringLiteral("Leser g.vtr"));
+            look.save(vntest::GrabPath(QStringLiteral("group-open-progress.png")));
+            // Painted: the text, the bar and the button stand out from the window's ground.
+            QSet<QRgb> colours;
+            for (int y = 0; y < look.height(); ++y) {
+                for (int x = 0; x < look.width(); ++x)
+                    colours.insert(look.pixel(x, y));
+            }
+            QVERIFY2(look.width() > 200 && colours.size() > 8, qPrintable(QString::number(colours.size())));
+        }
+        if (cancel) {
+            QCOMPARE(app.Count(), 0);
+            // The start page, as after an open the user refused.
+            QCOMPARE(app.ShownPage(), 0);
+            QCOMPARE(RecentFiles(), recent);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.readAll() == stored);
+            return;
+        }
+        QVERIFY(app.Group());
+        QCOMPARE(app.Group()->SaveName(), QStringLiteral("g.vtr"));
+        QCOMPARE(RecentFiles().value(0), path);
     }
 
     // A file that fails to load: message 125 with the reason, no root, the work area kept.

@@ -10,6 +10,8 @@
 #include "group/BalansAvsInd.h"
 #include "group/CompanyList.h"
 #include "group/JuridicalPerson.h"
+#include "shell/VnResourceDataModule.h"
+#include "group/GroupMessages.h"
 #include "group/ResultatAvsInd.h"
 #include "group/YearbookNotesHook.h"
 #include "notes/GroupNotesBuilder.h"
@@ -32,6 +34,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QTest>
@@ -135,6 +138,20 @@ qint64 PeakMemoryMb()
     return -1;
 }
 
+// The stored bytes of the group file's notes entry.
+QByteArray NotesEntryBytes(const QString& path)
+{
+    std::unique_ptr<IZipFile> zip = CreateZipFile();
+    zip->SetPassword(ArchivePasswordFor(QString()));
+    zip->Open(path, false);
+    const QString index = QString::fromUtf8(zip->ExtractToBytes(QStringLiteral("index.xml"), 1 << 20));
+    const QRegularExpressionMatch entry =
+        QRegularExpression(QStringLiteral("\"VnNotesArchiveEntry\"><descr/><names><name>([^<]+)<")).match(index);
+    const QByteArray bytes = entry.hasMatch() ? zip->ExtractToBytes(entry.captured(1), 1 << 30) : QByteArray();
+    zip->Close();
+    return bytes;
+}
+
 // The group file with its notes entry replaced by `notes`, as a hand-made file would carry it.
 void ReplaceNotesEntry(const QString& path, const QByteArray& notes)
 {
@@ -185,12 +202,19 @@ private slots:
         QTest::addColumn<int>("elements");
         QTest::addColumn<bool>("opens");
         QTest::newRow("16 MB of elements, read") << 4000000 << true;
-        QTest::newRow("48 MB of elements, refused") << 12000000 << false;
+        QTest::newRow("48 MB of elements, notes refused") << 12000000 << false;
     }
     void largeNotesStayWithinBoundedMemory()
     {
         QFETCH(int, elements);
         QFETCH(bool, opens);
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler(
+            [&](const TGroupMessage& m) {
+                if (m.Tag.startsWith(u"F361"))
+                    shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
+            });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Notes.vtr"));
         WriteGroup(path, false);
@@ -206,13 +230,87 @@ private slots:
         QVERIFY(created);
         const bool opened = created->OpenGroupFile(QStringLiteral("Notes.vtr"), dir.path(), QString()) != nullptr;
         const qint64 peak = PeakMemoryMb();
-        QCOMPARE(opened, opens);
-        QCOMPARE(messages.entries.size(), opens ? 0 : 1);
-        if (!opens) {
-            const QString message = messages.entries.first();
-            QVERIFY2(message.startsWith(QStringLiteral("F2503 125 ")) && message.contains(path), qPrintable(message));
-        }
+        // The group opens either way; notes beyond what a reader may take are refused alone.
+        QVERIFY(opened);
+        QVERIFY(messages.entries.isEmpty());
+        QCOMPARE(shown.size(), opens ? 0 : 1);
+        if (!opens)
+            QVERIFY2(shown.first().startsWith(QStringLiteral("F3615 10763 ")), qPrintable(shown.first()));
         QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
+    }
+
+    // Notes that cannot be read keep the group open without them, with message 10763; the notes
+    // command says they cannot be shown (message 10764) rather than show an empty set, and a save
+    // writes the stored bytes back as they were, so the next open finds them again. Notes as the
+    // program saved them are read and written again unchanged.
+    void unreadableNotesKeepTheGroupOpen_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("as saved") << false;
+        QTest::newRow("cut short") << true;
+    }
+    void unreadableNotesKeepTheGroupOpen()
+    {
+        QFETCH(bool, damaged);
+        constexpr int kCompanies = 3, kNotes = 2;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
+            notesbuild::GiveGroupNotes(*root, kNotes, 3);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            root->UnlockDocumentFile();
+        }
+        QByteArray stored = NotesEntryBytes(path);
+        QVERIFY(stored.size() > 1000);
+        if (damaged) {
+            stored.truncate(stored.size() / 2);
+            ReplaceNotesEntry(path, stored);
+        }
+        // The notes' own messages; the forms' messages of a group without figures are left aside.
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361"))
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        GroupFileMessages messages;
+        const QString again = dir.filePath(QStringLiteral("Igjen.vtr"));
+        for (const QString& file : {path, again}) {
+            shown.clear();
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            QVERIFY(created);
+            auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QFileInfo(file).fileName(), dir.path(), QString()));
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(root->FindCompanyList()->GetChildCount(), kCompanies - 1);
+            QVERIFY(root->FindCompanyList()->GetParentCompany());
+            if (damaged) {
+                QCOMPARE(shown.size(), 1);
+                QVERIFY2(shown.first().startsWith(QStringLiteral("F3615 10763 ")), qPrintable(shown.first()));
+                QVERIFY(!GetVnNoteManager(*root));
+            } else {
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+                QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+            }
+            // "Summera noter", hidden from the menus, runs by its name as the bar's item asks for it.
+            shown.clear();
+            TVnAction* show = VnResourceDataModule().Action(QStringLiteral("ShowNotesAction"));
+            QVERIFY(show);
+            show->Update();
+            QVERIFY(!show->isVisible());
+            QVERIFY(show->Execute());
+            QCOMPARE(shown, damaged ? QStringList{QStringLiteral("F3616 10764")} : QStringList{});
+            QCOMPARE(created->services.calls.contains(QStringLiteral("view 29")), !damaged);
+            if (file == path) {
+                QVERIFY(TDefaultStorageManager::SaveDocument(root, again));
+                root->UnlockDocumentFile();
+            }
+        }
+        QVERIFY(NotesEntryBytes(again) == stored);
     }
 
     // A group grown by ordinary work: 300 companies, each with 20 notes of a text, a header and a

@@ -1,4 +1,5 @@
 #include "System/Base/modelview/MvModelXml.h"
+#include "System/Base/WorkProgress.h"
 
 #include "System/Base/XmlObject.h"
 #include "System/Base/modelview/MvTreeGrid.h"
@@ -315,6 +316,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
             if (childElement.Name() == u"md")
                 readChild(childElement);
+            WorkProgressAt(end, pieces->Bytes.size());
         }
     } else {
         for (const vn::XmlNode& childElement : list.ChildElements(QStringLiteral("md")))

@@ -12,6 +12,9 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 QString NormalizedName(const QString& name)
@@ -38,6 +41,7 @@ class TVclZipEntryImpl : public IZipEntry
 public:
     TVclZipEntryImpl(const TVclZipImpl& owner, int index) : m_owner(owner), m_index(index) {}
     QString GetName() const override;
+    qint64 GetSize() const override;
 
 private:
     const TVclZipImpl& m_owner;
@@ -89,6 +93,7 @@ public:
     bool CheckPassword(const QString& password) override;
 
     QString NameAt(int index) const { return m_names.at(static_cast<size_t>(index)); }
+    qint64 SizeAt(int index) const;
     QByteArray Bytes() override;
 
 private:
@@ -137,6 +142,19 @@ private:
 QString TVclZipEntryImpl::GetName() const
 {
     return m_owner.NameAt(m_index);
+}
+
+qint64 TVclZipEntryImpl::GetSize() const
+{
+    return m_owner.SizeAt(m_index);
+}
+
+qint64 TVclZipImpl::SizeAt(int index) const
+{
+    zip_stat_t st;
+    if (!m_zip || zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE))
+        return 0;
+    return qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
 }
 
 TVclZipImpl::~TVclZipImpl()

@@ -48,6 +48,8 @@ public:
     virtual ~IZipEntry() = default;
     // Path and file name, "/" separated.
     virtual QString GetName() const = 0;
+    // The size it unpacks to as the archive states it; 0 when the archive does not say.
+    virtual qint64 GetSize() const = 0;
 };
 
 class IZipFile

@@ -1,5 +1,6 @@
 #include "System/Base/storage/ZipStorage.h"
 
+#include "System/Base/WorkProgress.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/storage/StorageFiles.h"
 #include "platform/FileLock.h"
@@ -186,8 +187,25 @@ TStorageReadEntry& TZipReadManager::GetEntry(int index)
     return *m_entries[static_cast<size_t>(index)];
 }
 
+double TZipReadManager::ShareOf(const QString& name)
+{
+    const auto key = [](QString text) { return text.replace(u'\\', u'/').toLower(); };
+    if (m_totalSize < 0) {
+        m_totalSize = 0;
+        for (int i = 0; i < m_archive->GetCount(); ++i) {
+            const IZipEntry& file = m_archive->GetZipEntry(i);
+            const qint64 size = file.GetSize();
+            m_fileSizes.insert(key(file.GetName()), size);
+            m_totalSize += size;
+        }
+    }
+    return m_totalSize > 0 ? double(m_fileSizes.value(key(name))) / double(m_totalSize) : 0.0;
+}
+
 void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target)
 {
+    // Each file read is a step of the load, as long as its share of the bytes.
+    const TWorkProgressPart step(name.isEmpty() ? 0.0 : ShareOf(name));
     std::unique_ptr<QIODevice> stream;
     if (!name.isEmpty()) {
         stream = entry.CreateStream(number, target);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "System/Base/storage/StorageEntry.h"
 #include "System/Base/storage/StorageIndex.h"
 #include "System/Base/storage/StorageMetaData.h"
@@ -144,8 +146,12 @@ private:
     // "index.xml" parsed; raises EStorageException "Error parsing Index.xml. (%s)".
     TXMLFileType ParseIndex();
     void ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target);
+    // The share of the archive's unpacked bytes that a file holds, for the progress of a load.
+    double ShareOf(const QString& name);
 
     QString m_fileName;
+    QHash<QString, qint64> m_fileSizes;
+    qint64 m_totalSize = -1;
     bool m_indexLoaded = false;
     std::vector<std::unique_ptr<TStorageReadEntry>> m_entries;
 };

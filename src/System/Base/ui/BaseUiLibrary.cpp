@@ -7,6 +7,7 @@
 #include "System/Base/ui/FieldNotesDlg.h"
 #include "System/Base/ui/HelpWindow.h"
 #include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/WorkProgressWindow.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@ void RegisterBaseUi()
 {
     static TBaseUiMessageDialogs dialogs;
     SetMessageDialogs(&dialogs);
+    InstallWorkProgressWindow();
     SetApplicationTitleSource([] { return QGuiApplication::applicationDisplayName(); });
     RegisterHandCursors();
     InstallHelpWindow();
