@@ -2,6 +2,7 @@
 #include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/ui/WorkProgressWindow.h"
 #include "System/Base/storage/ZipFile.h"
 #include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
@@ -37,6 +38,9 @@
 #include <QMainWindow>
 #include <QListWidget>
 #include <QScopeGuard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
 #include <QTest>
 
 using namespace shelltest;
@@ -311,6 +315,57 @@ private slots:
             }
         }
         QVERIFY(NotesEntryBytes(again) == stored);
+    }
+
+    // Cancelled while its notes are read, the open leaves no group and reports nothing: the user's
+    // cancel is no damage to the notes.
+    void cancelWhileReadingNotes()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, 3, 1);
+            notesbuild::GiveGroupNotes(*root, 4, 3);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            root->UnlockDocumentFile();
+        }
+        InstallWorkProgressWindow();
+        SetWorkProgressTiming(0, 0);
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361"))
+                shown << m.Tag;
+        });
+        const auto restore = qScopeGuard([&] {
+            SetGroupMessageHandler(std::move(previous));
+            SetWorkProgressWindowFactory(nullptr);
+            SetWorkProgressTiming(500, 50);
+        });
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        bool clicked = false;
+        QTimer watch;
+        watch.setInterval(0);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                auto* text = top->findChild<QLabel*>(QStringLiteral("WorkProgressText"));
+                if (!clicked && top->isVisible() && text && text->text() == u"Leser notene") {
+                    clicked = true;
+                    QTest::mouseClick(top->findChild<QPushButton*>(QStringLiteral("WorkProgressCancel")), Qt::LeftButton);
+                }
+            }
+        });
+        watch.start();
+        QVERIFY(!created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        watch.stop();
+        QVERIFY(clicked);
+        QCOMPARE(created->Count(), 0);
+        QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
     }
 
     // A group grown by ordinary work: 300 companies, each with 20 notes of a text, a header and a
