@@ -329,7 +329,8 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<bool>("cancel");
         QTest::addColumn<bool>("windowShown");
-        QTest::newRow("quick open, no window") << 500 << false << false;
+        // Quick against the delay, however busy the machine running the test is.
+        QTest::newRow("quick open, no window") << 60000 << false << false;
         QTest::newRow("long open, window") << 0 << false << true;
         QTest::newRow("cancelled") << 0 << true << true;
     }
