@@ -8,6 +8,8 @@
 
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <charconv>
+#include <string_view>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -63,9 +65,8 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     children.clear();
     const char* text = bytes.constData();
     const qsizetype size = bytes.size();
-    auto startsAt = [&](qsizetype at, const char* word) {
-        const qsizetype length = qsizetype(qstrlen(word));
-        return at + length <= size && std::memcmp(text + at, word, size_t(length)) == 0;
+    auto startsAt = [&](qsizetype at, std::string_view word) {
+        return at + qsizetype(word.size()) <= size && std::memcmp(text + at, word.data(), word.size()) == 0;
     };
     auto after = [&](qsizetype at, const char* end) -> qsizetype {
         const qsizetype found = bytes.indexOf(end, at);
@@ -80,33 +81,37 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
         at = bytes.indexOf('<', at);
         if (at < 0)
             break;
-        if (startsAt(at, "<!--")) {
-            at = after(at + 4, "-->");
-        } else if (startsAt(at, "<![CDATA[")) {
-            at = after(at + 9, "]]>");
-        } else if (startsAt(at, "<?")) {
-            at = after(at + 2, "?>");
-        } else if (startsAt(at, "<!")) {
-            // The document type, with its internal subset in brackets and quoted texts.
-            int brackets = 0;
-            char quote = 0;
-            qsizetype p = at + 2;
-            for (; p < size; ++p) {
-                const char c = text[p];
-                if (quote) {
-                    quote = c == quote ? 0 : quote;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '[') {
-                    ++brackets;
-                } else if (c == ']') {
-                    --brackets;
-                } else if (c == '>' && brackets <= 0) {
-                    break;
+        // Most tags are elements and end tags; other markup starts "<!" or "<?".
+        const char second = at + 1 < size ? text[at + 1] : '\0';
+        if (second == '!' || second == '?') {
+            if (startsAt(at, "<!--")) {
+                at = after(at + 4, "-->");
+            } else if (startsAt(at, "<![CDATA[")) {
+                at = after(at + 9, "]]>");
+            } else if (startsAt(at, "<?")) {
+                at = after(at + 2, "?>");
+            } else if (startsAt(at, "<!")) {
+                // The document type, with its internal subset in brackets and quoted texts.
+                int brackets = 0;
+                char quote = 0;
+                qsizetype p = at + 2;
+                for (; p < size; ++p) {
+                    const char c = text[p];
+                    if (quote) {
+                        quote = c == quote ? 0 : quote;
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                    } else if (c == '[') {
+                        ++brackets;
+                    } else if (c == ']') {
+                        --brackets;
+                    } else if (c == '>' && brackets <= 0) {
+                        break;
+                    }
                 }
+                at = p < size ? p + 1 : -1;
             }
-            at = p < size ? p + 1 : -1;
-        } else if (startsAt(at, "</")) {
+        } else if (second == '/') {
             const qsizetype end = bytes.indexOf('>', at);
             if (end < 0 || depth == 0)
                 return false;
@@ -120,7 +125,8 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
             at = end + 1;
         } else {
             qsizetype p = at + 1;
-            while (p < size && !std::strchr(" \t\r\n/>", text[p]))
+            auto endsName = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; };
+            while (p < size && !endsName(text[p]))
                 ++p;
             const QByteArrayView name(text + at + 1, p - at - 1);
             char quote = 0;
@@ -195,6 +201,44 @@ QByteArray ModelShell(const ModelPieces& pieces)
     return shell;
 }
 
+// The registered class a node element names in its "cs", or none; the name read as text.
+const TRegisterModel* FindElementClass(const TRegisteredModels& registry, const vn::XmlNode& element,
+                                       QString& className)
+{
+    const vn::XmlNode cs = element.ChildElement("cs");
+    if (const char* utf8 = cs.SimpleTextUtf8()) {
+        if (const TRegisterModel* cls = registry.FindClassUtf8(utf8))
+            return cls;
+    }
+    className = cs.Text();
+    return registry.FindClass(className);
+}
+
+// A number as the writers write it ("-12.5"), read without a text copy; false for any other form,
+// which is then read as text.
+bool ReadPlainDecimal(const char* text, double& value)
+{
+    const char* p = text;
+    if (*p == '-')
+        ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits)
+        return false;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p == fraction)
+            return false;
+    }
+    if (*p != '\0')
+        return false;
+    const std::from_chars_result result = std::from_chars(text, p, value);
+    return result.ec == std::errc() && result.ptr == p;
+}
+
 } // namespace
 
 // --- registry ----------------------------------------------------------------------------------
@@ -208,6 +252,7 @@ TRegisteredModels& TRegisteredModels::Instance()
 void TRegisteredModels::Register(const QString& className, TMdCreator create)
 {
     m_items.push_back({className, std::move(create)});
+    m_utf8Names.push_back(className.toUtf8());
 }
 
 const TRegisterModel* TRegisteredModels::FindClass(const QString& className) const
@@ -215,6 +260,17 @@ const TRegisterModel* TRegisteredModels::FindClass(const QString& className) con
     for (const TRegisterModel& item : m_items) {
         if (item.ClassName == className)
             return &item;
+    }
+    return nullptr;
+}
+
+const TRegisterModel* TRegisteredModels::FindClassUtf8(const char* className) const
+{
+    const size_t length = std::strlen(className);
+    for (size_t i = 0; i < m_utf8Names.size(); ++i) {
+        const QByteArray& name = m_utf8Names[i];
+        if (size_t(name.size()) == length && std::memcmp(name.constData(), className, length) == 0)
+            return &m_items[i];
     }
     return nullptr;
 }
@@ -261,6 +317,9 @@ std::unique_ptr<TMd> CreateMdFromXml(const TRegisterModel& cls, const vn::XmlNod
 
 QString TXml::NormalizeLineBreaks(const QString& text)
 {
+    // Most texts hold no line break: those stay as they are, without a copy.
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -287,18 +346,36 @@ void TMd::ReadXml(const vn::XmlNode& element, const QString& version)
 
 void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 {
-    const vn::XmlNode id = element.ChildElement(QStringLiteral("id"));
+    // The first child element of each name, found in one pass over the children (as the first
+    // of that name is read wherever it stands).
+    vn::XmlNode id, caption, lock, list, extenders;
+    for (vn::XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        const char* name = child.NameUtf8();
+        vn::XmlNode* slot = nullptr;
+        if (std::strcmp(name, "id") == 0)
+            slot = &id;
+        else if (std::strcmp(name, "cp") == 0)
+            slot = &caption;
+        else if (std::strcmp(name, "lock") == 0)
+            slot = &lock;
+        else if (std::strcmp(name, "mdl") == 0)
+            slot = &list;
+        else if (std::strcmp(name, "extl") == 0)
+            slot = &extenders;
+        if (slot && !*slot)
+            *slot = child;
+    }
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
     m_name = id.Text();
-    m_caption = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("cp")).Text());
+    m_caption = TXml::NormalizeLineBreaks(caption.Text());
     BuildingScope building(m_building);
-    m_locked = element.ChildElement(QStringLiteral("lock")).Text() == u"t";
+    const char* lockText = lock.SimpleTextUtf8();
+    m_locked = lockText ? std::strcmp(lockText, "t") == 0 : lock.Text() == u"t";
     const TRegisteredModels& registry = TRegisteredModels::Instance();
-    const vn::XmlNode list = element.ChildElement(QStringLiteral("mdl"));
     auto readChild = [&](const vn::XmlNode& childElement) {
-        const QString className = childElement.ChildElement(QStringLiteral("cs")).Text();
-        if (const TRegisterModel* cls = registry.FindClass(className))
+        QString className;
+        if (const TRegisterModel* cls = FindElementClass(registry, childElement, className))
             AddChild(CreateMdFromXml(*cls, childElement, version), true);
         else if (className != kStartPlanningModel)
             ShowZOLErrorMessage(kCannotCreateClassMessage,
@@ -313,20 +390,21 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             piece.Load(pieces->Prefix + pieces->Bytes.sliced(start, end - start));
             const vn::XmlNode childElement = piece.DocumentElement();
             vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
-            if (childElement.Name() == u"md")
+            if (std::strcmp(childElement.NameUtf8(), "md") == 0)
                 readChild(childElement);
         }
     } else {
-        for (const vn::XmlNode& childElement : list.ChildElements(QStringLiteral("md")))
-            readChild(childElement);
+        for (vn::XmlNode child = list.FirstChild(); child; child = child.NextSibling()) {
+            if (child.Type() == vn::XmlNodeType::Element && std::strcmp(child.NameUtf8(), "md") == 0)
+                readChild(child);
+        }
     }
-    const vn::XmlNode extenders = element.ChildElement(QStringLiteral("extl"));
     if (!extenders)
         return;
     TMvExtenderList& target = EnsureExtenders();
     for (const vn::XmlNode& ext : extenders.ChildElements(QStringLiteral("ext"))) {
-        const QString extId = ext.ChildElement(QStringLiteral("id")).Text().trimmed();
-        const vn::XmlNode data = ext.ChildElement(QStringLiteral("p"));
+        const QString extId = ext.ChildElement("id").Text().trimmed();
+        const vn::XmlNode data = ext.ChildElement("p");
         const TMvExtenderCreator create = extId.isEmpty() || !data ? nullptr : registry.FindExtender(extId);
         if (!create)
             continue;
@@ -372,20 +450,21 @@ vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
 
 void TColMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
-    const vn::XmlNode templ =
-        element.ChildElement(QStringLiteral("default-value")).ChildElement(QStringLiteral("md"));
+    const vn::XmlNode templ = element.ChildElement("default-value").ChildElement("md");
     if (!templ)
         throw EMvModelException(QStringLiteral("TColMd.CreateFromXml: the column has no \"default-value\"."));
-    const QString className = templ.ChildElement(QStringLiteral("cs")).Text();
-    const TRegisterModel* cls = TRegisteredModels::Instance().FindClass(className);
+    QString className;
+    const TRegisterModel* cls = FindElementClass(TRegisteredModels::Instance(), templ, className);
     if (!cls)
         throw EMvModelException(
             QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" is not registered.").arg(className));
     std::unique_ptr<TMd> node = CreateMdFromXml(*cls, templ, version);
     auto* value = dynamic_cast<TFldMd*>(node.get());
-    if (!value)
+    if (!value) {
+        className = cls->ClassName;
         throw EMvModelException(
             QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" holds no value.").arg(className));
+    }
     node.release();
     m_template.reset(value);
     ReadCommonXml(element, version);
@@ -405,7 +484,7 @@ vn::XmlNode TColMd::WriteXml(vn::XmlNode parent, int options) const
 void TFldMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     ReadCommonXml(element, version);
-    m_defined = !element.ChildElement(QStringLiteral("v")).IsNull();
+    m_defined = !element.ChildElement("v").IsNull();
     ReadValueXml(element);
 }
 
@@ -427,7 +506,7 @@ void TFldMd::WriteValueXml(vn::XmlNode&) const
 void TStrMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (m_defined)
-        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("v")).Text()));
+        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement("v").Text()));
 }
 
 void TStrMd::WriteValueXml(vn::XmlNode& element) const
@@ -440,7 +519,7 @@ void TIntMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const QString text = element.ChildElement("v").Text();
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok)
@@ -458,7 +537,13 @@ void TFloatMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const vn::XmlNode v = element.ChildElement("v");
+    double plain = 0;
+    if (const char* utf8 = v.SimpleTextUtf8(); utf8 && ReadPlainDecimal(utf8, plain)) {
+        StoreValue(plain);
+        return;
+    }
+    const QString text = v.Text();
     if (text == u"INF" || text == u"-INF") {
         StoreValue(0);
         return;
@@ -488,7 +573,7 @@ void TDateMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const QString text = element.ChildElement("v").Text();
     if (text.isEmpty()) {
         StoreValue(0);
         return;
@@ -521,7 +606,7 @@ void TBoolMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const QString text = element.ChildElement("v").Text();
     if (text == u"g") {
         m_value = false;
         m_state = mbsGrey;
@@ -549,19 +634,19 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
     document.Load(split ? ModelShell(pieces) : bytes);
     const vn::XmlNode top = document.DocumentElement();
     if (split)
-        pieces.List = top.ChildElement(QStringLiteral("md")).ChildElement(QStringLiteral("mdl"));
+        pieces.List = top.ChildElement("md").ChildElement("mdl");
     // Only this document's root takes the pieces, also when reading fails before it.
     ModelPieces* const outer = std::exchange(t_rootPieces, split ? &pieces : nullptr);
     const auto restore = qScopeGuard([outer] { t_rootPieces = outer; });
     // Model nodes are read, written and freed recursively.
     vn::RequireNodeDepth(top, QStringLiteral("TXml.ReadModelXml: the model"));
     TModelXmlContent content;
-    content.AppVersion = top.ChildElement(QStringLiteral("app-version")).Text();
-    content.FileVersion = top.ChildElement(QStringLiteral("file-version")).Text();
-    const vn::XmlNode rootElement = top.ChildElement(QStringLiteral("md"));
+    content.AppVersion = top.ChildElement("app-version").Text();
+    content.FileVersion = top.ChildElement("file-version").Text();
+    const vn::XmlNode rootElement = top.ChildElement("md");
     if (!rootElement)
         return content;
-    const QString className = rootElement.ChildElement(QStringLiteral("cs")).Text();
+    const QString className = rootElement.ChildElement("cs").Text();
     const TRegisterModel* cls = TRegisteredModels::Instance().FindClass(className);
     if (!cls)
         throw EMvModelException(
