@@ -8,10 +8,11 @@
 
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <algorithm>
 #include <charconv>
-#include <string_view>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -46,6 +47,7 @@ struct ModelPieces
     QByteArray Bytes;                                  // the whole text as given
     QByteArray Prefix;                                 // its declaration, which each piece reads with
     std::vector<std::pair<qsizetype, qsizetype>> Children; // each child "md" element: start, end
+    int ChildDepth = 0;                                // how deep any child's nodes may nest below it
     vn::XmlNode List;                                  // the root's "mdl" in the document read
 };
 
@@ -60,9 +62,14 @@ const QString kChildrenMark = QStringLiteral("vn-model-children");
 // the readers find them. Elements, comments, CDATA sections, processing instructions and the
 // document type are stepped over as the parser reads them; false when the text cannot be split
 // (then it is read whole, and the parser says what is wrong with it).
-bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children)
+bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children,
+                      int& childDepth)
 {
     children.clear();
+    // The deepest a tag opens within a child: its nodes nest at most that deep below it, less the
+    // levels above it (and a little text of the deepest element).
+    int deepest = 0;
+    const auto done = qScopeGuard([&] { childDepth = std::max(0, deepest - 3); });
     const char* text = bytes.constData();
     const qsizetype size = bytes.size();
     auto startsAt = [&](qsizetype at, std::string_view word) {
@@ -160,6 +167,8 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
                     return true;
             } else {
                 ++depth;
+                if (stage == 3 && childStart >= 0)
+                    deepest = std::max(deepest, depth);
             }
             at = p + 1;
         }
@@ -176,7 +185,7 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
     if (bytes.size() >= 2 && (bytes.startsWith("\xEF\xBB\xBF") || bytes.at(0) == '\0' || bytes.at(1) == '\0'
                               || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
         return false;
-    if (!FindRootChildren(bytes, pieces.Children) || pieces.Children.empty())
+    if (!FindRootChildren(bytes, pieces.Children, pieces.ChildDepth) || pieces.Children.empty())
         return false;
     pieces.Bytes = bytes;
     if (bytes.startsWith("<?xml")) {
@@ -389,7 +398,9 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             vn::XmlDocument piece;
             piece.Load(pieces->Prefix + pieces->Bytes.sliced(start, end - start));
             const vn::XmlNode childElement = piece.DocumentElement();
-            vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
+            // The text told how deep the pieces nest; only one that may nest too deep is walked.
+            if (pieces->ChildDepth > vn::kMaxReadDepth - 3)
+                vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
             if (std::strcmp(childElement.NameUtf8(), "md") == 0)
                 readChild(childElement);
         }
