@@ -25,14 +25,20 @@ size_t TreeMemoryBound(const char* text, qsizetype size, size_t textBytes)
     constexpr size_t kAttributeBytes = 48;
     size_t nodes = 1;
     size_t attributes = 0;
-    const char* end = text + size;
-    for (const char* p = text; p < end; ++p) {
-        if (*p == '<')
-            nodes += p + 1 == end || p[1] != '/';
-        else if (*p == '>')
-            nodes += p + 1 < end && p[1] != '<';
-        else if (*p == '=')
-            ++attributes;
+    if (size > 0) {
+        // Without branches, so that the count runs at the speed of the memory: every document
+        // read is counted first.
+        const auto* p = reinterpret_cast<const uchar*>(text);
+        const qsizetype last = size - 1;
+        for (qsizetype i = 0; i < last; ++i) {
+            const uchar c = p[i];
+            const uchar next = p[i + 1];
+            nodes += size_t(c == '<') & size_t(next != '/');
+            nodes += size_t(c == '>') & size_t(next != '<');
+            attributes += size_t(c == '=');
+        }
+        nodes += p[last] == '<';
+        attributes += p[last] == '=';
     }
     return textBytes + nodes * kNodeBytes + attributes * kAttributeBytes;
 }

@@ -85,9 +85,10 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     qsizetype childStart = -1;
     qsizetype at = 0;
     while (at < size) {
-        at = bytes.indexOf('<', at);
-        if (at < 0)
+        const void* open = std::memchr(text + at, '<', size_t(size - at));
+        if (!open)
             break;
+        at = static_cast<const char*>(open) - text;
         // Most tags are elements and end tags; other markup starts "<!" or "<?".
         const char second = at + 1 < size ? text[at + 1] : '\0';
         if (second == '!' || second == '?') {
