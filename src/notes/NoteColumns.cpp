@@ -16,6 +16,27 @@ const char* const kColumnOptionAttributes[kColumnOptionCount] = {
 const char* const kListOptionAttributes[kListOptionCount] = {"use-header", "fixed-row-count", "clear-subtotalsum",
                                                              "clear-totalsum", "empty-line"};
 
+// The options whose attribute reads "1", the first attribute of a name counting, found in one pass
+// over the element's attributes: it holds only the options that are set, of the many it may hold.
+template <size_t Count>
+quint32 ReadOptionAttributes(const vn::XmlNode& element, const char* const (&names)[Count])
+{
+    quint32 options = 0;
+    quint32 seen = 0;
+    for (vn::XmlAttribute attribute = element.FirstAttribute(); attribute; attribute = attribute.Next()) {
+        const QString name = attribute.Name();
+        for (int bit = 0; bit < int(Count); ++bit) {
+            if ((seen & OptionBit(bit)) || name != QLatin1StringView(names[bit]))
+                continue;
+            seen |= OptionBit(bit);
+            if (attribute.Value() == u"1")
+                options |= OptionBit(bit);
+            break;
+        }
+    }
+    return options;
+}
+
 // The integer a column needs: the class library's conversion error when the text is none.
 int StrictColumnInteger(const QString& text)
 {
@@ -30,15 +51,12 @@ TColumn ReadColumnXml(const vn::XmlNode& element)
 {
     TColumn column;
     // XML reading turns line breaks into LF; the program keeps CR LF.
-    column.Header = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("header")).Text());
-    column.FieldType = quint8(StrictColumnInteger(element.ChildElement(QStringLiteral("fieldtype")).Text()));
-    column.Width = LenientInteger(element.ChildElement(QStringLiteral("width")).Text());
-    for (int bit = 0; bit < kColumnOptionCount; ++bit) {
-        if (element.AttributeValue(QString::fromLatin1(kColumnOptionAttributes[bit])) == u"1")
-            column.Options |= OptionBit(bit);
-    }
-    column.ReportWidth = StrictColumnInteger(element.ChildElement(QStringLiteral("report-width")).Text());
-    column.ReportHeader = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("report-header")).Text());
+    column.Header = TXml::NormalizeLineBreaks(element.ChildElement("header").Text());
+    column.FieldType = quint8(StrictColumnInteger(element.ChildElement("fieldtype").Text()));
+    column.Width = LenientInteger(element.ChildElement("width").Text());
+    column.Options |= ReadOptionAttributes(element, kColumnOptionAttributes);
+    column.ReportWidth = StrictColumnInteger(element.ChildElement("report-width").Text());
+    column.ReportHeader = TXml::NormalizeLineBreaks(element.ChildElement("report-header").Text());
     return column;
 }
 
@@ -143,12 +161,7 @@ void WriteListOptionsXml(vn::XmlNode data, TListOptions options)
 
 TListOptions ReadListOptionsXml(const vn::XmlNode& data)
 {
-    TListOptions options = 0;
-    for (int bit = 0; bit < kListOptionCount; ++bit) {
-        if (data.AttributeValue(QString::fromLatin1(kListOptionAttributes[bit])) == u"1")
-            options |= OptionBit(bit);
-    }
-    return options;
+    return ReadOptionAttributes(data, kListOptionAttributes);
 }
 
 vn::XmlNode RequiredElement(const vn::XmlNode& element, const QString& name, const QString& className)

@@ -44,11 +44,11 @@ bool IsPlainNote(const TMd* node)
 // and they get a new one, so that a company's own note ids stay apart from the group's.
 void GiveMembersOriginalIds(const vn::XmlNode& element)
 {
-    for (vn::XmlNode member : element.ChildElement(QStringLiteral("mdl")).ChildElements(QStringLiteral("md"))) {
-        if (member.ChildElement(QStringLiteral("cs")).Text() != u"TNote" ||
-            member.ChildElement(QStringLiteral("original-id")))
+    for (vn::XmlNode member : element.ChildElement("mdl").ChildElements(QStringLiteral("md"))) {
+        if (member.ChildElement("cs").Text() != u"TNote" ||
+            member.ChildElement("original-id"))
             continue;
-        vn::XmlNode id = member.ChildElement(QStringLiteral("id"));
+        vn::XmlNode id = member.ChildElement("id");
         AppendNoteTextElement(member, QStringLiteral("original-id"), id.Text());
         id.SetText(NewNoteId());
     }
@@ -200,14 +200,14 @@ bool TNote::GetTotal(double& value) const
 
 void TNote::ReadXml(const vn::XmlNode& element, const QString& version)
 {
-    m_originalId = element.ChildElement(QStringLiteral("original-id")).Text();
+    m_originalId = element.ChildElement("original-id").Text();
     TMd::ReadXml(element, version);
     m_noteType = element.AttributeValue(QStringLiteral("note-type"));
     m_adjust = ReadNoteFlag(element, QStringLiteral("adjust-note"));
     m_removed = ReadNoteFlag(element, QStringLiteral("removed-note"));
     m_notImported = ReadNoteFlag(element, QStringLiteral("not-imported"));
-    m_companyName = element.ChildElement(QStringLiteral("company-name")).Text();
-    m_companyId = element.ChildElement(QStringLiteral("company-id")).Text();
+    m_companyName = element.ChildElement("company-name").Text();
+    m_companyId = element.ChildElement("company-id").Text();
     m_rowCaptions = ReadNoteList(element, QStringLiteral("row-captions"), QStringLiteral("row-caption"));
 }
 

@@ -112,7 +112,7 @@ void TBaseGroup::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     CheckXml(element);
     TMd::ReadXml(element, version);
-    const vn::XmlNode caption = element.ChildElement(QStringLiteral("base-group-data")).ChildElement(kCaptionNode.toLower());
+    const vn::XmlNode caption = element.ChildElement("base-group-data").ChildElement(kCaptionNode.toLower());
     SetBuilding(true);
     SetHasCaption(!caption.IsNull());
     SetBuilding(false);
@@ -285,9 +285,9 @@ void TListHeaderGroup::CheckXml(const vn::XmlNode& element) const
 void TListHeaderGroup::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     CheckXml(element);
-    TColumns columns = ReadColumnsXml(element.ChildElement(QStringLiteral("column-list")));
+    TColumns columns = ReadColumnsXml(element.ChildElement("column-list"));
     TBaseGroup::ReadXml(element, version);
-    m_options = ReadListOptionsXml(element.ChildElement(QStringLiteral("list-group-data")));
+    m_options = ReadListOptionsXml(element.ChildElement("list-group-data"));
     m_columns = std::move(columns);
 }
 

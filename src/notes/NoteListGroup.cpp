@@ -316,10 +316,10 @@ void TListGroup::CheckXml(const vn::XmlNode& element) const
 void TListGroup::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     CheckXml(element);
-    const vn::XmlNode data = element.ChildElement(QStringLiteral("list-group-data"));
+    const vn::XmlNode data = element.ChildElement("list-group-data");
     const TListOptions options = ReadListOptionsXml(data);
     const int extraRows = LenientInteger(data.AttributeValue(QStringLiteral("extra-rows")));
-    TColumns columns = ReadColumnsXml(element.ChildElement(QStringLiteral("column-list")));
+    TColumns columns = ReadColumnsXml(element.ChildElement("column-list"));
     TBaseGroup::ReadXml(element, version);
     m_options = options;
     m_extraRows = extraRows;
@@ -451,10 +451,10 @@ void TSumListGroup::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     TListGroup::ReadXml(element, version);
     m_joinRows.clear();
-    const vn::XmlNode joins = element.ChildElement(QStringLiteral("join-rows"));
+    const vn::XmlNode joins = element.ChildElement("join-rows");
     for (const vn::XmlNode& join : joins.ChildElements(QStringLiteral("join-row")))
-        m_joinRows.push_back({join.ChildElement(QStringLiteral("original-row")).Text(),
-                              join.ChildElement(QStringLiteral("joined-with-row")).Text()});
+        m_joinRows.push_back({join.ChildElement("original-row").Text(),
+                              join.ChildElement("joined-with-row").Text()});
 }
 
 vn::XmlNode TSumListGroup::WriteXml(vn::XmlNode parent, int options) const

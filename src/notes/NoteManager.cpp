@@ -343,10 +343,10 @@ void TNoteManager::ListRowGuids(std::vector<std::pair<QString, TSumNote*>>& list
 void TNoteManager::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     TMd::ReadXml(element, version);
-    m_companyId = element.ChildElement(QStringLiteral("company-id")).Text();
-    m_companyName = element.ChildElement(QStringLiteral("company-name")).Text();
-    m_financialYear = element.ChildElement(QStringLiteral("financial-year")).Text();
-    m_newVersion = element.ChildElement(QStringLiteral("new-version")).Text() == u"1";
+    m_companyId = element.ChildElement("company-id").Text();
+    m_companyName = element.ChildElement("company-name").Text();
+    m_financialYear = element.ChildElement("financial-year").Text();
+    m_newVersion = element.ChildElement("new-version").Text() == u"1";
 }
 
 vn::XmlNode TNoteManager::WriteXml(vn::XmlNode parent, int options) const

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <typeinfo>
 #include <utility>
 
 namespace {
@@ -438,10 +439,15 @@ void TListGroupColumnSum::Fill(TSumListGroup& target, const GatheredRow& row, in
         if (c == skipColumn || row.Row >= (*row.Columns)[size_t(c)]->GetChildCount())
             continue;
         TFldMd* cell = grid->GetCell(c, targetRow);
-        if (auto* text = dynamic_cast<TStrMd*>(cell))
-            text->SetValue(row.Cell(c)->AsString());
-        else if (auto* amount = dynamic_cast<TFloatMd*>(cell))
+        // Most cells of a sum table are amounts: those are known without a search of the classes.
+        if (cell && typeid(*cell) == typeid(TFloatMd)) {
+            auto* amount = static_cast<TFloatMd*>(cell);
             amount->SetValue(amount->GetValue() + row.Cell(c)->AsFloat());
+        } else if (auto* text = dynamic_cast<TStrMd*>(cell)) {
+            text->SetValue(row.Cell(c)->AsString());
+        } else if (auto* amount = dynamic_cast<TFloatMd*>(cell)) {
+            amount->SetValue(amount->GetValue() + row.Cell(c)->AsFloat());
+        }
     }
 }
 

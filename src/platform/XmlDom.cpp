@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cstring>
 #include <pugixml.hpp>
 
 namespace vn {
@@ -24,14 +25,20 @@ size_t TreeMemoryBound(const char* text, qsizetype size, size_t textBytes)
     constexpr size_t kAttributeBytes = 48;
     size_t nodes = 1;
     size_t attributes = 0;
-    const char* end = text + size;
-    for (const char* p = text; p < end; ++p) {
-        if (*p == '<')
-            nodes += p + 1 == end || p[1] != '/';
-        else if (*p == '>')
-            nodes += p + 1 < end && p[1] != '<';
-        else if (*p == '=')
-            ++attributes;
+    if (size > 0) {
+        // Without branches, so that the count runs at the speed of the memory: every document
+        // read is counted first.
+        const auto* p = reinterpret_cast<const uchar*>(text);
+        const qsizetype last = size - 1;
+        for (qsizetype i = 0; i < last; ++i) {
+            const uchar c = p[i];
+            const uchar next = p[i + 1];
+            nodes += size_t(c == '<') & size_t(next != '/');
+            nodes += size_t(c == '>') & size_t(next != '<');
+            attributes += size_t(c == '=');
+        }
+        nodes += p[last] == '<';
+        attributes += p[last] == '=';
     }
     return textBytes + nodes * kNodeBytes + attributes * kAttributeBytes;
 }
@@ -61,15 +68,38 @@ void RequireConvertibleSize(qsizetype size)
     RequireWithinDocumentMemory(size_t(size) * 4);
 }
 
-// 8-bit text is converted a piece at a time, so that it never stands in memory as UTF-16 whole.
-constexpr qsizetype kConvertPiece = qsizetype(1) << 20;
+// The UTF-8 of every byte of the upper half of Windows-1252, as FromText8 reads it.
+struct Windows1252Utf8Table
+{
+    char Bytes[128][4] = {};
+    unsigned char Sizes[128] = {};
+    Windows1252Utf8Table()
+    {
+        for (int b = 0x80; b < 0x100; ++b) {
+            const QByteArray utf8 = QString(FromText8Char(uchar(b), CodePage::Windows1252)).toUtf8();
+            Sizes[b - 0x80] = uchar(utf8.size());
+            std::memcpy(Bytes[b - 0x80], utf8.constData(), size_t(utf8.size()));
+        }
+    }
+};
 
 QByteArray Windows1252ToUtf8(const QByteArray& bytes)
 {
-    QByteArray utf8;
-    utf8.reserve(bytes.size());
-    for (qsizetype at = 0; at < bytes.size(); at += kConvertPiece)
-        utf8 += FromText8(bytes.constData() + at, qMin(kConvertPiece, bytes.size() - at), CodePage::Windows1252).toUtf8();
+    static const Windows1252Utf8Table table;
+    qsizetype size = 0;
+    for (const char c : bytes)
+        size += uchar(c) < 0x80 ? 1 : table.Sizes[uchar(c) - 0x80];
+    QByteArray utf8(size, Qt::Uninitialized);
+    char* out = utf8.data();
+    for (const char c : bytes) {
+        if (uchar(c) < 0x80) {
+            *out++ = c;
+        } else {
+            const int high = uchar(c) - 0x80;
+            std::memcpy(out, table.Bytes[high], table.Sizes[high]);
+            out += table.Sizes[high];
+        }
+    }
     return utf8;
 }
 
@@ -116,6 +146,12 @@ struct StringWriter : pugi::xml_writer
 
 QString FromUtf8(const char* text)
 {
+    // Most texts of a document are ASCII: those need no decoder.
+    const char* p = text;
+    while (uchar(*p) - 1u < 0x7Fu)
+        ++p;
+    if (*p == '\0')
+        return QString::fromLatin1(text, p - text);
     return FromUtf8Text(QByteArrayView(text));
 }
 
@@ -310,23 +346,25 @@ bool FitsDocumentMemory(const QByteArray& bytes)
 
 int NodeDepth(const XmlNode& root)
 {
+    // Walks the parser's nodes directly: a reader asks this of every document it reads.
+    const pugi::xml_node top(root.Handle());
     int depth = 0;
     int deepest = 0;
-    XmlNode node = root;
-    while (!node.IsNull()) {
-        const XmlNode child = node.FirstChild();
-        if (!child.IsNull()) {
+    pugi::xml_node node = top;
+    while (node) {
+        if (const pugi::xml_node child = node.first_child()) {
             node = child;
             deepest = std::max(deepest, ++depth);
             continue;
         }
-        while (!node.IsNull() && node != root && node.NextSibling().IsNull()) {
-            node = node.Parent();
+        pugi::xml_node next;
+        while (node != top && !(next = node.next_sibling())) {
+            node = node.parent();
             --depth;
         }
-        if (node.IsNull() || node == root)
+        if (node == top)
             break;
-        node = node.NextSibling();
+        node = next;
     }
     return deepest;
 }
@@ -429,8 +467,25 @@ void XmlNode::SetValue(const QString& value)
     Pugi(m_node).set_value(value.toUtf8().constData());
 }
 
+const char* XmlNode::SimpleTextUtf8() const
+{
+    const char* found = "";
+    bool any = false;
+    for (pugi::xml_node c = Pugi(m_node).first_child(); c; c = c.next_sibling()) {
+        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+            if (any)
+                return nullptr;
+            any = true;
+            found = c.value();
+        }
+    }
+    return found;
+}
+
 QString XmlNode::Text() const
 {
+    if (const char* simple = SimpleTextUtf8())
+        return *simple ? FromUtf8(simple) : QString();
     QString text;
     for (pugi::xml_node c : Pugi(m_node).children()) {
         if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata)
@@ -493,6 +548,16 @@ std::vector<XmlNode> XmlNode::ChildElements(const QString& name) const
 XmlNode XmlNode::ChildElement(const QString& name) const
 {
     return XmlNode(Pugi(m_node).child(name.toUtf8().constData()).internal_object());
+}
+
+XmlNode XmlNode::ChildElement(const char* name) const
+{
+    return XmlNode(Pugi(m_node).child(name).internal_object());
+}
+
+const char* XmlNode::NameUtf8() const
+{
+    return Pugi(m_node).name();
 }
 
 XmlNode XmlNode::ChildElementNs(const QString& namespaceUri, const QString& localName) const

@@ -87,6 +87,9 @@ public:
     void SetValue(const QString& value);
     // The text of an element: its direct text and CDATA children joined, as written.
     QString Text() const;
+    // The text of an element in UTF-8 as the parser holds it, without a copy: "" without text;
+    // null when it is joined from more than one text or CDATA child (then Text() joins them).
+    const char* SimpleTextUtf8() const;
     // Replaces every child of an element by one text node (none for an empty text).
     void SetText(const QString& text);
 
@@ -101,6 +104,10 @@ public:
     std::vector<XmlNode> ChildElements(const QString& name = {}) const;
     // The first child element with that qualified name, or a null node.
     XmlNode ChildElement(const QString& name) const;
+    // The same for a name given in UTF-8, as readers that look up many elements name them.
+    XmlNode ChildElement(const char* name) const;
+    // The qualified name in UTF-8 as the parser holds it; "" for nodes without a name.
+    const char* NameUtf8() const;
     // The first child element with that local name and namespace, or a null node.
     XmlNode ChildElementNs(const QString& namespaceUri, const QString& localName) const;
 

@@ -177,6 +177,12 @@ private slots:
         QTest::newRow("a document type before the model")
             << QByteArray("?>\r\n") << QByteArray("?>\r\n<!DOCTYPE m [<!ENTITY e \"]>\">]>") << true;
         QTest::newRow("no sum notes") << QByteArray("CHILDREN") << QByteArray() << true;
+        QTest::newRow("a sum note nested deep within the bound")
+            << QByteArray("</md><md><id>{") << QByteArray(QByteArray("<x>").repeated(200) + QByteArray("</x>").repeated(200) + "</md><md><id>{")
+            << true;
+        QTest::newRow("a sum note nested deeper than the readers walk")
+            << QByteArray("</md><md><id>{") << QByteArray(QByteArray("<x>").repeated(300) + QByteArray("</x>").repeated(300) + "</md><md><id>{")
+            << false;
         QTest::newRow("a sum note cut short") << QByteArray("</md><md><id>{") << QByteArray("</md><md><id>{</md>") << false;
         QTest::newRow("an end tag of another name")
             << QByteArray("</md></xml-model-manager>") << QByteArray("</mdx></xml-model-manager>") << false;

@@ -1,4 +1,5 @@
 #include "common/TestSupport.h"
+#include "platform/Text8.h"
 #include "platform/XmlDom.h"
 
 #include <QTemporaryDir>
@@ -64,10 +65,16 @@ private slots:
         const XmlNode root = doc.DocumentElement();
         QCOMPARE(root.AttributeValue("v"), QString::fromUtf8("€ æøå"));
         QCOMPARE(root.Text(), QString::fromUtf8("–“q” &lt;"));
+        // Every byte of the upper half reads as the program's 8-bit text reads it.
+        QByteArray upper;
+        for (int b = 0x80; b < 0x100; ++b)
+            upper += char(b);
+        doc.Load(declaration + "<r>" + upper + "</r>");
+        QCOMPARE(doc.DocumentElement().Text(), vn::FromText8(upper, vn::CodePage::Windows1252));
     }
 
-    // Long 8-bit input is converted a piece at a time, and a character across the pieces' border
-    // reads whole; so does a surrogate pair of UTF-16 input there.
+    // Long 8-bit input reads whole past its first MB; so does a surrogate pair of UTF-16 input
+    // whose halves stand on either side of it.
     void convertedInputReadsWholeAcrossPieces()
     {
         const QByteArray head("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r>");

@@ -9,8 +9,11 @@
 
 #include <QSaveFile>
 #include <QScopeGuard>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
 #include <utility>
 
 namespace {
@@ -45,6 +48,7 @@ struct ModelPieces
     QByteArray Bytes;                                  // the whole text as given
     QByteArray Prefix;                                 // its declaration, which each piece reads with
     std::vector<std::pair<qsizetype, qsizetype>> Children; // each child "md" element: start, end
+    int ChildDepth = 0;                                // how deep any child's nodes may nest below it
     vn::XmlNode List;                                  // the root's "mdl" in the document read
 };
 
@@ -59,14 +63,18 @@ const QString kChildrenMark = QStringLiteral("vn-model-children");
 // the readers find them. Elements, comments, CDATA sections, processing instructions and the
 // document type are stepped over as the parser reads them; false when the text cannot be split
 // (then it is read whole, and the parser says what is wrong with it).
-bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children)
+bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children,
+                      int& childDepth)
 {
     children.clear();
+    // The deepest a tag opens within a child: its nodes nest at most that deep below it, less the
+    // levels above it (and a little text of the deepest element).
+    int deepest = 0;
+    const auto done = qScopeGuard([&] { childDepth = std::max(0, deepest - 3); });
     const char* text = bytes.constData();
     const qsizetype size = bytes.size();
-    auto startsAt = [&](qsizetype at, const char* word) {
-        const qsizetype length = qsizetype(qstrlen(word));
-        return at + length <= size && std::memcmp(text + at, word, size_t(length)) == 0;
+    auto startsAt = [&](qsizetype at, std::string_view word) {
+        return at + qsizetype(word.size()) <= size && std::memcmp(text + at, word.data(), word.size()) == 0;
     };
     auto after = [&](qsizetype at, const char* end) -> qsizetype {
         const qsizetype found = bytes.indexOf(end, at);
@@ -78,36 +86,41 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     qsizetype childStart = -1;
     qsizetype at = 0;
     while (at < size) {
-        at = bytes.indexOf('<', at);
-        if (at < 0)
+        const void* open = std::memchr(text + at, '<', size_t(size - at));
+        if (!open)
             break;
-        if (startsAt(at, "<!--")) {
-            at = after(at + 4, "-->");
-        } else if (startsAt(at, "<![CDATA[")) {
-            at = after(at + 9, "]]>");
-        } else if (startsAt(at, "<?")) {
-            at = after(at + 2, "?>");
-        } else if (startsAt(at, "<!")) {
-            // The document type, with its internal subset in brackets and quoted texts.
-            int brackets = 0;
-            char quote = 0;
-            qsizetype p = at + 2;
-            for (; p < size; ++p) {
-                const char c = text[p];
-                if (quote) {
-                    quote = c == quote ? 0 : quote;
-                } else if (c == '"' || c == '\'') {
-                    quote = c;
-                } else if (c == '[') {
-                    ++brackets;
-                } else if (c == ']') {
-                    --brackets;
-                } else if (c == '>' && brackets <= 0) {
-                    break;
+        at = static_cast<const char*>(open) - text;
+        // Most tags are elements and end tags; other markup starts "<!" or "<?".
+        const char second = at + 1 < size ? text[at + 1] : '\0';
+        if (second == '!' || second == '?') {
+            if (startsAt(at, "<!--")) {
+                at = after(at + 4, "-->");
+            } else if (startsAt(at, "<![CDATA[")) {
+                at = after(at + 9, "]]>");
+            } else if (startsAt(at, "<?")) {
+                at = after(at + 2, "?>");
+            } else if (startsAt(at, "<!")) {
+                // The document type, with its internal subset in brackets and quoted texts.
+                int brackets = 0;
+                char quote = 0;
+                qsizetype p = at + 2;
+                for (; p < size; ++p) {
+                    const char c = text[p];
+                    if (quote) {
+                        quote = c == quote ? 0 : quote;
+                    } else if (c == '"' || c == '\'') {
+                        quote = c;
+                    } else if (c == '[') {
+                        ++brackets;
+                    } else if (c == ']') {
+                        --brackets;
+                    } else if (c == '>' && brackets <= 0) {
+                        break;
+                    }
                 }
+                at = p < size ? p + 1 : -1;
             }
-            at = p < size ? p + 1 : -1;
-        } else if (startsAt(at, "</")) {
+        } else if (second == '/') {
             const qsizetype end = bytes.indexOf('>', at);
             if (end < 0 || depth == 0)
                 return false;
@@ -121,7 +134,8 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
             at = end + 1;
         } else {
             qsizetype p = at + 1;
-            while (p < size && !std::strchr(" \t\r\n/>", text[p]))
+            auto endsName = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; };
+            while (p < size && !endsName(text[p]))
                 ++p;
             const QByteArrayView name(text + at + 1, p - at - 1);
             char quote = 0;
@@ -155,6 +169,8 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
                     return true;
             } else {
                 ++depth;
+                if (stage == 3 && childStart >= 0)
+                    deepest = std::max(deepest, depth);
             }
             at = p + 1;
         }
@@ -171,7 +187,7 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
     if (bytes.size() >= 2 && (bytes.startsWith("\xEF\xBB\xBF") || bytes.at(0) == '\0' || bytes.at(1) == '\0'
                               || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
         return false;
-    if (!FindRootChildren(bytes, pieces.Children) || pieces.Children.empty())
+    if (!FindRootChildren(bytes, pieces.Children, pieces.ChildDepth) || pieces.Children.empty())
         return false;
     pieces.Bytes = bytes;
     if (bytes.startsWith("<?xml")) {
@@ -196,6 +212,44 @@ QByteArray ModelShell(const ModelPieces& pieces)
     return shell;
 }
 
+// The registered class a node element names in its "cs", or none; the name read as text.
+const TRegisterModel* FindElementClass(const TRegisteredModels& registry, const vn::XmlNode& element,
+                                       QString& className)
+{
+    const vn::XmlNode cs = element.ChildElement("cs");
+    if (const char* utf8 = cs.SimpleTextUtf8()) {
+        if (const TRegisterModel* cls = registry.FindClassUtf8(utf8))
+            return cls;
+    }
+    className = cs.Text();
+    return registry.FindClass(className);
+}
+
+// A number as the writers write it ("-12.5"), read without a text copy; false for any other form,
+// which is then read as text.
+bool ReadPlainDecimal(const char* text, double& value)
+{
+    const char* p = text;
+    if (*p == '-')
+        ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    if (p == digits)
+        return false;
+    if (*p == '.') {
+        const char* fraction = ++p;
+        while (*p >= '0' && *p <= '9')
+            ++p;
+        if (p == fraction)
+            return false;
+    }
+    if (*p != '\0')
+        return false;
+    const std::from_chars_result result = std::from_chars(text, p, value);
+    return result.ec == std::errc() && result.ptr == p;
+}
+
 } // namespace
 
 // --- registry ----------------------------------------------------------------------------------
@@ -209,6 +263,7 @@ TRegisteredModels& TRegisteredModels::Instance()
 void TRegisteredModels::Register(const QString& className, TMdCreator create)
 {
     m_items.push_back({className, std::move(create)});
+    m_utf8Names.push_back(className.toUtf8());
 }
 
 const TRegisterModel* TRegisteredModels::FindClass(const QString& className) const
@@ -216,6 +271,17 @@ const TRegisterModel* TRegisteredModels::FindClass(const QString& className) con
     for (const TRegisterModel& item : m_items) {
         if (item.ClassName == className)
             return &item;
+    }
+    return nullptr;
+}
+
+const TRegisterModel* TRegisteredModels::FindClassUtf8(const char* className) const
+{
+    const size_t length = std::strlen(className);
+    for (size_t i = 0; i < m_utf8Names.size(); ++i) {
+        const QByteArray& name = m_utf8Names[i];
+        if (size_t(name.size()) == length && std::memcmp(name.constData(), className, length) == 0)
+            return &m_items[i];
     }
     return nullptr;
 }
@@ -262,6 +328,9 @@ std::unique_ptr<TMd> CreateMdFromXml(const TRegisterModel& cls, const vn::XmlNod
 
 QString TXml::NormalizeLineBreaks(const QString& text)
 {
+    // Most texts hold no line break: those stay as they are, without a copy.
+    if (!text.contains(u'\r') && !text.contains(u'\n'))
+        return text;
     QString result;
     result.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -288,18 +357,36 @@ void TMd::ReadXml(const vn::XmlNode& element, const QString& version)
 
 void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 {
-    const vn::XmlNode id = element.ChildElement(QStringLiteral("id"));
+    // The first child element of each name, found in one pass over the children (as the first
+    // of that name is read wherever it stands).
+    vn::XmlNode id, caption, lock, list, extenders;
+    for (vn::XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        const char* name = child.NameUtf8();
+        vn::XmlNode* slot = nullptr;
+        if (std::strcmp(name, "id") == 0)
+            slot = &id;
+        else if (std::strcmp(name, "cp") == 0)
+            slot = &caption;
+        else if (std::strcmp(name, "lock") == 0)
+            slot = &lock;
+        else if (std::strcmp(name, "mdl") == 0)
+            slot = &list;
+        else if (std::strcmp(name, "extl") == 0)
+            slot = &extenders;
+        if (slot && !*slot)
+            *slot = child;
+    }
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
     m_name = id.Text();
-    m_caption = TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("cp")).Text());
+    m_caption = TXml::NormalizeLineBreaks(caption.Text());
     BuildingScope building(m_building);
-    m_locked = element.ChildElement(QStringLiteral("lock")).Text() == u"t";
+    const char* lockText = lock.SimpleTextUtf8();
+    m_locked = lockText ? std::strcmp(lockText, "t") == 0 : lock.Text() == u"t";
     const TRegisteredModels& registry = TRegisteredModels::Instance();
-    const vn::XmlNode list = element.ChildElement(QStringLiteral("mdl"));
     auto readChild = [&](const vn::XmlNode& childElement) {
-        const QString className = childElement.ChildElement(QStringLiteral("cs")).Text();
-        if (const TRegisterModel* cls = registry.FindClass(className))
+        QString className;
+        if (const TRegisterModel* cls = FindElementClass(registry, childElement, className))
             AddChild(CreateMdFromXml(*cls, childElement, version), true);
         else if (className != kStartPlanningModel)
             ShowZOLErrorMessage(kCannotCreateClassMessage,
@@ -313,22 +400,25 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             vn::XmlDocument piece;
             piece.Load(pieces->Prefix + pieces->Bytes.sliced(start, end - start));
             const vn::XmlNode childElement = piece.DocumentElement();
-            vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
-            if (childElement.Name() == u"md")
+            // The text told how deep the pieces nest; only one that may nest too deep is walked.
+            if (pieces->ChildDepth > vn::kMaxReadDepth - 3)
+                vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
+            if (std::strcmp(childElement.NameUtf8(), "md") == 0)
                 readChild(childElement);
             WorkProgressAt(end, pieces->Bytes.size());
         }
     } else {
-        for (const vn::XmlNode& childElement : list.ChildElements(QStringLiteral("md")))
-            readChild(childElement);
+        for (vn::XmlNode child = list.FirstChild(); child; child = child.NextSibling()) {
+            if (child.Type() == vn::XmlNodeType::Element && std::strcmp(child.NameUtf8(), "md") == 0)
+                readChild(child);
+        }
     }
-    const vn::XmlNode extenders = element.ChildElement(QStringLiteral("extl"));
     if (!extenders)
         return;
     TMvExtenderList& target = EnsureExtenders();
     for (const vn::XmlNode& ext : extenders.ChildElements(QStringLiteral("ext"))) {
-        const QString extId = ext.ChildElement(QStringLiteral("id")).Text().trimmed();
-        const vn::XmlNode data = ext.ChildElement(QStringLiteral("p"));
+        const QString extId = ext.ChildElement("id").Text().trimmed();
+        const vn::XmlNode data = ext.ChildElement("p");
         const TMvExtenderCreator create = extId.isEmpty() || !data ? nullptr : registry.FindExtender(extId);
         if (!create)
             continue;
@@ -374,20 +464,21 @@ vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
 
 void TColMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
-    const vn::XmlNode templ =
-        element.ChildElement(QStringLiteral("default-value")).ChildElement(QStringLiteral("md"));
+    const vn::XmlNode templ = element.ChildElement("default-value").ChildElement("md");
     if (!templ)
         throw EMvModelException(QStringLiteral("TColMd.CreateFromXml: the column has no \"default-value\"."));
-    const QString className = templ.ChildElement(QStringLiteral("cs")).Text();
-    const TRegisterModel* cls = TRegisteredModels::Instance().FindClass(className);
+    QString className;
+    const TRegisterModel* cls = FindElementClass(TRegisteredModels::Instance(), templ, className);
     if (!cls)
         throw EMvModelException(
             QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" is not registered.").arg(className));
     std::unique_ptr<TMd> node = CreateMdFromXml(*cls, templ, version);
     auto* value = dynamic_cast<TFldMd*>(node.get());
-    if (!value)
+    if (!value) {
+        className = cls->ClassName;
         throw EMvModelException(
             QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" holds no value.").arg(className));
+    }
     node.release();
     m_template.reset(value);
     ReadCommonXml(element, version);
@@ -407,7 +498,7 @@ vn::XmlNode TColMd::WriteXml(vn::XmlNode parent, int options) const
 void TFldMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     ReadCommonXml(element, version);
-    m_defined = !element.ChildElement(QStringLiteral("v")).IsNull();
+    m_defined = !element.ChildElement("v").IsNull();
     ReadValueXml(element);
 }
 
@@ -429,7 +520,7 @@ void TFldMd::WriteValueXml(vn::XmlNode&) const
 void TStrMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (m_defined)
-        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement(QStringLiteral("v")).Text()));
+        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement("v").Text()));
 }
 
 void TStrMd::WriteValueXml(vn::XmlNode& element) const
@@ -442,7 +533,7 @@ void TIntMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const QString text = element.ChildElement("v").Text();
     bool ok = false;
     const int value = text.trimmed().toInt(&ok, 10);
     if (!ok)
@@ -460,7 +551,13 @@ void TFloatMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const vn::XmlNode v = element.ChildElement("v");
+    double plain = 0;
+    if (const char* utf8 = v.SimpleTextUtf8(); utf8 && ReadPlainDecimal(utf8, plain)) {
+        StoreValue(plain);
+        return;
+    }
+    const QString text = v.Text();
     if (text == u"INF" || text == u"-INF") {
         StoreValue(0);
         return;
@@ -490,7 +587,7 @@ void TDateMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const QString text = element.ChildElement("v").Text();
     if (text.isEmpty()) {
         StoreValue(0);
         return;
@@ -523,7 +620,7 @@ void TBoolMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const QString text = element.ChildElement(QStringLiteral("v")).Text();
+    const QString text = element.ChildElement("v").Text();
     if (text == u"g") {
         m_value = false;
         m_state = mbsGrey;
@@ -551,19 +648,19 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
     document.Load(split ? ModelShell(pieces) : bytes);
     const vn::XmlNode top = document.DocumentElement();
     if (split)
-        pieces.List = top.ChildElement(QStringLiteral("md")).ChildElement(QStringLiteral("mdl"));
+        pieces.List = top.ChildElement("md").ChildElement("mdl");
     // Only this document's root takes the pieces, also when reading fails before it.
     ModelPieces* const outer = std::exchange(t_rootPieces, split ? &pieces : nullptr);
     const auto restore = qScopeGuard([outer] { t_rootPieces = outer; });
     // Model nodes are read, written and freed recursively.
     vn::RequireNodeDepth(top, QStringLiteral("TXml.ReadModelXml: the model"));
     TModelXmlContent content;
-    content.AppVersion = top.ChildElement(QStringLiteral("app-version")).Text();
-    content.FileVersion = top.ChildElement(QStringLiteral("file-version")).Text();
-    const vn::XmlNode rootElement = top.ChildElement(QStringLiteral("md"));
+    content.AppVersion = top.ChildElement("app-version").Text();
+    content.FileVersion = top.ChildElement("file-version").Text();
+    const vn::XmlNode rootElement = top.ChildElement("md");
     if (!rootElement)
         return content;
-    const QString className = rootElement.ChildElement(QStringLiteral("cs")).Text();
+    const QString className = rootElement.ChildElement("cs").Text();
     const TRegisterModel* cls = TRegisteredModels::Instance().FindClass(className);
     if (!cls)
         throw EMvModelException(

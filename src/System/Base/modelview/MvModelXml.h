@@ -57,6 +57,8 @@ public:
     }
     // The first registration whose class name equals the text exactly, or none.
     const TRegisterModel* FindClass(const QString& className) const;
+    // The same for a name in UTF-8, as a document holds it.
+    const TRegisterModel* FindClassUtf8(const char* className) const;
     const std::vector<TRegisterModel>& Items() const { return m_items; }
 
     void RegisterExtender(const QString& id, TMvExtenderCreator create);
@@ -64,6 +66,7 @@ public:
 
 private:
     std::vector<TRegisterModel> m_items;
+    std::vector<QByteArray> m_utf8Names; // each item's class name in UTF-8
     std::vector<std::pair<QString, TMvExtenderCreator>> m_extenders;
 };
 

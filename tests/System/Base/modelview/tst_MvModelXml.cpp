@@ -244,6 +244,12 @@ private slots:
         QTest::newRow("true") << QByteArray("<id>b</id><cs>TBoolMd</cs><v>t</v>") << "X";
         QTest::newRow("other than t") << QByteArray("<id>b</id><cs>TBoolMd</cs><v>T</v>") << "";
         QTest::newRow("CR alone") << QByteArray("<id>s</id><cs>TStrMd</cs><v>a&#13;b</v>") << "a\r\nb";
+        QTest::newRow("plain negative amount") << QByteArray("<id>f</id><cs>TFloatMd</cs><v>-12.5</v>") << "-12,5";
+        QTest::newRow("amount in spaces") << QByteArray("<id>f</id><cs>TFloatMd</cs><v> 7.25 </v>") << "7,25";
+        QTest::newRow("the first of two values") << QByteArray("<id>i</id><cs>TIntMd</cs><v>3</v><v>4</v>") << "3";
+        QTest::newRow("class and value in two texts")
+            << QByteArray("<id>f</id><cs>TFloat<![CDATA[Md]]></cs><v>2<![CDATA[.5]]></v>") << "2,5";
+        QTest::newRow("elements in another order") << QByteArray("<v>9</v><cs>TIntMd</cs><lock>t</lock><id>i</id>") << "9";
     }
     void valueTextsOfTheFile()
     {
