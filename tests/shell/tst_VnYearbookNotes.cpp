@@ -142,8 +142,9 @@ qint64 PeakMemoryMb()
     return -1;
 }
 
-// The stored bytes of the group file's notes entry.
-QByteArray NotesEntryBytes(const QString& path)
+// The group file opened as an archive, and the name its index gives the notes entry (empty when
+// it has none).
+std::unique_ptr<IZipFile> OpenGroupArchive(const QString& path, QString& notesName)
 {
     std::unique_ptr<IZipFile> zip = CreateZipFile();
     zip->SetPassword(ArchivePasswordFor(QString()));
@@ -151,7 +152,16 @@ QByteArray NotesEntryBytes(const QString& path)
     const QString index = QString::fromUtf8(zip->ExtractToBytes(QStringLiteral("index.xml"), 1 << 20));
     const QRegularExpressionMatch entry =
         QRegularExpression(QStringLiteral("\"VnNotesArchiveEntry\"><descr/><names><name>([^<]+)<")).match(index);
-    const QByteArray bytes = entry.hasMatch() ? zip->ExtractToBytes(entry.captured(1), 1 << 30) : QByteArray();
+    notesName = entry.hasMatch() ? entry.captured(1) : QString();
+    return zip;
+}
+
+// The stored bytes of the group file's notes entry.
+QByteArray NotesEntryBytes(const QString& path)
+{
+    QString name;
+    std::unique_ptr<IZipFile> zip = OpenGroupArchive(path, name);
+    const QByteArray bytes = name.isEmpty() ? QByteArray() : zip->ExtractToBytes(name, 1 << 30);
     zip->Close();
     return bytes;
 }
@@ -159,17 +169,13 @@ QByteArray NotesEntryBytes(const QString& path)
 // The group file with its notes entry replaced by `notes`, as a hand-made file would carry it.
 void ReplaceNotesEntry(const QString& path, const QByteArray& notes)
 {
-    std::unique_ptr<IZipFile> zip = CreateZipFile();
-    zip->SetPassword(ArchivePasswordFor(QString()));
-    zip->Open(path, false);
-    const QString index = QString::fromUtf8(zip->ExtractToBytes(QStringLiteral("index.xml"), 1 << 20));
-    const QRegularExpressionMatch entry =
-        QRegularExpression(QStringLiteral("\"VnNotesArchiveEntry\"><descr/><names><name>([^<]+)<")).match(index);
-    QVERIFY2(entry.hasMatch(), qPrintable(index));
+    QString name;
+    std::unique_ptr<IZipFile> zip = OpenGroupArchive(path, name);
+    QVERIFY2(!name.isEmpty(), qPrintable(path));
     QByteArray bytes = notes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    zip->AddStream(buffer, entry.captured(1));
+    zip->AddStream(buffer, name);
     zip->Close();
 }
 } // namespace
