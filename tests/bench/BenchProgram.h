@@ -5,9 +5,15 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "group/VnRoot.h"
+#include "shell/VnApp.h"
 #include "shell/VnMainBlock.h"
 
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <limits>
 
 namespace benchprogram {
 
@@ -29,6 +35,26 @@ inline void StartAsTheProgram()
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
     GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
     TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+}
+
+// The best of `repeats` opens of the file through the program's open command (without the
+// dialog); `opened` looks at each group before it is closed again. -1 when an open fails.
+template <class Opened>
+qint64 BestOpenThroughApp(TVnApp& app, const QString& fileName, int repeats, Opened&& opened)
+{
+    qint64 best = std::numeric_limits<qint64>::max();
+    const QFileInfo file(fileName);
+    for (int run = 0; run < repeats; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        auto* root = static_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString()));
+        best = std::min(best, timer.nsecsElapsed());
+        if (!root)
+            return -1;
+        opened(*root);
+        app.CloseAllDocuments(false);
+    }
+    return best;
 }
 
 } // namespace benchprogram

@@ -47,20 +47,10 @@ void NotesOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
 // The best of `repeats` opens through the program's open command; the sum notes opened.
 qint64 NotesOpenThroughApp(TVnApp& app, const QString& fileName, int repeats, int& sumNotes)
 {
-    qint64 best = std::numeric_limits<qint64>::max();
-    const QFileInfo file(fileName);
-    for (int run = 0; run < repeats; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        auto* root = static_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString()));
-        best = std::min(best, timer.nsecsElapsed());
-        if (!root)
-            return -1;
-        TVnNoteManager* notes = GetVnNoteManager(*root);
+    return benchprogram::BestOpenThroughApp(app, fileName, repeats, [&](TVnRoot& root) {
+        TVnNoteManager* notes = GetVnNoteManager(root);
         sumNotes = notes ? int(notes->Notes().SumNotes().size()) : -1;
-        app.CloseAllDocuments(false);
-    }
-    return best;
+    });
 }
 
 qint64 NotesOpenReadEntries(const QString& fileName)

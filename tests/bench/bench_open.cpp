@@ -156,22 +156,12 @@ bool PerfOpenFillAnalyses(TVnRoot& root)
 // the dialog): read, placed, the acquisition analyses brought up to date, both worksheets built.
 qint64 PerfOpenThroughApp(TVnApp& app, const QString& fileName, int repeats, double& balance, int& forms)
 {
-    qint64 best = std::numeric_limits<qint64>::max();
-    const QFileInfo file(fileName);
-    for (int run = 0; run < repeats; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        auto* root = static_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath() + u'/', QString()));
-        best = std::min(best, timer.nsecsElapsed());
-        if (!root)
-            return -1;
-        balance = PerfOpenGroupTotal(root->BalanceLayout());
+    return benchprogram::BestOpenThroughApp(app, fileName, repeats, [&](TVnRoot& root) {
+        balance = PerfOpenGroupTotal(root.BalanceLayout());
         forms = 0;
-        for (const auto& company : root->GetCompanyList()->Companies())
+        for (const auto& company : root.GetCompanyList()->Companies())
             forms += company->Forms().PathOfName(QStringLiteral("ACQ")).IsValid() ? 1 : 0;
-        app.CloseAllDocuments(false);
-    }
-    return best;
+    });
 }
 
 // The messages the program would show: the bench runs unattended, so they are counted and the
