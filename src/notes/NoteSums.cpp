@@ -388,11 +388,82 @@ void TListGroupRowSum::Recompute()
 
 // --- joined sum tables -------------------------------------------------------------------------
 
+namespace {
+
+// The text node a key cell is, if any; most are plain texts, known without a search of the classes.
+const TStrMd* KeyTextCell(const TMd* cell)
+{
+    if (cell && typeid(*cell) == typeid(TStrMd))
+        return static_cast<const TStrMd*>(cell);
+    return dynamic_cast<const TStrMd*>(cell);
+}
+
+// IsEmptyValue, with plain texts and amounts read without a search of the classes.
+bool IsEmptyCell(const TMd* cell)
+{
+    if (typeid(*cell) == typeid(TStrMd)) {
+        if (auto* text = static_cast<const TStrMd*>(cell); !text->OnGetValue)
+            return text->StoredValue().isEmpty();
+    } else if (typeid(*cell) == typeid(TFloatMd)) {
+        if (auto* amount = static_cast<const TFloatMd*>(cell); !amount->OnGetValue)
+            return amount->StoredValue() == 0;
+    }
+    return IsEmptyValue(cell);
+}
+
+// Whether every cell of the member row is empty or missing: such a row is left out of the sum.
+bool IsEmptyMemberRow(const std::vector<TColMd*>& columns, int row)
+{
+    for (const TColMd* column : columns) {
+        if (row < column->GetChildCount() && !IsEmptyCell(column->GetChild(row)))
+            return false;
+    }
+    return true;
+}
+
+// A value node without handlers and not yet defined: what the member rows make of it can be worked
+// out beside it and stored once.
+template <class T>
+bool PlainUndefined(const T& node)
+{
+    return !node.OnGetValue && !node.OnSetValue && !node.OnGetDefined && !node.OnSetDefined && !node.GetDefined();
+}
+
+// What one member cell does to a sum cell, node by node: an amount adds to the amount, a text
+// replaces the text.
+void AddCellInto(TFldMd* cell, const TMd* source)
+{
+    if (typeid(*cell) == typeid(TFloatMd)) {
+        auto* amount = static_cast<TFloatMd*>(cell);
+        amount->SetValue(amount->GetValue() + source->AsFloat());
+    } else if (auto* text = dynamic_cast<TStrMd*>(cell)) {
+        text->SetValue(source->AsString());
+    } else if (auto* amount = dynamic_cast<TFloatMd*>(cell)) {
+        amount->SetValue(amount->GetValue() + source->AsFloat());
+    }
+}
+
+} // namespace
+
 struct TListGroupColumnSum::GatheredRow
 {
     const std::vector<TColMd*>* Columns;
     int Row;
     const TMd* Cell(int column) const { return (*Columns)[size_t(column)]->GetChild(Row); }
+};
+
+// A cell of a sum row while the member rows are placed. A plain amount or text node is worked out
+// here, exactly as its SetValue would take the rows one by one (a value equal to the one held
+// changes nothing; any change makes the node defined), and stored once; any other node takes each
+// row as it comes.
+struct TListGroupColumnSum::SumCell
+{
+    enum TKind : quint8 { Unseen, Amount, Text, Node, Nothing };
+    TFldMd* Field = nullptr;
+    TKind Kind = Unseen;
+    bool Changed = false;
+    double AmountValue = 0;
+    QString TextValue;
 };
 
 TListGroupColumnSum::TListGroupColumnSum(TSumListGroup* target, const std::vector<TBaseGroup*>& members)
@@ -415,59 +486,98 @@ void TListGroupColumnSum::ObserveSources(TModelManager& manager)
     Observe(manager, target->FetchValues());
 }
 
-void TListGroupColumnSum::Gather(std::vector<GatheredRow>& rows) const
+void TListGroupColumnSum::Add(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn)
 {
-    for (const auto& columns : m_memberColumns) {
-        const int rowCount = columns.empty() ? 0 : columns.front()->GetChildCount();
-        for (int r = 0; r < rowCount; ++r) {
-            GatheredRow row{&columns, r};
-            bool empty = true;
-            for (size_t c = 0; c < columns.size() && empty; ++c)
-                empty = r >= columns[c]->GetChildCount() || IsEmptyValue(row.Cell(int(c)));
-            if (!empty)
-                rows.push_back(row);
+    for (int c = 0; c < m_columnCount; ++c) {
+        if (c == skipColumn || row.Row >= (*row.Columns)[size_t(c)]->GetChildCount())
+            continue;
+        SumCell& cell = m_cells[size_t(targetRow) * size_t(m_columnCount) + size_t(c)];
+        if (cell.Kind == SumCell::Unseen) {
+            cell.Field = target.Grid()->GetCell(c, targetRow);
+            cell.Kind = SumCell::Nothing;
+            if (!cell.Field) {
+            } else if (typeid(*cell.Field) == typeid(TFloatMd)) {
+                const auto* amount = static_cast<const TFloatMd*>(cell.Field);
+                cell.Kind = PlainUndefined(*amount) ? SumCell::Amount : SumCell::Node;
+                cell.AmountValue = amount->StoredValue();
+            } else if (typeid(*cell.Field) == typeid(TStrMd)) {
+                const auto* text = static_cast<const TStrMd*>(cell.Field);
+                cell.Kind = PlainUndefined(*text) ? SumCell::Text : SumCell::Node;
+                cell.TextValue = text->StoredValue();
+            } else if (dynamic_cast<TStrMd*>(cell.Field) || dynamic_cast<TFloatMd*>(cell.Field)) {
+                cell.Kind = SumCell::Node;
+            }
+        }
+        switch (cell.Kind) {
+        case SumCell::Amount: {
+            const double next = cell.AmountValue + row.Cell(c)->AsFloat();
+            if (!(next == cell.AmountValue)) {
+                cell.AmountValue = next;
+                cell.Changed = true;
+            }
+            break;
+        }
+        case SumCell::Text: {
+            QString next = row.Cell(c)->AsString();
+            if (next != cell.TextValue) {
+                cell.TextValue = std::move(next);
+                cell.Changed = true;
+            }
+            break;
+        }
+        case SumCell::Node:
+            AddCellInto(cell.Field, row.Cell(c));
+            break;
+        default:
+            break;
         }
     }
 }
 
-void TListGroupColumnSum::Fill(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn)
+void TListGroupColumnSum::Write(SumCell& cell)
+{
+    if (!cell.Changed)
+        return;
+    cell.Changed = false;
+    // The node is undefined and holds its first value: when the rows came back to that value, the
+    // node only becomes defined.
+    if (cell.Kind == SumCell::Amount) {
+        auto* amount = static_cast<TFloatMd*>(cell.Field);
+        if (cell.AmountValue == amount->StoredValue())
+            amount->SetDefined(true);
+        else
+            amount->SetValue(cell.AmountValue);
+    } else if (cell.Kind == SumCell::Text) {
+        auto* text = static_cast<TStrMd*>(cell.Field);
+        if (cell.TextValue == text->StoredValue())
+            text->SetDefined(true);
+        else
+            text->SetValue(cell.TextValue);
+    }
+}
+
+void TListGroupColumnSum::Append(TSumListGroup& target, const GatheredRow& row, int keyColumn)
 {
     TGridMd* grid = target.Grid();
-    if (targetRow >= grid->GetModelRowCount())
-        grid->AddRow();
-    for (int c = 0; c < target.ColumnCount(); ++c) {
-        if (c == skipColumn || row.Row >= (*row.Columns)[size_t(c)]->GetChildCount())
-            continue;
-        TFldMd* cell = grid->GetCell(c, targetRow);
-        // Most cells of a sum table are amounts: those are known without a search of the classes.
-        if (cell && typeid(*cell) == typeid(TFloatMd)) {
-            auto* amount = static_cast<TFloatMd*>(cell);
-            amount->SetValue(amount->GetValue() + row.Cell(c)->AsFloat());
-        } else if (auto* text = dynamic_cast<TStrMd*>(cell)) {
-            text->SetValue(row.Cell(c)->AsString());
-        } else if (auto* amount = dynamic_cast<TFloatMd*>(cell)) {
-            amount->SetValue(amount->GetValue() + row.Cell(c)->AsFloat());
-        }
-    }
+    const int added = grid->GetModelRowCount();
+    grid->AddRow();
+    m_cells.resize(m_cells.size() + size_t(m_columnCount));
+    Add(target, row, added, -1);
+    if (keyColumn < 0)
+        return;
+    // The first row of a key text is the one a later row of that text merges into; the key cell of
+    // a row placed never changes, so it is written at once and its text read back.
+    Write(m_cells[size_t(added) * size_t(m_columnCount) + size_t(keyColumn)]);
+    const QString key = grid->GetCell(keyColumn, added)->AsString();
+    if (!m_keyRows.contains(key))
+        m_keyRows.insert(key, added);
 }
 
 bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass)
 {
-    TGridMd* grid = target.Grid();
-    auto* keyCell = keyColumn >= 0 ? dynamic_cast<const TStrMd*>(row.Cell(keyColumn)) : nullptr;
-    // The first row of a key text is the one a later row of that text merges into; the key cell of
-    // a row placed never changes.
-    auto append = [&] {
-        const int added = grid->GetModelRowCount();
-        Fill(target, row, added, -1);
-        if (keyColumn >= 0) {
-            const QString key = grid->GetCell(keyColumn, added)->AsString();
-            if (!m_keyRows.contains(key))
-                m_keyRows.insert(key, added);
-        }
-    };
+    const TStrMd* keyCell = keyColumn >= 0 ? KeyTextCell(row.Cell(keyColumn)) : nullptr;
     if (!keyCell) {
-        append();
+        Append(target, row, keyColumn);
         return true;
     }
     QString key = keyCell->GetValue();
@@ -480,13 +590,13 @@ bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, i
         }
     }
     if (const auto found = m_keyRows.constFind(key); found != m_keyRows.cend()) {
-        Fill(target, row, found.value(), keyColumn);
+        Add(target, row, found.value(), keyColumn);
         return true;
     }
     // A joined row waits for its target; after the last pass it is left out of the sum.
     if (joined)
         return lastPass;
-    append();
+    Append(target, row, keyColumn);
     return true;
 }
 
@@ -500,25 +610,36 @@ void TListGroupColumnSum::Recompute()
     QuietFill fill(grid);
     while (grid->GetModelRowCount() > 0)
         grid->DeleteRow(grid->GetModelRowCount() - 1);
+    m_columnCount = target->ColumnCount();
     m_memberColumns.clear();
     for (const TListGroup* member : members) {
         std::vector<TColMd*>& columns = m_memberColumns.emplace_back();
-        for (int c = 0; c < target->ColumnCount(); ++c)
+        for (int c = 0; c < m_columnCount; ++c)
             columns.push_back(member->ColumnNode(c));
         if (std::find(columns.begin(), columns.end(), nullptr) != columns.end())
             columns.clear();
     }
-    std::vector<GatheredRow> rows;
-    Gather(rows);
     const int keyColumn = target->KeyColumn();
     m_keyRows.clear();
+    m_cells.clear();
+    // The members' rows that are not empty, in member order; a joined row whose target is not
+    // there yet is placed after all others.
     std::vector<GatheredRow> deferred;
-    for (const GatheredRow& row : rows) {
-        if (!Place(*target, row, keyColumn, false))
-            deferred.push_back(row);
+    for (const auto& columns : m_memberColumns) {
+        const int rowCount = columns.empty() ? 0 : columns.front()->GetChildCount();
+        for (int r = 0; r < rowCount; ++r) {
+            if (IsEmptyMemberRow(columns, r))
+                continue;
+            const GatheredRow row{&columns, r};
+            if (!Place(*target, row, keyColumn, false))
+                deferred.push_back(row);
+        }
     }
     for (const GatheredRow& row : deferred)
         Place(*target, row, keyColumn, true);
+    for (SumCell& cell : m_cells)
+        Write(cell);
+    m_cells.clear();
     m_keyRows.clear();
     fill.Done();
     for (int i = 0; i < target->ColumnCount(); ++i)

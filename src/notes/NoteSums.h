@@ -190,10 +190,15 @@ public:
 
 private:
     struct GatheredRow;
-    void Gather(std::vector<GatheredRow>& rows) const;
+    struct SumCell;
     // Places a row; false when a joined row finds no target yet.
     bool Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass);
-    void Fill(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn);
+    // A new sum row of the row's cells; its key text is then known.
+    void Append(TSumListGroup& target, const GatheredRow& row, int keyColumn);
+    // Adds the row's cells into sum row targetRow, all columns but skipColumn.
+    void Add(TSumListGroup& target, const GatheredRow& row, int targetRow, int skipColumn);
+    // Writes a sum cell that the rows changed into its node.
+    static void Write(SumCell& cell);
 
     TNoteGroupRef<TSumListGroup> m_target;
     std::vector<TNoteGroupRef<TListGroup>> m_members;
@@ -201,6 +206,10 @@ private:
     std::vector<std::vector<TColMd*>> m_memberColumns;
     // While placing: the first sum row of each key text.
     QHash<QString, int> m_keyRows;
+    // While placing: the cells of the sum rows (row by row, ColumnCount() a row) as the rows added
+    // so far make them; each is written into its node once, at the end.
+    std::vector<SumCell> m_cells;
+    int m_columnCount = 0;
 };
 
 // The live member tables, in member order.

@@ -115,6 +115,37 @@ private slots:
         QCOMPARE(SumValue(*table, nskSum, 1), sum);
     }
 
+    // A sum cell is written as its node would take the member rows one by one: amounts that cancel
+    // leave a defined 0 (saved with its value), a text overwritten by an empty one a defined empty
+    // text, a cell no row changed stays undefined; a joined row that waits for its target adds in
+    // after the rest.
+    void joinedCellsDefinedAsRowByRow()
+    {
+        NotesTree tree;
+        tree.Root->AttachCompanyNotes(*TableSet(kSumsParentId, JoinColumns(), 0, 1,
+                                                {{QStringLiteral("Byggnader"), 500.0, QStringLiteral("P")},
+                                                 {QStringLiteral("Maskiner"), 0.0, QStringLiteral("M")},
+                                                 {QStringLiteral("Inventarier"), 300.0, QString()}}));
+        tree.Root->AttachCompanyNotes(*TableSet(kSumsSubsidiaryId, JoinColumns(), 0, 1,
+                                                {{QStringLiteral("Byggnader"), -500.0, QString()},
+                                                 {QStringLiteral("Maskiner"), 0.0, QString()},
+                                                 {QStringLiteral("Datorer"), 50.0, QString()}}));
+        tree.Root->SetCompanyOrder({kSumsParentId, kSumsSubsidiaryId}, tree.Manager);
+        TSumNote* sum = tree.Root->SumNotes().front();
+        SetJoins(tree, sum, {{QStringLiteral("Inventarier"), QStringLiteral("Datorer")}});
+        auto* table = static_cast<TSumListGroup*>(sum->Group(0));
+        QCOMPARE(DescribeTable(*table), QStringLiteral("Byggnader|0|;Maskiner|0|;Datorer|350|"));
+        QStringList defined;
+        for (int r = 0; r < table->RowCount(); ++r) {
+            QString flags;
+            for (int c = 0; c < 3; ++c)
+                flags += table->Grid()->GetCell(c, r)->GetDefined() ? u'd' : u'u';
+            defined.append(flags);
+        }
+        QCOMPARE(defined.join(u';'), QStringLiteral("ddd;dud;ddu"));
+        QCOMPARE(SumValue(*table, nskSum, 1), 350.0);
+    }
+
     // A split join brings the row back; with FetchValues off the user's rows stay; a removed
     // member drops out while the adjustment note stays.
     void rowJoinsFollowChanges()
