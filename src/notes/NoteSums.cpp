@@ -10,11 +10,28 @@
 
 namespace {
 
+// Cells lie apart in memory, each a node of its own, and a column's cells are read one after the
+// other: asking early for the cells a few rows on lets the reading wait less.
+constexpr int kPrefetchRows = 6;
+
+void PrefetchCell(const TMd* cell)
+{
+    const char* bytes = reinterpret_cast<const char*>(cell);
+    for (size_t offset = 0; offset < sizeof(TFloatMd); offset += 64)
+        __builtin_prefetch(bytes + offset);
+}
+
 double ColumnCellTotal(const TColMd* column)
 {
     double total = 0;
-    for (int r = 0; column && r < column->GetChildCount(); ++r)
+    const int rows = column ? column->GetChildCount() : 0;
+    for (int r = 0; r < std::min(rows, kPrefetchRows); ++r)
+        PrefetchCell(column->GetChild(r));
+    for (int r = 0; r < rows; ++r) {
+        if (r + kPrefetchRows < rows)
+            PrefetchCell(column->GetChild(r + kPrefetchRows));
         total += column->GetChild(r)->AsFloat();
+    }
     return total;
 }
 
@@ -411,6 +428,14 @@ bool IsEmptyCell(const TMd* cell)
     return IsEmptyValue(cell);
 }
 
+void PrefetchMemberRow(const std::vector<TColMd*>& columns, int row)
+{
+    for (const TColMd* column : columns) {
+        if (row < column->GetChildCount())
+            PrefetchCell(column->GetChild(row));
+    }
+}
+
 // Whether every cell of the member row is empty or missing: such a row is left out of the sum.
 bool IsEmptyMemberRow(const std::vector<TColMd*>& columns, int row)
 {
@@ -627,7 +652,11 @@ void TListGroupColumnSum::Recompute()
     std::vector<GatheredRow> deferred;
     for (const auto& columns : m_memberColumns) {
         const int rowCount = columns.empty() ? 0 : columns.front()->GetChildCount();
+        for (int r = 0; r < std::min(rowCount, kPrefetchRows); ++r)
+            PrefetchMemberRow(columns, r);
         for (int r = 0; r < rowCount; ++r) {
+            if (r + kPrefetchRows < rowCount)
+                PrefetchMemberRow(columns, r + kPrefetchRows);
             if (IsEmptyMemberRow(columns, r))
                 continue;
             const GatheredRow row{&columns, r};
