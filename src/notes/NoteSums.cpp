@@ -3,6 +3,7 @@
 #include "System/Base/modelview/MvValueNodes.h"
 #include "notes/NoteListGroup.h"
 
+#include <QSet>
 #include <algorithm>
 #include <exception>
 #include <typeinfo>
@@ -322,11 +323,18 @@ void TTextGroupSum::Recompute()
     if (!target || !target->FetchValues()->GetValue())
         return;
     QStringList texts;
+    QSet<QString> seen;
+    seen.reserve(qsizetype(m_members.size()));
     for (const auto& member : m_members) {
         TTextGroup* text = member.Get();
+        if (!text)
+            continue;
         // An empty text counts as a text; the first occurrence keeps its place.
-        if (text && !texts.contains(text->GetText(), Qt::CaseSensitive))
-            texts.append(text->GetText());
+        QString value = text->GetText();
+        if (!seen.contains(value)) {
+            seen.insert(value);
+            texts.append(std::move(value));
+        }
     }
     target->SetText(texts.join(QStringLiteral("\r\n")));
 }
