@@ -361,15 +361,19 @@ void TListGroupRowSum::SumFixedRows(TSumListGroup& target, const std::vector<TLi
 {
     const quint8 fieldType = target.Columns()[size_t(m_column)].FieldType;
     TColMd* sumColumn = target.ColumnNode(m_column);
-    const TColMd* first = members.empty() ? nullptr : members.front()->ColumnNode(m_column);
+    // The members' columns, found once for all the rows.
+    std::vector<const TColMd*> columns;
+    columns.reserve(members.size());
+    for (const TListGroup* member : members)
+        columns.push_back(member->ColumnNode(m_column));
+    const TColMd* first = columns.empty() ? nullptr : columns.front();
     for (int q = 0; q < fixedRows && sumColumn; ++q) {
         if (fieldType == nftText) {
             if (first && q < first->GetChildCount())
                 CopyValue(first->GetChild(q), sumColumn->Cell(q));
         } else if (fieldType == nftAmount) {
             double total = 0;
-            for (const TListGroup* member : members) {
-                const TColMd* column = member->ColumnNode(m_column);
+            for (const TColMd* column : columns) {
                 if (column && q < column->GetChildCount())
                     total += column->GetChild(q)->AsFloat();
             }
