@@ -532,12 +532,11 @@ void TListGroupColumnSum::Add(TSumListGroup& target, const GatheredRow& row, int
         if (cell.Kind == SumCell::Unseen) {
             cell.Field = target.Grid()->GetCell(c, targetRow);
             cell.Kind = SumCell::Nothing;
-            if (!cell.Field) {
-            } else if (typeid(*cell.Field) == typeid(TFloatMd)) {
+            if (cell.Field && typeid(*cell.Field) == typeid(TFloatMd)) {
                 const auto* amount = static_cast<const TFloatMd*>(cell.Field);
                 cell.Kind = PlainUndefined(*amount) ? SumCell::Amount : SumCell::Node;
                 cell.AmountValue = amount->StoredValue();
-            } else if (typeid(*cell.Field) == typeid(TStrMd)) {
+            } else if (cell.Field && typeid(*cell.Field) == typeid(TStrMd)) {
                 const auto* text = static_cast<const TStrMd*>(cell.Field);
                 cell.Kind = PlainUndefined(*text) ? SumCell::Text : SumCell::Node;
                 cell.TextValue = text->StoredValue();
