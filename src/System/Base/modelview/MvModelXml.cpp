@@ -55,6 +55,16 @@ struct ModelPieces
 
 thread_local ModelPieces* t_rootPieces = nullptr;
 
+// The "v" child of the element ReadCommonXml looked through last, kept for the value node that
+// reads that element next so that it does not look for it again. Only an element read now can
+// match: ReadCommonXml sets it for its element before anything else is read.
+struct FoundValue
+{
+    vn::XmlNode Element;
+    vn::XmlNode Value;
+};
+thread_local FoundValue t_foundValue;
+
 // The node whose children the writer leaves out, writing a mark in their place: a comment, which
 // no text or attribute value can hold as it is written.
 thread_local const TMd* t_markChildrenOf = nullptr;
@@ -405,27 +415,28 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 {
     // The first child element of each name, found in one pass over the children (as the first
     // of that name is read wherever it stands).
-    vn::XmlNode id, caption, lock, list, extenders;
+    vn::XmlNode id, caption, lock, list, extenders, value;
     for (vn::XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        // Told apart by their first letter, without a comparison for most ("cs" and "v").
         const char* name = child.NameUtf8();
         vn::XmlNode* slot = nullptr;
-        if (std::strcmp(name, "id") == 0)
-            slot = &id;
-        else if (std::strcmp(name, "cp") == 0)
-            slot = &caption;
-        else if (std::strcmp(name, "lock") == 0)
-            slot = &lock;
-        else if (std::strcmp(name, "mdl") == 0)
-            slot = &list;
-        else if (std::strcmp(name, "extl") == 0)
-            slot = &extenders;
+        switch (name[0]) {
+        case 'i': slot = name[1] == 'd' && name[2] == '\0' ? &id : nullptr; break;
+        case 'c': slot = name[1] == 'p' && name[2] == '\0' ? &caption : nullptr; break;
+        case 'l': slot = std::strcmp(name + 1, "ock") == 0 ? &lock : nullptr; break;
+        case 'm': slot = name[1] == 'd' && name[2] == 'l' && name[3] == '\0' ? &list : nullptr; break;
+        case 'e': slot = std::strcmp(name + 1, "xtl") == 0 ? &extenders : nullptr; break;
+        case 'v': slot = name[1] == '\0' ? &value : nullptr; break;
+        default: break;
+        }
         if (slot && !*slot)
             *slot = child;
     }
+    t_foundValue = {element, value};
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
     m_name = id.Text();
-    m_caption = TXml::NormalizeLineBreaks(caption.Text());
+    m_caption = caption ? TXml::NormalizeLineBreaks(caption.Text()) : QString();
     BuildingScope building(m_building);
     const char* lockText = lock.SimpleTextUtf8();
     m_locked = lockText ? std::strcmp(lockText, "t") == 0 : lock.Text() == u"t";
@@ -541,11 +552,22 @@ vn::XmlNode TColMd::WriteXml(vn::XmlNode parent, int options) const
 
 // --- value nodes -------------------------------------------------------------------------------
 
+namespace {
+
+// The element's "v" child, as ReadCommonXml found it when it read the element just now.
+vn::XmlNode ValueElement(const vn::XmlNode& element)
+{
+    return t_foundValue.Element == element ? t_foundValue.Value : element.ChildElement("v");
+}
+
+} // namespace
+
 void TFldMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     ReadCommonXml(element, version);
-    m_defined = !element.ChildElement("v").IsNull();
+    m_defined = !ValueElement(element).IsNull();
     ReadValueXml(element);
+    t_foundValue = {};
 }
 
 vn::XmlNode TFldMd::WriteXml(vn::XmlNode parent, int options) const
@@ -565,8 +587,20 @@ void TFldMd::WriteValueXml(vn::XmlNode&) const
 
 void TStrMd::ReadValueXml(const vn::XmlNode& element)
 {
-    if (m_defined)
-        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement("v").Text()));
+    if (!m_defined)
+        return;
+    const vn::XmlNode v = ValueElement(element);
+    // Most texts are ASCII on one line: those are the same in Latin-1 and need no line breaks mended.
+    if (const char* utf8 = v.SimpleTextUtf8()) {
+        const char* p = utf8;
+        while (uchar(*p) - 1u < 0x7Fu && *p != '\n' && *p != '\r')
+            ++p;
+        if (*p == '\0') {
+            StoreValue(p == utf8 ? QString() : QString::fromLatin1(utf8, p - utf8));
+            return;
+        }
+    }
+    StoreValue(TXml::NormalizeLineBreaks(v.Text()));
 }
 
 void TStrMd::WriteValueXml(vn::XmlNode& element) const
@@ -597,7 +631,7 @@ void TFloatMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const vn::XmlNode v = element.ChildElement("v");
+    const vn::XmlNode v = ValueElement(element);
     double plain = 0;
     if (const char* utf8 = v.SimpleTextUtf8(); utf8 && ReadPlainDecimal(utf8, plain)) {
         StoreValue(plain);

@@ -268,6 +268,14 @@ private slots:
         QTest::newRow("class and value in two texts")
             << QByteArray("<id>f</id><cs>TFloat<![CDATA[Md]]></cs><v>2<![CDATA[.5]]></v>") << "2,5";
         QTest::newRow("elements in another order") << QByteArray("<v>9</v><cs>TIntMd</cs><lock>t</lock><id>i</id>") << "9";
+        QTest::newRow("text of one line") << QByteArray("<id>s</id><cs>TStrMd</cs><v>Note 1 &amp; 2</v>") << "Note 1 & 2";
+        QTest::newRow("text with letters past ASCII")
+            << QByteArray("<id>s</id><cs>TStrMd</cs><v>\xE6\xF8\xE5 \x80</v>") << QString::fromUtf8("æøå €");
+        QTest::newRow("text with a line feed") << QByteArray("<id>s</id><cs>TStrMd</cs><v>a\nb</v>") << "a\r\nb";
+        QTest::newRow("empty text") << QByteArray("<id>s</id><cs>TStrMd</cs><v/>") << "";
+        QTest::newRow("text after a child node's")
+            << QByteArray("<id>s</id><cs>TStrMd</cs><mdl><md><id>c</id><cs>TStrMd</cs><v>inner</v></md></mdl><v>outer</v>")
+            << "outer";
     }
     void valueTextsOfTheFile()
     {
