@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 #include <pugixml.hpp>
 
 namespace vn {
@@ -220,9 +221,20 @@ QString LocalOf(const QString& qualified)
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
+// A pugixml node handle is the pointer to its node and nothing else, and copies as one: handles
+// are made and taken apart by copying the bits, not through pugixml's calls, as readers walk
+// millions of nodes.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+
 pugi::xml_node Pugi(pugi::xml_node_struct* node)
 {
-    return pugi::xml_node(node);
+    return std::bit_cast<pugi::xml_node>(node);
+}
+
+pugi::xml_node_struct* Raw(pugi::xml_node node)
+{
+    return std::bit_cast<pugi::xml_node_struct*>(node);
 }
 
 } // namespace
@@ -531,8 +543,9 @@ const char* XmlNode::SimpleTextUtf8() const
 {
     const char* found = "";
     bool any = false;
-    for (pugi::xml_node c = Pugi(m_node).first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+    for (pugi::xml_node c = Pugi(m_node).first_child(); Raw(c); c = c.next_sibling()) {
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
             if (any)
                 return nullptr;
             any = true;
@@ -563,34 +576,34 @@ void XmlNode::SetText(const QString& text)
 
 XmlNode XmlNode::Parent() const
 {
-    return XmlNode(Pugi(m_node).parent().internal_object());
+    return XmlNode(Raw(Pugi(m_node).parent()));
 }
 
 XmlNode XmlNode::FirstChild() const
 {
-    return XmlNode(Pugi(m_node).first_child().internal_object());
+    return XmlNode(Raw(Pugi(m_node).first_child()));
 }
 
 XmlNode XmlNode::LastChild() const
 {
-    return XmlNode(Pugi(m_node).last_child().internal_object());
+    return XmlNode(Raw(Pugi(m_node).last_child()));
 }
 
 XmlNode XmlNode::NextSibling() const
 {
-    return XmlNode(Pugi(m_node).next_sibling().internal_object());
+    return XmlNode(Raw(Pugi(m_node).next_sibling()));
 }
 
 XmlNode XmlNode::PreviousSibling() const
 {
-    return XmlNode(Pugi(m_node).previous_sibling().internal_object());
+    return XmlNode(Raw(Pugi(m_node).previous_sibling()));
 }
 
 std::vector<XmlNode> XmlNode::Children() const
 {
     std::vector<XmlNode> result;
     for (pugi::xml_node c : Pugi(m_node).children())
-        result.emplace_back(c.internal_object());
+        result.emplace_back(Raw(c));
     return result;
 }
 
@@ -600,19 +613,19 @@ std::vector<XmlNode> XmlNode::ChildElements(const QString& name) const
     std::vector<XmlNode> result;
     for (pugi::xml_node c : Pugi(m_node).children()) {
         if (c.type() == pugi::node_element && (wanted.isEmpty() || wanted == c.name()))
-            result.emplace_back(c.internal_object());
+            result.emplace_back(Raw(c));
     }
     return result;
 }
 
 XmlNode XmlNode::ChildElement(const QString& name) const
 {
-    return XmlNode(Pugi(m_node).child(name.toUtf8().constData()).internal_object());
+    return XmlNode(Raw(Pugi(m_node).child(name.toUtf8().constData())));
 }
 
 XmlNode XmlNode::ChildElement(const char* name) const
 {
-    return XmlNode(Pugi(m_node).child(name).internal_object());
+    return XmlNode(Raw(Pugi(m_node).child(name)));
 }
 
 const char* XmlNode::NameUtf8() const
@@ -671,64 +684,64 @@ bool XmlNode::RemoveAttribute(const QString& name)
 
 XmlNode XmlNode::AppendElement(const QString& name)
 {
-    return XmlNode(Pugi(m_node).append_child(name.toUtf8().constData()).internal_object());
+    return XmlNode(Raw(Pugi(m_node).append_child(name.toUtf8().constData())));
 }
 
 XmlNode XmlNode::AppendText(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_pcdata);
     c.set_value(text.toUtf8().constData());
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::AppendCData(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_cdata);
     c.set_value(text.toUtf8().constData());
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::AppendComment(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_comment);
     c.set_value(text.toUtf8().constData());
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::InsertElementBefore(const QString& name, const XmlNode& before)
 {
     pugi::xml_node c = Pugi(m_node).insert_child_before(name.toUtf8().constData(), Pugi(before.m_node));
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::AppendCopy(const XmlNode& source)
 {
-    return XmlNode(Pugi(m_node).append_copy(Pugi(source.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).append_copy(Pugi(source.m_node))));
 }
 
 XmlNode XmlNode::InsertCopyBefore(const XmlNode& source, const XmlNode& before)
 {
-    return XmlNode(Pugi(m_node).insert_copy_before(Pugi(source.m_node), Pugi(before.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_copy_before(Pugi(source.m_node), Pugi(before.m_node))));
 }
 
 XmlNode XmlNode::InsertCopyAfter(const XmlNode& source, const XmlNode& after)
 {
-    return XmlNode(Pugi(m_node).insert_copy_after(Pugi(source.m_node), Pugi(after.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_copy_after(Pugi(source.m_node), Pugi(after.m_node))));
 }
 
 XmlNode XmlNode::AppendMove(const XmlNode& node)
 {
-    return XmlNode(Pugi(m_node).append_move(Pugi(node.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).append_move(Pugi(node.m_node))));
 }
 
 XmlNode XmlNode::InsertMoveBefore(const XmlNode& node, const XmlNode& before)
 {
-    return XmlNode(Pugi(m_node).insert_move_before(Pugi(node.m_node), Pugi(before.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_move_before(Pugi(node.m_node), Pugi(before.m_node))));
 }
 
 XmlNode XmlNode::InsertMoveAfter(const XmlNode& node, const XmlNode& after)
 {
-    return XmlNode(Pugi(m_node).insert_move_after(Pugi(node.m_node), Pugi(after.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_move_after(Pugi(node.m_node), Pugi(after.m_node))));
 }
 
 bool XmlNode::RemoveChild(const XmlNode& child)
