@@ -6,7 +6,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <bit>
 #include <cstring>
+#include <type_traits>
 #include <pugixml.hpp>
 
 namespace vn {
@@ -18,16 +20,17 @@ enum class InputEncoding { Utf8, Windows1252, Auto };
 // What the parser takes for a text, at most: its copy of the text, a node for every tag that
 // opens and every run of text after a tag, an attribute for every "=". A tree takes up to sixteen
 // times its text (a node for every "<a/>"), so a few MB of packed input could otherwise take
-// gigabytes before anyone saw the document.
+// gigabytes before anyone saw the document. pugixml (not built compact) takes 64 bytes for a node
+// and 40 for an attribute from pages of 32 KB, each with a header of less than a hundred bytes.
+constexpr size_t kNodeBytes = 72;
+constexpr size_t kAttributeBytes = 48;
+
 size_t TreeMemoryBound(const char* text, qsizetype size, size_t textBytes)
 {
-    constexpr size_t kNodeBytes = 72;
-    constexpr size_t kAttributeBytes = 48;
     size_t nodes = 1;
     size_t attributes = 0;
     if (size > 0) {
-        // Without branches, so that the count runs at the speed of the memory: every document
-        // read is counted first.
+        // Without branches, so that the count runs at the speed of the memory.
         const auto* p = reinterpret_cast<const uchar*>(text);
         const qsizetype last = size - 1;
         for (qsizetype i = 0; i < last; ++i) {
@@ -43,23 +46,42 @@ size_t TreeMemoryBound(const char* text, qsizetype size, size_t textBytes)
     return textBytes + nodes * kNodeBytes + attributes * kAttributeBytes;
 }
 
-size_t TreeMemoryBound(const QByteArray& utf8)
+// The most TreeMemoryBound can answer for a text of that size, whatever its bytes: a byte is one
+// of "<", ">" and "=" at most, so it adds a node or an attribute (which takes less) or nothing.
+size_t TreeMemoryCeiling(qsizetype size, size_t textBytes)
 {
-    return TreeMemoryBound(utf8.constData(), utf8.size(), size_t(utf8.size()));
+    return textBytes + (size_t(size) + 1) * kNodeBytes;
+}
+
+// Whether `held` bytes and the tree of the text stay within what one document may take. Text short
+// enough that no tree of its size could pass the bound (some 5 MB) is not counted byte by byte:
+// the answer is the count's own.
+bool TreeFitsDocumentMemory(size_t held, const char* text, qsizetype size, size_t textBytes)
+{
+    const size_t limit = XmlDocument::kMaxDocumentMemory;
+    if (held + TreeMemoryCeiling(size, textBytes) <= limit)
+        return true;
+    return held + TreeMemoryBound(text, size, textBytes) <= limit;
+}
+
+[[noreturn]] void RefuseDocumentMemory()
+{
+    throw EXmlDomError(QStringLiteral("XmlDocument.Load: the document would take more than %1 MB in memory")
+                           .arg(XmlDocument::kMaxDocumentMemory >> 20));
 }
 
 void RequireWithinDocumentMemory(size_t bytes)
 {
     if (bytes > XmlDocument::kMaxDocumentMemory)
-        throw EXmlDomError(QStringLiteral("XmlDocument.Load: the document would take more than %1 MB in memory")
-                               .arg(XmlDocument::kMaxDocumentMemory >> 20));
+        RefuseDocumentMemory();
 }
 
 // Reading holds the caller's input (`held` bytes), the text the parser reads and the tree: all
 // together stay within what one document may take.
 void RequireReadingMemory(size_t held, const QByteArray& utf8)
 {
-    RequireWithinDocumentMemory(held + TreeMemoryBound(utf8));
+    if (!TreeFitsDocumentMemory(held, utf8.constData(), utf8.size(), size_t(utf8.size())))
+        RefuseDocumentMemory();
 }
 
 // Input to be converted may grow threefold: larger input is refused before it is converted.
@@ -83,22 +105,54 @@ struct Windows1252Utf8Table
     }
 };
 
+// The first byte from p on that is not ASCII, or end: eight bytes at a time, as 8-bit documents
+// hold long runs of ASCII between a few letters such as "æøå".
+const char* SkipAscii(const char* p, const char* end)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    while (end - p >= 8) {
+        quint64 word;
+        std::memcpy(&word, p, 8);
+        if (const quint64 high = word & kHighBits) {
+            if constexpr (std::endian::native == std::endian::little)
+                return p + std::countr_zero(high) / 8;
+            break;
+        }
+        p += 8;
+    }
+    while (p < end && uchar(*p) < 0x80)
+        ++p;
+    return p;
+}
+
 QByteArray Windows1252ToUtf8(const QByteArray& bytes)
 {
     static const Windows1252Utf8Table table;
-    qsizetype size = 0;
-    for (const char c : bytes)
-        size += uchar(c) < 0x80 ? 1 : table.Sizes[uchar(c) - 0x80];
+    const char* const begin = bytes.constData();
+    const char* const end = begin + bytes.size();
+    const char* const firstHigh = SkipAscii(begin, end);
+    // ASCII reads the same in UTF-8: such text is taken as it is, without a copy.
+    if (firstHigh == end)
+        return bytes;
+    qsizetype size = firstHigh - begin;
+    for (const char* p = firstHigh; p < end;) {
+        size += table.Sizes[uchar(*p) - 0x80];
+        const char* run = SkipAscii(++p, end);
+        size += run - p;
+        p = run;
+    }
     QByteArray utf8(size, Qt::Uninitialized);
     char* out = utf8.data();
-    for (const char c : bytes) {
-        if (uchar(c) < 0x80) {
-            *out++ = c;
-        } else {
-            const int high = uchar(c) - 0x80;
-            std::memcpy(out, table.Bytes[high], table.Sizes[high]);
-            out += table.Sizes[high];
-        }
+    std::memcpy(out, begin, size_t(firstHigh - begin));
+    out += firstHigh - begin;
+    for (const char* p = firstHigh; p < end;) {
+        const int high = uchar(*p) - 0x80;
+        std::memcpy(out, table.Bytes[high], table.Sizes[high]);
+        out += table.Sizes[high];
+        const char* run = SkipAscii(++p, end);
+        std::memcpy(out, p, size_t(run - p));
+        out += run - p;
+        p = run;
     }
     return utf8;
 }
@@ -167,9 +221,20 @@ QString LocalOf(const QString& qualified)
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
+// A pugixml node handle is the pointer to its node and nothing else, and copies as one: handles
+// are made and taken apart by copying the bits, not through pugixml's calls, as readers walk
+// millions of nodes.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*) &&
+              std::is_trivially_copyable_v<pugi::xml_node>);
+
 pugi::xml_node Pugi(pugi::xml_node_struct* node)
 {
-    return pugi::xml_node(node);
+    return std::bit_cast<pugi::xml_node>(node);
+}
+
+pugi::xml_node_struct* Raw(pugi::xml_node node)
+{
+    return std::bit_cast<pugi::xml_node_struct*>(node);
 }
 
 } // namespace
@@ -331,7 +396,7 @@ bool FitsDocumentMemory(const QByteArray& bytes)
     }
     const size_t limit = XmlDocument::kMaxDocumentMemory;
     if (encoding == InputEncoding::Utf8)
-        return size_t(bytes.size()) + TreeMemoryBound(bytes) <= limit;
+        return TreeFitsDocumentMemory(size_t(bytes.size()), bytes.constData(), bytes.size(), size_t(bytes.size()));
     if (size_t(bytes.size()) * 4 > limit)
         return false;
     if (encoding != InputEncoding::Windows1252)
@@ -339,9 +404,16 @@ bool FitsDocumentMemory(const QByteArray& bytes)
     // The converted text: every byte past ASCII takes two bytes in UTF-8, or three for the
     // characters of 0x80 to 0x9F; the markup counted is the same in both.
     size_t utf8Bytes = 0;
-    for (const char c : bytes)
-        utf8Bytes += uchar(c) < 0x80 ? 1 : uchar(c) < 0xA0 ? 3 : 2;
-    return size_t(bytes.size()) + utf8Bytes + TreeMemoryBound(bytes.constData(), bytes.size(), utf8Bytes) <= limit;
+    const char* const end = bytes.constData() + bytes.size();
+    for (const char* p = bytes.constData(); p < end;) {
+        const char* run = SkipAscii(p, end);
+        utf8Bytes += size_t(run - p);
+        if (run == end)
+            break;
+        utf8Bytes += uchar(*run) < 0xA0 ? 3 : 2;
+        p = run + 1;
+    }
+    return TreeFitsDocumentMemory(size_t(bytes.size()) + utf8Bytes, bytes.constData(), bytes.size(), utf8Bytes);
 }
 
 int NodeDepth(const XmlNode& root)
@@ -471,8 +543,9 @@ const char* XmlNode::SimpleTextUtf8() const
 {
     const char* found = "";
     bool any = false;
-    for (pugi::xml_node c = Pugi(m_node).first_child(); c; c = c.next_sibling()) {
-        if (c.type() == pugi::node_pcdata || c.type() == pugi::node_cdata) {
+    for (pugi::xml_node c = Pugi(m_node).first_child(); Raw(c); c = c.next_sibling()) {
+        const pugi::xml_node_type type = c.type();
+        if (type == pugi::node_pcdata || type == pugi::node_cdata) {
             if (any)
                 return nullptr;
             any = true;
@@ -503,34 +576,34 @@ void XmlNode::SetText(const QString& text)
 
 XmlNode XmlNode::Parent() const
 {
-    return XmlNode(Pugi(m_node).parent().internal_object());
+    return XmlNode(Raw(Pugi(m_node).parent()));
 }
 
 XmlNode XmlNode::FirstChild() const
 {
-    return XmlNode(Pugi(m_node).first_child().internal_object());
+    return XmlNode(Raw(Pugi(m_node).first_child()));
 }
 
 XmlNode XmlNode::LastChild() const
 {
-    return XmlNode(Pugi(m_node).last_child().internal_object());
+    return XmlNode(Raw(Pugi(m_node).last_child()));
 }
 
 XmlNode XmlNode::NextSibling() const
 {
-    return XmlNode(Pugi(m_node).next_sibling().internal_object());
+    return XmlNode(Raw(Pugi(m_node).next_sibling()));
 }
 
 XmlNode XmlNode::PreviousSibling() const
 {
-    return XmlNode(Pugi(m_node).previous_sibling().internal_object());
+    return XmlNode(Raw(Pugi(m_node).previous_sibling()));
 }
 
 std::vector<XmlNode> XmlNode::Children() const
 {
     std::vector<XmlNode> result;
     for (pugi::xml_node c : Pugi(m_node).children())
-        result.emplace_back(c.internal_object());
+        result.emplace_back(Raw(c));
     return result;
 }
 
@@ -540,19 +613,19 @@ std::vector<XmlNode> XmlNode::ChildElements(const QString& name) const
     std::vector<XmlNode> result;
     for (pugi::xml_node c : Pugi(m_node).children()) {
         if (c.type() == pugi::node_element && (wanted.isEmpty() || wanted == c.name()))
-            result.emplace_back(c.internal_object());
+            result.emplace_back(Raw(c));
     }
     return result;
 }
 
 XmlNode XmlNode::ChildElement(const QString& name) const
 {
-    return XmlNode(Pugi(m_node).child(name.toUtf8().constData()).internal_object());
+    return XmlNode(Raw(Pugi(m_node).child(name.toUtf8().constData())));
 }
 
 XmlNode XmlNode::ChildElement(const char* name) const
 {
-    return XmlNode(Pugi(m_node).child(name).internal_object());
+    return XmlNode(Raw(Pugi(m_node).child(name)));
 }
 
 const char* XmlNode::NameUtf8() const
@@ -611,64 +684,64 @@ bool XmlNode::RemoveAttribute(const QString& name)
 
 XmlNode XmlNode::AppendElement(const QString& name)
 {
-    return XmlNode(Pugi(m_node).append_child(name.toUtf8().constData()).internal_object());
+    return XmlNode(Raw(Pugi(m_node).append_child(name.toUtf8().constData())));
 }
 
 XmlNode XmlNode::AppendText(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_pcdata);
     c.set_value(text.toUtf8().constData());
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::AppendCData(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_cdata);
     c.set_value(text.toUtf8().constData());
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::AppendComment(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_comment);
     c.set_value(text.toUtf8().constData());
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::InsertElementBefore(const QString& name, const XmlNode& before)
 {
     pugi::xml_node c = Pugi(m_node).insert_child_before(name.toUtf8().constData(), Pugi(before.m_node));
-    return XmlNode(c.internal_object());
+    return XmlNode(Raw(c));
 }
 
 XmlNode XmlNode::AppendCopy(const XmlNode& source)
 {
-    return XmlNode(Pugi(m_node).append_copy(Pugi(source.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).append_copy(Pugi(source.m_node))));
 }
 
 XmlNode XmlNode::InsertCopyBefore(const XmlNode& source, const XmlNode& before)
 {
-    return XmlNode(Pugi(m_node).insert_copy_before(Pugi(source.m_node), Pugi(before.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_copy_before(Pugi(source.m_node), Pugi(before.m_node))));
 }
 
 XmlNode XmlNode::InsertCopyAfter(const XmlNode& source, const XmlNode& after)
 {
-    return XmlNode(Pugi(m_node).insert_copy_after(Pugi(source.m_node), Pugi(after.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_copy_after(Pugi(source.m_node), Pugi(after.m_node))));
 }
 
 XmlNode XmlNode::AppendMove(const XmlNode& node)
 {
-    return XmlNode(Pugi(m_node).append_move(Pugi(node.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).append_move(Pugi(node.m_node))));
 }
 
 XmlNode XmlNode::InsertMoveBefore(const XmlNode& node, const XmlNode& before)
 {
-    return XmlNode(Pugi(m_node).insert_move_before(Pugi(node.m_node), Pugi(before.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_move_before(Pugi(node.m_node), Pugi(before.m_node))));
 }
 
 XmlNode XmlNode::InsertMoveAfter(const XmlNode& node, const XmlNode& after)
 {
-    return XmlNode(Pugi(m_node).insert_move_after(Pugi(node.m_node), Pugi(after.m_node)).internal_object());
+    return XmlNode(Raw(Pugi(m_node).insert_move_after(Pugi(node.m_node), Pugi(after.m_node))));
 }
 
 bool XmlNode::RemoveChild(const XmlNode& child)

@@ -73,6 +73,48 @@ private slots:
         QCOMPARE(doc.DocumentElement().Text(), vn::FromText8(upper, vn::CodePage::Windows1252));
     }
 
+    // 8-bit text is taken eight bytes at a time up to its first letter past ASCII: a letter at
+    // any place of such a block, letters side by side, or none at all read as 8-bit text reads.
+    void eightBitLettersReadAtEveryPlace_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        for (int at = 0; at < 16; ++at)
+            QTest::addRow("after %d ASCII bytes", at)
+                << QByteArray(QByteArray(at, 'a') + "\x80" + QByteArray(15 - at, 'b') + "\xE6" + QByteArray(at, 'c'));
+        QTest::newRow("letters side by side") << QByteArray("\x80\x9F\xA0\xE6\xF8\xE5\xFF\x81\x8D\x90");
+        QTest::newRow("ASCII only") << QByteArray("abcdefghijklmnopq");
+    }
+    void eightBitLettersReadAtEveryPlace()
+    {
+        QFETCH(QByteArray, text);
+        const QString expected = vn::FromText8(text, vn::CodePage::Windows1252);
+        XmlDocument doc;
+        doc.Load("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r a=\"" + text + "\">" + text + "</r>");
+        QCOMPARE(doc.DocumentElement().Text(), expected);
+        QCOMPARE(doc.DocumentElement().AttributeValue("a"), expected);
+    }
+
+    // Text too short for any tree of its size to pass the bound is not counted; past that size
+    // the count decides. n "<" take n bytes held, a copy of n and n + 1 nodes of 72 bytes:
+    // 74n + 72 <= 402,653,184 up to n = 5,441,258 (402,653,164, 20 bytes to spare).
+    void theBoundHoldsAtItsEdge_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("the densest text at the bound") << QByteArray(5441258, '<') << true;
+        QTest::newRow("the densest text a byte past it") << QByteArray(5441259, '<') << false;
+        QTest::newRow("sparse text as long") << QByteArray("<r>" + QByteArray(5441259, 'x') + "</r>") << true;
+    }
+    void theBoundHoldsAtItsEdge()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, fits);
+        QCOMPARE(vn::FitsDocumentMemory(input), fits);
+        XmlDocument doc;
+        const QString raised = vntest::RaisedText([&] { doc.Load(input); });
+        QCOMPARE(raised.contains(QStringLiteral("MB in memory")), !fits);
+    }
+
     // Long 8-bit input reads whole past its first MB; so does a surrogate pair of UTF-16 input
     // whose halves stand on either side of it.
     void convertedInputReadsWholeAcrossPieces()

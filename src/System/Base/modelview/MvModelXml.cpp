@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -54,10 +55,57 @@ struct ModelPieces
 
 thread_local ModelPieces* t_rootPieces = nullptr;
 
+// The "v" child of the element ReadCommonXml looked through last, kept for the value node that
+// reads that element next so that it does not look for it again. Only an element read now can
+// match: ReadCommonXml sets it for its element before anything else is read.
+struct FoundValue
+{
+    vn::XmlNode Element;
+    vn::XmlNode Value;
+};
+thread_local FoundValue t_foundValue;
+
 // The node whose children the writer leaves out, writing a mark in their place: a comment, which
 // no text or attribute value can hold as it is written.
 thread_local const TMd* t_markChildrenOf = nullptr;
 const QString kChildrenMark = QStringLiteral("vn-model-children");
+
+// How the tag scan classes a byte: a byte that ends an element's name, the end of a tag, a quote.
+enum : unsigned char { kEndsName = 1, kEndsTag = 2, kQuote = 4 };
+
+struct TagBytes
+{
+    unsigned char Kind[256] = {};
+    constexpr TagBytes()
+    {
+        for (const unsigned char c : {' ', '\t', '\r', '\n', '/'})
+            Kind[c] = kEndsName;
+        Kind[unsigned('>')] = kEndsName | kEndsTag;
+        Kind[unsigned('"')] = kQuote;
+        Kind[unsigned('\'')] = kQuote;
+    }
+};
+constexpr TagBytes kTagBytes;
+
+// The first "<" from `at` on, or -1. Eight bytes at a time without a call: most runs of text
+// between two tags of a model are a few bytes long.
+qsizetype NextTagOpen(const char* text, qsizetype at, qsizetype size)
+{
+    constexpr quint64 kOnes = 0x0101010101010101ull;
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; size - at >= 8; at += 8) {
+            quint64 word;
+            std::memcpy(&word, text + at, 8);
+            const quint64 x = word ^ (kOnes * '<');
+            // The lowest byte that is zero in x sets its high bit here (bytes above it may too).
+            if (const quint64 zero = (x - kOnes) & ~x & kHighBits)
+                return at + std::countr_zero(zero) / 8;
+        }
+    }
+    const void* open = std::memchr(text + at, '<', size_t(size - at));
+    return open ? static_cast<const char*>(open) - text : -1;
+}
 
 // Finds the "md" elements of the first "mdl" of the first "md" of the document element, as
 // the readers find them. Elements, comments, CDATA sections, processing instructions and the
@@ -73,6 +121,7 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     const auto done = qScopeGuard([&] { childDepth = std::max(0, deepest - 3); });
     const char* text = bytes.constData();
     const qsizetype size = bytes.size();
+    const unsigned char* kind = kTagBytes.Kind;
     auto startsAt = [&](qsizetype at, std::string_view word) {
         return at + qsizetype(word.size()) <= size && std::memcmp(text + at, word.data(), word.size()) == 0;
     };
@@ -86,10 +135,9 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     qsizetype childStart = -1;
     qsizetype at = 0;
     while (at < size) {
-        const void* open = std::memchr(text + at, '<', size_t(size - at));
-        if (!open)
+        at = NextTagOpen(text, at, size);
+        if (at < 0)
             break;
-        at = static_cast<const char*>(open) - text;
         // Most tags are elements and end tags; other markup starts "<!" or "<?".
         const char second = at + 1 < size ? text[at + 1] : '\0';
         if (second == '!' || second == '?') {
@@ -121,8 +169,10 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
                 at = p < size ? p + 1 : -1;
             }
         } else if (second == '/') {
-            const qsizetype end = bytes.indexOf('>', at);
-            if (end < 0 || depth == 0)
+            qsizetype end = at + 2;
+            while (end < size && text[end] != '>')
+                ++end;
+            if (end >= size || depth == 0)
                 return false;
             --depth;
             if (stage == 3 && depth == 3 && childStart >= 0) {
@@ -133,32 +183,38 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
                 return true;
             at = end + 1;
         } else {
+            // The name runs to white space, "/" or ">"; quotes in it are its own characters.
             qsizetype p = at + 1;
-            auto endsName = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; };
-            while (p < size && !endsName(text[p]))
+            while (p < size && !(kind[uchar(text[p])] & kEndsName))
                 ++p;
-            const QByteArrayView name(text + at + 1, p - at - 1);
-            char quote = 0;
+            const qsizetype nameSize = p - at - 1;
+            // Then attributes to the ">" outside their quoted values.
             for (; p < size; ++p) {
-                const char c = text[p];
-                if (quote)
-                    quote = c == quote ? 0 : quote;
-                else if (c == '"' || c == '\'')
-                    quote = c;
-                else if (c == '>')
+                const unsigned char k = kind[uchar(text[p])];
+                if (k & kEndsTag)
                     break;
+                if (k & kQuote) {
+                    const void* close = std::memchr(text + p + 1, text[p], size_t(size - p - 1));
+                    if (!close)
+                        return false;
+                    p = static_cast<const char*>(close) - text;
+                }
             }
-            if (p >= size || name.isEmpty())
+            if (p >= size || nameSize == 0)
                 return false;
             const bool empty = text[p - 1] == '/';
-            if (stage == 0 && depth == 0)
-                stage = 1;
-            else if (stage == 1 && depth == 1 && name == "md")
-                stage = 2;
-            else if (stage == 2 && depth == 2 && name == "mdl")
-                stage = 3;
-            else if (stage == 3 && depth == 3 && name == "md")
-                childStart = at;
+            // Only the names of the first levels tell where the children stand.
+            if (depth <= 3) {
+                const QByteArrayView name(text + at + 1, nameSize);
+                if (stage == 0 && depth == 0)
+                    stage = 1;
+                else if (stage == 1 && depth == 1 && name == "md")
+                    stage = 2;
+                else if (stage == 2 && depth == 2 && name == "mdl")
+                    stage = 3;
+                else if (stage == 3 && depth == 3 && name == "md")
+                    childStart = at;
+            }
             if (empty) {
                 if (stage == 3 && depth == 3 && childStart >= 0) {
                     children.emplace_back(childStart, p + 1);
@@ -359,27 +415,28 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 {
     // The first child element of each name, found in one pass over the children (as the first
     // of that name is read wherever it stands).
-    vn::XmlNode id, caption, lock, list, extenders;
+    vn::XmlNode id, caption, lock, list, extenders, value;
     for (vn::XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        // Told apart by their first letter, without a comparison for most ("cs" and "v").
         const char* name = child.NameUtf8();
         vn::XmlNode* slot = nullptr;
-        if (std::strcmp(name, "id") == 0)
-            slot = &id;
-        else if (std::strcmp(name, "cp") == 0)
-            slot = &caption;
-        else if (std::strcmp(name, "lock") == 0)
-            slot = &lock;
-        else if (std::strcmp(name, "mdl") == 0)
-            slot = &list;
-        else if (std::strcmp(name, "extl") == 0)
-            slot = &extenders;
+        switch (name[0]) {
+        case 'i': slot = name[1] == 'd' && name[2] == '\0' ? &id : nullptr; break;
+        case 'c': slot = name[1] == 'p' && name[2] == '\0' ? &caption : nullptr; break;
+        case 'l': slot = std::strcmp(name + 1, "ock") == 0 ? &lock : nullptr; break;
+        case 'm': slot = name[1] == 'd' && name[2] == 'l' && name[3] == '\0' ? &list : nullptr; break;
+        case 'e': slot = std::strcmp(name + 1, "xtl") == 0 ? &extenders : nullptr; break;
+        case 'v': slot = name[1] == '\0' ? &value : nullptr; break;
+        default: break;
+        }
         if (slot && !*slot)
             *slot = child;
     }
+    t_foundValue = {element, value};
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
     m_name = id.Text();
-    m_caption = TXml::NormalizeLineBreaks(caption.Text());
+    m_caption = caption ? TXml::NormalizeLineBreaks(caption.Text()) : QString();
     BuildingScope building(m_building);
     const char* lockText = lock.SimpleTextUtf8();
     m_locked = lockText ? std::strcmp(lockText, "t") == 0 : lock.Text() == u"t";
@@ -495,11 +552,22 @@ vn::XmlNode TColMd::WriteXml(vn::XmlNode parent, int options) const
 
 // --- value nodes -------------------------------------------------------------------------------
 
+namespace {
+
+// The element's "v" child, as ReadCommonXml found it when it read the element just now.
+vn::XmlNode ValueElement(const vn::XmlNode& element)
+{
+    return t_foundValue.Element == element ? t_foundValue.Value : element.ChildElement("v");
+}
+
+} // namespace
+
 void TFldMd::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     ReadCommonXml(element, version);
-    m_defined = !element.ChildElement("v").IsNull();
+    m_defined = !ValueElement(element).IsNull();
     ReadValueXml(element);
+    t_foundValue = {};
 }
 
 vn::XmlNode TFldMd::WriteXml(vn::XmlNode parent, int options) const
@@ -519,8 +587,20 @@ void TFldMd::WriteValueXml(vn::XmlNode&) const
 
 void TStrMd::ReadValueXml(const vn::XmlNode& element)
 {
-    if (m_defined)
-        StoreValue(TXml::NormalizeLineBreaks(element.ChildElement("v").Text()));
+    if (!m_defined)
+        return;
+    const vn::XmlNode v = ValueElement(element);
+    // Most texts are ASCII on one line: those are the same in Latin-1 and need no line breaks mended.
+    if (const char* utf8 = v.SimpleTextUtf8()) {
+        const char* p = utf8;
+        while (uchar(*p) - 1u < 0x7Fu && *p != '\n' && *p != '\r')
+            ++p;
+        if (*p == '\0') {
+            StoreValue(p == utf8 ? QString() : QString::fromLatin1(utf8, p - utf8));
+            return;
+        }
+    }
+    StoreValue(TXml::NormalizeLineBreaks(v.Text()));
 }
 
 void TStrMd::WriteValueXml(vn::XmlNode& element) const
@@ -551,7 +631,7 @@ void TFloatMd::ReadValueXml(const vn::XmlNode& element)
 {
     if (!m_defined)
         return;
-    const vn::XmlNode v = element.ChildElement("v");
+    const vn::XmlNode v = ValueElement(element);
     double plain = 0;
     if (const char* utf8 = v.SimpleTextUtf8(); utf8 && ReadPlainDecimal(utf8, plain)) {
         StoreValue(plain);

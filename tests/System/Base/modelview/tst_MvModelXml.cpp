@@ -1,5 +1,7 @@
 #include "MvFixtures.h"
 
+#include "System/Base/WorkProgress.h"
+
 #include "System/Base/modelview/ModelViewLibrary.h"
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvTreeGrid.h"
@@ -10,6 +12,7 @@
 #include "platform/FormatSettings.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -124,6 +127,21 @@ struct CapturedMessages
     }
     ~CapturedMessages() { SetZOLErrorMessageHook({}); }
     QStringList shown;
+};
+
+// Counts how often the work tells how far it stands: a model read apart does so at each piece.
+class CountingWindow : public IWorkProgressWindow
+{
+public:
+    explicit CountingWindow(int& updates) : m_updates(updates) {}
+    bool Update(double, const QString&) override
+    {
+        ++m_updates;
+        return true;
+    }
+
+private:
+    int& m_updates;
 };
 
 // Data of a node kept by another unit of the program.
@@ -250,6 +268,14 @@ private slots:
         QTest::newRow("class and value in two texts")
             << QByteArray("<id>f</id><cs>TFloat<![CDATA[Md]]></cs><v>2<![CDATA[.5]]></v>") << "2,5";
         QTest::newRow("elements in another order") << QByteArray("<v>9</v><cs>TIntMd</cs><lock>t</lock><id>i</id>") << "9";
+        QTest::newRow("text of one line") << QByteArray("<id>s</id><cs>TStrMd</cs><v>Note 1 &amp; 2</v>") << "Note 1 & 2";
+        QTest::newRow("text with letters past ASCII")
+            << QByteArray("<id>s</id><cs>TStrMd</cs><v>\xE6\xF8\xE5 \x80</v>") << QString::fromUtf8("æøå €");
+        QTest::newRow("text with a line feed") << QByteArray("<id>s</id><cs>TStrMd</cs><v>a\nb</v>") << "a\r\nb";
+        QTest::newRow("empty text") << QByteArray("<id>s</id><cs>TStrMd</cs><v/>") << "";
+        QTest::newRow("text after a child node's")
+            << QByteArray("<id>s</id><cs>TStrMd</cs><mdl><md><id>c</id><cs>TStrMd</cs><v>inner</v></md></mdl><v>outer</v>")
+            << "outer";
     }
     void valueTextsOfTheFile()
     {
@@ -258,6 +284,53 @@ private slots:
         TModelManager manager;
         Load(manager, Document(content));
         QCOMPARE(static_cast<TFldMd*>(manager.RootModel())->GetValueText(), text);
+    }
+
+    // The root's children found by scanning the text are the ones the parser finds: read apart,
+    // the tree is the one read whole, whatever the tags hold and however far apart they stand.
+    void readApartGivesTheTreeReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("as written") << QByteArray() << QByteArray();
+        // A tag found eight bytes at a time: the next one at every place of such a block.
+        for (int gap = 1; gap <= 9; ++gap)
+            QTest::addRow("text of %d bytes before a tag", gap) << QByteArray("<v>a\nb</v>")
+                                                                 << QByteArray("<v>" + QByteArray(gap, 'x') + "</v>");
+        QTest::newRow("attribute values holding > and />")
+            << QByteArray("<md><id>count</id>") << QByteArray("<md a=\"/>\" b='x>y'><id>count</id>");
+        QTest::newRow("a deeper tag with attribute values holding />")
+            << QByteArray("<root x=\"1\">") << QByteArray("<root x=\"1\" y='/>'>");
+        QTest::newRow("names ended by a tab and a line break")
+            << QByteArray("<md><id>amount</id>") << QByteArray("<md\t><id\r\n>amount</id>");
+        QTest::newRow("an end tag with white space") << QByteArray("</v></md><md><id>date") << QByteArray("</v></md  ><md><id>date");
+        QTest::newRow("markup that looks like children")
+            << QByteArray("</md><md><id>flag")
+            << QByteArray("</md><!-- <md> --><?pi <md>?><![CDATA[</mdl>]]><md><id>flag");
+    }
+    void readApartGivesTheTreeReadWhole()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QByteArray document = Golden();
+        if (!from.isEmpty()) {
+            QVERIFY(document.contains(from));
+            document.replace(document.indexOf(from), from.size(), to);
+        }
+        const TModelXmlContent whole = ReadModelXml(document);
+        int pieces = 0;
+        SetWorkProgressWindowFactory([&pieces](const QString&) { return std::make_unique<CountingWindow>(pieces); });
+        const auto noWindow = qScopeGuard([] { SetWorkProgressWindowFactory(nullptr); });
+        TModelXmlContent apart;
+        {
+            TWorkProgress run(QStringLiteral("Leser"));
+            apart = ReadModelXml(document, TModelXmlRead::RootChildrenApart);
+        }
+        QVERIFY(whole.Root && apart.Root);
+        // Every child was found in the text and read as a piece of its own.
+        QCOMPARE(pieces, whole.Root->GetChildCount());
+        QCOMPARE(apart.Root->GetChildCount(), whole.Root->GetChildCount());
+        QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), ModelXmlBytes(whole.Root.get(), QStringLiteral("1"), 0));
     }
 
     void unknownChildClassesAreReportedAndSkipped()
