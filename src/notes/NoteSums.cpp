@@ -508,6 +508,8 @@ TListGroupColumnSum::TListGroupColumnSum(TSumListGroup* target, const std::vecto
 {
 }
 
+TListGroupColumnSum::~TListGroupColumnSum() = default;
+
 void TListGroupColumnSum::ObserveSources(TModelManager& manager)
 {
     TSumListGroup* target = m_target.Get();

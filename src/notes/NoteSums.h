@@ -185,6 +185,8 @@ class TListGroupColumnSum : public TNoteSum
 {
 public:
     TListGroupColumnSum(TSumListGroup* target, const std::vector<TBaseGroup*>& members);
+    // Out of line: the sum cells are known only where they are worked out.
+    ~TListGroupColumnSum() override;
     void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
 
