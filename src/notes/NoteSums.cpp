@@ -470,14 +470,21 @@ bool PlainUndefined(const T& node)
 // replaces the text.
 void AddCellInto(TFldMd* cell, const TMd* source)
 {
-    if (typeid(*cell) == typeid(TFloatMd)) {
-        auto* amount = static_cast<TFloatMd*>(cell);
-        amount->SetValue(amount->GetValue() + source->AsFloat());
-    } else if (auto* text = dynamic_cast<TStrMd*>(cell)) {
+    if (auto* text = dynamic_cast<TStrMd*>(cell))
         text->SetValue(source->AsString());
-    } else if (auto* amount = dynamic_cast<TFloatMd*>(cell)) {
+    else if (auto* amount = dynamic_cast<TFloatMd*>(cell))
         amount->SetValue(amount->GetValue() + source->AsFloat());
-    }
+}
+
+// Stores the value the rows made in a plain node that was undefined: when the rows came back to the
+// value it held, the node only becomes defined.
+template <class TNode, class TValue>
+void StoreWorkedOut(TNode* node, const TValue& value)
+{
+    if (value == node->StoredValue())
+        node->SetDefined(true);
+    else
+        node->SetValue(value);
 }
 
 } // namespace
@@ -577,21 +584,10 @@ void TListGroupColumnSum::Write(SumCell& cell)
     if (!cell.Changed)
         return;
     cell.Changed = false;
-    // The node is undefined and holds its first value: when the rows came back to that value, the
-    // node only becomes defined.
-    if (cell.Kind == SumCell::Amount) {
-        auto* amount = static_cast<TFloatMd*>(cell.Field);
-        if (cell.AmountValue == amount->StoredValue())
-            amount->SetDefined(true);
-        else
-            amount->SetValue(cell.AmountValue);
-    } else if (cell.Kind == SumCell::Text) {
-        auto* text = static_cast<TStrMd*>(cell.Field);
-        if (cell.TextValue == text->StoredValue())
-            text->SetDefined(true);
-        else
-            text->SetValue(cell.TextValue);
-    }
+    if (cell.Kind == SumCell::Amount)
+        StoreWorkedOut(static_cast<TFloatMd*>(cell.Field), cell.AmountValue);
+    else if (cell.Kind == SumCell::Text)
+        StoreWorkedOut(static_cast<TStrMd*>(cell.Field), cell.TextValue);
 }
 
 void TListGroupColumnSum::Append(TSumListGroup& target, const GatheredRow& row, int keyColumn)
