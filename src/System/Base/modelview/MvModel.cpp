@@ -249,6 +249,11 @@ void TMd::ClearChangedTree()
 
 void TMd::SetManagerTree(TModelManager* manager)
 {
+    // Every node of a tree has its root's manager (only this routine gives one), so a subtree that
+    // has it already is left alone: a file is read bottom up, and each node joining its parent
+    // would otherwise walk everything below it again.
+    if (m_manager == manager)
+        return;
     m_manager = manager;
     for (const auto& child : m_children)
         child->SetManagerTree(manager);
