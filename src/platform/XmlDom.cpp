@@ -625,7 +625,14 @@ XmlNode XmlNode::ChildElement(const QString& name) const
 
 XmlNode XmlNode::ChildElement(const char* name) const
 {
-    return XmlNode(Raw(Pugi(m_node).child(name)));
+    // As pugixml's child(name), with the first letters told apart before a call: the readers ask
+    // for a child of a node of a few children some hundred thousand times in a large file.
+    for (pugi::xml_node c = Pugi(m_node).first_child(); c; c = c.next_sibling()) {
+        const char* own = c.name();
+        if (own[0] == name[0] && own[0] != '\0' && std::strcmp(own + 1, name + 1) == 0)
+            return XmlNode(Raw(c));
+    }
+    return XmlNode();
 }
 
 const char* XmlNode::NameUtf8() const
@@ -771,22 +778,27 @@ XmlDocument::~XmlDocument() = default;
 XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
 XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
 
-void XmlDocument::Parse(const QByteArray& bytes, bool forceUtf8)
+void XmlDocument::Parse(QByteArray text, bool forceUtf8)
 {
     // Keep everything that was written: comments, declarations, processing instructions and
     // white-space-only text, so a document saved unchanged gives back the same text.
     const unsigned options = pugi::parse_full | pugi::parse_ws_pcdata;
-    const pugi::xml_parse_result result = m_doc->load_buffer(
-        bytes.constData(), size_t(bytes.size()), options,
-        forceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
+    // Parsed where it lies, kept as long as the tree: the parser's own copy of a text converted
+    // just now would be one more copy of the whole text. A text the caller still shares is
+    // copied here instead.
+    m_text = std::move(text);
+    const pugi::xml_parse_result result = m_doc->load_buffer_inplace(
+        m_text.data(), size_t(m_text.size()), options, forceUtf8 ? pugi::encoding_utf8 : pugi::encoding_auto);
     if (!result) {
         m_doc->reset();
+        m_text.clear();
         throw EXmlDomError(QStringLiteral("XmlDocument.Load: %1 at offset %2")
                                .arg(QString::fromUtf8(result.description()))
                                .arg(qint64(result.offset)));
     }
     if (!m_doc->document_element()) {
         m_doc->reset();
+        m_text.clear();
         throw EXmlDomError(QStringLiteral("XmlDocument.Load: no root element"));
     }
 }
@@ -797,9 +809,9 @@ void XmlDocument::Load(const QByteArray& bytes)
     const InputEncoding encoding = SniffEncoding(bytes, m_declaredEncoding);
     if (encoding == InputEncoding::Windows1252) {
         RequireConvertibleSize(bytes.size());
-        const QByteArray utf8 = Windows1252ToUtf8(bytes);
+        QByteArray utf8 = Windows1252ToUtf8(bytes);
         RequireReadingMemory(size_t(bytes.size()) + size_t(utf8.size()), utf8);
-        Parse(utf8, true);
+        Parse(std::move(utf8), true);
         return;
     }
     if (encoding == InputEncoding::Utf8 && QByteArrayView(bytes).isValidUtf8()) {
@@ -821,7 +833,7 @@ void XmlDocument::Load(const QByteArray& bytes)
         utf8 = text.toUtf8();
     }
     RequireReadingMemory(size_t(bytes.size()) + size_t(utf8.size()), utf8);
-    Parse(utf8, true);
+    Parse(std::move(utf8), true);
 }
 
 void XmlDocument::LoadFile(const QString& fileName)
@@ -844,9 +856,9 @@ void XmlDocument::LoadString(const QString& text)
         // The text is already decoded: whatever its declaration names does not matter.
     }
     m_declaredEncoding = declared;
-    const QByteArray utf8 = text.toUtf8();
+    QByteArray utf8 = text.toUtf8();
     RequireReadingMemory(size_t(text.size()) * 2 + size_t(utf8.size()), utf8);
-    Parse(utf8, true);
+    Parse(std::move(utf8), true);
 }
 
 XmlNode XmlDocument::Document() const
@@ -868,6 +880,7 @@ XmlNode XmlDocument::CreateDocumentElement(const QString& name)
 void XmlDocument::Clear()
 {
     m_doc->reset();
+    m_text.clear();
     m_declaredEncoding.clear();
 }
 

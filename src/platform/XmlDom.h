@@ -191,9 +191,10 @@ public:
                   bool indent = false) const;
 
 private:
-    void Parse(const QByteArray& utf8OrAuto, bool forceUtf8);
+    void Parse(QByteArray utf8OrAuto, bool forceUtf8);
 
     std::unique_ptr<pugi::xml_document> m_doc;
+    QByteArray m_text; // the text the tree was parsed in, which holds its names and values
     QString m_declaredEncoding;
 };
 

@@ -147,6 +147,53 @@ private slots:
         QCOMPARE(doc.DeclaredEncoding(), QStringLiteral("iso-8859-1"));
     }
 
+    // The parser works in the text it reads: a text the caller still holds stays as it was, and the
+    // tree holds its texts for as long as it lives, moved or not.
+    void theCallersTextIsLeftAsItWas_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::newRow("UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?><r a=\"x&amp;y\"><t>1 &lt; 2\r\n&#13;</t></r>");
+        QTest::newRow("8-bit, plain letters")
+            << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r a=\"x&amp;y\"><t>1 &lt; 2\r\n&#13;</t></r>");
+        QTest::newRow("8-bit letters") << QByteArray("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?><r a=\"x&amp;y\"><t>1 &lt; 2\r\n&#13;</t>\xe6</r>");
+    }
+    void theCallersTextIsLeftAsItWas()
+    {
+        QFETCH(QByteArray, input);
+        const QByteArray kept = QByteArray(input.constData(), input.size());
+        auto doc = std::make_unique<XmlDocument>();
+        doc->Load(input);
+        QCOMPARE(input, kept);
+        XmlDocument moved = std::move(*doc);
+        doc.reset();
+        const XmlNode root = moved.DocumentElement();
+        QCOMPARE(root.AttributeValue(QStringLiteral("a")), QStringLiteral("x&y"));
+        QCOMPARE(root.ChildElement("t").Text(), QStringLiteral("1 < 2\n\r"));
+    }
+
+    // A child is found by its whole name, whatever stands before it; text has no name.
+    void childElementsAreFoundByTheirWholeName_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QString>("found");
+        QTest::newRow("first") << QByteArray("id") << QStringLiteral("1");
+        QTest::newRow("after one of the same first letter") << QByteArray("cs") << QStringLiteral("3");
+        QTest::newRow("a name that begins another") << QByteArray("c") << QStringLiteral("5");
+        QTest::newRow("the first of two") << QByteArray("v") << QStringLiteral("4");
+        QTest::newRow("none") << QByteArray("csx") << QString();
+        QTest::newRow("empty") << QByteArray("") << QString();
+    }
+    void childElementsAreFoundByTheirWholeName()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QString, found);
+        XmlDocument doc;
+        doc.Load("<md><id>1</id>text<cp>2</cp><!--cs--><cs>3</cs><v>4</v><c>5</c><v>6</v></md>");
+        const XmlNode child = doc.DocumentElement().ChildElement(name.constData());
+        QCOMPARE(child.IsNull(), found.isNull());
+        QCOMPARE(child.Text(), found.isNull() ? QString() : found);
+    }
+
     void badInputRaisesAndLeavesNothing_data()
     {
         QTest::addColumn<QByteArray>("input");
