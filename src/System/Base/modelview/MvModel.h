@@ -8,6 +8,7 @@
 #include <QIODevice>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 // The Mv model: an in-memory tree of named nodes that forms and frames edit through model-bound
@@ -27,6 +28,54 @@ class TModelManager;
 class TMvExtenderList;
 
 using TMdChangeEvent = std::function<void(TMd* node)>;
+
+// A handler of a node, set and called as a std::function is, kept apart from the node: few nodes
+// have one, and a tree of hundreds of thousands of cells would otherwise carry a std::function for
+// every handler of every cell. A copy copies the handler.
+template <typename Signature>
+class TMdEvent
+{
+public:
+    using Function = std::function<Signature>;
+
+    TMdEvent() = default;
+    TMdEvent(std::nullptr_t) {}
+    TMdEvent(const TMdEvent& other) : m_function(other.m_function ? std::make_unique<Function>(*other.m_function) : nullptr) {}
+    TMdEvent(TMdEvent&&) noexcept = default;
+    ~TMdEvent() = default;
+    TMdEvent& operator=(const TMdEvent& other)
+    {
+        if (this != &other)
+            m_function = other.m_function ? std::make_unique<Function>(*other.m_function) : nullptr;
+        return *this;
+    }
+    TMdEvent& operator=(TMdEvent&&) noexcept = default;
+    TMdEvent& operator=(std::nullptr_t)
+    {
+        m_function.reset();
+        return *this;
+    }
+    template <typename F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, TMdEvent> && std::is_constructible_v<Function, F>)
+    TMdEvent& operator=(F&& handler)
+    {
+        Function function(std::forward<F>(handler));
+        m_function = function ? std::make_unique<Function>(std::move(function)) : nullptr;
+        return *this;
+    }
+
+    explicit operator bool() const { return m_function != nullptr; }
+    template <typename... Args>
+    decltype(auto) operator()(Args&&... args) const
+    {
+        if (!m_function)
+            throw std::bad_function_call();
+        return (*m_function)(std::forward<Args>(args)...);
+    }
+
+private:
+    std::unique_ptr<Function> m_function;
+};
 
 // How a model document is read (MvModelXml.h): as one document, or the root node's children
 // apart, each from a document of its own.
@@ -105,7 +154,7 @@ public:
     TMvExtenderList* Extenders() const { return m_extenders.get(); }
     TMvExtenderList& EnsureExtenders();
 
-    TMdChangeEvent OnChange;
+    TMdEvent<void(TMd* node)> OnChange;
 
     // Marks this node and every ancestor changed, running their DoChange.
     void MarkChanged();
@@ -138,16 +187,17 @@ private:
     TModelManager* m_manager = nullptr;
     TMd* m_parent = nullptr;
     QString m_name;
-    bool m_locked = false;
     QString m_caption;
-    bool m_stored = true;
     std::vector<std::unique_ptr<TMd>> m_children;
     std::unique_ptr<TMvExtenderList> m_extenders;
-    bool m_building = false;
-    bool m_changed = false;
     // Where the node last stood among its parent's children: a cell's address is asked for at
     // every notice it sends, and a column may hold tens of thousands of cells.
     mutable int m_indexHint = -1;
+    // The flags side by side, where they take no more room than the index beside them.
+    bool m_locked = false;
+    bool m_stored = true;
+    bool m_building = false;
+    bool m_changed = false;
 };
 
 // Follows the indices "[n]..." (counted from 1) from a node; none when one is out of range.

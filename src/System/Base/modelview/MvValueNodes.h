@@ -41,8 +41,8 @@ public:
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;
 
-    TGetDefinedEvent OnGetDefined;
-    TSetDefinedEvent OnSetDefined;
+    TMdEvent<bool(const TFldMd& node)> OnGetDefined;
+    TMdEvent<void(TFldMd& node, bool defined)> OnSetDefined;
 
 protected:
     // A change notice for this node, and for its column and grid when it is a cell.
@@ -102,8 +102,8 @@ public:
         return same.GetValue() == m_value && same.GetDefined() == GetDefined();
     }
 
-    TGetValueEvent OnGetValue;
-    TSetValueEvent OnSetValue;
+    TMdEvent<T(const Self& node)> OnGetValue;
+    TMdEvent<void(Self& node, const T& value)> OnSetValue;
 
 protected:
     virtual bool DefinedAfterSet(const T&) const { return true; }

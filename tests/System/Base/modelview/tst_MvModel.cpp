@@ -263,6 +263,29 @@ private slots:
         QVERIFY(b->Changed());
     }
 
+    // A tree built from the leaves up joins a managed tree whole, and leaves it whole: every node
+    // below has the manager, then none, however deep.
+    void aSubtreeJoinsAndLeavesTheManagerWhole()
+    {
+        TModelManager manager;
+        manager.SetRootModel(std::make_unique<TMd>(QStringLiteral("a")));
+        auto leaf = std::make_unique<TMd>(QStringLiteral("d"));
+        leaf->AddNew<TIntMd>(QStringLiteral("e"));
+        auto middle = std::make_unique<TMd>(QStringLiteral("c"));
+        middle->AddChild(std::move(leaf));
+        auto top = std::make_unique<TMd>(QStringLiteral("b"));
+        top->AddChild(std::move(middle));
+        top->AddNew<TIntMd>(QStringLiteral("f"));
+        TMd* joined = manager.RootModel()->AddChild(std::move(top));
+        for (const QString& path : {"a/b", "a/b/c", "a/b/c/d", "a/b/c/d/e", "a/b/f"})
+            QCOMPARE(manager.FindByPath(path)->Manager(), &manager);
+        TMd* deepest = manager.FindByPath(QStringLiteral("a/b/c/d/e"));
+        const std::unique_ptr<TMd> left = manager.RootModel()->ExtractChild(joined);
+        QVERIFY(!left->Manager() && !left->GetChild(0)->Manager() && !deepest->Manager());
+        manager.RootModel()->AddChild(left->ExtractChild(left->GetChild(0)));
+        QCOMPARE(deepest->Manager(), &manager);
+    }
+
     void exchangingListElementsTellsBothPositions()
     {
         TModelManager manager;
@@ -406,6 +429,11 @@ private slots:
 
         const std::unique_ptr<TFldMd> clone = node->Clone();
         QCOMPARE(clone->AsInteger(), 41);
+        // The clone has handlers of its own; an empty handler is none.
+        node->OnGetValue = TIntMd::TGetValueEvent();
+        QCOMPARE(node->AsInteger(), 1);
+        QCOMPARE(clone->AsInteger(), 41);
+        node->OnGetValue = [&](const TIntMd&) { return outside; };
         TIntMd stored(QStringLiteral("i"), 1);
         QVERIFY(!stored.SameValue(*node));
         outside = 1;
