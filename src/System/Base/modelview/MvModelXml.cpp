@@ -55,15 +55,44 @@ struct ModelPieces
 
 thread_local ModelPieces* t_rootPieces = nullptr;
 
-// The "v" child of the element ReadCommonXml looked through last, kept for the value node that
-// reads that element next so that it does not look for it again. Only an element read now can
-// match: ReadCommonXml sets it for its element before anything else is read.
-struct FoundValue
+// The children of an "md" element that every node reads, the first of each name, found in one
+// pass over the children (as the first of that name is read wherever it stands).
+struct NodeElements
 {
     vn::XmlNode Element;
-    vn::XmlNode Value;
+    vn::XmlNode Id, Caption, Lock, Class, List, Extenders, Value;
 };
-thread_local FoundValue t_foundValue;
+
+NodeElements FindNodeElements(const vn::XmlNode& element)
+{
+    NodeElements found;
+    found.Element = element;
+    for (vn::XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
+        // Told apart by their first letter, with few comparisons.
+        const char* name = child.NameUtf8();
+        vn::XmlNode* slot = nullptr;
+        switch (name[0]) {
+        case 'i': slot = name[1] == 'd' && name[2] == '\0' ? &found.Id : nullptr; break;
+        case 'c':
+            slot = name[2] != '\0' ? nullptr : name[1] == 's' ? &found.Class : name[1] == 'p' ? &found.Caption : nullptr;
+            break;
+        case 'l': slot = std::strcmp(name + 1, "ock") == 0 ? &found.Lock : nullptr; break;
+        case 'm': slot = name[1] == 'd' && name[2] == 'l' && name[3] == '\0' ? &found.List : nullptr; break;
+        case 'e': slot = std::strcmp(name + 1, "xtl") == 0 ? &found.Extenders : nullptr; break;
+        case 'v': slot = name[1] == '\0' ? &found.Value : nullptr; break;
+        default: break;
+        }
+        if (slot && !*slot)
+            *slot = child;
+    }
+    return found;
+}
+
+// The children of the element read last, kept for the node that reads that element next so that
+// neither it nor its value looks for them again: a parent finds them to learn the class, the node
+// made reads its common part, and a value node its "v". Only an element read now can match: each is
+// set for its element before anything below it is read.
+thread_local NodeElements t_found;
 
 // The node whose children the writer leaves out, writing a mark in their place: a comment, which
 // no text or attribute value can hold as it is written.
@@ -269,16 +298,21 @@ QByteArray ModelShell(const ModelPieces& pieces)
 }
 
 // The registered class a node element names in its "cs", or none; the name read as text.
-const TRegisterModel* FindElementClass(const TRegisteredModels& registry, const vn::XmlNode& element,
-                                       QString& className)
+// The class named by the "cs" child of a node's element.
+const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn::XmlNode& cs, QString& className)
 {
-    const vn::XmlNode cs = element.ChildElement("cs");
     if (const char* utf8 = cs.SimpleTextUtf8()) {
         if (const TRegisterModel* cls = registry.FindClassUtf8(utf8))
             return cls;
     }
     className = cs.Text();
     return registry.FindClass(className);
+}
+
+const TRegisterModel* FindElementClass(const TRegisteredModels& registry, const vn::XmlNode& element,
+                                       QString& className)
+{
+    return FindNodeClass(registry, element.ChildElement("cs"), className);
 }
 
 // A number as the writers write it ("-12.5"), read without a text copy; false for any other form,
@@ -334,10 +368,20 @@ const TRegisterModel* TRegisteredModels::FindClass(const QString& className) con
 const TRegisterModel* TRegisteredModels::FindClassUtf8(const char* className) const
 {
     const size_t length = std::strlen(className);
-    for (size_t i = 0; i < m_utf8Names.size(); ++i) {
+    auto same = [&](size_t i) {
         const QByteArray& name = m_utf8Names[i];
-        if (size_t(name.size()) == length && std::memcmp(name.constData(), className, length) == 0)
+        return size_t(name.size()) == length && std::memcmp(name.constData(), className, length) == 0;
+    };
+    // A file names the same class many times in a row (the cells of a column): the class found
+    // last is tried first. Classes are only added, so an index once found stays that class's.
+    thread_local size_t t_last = 0;
+    if (t_last < m_utf8Names.size() && same(t_last))
+        return &m_items[t_last];
+    for (size_t i = 0; i < m_utf8Names.size(); ++i) {
+        if (same(i)) {
+            t_last = i;
             return &m_items[i];
+        }
     }
     return nullptr;
 }
@@ -378,6 +422,9 @@ std::unique_ptr<TMd> CreateMdFromXml(const TRegisterModel& cls, const vn::XmlNod
         throw EMvModelException(
             QStringLiteral("%1.CreateFromXml: %1 is an abstract class; no node can be made of it.").arg(cls.ClassName));
     std::unique_ptr<TMd> node = cls.Create();
+    // What was found of an element serves its own reading only: the next document read may put
+    // another element where this one stood.
+    const auto forget = qScopeGuard([] { t_found = {}; });
     node->ReadXml(element, version);
     return node;
 }
@@ -413,26 +460,14 @@ void TMd::ReadXml(const vn::XmlNode& element, const QString& version)
 
 void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 {
-    // The first child element of each name, found in one pass over the children (as the first
-    // of that name is read wherever it stands).
-    vn::XmlNode id, caption, lock, list, extenders, value;
-    for (vn::XmlNode child = element.FirstChild(); child; child = child.NextSibling()) {
-        // Told apart by their first letter, without a comparison for most ("cs" and "v").
-        const char* name = child.NameUtf8();
-        vn::XmlNode* slot = nullptr;
-        switch (name[0]) {
-        case 'i': slot = name[1] == 'd' && name[2] == '\0' ? &id : nullptr; break;
-        case 'c': slot = name[1] == 'p' && name[2] == '\0' ? &caption : nullptr; break;
-        case 'l': slot = std::strcmp(name + 1, "ock") == 0 ? &lock : nullptr; break;
-        case 'm': slot = name[1] == 'd' && name[2] == 'l' && name[3] == '\0' ? &list : nullptr; break;
-        case 'e': slot = std::strcmp(name + 1, "xtl") == 0 ? &extenders : nullptr; break;
-        case 'v': slot = name[1] == '\0' ? &value : nullptr; break;
-        default: break;
-        }
-        if (slot && !*slot)
-            *slot = child;
-    }
-    t_foundValue = {element, value};
+    if (!(t_found.Element == element))
+        t_found = FindNodeElements(element);
+    const NodeElements found = t_found;
+    const vn::XmlNode& id = found.Id;
+    const vn::XmlNode& caption = found.Caption;
+    const vn::XmlNode& lock = found.Lock;
+    const vn::XmlNode& list = found.List;
+    const vn::XmlNode& extenders = found.Extenders;
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
     m_name = id.Text();
@@ -443,7 +478,9 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
     const TRegisteredModels& registry = TRegisteredModels::Instance();
     auto readChild = [&](const vn::XmlNode& childElement) {
         QString className;
-        if (const TRegisterModel* cls = FindElementClass(registry, childElement, className))
+        t_found = FindNodeElements(childElement);
+        const auto forget = qScopeGuard([] { t_found = {}; });
+        if (const TRegisterModel* cls = FindNodeClass(registry, t_found.Class, className))
             AddChild(CreateMdFromXml(*cls, childElement, version), true);
         else if (className != kStartPlanningModel)
             ShowZOLErrorMessage(kCannotCreateClassMessage,
@@ -554,10 +591,10 @@ vn::XmlNode TColMd::WriteXml(vn::XmlNode parent, int options) const
 
 namespace {
 
-// The element's "v" child, as ReadCommonXml found it when it read the element just now.
+// The element's "v" child, as found when the element was read just now.
 vn::XmlNode ValueElement(const vn::XmlNode& element)
 {
-    return t_foundValue.Element == element ? t_foundValue.Value : element.ChildElement("v");
+    return t_found.Element == element ? t_found.Value : element.ChildElement("v");
 }
 
 } // namespace
@@ -567,7 +604,7 @@ void TFldMd::ReadXml(const vn::XmlNode& element, const QString& version)
     ReadCommonXml(element, version);
     m_defined = !ValueElement(element).IsNull();
     ReadValueXml(element);
-    t_foundValue = {};
+    t_found = {};
 }
 
 vn::XmlNode TFldMd::WriteXml(vn::XmlNode parent, int options) const

@@ -12,8 +12,11 @@ void TObserverList::Add(const std::shared_ptr<IAddress>& address, const std::sha
                         bool subtree)
 {
     QString text = address->GetText();
-    if (auto found = m_byText.find(text); found != m_byText.end()) {
-        m_entries.at(found->second)->Observers.push_back({observer, subtree});
+    // One search finds the entry or where a new one goes: the texts of a group's notes are long
+    // and begin alike, and tens of thousands of sums register at once.
+    const auto at = m_byText.lower_bound(text);
+    if (at != m_byText.end() && at->first == text) {
+        m_entries.at(at->second)->Observers.push_back({observer, subtree});
         return;
     }
     auto entry = std::make_unique<TObserverOnAddress>();
@@ -21,8 +24,9 @@ void TObserverList::Add(const std::shared_ptr<IAddress>& address, const std::sha
     entry->Text = text;
     entry->Observers.push_back({observer, subtree});
     const quint64 sequence = m_nextSequence++;
-    m_entries.emplace(sequence, std::move(entry));
-    m_byText.emplace(std::move(text), sequence);
+    // A new sequence number is the largest.
+    m_entries.emplace_hint(m_entries.end(), sequence, std::move(entry));
+    m_byText.emplace_hint(at, std::move(text), sequence);
 }
 
 void TObserverList::Remove(const IAddress& address, const IObserver* observer)

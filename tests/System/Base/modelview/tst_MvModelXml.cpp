@@ -276,6 +276,8 @@ private slots:
         QTest::newRow("text after a child node's")
             << QByteArray("<id>s</id><cs>TStrMd</cs><mdl><md><id>c</id><cs>TStrMd</cs><v>inner</v></md></mdl><v>outer</v>")
             << "outer";
+        QTest::newRow("a caption before the class") << QByteArray("<cp>c</cp><id>s</id><cs>TStrMd</cs><v>x</v>") << "x";
+        QTest::newRow("the first of two classes") << QByteArray("<id>b</id><cs>TBoolMd</cs><cs>TStrMd</cs><v>t</v>") << "X";
     }
     void valueTextsOfTheFile()
     {
@@ -284,6 +286,11 @@ private slots:
         TModelManager manager;
         Load(manager, Document(content));
         QCOMPARE(static_cast<TFldMd*>(manager.RootModel())->GetValueText(), text);
+        // Read as a child, whose elements its parent looks through first, it reads the same.
+        TModelManager parent;
+        Load(parent, Document("<id>base</id><cs>TMd</cs><mdl><md>" + content + "</md></mdl>"));
+        QCOMPARE(parent.RootModel()->GetChildCount(), 1);
+        QCOMPARE(static_cast<TFldMd*>(parent.RootModel()->GetChild(0))->GetValueText(), text);
     }
 
     // The root's children found by scanning the text are the ones the parser finds: read apart,
