@@ -128,12 +128,21 @@ int main(int argc, char* argv[])
         std::printf("notes attached and connected in %.1f ms\n", attachNs / 1e6);
         app->CloseAllDocuments(false);
     }
+    // The two files are opened by turns, the best of each kept: a machine whose speed drifts
+    // over seconds then weighs on both alike.
     int plainNotes = 0, notedNotes = 0;
-    const qint64 plainNs = NotesOpenThroughApp(*app, plain, repeats, plainNotes);
-    ResetPeak();
-    const long openBaseKb = bench::CurrentRssKb();
-    const qint64 notedNs = NotesOpenThroughApp(*app, noted, repeats, notedNotes);
-    const long openPeakKb = bench::PeakRssKb();
+    qint64 plainNs = std::numeric_limits<qint64>::max(), notedNs = std::numeric_limits<qint64>::max();
+    long openBaseKb = 0, openPeakKb = 0;
+    for (int r = 0; r < repeats; ++r) {
+        plainNs = std::min(plainNs, NotesOpenThroughApp(*app, plain, 1, plainNotes));
+        ResetPeak();
+        const long baseKb = bench::CurrentRssKb();
+        notedNs = std::min(notedNs, NotesOpenThroughApp(*app, noted, 1, notedNotes));
+        if (r == 0) {
+            openBaseKb = baseKb;
+            openPeakKb = bench::PeakRssKb();
+        }
+    }
     const qint64 readNs = NotesOpenReadEntries(noted);
 
     std::printf("companies %d, accounts %d, notes %d of %d rows; files: without notes %lld KB, with %lld KB\n",
