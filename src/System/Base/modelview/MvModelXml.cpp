@@ -297,8 +297,7 @@ QByteArray ModelShell(const ModelPieces& pieces)
     return shell;
 }
 
-// The registered class a node element names in its "cs", or none; the name read as text.
-// The class named by the "cs" child of a node's element.
+// The registered class the "cs" child of a node's element names, or none; the name read as text.
 const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn::XmlNode& cs, QString& className)
 {
     if (const char* utf8 = cs.SimpleTextUtf8()) {
@@ -309,6 +308,7 @@ const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn:
     return registry.FindClass(className);
 }
 
+// The same for an element whose children were not looked through yet.
 const TRegisterModel* FindElementClass(const TRegisteredModels& registry, const vn::XmlNode& element,
                                        QString& className)
 {
