@@ -308,13 +308,6 @@ const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn:
     return registry.FindClass(className);
 }
 
-// The same for an element whose children were not looked through yet.
-const TRegisterModel* FindElementClass(const TRegisteredModels& registry, const vn::XmlNode& element,
-                                       QString& className)
-{
-    return FindNodeClass(registry, element.ChildElement("cs"), className);
-}
-
 // A number as the writers write it ("-12.5"), read without a text copy; false for any other form,
 // which is then read as text.
 bool ReadPlainDecimal(const char* text, double& value)
@@ -562,7 +555,7 @@ void TColMd::ReadXml(const vn::XmlNode& element, const QString& version)
     if (!templ)
         throw EMvModelException(QStringLiteral("TColMd.CreateFromXml: the column has no \"default-value\"."));
     QString className;
-    const TRegisterModel* cls = FindElementClass(TRegisteredModels::Instance(), templ, className);
+    const TRegisterModel* cls = FindNodeClass(TRegisteredModels::Instance(), templ.ChildElement("cs"), className);
     if (!cls)
         throw EMvModelException(
             QStringLiteral("TColMd.CreateFromXml: the template class \"%1\" is not registered.").arg(className));
