@@ -164,12 +164,14 @@ TListOptions ReadListOptionsXml(const vn::XmlNode& data)
     return ReadOptionAttributes(data, kListOptionAttributes);
 }
 
-vn::XmlNode RequiredElement(const vn::XmlNode& element, const QString& name, const QString& className)
+vn::XmlNode RequiredElement(const vn::XmlNode& element, const char* name, const TObject& reader)
 {
     const vn::XmlNode found = element.ChildElement(name);
+    // The reader's class name is worked out only for the message: every group of a large file
+    // asks for its elements.
     if (!found)
-        throw EMvModelException(
-            QStringLiteral("%1.ReadXml: the element \"%2\" is missing; the group cannot be read.").arg(className, name));
+        throw EMvModelException(QStringLiteral("%1.ReadXml: the element \"%2\" is missing; the group cannot be read.")
+                                    .arg(reader.ClassName(), QString::fromUtf8(name)));
     return found;
 }
 

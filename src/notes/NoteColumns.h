@@ -100,7 +100,7 @@ void WriteListOptionsXml(vn::XmlNode data, TListOptions options);
 TListOptions ReadListOptionsXml(const vn::XmlNode& data);
 
 // The child element the reader needs; EMvModelException naming the element when it is missing.
-vn::XmlNode RequiredElement(const vn::XmlNode& element, const QString& name, const QString& className);
+vn::XmlNode RequiredElement(const vn::XmlNode& element, const char* name, const TObject& reader);
 // An integer attribute or element text: 0 when missing or not a number.
 int LenientInteger(const QString& text);
 // An element with the text as its only child.

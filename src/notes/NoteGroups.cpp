@@ -8,6 +8,8 @@
 namespace {
 
 const QString kCaptionNode = QStringLiteral("Caption");
+// The element a group's caption is stored in.
+const QString kCaptionElement = kCaptionNode.toLower();
 const QString kMemoNode = QStringLiteral("Memo");
 const QString kFetchValuesNode = QStringLiteral("FetchValues");
 const QString kStartWithEmptyLine = QStringLiteral("StartWithEmptyLine");
@@ -105,14 +107,14 @@ void TBaseGroup::AssignSettings(const TBaseGroup&)
 
 void TBaseGroup::CheckXml(const vn::XmlNode& element) const
 {
-    RequiredElement(element, QStringLiteral("base-group-data"), ClassName());
+    RequiredElement(element, "base-group-data", *this);
 }
 
 void TBaseGroup::ReadXml(const vn::XmlNode& element, const QString& version)
 {
     CheckXml(element);
     TMd::ReadXml(element, version);
-    const vn::XmlNode caption = element.ChildElement("base-group-data").ChildElement(kCaptionNode.toLower());
+    const vn::XmlNode caption = element.ChildElement("base-group-data").ChildElement(kCaptionElement);
     SetBuilding(true);
     SetHasCaption(!caption.IsNull());
     SetBuilding(false);
@@ -125,7 +127,7 @@ vn::XmlNode TBaseGroup::WriteXml(vn::XmlNode parent, int options) const
     vn::XmlNode md = TMd::WriteXml(parent, options);
     vn::XmlNode data = md.AppendElement(QStringLiteral("base-group-data"));
     if (HasCaption())
-        AppendNoteTextElement(data, kCaptionNode.toLower(), GetCaption());
+        AppendNoteTextElement(data, kCaptionElement, GetCaption());
     return md;
 }
 
@@ -279,7 +281,7 @@ std::unique_ptr<TBaseGroup> TListHeaderGroup::Clone(bool) const
 void TListHeaderGroup::CheckXml(const vn::XmlNode& element) const
 {
     TBaseGroup::CheckXml(element);
-    RequiredElement(element, QStringLiteral("column-list"), ClassName());
+    RequiredElement(element, "column-list", *this);
 }
 
 void TListHeaderGroup::ReadXml(const vn::XmlNode& element, const QString& version)

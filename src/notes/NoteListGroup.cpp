@@ -308,8 +308,8 @@ void TListGroup::AssignSettings(const TBaseGroup& source)
 
 void TListGroup::CheckXml(const vn::XmlNode& element) const
 {
-    RequiredElement(element, QStringLiteral("list-group-data"), ClassName());
-    RequiredElement(element, QStringLiteral("column-list"), ClassName());
+    RequiredElement(element, "list-group-data", *this);
+    RequiredElement(element, "column-list", *this);
     TBaseGroup::CheckXml(element);
 }
 

@@ -249,7 +249,8 @@ private slots:
         QTest::newRow("no fieldtype") << "fieldtype" << "'' is not a valid integer value";
         QTest::newRow("bad report width") << "report-width@x=1" << QString();
         QTest::newRow("no base-group-data") << "base-group-data" << "\"base-group-data\" is missing";
-        QTest::newRow("table without list-group-data") << "TListGroup/list-group-data" << "\"list-group-data\" is missing";
+        QTest::newRow("table without list-group-data") << "TListGroup/list-group-data"
+                                                       << "TListGroup.ReadXml: the element \"list-group-data\" is missing";
         QTest::newRow("table without column-list") << "TListGroup/column-list" << "\"column-list\" is missing";
         QTest::newRow("header group without column-list") << "TListHeaderGroup/column-list" << "\"column-list\" is missing";
         QTest::newRow("bad width reads as 0") << "width@x=1" << QString();
