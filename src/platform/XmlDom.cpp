@@ -620,7 +620,7 @@ std::vector<XmlNode> XmlNode::ChildElements(const QString& name) const
 
 XmlNode XmlNode::ChildElement(const QString& name) const
 {
-    return XmlNode(Raw(Pugi(m_node).child(name.toUtf8().constData())));
+    return ChildElement(name.toUtf8().constData());
 }
 
 XmlNode XmlNode::ChildElement(const char* name) const

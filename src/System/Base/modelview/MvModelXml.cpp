@@ -455,6 +455,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 {
     if (!(t_found.Element == element))
         t_found = FindNodeElements(element);
+    // A copy: each child read below finds its own elements in the same place.
     const NodeElements found = t_found;
     const vn::XmlNode& id = found.Id;
     const vn::XmlNode& caption = found.Caption;
