@@ -11,6 +11,10 @@
 #include <type_traits>
 #include <pugixml.hpp>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace vn {
 
 namespace {
@@ -105,10 +109,16 @@ struct Windows1252Utf8Table
     }
 };
 
-// The first byte from p on that is not ASCII, or end: eight bytes at a time, as 8-bit documents
-// hold long runs of ASCII between a few letters such as "æøå".
+// The first byte from p on that is not ASCII, or end: sixteen or eight bytes at a time, as 8-bit
+// documents hold long runs of ASCII between a few letters such as "æøå".
 const char* SkipAscii(const char* p, const char* end)
 {
+#if defined(__SSE2__)
+    for (; end - p >= 16; p += 16) {
+        if (const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p))))
+            return p + std::countr_zero(unsigned(high));
+    }
+#endif
     constexpr quint64 kHighBits = 0x8080808080808080ull;
     while (end - p >= 8) {
         quint64 word;

@@ -73,14 +73,15 @@ private slots:
         QCOMPARE(doc.DocumentElement().Text(), vn::FromText8(upper, vn::CodePage::Windows1252));
     }
 
-    // 8-bit text is taken eight bytes at a time up to its first letter past ASCII: a letter at
-    // any place of such a block, letters side by side, or none at all read as 8-bit text reads.
+    // 8-bit text is taken sixteen (or eight) bytes at a time up to its first letter past ASCII: a
+    // letter at any place of such a block, letters side by side, or none at all read as 8-bit text
+    // reads.
     void eightBitLettersReadAtEveryPlace_data()
     {
         QTest::addColumn<QByteArray>("text");
-        for (int at = 0; at < 16; ++at)
+        for (int at = 0; at < 32; ++at)
             QTest::addRow("after %d ASCII bytes", at)
-                << QByteArray(QByteArray(at, 'a') + "\x80" + QByteArray(15 - at, 'b') + "\xE6" + QByteArray(at, 'c'));
+                << QByteArray(QByteArray(at, 'a') + "\x80" + QByteArray(31 - at, 'b') + "\xE6" + QByteArray(at, 'c'));
         QTest::newRow("letters side by side") << QByteArray("\x80\x9F\xA0\xE6\xF8\xE5\xFF\x81\x8D\x90");
         QTest::newRow("ASCII only") << QByteArray("abcdefghijklmnopq");
     }

@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <libdeflate.h>
 #include <zip.h>
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -23,6 +26,63 @@ QString NormalizedName(const QString& name)
     result.replace(u'\\', u'/');
     return result;
 }
+
+// The text libzip gives its own error of that code.
+QString ZipCodeText(int code)
+{
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&error));
+    zip_error_fini(&error);
+    return text;
+}
+
+// The traditional PKWARE encryption, undone where the data lie. libzip undoes it a byte at a time
+// through a call per byte, slower than unpacking the data; this loop is a table lookup a byte.
+class TraditionalDecryption
+{
+public:
+    static constexpr qsizetype kHeaderSize = 12;
+
+    explicit TraditionalDecryption(QByteArrayView password)
+    {
+        for (const char c : password)
+            Update(uchar(c));
+    }
+
+    void Decrypt(char* data, qsizetype size)
+    {
+        for (qsizetype i = 0; i < size; ++i) {
+            const quint32 t = (m_keys[2] | 2) & 0xffff;
+            const uchar plain = uchar(data[i]) ^ uchar((t * (t ^ 1)) >> 8);
+            data[i] = char(plain);
+            Update(plain);
+        }
+    }
+
+private:
+    static constexpr std::array<quint32, 256> kCrcTable = [] {
+        std::array<quint32, 256> table{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            table[n] = c;
+        }
+        return table;
+    }();
+
+    static quint32 Crc(quint32 crc, uchar c) { return (crc >> 8) ^ kCrcTable[(crc ^ c) & 0xff]; }
+
+    void Update(uchar c)
+    {
+        m_keys[0] = Crc(m_keys[0], c);
+        m_keys[1] = (m_keys[1] + (m_keys[0] & 0xff)) * 134775813u + 1;
+        m_keys[2] = Crc(m_keys[2], uchar(m_keys[1] >> 24));
+    }
+
+    quint32 m_keys[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
 
 QString ZipErrorText(zip_t* za)
 {
@@ -109,6 +169,9 @@ private:
     // Streams the entry's data to the sink, checking the length against the directory; with a
     // maxSize of 0 or more a larger entry is refused.
     void Extract(int index, const std::function<void(const char*, qint64)>& sink, qint64 maxSize = -1);
+    // Unpacks a deflated entry, plain or under the traditional encryption, in one pass into
+    // memory of the size the archive states; false (nothing read) for any other entry.
+    bool ExtractWhole(int index, const zip_stat_t& st, QByteArray& data);
     // The size the entry states it unpacks to; raises when it lies beyond the unpack limits.
     qint64 CheckUnpackLimits(int index) const;
     // Raises EZipFileException when size bytes unpacked from packed ones break the ratio limit.
@@ -500,6 +563,69 @@ QByteArray TVclZipImpl::ExtractToBytes(const QString& entryName, qint64 maxSize)
     return ExtractIndexToBytes(index, maxSize);
 }
 
+bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
+{
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                                     | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE
+        || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
+        || st.size == 0 || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max()))
+        return false;
+    const bool encrypted = st.encryption_method != ZIP_EM_NONE;
+    const auto fail = [&](const QString& text) {
+        // A wrong password that passes the traditional scheme's one-byte check shows only here.
+        if (encrypted)
+            throw EZipBadPassword(QStringLiteral("Bad password."));
+        throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
+    };
+    const QByteArray password = vn::ToText8(m_password);
+    if (encrypted && password.isEmpty())
+        throw EZipBadPassword(QStringLiteral("Bad password."));
+    CheckRatio(index, st.size, st.comp_size);
+    // The entry's bytes as they are stored; an entry libzip holds changed in memory has none, and
+    // is read the general way.
+    zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENCRYPTED);
+    if (!file) {
+        zip_error_clear(m_zip);
+        return false;
+    }
+    std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
+    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    qsizetype read = 0;
+    while (read < packed.size()) {
+        const zip_int64_t n = zip_fread(file, packed.data() + read, zip_uint64_t(packed.size() - read));
+        if (n < 0)
+            fail(QString::fromLocal8Bit(zip_file_strerror(file)));
+        if (n == 0)
+            break;
+        read += qsizetype(n);
+    }
+    if (read != packed.size())
+        fail(QStringLiteral("the data do not have the length the archive states."));
+    qsizetype skip = 0;
+    if (encrypted) {
+        if (packed.size() < TraditionalDecryption::kHeaderSize)
+            fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
+        TraditionalDecryption(password).Decrypt(packed.data(), packed.size());
+        skip = TraditionalDecryption::kHeaderSize;
+    }
+    data = QByteArray(qsizetype(st.size), Qt::Uninitialized);
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!inflater)
+        throw std::bad_alloc();
+    size_t unpacked = 0;
+    const libdeflate_result result = libdeflate_deflate_decompress(
+        inflater.get(), packed.constData() + skip, size_t(packed.size() - skip), data.data(), size_t(data.size()), &unpacked);
+    if (result == LIBDEFLATE_INSUFFICIENT_SPACE || (result == LIBDEFLATE_SUCCESS && unpacked != size_t(data.size())))
+        fail(QStringLiteral("the data do not have the length the archive states."));
+    if (result != LIBDEFLATE_SUCCESS)
+        fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
+    if (libdeflate_crc32(0, data.constData(), size_t(data.size())) != st.crc)
+        fail(ZipCodeText(ZIP_ER_CRC));
+    return true;
+}
+
 QByteArray TVclZipImpl::ExtractIndexToBytes(int index, qint64 maxSize)
 {
     CheckIndex(index);
@@ -515,8 +641,11 @@ QByteArray TVclZipImpl::ExtractIndexToBytes(int index, qint64 maxSize)
     QByteArray data;
     // Room for the stated size at once, so the data are not copied as they grow; a size or ratio
     // beyond the limits was refused above.
-    if (stated && st.size <= zip_uint64_t(limit))
+    if (stated && st.size <= zip_uint64_t(limit)) {
+        if (ExtractWhole(index, st, data))
+            return data;
         data.reserve(qsizetype(st.size));
+    }
     Extract(index, [&data](const char* bytes, qint64 size) { data.append(bytes, size); }, limit);
     return data;
 }

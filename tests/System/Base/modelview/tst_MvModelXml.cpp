@@ -306,6 +306,9 @@ private slots:
                                                                  << QByteArray("<v>" + QByteArray(gap, 'x') + "</v>");
         QTest::newRow("attribute values holding > and />")
             << QByteArray("<md><id>count</id>") << QByteArray("<md a=\"/>\" b='x>y'><id>count</id>");
+        QTest::newRow("a long tag whose quoted values hold > past its first sixteen bytes")
+            << QByteArray("<md><id>count</id>")
+            << QByteArray("<md kind=\"a note of sums\" a=\"x>y/>\" b='&gt;>'><id>count</id>");
         QTest::newRow("a deeper tag with attribute values holding />")
             << QByteArray("<root x=\"1\">") << QByteArray("<root x=\"1\" y='/>'>");
         QTest::newRow("names ended by a tab and a line break")

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QTest>
 
 #include <zip.h>
@@ -155,6 +156,89 @@ private slots:
         QCOMPARE(zip->GetPassword(), QStringLiteral("Wrong"));
         zip->SetPassword(QStringLiteral("Secret"));
         QCOMPARE(Extract(*zip, QStringLiteral("a.txt")), QByteArray(5000, 'x'));
+    }
+
+    // An entry read into memory is unpacked in one pass, apart from the stream's way: both give
+    // the same bytes, and both refuse an entry whose data, checksum or stated size was damaged.
+    void damagedEntriesAreRefusedInMemoryAsInAStream_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("error"); // empty when it unpacks; "*" for any text of the entry
+        const QString length = QStringLiteral("a.txt: the data do not have the length the archive states.");
+        for (const QString& password : {QString(), QStringLiteral("Secret")}) {
+            const QByteArray tag = password.isEmpty() ? "plain, " : "encrypted, ";
+            // Under a password any damage reads as a wrong password.
+            auto fault = [&](const QString& plain) { return password.isEmpty() ? plain : QStringLiteral("Bad password."); };
+            QTest::newRow(tag + "whole") << password << QString() << QString();
+            QTest::newRow(tag + "data") << password << QStringLiteral("data") << fault(QStringLiteral("*"));
+            QTest::newRow(tag + "checksum") << password << QStringLiteral("crc") << fault(QStringLiteral("a.txt: CRC error"));
+            QTest::newRow(tag + "size too small") << password << QStringLiteral("smaller") << fault(length);
+            QTest::newRow(tag + "size too large") << password << QStringLiteral("larger") << fault(length);
+        }
+    }
+
+    void damagedEntriesAreRefusedInMemoryAsInAStream()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, damage);
+        QFETCH(QString, error);
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i)
+            text += "Line " + QByteArray::number(i * 7919 % 1000) + " of the note.\n";
+        const QString file = m_dir.filePath(QStringLiteral("damaged.zip"));
+        {
+            auto zip = CreateZipFile();
+            zip->SetFileName(file);
+            zip->SetPassword(password);
+            AddText(*zip, QStringLiteral("a.txt"), text);
+            zip->Close();
+        }
+        QByteArray bytes = vntest::FileBytes(file);
+        QVERIFY(bytes.startsWith("PK\x03\x04"));
+        const qsizetype central = bytes.indexOf("PK\x01\x02");
+        QVERIFY(central > 0);
+        auto field32 = [&](qsizetype at) { return qFromLittleEndian<quint32>(bytes.constData() + at); };
+        // A field of the entry in the central directory, and in the local header unless the
+        // local header leaves it to a descriptor after the data (libzip checks that they agree).
+        auto setField32 = [&](qsizetype at, quint32 value) {
+            const qsizetype local = at - central - 2;
+            if (field32(local) != 0)
+                qToLittleEndian(value, bytes.data() + local);
+            qToLittleEndian(value, bytes.data() + at);
+        };
+        if (damage == u"data") {
+            const qsizetype start = 30 + qFromLittleEndian<quint16>(bytes.constData() + 26)
+                                    + qFromLittleEndian<quint16>(bytes.constData() + 28);
+            const qsizetype middle = start + qsizetype(field32(central + 20)) / 2;
+            for (qsizetype i = middle; i < middle + 8; ++i)
+                bytes[i] = char(bytes[i] ^ 0x5A);
+        } else if (damage == u"crc") {
+            setField32(central + 16, field32(central + 16) ^ 1);
+        } else if (damage == u"smaller" || damage == u"larger") {
+            setField32(central + 24, field32(central + 24) + (damage == u"larger" ? 1 : -1));
+        }
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+
+        auto zip = OpenZipFile(file);
+        zip->SetPassword(password);
+        QByteArray inMemory, streamed;
+        const QString memoryError = vntest::RaisedText([&] { inMemory = zip->ExtractToBytes(QStringLiteral("a.txt"), 1 << 20); });
+        const QString streamError = vntest::RaisedText([&] { streamed = Extract(*zip, QStringLiteral("a.txt")); });
+        if (error.isEmpty()) {
+            QCOMPARE(memoryError, QString());
+            QCOMPARE(inMemory, text);
+            QCOMPARE(streamed, text);
+        } else if (error == u"*") {
+            QVERIFY2(memoryError.startsWith(u"a.txt: "), qPrintable(memoryError));
+            QVERIFY2(streamError.startsWith(u"a.txt: "), qPrintable(streamError));
+        } else {
+            QCOMPARE(memoryError, error);
+            QCOMPARE(streamError, error);
+        }
     }
 
     void extractAllRefusesUnsafeNames_data()
