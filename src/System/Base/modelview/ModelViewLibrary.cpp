@@ -6,6 +6,7 @@
 #include "System/Base/modelview/ZolModel.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/storage/StorageEntry.h"
+#include "System/Base/storage/ZipStorage.h"
 
 void RegisterModelView()
 {
@@ -13,5 +14,8 @@ void RegisterModelView()
     SetZOLErrorMessageHook(
         [](int number, const QString& text) { ShowMsg(TZOLMessageKind::Error, number, text); });
     RegisterMvModelClasses(TRegisteredModels::Instance());
+    // A model document that is the largest entry of a load (a group's notes) is split into pieces
+    // while the entries before it are read.
+    SetEntryBytesPreparer(PrepareModelXmlApart);
     RegisterExternalDocuments();
 }

@@ -14,6 +14,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <string_view>
 #include <utility>
 
@@ -282,6 +283,36 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
         pieces.Prefix = bytes.left(end + 2);
     }
     return true;
+}
+
+// A split found ahead, with the text it was found in until a read takes it.
+struct PreparedSplit
+{
+    QByteArray Bytes;
+    bool Split = false;
+    ModelPieces Pieces;
+};
+
+std::mutex g_preparedMutex;
+std::vector<std::weak_ptr<PreparedSplit>> g_prepared;
+
+// The split found ahead in these very bytes, taken: false when there is none.
+bool TakePreparedSplit(const QByteArray& bytes, ModelPieces& pieces, bool& split)
+{
+    const std::lock_guard lock(g_preparedMutex);
+    std::erase_if(g_prepared, [](const std::weak_ptr<PreparedSplit>& kept) { return kept.expired(); });
+    for (const std::weak_ptr<PreparedSplit>& kept : g_prepared) {
+        const std::shared_ptr<PreparedSplit> prepared = kept.lock();
+        // The prepared split holds its bytes, so no other array can stand at their address.
+        if (prepared && !prepared->Bytes.isNull() && prepared->Bytes.constData() == bytes.constData()
+            && prepared->Bytes.size() == bytes.size()) {
+            split = prepared->Split;
+            pieces = std::move(prepared->Pieces);
+            prepared->Bytes = {};
+            return true;
+        }
+    }
+    return false;
 }
 
 // The text without the pieces.
@@ -751,11 +782,26 @@ void TBoolMd::WriteValueXml(vn::XmlNode& element) const
 
 // --- documents ---------------------------------------------------------------------------------
 
+std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes)
+{
+    // A model document's element follows its declaration.
+    if (!QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 256)).contains("<xml-model-manager"))
+        return nullptr;
+    auto prepared = std::make_shared<PreparedSplit>();
+    prepared->Bytes = bytes;
+    prepared->Split = SplitModelText(bytes, prepared->Pieces);
+    const std::lock_guard lock(g_preparedMutex);
+    g_prepared.push_back(prepared);
+    return prepared;
+}
+
 TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
 {
     vn::XmlDocument document;
     ModelPieces pieces;
-    const bool split = read == TModelXmlRead::RootChildrenApart && SplitModelText(bytes, pieces);
+    bool split = false;
+    if (read == TModelXmlRead::RootChildrenApart && !TakePreparedSplit(bytes, pieces, split))
+        split = SplitModelText(bytes, pieces);
     document.Load(split ? ModelShell(pieces) : bytes);
     const vn::XmlNode top = document.DocumentElement();
     if (split)

@@ -98,6 +98,10 @@ struct TModelXmlContent
 // child and not of the whole model; for roots whose own reading looks at no child's XML.
 TModelXmlContent ReadModelXml(QIODevice& stream, TModelXmlRead read = TModelXmlRead::Whole);
 TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read = TModelXmlRead::Whole);
+// Finds, ahead and on any thread, where the children of a model document's root stand, for a
+// read apart of these very bytes (the same array, not a copy) while the result lives; nothing for
+// text that is no model document. The entry preparer of a load.
+std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes);
 // The document of a tree; EMvModelException without a root. It is written a child of the root at
 // a time, and a child larger than a reader takes apart raises.
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options);

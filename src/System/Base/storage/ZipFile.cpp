@@ -113,7 +113,10 @@ private:
 class TVclZipImpl : public IMemoryZipFile
 {
 public:
-    explicit TVclZipImpl(bool inMemory = false) : m_inMemory(inMemory) {}
+    explicit TVclZipImpl(bool inMemory = false, bool heldElsewhere = false)
+        : m_inMemory(inMemory), m_heldElsewhere(heldElsewhere)
+    {
+    }
     ~TVclZipImpl() override;
 
     int GetCount() const override { return static_cast<int>(m_names.size()); }
@@ -199,6 +202,8 @@ private:
     QString m_cacheFolder;
     // The archive's bytes when it lives in memory; kept across the writes that reopen it.
     bool m_inMemory = false;
+    // Read beside another archive of this process that holds the file's lock.
+    bool m_heldElsewhere = false;
     zip_source_t* m_memory = nullptr;
 };
 
@@ -297,6 +302,8 @@ void TVclZipImpl::CheckIndex(int index) const
 
 void TVclZipImpl::Lock()
 {
+    if (m_heldElsewhere)
+        return;
     const auto mode = m_shareDenyWrite ? vn::FileLockMode::Shared : vn::FileLockMode::Exclusive;
     if (m_lock.Lock(m_fileName, mode) != vn::FileLockResult::Locked)
         throw EZipFileOpenError(QStringLiteral("Cannot open file \"%1\". %2").arg(m_fileName, m_lock.ErrorString()));
@@ -900,6 +907,13 @@ std::unique_ptr<IMemoryZipFile> CreateMemoryZipFile()
 std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName)
 {
     auto zip = CreateZipFile();
+    zip->Open(fileName, false);
+    return zip;
+}
+
+std::unique_ptr<IZipFile> OpenHeldZipFile(const QString& fileName)
+{
+    auto zip = std::make_unique<TVclZipImpl>(false, true);
     zip->Open(fileName, false);
     return zip;
 }

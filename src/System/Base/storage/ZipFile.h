@@ -136,6 +136,9 @@ std::unique_ptr<IZipFile> CreateZipFile();
 std::unique_ptr<IMemoryZipFile> CreateMemoryZipFile();
 // CreateZipFile, then Open (fileName, exclusive).
 std::unique_ptr<IZipFile> OpenZipFile(const QString& fileName);
+// Opens an archive for reading that an archive of this process holds locked already, for as long
+// as that one stays open: it takes no lock of its own (the other one's would refuse it).
+std::unique_ptr<IZipFile> OpenHeldZipFile(const QString& fileName);
 // Adds the named entries, in order, to the archive file (made when missing), encrypted when a
 // password is given.
 using TZipEntryBytes = QList<std::pair<QString, QByteArray>>;

@@ -138,6 +138,27 @@ void TZipStorage::OpenFile(const QString& fileName)
 // ---------------------------------------------------------------------------------------------
 // TZipReadManager
 
+namespace {
+
+TEntryBytesPreparer& EntryBytesPreparer()
+{
+    static TEntryBytesPreparer preparer;
+    return preparer;
+}
+
+// Entry names as the archive compares them.
+QString EntryKey(QString name)
+{
+    return name.replace(u'\\', u'/').toLower();
+}
+
+} // namespace
+
+void SetEntryBytesPreparer(TEntryBytesPreparer preparer)
+{
+    EntryBytesPreparer() = std::move(preparer);
+}
+
 TZipReadManager::TZipReadManager(const QString& fileName) : m_fileName(fileName)
 {
     OpenFile(fileName);
@@ -146,6 +167,9 @@ TZipReadManager::TZipReadManager(const QString& fileName) : m_fileName(fileName)
 // Metadata changed in memory are not written back: a reader leaves the file as it found it.
 TZipReadManager::~TZipReadManager()
 {
+    // The helper reads the file under this archive's lock.
+    if (m_prefetch.valid())
+        m_prefetch.wait();
     m_entries.clear();
     m_archive->Close();
 }
@@ -171,6 +195,54 @@ void TZipReadManager::LoadIndex()
             m_entries.push_back(std::move(entry));
     }
     m_indexLoaded = true;
+    StartPrefetch();
+}
+
+void TZipReadManager::StartPrefetch()
+{
+    qint64 largest = -1;
+    for (int i = 0; i < m_archive->GetCount(); ++i) {
+        const IZipEntry& file = m_archive->GetZipEntry(i);
+        if (file.GetSize() > largest && file.GetSize() <= kMaxEntryInMemory
+            && EntryKey(file.GetName()) != EntryKey(kStorageIndexName)) {
+            largest = file.GetSize();
+            m_prefetchName = file.GetName();
+        }
+    }
+    if (largest < 0)
+        return;
+    try {
+        m_prefetch = std::async(std::launch::async, [fileName = m_fileName, password = m_archive->GetPassword(),
+                                                     name = m_prefetchName, prepare = EntryBytesPreparer()] {
+            TPrefetched done;
+            try {
+                const std::unique_ptr<IZipFile> zip = OpenHeldZipFile(fileName);
+                zip->SetPassword(password);
+                done.Bytes = zip->ExtractToBytes(name, kMaxEntryInMemory);
+                if (prepare)
+                    done.Prepared = prepare(done.Bytes);
+                done.Unpacked = true;
+            } catch (...) {
+                // The load unpacks the entry itself when it comes to it.
+                done = {};
+            }
+            return done;
+        });
+    } catch (const std::system_error&) {
+        // Without a thread the entry is unpacked in its turn.
+    }
+}
+
+bool TZipReadManager::TakePrefetched(const QString& name, QByteArray& bytes)
+{
+    if (!m_prefetch.valid() || EntryKey(name) != EntryKey(m_prefetchName))
+        return false;
+    TPrefetched done = m_prefetch.get();
+    if (!done.Unpacked)
+        return false;
+    bytes = std::move(done.Bytes);
+    m_prepared = std::move(done.Prepared);
+    return true;
 }
 
 int TZipReadManager::GetEntryCount()
@@ -214,7 +286,9 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
                 // A stream in memory takes no more than a document may hold; an empty one takes
                 // the unpacked bytes over rather than a second copy of them.
                 if (auto* buffer = qobject_cast<QBuffer*>(stream.get())) {
-                    QByteArray bytes = m_archive->ExtractToBytes(name, kMaxEntryInMemory);
+                    QByteArray bytes;
+                    if (!TakePrefetched(name, bytes))
+                        bytes = m_archive->ExtractToBytes(name, kMaxEntryInMemory);
                     if (buffer->size() == 0)
                         buffer->buffer().swap(bytes);
                     else
@@ -277,5 +351,7 @@ void TZipReadManager::FindEntries(const QString& typeName, const TStorageReadEnt
 
 void TZipReadManager::Close()
 {
+    if (m_prefetch.valid())
+        m_prefetch.wait();
     m_archive->Close();
 }

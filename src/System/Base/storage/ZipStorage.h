@@ -10,6 +10,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -123,6 +125,13 @@ protected:
 
 // The reading side. Opens the file at creation (the status tells how that went; nothing is
 // raised) and never writes to it.
+// Work a reader does on the bytes of an entry before it reads them. A load unpacks the largest
+// entry of the archive on a helper thread while the entries before it are read, and hands its
+// bytes to the preparer there; what the preparer returns (or nothing) is kept until the load
+// ends. It runs beside the load, so it may touch nothing but the bytes and what it makes.
+using TEntryBytesPreparer = std::function<std::shared_ptr<void>(const QByteArray&)>;
+void SetEntryBytesPreparer(TEntryBytesPreparer preparer);
+
 class TZipReadManager : public TZipStorage, public IStorageReadManager
 {
 public:
@@ -146,6 +155,11 @@ private:
     // "index.xml" parsed; raises EStorageException "Error parsing Index.xml. (%s)".
     TXMLFileType ParseIndex();
     void ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target);
+    // Starts unpacking the largest entry on a helper thread with an archive of its own.
+    void StartPrefetch();
+    // The bytes of the entry unpacked ahead, when it is that entry and unpacking it succeeded;
+    // otherwise the entry is unpacked as any other, which says what is wrong with it.
+    bool TakePrefetched(const QString& name, QByteArray& bytes);
     // The share of the archive's unpacked bytes that a file holds, for the progress of a load.
     double ShareOf(const QString& name);
 
@@ -154,6 +168,16 @@ private:
     qint64 m_totalSize = -1;
     bool m_indexLoaded = false;
     std::vector<std::unique_ptr<TStorageReadEntry>> m_entries;
+    struct TPrefetched
+    {
+        bool Unpacked = false;
+        QByteArray Bytes;
+        std::shared_ptr<void> Prepared;
+    };
+    QString m_prefetchName;
+    std::shared_ptr<void> m_prepared;
+    // Last, so that it is waited for before anything else goes.
+    std::future<TPrefetched> m_prefetch;
 };
 
 // The writing side, for exactly one save: create, WriteEntry any number of times, Commit. Streams

@@ -14,6 +14,7 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QTest>
+#include <thread>
 
 namespace {
 
@@ -340,7 +341,19 @@ private slots:
         // Every child was found in the text and read as a piece of its own.
         QCOMPARE(pieces, whole.Root->GetChildCount());
         QCOMPARE(apart.Root->GetChildCount(), whole.Root->GetChildCount());
-        QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), ModelXmlBytes(whole.Root.get(), QStringLiteral("1"), 0));
+        const QByteArray expected = ModelXmlBytes(whole.Root.get(), QStringLiteral("1"), 0);
+        QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), expected);
+        // Split ahead on another thread, as a load does with its largest entry, it reads the same.
+        std::shared_ptr<void> prepared;
+        std::thread([&] { prepared = PrepareModelXmlApart(document); }).join();
+        QVERIFY(prepared);
+        pieces = 0;
+        {
+            TWorkProgress run(QStringLiteral("Leser"));
+            apart = ReadModelXml(document, TModelXmlRead::RootChildrenApart);
+        }
+        QCOMPARE(pieces, whole.Root->GetChildCount());
+        QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), expected);
     }
 
     void unknownChildClassesAreReportedAndSkipped()

@@ -11,6 +11,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <sys/file.h>
@@ -83,6 +85,19 @@ public:
 
 private:
     QString m_tag;
+};
+
+// Reads a node's files, noting where the bytes of each stand in memory.
+class BufferReader : public TStorageReadEntry
+{
+public:
+    using TStorageReadEntry::TStorageReadEntry;
+    static inline QList<std::pair<QByteArray, const char*>> read;
+    void ReadStream(std::unique_ptr<QIODevice>& stream, int, void*) override
+    {
+        auto* buffer = qobject_cast<QBuffer*>(stream.get());
+        read.append({buffer ? buffer->data() : QByteArray(), buffer ? buffer->data().constData() : nullptr});
+    }
 };
 
 QByteArray ReadAll(const QString& fileName)
@@ -432,6 +447,51 @@ private slots:
         QCOMPARE(log.size(), refused ? 0 : 1);
         if (refused)
             QVERIFY(vntest::LogTexts().last().contains(QStringLiteral("unpacks to more than 100 times its packed size")));
+    }
+
+    // The largest entry is unpacked ahead on a helper thread and handed to the preparer there; the
+    // reader gets those very bytes, and what the preparer made lives until the load ends.
+    void theLargestEntryIsUnpackedAheadAndPrepared()
+    {
+        const QString file = Path(QStringLiteral("Ahead.vtr"));
+        QByteArray large;
+        for (int i = 0; i < 20000; ++i)
+            large += "row " + QByteArray::number(i) + '\n';
+        {
+            Node root;
+            root.tag = QStringLiteral("root");
+            root.payloads = {"small", large};
+            root.Add(QStringLiteral("child"), {"child data"});
+            TStorageMetaData meta;
+            meta.SetPassword(QStringLiteral("ABC"));
+            Save(file, meta, {&root});
+        }
+        QList<std::pair<QByteArray, Qt::HANDLE>> prepared;
+        std::weak_ptr<void> made;
+        SetEntryBytesPreparer([&](const QByteArray& bytes) {
+            prepared.append({bytes, QThread::currentThreadId()});
+            auto token = std::make_shared<int>(1);
+            made = token;
+            return token;
+        });
+        const auto noPreparer = qScopeGuard([] { SetEntryBytesPreparer(nullptr); });
+        RegisterStorageEntry(kType, ReadEntryClassOf<BufferReader>(), true);
+        const auto nodeReader = qScopeGuard([] { RegisterStorageEntry(kType, ReadEntryClassOf<NodeReader>(), true); });
+        BufferReader::read.clear();
+        {
+            TZipReadManager reader(file);
+            reader.ReadEntryAt(0, nullptr);
+            QVERIFY(!made.expired());
+        }
+        QVERIFY(made.expired());
+        QCOMPARE(prepared.size(), 1);
+        QCOMPARE(prepared[0].first, large);
+        QVERIFY(prepared[0].second != QThread::currentThreadId());
+        QCOMPARE(BufferReader::read.size(), 3);
+        QCOMPARE(BufferReader::read[0].first, QByteArray("small"));
+        QCOMPARE(BufferReader::read[1].first, large);
+        QCOMPARE(BufferReader::read[1].second, prepared[0].first.constData());
+        QCOMPARE(BufferReader::read[2].first, QByteArray("child data"));
     }
 
     void deletedTempFileFailsTheSave()
