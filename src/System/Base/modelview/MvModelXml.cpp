@@ -296,11 +296,17 @@ struct PreparedSplit
 std::mutex g_preparedMutex;
 std::vector<std::weak_ptr<PreparedSplit>> g_prepared;
 
+// Called with the mutex held.
+void DropReleasedSplits()
+{
+    std::erase_if(g_prepared, [](const std::weak_ptr<PreparedSplit>& kept) { return kept.expired(); });
+}
+
 // The split found ahead in these very bytes, taken: false when there is none.
 bool TakePreparedSplit(const QByteArray& bytes, ModelPieces& pieces, bool& split)
 {
     const std::lock_guard lock(g_preparedMutex);
-    std::erase_if(g_prepared, [](const std::weak_ptr<PreparedSplit>& kept) { return kept.expired(); });
+    DropReleasedSplits();
     for (const std::weak_ptr<PreparedSplit>& kept : g_prepared) {
         const std::shared_ptr<PreparedSplit> prepared = kept.lock();
         // The prepared split holds its bytes, so no other array can stand at their address.
@@ -791,6 +797,7 @@ std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes)
     prepared->Bytes = bytes;
     prepared->Split = SplitModelText(bytes, prepared->Pieces);
     const std::lock_guard lock(g_preparedMutex);
+    DropReleasedSplits();
     g_prepared.push_back(prepared);
     return prepared;
 }

@@ -585,10 +585,10 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
             throw EZipBadPassword(QStringLiteral("Bad password."));
         throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
     };
+    CheckRatio(index, st.size, st.comp_size);
     const QByteArray password = vn::ToText8(m_password);
     if (encrypted && password.isEmpty())
         throw EZipBadPassword(QStringLiteral("Bad password."));
-    CheckRatio(index, st.size, st.comp_size);
     // The entry's bytes as they are stored; an entry libzip holds changed in memory has none, and
     // is read the general way.
     zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENCRYPTED);
