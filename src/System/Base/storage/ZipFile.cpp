@@ -27,6 +27,9 @@ QString NormalizedName(const QString& name)
     return result;
 }
 
+// Data whose length is not the one the archive states.
+const QString kWrongLengthText = QStringLiteral("the data do not have the length the archive states.");
+
 // The text libzip gives its own error of that code.
 QString ZipCodeText(int code)
 {
@@ -175,6 +178,10 @@ private:
     // Unpacks a deflated entry, plain or under the traditional encryption, in one pass into
     // memory of the size the archive states; false (nothing read) for any other entry.
     bool ExtractWhole(int index, const zip_stat_t& st, QByteArray& data);
+    // Raises for an entry whose data are damaged. The traditional scheme checks a password against
+    // one byte only; a wrong password that passes it shows as data that do not decompress or do not
+    // match their checksum or length, so under a password any damage reads as a wrong password.
+    [[noreturn]] void FailUnpacking(int index, bool encrypted, const QString& text) const;
     // The size the entry states it unpacks to; raises when it lies beyond the unpack limits.
     qint64 CheckUnpackLimits(int index) const;
     // Raises EZipFileException when size bytes unpacked from packed ones break the ratio limit.
@@ -464,14 +471,8 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
         throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), ZipErrorText(m_zip)));
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
-    // The traditional scheme checks a password against one byte only; a wrong password that
-    // passes it shows as data that do not decompress or do not match their checksum or length.
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
-    const auto fail = [&](const QString& text) {
-        if (encrypted)
-            throw EZipBadPassword(QStringLiteral("Bad password."));
-        throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
-    };
+    const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
     char buffer[65536];
     zip_uint64_t total = 0;
     for (;;) {
@@ -490,7 +491,7 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
         sink(buffer, n);
     }
     if ((st.valid & ZIP_STAT_SIZE) && total != st.size)
-        fail(QStringLiteral("the data do not have the length the archive states."));
+        fail(kWrongLengthText);
 }
 
 void TVclZipImpl::ExtractToStream(QIODevice& stream, const QString& entryName)
@@ -570,6 +571,13 @@ QByteArray TVclZipImpl::ExtractToBytes(const QString& entryName, qint64 maxSize)
     return ExtractIndexToBytes(index, maxSize);
 }
 
+void TVclZipImpl::FailUnpacking(int index, bool encrypted, const QString& text) const
+{
+    if (encrypted)
+        throw EZipBadPassword(QStringLiteral("Bad password."));
+    throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
+}
+
 bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
 {
     constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
@@ -579,12 +587,7 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
         || st.size == 0 || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max()))
         return false;
     const bool encrypted = st.encryption_method != ZIP_EM_NONE;
-    const auto fail = [&](const QString& text) {
-        // A wrong password that passes the traditional scheme's one-byte check shows only here.
-        if (encrypted)
-            throw EZipBadPassword(QStringLiteral("Bad password."));
-        throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
-    };
+    const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
     CheckRatio(index, st.size, st.comp_size);
     const QByteArray password = vn::ToText8(m_password);
     if (encrypted && password.isEmpty())
@@ -608,7 +611,7 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
         read += qsizetype(n);
     }
     if (read != packed.size())
-        fail(QStringLiteral("the data do not have the length the archive states."));
+        fail(kWrongLengthText);
     qsizetype skip = 0;
     if (encrypted) {
         if (packed.size() < TraditionalDecryption::kHeaderSize)
@@ -625,7 +628,7 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
     const libdeflate_result result = libdeflate_deflate_decompress(
         inflater.get(), packed.constData() + skip, size_t(packed.size() - skip), data.data(), size_t(data.size()), &unpacked);
     if (result == LIBDEFLATE_INSUFFICIENT_SPACE || (result == LIBDEFLATE_SUCCESS && unpacked != size_t(data.size())))
-        fail(QStringLiteral("the data do not have the length the archive states."));
+        fail(kWrongLengthText);
     if (result != LIBDEFLATE_SUCCESS)
         fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
     if (libdeflate_crc32(0, data.constData(), size_t(data.size())) != st.crc)

@@ -261,17 +261,16 @@ TStorageReadEntry& TZipReadManager::GetEntry(int index)
 
 double TZipReadManager::ShareOf(const QString& name)
 {
-    const auto key = [](QString text) { return text.replace(u'\\', u'/').toLower(); };
     if (m_totalSize < 0) {
         m_totalSize = 0;
         for (int i = 0; i < m_archive->GetCount(); ++i) {
             const IZipEntry& file = m_archive->GetZipEntry(i);
             const qint64 size = file.GetSize();
-            m_fileSizes.insert(key(file.GetName()), size);
+            m_fileSizes.insert(EntryKey(file.GetName()), size);
             m_totalSize += size;
         }
     }
-    return m_totalSize > 0 ? double(m_fileSizes.value(key(name))) / double(m_totalSize) : 0.0;
+    return m_totalSize > 0 ? double(m_fileSizes.value(EntryKey(name))) / double(m_totalSize) : 0.0;
 }
 
 void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target)
