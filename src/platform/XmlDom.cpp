@@ -395,6 +395,52 @@ QString XmlDeclaration(XmlEncoding encoding)
                : QStringLiteral("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>");
 }
 
+namespace {
+
+// Empty text reads as no text, as XmlNode::Text answers for an element without one; ASCII reads
+// the same in every encoding Load takes.
+bool ReadAsciiOrEmpty(QByteArrayView bytes, QString& text)
+{
+    if (SkipAscii(bytes.data(), bytes.data() + bytes.size()) != bytes.data() + bytes.size())
+        return false;
+    text = bytes.isEmpty() ? QString() : QString::fromLatin1(bytes);
+    return true;
+}
+
+bool ReadWindows1252Text(QByteArrayView bytes, QString& text)
+{
+    if (!ReadAsciiOrEmpty(bytes, text))
+        text = FromText8(bytes.data(), bytes.size(), CodePage::Windows1252);
+    return true;
+}
+
+// Input that is no valid UTF-8 is decoded whole before the parse: its texts are left to that.
+bool ReadUtf8Text(QByteArrayView bytes, QString& text)
+{
+    if (ReadAsciiOrEmpty(bytes, text))
+        return true;
+    if (!bytes.isValidUtf8())
+        return false;
+    text = FromUtf8Text(bytes);
+    return true;
+}
+
+} // namespace
+
+XmlPlainTextReader PlainTextReaderFor(const QByteArray& start)
+{
+    QString declared;
+    try {
+        switch (SniffEncoding(start, declared)) {
+        case InputEncoding::Windows1252: return &ReadWindows1252Text;
+        case InputEncoding::Utf8: return &ReadUtf8Text;
+        case InputEncoding::Auto: return nullptr;
+        }
+    } catch (const EXmlDomError&) {
+    }
+    return nullptr;
+}
+
 bool FitsDocumentMemory(const QByteArray& bytes)
 {
     QString declared;

@@ -202,6 +202,15 @@ private:
 // before it parses: a writer whose reader must take every piece it writes asks before it writes.
 bool FitsDocumentMemory(const QByteArray& bytes);
 
+// Reads the text of an element as Load reads it from a document in one encoding: the bytes between
+// its tags, given as written, without references, CDATA or carriage returns (which the parser
+// changes). False when the bytes cannot be read so (then the document is for the parser to read).
+using XmlPlainTextReader = bool (*)(QByteArrayView bytes, QString& text);
+
+// The reader of plain text for input that begins with these bytes (its declaration): none for
+// input Load reads otherwise (with a byte-order mark, as UTF-16 or UTF-32) or refuses.
+XmlPlainTextReader PlainTextReaderFor(const QByteArray& start);
+
 // How deep nodes nest below root (0 for a node without children), found without recursion, so a
 // reader can refuse a document nested deeper than it reads before it walks it.
 int NodeDepth(const XmlNode& root);

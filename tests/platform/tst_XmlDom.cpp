@@ -148,6 +148,46 @@ private slots:
         QCOMPARE(doc.DeclaredEncoding(), QStringLiteral("iso-8859-1"));
     }
 
+    // Text given as its bytes reads as the parsed document's text does, or is left to the parser.
+    void plainTextReadsAsTheParserReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("declaration");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("ISO-8859-1") << QByteArray("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>") << true;
+        QTest::newRow("Windows-1252") << QByteArray("<?xml version='1.0' encoding='windows-1252'?>") << true;
+        QTest::newRow("UTF-8") << QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>") << true;
+        QTest::newRow("no declaration") << QByteArray() << true;
+        QTest::newRow("a byte-order mark") << QByteArray("\xEF\xBB\xBF<?xml version=\"1.0\"?>") << false;
+        QTest::newRow("an encoding not read") << QByteArray("<?xml version=\"1.0\" encoding=\"KOI8-R\"?>") << false;
+    }
+    void plainTextReadsAsTheParserReadsIt()
+    {
+        QFETCH(QByteArray, declaration);
+        QFETCH(bool, readable);
+        const vn::XmlPlainTextReader read = vn::PlainTextReaderFor(declaration);
+        QCOMPARE(read != nullptr, readable);
+        if (!read)
+            return;
+        QByteArray upperHalf;
+        for (int b = 0x80; b < 0x100; ++b)
+            upperHalf += char(b);
+        const QByteArray texts[] = {"", "Post 1", " \t\n ", "\xC3\xA6r\xC3\xB8 \xE2\x82\xAC", upperHalf, "a\xC3(b"};
+        for (const QByteArray& bytes : texts) {
+            QString text;
+            const bool taken = read(bytes, text);
+            // ASCII reads alike in every encoding.
+            if (!bytes.contains('\x80') && !bytes.contains('\xC3'))
+                QVERIFY(taken);
+            if (!taken)
+                continue;
+            XmlDocument doc;
+            doc.Load(declaration + "<r>" + bytes + "</r>");
+            const QString parsed = doc.DocumentElement().Text();
+            QCOMPARE(text, parsed);
+            QCOMPARE(text.isNull(), parsed.isNull());
+        }
+    }
+
     // The parser works in the text it reads: a text the caller still holds stays as it was, and the
     // tree holds its texts for as long as it lives, moved or not.
     void theCallersTextIsLeftAsItWas_data()

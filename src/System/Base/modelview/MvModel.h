@@ -179,6 +179,9 @@ protected:
     void ReadCommonXml(const vn::XmlNode& element, const QString& version);
 
 private:
+    // Fills cells straight from their text in a file (MvModelXml.cpp).
+    friend class TPlainCellReader;
+
     TMd* JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify);
     std::unique_ptr<TMd> RemoveChild(TMd* child, QString& addressText);
     // The child named by a step ("name", "name[2]", "name[2][1]"), or none.

@@ -52,9 +52,21 @@ struct ModelPieces
     std::vector<std::pair<qsizetype, qsizetype>> Children; // each child "md" element: start, end
     int ChildDepth = 0;                                // how deep any child's nodes may nest below it
     vn::XmlNode List;                                  // the root's "mdl" in the document read
+    // The cell lists of the columns within the children ("mdl" elements, start and end), each left
+    // out of its child's piece for the column to read from the text; none when the text cannot
+    // stand in for them (see LiftColumnCells).
+    std::vector<std::pair<qsizetype, qsizetype>> Lifted;
+    vn::XmlPlainTextReader ReadText = nullptr;         // how the text of an element is read
 };
 
 thread_local ModelPieces* t_rootPieces = nullptr;
+// The pieces whose cell lists the piece read now leaves out, and which of them: [first, end).
+struct LiftedNow
+{
+    const ModelPieces* Pieces = nullptr;
+    size_t First = 0, End = 0;
+};
+thread_local LiftedNow t_lifted;
 
 // The children of an "md" element that every node reads, the first of each name, found in one
 // pass over the children (as the first of that name is read wherever it stands).
@@ -142,9 +154,21 @@ qsizetype NextTagOpen(const char* text, qsizetype at, qsizetype size)
 // document type are stepped over as the parser reads them; false when the text cannot be split
 // (then it is read whole, and the parser says what is wrong with it).
 bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children,
-                      int& childDepth)
+                      int& childDepth, std::vector<std::pair<qsizetype, qsizetype>>& columnCells)
 {
     children.clear();
+    columnCells.clear();
+    // A column's cell list, as the writer puts it right after the column's class: "<cs>TColMd</cs>
+    // <mdl>". A list with attributes anywhere leaves every list in the text: the mark that stands
+    // for a list left out is an attribute, and must be known for one.
+    static constexpr std::string_view kColumnClass = "<cs>TColMd</cs>";
+    bool listsPlain = true;
+    qsizetype cellsStart = -1;
+    int cellsDepth = 0;
+    const auto plainLists = qScopeGuard([&] {
+        if (!listsPlain)
+            columnCells.clear();
+    });
     // The deepest a tag opens within a child: its nodes nest at most that deep below it, less the
     // levels above it (and a little text of the deepest element).
     int deepest = 0;
@@ -205,9 +229,14 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
             if (end >= size || depth == 0)
                 return false;
             --depth;
+            if (cellsStart >= 0 && depth == cellsDepth) {
+                columnCells.emplace_back(cellsStart, end + 1);
+                cellsStart = -1;
+            }
             if (stage == 3 && depth == 3 && childStart >= 0) {
                 children.emplace_back(childStart, end + 1);
                 childStart = -1;
+                cellsStart = -1;
             }
             if (depth < stage)
                 return true;
@@ -233,6 +262,16 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
             if (p >= size || nameSize == 0)
                 return false;
             const bool empty = text[p - 1] == '/';
+            if (nameSize == 3 && std::memcmp(text + at + 1, "mdl", 3) == 0) {
+                if (p != at + 4 + qsizetype(empty))
+                    listsPlain = false;
+                else if (!empty && stage == 3 && childStart >= 0 && depth > 3 && cellsStart < 0
+                         && at >= qsizetype(kColumnClass.size())
+                         && std::memcmp(text + at - kColumnClass.size(), kColumnClass.data(), kColumnClass.size()) == 0) {
+                    cellsStart = at;
+                    cellsDepth = depth;
+                }
+            }
             // Only the names of the first levels tell where the children stand.
             if (depth <= 3) {
                 const QByteArrayView name(text + at + 1, nameSize);
@@ -273,7 +312,7 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
     if (bytes.size() >= 2 && (bytes.startsWith("\xEF\xBB\xBF") || bytes.at(0) == '\0' || bytes.at(1) == '\0'
                               || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
         return false;
-    if (!FindRootChildren(bytes, pieces.Children, pieces.ChildDepth) || pieces.Children.empty())
+    if (!FindRootChildren(bytes, pieces.Children, pieces.ChildDepth, pieces.Lifted) || pieces.Children.empty())
         return false;
     pieces.Bytes = bytes;
     if (bytes.startsWith("<?xml")) {
@@ -282,7 +321,50 @@ bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
             return false;
         pieces.Prefix = bytes.left(end + 2);
     }
+    // A piece that may nest too deep is walked for its depth before it is read: whole, with its
+    // cells. The cells' texts are read as the parser would read them, or not left out.
+    pieces.ReadText = vn::PlainTextReaderFor(pieces.Prefix);
+    if (!pieces.ReadText || pieces.ChildDepth > vn::kMaxReadDepth - 3)
+        pieces.Lifted.clear();
     return true;
+}
+
+// The text of a child's piece to parse: its cell lists left out, each marked by the number it has
+// in pieces.Lifted ("<mdl lifted="3"/>"), from `next` on; `now` tells which.
+QByteArray PieceText(const ModelPieces& pieces, qsizetype start, qsizetype end, size_t& next, LiftedNow& now)
+{
+    QByteArray text;
+    text.reserve(pieces.Prefix.size() + (end - start));
+    text += pieces.Prefix;
+    const QByteArrayView bytes(pieces.Bytes);
+    const size_t first = next;
+    qsizetype kept = start;
+    for (; next < pieces.Lifted.size() && pieces.Lifted[next].second <= end; ++next) {
+        const auto [listStart, listEnd] = pieces.Lifted[next];
+        if (listStart < kept)
+            continue;
+        text += bytes.sliced(kept, listStart - kept);
+        text += "<mdl lifted=\"";
+        text += QByteArray::number(qulonglong(next));
+        text += "\"/>";
+        kept = listEnd;
+    }
+    text += bytes.sliced(kept, end - kept);
+    now = {&pieces, first, next};
+    return text;
+}
+
+// The number of the cell list an element marks, if it is one of the piece read now; -1 otherwise.
+qsizetype LiftedListIndex(const vn::XmlNode& list)
+{
+    if (!t_lifted.Pieces || !list)
+        return -1;
+    const vn::XmlAttribute mark = list.FirstAttribute();
+    if (!mark || mark.Name() != u"lifted")
+        return -1;
+    bool ok = false;
+    const qulonglong index = mark.Value().toULongLong(&ok);
+    return ok && index >= t_lifted.First && index < t_lifted.End ? qsizetype(index) : -1;
 }
 
 // A split found ahead, with the text it was found in until a read takes it.
@@ -347,30 +429,140 @@ const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn:
 
 // A number as the writers write it ("-12.5"), read without a text copy; false for any other form,
 // which is then read as text.
-bool ReadPlainDecimal(const char* text, double& value)
+bool ReadPlainDecimal(const char* text, const char* end, double& value)
 {
     const char* p = text;
-    if (*p == '-')
+    if (p < end && *p == '-')
         ++p;
     const char* digits = p;
-    while (*p >= '0' && *p <= '9')
+    while (p < end && *p >= '0' && *p <= '9')
         ++p;
     if (p == digits)
         return false;
-    if (*p == '.') {
+    if (p < end && *p == '.') {
         const char* fraction = ++p;
-        while (*p >= '0' && *p <= '9')
+        while (p < end && *p >= '0' && *p <= '9')
             ++p;
         if (p == fraction)
             return false;
     }
-    if (*p != '\0')
+    if (p != end)
         return false;
     const std::from_chars_result result = std::from_chars(text, p, value);
     return result.ec == std::errc() && result.ptr == p;
 }
 
+bool ReadPlainDecimal(const char* text, double& value)
+{
+    return ReadPlainDecimal(text, text + std::strlen(text), value);
+}
+
 } // namespace
+
+// Reads a column's cell list from its text when every cell is written as the writer writes a text
+// or an amount: "<md><id/><cs>TStrMd</cs><v>text</v></md>" (an id, the class, a value or none),
+// each text free of references, CDATA and carriage returns. The cells are the ones the parser's
+// tree would give, made without the tree: a table's cells are most of a notes document. Any other
+// list is left to the parser.
+class TPlainCellReader
+{
+public:
+    TPlainCellReader(QByteArrayView list, vn::XmlPlainTextReader readText)
+        : m_p(list.data()), m_end(list.data() + list.size()), m_readText(readText)
+    {
+    }
+
+    bool Read(std::vector<std::unique_ptr<TMd>>& cells)
+    {
+        if (!Take("<mdl>"))
+            return false;
+        while (!Take("</mdl>")) {
+            std::unique_ptr<TMd> cell = Cell();
+            if (!cell)
+                return false;
+            cells.push_back(std::move(cell));
+        }
+        return m_p == m_end;
+    }
+
+private:
+    bool Take(std::string_view word)
+    {
+        if (m_end - m_p < qsizetype(word.size()) || std::memcmp(m_p, word.data(), word.size()) != 0)
+            return false;
+        m_p += word.size();
+        return true;
+    }
+
+    // The text up to the next tag, when the parser takes it as it stands.
+    bool Text(QByteArrayView& text)
+    {
+        const char* start = m_p;
+        for (; m_p < m_end && *m_p != '<'; ++m_p) {
+            if (*m_p == '&' || *m_p == '\r' || *m_p == '\0')
+                return false;
+        }
+        text = QByteArrayView(start, m_p - start);
+        return m_p < m_end;
+    }
+
+    // The registered class of that ASCII name.
+    static const TRegisterModel* ClassNamed(QByteArrayView name)
+    {
+        char utf8[64];
+        if (name.isEmpty() || name.size() >= qsizetype(sizeof utf8))
+            return nullptr;
+        for (const char c : name) {
+            if (uchar(c) >= 0x80)
+                return nullptr;
+        }
+        std::memcpy(utf8, name.data(), size_t(name.size()));
+        utf8[name.size()] = '\0';
+        return TRegisteredModels::Instance().FindClassUtf8(utf8);
+    }
+
+    std::unique_ptr<TMd> Cell()
+    {
+        QString name;
+        QByteArrayView id, className, value;
+        if (!Take("<md>"))
+            return nullptr;
+        if (!Take("<id/>") && !(Take("<id>") && Text(id) && Take("</id>") && m_readText(id, name)))
+            return nullptr;
+        if (!Take("<cs>") || !Text(className) || !Take("</cs>"))
+            return nullptr;
+        const bool defined = Take("<v/>") || (Take("<v>") && Text(value) && Take("</v>"));
+        if (!Take("</md>"))
+            return nullptr;
+        const TRegisterModel* cls = ClassNamed(className);
+        std::unique_ptr<TMd> node = cls && cls->Create ? cls->Create() : nullptr;
+        if (!node)
+            return nullptr;
+        if (typeid(*node) == typeid(TStrMd)) {
+            auto& text = static_cast<TStrMd&>(*node);
+            QString read;
+            if (defined && !m_readText(value, read))
+                return nullptr;
+            text.StoreValue(TXml::NormalizeLineBreaks(read));
+            text.m_defined = defined;
+        } else if (typeid(*node) == typeid(TFloatMd)) {
+            auto& amount = static_cast<TFloatMd&>(*node);
+            double read = 0;
+            if (defined && !ReadPlainDecimal(value.data(), value.data() + value.size(), read))
+                return nullptr;
+            amount.StoreValue(read);
+            amount.m_defined = defined;
+        } else {
+            return nullptr;
+        }
+        node->m_name = std::move(name);
+        return node;
+    }
+
+    const char* m_p;
+    const char* m_end;
+    vn::XmlPlainTextReader m_readText;
+};
 
 // --- registry ----------------------------------------------------------------------------------
 
@@ -517,26 +709,47 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             ShowZOLErrorMessage(kCannotCreateClassMessage,
                                 QStringLiteral("Error: Can not create specified class (%1)").arg(className));
     };
+    auto readList = [&](const vn::XmlNode& from) {
+        for (vn::XmlNode child = from.FirstChild(); child; child = child.NextSibling()) {
+            if (child.Type() == vn::XmlNodeType::Element && std::strcmp(child.NameUtf8(), "md") == 0)
+                readChild(child);
+        }
+    };
     if (ModelPieces* pieces = t_rootPieces; pieces && list && list == pieces->List) {
         // The root's children were left out of the document it came in: each is a document of
         // its own, read and freed before the next.
         t_rootPieces = nullptr;
+        size_t nextLifted = 0;
         for (const auto& [start, end] : pieces->Children) {
+            LiftedNow lifted;
             vn::XmlDocument piece;
-            piece.Load(pieces->Prefix + pieces->Bytes.sliced(start, end - start));
+            piece.Load(PieceText(*pieces, start, end, nextLifted, lifted));
             const vn::XmlNode childElement = piece.DocumentElement();
             // The text told how deep the pieces nest; only one that may nest too deep is walked.
             if (pieces->ChildDepth > vn::kMaxReadDepth - 3)
                 vn::RequireNodeDepth(childElement, QStringLiteral("TXml.ReadModelXml: the model"), vn::kMaxReadDepth - 3);
+            const LiftedNow outer = std::exchange(t_lifted, lifted);
+            const auto restore = qScopeGuard([outer] { t_lifted = outer; });
             if (std::strcmp(childElement.NameUtf8(), "md") == 0)
                 readChild(childElement);
             WorkProgressAt(end, pieces->Bytes.size());
         }
-    } else {
-        for (vn::XmlNode child = list.FirstChild(); child; child = child.NextSibling()) {
-            if (child.Type() == vn::XmlNodeType::Element && std::strcmp(child.NameUtf8(), "md") == 0)
-                readChild(child);
+    } else if (const qsizetype lifted = LiftedListIndex(list); lifted >= 0) {
+        // A column's cells left out of the piece: read from the text, or parsed alone.
+        const ModelPieces& from = *t_lifted.Pieces;
+        const auto [start, end] = from.Lifted[size_t(lifted)];
+        const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
+        std::vector<std::unique_ptr<TMd>> cells;
+        if (TPlainCellReader(text, from.ReadText).Read(cells)) {
+            for (std::unique_ptr<TMd>& cell : cells)
+                AddChild(std::move(cell), true);
+        } else {
+            vn::XmlDocument cellList;
+            cellList.Load(from.Prefix + text.toByteArray());
+            readList(cellList.DocumentElement());
         }
+    } else {
+        readList(list);
     }
     if (!extenders)
         return;
@@ -813,9 +1026,14 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
     const vn::XmlNode top = document.DocumentElement();
     if (split)
         pieces.List = top.ChildElement("md").ChildElement("mdl");
-    // Only this document's root takes the pieces, also when reading fails before it.
+    // Only this document's root takes the pieces, also when reading fails before it; the cell
+    // lists of another document's piece are none of this one's.
     ModelPieces* const outer = std::exchange(t_rootPieces, split ? &pieces : nullptr);
-    const auto restore = qScopeGuard([outer] { t_rootPieces = outer; });
+    const LiftedNow outerLifted = std::exchange(t_lifted, LiftedNow{});
+    const auto restore = qScopeGuard([outer, outerLifted] {
+        t_rootPieces = outer;
+        t_lifted = outerLifted;
+    });
     // Model nodes are read, written and freed recursively.
     vn::RequireNodeDepth(top, QStringLiteral("TXml.ReadModelXml: the model"));
     TModelXmlContent content;

@@ -45,6 +45,8 @@ public:
     TMdEvent<void(TFldMd& node, bool defined)> OnSetDefined;
 
 protected:
+    friend class TPlainCellReader;
+
     // A change notice for this node, and for its column and grid when it is a cell.
     void NotifyValueChange();
 
@@ -106,6 +108,8 @@ public:
     TMdEvent<void(Self& node, const T& value)> OnSetValue;
 
 protected:
+    friend class TPlainCellReader;
+
     virtual bool DefinedAfterSet(const T&) const { return true; }
     // Reading and writing bypass handlers and notices.
     void StoreValue(const T& value) { m_value = value; }

@@ -356,6 +356,89 @@ private slots:
         QCOMPARE(ModelXmlBytes(apart.Root.get(), QStringLiteral("1"), 0), expected);
     }
 
+    // A table's cells are read from the text when they are written as the writer writes them, and
+    // parsed otherwise: either way the column holds what reading the document whole gives, and a
+    // column that reading refuses is refused alike.
+    void columnCellsReadApartAsReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("cells");
+        QTest::addColumn<QString>("error");
+        QByteArray upperHalf;
+        for (int b = 0x80; b < 0x100; ++b)
+            upperHalf += char(b);
+        QTest::newRow("texts as written") << QByteArray("<md><id/><cs>TStrMd</cs><v>Post 1</v></md>"
+                                                        "<md><id/><cs>TStrMd</cs></md><md><id/><cs>TStrMd</cs><v/></md>"
+                                                        "<md><id></id><cs>TStrMd</cs><v>  </v></md>"
+                                                        "<md><id>c</id><cs>TStrMd</cs><v>a\nb\n</v></md>")
+                                      << QString();
+        QTest::newRow("letters of the upper half") << "<md><id>\xE6</id><cs>TStrMd</cs><v>" + upperHalf + "</v></md>" << QString();
+        QTest::newRow("amounts as written") << QByteArray("<md><id/><cs>TFloatMd</cs><v>-12.5</v></md>"
+                                                          "<md><id/><cs>TFloatMd</cs></md><md><id/><cs>TFloatMd</cs><v>0</v></md>")
+                                            << QString();
+        QTest::newRow("amounts written otherwise") << QByteArray("<md><id/><cs>TFloatMd</cs><v>1e3</v></md>"
+                                                                 "<md><id/><cs>TFloatMd</cs><v> 7 </v></md>"
+                                                                 "<md><id/><cs>TFloatMd</cs><v>INF</v></md>")
+                                                   << QString();
+        QTest::newRow("references and carriage returns")
+            << QByteArray("<md><id/><cs>TStrMd</cs><v>a&amp;b&#13;</v></md><md><id/><cs>TStrMd</cs><v>c\r\nd\re</v></md>")
+            << QString();
+        QTest::newRow("white space, comments and CDATA between and in the cells")
+            << QByteArray("\n  <md><id/><cs>TStrMd</cs><v>a</v></md><!-- x -->\n  <md> <id/><cs>TStrMd</cs><v><![CDATA[<b>]]></v></md>")
+            << QString();
+        QTest::newRow("other kinds, captions and locks")
+            << QByteArray("<md><id/><cs>TIntMd</cs><v>4</v></md><md><id/><cp>c</cp><cs>TStrMd</cs><v>a</v></md>"
+                          "<md><id/><lock>t</lock><cs>TStrMd</cs><v>b</v></md><md><id/><cs>TBoolMd</cs><v>t</v></md>")
+            << QString();
+        QTest::newRow("a cell of an unknown class") << QByteArray("<md><id/><cs>TStrMd</cs><v>a</v></md><md><id/><cs>TNoSuchMd</cs></md>")
+                                                    << QString();
+        QTest::newRow("a cell with children") << QByteArray("<md><id/><cs>TStrMd</cs><mdl><md><id/><cs>TStrMd</cs><v>x</v></md></mdl><v>a</v></md>")
+                                              << QString();
+        QTest::newRow("a list marked as one left out")
+            << QByteArray("<md><id/><cs>TStrMd</cs><mdl lifted=\"0\"><md><id/><cs>TStrMd</cs></md></mdl><v>a</v></md>")
+            << QString();
+        QTest::newRow("an amount that is none") << QByteArray("<md><id/><cs>TFloatMd</cs><v>1,5</v></md>")
+                                                << QStringLiteral("TFloatMd.CreateFromXml: '1,5'");
+        QTest::newRow("tags that do not match") << QByteArray("<md><id/><cs>TStrMd</cs><v>a</x></md>")
+                                                << QStringLiteral("XmlDocument.Load:");
+    }
+    void columnCellsReadApartAsReadWhole()
+    {
+        QFETCH(QByteArray, cells);
+        QFETCH(QString, error);
+        auto column = [](const QByteArray& id, const QByteArray& cellList) -> QByteArray {
+            return "<md><id>" + id + "</id><cs>TColMd</cs><mdl>" + cellList
+                   + "</mdl><default-value><md><id/><cs>TStrMd</cs></md></default-value></md>";
+        };
+        const QByteArray plain = "<md><id/><cs>TStrMd</cs><v>p</v></md>";
+        const QByteArray document =
+            Document("<id>base</id><cs>TMd</cs><mdl><md><id>grid</id><cs>TGridMd</cs><mdl>" + column("0", plain)
+                     + column("1", cells) + column("2", plain + plain) + "</mdl></md><md><id>after</id><cs>TGridMd</cs><mdl>"
+                     + column("0", plain) + "</mdl></md></mdl>");
+        const auto read = [&](TModelXmlRead how, QStringList& shown) -> QByteArray {
+            CapturedMessages messages;
+            try {
+                const TModelXmlContent content = ReadModelXml(document, how);
+                shown = messages.shown;
+                return ModelXmlBytes(content.Root.get(), QStringLiteral("1"), 0);
+            } catch (const Exception& e) {
+                shown = messages.shown;
+                return e.Message().toUtf8();
+            }
+        };
+        QStringList shownWhole, shownApart;
+        const QByteArray whole = read(TModelXmlRead::Whole, shownWhole);
+        if (!error.isEmpty())
+            QVERIFY2(whole.startsWith(error.toUtf8()), whole.constData());
+        else
+            QVERIFY2(whole.contains("<id>after</id>"), whole.constData());
+        const QByteArray apart = read(TModelXmlRead::RootChildrenApart, shownApart);
+        if (!error.isEmpty())
+            QVERIFY2(apart.startsWith(error.toUtf8()), apart.constData());
+        else
+            QCOMPARE(apart, whole);
+        QCOMPARE(shownApart, shownWhole);
+    }
+
     void unknownChildClassesAreReportedAndSkipped()
     {
         CapturedMessages messages;
