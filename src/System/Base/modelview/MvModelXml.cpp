@@ -54,7 +54,7 @@ struct ModelPieces
     vn::XmlNode List;                                  // the root's "mdl" in the document read
     // The cell lists of the columns within the children ("mdl" elements, start and end), each left
     // out of its child's piece for the column to read from the text; none when the text cannot
-    // stand in for them (see LiftColumnCells).
+    // stand in for them (see FindRootChildren and SplitModelText).
     std::vector<std::pair<qsizetype, qsizetype>> Lifted;
     vn::XmlPlainTextReader ReadText = nullptr;         // how the text of an element is read
 };
@@ -486,11 +486,14 @@ public:
     }
 
 private:
-    bool Take(std::string_view word)
+    // The tag given, if it stands next; compared in place, its length known here.
+    template <size_t N>
+    bool Take(const char (&tag)[N])
     {
-        if (m_end - m_p < qsizetype(word.size()) || std::memcmp(m_p, word.data(), word.size()) != 0)
+        constexpr qsizetype size = N - 1;
+        if (m_end - m_p < size || std::memcmp(m_p, tag, size) != 0)
             return false;
-        m_p += word.size();
+        m_p += size;
         return true;
     }
 
@@ -506,9 +509,11 @@ private:
         return m_p < m_end;
     }
 
-    // The registered class of that ASCII name.
-    static const TRegisterModel* ClassNamed(QByteArrayView name)
+    // The registered class of that ASCII name; a column's cells name the same one.
+    const TRegisterModel* ClassNamed(QByteArrayView name)
     {
+        if (m_class && name == m_className)
+            return m_class;
         char utf8[64];
         if (name.isEmpty() || name.size() >= qsizetype(sizeof utf8))
             return nullptr;
@@ -518,7 +523,9 @@ private:
         }
         std::memcpy(utf8, name.data(), size_t(name.size()));
         utf8[name.size()] = '\0';
-        return TRegisteredModels::Instance().FindClassUtf8(utf8);
+        m_class = TRegisteredModels::Instance().FindClassUtf8(utf8);
+        m_className = name;
+        return m_class;
     }
 
     std::unique_ptr<TMd> Cell()
@@ -562,6 +569,8 @@ private:
     const char* m_p;
     const char* m_end;
     vn::XmlPlainTextReader m_readText;
+    const TRegisterModel* m_class = nullptr;
+    QByteArrayView m_className;
 };
 
 // --- registry ----------------------------------------------------------------------------------
@@ -741,6 +750,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
         const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
         std::vector<std::unique_ptr<TMd>> cells;
         if (TPlainCellReader(text, from.ReadText).Read(cells)) {
+            m_children.reserve(m_children.size() + cells.size());
             for (std::unique_ptr<TMd>& cell : cells)
                 AddChild(std::move(cell), true);
         } else {
