@@ -306,11 +306,14 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
 }
 
 // The text in pieces; false when it is better read whole (nothing to split, or text the pieces
-// could not be read in alone: other than 8-bit or UTF-8 without a byte-order mark).
+// could not be read in alone: other than 8-bit or UTF-8 without a byte-order mark, or holding a
+// zero byte, where the parser stops reading).
 bool SplitModelText(const QByteArray& bytes, ModelPieces& pieces)
 {
-    if (bytes.size() >= 2 && (bytes.startsWith("\xEF\xBB\xBF") || bytes.at(0) == '\0' || bytes.at(1) == '\0'
-                              || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")))
+    if (bytes.size() >= 2 && (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE")
+                              || bytes.startsWith("\xFE\xFF")))
+        return false;
+    if (bytes.contains('\0'))
         return false;
     if (!FindRootChildren(bytes, pieces.Children, pieces.ChildDepth, pieces.Lifted) || pieces.Children.empty())
         return false;
