@@ -30,6 +30,10 @@ public:
     {
         return formPath.IsValid() ? SummaryText(formPath, QStringLiteral("MissingAcqBalances")) : QString();
     }
+    QString MissingPreAcquisitionIncomeText(const TValuePath& formPath) override
+    {
+        return formPath.IsValid() ? SummaryText(formPath, QStringLiteral("MissingPreAcqIncome")) : QString();
+    }
 
 private:
     // A text attribute of the summary form: an encoded value, or a plain text in a form that
@@ -147,6 +151,11 @@ void TCfDuzoController::GetValues(int index, double& first, double& second, doub
 QString TCfDuzoController::MissingAcquisitionText() const
 {
     return m_formPath.IsValid() ? Source().MissingAcquisitionText(m_formPath) : QString();
+}
+
+QString TCfDuzoController::MissingPreAcquisitionIncomeText() const
+{
+    return m_formPath.IsValid() ? Source().MissingPreAcquisitionIncomeText(m_formPath) : QString();
 }
 
 bool TCfDuzoController::BelongsToForm(const TValuePath& path) const

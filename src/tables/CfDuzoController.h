@@ -22,6 +22,9 @@ public:
     // The text of the form's "MissingAcqBalances" (the companies bought this year whose balances
     // at the acquisition are missing); empty when none.
     virtual QString MissingAcquisitionText(const TValuePath& /*formPath*/) { return {}; }
+    // The text of the form's "MissingPreAcqIncome" (the companies bought after the first day of
+    // this year whose depreciation, impairment and tax cost before the acquisition are missing).
+    virtual QString MissingPreAcquisitionIncomeText(const TValuePath& /*formPath*/) { return {}; }
 };
 // Installs a source (nullptr: the data API) and returns the previous one; not owned.
 ICfFieldSource* SetCfFieldSource(ICfFieldSource* source);
@@ -49,6 +52,8 @@ public:
     // The form's list of the companies bought this year whose balances at the acquisition are
     // missing, as its text; empty before the form is known.
     QString MissingAcquisitionText() const;
+    // Likewise the companies whose income before the acquisition is missing.
+    QString MissingPreAcquisitionIncomeText() const;
     // Whether Path names a value of the form the list was loaded from.
     bool BelongsToForm(const TValuePath& path) const;
     int Count() const { return int(m_fields.size()); }

@@ -1,17 +1,21 @@
 #include "tables/VnCashFlowRowManager.h"
 
+#include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolGlobal.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
+#include "group/BalansAvsInd.h"
 #include "group/GroupUtils.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
+#include "group/StatementLayouts.h"
 #include "group/VnRowManager.h"
 #include "platform/Text8.h"
 #include "tables/CfGridManager.h"
 
 #include <QSaveFile>
+#include <QSet>
 #include <utility>
 
 using vn::ClassInfo;
@@ -23,8 +27,26 @@ constexpr int kLayoutHeaderSize = 45;
 constexpr int kLayoutTagWidth = 40;
 const QString kLayoutTag = QStringLiteral("CashflowRowManager");
 constexpr int kMessageCalculationFailed = 223;
+// Rows of a layout from before the accounts' signs were read that turn a figure the worksheets
+// show turned.
+constexpr int kMessageEarlierTurnedRows = 6140;
 const QString kCfSummaryForm = QStringLiteral("KOMPKFSUM");
 constexpr int kExportVersionLine = 15;
+
+// The quoted names of a form's list text, in order.
+QStringList QuotedNames(const QString& text)
+{
+    QStringList names;
+    for (qsizetype at = text.indexOf(u'"'); at >= 0;) {
+        const qsizetype end = text.indexOf(u'"', at + 1);
+        if (end < 0)
+            break;
+        if (const QString name = text.mid(at + 1, end - at - 1).trimmed(); !name.isEmpty())
+            names << name;
+        at = text.indexOf(u'"', end + 1);
+    }
+    return names;
+}
 
 TCfAddRowDialog& AddRowDialog()
 {
@@ -140,16 +162,8 @@ void TVnCashflowRowManager::BeforeCalculate()
     m_checkDifference = false;
     // The group's cash-flow form names the companies bought this year whose balances at the
     // acquisition are missing, one quoted name each.
-    m_missingAcquisitions.clear();
-    const QString names = m_fields->MissingAcquisitionText();
-    for (qsizetype at = names.indexOf(u'"'); at >= 0;) {
-        const qsizetype end = names.indexOf(u'"', at + 1);
-        if (end < 0)
-            break;
-        if (const QString name = names.mid(at + 1, end - at - 1).trimmed(); !name.isEmpty())
-            m_missingAcquisitions << name;
-        at = names.indexOf(u'"', end + 1);
-    }
+    m_missingAcquisitions = QuotedNames(m_fields->MissingAcquisitionText());
+    m_missingPreAcquisitionIncome = QuotedNames(m_fields->MissingPreAcquisitionIncomeText());
 }
 
 bool TVnCashflowRowManager::CheckDifference(double& difference) const
@@ -171,7 +185,11 @@ bool TVnCashflowRowManager::CheckDifference(double& difference) const
     // check against.
     if (!net || !start || !end || m_missingReference)
         return false;
-    difference = start->GetUB() + net->GetUB() - end->GetUB();
+    // The figures are compared as shown (each rounded as the layout shows it): what is left below
+    // that is the binary rest of the sums, not a difference.
+    difference = RoundAmount(WithDecimals(), ValueScale(), start->GetUB() + net->GetUB() - end->GetUB());
+    if (difference == 0)
+        difference = 0;
     return true;
 }
 
@@ -188,8 +206,9 @@ QStringList TVnCashflowRowManager::Notices() const
 {
     QStringList lines;
     if (m_missingReference)
-        lines << QString::fromUtf8("Fjorårets tall mangler, så beholdningen ved periodens begynnelse og "
-                                   "endringene i balansepostene kan ikke beregnes og er utelatt. Legg inn "
+        lines << QString::fromUtf8("Fjorårets tall mangler, så beholdningen ved periodens begynnelse, "
+                                   "endringene i balansepostene og netto endring i kontanter kan ikke beregnes "
+                                   "og er utelatt; summene av aktivitetene er ufullstendige. Legg inn "
                                    "fjorårets tall i en periodekolonne i arbeidsarkene, eller lag året fra "
                                    "fjorårets konsern med Nytt år.");
     for (const QString& name : m_missingAcquisitions)
@@ -197,9 +216,15 @@ QStringList TVnCashflowRowManager::Notices() const
                                    "kjøpet, teller med i endringslinjene. Skriv den inn på selskapets side "
                                    "Kontantstrøm.")
                      .arg(name);
+    for (const QString& name : m_missingPreAcquisitionIncome)
+        lines << QString::fromUtf8("Avskrivninger, nedskrivninger og skattekostnad fra årets begynnelse til "
+                                   "oppkjøpet mangler for %1, så linjene fra resultatregnskapet tar med det "
+                                   "selskapet hadde før kjøpet. Skriv dem inn på selskapets side Kontantstrøm.")
+                     .arg(name);
     if (m_checkDifference) {
         lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
-                                   "beholdningen ved periodens slutt: avviket står nederst.");
+                                   "beholdningen ved periodens slutt: avviket står nederst.")
+                     + UnexplainedBalanceWords();
     } else if (double difference = 0; CheckDifference(difference) && difference != 0) {
         // A statement laid out by an earlier version has no check row of its own.
         bool hasCheckRow = false;
@@ -208,9 +233,76 @@ QStringList TVnCashflowRowManager::Notices() const
         if (!hasCheckRow)
             lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
                                        "beholdningen ved periodens slutt: avviket er %1.")
-                         .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference));
+                             .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference))
+                         + UnexplainedBalanceWords();
     }
     return lines;
+}
+
+double TVnCashflowRowManager::ItemAmount(const QString& name) const
+{
+    for (int i = 0; i < m_fields->Count(); ++i) {
+        if (m_fields->Field(i).Name == name) {
+            double first = 0, second = 0, third = 0;
+            m_fields->GetValues(i, first, second, third);
+            return first;
+        }
+    }
+    return 0;
+}
+
+QStringList TVnCashflowRowManager::UnexplainedBalanceLines() const
+{
+    QStringList captions;
+    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
+    IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
+    if (!grid || !grid->HasReferenceValues())
+        return captions;
+    // The rows the statement reads are explained by their lines; the equity changes through the
+    // result and what is typed in the rows of equity paid in and dividends paid.
+    QSet<const TRMRow*> read;
+    ForEachImportRow([&read](TVnImportCfRow& row) {
+        if (row.LinkMode() == 0 && row.LinkedRow())
+            read.insert(row.LinkedRow());
+    });
+    QSet<const TRMRow*> equityParents;
+    balance->ForEachRowButCompanyRows([&equityParents](TRMRow* row) {
+        if (row->RowType() == kStatementText && row->RowTypeIndex() == brtEK && row->GetParentRow())
+            equityParents.insert(row->GetParentRow());
+    });
+    // Fixed assets change through what is typed of purchases and sales, long-term debts through
+    // the loans and repayments typed: a line of them is unexplained only while none is typed.
+    const bool assetsTyped = ItemAmount(QString::fromUtf8("Utbetalinger ved kjøp av varige driftsmidler")) != 0
+                             || ItemAmount(QString::fromUtf8("Innbetalinger ved salg av varige driftsmidler")) != 0;
+    const bool loansTyped = ItemAmount(QString::fromUtf8("Opptak av langsiktig gjeld")) != 0
+                            || ItemAmount(QString::fromUtf8("Nedbetaling av langsiktig gjeld")) != 0;
+    balance->ForEachRowButCompanyRows([&](TRMRow* row) {
+        const auto* line = dynamic_cast<const TVnRMRow*>(row);
+        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || read.contains(line)
+            || equityParents.contains(line->GetParentRow()))
+            return;
+        const int index = line->TableRowIndex();
+        const double change = grid->GetGroupTotal(index) - grid->GetReferenceValue(index);
+        // Kroner: what rounds away is no change.
+        if (RoundHalfEven(0, change) == 0)
+            return;
+        if ((line->RowTypeIndex() == brtAT && assetsTyped) || (line->RowTypeIndex() == brtLS && loansTyped))
+            return;
+        captions << line->Caption();
+    });
+    return captions;
+}
+
+QString TVnCashflowRowManager::UnexplainedBalanceWords() const
+{
+    const QStringList captions = UnexplainedBalanceLines();
+    if (captions.isEmpty())
+        return {};
+    return QString::fromUtf8(" Endret uten en linje i oppstillingen som forklarer dem: %1. Kjøp og salg av "
+                             "driftsmidler, lån og avdrag skrives inn på hvert selskaps side Kontantstrøm (under "
+                             "Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og utbetalt utbytte i "
+                             "radene for dem.")
+        .arg(captions.join(QStringLiteral(", ")));
 }
 
 void TVnCashflowRowManager::Recalculate()
@@ -221,6 +313,37 @@ void TVnCashflowRowManager::Recalculate()
         ShowGroupMessage(QStringLiteral("Fcash"), kMessageCalculationFailed, e.Message());
         throw;
     }
+    if (m_earlierSignsToCheck)
+        SayWhatEarlierTurnedRowsShow();
+}
+
+QStringList TVnCashflowRowManager::EarlierTurnedRows(bool& linked) const
+{
+    QStringList captions;
+    linked = false;
+    ForEachImportRow([&](TVnImportCfRow& row) {
+        const auto* statementRow = dynamic_cast<const TVnRMRow*>(row.LinkedRow());
+        if (row.LinkMode() != 0 || !statementRow)
+            return;
+        linked = true;
+        if (row.ChangeSign() && TVnImportCfRow::ShownReversed(*statementRow))
+            captions << row.Caption();
+    });
+    return captions;
+}
+
+void TVnCashflowRowManager::SayWhatEarlierTurnedRowsShow()
+{
+    // Said once, when the rows are linked to the statements they read: before that nothing tells
+    // which figures the worksheets show turned.
+    bool linked = false;
+    const QStringList captions = EarlierTurnedRows(linked);
+    if (!linked)
+        return;
+    m_earlierSignsToCheck = false;
+    if (!captions.isEmpty())
+        ShowGroupMessage(QStringLiteral("Icash"), kMessageEarlierTurnedRows,
+                         u'«' + captions.join(QStringLiteral("», «")) + u'»');
 }
 
 void TVnCashflowRowManager::SetValueScale(int value)
@@ -489,6 +612,9 @@ void TVnCashflowRowManager::LoadFromStream(QIODevice& stream, const QString& fil
     try {
         TCashflowRowManager::LoadFromStream(stream);
         const QString version = fileVersion.isEmpty() ? VersionNumber() : fileVersion;
+        // Before 2021.5 an import row took a figure as the worksheets showed it, and a user could
+        // turn its sign to make up for that; it is now read in the accounts' signs.
+        m_earlierSignsToCheck = !VersionAtLeast(version, "2021.5");
         m_table.reset();
         ResetCursor();
         m_table = std::make_unique<TCfGridManager>(*this, stream, version);

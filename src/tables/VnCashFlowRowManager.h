@@ -165,6 +165,8 @@ protected:
     // Group total and previous-year figure of the linked row in the accounts' signs, and whether
     // its worksheet holds a previous year at all; false without a link or table.
     bool LinkedAmounts(double& total, double& reference, bool* hasReference = nullptr) const;
+
+public:
     // Whether the worksheet of Row shows its amounts with the opposite sign of the accounts.
     static bool ShownReversed(const TVnRMRow& row);
 
@@ -251,6 +253,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     bool MissingReference() const { return m_missingReference; }
     // The companies bought this year whose balances at the acquisition nobody gave.
     const QStringList& MissingAcquisitionFigures() const { return m_missingAcquisitions; }
+    // The captions of the import rows that turn the sign of a figure the worksheets show turned;
+    // Linked tells whether any import row is linked to its statement row yet.
+    QStringList EarlierTurnedRows(bool& linked) const;
+    // The captions of the balance-sheet lines that changed from last year while no line of the
+    // statement reads them and nothing typed on the companies' pages explains them.
+    QStringList UnexplainedBalanceLines() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
@@ -328,6 +336,13 @@ private:
     void OnBroadcast(int event, void* data);
     void OnLayoutChangedHandler();
     void CountTableRows();
+    // Says once, for a layout of a version that read the figures as the worksheets showed them,
+    // which rows turn a figure shown turned: they now show the opposite sign of before.
+    void SayWhatEarlierTurnedRowsShow();
+    // This year's figure of the export-list item Name; 0 when there is none.
+    double ItemAmount(const QString& name) const;
+    // The sentence naming UnexplainedBalanceLines and where their flows are typed; empty when none.
+    QString UnexplainedBalanceWords() const;
     template <class F>
     void ForEachImportRow(F f) const;
     TRMRow* PlaceNewRow(TVnCashflowRow* selected, std::unique_ptr<TVnCashflowRow> row);
@@ -344,6 +359,8 @@ private:
     bool m_missingReference = false;
     bool m_checkDifference = false;
     QStringList m_missingAcquisitions;
+    QStringList m_missingPreAcquisitionIncome;
+    bool m_earlierSignsToCheck = false;
 };
 
 // Registers the layout and row classes for component streams.

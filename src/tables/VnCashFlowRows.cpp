@@ -248,8 +248,11 @@ void TVnTotalsumCfRow::Calculate(TCalculateSum& sum)
 {
     if (sum.Level() != Level())
         sum.MoveToLevel(*this);
-    SetUB(Unscale(sum.TotalUB()));
-    SetIB(Unscale(sum.TotalIB()));
+    // Without last year's balances the lines hold no change of cash: their sum is none either.
+    const TVnCashflowRowManager* layout = VnLayout();
+    const bool unknown = layout && layout->MissingReference();
+    SetUB(unknown ? 0 : Unscale(sum.TotalUB()));
+    SetIB(unknown ? 0 : Unscale(sum.TotalIB()));
 }
 
 void TVnTotalsumCfRow::BuildTableSums(std::vector<int>& allRows, std::vector<int>& sectionRows, int tableIndex)
@@ -315,14 +318,20 @@ void TVnCollectionCfRow::Calculate(TCalculateSum& sum)
     sum.AddToTotals = false;
     double ub = 0;
     double ib = 0;
+    bool change = false;
     for (int i = 0; i < ChildCount(); ++i) {
         if (auto* child = dynamic_cast<TCashflowRow*>(GetChild(i))) {
             child->Calculate(sum);
             ub += child->SignedUB();
             ib += child->SignedIB();
+            change = change || child->RowType() == kCfDifference;
         }
     }
     sum.AddToTotals = true;
+    // A change line without last year's balances is unknown: what its other rows correct it by
+    // (the acquisitions' balances, the goodwill amortised) is no change of its own.
+    if (TVnCashflowRowManager* layout = VnLayout(); change && layout && layout->MissingReference())
+        ub = ib = 0;
     SetUB(ub);
     SetIB(ib);
     SetIB2(0);

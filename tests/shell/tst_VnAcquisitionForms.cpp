@@ -443,7 +443,8 @@ private slots:
 
     // The sale's page reads as a sale: its date and the share sold, shown positive, under the
     // sale's own captions, the rate and the result before it named after the sale, no purchase
-    // captions and no cash fields of a purchase; a share typed there is the share sold. A sale
+    // captions and no cash held of a purchase, the cash received beside the price; a share typed
+    // there is the share sold. A sale
     // is made in "Nytt förvärv/avyttring" (Ctrl+A), or by typing a negative share on the page of
     // a follow-up ("Tilleggskjøp/salg"), which turns into the sale's page at once.
     void salePageReadsAsASale_data()
@@ -502,10 +503,10 @@ private slots:
             return widget && widget->isVisible();
         };
         for (const char* name : {"LabelSaleDate", "LabelSoldShare", "LabelSaleRate", "LabelSalePreResult", "LabelSalePrice",
-                                 "LabelGain", "FieldGain", "FieldShare"})
+                                 "LabelGain", "FieldGain", "FieldShare", "LabelCashReceived", "FieldCashPaid"})
             QVERIFY2(shows(name), name);
         for (const char* name : {"LabelDate", "LabelShare", "LabelRate", "LabelPreResult", "LabelPrice", "LabelCashPaid",
-                                 "FieldCashPaid", "LabelCashHeld", "FieldCashHeld", "FieldGoodwill", "FieldGoodwillLife"})
+                                 "LabelCashHeld", "FieldCashHeld", "FieldGoodwill", "FieldGoodwillLife"})
             QVERIFY2(!shows(name), name);
         auto* share = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldShare"));
         QVERIFY(share);
@@ -520,7 +521,7 @@ private slots:
         // Enter goes from field to field as the page shows them, never into a field it hides (the
         // goodwill's life stood under the gain with its caption hidden).
         QStringList reached;
-        for (int step = 0; step < 8 && view.CurrentControl(); ++step) {
+        for (int step = 0; step < 9 && view.CurrentControl(); ++step) {
             auto* current = dynamic_cast<QWidget*>(view.CurrentControl());
             QVERIFY(current);
             // Component names carry the page's prefix ("A2FieldPrice").
@@ -533,8 +534,9 @@ private slots:
             QApplication::processEvents();
             group.RunQueue();
         }
-        QCOMPARE(reached.mid(0, 5), (QStringList{QStringLiteral("FieldPrice"), QStringLiteral("FieldRate"), QStringLiteral("FieldShareCapital"),
-                                                 QStringLiteral("FieldOtherEquity"), QStringLiteral("FieldPreResult")}));
+        QCOMPARE(reached.mid(0, 6), (QStringList{QStringLiteral("FieldPrice"), QStringLiteral("FieldRate"), QStringLiteral("FieldCashPaid"),
+                                                 QStringLiteral("FieldShareCapital"), QStringLiteral("FieldOtherEquity"),
+                                                 QStringLiteral("FieldPreResult")}));
         QVERIFY2(!reached.join(u'|').contains(QStringLiteral("hidden")), qPrintable(reached.join(u'|')));
         QApplication::processEvents();
         SaveLook(main, typedOnFollowUp ? QStringLiteral("acq-sale-page-typed.png") : QStringLiteral("acq-sale-page.png"));

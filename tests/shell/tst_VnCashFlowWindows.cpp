@@ -2,7 +2,10 @@
 #include "ImportedGroup.h"
 #include "reports/ui/FilePrinterCatalog.h"
 
+#include "group/AccountClass.h"
 #include "group/Broadcast.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/SortedAccountList.h"
 #include "tables/GridManager.h"
 
 #include "System/Base/DecimalRounding.h"
@@ -107,6 +110,40 @@ QStringList CutAmounts(TCashFlowTableForm& form)
     return cut;
 }
 
+// The text of a PDF file with its lines as printed (pdftotext -layout); empty when unreadable.
+QString PdfLaidOutText(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Whether a printed line holds the caption and, as its first figure, the amount written whole
+// (a line of 0 shows "0" or no figure; the check row must show its "0").
+bool PrintedOnItsLine(const QString& printed, const QString& caption, double amount)
+{
+    static const QRegularExpression firstFigure(QStringLiteral("(?:^|\\s)(-?\\s?\\d{1,3}(?:\\s?\\d{3})*)(?:\\s|$)"));
+    const bool check = caption.startsWith(QStringLiteral("Avvik:"));
+    for (const QString& line : printed.split(u'\n')) {
+        const qsizetype at = line.indexOf(caption);
+        if (at < 0)
+            continue;
+        const QString rest = line.mid(at + caption.size());
+        const QRegularExpressionMatch figure = firstFigure.match(rest);
+        if (!figure.hasMatch()) {
+            if (amount == 0 && !check)
+                return true;
+            continue;
+        }
+        QString digits = figure.captured(1);
+        digits.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (digits.toDouble() == RoundHalfEven(0, amount))
+            return true;
+    }
+    return false;
+}
+
 // The program's report libraries with the file printer "Office" as the printer of the
 // preferences: what the program prints comes out as PDF files.
 struct PdfPrinting
@@ -138,10 +175,10 @@ struct PdfPrinting
 
     // The text of what the printer printed since the last call (each job is its first document),
     // or empty when nothing was printed.
-    QString TakePrinted() const
+    QString TakePrinted(bool asLaidOut = false) const
     {
         const QString file = Files->Catalog->OutputFile(QStringLiteral("Office"), 1);
-        const QString text = QFile::exists(file) ? PdfText(file) : QString();
+        const QString text = !QFile::exists(file) ? QString() : asLaidOut ? PdfLaidOutText(file) : PdfText(file);
         QFile::remove(file);
         return text;
     }
@@ -367,15 +404,28 @@ private slots:
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
     }
-    // The two worked examples as a user makes them, in groups imported from SIE files (the
-    // companies' figures are 2025's; last year's group goes into a period column of the balance
-    // worksheet): the cash-flow table of the menu and its printout show the statement to the
-    // krone, and it ties out.
+    // The worked examples as a user makes them, in groups imported from SIE files (the companies'
+    // figures are 2025's; last year's group goes into a period column of the balance worksheet):
+    // the cash-flow table of the menu and its printout show the statement to the krone, each
+    // printed figure on the line of its caption, and it ties out.
     // E1: P and S, bought in 2015 at book value; P bought machinery for 300 and repaid 200 of debt
     // (typed on its page "Kontantstrøm"). E2: P, which last year held cash 1 000 and receivables
     // 500, buys all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and
     // receivables 640 (typed on its page "Kontantstrøm"), equity 900; goodwill 100 over 5 years.
     // P earns 300 in cash, S 200 that its customers still owe.
+    // E3: P (last year cash 2 000) earns 600 in cash and buys all of S on 1 April for 1 800 in
+    // cash. S held cash 300 and receivables 700 then, and had earned 200 since 1 January after a
+    // depreciation of 80 (typed on its page); it earns 480 after a depreciation of 240 to the year
+    // end. Goodwill 200 over 5 years, 30 for nine months. Operating 1 050 + 240 + 30 - 200; the
+    // purchase -(1 800 - 300); P 800 and S 820 at the end.
+    // E5: P owns all of F, a EUR company bought at book value (EUR 200) when the rate was 10.00;
+    // last year F held cash and receivables of EUR 100 each, P cash 2 000. F earns EUR 50 in cash,
+    // P 400; closing rate 11.00, average 10.50: result 400 + 525, translation difference 225 (typed
+    // with F's accounts, as a user does). Receivables 1 000 -> 1 100; cash 3 000 -> 4 050.
+    // E6: P owns all of S (bought at book value 1 000 in 2015); last year P held cash 1 000, S
+    // 2 500. On 1 January P sells 20 % of S for 700 in cash (the group's carrying amount 500, its
+    // gain 200; P's own gain 500); S earns 500 in cash. Operating 700 - 200; the cash received
+    // 700 in financing; P 1 700 and S 3 000 at the end.
     void workedExampleOnScreenAndOnPaper_data()
     {
         QTest::addColumn<int>("example");
@@ -398,6 +448,17 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 250},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
+        // The repayment not typed: the check shows it, and the words name the debt that changed
+        // with no line to explain it and say where loans are typed.
+        QTest::newRow("E1 without the repayment") << 7
+                            << CashFlowExampleFigures{{u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -50},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 200}}
+                            << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke "
+                                                 "lik beholdningen ved periodens slutt: avviket står nederst. Endret "
+                                                 "uten en linje i oppstillingen som forklarer dem: Gjeld til "
+                                                 "kredittinstitusjoner. Kjøp og salg av driftsmidler, lån og avdrag "
+                                                 "skrives inn på hvert selskaps side Kontantstrøm");
         QTest::newRow("E2") << 2
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 480},
                                        {u"Avskrivning på goodwill"_qs, 20},
@@ -421,6 +482,50 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 560},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, -640}}
                             << u"Balansen ved oppkjøpet mangler for Datter AB"_qs;
+        QTest::newRow("E3 purchase on 1 April") << 4
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1050},
+                                       {u"Ordinære avskrivninger"_qs, 240},
+                                       {u"Avskrivning på goodwill"_qs, 30},
+                                       {u"Endring i kundefordringer"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1120},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, -1500},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1500},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -380},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 2000},
+                                       {u"Beholdning ved periodens slutt"_qs, 1620},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // S's depreciation before the purchase not typed: the line adds it back although the
+        // result never held it, and the words name S.
+        QTest::newRow("E3 without S's income before the purchase") << 5
+                            << CashFlowExampleFigures{{u"Ordinære avskrivninger"_qs, 320},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -300},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 80}}
+                            << QString::fromUtf8("Avskrivninger, nedskrivninger og skattekostnad fra årets "
+                                                 "begynnelse til oppkjøpet mangler for Datter AB");
+        QTest::newRow("E5 foreign subsidiary") << 8
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
+                                       {u"Endring i kundefordringer"_qs, -100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
+                                       {u"Effekt av valutakursendringer"_qs, 225},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 3000},
+                                       {u"Beholdning ved periodens slutt"_qs, 4050},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        QTest::newRow("E6 sale of shares") << 6
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 500},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                                       {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 700},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 700},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1200},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 3500},
+                                       {u"Beholdning ved periodens slutt"_qs, 4700},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
     }
     void workedExampleOnScreenAndOnPaper()
     {
@@ -429,9 +534,13 @@ private slots:
         QFETCH(QString, words);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
-        const bool e1 = example == 1;
+        const bool e1 = example == 1 || example == 7;
+        const bool e3 = example == 4 || example == 5;
+        const bool e6 = example == 6;
+        const bool e5 = example == 8;
         std::vector<SieText> files;
-        if (e1)
+        CashFlowExampleFigures lastYear;
+        if (e1) {
             files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
                                      {{1210, 1000}, {1300, 300}, {1510, 300}, {1920, 200}, {2081, -100}, {2091, -1100},
                                       {2099, -200}, {2220, -400}},
@@ -439,12 +548,44 @@ private slots:
                      CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                      {{1210, 200}, {1510, 100}, {1920, 50}, {2081, -100}, {2091, -200}, {2099, -50}},
                                      {{3010, -80}, {6010, 30}})};
-        else
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 500},
+                        {u"Kundefordringer"_qs, 300},
+                        {u"Maskiner og anlegg"_qs, 1000},
+                        {u"Gjeld til kredittinstitusjoner"_qs, -600}};
+        } else if (e3) {
+            // S's accounts hold its whole year: sales 1 000 + 3 000, costs 720 + 2 280, depreciation
+            // 80 + 240.
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 1800}, {1920, 800}, {2081, -1000}, {2091, -1000}, {2099, -600}},
+                                     {{3010, -600}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 360}, {1510, 900}, {1920, 820}, {2081, -500}, {2091, -900}, {2099, -680}},
+                                     {{3010, -4000}, {4010, 3000}, {6010, 320}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}};
+        } else if (e5) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 2000}, {1920, 2400}, {2081, -1000}, {2091, -3000}, {2099, -400}},
+                                     {{3010, -400}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
+                                     {{3010, -250}, {4010, 200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
+        } else if (e6) {
+            // P's gain on the shares sold (700 - 200 of their cost) among its financial income.
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 800}, {1920, 1700}, {2081, -1000}, {2091, -1000}, {2099, -500}},
+                                     {{8070, -500}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1920, 3000}, {2081, -1000}, {2091, -1500}, {2099, -500}}, {{3010, -500}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3500}};
+        } else {
             files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
                                      {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}},
                                      {{3010, -300}}),
                      CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                      {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, {{3010, -200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
+        }
         ImportedGroup group({}, files);
         QVERIFY(group.Imported);
         TVnRoot* root = group.Root();
@@ -468,7 +609,59 @@ private slots:
         if (e1) {
             QVERIFY(EnterAcquisition(*root, "2015-1-1", 300, 100, 200));
             QVERIFY(typeOnPage(*parent, "sid1 F10 value", 300));
-            QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
+            if (example == 1)
+                QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
+        } else if (e3) {
+            QVERIFY(EnterAcquisition(*root, "2025-4-1", 1800, 500, 900));
+            // The result from 1 January to the purchase, the cash paid and the cash S held.
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F13 value"), 200));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 300));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 700));
+            if (example == 4)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F41 value", 80));
+        } else if (e5) {
+            // F in euro: the equity bought at its own rate 10.00, the other balances at the closing
+            // rate 11.00, the result at the average 10.50; its translation difference 2 750 -
+            // (1 000 + 1 000 + 525) typed with its accounts.
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
+            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
+            QVERIFY(euro >= 0);
+            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
+            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
+            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 2000, 100, 100));
+            subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+                TAccountClass* account = subsidiary->Accounts().Edit(i);
+                const bool bought = account->Number == 2081 || account->Number == 2091;
+                account->RateKind = bought ? kRateOwn
+                                    : account->AccountClass == kAccountBalance && account->Number != 2099 ? kRateClosing
+                                                                                                           : kRateAverage;
+            }
+            subsidiary->Accounts().SetCurrencyDiff(-225);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            subsidiary->SetForeign(true);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+        } else if (e6) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 1000, 1000, 0));
+            // The sale as a user makes it: "Nytt förvärv/avyttring" with -20 %, then its page.
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+            QVERIFY(refused && !*refused);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.2);
+            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2025-1-1")));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 700));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), 700));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1500));
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 200.0);
         } else {
             QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
             QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
@@ -488,11 +681,6 @@ private slots:
         TBroadcast::Send(root, kbcEditTableRefPeriod, &column);
         auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
         QVERIFY(balance);
-        const CashFlowExampleFigures lastYear = e1 ? CashFlowExampleFigures{{u"Bankinnskudd, kontanter o.l."_qs, 500},
-                                              {u"Kundefordringer"_qs, 300},
-                                              {u"Maskiner og anlegg"_qs, 1000},
-                                              {u"Gjeld til kredittinstitusjoner"_qs, -600}}
-                                    : CashFlowExampleFigures{{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
         for (const auto& [caption, amount] : lastYear) {
             const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
             QVERIFY2(row, qPrintable(caption));
@@ -511,20 +699,18 @@ private slots:
         QVERIFY2(table->NoticeLabel()->text().startsWith(words), qPrintable(table->NoticeLabel()->text()));
         QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
         QTest::qWait(50);
-        SaveLook(main, QStringLiteral("cf2-example-%1-table.png").arg(example));
+        SaveLook(main, QStringLiteral("cf3-example-%1-table.png").arg(example));
 
-        // F6 prints the table: every line of the statement with its figure on paper.
+        // F6 prints the table: every line of the statement with its figure on the same printed
+        // line, the check row's figure among them.
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
         VnResourceDataModule().UpdateActions();
         QTest::keyClick(main, Qt::Key_F6);
-        const QString printed = printing.TakePrinted();
-        for (const auto& [caption, amount] : expected) {
-            QVERIFY2(printed.contains(caption), qPrintable(caption + QStringLiteral(" missing in\n") + printed));
-            if (amount != 0)
-                QVERIFY2(printed.contains(PrintedAmount(amount)),
-                         qPrintable(caption + QStringLiteral(" without its figure in\n") + printed));
-        }
+        const QString printed = printing.TakePrinted(true);
+        for (const auto& [caption, amount] : expected)
+            QVERIFY2(PrintedOnItsLine(printed, caption, amount),
+                     qPrintable(caption + u' ' + QString::number(amount) + QStringLiteral(" not on one line in\n") + printed));
     }
 
     // A group imported from SIE files in its first year has no last year's figures: the table

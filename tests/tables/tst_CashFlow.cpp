@@ -3,6 +3,7 @@
 
 #include "System/Base/DateRules.h"
 #include "System/Base/ZolGlobal.h"
+#include "group/GroupMessages.h"
 #include "group/GroupStream.h"
 #include "platform/FormatSettings.h"
 #include "tables/TablesLibrary.h"
@@ -28,11 +29,11 @@ QByteArray CfSaved(TVnCashflowRowManager& layout)
     return buffer.data();
 }
 
-void CfLoad(TVnCashflowRowManager& layout, QByteArray bytes)
+void CfLoad(TVnCashflowRowManager& layout, QByteArray bytes, const QString& version = QStringLiteral("2021.1"))
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    layout.LoadFromStream(buffer, QStringLiteral("2021.1"));
+    layout.LoadFromStream(buffer, version);
 }
 
 qint32 Int32At(const QByteArray& bytes, int offset)
@@ -238,6 +239,93 @@ private slots:
             QVERIFY2(layout.Notices().front().endsWith(QStringLiteral("avviket er 10.")), qPrintable(layout.Notices().front()));
         // The check row is a row of the table, and its figure is the table's too.
         QCOMPARE(layout.TableAmountAt(layout.TableRowOf(check)), check->GetUB());
+    }
+
+    // A statement in millions shows one decimal; a layout of an earlier version (no check row)
+    // compares start + net change - end as shown, not the binary rest of the sums: 0.1 + 0.2 -
+    // 0.2 - 0.1 million ties out.
+    void earlierLayoutInMillionsComparesTheShownDifference_data()
+    {
+        QTest::addColumn<double>("endCash");
+        QTest::addColumn<int>("notices");
+        QTest::addColumn<QString>("words");
+        QTest::newRow("ties out") << 100000.0 << 0 << QString();
+        QTest::newRow("ten thousand off is none shown") << 110000.0 << 0 << QString();
+        QTest::newRow("two hundred thousand off") << 300000.0 << 1 << QStringLiteral("avviket er - 0,20.");
+    }
+    void earlierLayoutInMillionsComparesTheShownDifference()
+    {
+        QFETCH(double, endCash);
+        QFETCH(int, notices);
+        QFETCH(QString, words);
+        CfRoot root;
+        // Receivables 300 000, last year 100 000: a change of -200 000.
+        root.BalanceGrid->Totals[0] = 300000;
+        root.BalanceGrid->References[0] = 100000;
+        TVnCashflowRowManager& layout = *root.Layout;
+        layout.SetValueScale(vsMillion);
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
+        auto* change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring"));
+        AddCf<TVnDifferenceCFRow>(layout, change, QStringLiteral("Fordringer"))->LinkRow(root.BalanceRow);
+        AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"))->SetGUID(kCfNetChangeRowGuid);
+        auto* cash = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Kontanter"));
+        auto* start = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Begynnelse"));
+        start->SetGUID(kCfStartCashRowGuid);
+        auto* startImport = AddCf<TVnImportCfRow>(layout, start, QStringLiteral("I fjor"));
+        startImport->LinkRow(root.BalanceRow);
+        startImport->SetSwitchUbAndIb(true);
+        AddCf<TVnAmountCfRow>(layout, start, QStringLiteral("Korreksjon"), 200000);
+        auto* end = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Slutt"));
+        end->SetGUID(kCfEndCashRowGuid);
+        AddCf<TVnAmountCfRow>(layout, end, QStringLiteral("Bank"), endCash);
+        Calculate(layout);
+        const QStringList shown = layout.Notices();
+        QVERIFY2(shown.size() == notices, qPrintable(shown.join(u'\n')));
+        if (!words.isEmpty())
+            QVERIFY2(shown.front().endsWith(words), qPrintable(shown.front()));
+    }
+
+    // A layout saved before the statement read its figures in the accounts' signs: a row whose
+    // sign its user turned to make up for a figure the worksheet showed turned now shows the
+    // opposite of before, and opening it says so once, naming the row.
+    void earlierTurnedRowsAreNamedOnceWhenOpened_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("rowTurned");
+        QTest::addColumn<bool>("worksheetTurned");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("2021.4, turned row, worksheet turned") << "2021.4" << true << true << 1;
+        QTest::newRow("2021.4, row not turned") << "2021.4" << false << true << 0;
+        QTest::newRow("2021.4, worksheet in the accounts' signs") << "2021.4" << true << false << 0;
+        QTest::newRow("2021.5 reads as it saved") << "2021.5" << true << true << 0;
+    }
+    void earlierTurnedRowsAreNamedOnceWhenOpened()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, rowTurned);
+        QFETCH(bool, worksheetTurned);
+        CfRoot root;
+        auto* result = AddCf<TVnImportCfRow>(*root.Layout, nullptr, QStringLiteral("Resultat"));
+        result->LinkRow(root.IncomeRow);
+        result->SetChangeSign(rowTurned);
+        AddCf<TVnDifferenceCFRow>(*root.Layout, nullptr, QStringLiteral("Fordringer"))->LinkRow(root.BalanceRow);
+        const QByteArray saved = CfSaved(*root.Layout);
+        QList<TGroupMessage> shown;
+        const TGroupMessageHandler previous = SetGroupMessageHandler([&shown](const TGroupMessage& m) { shown << m; });
+        {
+            CfRoot opened;
+            opened.Income.SetChangeSign(worksheetTurned);
+            CfLoad(*opened.Layout, saved, version);
+            Calculate(*opened.Layout);
+            Calculate(*opened.Layout);
+        }
+        SetGroupMessageHandler(previous);
+        QFETCH(int, messages);
+        QCOMPARE(int(shown.size()), messages);
+        if (messages > 0) {
+            QCOMPARE(shown.front().Number, 6140);
+            QCOMPARE(shown.front().Parameter, QString::fromUtf8("«Resultat»"));
+        }
     }
 
     void importOfADeletedRowGivesNothingAndLosesItsGuid()

@@ -215,6 +215,14 @@ private slots:
         QTest::newRow("new debt last year") << "sid1 F23" << "sid1 F23" << 75.0;
         QTest::newRow("repayments") << "sid1 F25" << "sid1 F25" << -75.0;
         QTest::newRow("repayments last year") << "sid1 F26" << "sid1 F26" << -75.0;
+        // The loss (positive) or gain on fixed assets sold stands as typed.
+        QTest::newRow("loss on disposals") << "sid1 F44" << "sid1 F82" << 75.0;
+        QTest::newRow("loss on disposals last year") << "sid1 F45" << "sid1 F83" << 75.0;
+        // Before the purchase: only S, bought on 1 March, counts; its depreciation and impairment
+        // leave the lines that add them back, its tax cost the tax paid.
+        QTest::newRow("depreciation before the purchase") << "sid1 F41" << "sid1 F85" << -25.0;
+        QTest::newRow("impairment before the purchase") << "sid1 F42" << "sid1 F86" << -25.0;
+        QTest::newRow("tax cost before the purchase") << "sid1 F43" << "sid1 F87" << 25.0;
     }
     void signsOfTheItems()
     {
@@ -234,7 +242,7 @@ private slots:
         EnterPurchases();
         auto* layout = dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow());
         QVERIFY(layout);
-        QCOMPARE(layout->FieldController().Count(), 14);
+        QCOMPARE(layout->FieldController().Count(), 20);
         const char* const names[] = {"Utbetalinger ved kjøp av varige driftsmidler", "Innbetalinger ved salg av varige driftsmidler",
                                      "Kjøp av datterselskap, netto likvider", "Utbytte betalt til minoritet",
                                      "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld"};
