@@ -418,6 +418,12 @@ private slots:
     // depreciation of 80 (typed on its page); it earns 480 after a depreciation of 240 to the year
     // end. Goodwill 200 over 5 years, 30 for nine months. Operating 1 050 + 240 + 30 - 200; the
     // purchase -(1 800 - 300); P 800 and S 820 at the end.
+    // E4: P and its wholly owned S (bought at book value in 2015). Last year the group held
+    // machinery 2 000, cash 2 000, dividend owed 600, tax payable 300, deferred tax 100. P sells
+    // 5 000 and pays costs of 3 200, depreciates 400, sells a machine of book value 500 for 350
+    // (the loss 150 among its costs), buys machinery for 900, pays the dividend and last year's
+    // tax; tax cost 320 (300 payable, deferred tax up 20). S earns 300 in cash. Operating 1 550 -
+    // 300 + 150 + 400; investing -900 + 350; the dividend paid -600 (typed in its row).
     // E5: P owns all of F, a EUR company bought at book value (EUR 200) when the rate was 10.00;
     // last year F held cash and receivables of EUR 100 each, P cash 2 000. F earns EUR 50 in cash,
     // P 400; closing rate 11.00, average 10.50: result 400 + 525, translation difference 225 (typed
@@ -504,6 +510,23 @@ private slots:
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 80}}
                             << QString::fromUtf8("Avskrivninger, nedskrivninger og skattekostnad fra årets "
                                                  "begynnelse til oppkjøpet mangler for Datter AB");
+        QTest::newRow("E4 disposal at a loss, dividend paid") << 9
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1550},
+                                       {u"Periodens betalte skatt"_qs, -300},
+                                       {u"Ordinære avskrivninger"_qs, 400},
+                                       {u"Tap/gevinst ved salg av anleggsmidler"_qs, 150},
+                                       {u"Endring i andre tidsavgrensningsposter"_qs, 0},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1800},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -900},
+                                       {u"Innbetalinger ved salg av varige driftsmidler"_qs, 350},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -550},
+                                       {u"Utbetalinger av utbytte"_qs, -600},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -600},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 650},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 2000},
+                                       {u"Beholdning ved periodens slutt"_qs, 2650},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
         QTest::newRow("E5 foreign subsidiary") << 8
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
                                        {u"Endring i kundefordringer"_qs, -100},
@@ -538,6 +561,7 @@ private slots:
         const bool e3 = example == 4 || example == 5;
         const bool e6 = example == 6;
         const bool e5 = example == 8;
+        const bool e4 = example == 9;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
         if (e1) {
@@ -562,6 +586,15 @@ private slots:
                                      {{1210, 360}, {1510, 900}, {1920, 820}, {2081, -500}, {2091, -900}, {2099, -680}},
                                      {{3010, -4000}, {4010, 3000}, {6010, 320}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}};
+        } else if (e4) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 2000}, {1310, 500}, {1920, 1850}, {2081, -1000}, {2091, -2000}, {2099, -930},
+                                      {2120, -120}, {2510, -300}},
+                                     {{3010, -5000}, {4010, 3200}, {6010, 400}, {7790, 150}, {8300, 300}, {8320, 20}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1920, 800}, {2081, -100}, {2091, -400}, {2099, -300}}, {{3010, -800}, {4010, 500}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}, {u"Maskiner og anlegg"_qs, 2000},
+                        {u"Utbytte"_qs, -600}, {u"Betalbar skatt"_qs, -300}, {u"Utsatt skatt"_qs, -100}};
         } else if (e5) {
             files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
                                      {{1310, 2000}, {1920, 2400}, {2081, -1000}, {2091, -3000}, {2099, -400}},
@@ -621,6 +654,11 @@ private slots:
             QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 700));
             if (example == 4)
                 QVERIFY(typeOnPage(*subsidiary, "sid1 F41 value", 80));
+        } else if (e4) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 500, 100, 400));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 900));
+            QVERIFY(typeOnPage(*parent, "sid1 F13 value", 350));
+            QVERIFY(typeOnPage(*parent, "sid1 F44 value", 150));
         } else if (e5) {
             // F in euro: the equity bought at its own rate 10.00, the other balances at the closing
             // rate 11.00, the result at the average 10.50; its translation difference 2 750 -
@@ -685,6 +723,17 @@ private slots:
             const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
             QVERIFY2(row, qPrintable(caption));
             balance->SetTotalValue(2, row->TableRowIndex(), amount);
+        }
+
+        if (e4) {
+            // The dividend paid, typed in its row of the layout.
+            TVnCashflowRowManager* statement = CashFlowLayout(group);
+            QVERIFY(statement);
+            TRMRow* paid = nullptr;
+            for (TRMRow* row = statement->Root(); row && !paid; row = row->NextRow())
+                paid = row->Caption() == u"Utbetalt utbytte"_qs ? row : nullptr;
+            QVERIFY(paid);
+            paid->TRMRow::SetUB(-600);
         }
 
         group.Module.UpdateActions();

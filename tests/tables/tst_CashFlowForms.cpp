@@ -218,11 +218,6 @@ private slots:
         // The loss (positive) or gain on fixed assets sold stands as typed.
         QTest::newRow("loss on disposals") << "sid1 F44" << "sid1 F82" << 75.0;
         QTest::newRow("loss on disposals last year") << "sid1 F45" << "sid1 F83" << 75.0;
-        // Before the purchase: only S, bought on 1 March, counts; its depreciation and impairment
-        // leave the lines that add them back, its tax cost the tax paid.
-        QTest::newRow("depreciation before the purchase") << "sid1 F41" << "sid1 F85" << -25.0;
-        QTest::newRow("impairment before the purchase") << "sid1 F42" << "sid1 F86" << -25.0;
-        QTest::newRow("tax cost before the purchase") << "sid1 F43" << "sid1 F87" << 25.0;
     }
     void signsOfTheItems()
     {
@@ -376,6 +371,55 @@ private slots:
         SetCompanyAmount(cff::kDatter, QStringLiteral("sid1 F31"), 640);
         QCOMPARE(Line(QStringLiteral("Endring i kundefordringer")), -200.0);
         QCOMPARE(Statement()->Notices(), QStringList());
+    }
+
+    // S of E2 bought on 1 April instead: what it depreciated, wrote down and paid in tax before
+    // the purchase leaves the lines that add them back and the tax paid (P's own typed amounts
+    // count for nothing there); until they are typed the statement names S. Bought on 1 January,
+    // it had nothing before and nothing is asked.
+    void incomeBeforeThePurchase_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<double>("depreciation");
+        QTest::addColumn<double>("impairment");
+        QTest::addColumn<double>("tax");
+        QTest::newRow("bought 1 April") << "2025-4-1" << true << -80.0 << -15.0 << 30.0;
+        QTest::newRow("bought 1 January") << "2025-1-1" << false << 0.0 << 0.0 << 0.0;
+    }
+    void incomeBeforeThePurchase()
+    {
+        QFETCH(QString, date);
+        QFETCH(bool, asked);
+        BuildE2(true);
+        SetText(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F1"), date);
+        const QString words = QString::fromUtf8("mangler for Datter AS");
+        const QStringList lines{QStringLiteral("Resultat før skattekostnad"), QStringLiteral("Periodens betalte skatt"),
+                                QString::fromUtf8("Ordinære avskrivninger"), QStringLiteral("Nedskrivning av anleggsmidler"),
+                                QString::fromUtf8("Netto endring i kontanter og kontantekvivalenter")};
+        QList<double> before;
+        for (const QString& line : lines)
+            before << Line(line);
+        QCOMPARE(Statement()->Notices().join(u'|').contains(words), asked);
+        for (const QString& company : {cff::kMor, cff::kDatter}) {
+            SetCompanyAmount(company, QStringLiteral("sid1 F41"), 80);
+            SetCompanyAmount(company, QStringLiteral("sid1 F42"), 15);
+            SetCompanyAmount(company, QStringLiteral("sid1 F43"), 30);
+        }
+        QFETCH(double, depreciation);
+        QFETCH(double, impairment);
+        QFETCH(double, tax);
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F85")), depreciation);
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F86")), impairment);
+        QCOMPARE(Value(cff::kSum, 1, QStringLiteral("sid1 F87")), tax);
+        QCOMPARE(Line(lines[0]), before[0] - tax);
+        QVERIFY(!Statement()->Notices().join(u'|').contains(words));
+        // The tax cost before the purchase leaves the result before tax and joins the tax paid;
+        // the depreciation and impairment leave their lines; what was a flow of cash stays one.
+        QCOMPARE(Line(lines[1]), before[1] + tax);
+        QCOMPARE(Line(lines[2]), before[2] + depreciation);
+        QCOMPARE(Line(lines[3]), before[3] + impairment);
+        QCOMPARE(Line(lines[4]), before[4] + depreciation + impairment);
     }
 
     // A group without last year's figures shows no changes and no start, and says why.
