@@ -613,8 +613,9 @@ void TVnCashflowRowManager::LoadFromStream(QIODevice& stream, const QString& fil
         TCashflowRowManager::LoadFromStream(stream);
         const QString version = fileVersion.isEmpty() ? VersionNumber() : fileVersion;
         // Before 2021.5 an import row took a figure as the worksheets showed it, and a user could
-        // turn its sign to make up for that; it is now read in the accounts' signs.
-        m_earlierSignsToCheck = !VersionAtLeast(version, "2021.5");
+        // turn its sign to make up for that; it is now read in the accounts' signs. A layout file
+        // (a template, without the version of a group) holds no user's turned signs.
+        m_earlierSignsToCheck = !fileVersion.isEmpty() && !VersionAtLeast(fileVersion, "2021.5");
         m_table.reset();
         ResetCursor();
         m_table = std::make_unique<TCfGridManager>(*this, stream, version);

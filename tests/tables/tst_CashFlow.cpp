@@ -241,6 +241,40 @@ private slots:
         QCOMPARE(layout.TableAmountAt(layout.TableRowOf(check)), check->GetUB());
     }
 
+    // Without last year's figures a change line shows nothing, not even what corrects it (the
+    // goodwill bought, typed here as an amount row), and the net change shows nothing either:
+    // the lines that need no last year are no change of cash. With them both count.
+    void firstYearShowsNoChangeNorNetChange_data()
+    {
+        QTest::addColumn<bool>("lastYear");
+        QTest::addColumn<double>("change");
+        QTest::addColumn<double>("net");
+        QTest::newRow("last year known") << true << -214.0 << 36.0;
+        QTest::newRow("first year") << false << 0.0 << 0.0;
+    }
+    void firstYearShowsNoChangeNorNetChange()
+    {
+        QFETCH(bool, lastYear);
+        CfRoot root;
+        // Intangibles 36 600, last year 250: -36 350 as a change, 36 136 of it bought.
+        root.BalanceGrid->Totals[0] = 36600;
+        if (lastYear)
+            root.BalanceGrid->References[0] = 250;
+        TVnCashflowRowManager& layout = *root.Layout;
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
+        AddCf<TVnAmountCfRow>(layout, AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Resultat")),
+                              QStringLiteral("Resultat"), 250);
+        auto* change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring i immaterielle eiendeler"));
+        AddCf<TVnDifferenceCFRow>(layout, change, QStringLiteral("Immaterielle eiendeler"))->LinkRow(root.BalanceRow);
+        AddCf<TVnAmountCfRow>(layout, change, QStringLiteral("Ved oppkjøp"), 36136);
+        auto* net = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"));
+        net->SetGUID(kCfNetChangeRowGuid);
+        Calculate(layout);
+        QTEST(change->GetUB(), "change");
+        QTEST(net->GetUB(), "net");
+        QCOMPARE(layout.MissingReference(), !lastYear);
+    }
+
     // A statement in millions shows one decimal; a layout of an earlier version (no check row)
     // compares start + net change - end as shown, not the binary rest of the sums: 0.1 + 0.2 -
     // 0.2 - 0.1 million ties out.
