@@ -137,13 +137,20 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
         }
     }
     // With Tax, P's tax cost of 60 is all still owed: 40 payable and 20 deferred, none a year ago.
-    void BuildE1(bool tax = false)
+    // With Extraordinary, P also had an extraordinary income of 100 and cost of 30, both in cash,
+    // and a tax on them of 14 still owed.
+    void BuildE1(bool tax = false, bool extraordinary = false)
     {
         acqgroup::Accounts parent = cff::ParentE1();
         if (tax) {
             parent.insert(parent.end(), {{8300, 60}, {2120, -20}, {2500, -40}});
             for (auto& [account, balance] : parent)
                 balance += account == 2099 ? 60 : 0;
+        }
+        if (extraordinary) {
+            parent.insert(parent.end(), {{8400, -100}, {8500, 30}, {8601, 14}, {2510, -14}});
+            for (auto& [account, balance] : parent)
+                balance += account == 2099 ? -56 : account == 1920 ? 70 : 0;
         }
         BuildCompanies(2025, cff::kMor, parent, cff::kDatter, cff::SubsidiaryE1(), QStringLiteral("100"));
         const QString acq = QStringLiteral("ACQ");
@@ -420,6 +427,27 @@ private slots:
         QCOMPARE(Line(lines[2]), before[2] + depreciation);
         QCOMPARE(Line(lines[3]), before[3] + impairment);
         QCOMPARE(Line(lines[4]), before[4] + depreciation + impairment);
+    }
+
+    // Extraordinary items stand in operating activities and their tax in the tax paid: E1 with
+    // 100 - 30 in cash and a tax of 14 still owed ties out with 70 more cash.
+    void extraordinaryItemsStandInOperating_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("result before tax") << u"Resultat før skattekostnad"_qs << 250.0;
+        QTest::newRow("extraordinary items") << u"Ekstraordinære poster"_qs << 70.0;
+        QTest::newRow("tax paid") << u"Periodens betalte skatt"_qs << 0.0;
+        QTest::newRow("operating") << u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs << 320.0;
+        QTest::newRow("net change") << u"Netto endring i kontanter og kontantekvivalenter"_qs << -180.0;
+        QTest::newRow("end") << u"Beholdning ved periodens slutt"_qs << 320.0;
+        QTest::newRow("check") << u"Avvik: begynnelse + endring - slutt"_qs << 0.0;
+    }
+    void extraordinaryItemsStandInOperating()
+    {
+        QFETCH(QString, line);
+        BuildE1(false, true);
+        QTEST(Line(line), "expected");
     }
 
     // A group without last year's figures shows no changes and no start, and says why.
