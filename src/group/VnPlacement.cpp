@@ -708,8 +708,11 @@ void TVnRowManager::ChangeAccountInterval(TRMRow* row, qint32 accountNo, quint8 
         for (int i = 0; i < texts.size(); ++i) {
             QString result;
             bool joined = false;
-            NormalizeIntervals(texts.at(i), i == 0 ? &info : nullptr, i == 0 ? kinds : TIntervalKinds(0), result,
-                               intervalSet, joined, i == 0 ? add : true);
+            // The account is added to the first text only, but taken out of every text: a range
+            // typed on a later line would otherwise keep it on this row and refuse it elsewhere.
+            const bool touched = i == 0 || !add;
+            NormalizeIntervals(texts.at(i), touched ? &info : nullptr, touched ? kinds : TIntervalKinds(0), result,
+                               intervalSet, joined, touched ? add : true);
             texts[i] = result;
             merged = merged || (i == 0 && joined);
         }
