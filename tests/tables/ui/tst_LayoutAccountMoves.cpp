@@ -205,24 +205,35 @@ private slots:
     // the list follows the account.
     void accountMovedByKeys_data()
     {
+        QTest::addColumn<bool>("signedClaim");
         QTest::addColumn<int>("account");
         QTest::addColumn<QStringList>("keys");
         QTest::addColumn<QString>("row");
-        QTest::newRow("7832 up onto the impairment row") << 7832 << QStringList{"Ctrl+Up"} << kImpairment;
+        QTest::addColumn<QString>("intervals");
+        QTest::newRow("7832 up onto the impairment row")
+            << false << 7832 << QStringList{"Ctrl+Up"} << kImpairment << u"6050-6099,7832"_qs;
         QTest::newRow("7832 up twice onto the depreciation row")
-            << 7832 << QStringList{"Ctrl+Up", "Ctrl+Up"} << kDepreciation;
+            << false << 7832 << QStringList{"Ctrl+Up", "Ctrl+Up"} << kDepreciation << u"6000-6049,7832"_qs;
         QTest::newRow("7832 up to the depreciation row and down back")
-            << 7832 << QStringList{"Ctrl+Up", "Ctrl+Up", "Ctrl+Down", "Ctrl+Down"} << kOtherCosts;
-        QTest::newRow("6300 from the first interval text up") << 6300 << QStringList{"Ctrl+Up"} << kImpairment;
+            << false << 7832 << QStringList{"Ctrl+Up", "Ctrl+Up", "Ctrl+Down", "Ctrl+Down"} << kOtherCosts
+            << u"6100-7499,7832|7500-7831,7833-7999"_qs;
+        QTest::newRow("6300 from the first interval text up")
+            << false << 6300 << QStringList{"Ctrl+Up"} << kImpairment << u"6050-6099,6300"_qs;
         QTest::newRow("6000 down past the impairment row's accounts")
-            << 6000 << QStringList{"Ctrl+Down", "Ctrl+Down"} << kOtherCosts;
+            << false << 6000 << QStringList{"Ctrl+Down", "Ctrl+Down"} << kOtherCosts
+            << u"6000,6100-7499|7500-7999"_qs;
+        // The row's claim on the account's positive amounts gives way to the whole account.
+        QTest::newRow("7832 up onto a row that claims it when positive")
+            << true << 7832 << QStringList{"Ctrl+Up"} << kImpairment << u"6050-6099,7832"_qs;
     }
     void accountMovedByKeys()
     {
+        QFETCH(bool, signedClaim);
         QFETCH(int, account);
         QFETCH(QStringList, keys);
         QFETCH(QString, row);
-        MoveWindow w(false);
+        QFETCH(QString, intervals);
+        MoveWindow w(false, signedClaim ? Claims::SignedBeforeRange : Claims::Plain);
         const double amount = w.Account(account)->GetUB();
         QVERIFY(amount != 0);
         w.Monitor->SetCurrentIndex(w.Layout().IndexOfRow(w.Account(account)));
@@ -233,6 +244,7 @@ private slots:
         }
         QCOMPARE(w.RowOf(account), row);
         QCOMPARE(w.IntervalRowOf(account), row);
+        QCOMPARE(w.Row(row)->GetIntervalSet(1).join(u'|'), intervals);
         QCOMPARE(w.Account(account)->GetUB(), amount);
         QCOMPARE(w.Account(account)->ChildCount(), account == 6300 ? 1 : 2);
         QCOMPARE(w.Layout().NotConnected().Count(), 0);
