@@ -1,6 +1,7 @@
 #include "group/VnRowManager.h"
 
 #include "group/Broadcast.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CompanyRowPool.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupMessages.h"
@@ -18,7 +19,7 @@ namespace {
 
 quint8 IntervalSetOf(const TJuridicalPerson& company)
 {
-    return company.ChartOfAccounts == 0 ? 0 : 1;
+    return IntervalSetOfChart(company.ChartOfAccounts);
 }
 
 // Rows to try for the first kind of a set, in order.

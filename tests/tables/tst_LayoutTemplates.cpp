@@ -168,7 +168,7 @@ private slots:
         // After closing the year: the result (800) is in equity and in the closing account 8800.
         root.GetCompanyList()->AddGroupCompany(grouptest::MakeCompany(
             &root, QStringLiteral("911111111"), QStringLiteral("Mor AS"),
-            {{1930, 1000}, {2000, -200}, {2050, -800}, {3010, -800}, {8800, 800}},
+            {{1930, 1150}, {2000, -200}, {2050, -800}, {2800, -100}, {2950, -50}, {3010, -800}, {8800, 800}},
             QStringLiteral("01012021-31122021")));
         TBalansAvsInd* balance = root.GetBalanceLayout();
         TResultatAvsInd* income = root.ResultLayout();
@@ -178,11 +178,15 @@ private slots:
         QCOMPARE(RowOfAccount(*balance, 1930), QStringLiteral("{8A33B1A1-8A28-4D52-A30B-B5D8DDA2CFC4}"));
         QCOMPARE(RowOfAccount(*balance, 2000), QStringLiteral("{CA26F4BB-E753-4926-988D-CE8F6CE4FA19}"));
         QCOMPARE(RowOfAccount(*balance, 2050), QStringLiteral("{8BFB83DE-891C-4DF3-A4CA-65089AEA5B4F}"));
+        // The dividend owed on a row of its own, the rest of the short-term debt beside it.
+        QCOMPARE(CaptionOfAccountRow(*balance, 2800), QStringLiteral("Utbytte"));
+        QCOMPARE(RowOfAccount(*balance, 2800), QStringLiteral("{D1B7A2C4-5E3F-4A8B-9C6D-7E2F1A0B3C55}"));
+        QCOMPARE(CaptionOfAccountRow(*balance, 2950), QStringLiteral("Annen kortsiktig gjeld"));
         QCOMPARE(RowOfAccount(*income, 3010), QStringLiteral("SUM{C76F6EFB-E59F-4CD2-B0BC-C1DF20928065}"));
         QCOMPARE(RowOfAccount(*income, 8800), QStringLiteral("{85BBE641-E9FB-4BEC-8746-21964E0C432E}"));
         QVERIFY(income->NotConnected().Count() == 0 && balance->NotConnected().Count() == 0);
-        QCOMPARE(balance->SideUb(0), 1000.0);
-        QCOMPARE(balance->SideUb(1), 1000.0);
+        QCOMPARE(balance->SideUb(0), 1150.0);
+        QCOMPARE(balance->SideUb(1), 1150.0);
     }
 
     // A template read over layouts in use, as the company data's save and the command that makes
@@ -272,6 +276,7 @@ private slots:
             {false, 2400, "Leverandørgjeld"},
             {false, 2500, "Betalbar skatt"},
             {false, 2700, "Skyldige offentlige avgifter"},
+            {false, 2800, "Utbytte"},
             {false, 2900, "Annen kortsiktig gjeld"},
             {true, 3000, "Salgsinntekt"},
             {true, 3600, "Annen driftsinntekt"},
