@@ -2,6 +2,7 @@
 
 #include "group/BkFile.h"
 #include "group/Broadcast.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CompanyListHooks.h"
 #include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
@@ -103,6 +104,10 @@ bool TCompanyList::UpdateFromYearEndFile(const QString& fileName, bool asParent,
                                                : ImportCompanyFile(tempFile, asParent, kSourceYearEnd, k3, askK3);
     if (!company)
         return false;
+    // The year-end program's companies are Norwegian; an update that took the accounts takes
+    // that chart too, also for a company first read from a Swedish SIE file.
+    if (!updateExisting || (flags & kReadAccounts))
+        company->ChartOfAccounts = kChartNorwegian;
     company->SourceFile = fileName;
     company->SourceKind = kSourceYearEnd;
     company->SourceChosen = sourceChosen;

@@ -1,6 +1,7 @@
 #include "group/VnRowManager.h"
 
 #include "group/Broadcast.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CompanyRowPool.h"
 #include "group/CurrencyWarnings.h"
 #include "group/GroupMessages.h"
@@ -18,7 +19,7 @@ namespace {
 
 quint8 IntervalSetOf(const TJuridicalPerson& company)
 {
-    return company.ChartOfAccounts == 0 ? 0 : 1;
+    return IntervalSetOfChart(company.ChartOfAccounts);
 }
 
 // Rows to try for the first kind of a set, in order.
@@ -705,11 +706,23 @@ void TVnRowManager::ChangeAccountInterval(TRMRow* row, qint32 accountNo, quint8 
         bool merged = false;
         if (texts.isEmpty())
             texts << QString();
+        // A row that takes the account whatever its sign keeps no signed claim on it: the claim
+        // would clash with the row's own unsigned one.
+        const bool whole = add && (kinds & IntervalKindBit(0));
+        const auto signedKinds = TIntervalKinds(((1u << kIntervalKindCount) - 1) & ~unsigned(IntervalKindBit(0)));
         for (int i = 0; i < texts.size(); ++i) {
+            QString text = texts.at(i);
+            if (whole) {
+                bool ignored = false;
+                NormalizeIntervals(texts.at(i), &info, signedKinds, text, intervalSet, ignored, false);
+            }
             QString result;
             bool joined = false;
-            NormalizeIntervals(texts.at(i), i == 0 ? &info : nullptr, i == 0 ? kinds : TIntervalKinds(0), result,
-                               intervalSet, joined, i == 0 ? add : true);
+            // The account is added to the first text only, but taken out of every text: a range
+            // typed on a later line would otherwise keep it on this row and refuse it elsewhere.
+            const bool touched = i == 0 || !add;
+            NormalizeIntervals(text, touched ? &info : nullptr, touched ? kinds : TIntervalKinds(0), result,
+                               intervalSet, joined, touched ? add : true);
             texts[i] = result;
             merged = merged || (i == 0 && joined);
         }

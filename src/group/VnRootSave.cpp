@@ -75,6 +75,14 @@ QString TechnicalText(const QString& text)
 
 } // namespace
 
+QString CurrentGroupFileFolder()
+{
+    TVnRoot* root = GetVnGroupRoot();
+    if (!root || root->DocumentFileName().isEmpty())
+        return {};
+    return QFileInfo(root->DocumentFileName()).absolutePath() + u'/';
+}
+
 QString CurrentGroupFileTitle()
 {
     TVnRoot* root = GetVnGroupRoot();

@@ -55,3 +55,5 @@ const TVnSaveHooks& VnSaveHooks();
 // file without its extension, else the name its first save would propose; empty without a group
 // or, unsaved, without a parent company.
 QString CurrentGroupFileTitle();
+// The folder of the open group's file (with a trailing "/"); empty while it has none.
+QString CurrentGroupFileFolder();

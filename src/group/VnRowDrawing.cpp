@@ -46,6 +46,9 @@ struct StatementLook
     bool MarksUnconnected = false;
 };
 
+constexpr int kUnconnectedMarkLeft = 1;
+constexpr int kUnconnectedMarkSize = 4;
+
 void DrawStatementRow(const TVnRMRow& row, const QRect& itemRect, QPainter* canvas, int state, const StatementLook& look)
 {
     TVnRowManager* layout = row.VnLayout();
@@ -56,7 +59,12 @@ void DrawStatementRow(const TVnRMRow& row, const QRect& itemRect, QPainter* canv
     font.setBold(look.Bold);
     font.setItalic(look.Italic);
     canvas->setFont(font);
-    const int indent = row.LevelWidth() * std::max(0, row.Level() - look.LevelOffset);
+    IGroupRoot* root = layout ? layout->GroupRoot() : nullptr;
+    const bool marks = look.MarksUnconnected && root && root->IsAcquisitionActive();
+    // The mark of a row the acquisition module does not feed stands left of the caption; a row at
+    // the outer level starts its caption past it, so the mark never covers the first letter.
+    const int markWidth = marks ? kUnconnectedMarkLeft + kUnconnectedMarkSize + 2 : 0;
+    const int indent = std::max(markWidth, row.LevelWidth() * std::max(0, row.Level() - look.LevelOffset));
     QRect captionRect = itemRect;
     captionRect.setLeft(itemRect.left() + indent);
     row.DrawCaption(captionRect, canvas, state, GroupMessageText(look.Placeholder));
@@ -69,11 +77,11 @@ void DrawStatementRow(const TVnRMRow& row, const QRect& itemRect, QPainter* canv
                                itemRect.height());
         DrawLine(canvas, amountRect, layout->ScreenAmountText(row.GetUB()), Qt::AlignRight);
     }
-    IGroupRoot* root = layout ? layout->GroupRoot() : nullptr;
-    if (look.MarksUnconnected && row.FmRowId() == -1 && root && root->IsAcquisitionActive()) {
+    if (marks && row.FmRowId() == -1) {
         canvas->setPen(Qt::NoPen);
         canvas->setBrush(QColor(255, 0, 0));
-        canvas->drawEllipse(QRect(itemRect.left() + 1, itemRect.center().y() - 2, 4, 4));
+        canvas->drawEllipse(QRect(itemRect.left() + kUnconnectedMarkLeft, itemRect.center().y() - 2,
+                                  kUnconnectedMarkSize, kUnconnectedMarkSize));
     }
     canvas->restore();
 }

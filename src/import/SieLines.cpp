@@ -1,6 +1,7 @@
 #include "import/SieLines.h"
 
 #include "framework/TvBasic.h"
+#include "group/ChartOfAccounts.h"
 #include "import/TextImportTexts.h"
 #include "platform/Text8.h"
 
@@ -197,6 +198,14 @@ int ClassifyChartType(const QString& text)
             return i + 1;
     }
     return 0;
+}
+
+uint8_t SieChartOfAccounts(const QString& chartType)
+{
+    // SIE is a Swedish format: whatever chart a file names, it is BAS. Only BAS95 and BAS96 are
+    // the older chart, whose numbers mean other things (cash on 1010, share capital on 2991).
+    const int type = ClassifyChartType(chartType);
+    return type == 1 || type == 2 ? kChartOlderBas : kChartBas;
 }
 
 QString NormalizeSieDate(const QString& text)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <cstdint>
 
 class QIODevice;
 
@@ -37,6 +38,10 @@ std::array<QString, 4> ReadSieAddress(QString& line);
 void SplitPostalAddress(const QString& text, QString& postalCode, QString& city);
 // 1 BAS95, 2 BAS96, 3 EUBAS97, 4 EUBAS99, 5 BAS2000 (blanks and letter case aside), else 0.
 int ClassifyChartType(const QString& text);
+// The chart a company read from an SIE file is on (`TChartOfAccounts`): the older BAS chart for
+// BAS95 and BAS96, the current BAS chart for every other chart type (EUBAS97, EUBAS99, BAS2000 and
+// the later BAS versions, any other text) and for a file that names none.
+uint8_t SieChartOfAccounts(const QString& chartType);
 // A date of eight characters written year first ("20210101") as "ddmmyyyy"; any other text as it
 // is (trimmed).
 QString NormalizeSieDate(const QString& text);

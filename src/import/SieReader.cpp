@@ -3,6 +3,7 @@
 #include "System/Base/MessageService.h"
 #include "framework/TvBasic.h"
 #include "group/CompanyList.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CompanyListHooks.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
@@ -240,8 +241,10 @@ bool ApplySieHeader(const TSieHeader& header, TJuridicalPerson& company, uint8_t
     }
     ApplyPeriod(period, normalized, company);
     if (options & kReadAccounts) {
-        const int chart = ClassifyChartType(header.ChartType);
-        company.ChartOfAccounts = chart >= 3 ? 1 : 0;
+        // A year-end archive carries a Norwegian company's figures in SIE form, whatever chart type
+        // its export names; a plain SIE file is a Swedish company on BAS.
+        company.ChartOfAccounts =
+            company.SourceKind == kSourceYearEnd ? uint8_t(kChartNorwegian) : SieChartOfAccounts(header.ChartType);
     }
     if ((options & kReadAddress) && (!FromBureau(company) || company.Relation == u"DS")) {
         SplitPostalAddress(header.PostalAddress, company.ZipCode, company.City);

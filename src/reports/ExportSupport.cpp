@@ -188,8 +188,12 @@ bool AskExportFileName(const QString& title, const QString& defaultExt, const QS
     request.DefaultExt = defaultExt;
     request.Filter = filter;
     request.FileName = ExportFileTitle() + defaultExt;
-    // The user's output folder, not whatever folder the program happens to run in.
-    request.InitialFolder = GetPdfFolder(true);
+    // Beside the group being worked on, as documents are saved beside their own file; a group not
+    // saved yet has no folder, and the user's output folder stands in for it (never the folder
+    // the program happens to run in).
+    request.InitialFolder = CurrentGroupFileFolder();
+    if (request.InitialFolder.isEmpty())
+        request.InitialFolder = GetPdfFolder(true);
     return dialogs->ExecuteSaveDialog(request, fileName);
 }
 

@@ -2,6 +2,7 @@
 
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/MRUFileList.h"
+#include "System/Base/ui/TKABStyleManager.h"
 #include "framework/PlatForm.h"
 #include "framework/ProtoRoot.h"
 #include "framework/ui/LegacyMRUFileList.h"
@@ -113,7 +114,7 @@ const QStringList kVisaItems{"ToggleNavPanelAction", "-", "ToggleWorkflowAction"
 const QStringList kExplorerItems{"ExploreSaveFolderAction", "ExploreHarvelinFilesFolderAction",
                                  "ExploreSieFilesFolderAction", "ExploreRootFolderOfFirstFixedDiskAction", "-",
                                  "ExploreProgramFolderAction"};
-const QStringList kVerktygTail{"StartHarvelinAction", "!StartBasCodeRightAction", "-", "CalculatorAction", "-",
+const QStringList kVerktygTail{"StartHarvelinAction", "StartBasCodeRightAction", "-", "CalculatorAction", "-",
                                "toolsChangePasswordAction", "ValidateGridAction", "ShowSettingsAction"};
 const QStringList kHjalpItems{"NoHjelpNyheterAction", "NoHjelpArbeidsgangAction", "NoHjelpSendTilSupportAction"};
 const QStringList kDebugItems{"DebugFillAllFieldsAction", "DebugShowFieldNumbersAction", "-",
@@ -193,6 +194,8 @@ void TVnSizer::mouseReleaseEvent(QMouseEvent*)
 TVnMainForm::TVnMainForm(TVnResourceDataModule& module, QWidget* parent) : QMainWindow(parent), m_module(module)
 {
     setObjectName(QStringLiteral("VnMainForm"));
+    // The program's panels take the program's own colours, not the desktop's.
+    GetTKABStyleManager().SetUseApplicationColors(true);
     FormViewOf = [](QWidget*, QString&, QTabBar*&) { return false; };
     ConnectionKind = [] { return 0; };
     BuildPages();
@@ -587,6 +590,10 @@ bool TVnMainForm::event(QEvent* event)
         DisplayHint(static_cast<QStatusTipEvent*>(event)->tip());
         return true;
     }
+    // The desktop's theme changed: the look's fonts and colours are given again to every panel
+    // that takes them.
+    if (event->type() == QEvent::ThemeChange)
+        GetTKABStyleManager().ThemeChanged();
     return QMainWindow::event(event);
 }
 

@@ -243,10 +243,10 @@ void WireToolUpdates(TVnResourceDataModule& module)
     });
     module.SetUpdateHandler(QStringLiteral("ExploreProgramFolderActionUpdate"),
                             [](TVnAction& sender) { sender.setVisible(true); });
-    // The main window hides their items (the tool's item and the client register's submenu); the
-    // commands themselves stay usable when asked for by name.
+    // Hidden by their own update wherever they are listed; the commands themselves stay usable
+    // when asked for by name. The main window hides the client register's submenu besides.
     for (const char* name : {"StartBasCodeRightActionUpdate", "StartKlientActionUpdate"})
-        module.SetUpdateHandler(QLatin1String(name), [](TVnAction& sender) { sender.setEnabled(true); });
+        module.SetUpdateHandler(QLatin1String(name), [](TVnAction& sender) { sender.ApplyState(true, false); });
     module.SetUpdateHandler(QStringLiteral("SetDefaultAccountIntervalActionUpdate"), [](TVnAction& sender) {
         sender.setVisible(true);
         sender.setEnabled(GetVnGroupRoot() != nullptr);

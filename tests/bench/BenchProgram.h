@@ -5,6 +5,7 @@
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "framework/GloClass.h"
 #include "group/VnRoot.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainBlock.h"
@@ -33,7 +34,8 @@ inline void StartAsTheProgram()
     RegisterLibraries();
     InitMessages(QStringLiteral("VN"), 1044, false);
     GetZOLGlobal().SetApplicationCode(QStringLiteral("VN"));
-    GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+    // The program's own version, as its start sets it: the groups saved are of today's program.
+    GetGloClass().SetVersion(kVnProgramVersion);
     TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
 }
 

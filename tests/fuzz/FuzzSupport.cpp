@@ -48,6 +48,20 @@ void Prepare()
     (void)prepared;
 }
 
+namespace {
+QString g_replayedName;
+} // namespace
+
+QString ReplayedName()
+{
+    return g_replayedName;
+}
+
+void SetReplayedName(const QString& name)
+{
+    g_replayedName = name;
+}
+
 QString WorkFolder()
 {
     return Folder().path();

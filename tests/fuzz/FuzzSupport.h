@@ -26,6 +26,12 @@ QString WriteWorkFile(const QString& name, const QByteArray& data);
 
 QByteArray ReadWholeFile(const QString& path);
 
+// The name of the corpus file a replay feeds the target now ("seed-group.vtr"); empty under
+// libFuzzer, whose inputs have none. A target may hold a seed the program wrote to more than any
+// input: such a seed must be read.
+QString ReplayedName();
+void SetReplayedName(const QString& name);
+
 // Ends the run: prints the target, what went wrong and the two readings, then aborts.
 [[noreturn]] void Finding(const char* target, const QString& what, const QString& first = {},
                           const QString& second = {});

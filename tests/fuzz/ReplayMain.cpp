@@ -78,6 +78,7 @@ int main(int argc, char* argv[])
             return 2;
         }
         const QByteArray data = file.readAll();
+        vn::fuzz::SetReplayedName(QFileInfo(name).fileName());
         target->run(reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size()));
     }
     std::printf("%s %s: %lld inputs handled\n", argv[0], target->name, static_cast<long long>(files.size()));

@@ -104,7 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString first = vn::fuzz::WorkFolder() + QStringLiteral("/first.vtr");
     const QString second = vn::fuzz::WorkFolder() + QStringLiteral("/second.vtr");
     const QString third = vn::fuzz::WorkFolder() + QStringLiteral("/third.vtr");
-    if (!OpenAndSave(input, first, false))
+    // The seeds are groups the program saved, one of them as the program's own version: each
+    // must open, or the target would fuzz no file of today (one read as "too new", say).
+    const bool seed = vn::fuzz::ReplayedName().startsWith(u"seed-");
+    if (!OpenAndSave(input, first, seed))
         return 0;
     OpenAndSave(first, second, true);
     OpenAndSave(second, third, true);

@@ -20,12 +20,14 @@ public:
     TVnRowManager* IncomeLayout() override { return Income; }
     TVnRowManager* BalanceLayout() override { return Balance; }
     void UnlinkLayoutRow(const TRMRow* Row) override { Unlinked.push_back(Row); }
+    bool IsAcquisitionActive() const override { return AcquisitionActive; }
 
     std::vector<TJuridicalPerson*> Owned;
     TCurrencyWarnings Warnings;
     TVnRowManager* Income = nullptr;
     TVnRowManager* Balance = nullptr;
     std::vector<const TRMRow*> Unlinked;
+    bool AcquisitionActive = false;
 };
 
 // A text row of a statement: takes accounts and is a row of the group table.

@@ -1,5 +1,6 @@
 #include "common/TestSupport.h"
 #include "PlacementTestSupport.h"
+#include "group/ChartOfAccounts.h"
 #include "group/DefaultIntervals.h"
 
 #include <QTest>
@@ -44,7 +45,7 @@ private slots:
                                            << QStringList{"6100-7079,7090-7370,7390-7439,7450-7451",
                                                           "7500-7529,7540-7999"};
         QTest::newRow("set 0") << true << "SUM{DD47AE18-F469-4D05-8F53-718910DDF23F}" << true
-                               << QStringList{"6000-7799,7870-7899,8700-8719"};
+                               << QStringList{"5000-6999,7900-7999"};
         QTest::newRow("empty value is one empty line") << true << "{527A1864-2F12-4ECF-82CF-501179615F6A}" << true
                                                        << QStringList{""};
         QTest::newRow("balance row") << false << kCash << false << QStringList{"1900-1959"};
@@ -115,7 +116,7 @@ private slots:
         QCOMPARE(Intervals(unknown, 0), QStringList());
         QCOMPARE(Intervals(unknown, 1), QStringList());
         QCOMPARE(Intervals(cash, 1), QStringList({"1900-1959"}));
-        QCOMPARE(Intervals(cash, 0), QStringList({"1000-1001"}));
+        QCOMPARE(Intervals(cash, 0), QStringList({"1900-1999"}));
         QCOMPARE(Intervals(goodwill, 1), QStringList({"1000-1019"}));
         // The accounts moved with their intervals.
         QCOMPARE(Placed(unknown, 1930, kParent), QString("-"));
@@ -127,6 +128,41 @@ private slots:
         TRMRow* incomeHeading = income.AddTextRow(sales, {}, 1);
         QVERIFY(ApplyDefaultIntervals(income, true));
         QCOMPARE(Intervals(incomeHeading, 1), QStringList({"3000-3599"}));
+    }
+
+    // Set 0 serves the group's BAS companies: by the older chart only when every one is on it.
+    // The subsidiary's 1930 is a bank account in the Norwegian chart and in the current BAS, a
+    // machine in the older BAS.
+    void setZeroFollowsTheGroupsBasCharts_data()
+    {
+        QTest::addColumn<QList<int>>("charts");
+        QTest::addColumn<QString>("cashSet0");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("no BAS company") << QList<int>{kChartNorwegian, kChartNorwegian} << "1900-1999" << "cash";
+        QTest::newRow("current BAS") << QList<int>{kChartNorwegian, kChartBas} << "1900-1999" << "cash";
+        QTest::newRow("older BAS only") << QList<int>{kChartNorwegian, kChartOlderBas} << "1000-1001" << "machines";
+        QTest::newRow("older BAS parent") << QList<int>{kChartOlderBas, kChartNorwegian} << "1000-1001" << "cash";
+        QTest::newRow("both BAS charts") << QList<int>{kChartOlderBas, kChartBas} << "1900-1999" << "cash";
+    }
+    void setZeroFollowsTheGroupsBasCharts()
+    {
+        QFETCH(QList<int>, charts);
+        QFETCH(QString, cashSet0);
+        QFETCH(QString, row);
+        PlacementRoot root;
+        Companies companies(root);
+        companies.Add(kParent, {{2050, -500}})->ChartOfAccounts = uint8_t(charts[0]);
+        const QString subsidiary = QStringLiteral("556000-0001");
+        companies.Add(subsidiary, {{1930, 7}})->ChartOfAccounts = uint8_t(charts[1]);
+        TestLayout layout(&root, kLayoutBalance);
+        TRMRow* cash = layout.AddTextRow(kCash, {}, 2);
+        TRMRow* machines = layout.AddTextRow(QStringLiteral("SUM{9D82F1D2-2B4F-404E-BBC4-D4360996EE74}"), {}, 2);
+        QVERIFY(ApplyDefaultIntervals(layout, false));
+        QCOMPARE(Intervals(cash, 0), QStringList{cashSet0});
+        QCOMPARE(Intervals(cash, 1), QStringList{"1900-1959"});
+        layout.PlaceAllCompanies();
+        QCOMPARE(Placed(row == "cash" ? cash : machines, 1930, subsidiary), QString("7"));
+        QCOMPARE(Placed(row == "cash" ? machines : cash, 1930, subsidiary), QString("-"));
     }
 
     // A default that collides with a row that keeps its intervals is reported and nothing is

@@ -6,6 +6,8 @@
 #include "group/ResultatAvsInd.h"
 #include "group/StatementLayouts.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QTest>
 
 using namespace grouptest;
@@ -315,6 +317,40 @@ private slots:
         income.MoveRow(income.IndexOfRow(first), income.IndexOfRow(moved), 2);
         QCOMPARE(moved->GetParentRow(), first);
         QCOMPARE(moved->IndexInParent(), 1);
+    }
+
+    // With the acquisition module on, a row it does not feed carries a red mark at its left edge;
+    // the caption of a row at the outer level starts past the mark, so no letter is covered.
+    void unconnectedMarkLeavesTheCaptionWhole()
+    {
+        PlacementRoot root;
+        root.AcquisitionActive = true;
+        TResultatAvsInd income(&root);
+        root.Income = &income;
+        TRMRow* row = Add<TResultatSaldoRad>(income.Root(), income, "Årets resultat");
+        QCOMPARE(static_cast<TVnRMRow*>(row)->FmRowId(), -1);
+        QImage image(240, 20, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            row->Draw(QRect(0, 0, 240, 20), &painter, 0);
+        }
+        int markRight = -1;
+        int textLeft = image.width();
+        for (int x = 0; x < image.width(); ++x) {
+            for (int y = 0; y < image.height(); ++y) {
+                const QColor c = image.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 80 && c.blue() < 80)
+                    markRight = std::max(markRight, x);
+                else if (c.red() < 100 && c.green() < 100 && c.blue() < 100)
+                    textLeft = std::min(textLeft, x);
+            }
+        }
+        QVERIFY2(markRight >= 0, "the mark is drawn");
+        QVERIFY2(textLeft < image.width(), "the caption is drawn");
+        QVERIFY2(markRight < textLeft,
+                 qPrintable(QStringLiteral("mark ends at %1, caption starts at %2").arg(markRight).arg(textLeft)));
     }
 };
 

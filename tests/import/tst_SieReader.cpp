@@ -1,6 +1,7 @@
 #include "ImportTestSupport.h"
 
 #include "common/DialogTesting.h"
+#include "group/ChartOfAccounts.h"
 #include "group/VnSettings.h"
 #include "import/SieReader.h"
 #include "System/Base/ZolSettings.h"
@@ -142,7 +143,7 @@ private slots:
         QCOMPARE(company.Period, u"01012010-31122010"_qs);
         QCOMPARE(company.ZipCode, u"200 10"_qs);
         QCOMPARE(company.City, u"MALMÖ"_qs);
-        QCOMPARE(company.ChartOfAccounts, uint8_t(1));
+        QCOMPARE(company.ChartOfAccounts, uint8_t(kChartBas));
         QCOMPARE(company.Relation, u"MS"_qs);
         QCOMPARE(company.SourceFile, SieFixturesDir() + u"/Sie1.se"_qs);
         QVERIFY(!company.ImportDate.isEmpty() && !company.ImportTime.isEmpty());
@@ -196,14 +197,14 @@ private slots:
             << QStringList{u"#FNR K1"_qs, u"#ORGNR \"556677-8899\" 2"_qs, u"#FNAMN \"Nord AB\""_qs,
                            u"#RAR 0 20210101 20211231"_qs, u"#RAR -1 20200101 20201231"_qs,
                            u"#ADRESS \"Kari\" \"Storgata 1\" \"0150 Oslo\" 22334455"_qs, u"#KPTYP bas2000"_qs}
-            << u"556677-8899|Nord AB|NORD|MS||01012021-31122021|K1|Storgata 1|0150|Oslo|1"_qs;
+            << u"556677-8899|Nord AB|NORD|MS||01012021-31122021|K1|Storgata 1|0150|Oslo|2"_qs;
         QTest::newRow("day first dates, later lines overwrite")
             << QStringList{u"#ORGNR 1"_qs, u"#ORGNR 556677-8899"_qs, u"#FNAMN Nord"_qs,
                            u"#RAR 0 01012021 31122021"_qs, u"#KPTYP \"EU BAS 99\""_qs}
-            << u"556677-8899|Nord|NORD|MS||01012021-31122021|||||1"_qs;
+            << u"556677-8899|Nord|NORD|MS||01012021-31122021|||||2"_qs;
         QTest::newRow("unquoted chart type with blanks")
             << QStringList{u"#ORGNR 556677-8899"_qs, u"#RAR 0 010121 311221"_qs, u"#KPTYP BAS 2000"_qs}
-            << u"556677-8899|||MS||01012021-31122021|||||0"_qs;
+            << u"556677-8899|||MS||01012021-31122021|||||2"_qs;
     }
     void header()
     {
@@ -217,6 +218,42 @@ private slots:
         QCOMPARE(CompanyFacts(company), facts);
     }
 
+    // The chart a company is read on: every BAS version and a file without a chart type are the
+    // current BAS chart, BAS95 and BAS96 the older one; a year-end archive's export is Norwegian.
+    void chartType_data()
+    {
+        QTest::addColumn<QString>("kptyp"); // the #KPTYP line, none when empty
+        QTest::addColumn<int>("source");
+        QTest::addColumn<int>("chart");
+        QTest::newRow("BAS2010") << u"#KPTYP BAS2010"_qs << int(kSourceCompanyFile) << int(kChartBas);
+        QTest::newRow("BAS2014") << u"#KPTYP BAS2014"_qs << int(kSourceCompanyFile) << int(kChartBas);
+        QTest::newRow("none") << QString() << int(kSourceCompanyFile) << int(kChartBas);
+        QTest::newRow("EUBAS97") << u"#KPTYP EUBAS97"_qs << int(kSourceCompanyFile) << int(kChartBas);
+        QTest::newRow("EUBAS99 quoted") << u"#KPTYP \"EU BAS 99\""_qs << int(kSourceCompanyFile) << int(kChartBas);
+        QTest::newRow("BAS2000") << u"#KPTYP BAS2000"_qs << int(kSourceCompanyFile) << int(kChartBas);
+        QTest::newRow("BAS96") << u"#KPTYP BAS96"_qs << int(kSourceCompanyFile) << int(kChartOlderBas);
+        QTest::newRow("bas95") << u"#KPTYP bas95"_qs << int(kSourceCompanyFile) << int(kChartOlderBas);
+        QTest::newRow("year-end archive") << u"#KPTYP EUBAS97"_qs << int(kSourceYearEnd) << int(kChartNorwegian);
+    }
+    void chartType()
+    {
+        QFETCH(QString, kptyp);
+        QFETCH(int, source);
+        QFETCH(int, chart);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        grouptest::ListRoot root;
+        TJuridicalPerson company(&root);
+        company.SourceKind = uint8_t(source);
+        company.ChartOfAccounts = kChartOlderBas == chart ? kChartBas : kChartOlderBas;
+        QStringList lines{u"#ORGNR 556677-8899"_qs, u"#FNAMN \"Syd AB\""_qs, u"#RAR 0 20210101 20211231"_qs,
+                          u"#KONTO 1930 Bank"_qs, u"#UB 0 1930 5"_qs};
+        if (!kptyp.isEmpty())
+            lines.insert(3, kptyp);
+        QVERIFY(ReadSieFile(WriteSieFile(dir.path(), u"a.se"_qs, lines), company, kReadNewCompany));
+        QCOMPARE(int(company.ChartOfAccounts), chart);
+    }
+
     // Options 1 (new company, taken as 7) and 6 (update: address, accounts and chart type), with
     // and without the bureau flag, on a company that holds other facts.
     void options_data()
@@ -227,16 +264,16 @@ private slots:
         QTest::addColumn<QString>("facts");
         QTest::addColumn<int>("accounts");
         QTest::newRow("new company") << 1 << false << QString()
-                                     << u"556677-8899|Ny AB|NY|MS||01012021-31122021|K9|Gata 2|5003|Bergen|1"_qs << 1;
+                                     << u"556677-8899|Ny AB|NY|MS||01012021-31122021|K9|Gata 2|5003|Bergen|2"_qs << 1;
         QTest::newRow("new company from the bureau")
-            << 1 << true << QString() << u"556677-8899|Ny AB|NY|MS||01012020-31122020|K1|Old 1|0150|Oslo|1"_qs << 1;
+            << 1 << true << QString() << u"556677-8899|Ny AB|NY|MS||01012020-31122020|K1|Old 1|0150|Oslo|2"_qs << 1;
         QTest::newRow("bureau subsidiary takes its address")
-            << 1 << true << u"DS"_qs << u"556677-8899|Ny AB|NY|DS||01012020-31122020|K1|Gata 2|5003|Bergen|1"_qs
+            << 1 << true << u"DS"_qs << u"556677-8899|Ny AB|NY|DS||01012020-31122020|K1|Gata 2|5003|Bergen|2"_qs
             << 1;
         QTest::newRow("update") << 6 << false << u"DS"_qs
-                                << u"556677-8899|Ny AB|NY|DS||01012021-31122021|K1|Gata 2|5003|Bergen|1"_qs << 1;
+                                << u"556677-8899|Ny AB|NY|DS||01012021-31122021|K1|Gata 2|5003|Bergen|2"_qs << 1;
         QTest::newRow("update from the bureau, parent company")
-            << 6 << true << u"MS"_qs << u"556677-8899|Ny AB|NY|MS||01012020-31122020|K1|Old 1|0150|Oslo|1"_qs << 1;
+            << 6 << true << u"MS"_qs << u"556677-8899|Ny AB|NY|MS||01012020-31122020|K1|Old 1|0150|Oslo|2"_qs << 1;
         QTest::newRow("address only") << 2 << false << u"DS"_qs
                                       << u"556677-8899|Ny AB|NY|DS||01012021-31122021|K1|Gata 2|5003|Bergen|0"_qs
                                       << 0;

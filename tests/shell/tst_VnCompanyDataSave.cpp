@@ -20,8 +20,8 @@ using namespace shelltest;
 
 namespace {
 
-// A company on the newer Swedish chart with a cost account (4610) that no row of the shipped
-// income statement takes.
+// A company on the newer Swedish chart with a cost account (8610, a number BAS leaves unused) that
+// no row of the shipped income statement takes.
 SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int sales)
 {
     const auto amount = [](int value) { return QString::number(value) + u".00"_qs; };
@@ -30,9 +30,9 @@ SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int s
     return {name.section(u' ', 0, 0).toLower() + u".se"_qs,
             {u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"', u"#RAR 0 20210101 20211231"_qs,
              u"#KPTYP EUBAS97"_qs, u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs,
-             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 4610 \"Legoarbeten\""_qs, u"#UB 0 1930 50000.00"_qs,
+             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 8610 \"Legoarbeten\""_qs, u"#UB 0 1930 50000.00"_qs,
              u"#UB 0 2081 "_qs + amount(equity), u"#RES 0 3010 "_qs + amount(-sales),
-             u"#RES 0 4610 "_qs + amount(stray)}};
+             u"#RES 0 8610 "_qs + amount(stray)}};
 }
 
 // The first visible row of the layout that takes accounts, -1 when none.
@@ -64,7 +64,7 @@ LayoutWork PlaceStrayAccountAndRenameRow(TVnRowManager& layout)
         layout.ConnectNotConnected(row, u"0"_qs);
     TRMRow* target = layout.GetVisibleRow(row);
     target->SetCaption(u"Egen rad "_qs + target->Caption());
-    return {target->GUID(), target->Caption(), target->GetIntervalSet(1)};
+    return {target->GUID(), target->Caption(), target->GetIntervalSet(0)};
 }
 
 // The cash-flow worksheet holds one row per table row of its layout, each a row of the layout.
@@ -146,7 +146,7 @@ private slots:
         TVnRowManager& income = *root->ResultLayout();
         const LayoutWork work = PlaceStrayAccountAndRenameRow(income);
         QVERIFY(!work.RowGuid.isEmpty());
-        QVERIFY(work.Intervals.join(u',').contains(u"4610"_qs) || earlierBuild);
+        QVERIFY(work.Intervals.join(u',').contains(u"8610"_qs) || earlierBuild);
         const int strayLeft = income.NotConnected().Count();
         group.RunQueue();
 
@@ -189,7 +189,7 @@ private slots:
         TRMRow* row = after.FindRowByGuid(work.RowGuid);
         QVERIFY(row);
         QCOMPARE(row->Caption(), work.Caption);
-        QCOMPARE(row->GetIntervalSet(1), work.Intervals);
+        QCOMPARE(row->GetIntervalSet(0), work.Intervals);
         QCOMPARE(after.NotConnected().Count(), strayLeft);
         QVERIFY(CashFlowTableFitsItsLayout(*root));
     }

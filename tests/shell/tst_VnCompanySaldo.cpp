@@ -1,5 +1,6 @@
 #include "ImportedGroup.h"
 
+#include "group/ChartOfAccounts.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/ResultatAvsInd.h"
 #include "group/BalansAvsInd.h"
@@ -79,6 +80,8 @@ private slots:
         QVERIFY(company);
         std::unique_ptr<TSortedAccountList> accounts = company->CopyAccounts();
         accounts->SetCurrency(QStringLiteral("SEK"));
+        // Counted as a company on the Norwegian chart, many of the file's accounts find no row.
+        company->ChartOfAccounts = kChartNorwegian;
         company->SetAccounts(*accounts);
         group.RunQueue();
 

@@ -300,6 +300,12 @@ private slots:
         SetMessageDialogs(nullptr);
         QCOMPARE(dialogs.shown, QStringList());
         QVERIFY(desktop.calls.isEmpty());
+        // The news name the version they come with.
+        if (page == QLatin1String("nyheter.html")) {
+            const QString version = QStringLiteral("versjon %1.%2 ").arg(VN_VERSION_MAJOR).arg(VN_VERSION_MINOR);
+            const QString text = THelpWindow::Existing()->Browser()->toPlainText();
+            QVERIFY2(text.contains(version), qPrintable(text));
+        }
         const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
                                                                              : m_pictures.path();
         const QString picture = QDir(folder).filePath(page + QStringLiteral(".png"));

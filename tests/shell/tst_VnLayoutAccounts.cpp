@@ -22,8 +22,9 @@ using namespace shelltest;
 
 namespace {
 
-// A company on the newer Swedish chart whose costs include an account (4610) that no row of the
-// shipped income statement takes, beside one (6110) that "Annen driftskostnad" takes.
+// A company on the newer Swedish chart whose costs include an account (8610, a number BAS leaves
+// unused) that no row of the shipped income statement takes, beside one (6110) that "Annen
+// driftskostnad" takes. Its accounts are placed through the rows' BAS intervals (set 0).
 SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int sales, int stray)
 {
     const auto amount = [](int value) { return QString::number(value) + u".00"_qs; };
@@ -32,9 +33,9 @@ SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int s
     return {name.section(u' ', 0, 0).toLower() + u".se"_qs,
             {u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"', u"#RAR 0 20210101 20211231"_qs,
              u"#KPTYP EUBAS97"_qs, u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs,
-             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 4610 \"Legoarbeten\""_qs,
+             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 8610 \"Legoarbeten\""_qs,
              u"#KONTO 6110 \"Kontorsmaterial\""_qs, u"#UB 0 1930 50000.00"_qs, u"#UB 0 2081 "_qs + amount(equity),
-             u"#RES 0 3010 "_qs + amount(-sales), u"#RES 0 4610 "_qs + amount(stray), u"#RES 0 6110 1500.00"_qs}};
+             u"#RES 0 3010 "_qs + amount(-sales), u"#RES 0 8610 "_qs + amount(stray), u"#RES 0 6110 1500.00"_qs}};
 }
 
 QStringList Lines(QTreeView* view)
@@ -174,7 +175,7 @@ private slots:
         QTreeView* lines = view->AccountsPage()->NotConnectedView();
         QCOMPARE(QApplication::focusWidget(), lines);
         const QString amount = layout.ScreenAmountText(9482);
-        QCOMPARE(Lines(lines), QStringList{u"4610|Legoarbeten|Mor AB, Datter AB|"_qs + amount});
+        QCOMPARE(Lines(lines), QStringList{u"8610|Legoarbeten|Mor AB, Datter AB|"_qs + amount});
 
         // The account rows name their account: the sales account stands above its company row.
         const int sales = AcceptingRow(layout, QString::fromUtf8("Salgsinntekt"));
@@ -203,27 +204,27 @@ private slots:
         QVERIFY(vntest::DragItemOnto(*lines, 0, *view->RowList(), target));
         QCOMPARE(lines->model()->rowCount(), 0);
         QCOMPARE(layout.NotConnected().Count(), 0);
-        QVERIFY(row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QVERIFY(row->GetIntervalSet(0).join(u',').contains(u"8610"_qs));
         QCOMPARE(WorksheetTotal(layout, row), rowBefore + 9482);
         QCOMPARE(result(layout), resultBefore + 9482);
         // The account row under the row is the list's current row.
         const auto* placed = dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(view->CurrentIndex()));
         QVERIFY(placed);
-        QCOMPARE(placed->AccountNo(), 4610);
+        QCOMPARE(placed->AccountNo(), 8610);
         QCOMPARE(placed->GetParentRow(), row);
 
         // The account row moves on with the row commands' keys, taking its interval along: up
         // to the row before, and down again.
         view->RowList()->setFocus();
         QTest::keySequence(view->RowList(), QKeySequence(u"Ctrl+Up"_qs));
-        QVERIFY(!row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QVERIFY(!row->GetIntervalSet(0).join(u',').contains(u"8610"_qs));
         const auto* moved = dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(view->CurrentIndex()));
         QVERIFY(moved);
-        QCOMPARE(moved->AccountNo(), 4610);
-        QCOMPARE(moved->GetParentRow()->GetIntervalSet(1).join(u','), u"4610,6050-6099"_qs);
+        QCOMPARE(moved->AccountNo(), 8610);
+        QCOMPARE(moved->GetParentRow()->GetIntervalSet(0).join(u','), u"7700-7799,8610"_qs);
         QCOMPARE(WorksheetTotal(layout, row), rowBefore);
         QTest::keySequence(view->RowList(), QKeySequence(u"Ctrl+Down"_qs));
-        QVERIFY(row->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QVERIFY(row->GetIntervalSet(0).join(u',').contains(u"8610"_qs));
         QCOMPARE(WorksheetTotal(layout, row), rowBefore + 9482);
         QCOMPARE(layout.NotConnected().Count(), 0);
 
@@ -242,7 +243,7 @@ private slots:
         QCOMPARE(reopened.NotConnected().Count(), 0);
         TRMRow* again = reopened.FindRowByGuid(rowGuid);
         QVERIFY(again);
-        QVERIFY(again->GetIntervalSet(1).join(u',').contains(u"4610"_qs));
+        QVERIFY(again->GetIntervalSet(0).join(u',').contains(u"8610"_qs));
         QCOMPARE(result(reopened), resultBefore + 9482);
     }
 };

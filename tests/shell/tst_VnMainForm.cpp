@@ -236,8 +236,14 @@ private slots:
                                    "CompanyGroupTreeCashFlowAction"})
             QVERIFY2(!everything.contains(module.Action(QLatin1String(hidden))->text()), hidden);
         QVERIFY(!everything.contains(QStringLiteral("T&ormelund Klient")));
-        // Hidden in the menu only: the action itself still shows where it is used.
-        QVERIFY(module.Action(QStringLiteral("StartKlientAction"))->isVisible());
+        // The two are hidden by their own update, wherever they are listed, and still run when asked
+        // for by name; the BAS tool's item is the command's own, not a stand-in of the window.
+        for (const char* name : {"StartKlientAction", "StartBasCodeRightAction"}) {
+            TVnAction* action = module.Action(QLatin1String(name));
+            QVERIFY2(!action->isVisible(), name);
+            QVERIFY2(action->UpdatedEnabled(), name);
+        }
+        QVERIFY(form->Menu(QStringLiteral("&Verktyg"))->actions().contains(module.Action(QStringLiteral("StartBasCodeRightAction"))));
         QCOMPARE(form->MenuItemOfTag(99), module.Action(QStringLiteral("CompanyGroupTreeAction")));
 
         QCOMPARE(VisibleButtons(*form->MainToolBar()),

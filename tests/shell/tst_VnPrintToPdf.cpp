@@ -18,7 +18,11 @@
 #include "reports/ui/FilePrinterCatalog.h"
 #include "reports/ui/PreviewForm.h"
 #include "reports/ui/ReportsUiLibrary.h"
+#include "shell/VnMainForm.h"
 #include "shell/VnResourceDataModule.h"
+#include "group/CompanyList.h"
+#include "group/JuridicalPerson.h"
+#include "framework/ui/WindowManager.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoTableMonitorForm.h"
 #include "tables/ui/TkOvcTable.h"
@@ -28,6 +32,7 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include "framework/QovDocument.h"
 
@@ -56,6 +61,40 @@ struct NoPrinterGroup
     FilePrinterFixture noPrinters;
     shelltest::ImportedGroup group;
 };
+
+namespace {
+
+// One word of "pdftotext -bbox": its text and its box on the page, in points from the top left.
+struct PdfWord
+{
+    QString Text;
+    double Top = 0;
+    double Bottom = 0;
+};
+
+QList<PdfWord> PdfWords(const QString& pdf)
+{
+    QList<PdfWord> words;
+    const QString html = PdfToText(pdf, {QStringLiteral("-bbox")}).Output;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"[0-9.]+\" yMin=\"([0-9.]+)\" xMax=\"[0-9.]+\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+    for (auto match = word.globalMatch(html); match.hasNext();) {
+        const QRegularExpressionMatch found = match.next();
+        words.push_back({found.captured(3), found.captured(1).toDouble(), found.captured(2).toDouble()});
+    }
+    return words;
+}
+
+const PdfWord* FirstWord(const QList<PdfWord>& words, const QString& text)
+{
+    for (const PdfWord& word : words) {
+        if (word.Text == text)
+            return &word;
+    }
+    return nullptr;
+}
+
+} // namespace
 
 class TstVnPrintToPdf : public QObject
 {
@@ -235,6 +274,60 @@ private slots:
         QCOMPARE(refusals, QStringList({"1109 error Ingen skriver er installert."}));
         QVERIFY(!before.isEmpty());
         QCOMPARE(previews, before);
+    }
+    // The company list chosen in the print dialog of "Arkiv > Skriv ut..." and written to PDF: its
+    // caption row stands below the heading's last row (the parent's organisation number), not on
+    // it, and the companies below the captions.
+    void companyListPrintsItsCaptionsBelowTheHeading()
+    {
+        NoPrinterGroup fixture;
+        shelltest::ImportedGroup& group = fixture.group;
+        QVERIFY(group.Imported && group.Root());
+        // The captions and titles as the message file has them (the import's recorder numbers them).
+        const TGroupMessageTextProvider recorderTexts =
+            SetGroupMessageTextProvider([](int number) { return GetMessageText(number); });
+        const auto restore = qScopeGuard([&recorderTexts] { SetGroupMessageTextProvider(recorderTexts); });
+        ScriptedPdfDialogs pdfDialogs;
+        TZOLSettings::GetInstance().WriteBool(kPdfExportSettingsSection, QStringLiteral("ViewFile"), false, false);
+        QTemporaryDir target;
+        const QString pdf = target.filePath(QStringLiteral("Firmaliste.pdf"));
+        pdfDialogs.ChosenFile = pdf;
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        QVERIFY(main);
+        main->show();
+        QApplication::setActiveWindow(main);
+        group.Module.UpdateActions();
+        QString chosen;
+        vntest::WhenModal<TPrintDlgForm>([&chosen](TPrintDlgForm& form) {
+            TPrintNode* list = form.Tree()->Child(0)->Child(0);
+            chosen = list->Caption;
+            form.Frame()->Toggle(list);
+            QTest::mouseClick(form.PdfButton, Qt::LeftButton);
+            QTest::mouseClick(form.CloseButton, Qt::LeftButton);
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("Skriv &ut...")));
+        QTRY_VERIFY(QFile::exists(pdf));
+        QCOMPARE(chosen, QStringLiteral("Firmaliste"));
+        if (qEnvironmentVariableIsSet("VANTREL_GRAB_DIR"))
+            QFile::copy(pdf, vntest::GrabPath(QStringLiteral("firmaliste.pdf")));
+
+        const TJuridicalPerson* parent = group.Root()->FindCompanyList()->GetParentCompany();
+        const QList<PdfWord> words = PdfWords(pdf);
+        const PdfWord* orgNo = FirstWord(words, parent->CompanyId());
+        const PdfWord* caption = FirstWord(words, QStringLiteral("Klientnr."));
+        const PdfWord* company = FirstWord(words, parent->Name().section(u' ', 0, 0));
+        QVERIFY2(orgNo && caption && company, qPrintable(PdfToText(pdf, {QStringLiteral("-bbox")}).Output));
+        QVERIFY2(caption->Top >= orgNo->Bottom,
+                 qPrintable(QStringLiteral("captions %1-%2 over the organisation number %3-%4")
+                                .arg(caption->Top).arg(caption->Bottom).arg(orgNo->Top).arg(orgNo->Bottom)));
+        // The parent's name stands in the heading first, then in the list below the captions.
+        const PdfWord* listed = nullptr;
+        for (const PdfWord& word : words) {
+            if (word.Text == company->Text && word.Top > caption->Top)
+                listed = &word;
+        }
+        QVERIFY(listed);
+        QVERIFY(listed->Top >= caption->Bottom);
     }
 };
 

@@ -427,11 +427,13 @@ private slots:
         QTest::mouseClick(exportButton, Qt::LeftButton);
         idle();
 
-        QCOMPARE(shownFolder, QDir(folder).absolutePath());
+        // Beside the group's own file, as documents are saved beside theirs.
+        QCOMPARE(shownFolder, QDir(saved.path()).absolutePath());
         QCOMPARE(proposed, QStringLiteral("Konsern Nord.") + extension);
         QCOMPARE(filters, QStringList{filter});
-        const QString written = QDir(folder).filePath(QStringLiteral("resultat.") + extension);
-        QVERIFY2(QFile::exists(written), qPrintable(QDir(folder).entryList().join(u' ')));
+        const QString written = QDir(saved.path()).filePath(QStringLiteral("resultat.") + extension);
+        QVERIFY2(QFile::exists(written), qPrintable(QDir(saved.path()).entryList().join(u' ')));
+        QVERIFY(!QDir(folder).exists());
         // The income worksheet: the subsidiary's result of 500 SEK at the average rate 0.96.
         const QString text = FileText(written);
         for (const QString& expected : {QStringLiteral("Datter"), QStringLiteral("Salgsinntekt"), QStringLiteral("480")})

@@ -94,8 +94,9 @@ private slots:
         QTest::newRow("trailing blank kept") << "ChangeStatusBureauAction" << "&Verktyg"
                                              << QString::fromUtf8("Ändra status i Tormelund Tolmå ") << none << 40 << ""
                                              << 0 << false;
+        // Stored visible, hidden by its own update.
         QTest::newRow("client") << "StartKlientAction" << "&Tormelund Klient" << "&Starta Tormelund Klient" << none
-                                << 38 << "Starta Tormelund Klient" << 0 << true;
+                                << 38 << "Starta Tormelund Klient" << 0 << false;
         QTest::newRow("back") << "BrowseBackAction" << "&Redigera" << QString::fromUtf8("&Bakåt")
                               << QStringList{"Alt+Left"} << 15 << QString::fromUtf8("Bakåt") << 0 << true;
         QTest::newRow("restore calculation") << "RestoreCalculationAction" << "&Redigera"

@@ -4,7 +4,11 @@
 #include "framework/ui/MonitorClasses.h"
 #include "tables/ui/TablesUiLibrary.h"
 
+#include "group/AccountClass.h"
+#include "group/CompanyList.h"
 #include "group/GroupMessages.h"
+#include "group/JuridicalPerson.h"
+#include "group/VnRoot.h"
 #include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
 #include "tables/GridManager.h"
@@ -463,6 +467,18 @@ private slots:
     {
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
+        // Every account of the files has a row of the BAS intervals; one that BAS leaves unused has none.
+        TJuridicalPerson* company = group.Root()->GetCompanyList()->GetChildCompany(0);
+        QVERIFY(company);
+        std::unique_ptr<TSortedAccountList> accounts = company->CopyAccounts();
+        auto stray = std::make_unique<TAccountClass>(group.Root());
+        stray->Number = 1005;
+        stray->Name = QStringLiteral("Utenfor kontoplanen");
+        stray->Balance = 100;
+        stray->AccountClass = DefaultAccountClass(1005);
+        accounts->Insert(std::move(stray));
+        company->SetAccounts(*accounts);
+        group.RunQueue();
         auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
         QVERIFY(main);
         main->show();

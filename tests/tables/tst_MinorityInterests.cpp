@@ -510,6 +510,42 @@ private slots:
         QTEST(FetchedWorksheetFigure(mit::kDatter), "expected");
     }
 
+    // Only the krone of rounding is taken by the other equity bought: goodwill entered by hand is
+    // no rounding, and the column's control row shows what the eliminations leave. The example
+    // above, its goodwill of 576 entered as 577 or 600 (amortised 115, 115, 120; 461, 462, 480
+    // remain). By the column: investment -2 979, share capital 802, year's result and goodwill
+    // leave -1 601, -1 600 and -1 577 against the other equity bought, 0.8 x 2 002 = 1 602; the
+    // krone of 576 goes to it (1 601), 2 and 25 stay. By the goodwill: the eliminations take
+    // 2 979 - 802 - 1 602 = 575 less the year's amortisation, 460, 460, 455, where 461, 462 and
+    // 480 remain: 1 (rounding), 2, 25.
+    void residueBeyondRoundingShowsOnTheControlRow_data()
+    {
+        QTest::addColumn<int>("goodwill"); // entered; 0 as computed
+        QTest::addColumn<double>("otherEquity");
+        QTest::addColumn<double>("control");
+        QTest::newRow("computed, a krone of rounding") << 0 << 1601.0 << 0.0;
+        QTest::newRow("entered a krone more") << 577 << 1602.0 << 2.0;
+        QTest::newRow("entered 24 kroner more") << 600 << 1602.0 << 25.0;
+    }
+    void residueBeyondRoundingShowsOnTheControlRow()
+    {
+        QFETCH(int, goodwill);
+        QFETCH(double, otherEquity);
+        QFETCH(double, control);
+        BuildAcquisition(mit::RoundingParentAccounts(), mit::RoundingSubsidiaryAccounts(), QStringLiteral("80"), 2979, 1002,
+                         2002, 5);
+        if (goodwill != 0)
+            SetAmount(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22"), goodwill);
+        QCOMPARE(Value(QStringLiteral("ACQ"), 1, QStringLiteral("sid1 F22")), goodwill != 0 ? double(goodwill) : 576.0);
+        QCOMPARE(Cell(Balance(), QStringLiteral("Annen egenkapital"), mit::kDatter), otherEquity);
+        // The control row of a balance column is its total.
+        auto* grid = dynamic_cast<TGridManager*>(Balance()->GridManager());
+        QVERIFY(grid);
+        const TVnColumn* column = tabletest::InnerColumn(*grid, acqgroup::kSharesColumn, mit::kDatter);
+        QVERIFY(column);
+        QCOMPARE(column->Total(), control);
+    }
+
     // An acquisition row connected to no layout row gives the company no amount: it counts 0.
     // The year's result does not come from that row but from the income statement: T's 240, of
     // which the minority's share is 60.

@@ -3,6 +3,7 @@
 #include "System/Base/ZolMessages.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
 #include "System/Base/modelview/ZolEventManager.h"
+#include "System/Base/ui/TKABStyleManager.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "docgen/DgdStream.h"
 #include "docgen/DocGenViewDocuments.h"
@@ -135,6 +136,8 @@ TDocGenView::TDocGenView(QWidget* owner)
     BuildActions();
     BuildLayout();
     GetZOLEventManager().AddListener(ekWordProcessorView, this);
+    // The program's look, now and after every change of the desktop's theme.
+    GetTKABStyleManager().RegisterFrame(this);
     TTreeNodeData::RegisterDocumentView(this);
 }
 
@@ -142,6 +145,7 @@ TDocGenView::~TDocGenView()
 {
     m_listeners.clear();
     TTreeNodeData::UnregisterDocumentView(this);
+    GetTKABStyleManager().UnregisterFrame(this);
     GetZOLEventManager().RemoveListenerFromAll(this);
     FreeFrame();
     SetModel(nullptr, nullptr);

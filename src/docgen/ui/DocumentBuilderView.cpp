@@ -3,6 +3,7 @@
 #include "System/Base/SimpleObjects.h"
 #include "System/Base/ZolMessages.h"
 #include "System/Base/modelview/ZolStorageUnit.h"
+#include "System/Base/ui/TKABStyleManager.h"
 #include "System/Base/ui/ZolViewManager.h"
 #include "docgen/DocumentBuilderModel.h"
 #include "docgen/DocumentBuilderModelManager.h"
@@ -153,6 +154,8 @@ TDocumentBuilderView::TDocumentBuilderView(QWidget* owner)
     BuildActions();
     BuildLayout();
     HideFrame();
+    // The program's look, now and after every change of the desktop's theme.
+    GetTKABStyleManager().RegisterFrame(this);
 }
 
 TDocumentBuilderView::~TDocumentBuilderView()
@@ -160,6 +163,7 @@ TDocumentBuilderView::~TDocumentBuilderView()
     HideFrame();
     SetModel(nullptr, nullptr);
     m_listeners.clear();
+    GetTKABStyleManager().UnregisterFrame(this);
 }
 
 void TDocumentBuilderView::BuildActions()

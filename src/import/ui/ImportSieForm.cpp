@@ -24,6 +24,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -87,11 +88,13 @@ TImportSIEForm::TImportSIEForm(IGroupRoot* root, int kind, QWidget* parent)
         m_mask = QStringLiteral("*.se");
         break;
     }
-    m_folder = WithSeparator(m_folder);
+    // The default folders of a fresh home are made only when something is written there: the list
+    // starts at the nearest folder that exists, as the open dialogs do, and the caption names it.
+    m_folder = WithSeparator(ExistingDialogFolder(m_folder));
     BuildLayout();
     UpdateCaption();
     FormCreate();
-    FillList();
+    RebuildList(0);
 }
 
 TImportSIEForm::~TImportSIEForm() = default;
@@ -142,8 +145,13 @@ void TImportSIEForm::BuildLayout()
     auto* top = new QHBoxLayout;
     top->addWidget(m_grid, 1);
     top->addLayout(buttons);
+    m_parentFileNote = new QLabel(this);
+    m_parentFileNote->setObjectName(QStringLiteral("ParentFileNote"));
+    m_parentFileNote->setWordWrap(true);
+    m_parentFileNote->hide();
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top, 1);
+    layout->addWidget(m_parentFileNote);
     layout->addWidget(m_zeroBalanceBox);
     resize(900, 400);
 }
@@ -171,19 +179,41 @@ void TImportSIEForm::FillList()
         else
             m_list = ListCompanyFiles(m_folder, m_mask, QString(), m_lowestVersion, m_documentKindCode);
     }
+    QString parentFile;
     if (TCompanyList* list = ListOf(m_root); list && list->HasParentCompany()) {
+        const TJuridicalPerson* parent = list->GetParentCompany();
         for (int i = m_list->Count() - 1; i >= 0; --i) {
             const QString& orgNo = m_list->Entry(i)->OrgNo;
-            if (!orgNo.isEmpty() && list->FindCompany(orgNo))
-                m_list->AtFree(i);
+            const TJuridicalPerson* company = orgNo.isEmpty() ? nullptr : list->FindCompany(orgNo);
+            if (!company)
+                continue;
+            if (company == parent && parent->SourceFile.isEmpty())
+                parentFile = m_list->Entry(i)->FileName;
+            m_list->AtFree(i);
         }
     }
+    // A parent company typed in by hand (Arkiv > Ny...) is already in the group, so its own file
+    // is left out of this list: the user is told where that file is given instead.
+    m_parentFileNote->setText(
+        parentFile.isEmpty()
+            ? QString()
+            : QStringLiteral("Filen %1 til morselskapet vises ikke her, fordi morselskapet allerede finnes i "
+                             "konsernet. Gi morselskapet filen med Arkiv > Import/Uppdatering/Export > "
+                             "Uppdatera vantrolföretag > Välj import-fil.")
+                  .arg(parentFile));
+    m_parentFileNote->setVisible(!parentFile.isEmpty());
     m_grid->clearContents();
     m_grid->setRowCount(qMax(1, m_list->Count()));
     for (int row = 0; row < m_list->Count(); ++row) {
         const QStringList texts = RecordTexts(*m_list->Entry(row));
         for (int column = 0; column < kColumnCount; ++column)
             m_grid->setItem(row, column, new QTableWidgetItem(texts.at(column)));
+    }
+    // The default widths were measured for a smaller font: a number or a year is never cut short.
+    for (const int column : {1, 2, 3}) {
+        const int width = m_grid->columnWidth(column);
+        m_grid->resizeColumnToContents(column);
+        m_grid->setColumnWidth(column, qMax(width, m_grid->columnWidth(column)));
     }
     m_importButton->setEnabled(HasRecords());
     m_deleteButton->setEnabled(HasRecords());
@@ -193,7 +223,19 @@ void TImportSIEForm::RebuildList(int selectRow)
 {
     m_list.reset();
     FillList();
-    m_grid->selectRow(qBound(0, selectRow, m_grid->rowCount() - 1));
+    if (selectRow >= 0) {
+        m_grid->selectRow(qBound(0, selectRow, m_grid->rowCount() - 1));
+        return;
+    }
+    // Nothing chosen yet: Enter waits until the user marks a company.
+    m_grid->clearSelection();
+    m_grid->setCurrentIndex(QModelIndex());
+}
+
+int TImportSIEForm::ChosenRow() const
+{
+    const QList<QModelIndex> rows = m_grid->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.constFirst().row();
 }
 
 bool TImportSIEForm::HasRecords() const
@@ -203,7 +245,7 @@ bool TImportSIEForm::HasRecords() const
 
 void TImportSIEForm::ImportButtonClick()
 {
-    const int row = m_grid->currentRow();
+    const int row = ChosenRow();
     if (!HasRecords() || row < 0 || row >= m_list->Count())
         return;
     SetImportBalanceZero(m_zeroBalanceBox->isChecked());
@@ -229,7 +271,7 @@ void TImportSIEForm::ImportButtonClick()
 
 void TImportSIEForm::DeleteButtonClick()
 {
-    const int row = m_grid->currentRow();
+    const int row = ChosenRow();
     if (!HasRecords() || row < 0 || row >= m_list->Count())
         return;
     const QString fileName = m_list->Entry(row)->FileName;
@@ -252,7 +294,9 @@ void TImportSIEForm::BrowseButtonClick()
             m_folderChanged = true;
         m_folder = folder;
         UpdateCaption();
-        RebuildList(0);
+        // The Return that chose the folder, or one right after it, must not import a company of
+        // the new list that the user has not even seen: no row is marked until the user marks one.
+        RebuildList(-1);
     }
     m_folder = WithSeparator(m_folder);
 }

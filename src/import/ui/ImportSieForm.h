@@ -5,6 +5,7 @@
 
 class IGroupRoot;
 class QCheckBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class TSrListCollection;
@@ -32,6 +33,8 @@ public:
     QPushButton* CancelButton() const { return m_cancelButton; }
     QPushButton* HelpButton() const { return m_helpButton; }
     QCheckBox* ImportAccountWithZeroBalanceCheckBox() const { return m_zeroBalanceBox; }
+    // Shown when the file of a parent company typed in by hand is left out of the list.
+    QLabel* ParentFileNote() const { return m_parentFileNote; }
 
     void ImportButtonClick();
     void DeleteButtonClick();
@@ -51,6 +54,8 @@ private:
     void RebuildList(int selectRow);
     void SaveColumnWidths();
     bool HasRecords() const;
+    // The row the user marked; -1 when none is.
+    int ChosenRow() const;
     bool HandleKey(QKeyEvent* event);
 
     IGroupRoot* m_root;
@@ -70,6 +75,7 @@ private:
     QPushButton* m_cancelButton = nullptr;
     QPushButton* m_helpButton = nullptr;
     QCheckBox* m_zeroBalanceBox = nullptr;
+    QLabel* m_parentFileNote = nullptr;
 };
 
 // Kinds 1 and 3: the dialog, modally; true when a company was imported. Kind 0: a group file the

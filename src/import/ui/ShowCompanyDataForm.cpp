@@ -168,15 +168,23 @@ QWidget* TShowCompanyDataForm::BuildBasePage()
         {"Type:", CompanyTypeComboBox},       {"Eierandel %:", ShareEdit},
     };
     int row = 0;
+    QWidget* previous = nullptr;
     for (const auto& [caption, control] : rows) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), page), row, 0);
         grid->addWidget(control, row++, 1);
+        // Tab and Enter go down the fields as they stand, not in the order they were made.
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
     }
     grid->addWidget(AcquisitionDateLabel, row, 0);
     grid->addWidget(AcquisitionDateEdit, row++, 1);
     grid->addWidget(ForeignCompanyCheckBox, row++, 1);
     grid->addWidget(new QLabel(QStringLiteral("Notater:"), page), row, 0);
     grid->addWidget(MemoryMemo, row++, 1);
+    QWidget::setTabOrder(previous, AcquisitionDateEdit);
+    QWidget::setTabOrder(AcquisitionDateEdit, ForeignCompanyCheckBox);
+    QWidget::setTabOrder(ForeignCompanyCheckBox, MemoryMemo);
     return page;
 }
 
@@ -213,6 +221,7 @@ void TShowCompanyDataForm::ConnectControls()
         edit->installEventFilter(this);
         connect(edit, &QLineEdit::textEdited, this, [this] { m_changes |= kBaseChanged; });
     }
+    connect(CompanyShortNameEdit, &QLineEdit::textEdited, this, [this] { m_shortNameProposed = false; });
     for (QLineEdit* edit : {CurrencyRoundValueEdit, ResultOfYearAccountSetEdit})
         edit->installEventFilter(this);
     connect(MemoryMemo, &QPlainTextEdit::textChanged, this, [this] {
@@ -268,6 +277,7 @@ void TShowCompanyDataForm::LoadCompany()
     if (m_company.ShortName().isEmpty() && !m_company.Name().isEmpty())
         m_company.SetShortName(MakeCompanyShortName(m_company.Name()));
     CompanyShortNameEdit->setText(m_company.ShortName());
+    m_shortNameProposed = false;
     m_loadedShare = m_company.GetShare();
     ShareEdit->setText(m_loadedShare);
     AcquisitionDateEdit->setText(m_company.GetAcquisitionDate());
@@ -433,6 +443,9 @@ void TShowCompanyDataForm::FormShow()
     // The year of a company linked to a file comes from that file.
     FinancialYearEdit->setEnabled(m_company.ConsolidatedFile.isEmpty() && !m_consolidated);
     setWindowTitle(CompanyNameEdit->text() + m_suffix);
+    // What the user types first goes into the name, not nowhere.
+    if (PageControl1->currentWidget() == BasePage)
+        CompanyNameEdit->setFocus(Qt::OtherFocusReason);
 }
 
 void TShowCompanyDataForm::showEvent(QShowEvent* event)
@@ -546,6 +559,15 @@ bool TShowCompanyDataForm::LeaveEdit(QObject* edit)
 
 bool TShowCompanyDataForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn && watched == CompanyShortNameEdit && m_shortNameProposed) {
+        // The short name the program proposed from the name is marked, however the user comes
+        // into the field (a click puts the cursor first, hence after it): what is typed replaces
+        // it instead of being added to it.
+        QTimer::singleShot(0, CompanyShortNameEdit, [this] {
+            if (m_shortNameProposed && CompanyShortNameEdit->hasFocus())
+                CompanyShortNameEdit->selectAll();
+        });
+    }
     if (event->type() == QEvent::FocusOut && !m_inExit) {
         // A message box taking the focus is no leaving of the edit.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
@@ -651,6 +673,7 @@ void TShowCompanyDataForm::CompanyNameEditExit()
 {
     if (Trimmed(CompanyShortNameEdit).isEmpty() && !Trimmed(CompanyNameEdit).isEmpty()) {
         CompanyShortNameEdit->setText(MakeCompanyShortName(Trimmed(CompanyNameEdit)));
+        m_shortNameProposed = true;
         m_changes |= kBaseChanged;
     }
 }
@@ -725,8 +748,10 @@ bool TShowCompanyDataForm::ImportCompanyFile(const QString& fileName)
     AddressEdit->setText(m_consolidated->Address());
     ZipcodeEdit->setText(m_consolidated->ZipCode());
     CityEdit->setText(m_consolidated->City());
-    if (Trimmed(CompanyShortNameEdit).isEmpty())
+    if (Trimmed(CompanyShortNameEdit).isEmpty()) {
         CompanyShortNameEdit->setText(MakeCompanyShortName(m_consolidated->Name()));
+        m_shortNameProposed = true;
+    }
     if (!m_consolidated->PeriodText().isEmpty()) {
         FinancialYearEdit->setText(m_consolidated->PeriodText());
         FinancialYearEdit->setEnabled(false);

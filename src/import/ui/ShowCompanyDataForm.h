@@ -189,6 +189,8 @@ private:
     unsigned m_changes = 0;
     bool m_loading = false;
     bool m_inExit = false;
+    // The short name was filled in by the program, not typed by the user.
+    bool m_shortNameProposed = false;
     TAccountTotals m_totals;
 };
 

@@ -8,6 +8,7 @@
 #include "group/CompanyList.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnGlo.h"
 #include "group/VnRoot.h"
@@ -152,8 +153,12 @@ void TUpdateWithSIEForm::BuildLayout()
         button->setAutoDefault(false);
         buttons->addWidget(button);
     }
+    YearNote = new QLabel(this);
+    YearNote->setObjectName(QStringLiteral("YearNote"));
+    YearNote->setWordWrap(true);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addWidget(YearNote);
     layout->addWidget(UpdateStringGrid, 1);
     layout->addLayout(buttons);
     resize(760, 360);
@@ -211,6 +216,16 @@ void TUpdateWithSIEForm::FillCompanyList()
     UpdateStringGrid->setRowCount(1);
     m_companies.clear();
     TCompanyList* list = m_root.CompanyList();
+    // The files listed are those the companies were last updated from, which in a new year are
+    // the last year's: the dialog says so, and for which year the group now stands.
+    const TJuridicalPerson* parent = list ? list->GetParentCompany() : nullptr;
+    YearNote->setText(
+        parent ? QStringLiteral("Konsernets regnskapsår: %1. Filene i listen er de selskapene sist ble "
+                                "oppdatert fra; i et nytt regnskapsår er det fjorårets filer. Velg det nye "
+                                "årets fil med «Välj import-fil».")
+                     .arg(FormatPeriodText(parent->Period))
+               : QString());
+    YearNote->setVisible(parent != nullptr);
     if (list && list->HasParentCompany()) {
         std::vector<TJuridicalPerson*> companies{list->GetParentCompany()};
         for (int i = 0; i < list->GetChildCount(); ++i)

@@ -8,6 +8,7 @@
 class IGroupRoot;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 class TJuridicalPerson;
@@ -49,6 +50,8 @@ public:
     QCheckBox* UpdateAccountsCheckBox = nullptr;
     QCheckBox* UpdateNotesCheckBox = nullptr;
     QCheckBox* ImportAccountWithZeroBalanceCheckBox = nullptr;
+    // Names the group's financial year and whose files the list shows.
+    QLabel* YearNote = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

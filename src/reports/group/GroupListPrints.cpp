@@ -138,6 +138,9 @@ void TCompanyListPrint::PrintPageHeader(int page)
 {
     TVnPrnPageBase::PrintPageHeader(page);
     PrintGroupReportHeader(*this, m_title, GroupRoot());
+    // The heading leaves its last row (the parent's organisation number) open: it is ended first,
+    // so that the gap of 2 points comes below it and the captions do not print over it.
+    NewRow(rs1, 0);
     NewRow(rsUserDefinedPoints, 2);
     PrintColumns({QStringLiteral("Klientnr."), QStringLiteral("Selskapsnavn"), QStringLiteral("K-forhold"),
                   QStringLiteral("Andel i %"), QStringLiteral("Filnavn")},

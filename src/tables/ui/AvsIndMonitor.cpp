@@ -46,6 +46,11 @@ const QString kTextKey = QStringLiteral("Text");
 const QString kCompanyKey = QStringLiteral("Company");
 const QString kAmountKey = QStringLiteral("UB");
 constexpr int kLayoutColumnWidth = 100;
+// A row refused a moved account, or an account of the page of accounts on no row.
+constexpr int kMoveRefused = 6120;
+constexpr int kConnectRefused = 6121;
+// An account row may go to a row only as its first child (the rows keep their accounts in order).
+constexpr TRMPositions kAsFirstChild = 0b010;
 } // namespace
 
 std::function<void(TVnAvsIndDoc& document)> TvnAvsIndMonitor::ConnectRowsDialog;
@@ -120,7 +125,8 @@ void TvnAvsIndMonitor::BuildForm()
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_list->setMouseTracking(true);
-    m_list->setDragEnabled(false);
+    // Account rows can be dragged onto another row; the rows themselves stay where they are.
+    m_list->setDragEnabled(true);
     m_list->setCursor(Qt::ArrowCursor);
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { UpdateActions(); });
@@ -129,7 +135,7 @@ void TvnAvsIndMonitor::BuildForm()
         m_popup->popup(m_list->viewport()->mapToGlobal(position));
     });
 
-    // The rows take lines dragged from the accounts page; nothing is dragged out of them.
+    // The rows take lines dragged from the accounts page and their own account rows.
     m_list->viewport()->setAcceptDrops(true);
     m_list->viewport()->installEventFilter(this);
 
@@ -188,9 +194,9 @@ void TvnAvsIndMonitor::BuildActions()
     AddAction(QStringLiteral("DeleteRowAction"), QStringLiteral("&Ta bort rad"), QKeySequence(u"Ctrl+Del"_qs), false,
               onDocument(&Doc::DeleteRow));
     AddAction(QStringLiteral("MoveUpAction"), QStringLiteral("&Flytta upp rad"), QKeySequence(u"Ctrl+Up"_qs), false,
-              onDocument(&Doc::MoveRowUp));
+              [this] { MoveCurrentRow(&Doc::MoveRowUp); });
     AddAction(QStringLiteral("MoveDownAction"), QStringLiteral("F&lytta ner rad"), QKeySequence(u"Ctrl+Down"_qs), false,
-              onDocument(&Doc::MoveRowDown));
+              [this] { MoveCurrentRow(&Doc::MoveRowDown); });
     AddAction(QStringLiteral("ShowLessAction"), QStringLiteral("Vi&sa mindre"), QKeySequence(u"Ctrl+Left"_qs), true,
               [this] { m_layout->ShowFewerLevels(); RebuildList(); });
     AddAction(QStringLiteral("ShowMoreAction"), QStringLiteral("Vis&a mer"), QKeySequence(u"Ctrl+Right"_qs), true,
@@ -395,7 +401,11 @@ void TvnAvsIndMonitor::SetCurrentIndex(int index)
 void TvnAvsIndMonitor::RebuildList()
 {
     const int current = CurrentIndex();
+    // A rebuilt list would start again at the top: the rows under the user's pointer stay.
+    const int top = m_list->verticalScrollBar()->value();
     m_model->Reset();
+    m_list->doItemsLayout();
+    m_list->verticalScrollBar()->setValue(top);
     SetCurrentIndex(std::min(current, m_model->rowCount() - 1));
     m_list->viewport()->update();
     RefreshAccountsPage();
@@ -441,6 +451,7 @@ int TvnAvsIndMonitor::DropRow(const QMimeData* data, const QPoint& position, TLa
 void TvnAvsIndMonitor::DropLine(int row, const TLayoutAccountLine& line)
 {
     int placed = row;
+    const int top = m_list->verticalScrollBar()->value();
     try {
         if (line.List == TLayoutAccountList::NotConnected)
             placed = m_layout->ConnectNotConnected(row, line.Item);
@@ -448,13 +459,58 @@ void TvnAvsIndMonitor::DropLine(int row, const TLayoutAccountLine& line)
             placed = balance->MovePosNegEntry(row, line.Item);
     } catch (const EAvsIntervallError& error) {
         // The row keeps its intervals; the user learns which row holds the account already.
-        const TRMRow* holder = error.ConflictRow();
-        ShowGroupMessage(QStringLiteral("I3290"), 0,
-                         QStringLiteral("Kontoen kan ikke kobles til raden: den står allerede på raden \"%1\".")
-                             .arg(holder ? holder->Caption() : QString()));
+        ShowRefusal(kConnectRefused, error);
     }
     RebuildList();
-    SetCurrentIndex(placed > 0 ? placed : row);
+    m_list->verticalScrollBar()->setValue(top);
+    SelectInPlace(placed > 0 ? placed : row);
+}
+
+int TvnAvsIndMonitor::AccountDropRow(const QMimeData* data, const QPoint& position, int& source) const
+{
+    qint32 accountNo = 0;
+    if (!m_layout || !TLayoutRowListModel::DecodeAccountRow(data, source, accountNo))
+        return -1;
+    // A drag from another window, or one that outlived a change of the rows, is not taken.
+    const auto* account = dynamic_cast<const TVnAccountRow*>(m_layout->GetVisibleRow(source));
+    const QModelIndex at = m_list->indexAt(position);
+    if (!account || account->AccountNo() != accountNo || !account->CanDrag() || !at.isValid())
+        return -1;
+    // Dropped on an account or company row, the account goes to the row they stand on.
+    TRMRow* target = m_layout->GetVisibleRow(at.row());
+    while (target && (dynamic_cast<TVnAccountRow*>(target) || dynamic_cast<TVnBolagRad*>(target)))
+        target = target->GetParentRow();
+    if (!target || !(target->MoveTargets(account) & kAsFirstChild))
+        return -1;
+    return m_layout->IndexOfRow(target);
+}
+
+void TvnAvsIndMonitor::DropAccountRow(int target, int source)
+{
+    const int top = m_list->verticalScrollBar()->value();
+    int moved = source;
+    try {
+        moved = m_layout->MoveRow(target, source, 1);
+    } catch (const EAvsIntervallError& error) {
+        ShowRefusal(kMoveRefused, error);
+    }
+    RebuildList();
+    m_list->verticalScrollBar()->setValue(top);
+    SelectInPlace(moved > 0 ? moved : source);
+}
+
+void TvnAvsIndMonitor::SelectInPlace(int index)
+{
+    const bool autoScroll = m_list->hasAutoScroll();
+    m_list->setAutoScroll(false);
+    SetCurrentIndex(std::min(index, m_model->rowCount() - 1));
+    m_list->setAutoScroll(autoScroll);
+}
+
+void TvnAvsIndMonitor::ShowRefusal(int number, const EAvsIntervallError& error)
+{
+    const TRMRow* holder = error.ConflictRow() ? error.ConflictRow() : error.Row();
+    ShowGroupMessage(QStringLiteral("I%1").arg(number), number, holder ? holder->Caption() : QString());
 }
 
 bool TvnAvsIndMonitor::eventFilter(QObject* watched, QEvent* event)
@@ -466,10 +522,15 @@ bool TvnAvsIndMonitor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
         TLayoutAccountLine line;
-        // A line enters the rows anywhere; it is taken only over a row that accepts it.
-        const bool accepted = event->type() == QEvent::DragEnter
-                                  ? drag->mimeData()->hasFormat(kLayoutAccountLineMime)
-                                  : DropRow(drag->mimeData(), drag->position().toPoint(), line) >= 0;
+        int source = -1;
+        const QMimeData* data = drag->mimeData();
+        const QPoint at = drag->position().toPoint();
+        // A line or an account row enters the rows anywhere; it is taken only over a row that
+        // accepts it.
+        const bool accepted =
+            event->type() == QEvent::DragEnter
+                ? data->hasFormat(kLayoutAccountLineMime) || data->hasFormat(kLayoutAccountRowMime)
+                : DropRow(data, at, line) >= 0 || AccountDropRow(data, at, source) >= 0;
         if (accepted)
             drag->acceptProposedAction();
         else
@@ -479,13 +540,17 @@ bool TvnAvsIndMonitor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         TLayoutAccountLine line;
-        const int row = DropRow(drop->mimeData(), drop->position().toPoint(), line);
-        if (row < 0) {
+        int source = -1;
+        const QPoint at = drop->position().toPoint();
+        if (const int row = DropRow(drop->mimeData(), at, line); row >= 0) {
+            drop->acceptProposedAction();
+            DropLine(row, line);
+        } else if (const int target = AccountDropRow(drop->mimeData(), at, source); target >= 0) {
+            drop->acceptProposedAction();
+            DropAccountRow(target, source);
+        } else {
             drop->ignore();
-            return true;
         }
-        drop->acceptProposedAction();
-        DropLine(row, line);
         return true;
     }
     default: return TProtoMonitor::eventFilter(watched, event);
@@ -524,6 +589,26 @@ void TvnAvsIndMonitor::ExecuteOnDocument(const std::function<bool(TVnAvsIndDoc&)
 {
     if (m_document && CurrentIndex() >= 0)
         command(*m_document);
+}
+
+void TvnAvsIndMonitor::MoveCurrentRow(bool (TVnAvsIndDoc::*command)())
+{
+    const int current = CurrentIndex();
+    if (!m_document || current < 0)
+        return;
+    // A refused move places the account again, on a new account row: keep what finds it.
+    const auto* account = dynamic_cast<const TVnAccountRow*>(m_layout->GetVisibleRow(current));
+    const qint32 accountNo = account ? account->AccountNo() : 0;
+    const quint8 set = account ? account->IntervalSet() : 0;
+    const TIntervalKinds kinds = account ? account->Kinds() : TIntervalKinds(0);
+    try {
+        (m_document->*command)();
+    } catch (const EAvsIntervallError& error) {
+        ShowRefusal(kMoveRefused, error);
+        RebuildList();
+        const int placed = accountNo != 0 ? m_layout->ReplaceAccount(set, accountNo, kinds) : 0;
+        SelectInPlace(placed > 0 ? placed : current);
+    }
 }
 
 void TvnAvsIndMonitor::StatementChosen(int index)

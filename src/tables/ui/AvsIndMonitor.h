@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+class EAvsIntervallError;
 class QComboBox;
 class QHeaderView;
 class QListView;
@@ -70,7 +71,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // The rows take the lines dragged from the accounts page.
+    // The rows take the lines dragged from the accounts page and their own account rows.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -88,11 +89,22 @@ private:
     void ScrollAndSelect();
     void StatementChosen(int index);
     void ExecuteOnDocument(const std::function<bool(TVnAvsIndDoc&)>& command);
+    // Ctrl+Up, Ctrl+Down: the document moves the current row; a row that refuses an account is
+    // named to the user and the account stays selected where it stood.
+    void MoveCurrentRow(bool (TVnAvsIndDoc::*command)());
+    // Message Number naming the row whose intervals refused the change.
+    void ShowRefusal(int number, const EAvsIntervallError& error);
     void CopyRowGuid();
     bool IsK3Group() const;
     // The visible row a line dragged at Position would be dropped on, or -1 where it is refused.
     int DropRow(const QMimeData* data, const QPoint& position, TLayoutAccountLine& line) const;
     void DropLine(int row, const TLayoutAccountLine& line);
+    // The row an account row dragged at Position would move to (the row itself, or the row above
+    // an account or company row), or -1 where it is refused; Source gets the dragged row.
+    int AccountDropRow(const QMimeData* data, const QPoint& position, int& source) const;
+    void DropAccountRow(int target, int source);
+    // Selects a row without scrolling: after a drop the row under the pointer stays there.
+    void SelectInPlace(int index);
     void RefreshAccountsPage();
     // Shows the page area under the rows, a third of their height when it was hidden.
     void ShowPages();

@@ -4,7 +4,19 @@
 #include "group/VnRowManager.h"
 
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QPainter>
+
+const QString kLayoutAccountRowMime = QStringLiteral("application/x-vantrel-layout-account-row");
+
+namespace {
+// The account row a visible row is, when it may be dragged; nullptr otherwise.
+const TVnAccountRow* DraggableAccount(const TVnRowManager* rowManager, int index)
+{
+    const auto* account = rowManager ? dynamic_cast<const TVnAccountRow*>(rowManager->GetVisibleRow(index)) : nullptr;
+    return account && account->CanDrag() ? account : nullptr;
+}
+} // namespace
 
 int CompactRowHeight(const QFont& font, int pixelHeight)
 {
@@ -43,6 +55,46 @@ QVariant TLayoutRowListModel::data(const QModelIndex& index, int role) const
     const TRMRow* row = m_rows == TableRows ? m_rowManager->TableRowAt(index.row())
                                             : m_rowManager->GetVisibleRow(index.row());
     return row ? row->Caption() : QString();
+}
+
+Qt::ItemFlags TLayoutRowListModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = QAbstractListModel::flags(index);
+    if (m_rows == VisibleRows && index.isValid() && DraggableAccount(m_rowManager, index.row()))
+        flags |= Qt::ItemIsDragEnabled;
+    return flags;
+}
+
+QStringList TLayoutRowListModel::mimeTypes() const
+{
+    return {kLayoutAccountRowMime};
+}
+
+QMimeData* TLayoutRowListModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (m_rows != VisibleRows || indexes.size() != 1)
+        return nullptr;
+    const TVnAccountRow* account = DraggableAccount(m_rowManager, indexes.first().row());
+    if (!account)
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kLayoutAccountRowMime,
+                  QStringLiteral("%1,%2").arg(indexes.first().row()).arg(account->AccountNo()).toLatin1());
+    return data;
+}
+
+bool TLayoutRowListModel::DecodeAccountRow(const QMimeData* data, int& index, qint32& accountNo)
+{
+    if (!data || !data->hasFormat(kLayoutAccountRowMime))
+        return false;
+    const QList<QByteArray> parts = data->data(kLayoutAccountRowMime).split(',');
+    bool indexOk = false;
+    bool numberOk = false;
+    if (parts.size() != 2)
+        return false;
+    index = parts[0].toInt(&indexOk);
+    accountNo = parts[1].toInt(&numberOk);
+    return indexOk && numberOk && index >= 0;
 }
 
 TLayoutRowDelegate::TLayoutRowDelegate(TLayoutRowListModel* model, int rowHeight, QObject* parent)

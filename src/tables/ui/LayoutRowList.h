@@ -4,7 +4,11 @@
 #include <QStyledItemDelegate>
 
 class QFont;
+class QMimeData;
 class TVnRowManager;
+
+// The drag data of an account row taken up in a layout window's rows.
+extern const QString kLayoutAccountRowMime;
 
 // The height of a row of a compact list or grid: the given pixel height, or the font's ascent
 // plus descent where that is larger, so that accents above capitals are never cut off.
@@ -27,6 +31,14 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override;
     // The row's caption as the item's text.
     QVariant data(const QModelIndex& index, int role) const override;
+    // Of a layout window's rows only account rows can be dragged: an account changes rows, the
+    // rows themselves stay where they are.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QStringList mimeTypes() const override;
+    // The dragged account row's visible index and account number; nullptr for any other row.
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    // The visible index and account number of an account row in drag data; false for other data.
+    static bool DecodeAccountRow(const QMimeData* data, int& index, qint32& accountNo);
 
 private:
     TRows m_rows;

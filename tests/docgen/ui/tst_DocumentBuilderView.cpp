@@ -7,7 +7,10 @@
 #include "docgen/ui/DocgenUiLibrary.h"
 #include "docgen/ui/DocumentBuilderDialogs.h"
 #include "docgen/ui/DocumentBuilderRowFrames.h"
+#include "docgen/ui/DocGenView.h"
 #include "docgen/ui/DocumentBuilderView.h"
+#include "System/Base/ui/GradientPanel.h"
+#include "System/Base/ui/TKABStyleManager.h"
 #include "docgen/ui/WpToolFrame.h"
 #include "docgen/ui/XmlTableFrame.h"
 #include "wordproc/BuilderTestModels.h"
@@ -332,6 +335,35 @@ private slots:
         second->Activate();
         QCoreApplication::processEvents();
         QCOMPARE(second->LeftPanel()->width(), 200);
+    }
+
+    // Both views of the document generator take the program's look while they live: the look
+    // manager styles what they hold, again after a change of the desktop's theme, and lets them
+    // go with them.
+    void viewsTakeTheProgramsLook_data()
+    {
+        QTest::addColumn<bool>("builder");
+        QTest::newRow("document builder") << true;
+        QTest::newRow("document structure") << false;
+    }
+    void viewsTakeTheProgramsLook()
+    {
+        QFETCH(bool, builder);
+        TTKABStyleManager& look = GetTKABStyleManager();
+        const int before = look.RegisteredCount();
+        std::unique_ptr<QWidget> view;
+        if (builder)
+            view = std::make_unique<TDocumentBuilderView>();
+        else
+            view = std::make_unique<TDocGenView>();
+        QCOMPARE(look.RegisteredCount(), before + 1);
+        auto* panel = new TGradientPanel(view.get());
+        panel->SetBeginColor(Qt::red);
+        look.ThemeChanged();
+        QCOMPARE(panel->BeginColor(), QColor(0x64, 0x87, 0xDC));
+        QCOMPARE(panel->height(), 18);
+        view.reset();
+        QCOMPARE(look.RegisteredCount(), before);
     }
 
     // Text rows offer a page break before the row, new-page rows do not; the frame of a new-page

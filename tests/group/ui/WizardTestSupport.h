@@ -57,7 +57,8 @@ public:
 };
 
 // A group document with a company list and the two statement layouts, each with one row that
-// takes the accounts of the first interval set: balance accounts 1000-2999, result accounts 3000-8999.
+// takes the accounts of both interval sets (the Norwegian chart and BAS): balance accounts
+// 1000-2999, result accounts 3000-8999.
 class LayoutRoot : public grouptest::ListRoot
 {
 public:
@@ -65,6 +66,8 @@ public:
     {
         BalanceRow = Balance.AddTextRow(QStringLiteral("B"), QStringLiteral("1000-2999"));
         IncomeRow = Income.AddTextRow(QStringLiteral("R"), QStringLiteral("3000-8999"));
+        grouptest::TestLayout::SetIntervals(BalanceRow, QStringLiteral("1000-2999"), 0);
+        grouptest::TestLayout::SetIntervals(IncomeRow, QStringLiteral("3000-8999"), 0);
     }
     TVnRowManager* IncomeLayout() override { return &Income; }
     TVnRowManager* BalanceLayout() override { return &Balance; }

@@ -178,16 +178,22 @@ private slots:
         QCOMPARE(form.result(), int(QDialog::Rejected));
     }
 
-    // A folder that is missing is told (10173) and lists nothing.
+    // A folder not made yet (a fresh home's default folder) starts the list at the nearest folder
+    // above it that exists, without a message, and the caption names that folder.
     void missingFolder()
     {
         ImportRecorder recorder;
         QTemporaryDir dir;
-        SetSieImportFolder(dir.filePath(u"gone"_qs));
+        CopyFixtures(dir.path(), {u"Test1.SE"_qs});
+        SetSieImportFolder(dir.filePath(u"gone/deeper"_qs));
         grouptest::ListRoot root;
         TImportSIEForm form(&root, kImportSieFiles);
-        QCOMPARE(recorder.MessageNumbers(), QList<int>{10173});
-        QCOMPARE(GridFiles(form), QStringList{QString()});
+        QVERIFY(recorder.MessageNumbers().isEmpty());
+        QCOMPARE(form.Folder(), dir.path() + u'/');
+        QVERIFY(form.windowTitle().endsWith(dir.path() + u'/'));
+        QCOMPARE(GridFiles(form), QStringList{u"Test1.SE"_qs});
+        // The setting stays as the user left it.
+        QCOMPARE(GetSieImportFolder(false), dir.filePath(u"gone/deeper"_qs));
     }
 
     // The shared import operation: the group document is made when none is open; after an import

@@ -8,6 +8,8 @@
 #include "group/VnSettings.h"
 #include "import/CompanyUpdate.h"
 #include "import/ui/UpdateWithSieForm.h"
+#include "group/GroupUtils.h"
+#include <QLabel>
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -100,6 +102,25 @@ private slots:
             form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
             form.grab().save(qEnvironmentVariable("VN_LOOK_DIR") + u"/UpdateWithSieForm.png"_qs);
         }
+    }
+
+    // Above the list the dialog names the group's financial year and says that the files are
+    // those the companies were last updated from (in a new year, the last year's).
+    void namesTheYearOfTheListedFiles()
+    {
+        ImportRecorder recorder;
+        UpdateGroup group;
+        TUpdateWithSIEForm form(group.Root, false, true, {});
+        const QString period = FormatPeriodText(group.Root.FindCompanyList()->GetParentCompany()->Period);
+        QVERIFY(!period.isEmpty());
+        QVERIFY(!form.YearNote->isHidden());
+        QVERIFY2(form.YearNote->text().contains(period), qPrintable(form.YearNote->text()));
+        QVERIFY(form.YearNote->text().contains(QString::fromUtf8("fjorårets filer")));
+        QVERIFY(form.YearNote->text().contains(QString::fromUtf8("Välj import-fil")));
+        const QString folder = qEnvironmentVariableIsSet("VANTREL_GRAB_DIR") ? qEnvironmentVariable("VANTREL_GRAB_DIR")
+                                                                             : group.Dir.path();
+        form.resize(760, 360);
+        QVERIFY(form.grab().save(QDir(folder).filePath(u"UpdateWithSieYear.png"_qs)));
     }
 
     // "Markerat företag" updates the selected row's company only.

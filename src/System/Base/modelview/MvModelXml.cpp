@@ -10,6 +10,7 @@
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -65,6 +66,7 @@ struct LiftedNow
 {
     const ModelPieces* Pieces = nullptr;
     size_t First = 0, End = 0;
+    std::vector<bool>* Read = nullptr; // which of them a node has read
 };
 thread_local LiftedNow t_lifted;
 
@@ -150,9 +152,13 @@ qsizetype NextTagOpen(const char* text, qsizetype at, qsizetype size)
 }
 
 // Finds the "md" elements of the first "mdl" of the first "md" of the document element, as
-// the readers find them. Elements, comments, CDATA sections, processing instructions and the
-// document type are stepped over as the parser reads them; false when the text cannot be split
-// (then it is read whole, and the parser says what is wrong with it).
+// the readers find them. Elements, comments, CDATA sections and processing instructions are
+// stepped over as the parser reads them; false when the text cannot be split (then it is read
+// whole, and the parser says what is wrong with it). Only the declaration, comments, processing
+// instructions and white space may stand before the document element, and a document type is read
+// by the parser alone: where the scan could take other markup otherwise than the parser, such as a
+// "]>" in a comment of an internal subset or text where the parser looks for the root, it
+// leaves the text whole.
 bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, qsizetype>>& children,
                       int& childDepth, std::vector<std::pair<qsizetype, qsizetype>>& columnCells)
 {
@@ -161,8 +167,14 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     // A column's cell list, as the writer puts it right after the column's class: "<cs>TColMd</cs>
     // <mdl>". A list with attributes anywhere leaves every list in the text: the mark that stands
     // for a list left out is an attribute, and must be known for one.
+    // Only the list of a node whose class that is (its first "cs") is left out: a node of another
+    // class may read its list otherwise than as a column's cells.
     static constexpr std::string_view kColumnClass = "<cs>TColMd</cs>";
     bool listsPlain = true;
+    // Whether the element open at each depth has a "cs" child yet, and whether the last "cs" was
+    // its element's first; depths past the readers' bound leave no list out (see SplitModelText).
+    std::array<bool, vn::kMaxReadDepth + 1> hasClass{};
+    bool firstClass = false;
     qsizetype cellsStart = -1;
     int cellsDepth = 0;
     const auto plainLists = qScopeGuard([&] {
@@ -189,7 +201,15 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
     qsizetype childStart = -1;
     qsizetype at = 0;
     while (at < size) {
+        const qsizetype textStart = at;
         at = NextTagOpen(text, at, size);
+        // Text before the document element is the parser's to judge (it looks there for the root).
+        if (stage == 0) {
+            for (qsizetype p = textStart; p < (at < 0 ? size : at); ++p) {
+                if (!(text[p] == ' ' || text[p] == '\t' || text[p] == '\r' || text[p] == '\n'))
+                    return false;
+            }
+        }
         if (at < 0)
             break;
         // Most tags are elements and end tags; other markup starts "<!" or "<?".
@@ -197,30 +217,13 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
         if (second == '!' || second == '?') {
             if (startsAt(at, "<!--")) {
                 at = after(at + 4, "-->");
-            } else if (startsAt(at, "<![CDATA[")) {
+            } else if (startsAt(at, "<![CDATA[") && stage > 0) {
                 at = after(at + 9, "]]>");
             } else if (startsAt(at, "<?")) {
                 at = after(at + 2, "?>");
-            } else if (startsAt(at, "<!")) {
-                // The document type, with its internal subset in brackets and quoted texts.
-                int brackets = 0;
-                char quote = 0;
-                qsizetype p = at + 2;
-                for (; p < size; ++p) {
-                    const char c = text[p];
-                    if (quote) {
-                        quote = c == quote ? 0 : quote;
-                    } else if (c == '"' || c == '\'') {
-                        quote = c;
-                    } else if (c == '[') {
-                        ++brackets;
-                    } else if (c == ']') {
-                        --brackets;
-                    } else if (c == '>' && brackets <= 0) {
-                        break;
-                    }
-                }
-                at = p < size ? p + 1 : -1;
+            } else {
+                // A document type (or markup the parser refuses): read whole.
+                return false;
             }
         } else if (second == '/') {
             qsizetype end = at + 2;
@@ -262,10 +265,15 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
             if (p >= size || nameSize == 0)
                 return false;
             const bool empty = text[p - 1] == '/';
-            if (nameSize == 3 && std::memcmp(text + at + 1, "mdl", 3) == 0) {
+            if (nameSize == 2 && text[at + 1] == 'c' && text[at + 2] == 's') {
+                const bool kept = depth < qsizetype(hasClass.size());
+                firstClass = kept && !hasClass[size_t(depth)];
+                if (kept)
+                    hasClass[size_t(depth)] = true;
+            } else if (nameSize == 3 && std::memcmp(text + at + 1, "mdl", 3) == 0) {
                 if (p != at + 4 + qsizetype(empty))
                     listsPlain = false;
-                else if (!empty && stage == 3 && childStart >= 0 && depth > 3 && cellsStart < 0
+                else if (!empty && stage == 3 && childStart >= 0 && depth > 3 && cellsStart < 0 && firstClass
                          && at >= qsizetype(kColumnClass.size())
                          && std::memcmp(text + at - kColumnClass.size(), kColumnClass.data(), kColumnClass.size()) == 0) {
                     cellsStart = at;
@@ -289,11 +297,13 @@ bool FindRootChildren(const QByteArray& bytes, std::vector<std::pair<qsizetype, 
                     children.emplace_back(childStart, p + 1);
                     childStart = -1;
                 }
-                // An empty root node or child list holds nothing to split.
-                if ((stage == 2 && depth == 1) || (stage == 3 && depth == 2))
+                // An empty document element, root node or child list holds nothing to split.
+                if ((stage == 1 && depth == 0) || (stage == 2 && depth == 1) || (stage == 3 && depth == 2))
                     return true;
             } else {
                 ++depth;
+                if (depth < qsizetype(hasClass.size()))
+                    hasClass[size_t(depth)] = false;
                 if (stage == 3 && childStart >= 0)
                     deepest = std::max(deepest, depth);
             }
@@ -368,6 +378,14 @@ qsizetype LiftedListIndex(const vn::XmlNode& list)
     bool ok = false;
     const qulonglong index = mark.Value().toULongLong(&ok);
     return ok && index >= t_lifted.First && index < t_lifted.End ? qsizetype(index) : -1;
+}
+
+// Parses a cell list left out of its piece alone: the parser's error if it refuses it.
+void RequireParsedList(const ModelPieces& pieces, size_t index)
+{
+    const auto [start, end] = pieces.Lifted[index];
+    vn::XmlDocument list;
+    list.Load(pieces.Prefix + QByteArrayView(pieces.Bytes).sliced(start, end - start).toByteArray());
 }
 
 // A split found ahead, with the text it was found in until a read takes it.
@@ -732,10 +750,13 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
         // its own, read and freed before the next.
         t_rootPieces = nullptr;
         size_t nextLifted = 0;
+        std::vector<bool> listsRead;
         for (const auto& [start, end] : pieces->Children) {
             LiftedNow lifted;
             vn::XmlDocument piece;
             piece.Load(PieceText(*pieces, start, end, nextLifted, lifted));
+            listsRead.assign(lifted.End - lifted.First, false);
+            lifted.Read = &listsRead;
             const vn::XmlNode childElement = piece.DocumentElement();
             // The text told how deep the pieces nest; only one that may nest too deep is walked.
             if (pieces->ChildDepth > vn::kMaxReadDepth - 3)
@@ -744,11 +765,19 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             const auto restore = qScopeGuard([outer] { t_lifted = outer; });
             if (std::strcmp(childElement.NameUtf8(), "md") == 0)
                 readChild(childElement);
+            // A list no node read (one in an element no node reads, a node's second list) was
+            // never parsed: reading the document whole refuses it if the parser does.
+            for (size_t i = 0; i < listsRead.size(); ++i) {
+                if (!listsRead[i])
+                    RequireParsedList(*pieces, lifted.First + i);
+            }
             WorkProgressAt(end, pieces->Bytes.size());
         }
     } else if (const qsizetype lifted = LiftedListIndex(list); lifted >= 0) {
         // A column's cells left out of the piece: read from the text, or parsed alone.
         const ModelPieces& from = *t_lifted.Pieces;
+        if (t_lifted.Read)
+            (*t_lifted.Read)[size_t(lifted) - t_lifted.First] = true;
         const auto [start, end] = from.Lifted[size_t(lifted)];
         const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
         std::vector<std::unique_ptr<TMd>> cells;

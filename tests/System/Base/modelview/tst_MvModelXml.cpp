@@ -439,6 +439,84 @@ private slots:
         QCOMPARE(shownApart, shownWhole);
     }
 
+    // What the pieces would read otherwise than the parser is read whole: a document type, anything
+    // but comments and instructions before the document element. A cell list no node reads is
+    // refused as the parser refuses it, and otherwise passed over as reading whole does.
+    void documentsReadApartAsReadWhole_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("apart"); // read in pieces, when read at all
+        const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>";
+        const QByteArray cells = "<mdl><md><id/><cs>TStrMd</cs><v>p</v></md></mdl>";
+        const QByteArray defaultValue = "<default-value><md><id/><cs>TStrMd</cs></md></default-value>";
+        const QByteArray column = "<md><id>0</id><cs>TColMd</cs>" + cells + defaultValue + "</md>";
+        auto grid = [&](const QByteArray& content) {
+            return Document("<id>base</id><cs>TMd</cs><mdl><md><id>grid</id><cs>TGridMd</cs>" + content
+                            + "</md><md><id>after</id><cs>TStrMd</cs><v>a</v></md></mdl>");
+        };
+        QTest::newRow("a list in an element no node reads, tags that do not match")
+            << grid("<x><cs>TColMd</cs><mdl><a></b></mdl></x><mdl>" + column + "</mdl>") << QStringLiteral("XmlDocument.Load:") << true;
+        QTest::newRow("a column's second list, tags that do not match")
+            << grid("<mdl><md><id>0</id><mdl></mdl><cs>TColMd</cs><mdl><a></b></mdl>" + defaultValue + "</md></mdl>")
+            << QStringLiteral("XmlDocument.Load:") << true;
+        QTest::newRow("lists no node reads")
+            << grid("<x><cs>TColMd</cs>" + cells + "</x><mdl><md><id>0</id>" + cells + "<cs>TColMd</cs>" + cells + defaultValue
+                    + "</md></mdl>")
+            << QString() << true;
+        QTest::newRow("a list after a node's second class")
+            << Document("<id>base</id><cs>TMd</cs><mdl><md><id>n</id><cs>TMd</cs><mdl><md><id>0</id><cs>TMd</cs><cs>TColMd</cs>"
+                        + cells + "</md></mdl></md><md><id>after</id><cs>TStrMd</cs><v>a</v></md></mdl>")
+            << QString() << true;
+        const QByteArray decoy = "<xml-model-manager><md><id>base</id><cs>TMd</cs><mdl><md><id>decoy</id><cs>TStrMd</cs>"
+                                 "<v>d</v></md></mdl></md></xml-model-manager>";
+        QTest::newRow("a document type with \"]>\" in a comment")
+            << grid("").replace(declaration, declaration + "<!DOCTYPE x [<!-- ]>" + decoy + " -->]>") << QString() << false;
+        QTest::newRow("an element before the document element")
+            << grid("").replace(declaration, declaration + "<first/>") << QString() << false;
+        QTest::newRow("text before the document element")
+            << grid("").replace(declaration, declaration + "text") << QString() << false;
+        QTest::newRow("comments, instructions and white space before the document element")
+            << grid("").replace(declaration, declaration + "\r\n<!-- <md> --><?pi <md>?>\t") << QString() << true;
+    }
+    void documentsReadApartAsReadWhole()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, error);
+        QFETCH(bool, apart);
+        const auto read = [&](TModelXmlRead how, QStringList& shown) -> QByteArray {
+            CapturedMessages messages;
+            try {
+                const TModelXmlContent content = ReadModelXml(document, how);
+                shown = messages.shown;
+                return content.Root ? ModelXmlBytes(content.Root.get(), QStringLiteral("1"), 0) : QByteArray("no root");
+            } catch (const Exception& e) {
+                shown = messages.shown;
+                return e.Message().toUtf8();
+            }
+        };
+        QStringList shownWhole, shownApart;
+        const QByteArray whole = read(TModelXmlRead::Whole, shownWhole);
+        if (!error.isEmpty())
+            QVERIFY2(whole.startsWith(error.toUtf8()), whole.constData());
+        int pieces = 0;
+        SetWorkProgressWindowFactory([&pieces](const QString&) { return std::make_unique<CountingWindow>(pieces); });
+        const auto noWindow = qScopeGuard([] { SetWorkProgressWindowFactory(nullptr); });
+        QByteArray readApart;
+        {
+            TWorkProgress run(QStringLiteral("Leser"));
+            readApart = read(TModelXmlRead::RootChildrenApart, shownApart);
+        }
+        if (!error.isEmpty()) {
+            QVERIFY2(readApart.startsWith(error.toUtf8()), readApart.constData());
+        } else {
+            QVERIFY2(whole.contains("<id>after</id>") || whole == "no root", whole.constData());
+            QCOMPARE(readApart, whole);
+            QCOMPARE(pieces > 0, apart);
+        }
+        QCOMPARE(shownApart, shownWhole);
+    }
+
     void unknownChildClassesAreReportedAndSkipped()
     {
         CapturedMessages messages;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+
+// The charts of accounts a company of the group can be on, stored with the company as one byte
+// (`TJuridicalPerson::ChartOfAccounts`).
+//
+// The Norwegian chart and the Swedish BAS chart give the same numbers other meanings, so the rows
+// of the group layouts place them through different interval sets: set 1 the Norwegian chart,
+// set 0 BAS. The Norwegian chart keeps the value every company had by default (1), so a group
+// saved before the charts were told apart places its companies as it did. The older BAS chart
+// (BAS 95, BAS 96) is kept apart from the current one (EU-BAS 97 and every later BAS), so that
+// the default intervals can serve a group that holds only the older one.
+enum TChartOfAccounts : uint8_t {
+    kChartOlderBas = 0,  // BAS 95, BAS 96
+    kChartNorwegian = 1, // the Norwegian chart: year-end archives, text files, companies keyed in
+    kChartBas = 2,       // EU-BAS 97, EU-BAS 99, BAS 2000 and every later BAS; an SIE file without a chart type
+};
+
+// The interval set of the group layouts through which a company on `chart` is placed.
+inline uint8_t IntervalSetOfChart(uint8_t chart)
+{
+    return chart == kChartNorwegian ? 1 : 0;
+}
+
+// Whether `chart` is one of the Swedish BAS charts.
+inline bool IsBasChart(uint8_t chart)
+{
+    return chart != kChartNorwegian;
+}
