@@ -527,6 +527,16 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 2650},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
+        // E4 with S setting 40 aside to an untaxed reserve (BAS 8811 against 2120): the result before
+        // tax falls by 40, the reserve's growth adds it back, so operating and the check stay as E4.
+        QTest::newRow("E4 with an appropriation") << 10
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1510},
+                                       {u"Endring i ubeskattede reserver"_qs, 40},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1800},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 650},
+                                       {u"Beholdning ved periodens slutt"_qs, 2650},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
         QTest::newRow("E5 foreign subsidiary") << 8
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
                                        {u"Endring i kundefordringer"_qs, -100},
@@ -561,7 +571,7 @@ private slots:
         const bool e3 = example == 4 || example == 5;
         const bool e6 = example == 6;
         const bool e5 = example == 8;
-        const bool e4 = example == 9;
+        const bool e4 = example == 9 || example == 10;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
         if (e1) {
@@ -592,7 +602,11 @@ private slots:
                                       {2240, -120}, {2510, -300}},
                                      {{3010, -5000}, {4010, 3200}, {7832, 400}, {7970, 150}, {8910, 300}, {8940, 20}}),
                      CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     {{1920, 800}, {2081, -100}, {2091, -400}, {2099, -300}}, {{3010, -800}, {4010, 500}})};
+                                     example == 10
+                                         ? std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -260}, {2120, -40}}
+                                         : std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -300}},
+                                     example == 10 ? std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}, {8811, 40}}
+                                                   : std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}})};
             lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}, {u"Maskiner og anlegg"_qs, 2000},
                         {u"Utbytte"_qs, -600}, {u"Betalbar skatt"_qs, -300}, {u"Utsatt skatt"_qs, -100}};
         } else if (e5) {
