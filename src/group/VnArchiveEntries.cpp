@@ -256,6 +256,24 @@ void TConsolidatedReadEntry::ReadStream(std::unique_ptr<QIODevice>& stream, int 
     m_crc = ConsolidatedStampOf(*stream);
 }
 
+namespace {
+
+// The notes entry reads as much as the save may write, and notes that cannot be unpacked refuse
+// only themselves: the rest of the group opens.
+class TVnNotesReadEntry : public TVnArchiveReadEntry
+{
+public:
+    using TVnArchiveReadEntry::TVnArchiveReadEntry;
+    qint64 MaxBytesInMemory() const override { return NotesEntryBound(); }
+    bool TakeUnpackFailure(const QString& message, int, void* target) override
+    {
+        RefuseUnpackedYearbookNotes(RootOfTarget(target), QLatin1String(kGroupEntryTypes[kYearbookNotes]), message);
+        return true;
+    }
+};
+
+} // namespace
+
 void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)
 {
     for (int i = 0; i < 10; ++i) {
@@ -276,6 +294,13 @@ void RegisterGroupEntries()
             continue;
         }
         TVnArchiveReadEntry::TPayloadReader reader = PayloadReader(i);
+        if (i == kYearbookNotes) {
+            RegisterStorageEntry(type, [reader](const TXMLEntryType& element, TStorageMetaData* metaData)
+                                           -> std::unique_ptr<TStorageReadEntry> {
+                return std::make_unique<TVnNotesReadEntry>(element, metaData, reader);
+            });
+            continue;
+        }
         RegisterStorageEntry(type, [reader](const TXMLEntryType& element, TStorageMetaData* metaData)
                                        -> std::unique_ptr<TStorageReadEntry> {
             return std::make_unique<TVnArchiveReadEntry>(element, metaData, reader);

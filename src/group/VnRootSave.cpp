@@ -1,4 +1,5 @@
 #include "group/VnRootSave.h"
+#include "System/Base/NumberedMessage.h"
 
 #include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
@@ -280,6 +281,10 @@ bool TVnRoot::WriteGroupFile(bool& written)
         }
         if (const TVnSaveHooks& hooks = VnSaveHooks(); hooks.Saved)
             hooks.Saved(path);
+    } catch (const ENumberedMessage& e) {
+        // A refusal the user can act on says so in its own words; the file is as it was.
+        ShowGroupMessage(QStringLiteral("F2568"), e.Number(), e.Parameter());
+        return false;
     } catch (const Exception& e) {
         ShowSaveText(QStringLiteral("F2568"), QStringLiteral("En uventet feil oppsto ved lagring av: ") + path
                                               + TechnicalText(e.Message()));

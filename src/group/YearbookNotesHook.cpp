@@ -1,6 +1,8 @@
 #include "group/YearbookNotesHook.h"
 
+#include "System/Base/NumberedMessage.h"
 #include "System/Base/WorkProgress.h"
+#include "System/Base/storage/ZipFile.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "group/GroupMessages.h"
 #include "group/VnRoot.h"
@@ -14,6 +16,50 @@ namespace {
 const QString kNotesEntryType = QStringLiteral("VnNotesArchiveEntry");
 // "The notes could not be read ... kept unchanged in the file"
 constexpr int kMsgNotesNotRead = 10763;
+// "The notes would be larger than the open reads": the save is refused.
+constexpr int kMsgNotesTooLargeToSave = 6171;
+// "The notes could not be unpacked": the group opens without them.
+constexpr int kMsgNotesNotUnpacked = 6172;
+// "The notes that could not be read would be lost": the save is refused.
+constexpr int kMsgNotesWouldBeLost = 6173;
+
+qint64& NotesBound()
+{
+    static qint64 bound = TZipUnpackLimits().MaxEntryBytes;
+    return bound;
+}
+
+// Passes the notes on to the entry's stream up to the bound; a write past it fails, and the save
+// is refused before anything replaces the file.
+class TBoundedWriter : public QIODevice
+{
+public:
+    TBoundedWriter(QIODevice& target, qint64 bound) : m_target(target), m_bound(bound) { open(QIODevice::WriteOnly); }
+    bool Over() const { return m_over; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (size > m_bound - m_written) {
+            m_over = true;
+            setErrorString(QStringLiteral("the notes are larger than %1 bytes").arg(m_bound));
+            return -1;
+        }
+        const qint64 written = m_target.write(data, size);
+        if (written > 0)
+            m_written += written;
+        if (written != size)
+            setErrorString(m_target.errorString());
+        return written;
+    }
+
+private:
+    QIODevice& m_target;
+    qint64 m_bound;
+    qint64 m_written = 0;
+    bool m_over = false;
+};
 
 TYearbookNotesFactory& YearbookNotesFactory()
 {
@@ -98,11 +144,43 @@ void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& ent
     }
 }
 
+void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const QString& message)
+{
+    vn::LogLine(QStringLiteral("ReadYearbookNotesEntry: %1: %2").arg(entryType, message));
+    if (TProtoEngine* doc = FindYearbookNotesDoc(root))
+        root.RemoveAndFree(doc);
+    // Refused with nothing kept: an entry that was read is never refused empty (see above).
+    root.KeepPayload(entryType, QByteArray());
+    root.RefusePayload(entryType);
+    ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesNotUnpacked, message);
+}
+
 void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType)
 {
     IVnYearbookNotes* store = YearbookNotesStore(FindYearbookNotesDoc(root));
-    if (store && !root.PayloadRefused(entryType))
-        store->SaveToStream(stream);
-    else
-        stream.write(root.KeptPayload(entryType));
+    if (store && !root.PayloadRefused(entryType)) {
+        TBoundedWriter bounded(stream, NotesBound());
+        try {
+            store->SaveToStream(bounded);
+        } catch (const Exception&) {
+            if (bounded.Over())
+                throw ENumberedMessage(kMsgNotesTooLargeToSave, QString::number(NotesBound() >> 20));
+            throw;
+        }
+        return;
+    }
+    // Notes refused at the open with no bytes held could not be unpacked: saving would lose them.
+    if (root.PayloadRefused(entryType) && root.KeptPayload(entryType).isEmpty())
+        throw ENumberedMessage(kMsgNotesWouldBeLost, QString());
+    stream.write(root.KeptPayload(entryType));
+}
+
+qint64 NotesEntryBound()
+{
+    return NotesBound();
+}
+
+qint64 SetNotesEntryBound(qint64 bound)
+{
+    return std::exchange(NotesBound(), bound);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtGlobal>
 #include <cstdint>
 #include <functional>
 
@@ -37,5 +38,17 @@ bool YearbookNotesRefused(const TVnRoot& root);
 // The entry "VnNotesArchiveEntry": without an installed factory (or for an empty entry) the read
 // bytes are kept and written back unchanged; so are notes that cannot be read, which message
 // 10763 reports while the rest of the group opens.
+// The save writes no more than the open takes (NotesEntryBound): past it the save is refused
+// with message 6171 before the file is replaced. Notes whose entry could not be unpacked at all
+// (damaged, or larger than the bound) are not held: message 6172 says so when the group opens, and
+// a save is refused with message 6173 rather than write the group without them.
 void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
+// The entry could not be unpacked; `message` says why.
+void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const QString& message);
+
+// The most bytes of notes XML the group's open reads into memory and its save writes: the most
+// the zip layer unpacks of one entry. Tests set a smaller bound to reach it with small groups;
+// the previous bound is returned.
+qint64 NotesEntryBound();
+qint64 SetNotesEntryBound(qint64 bound);

@@ -1,6 +1,7 @@
 #include "notes/VnNoteManager.h"
 
 #include "System/Base/DateRules.h"
+#include "System/Base/NumberedMessage.h"
 #include "System/Base/WorkProgress.h"
 #include "System/Base/ZolDate.h"
 #include "group/Broadcast.h"
@@ -280,7 +281,16 @@ void TVnNoteManager::LoadFromStream(QIODevice& stream)
 void TVnNoteManager::SaveToStream(QIODevice& stream)
 {
     Notes();
-    m_modelManager->SaveToStream(kYearbookModelVersion, stream);
+    try {
+        m_modelManager->SaveToStream(kYearbookModelVersion, stream);
+    } catch (const ENumberedMessage& refusal) {
+        // A sum note too large to be read back is named by its id; the user knows it by its name.
+        for (const TSumNote* sum : Notes().SumNotes()) {
+            if (sum->Name() == refusal.Parameter())
+                throw ENumberedMessage(refusal.Number(), sum->GetNoteName());
+        }
+        throw;
+    }
 }
 
 void TVnNoteManager::UpdateCompanyOrder()

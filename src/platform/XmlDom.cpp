@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <bit>
 #include <cstring>
+#include <string>
 #include <type_traits>
 #include <pugixml.hpp>
 
@@ -360,10 +361,47 @@ void EscapeCarriageReturnsInText(std::string& utf8, size_t from)
 
 } // namespace
 
+namespace {
+
+// Text whose every character Windows-1252 holds is written byte for byte wherever it stands: only a
+// character it lacks depends on its place (a reference in text, refused elsewhere). False, with
+// nothing promised of `out`, when the text holds such a character or a surrogate.
+bool EncodeEveryCharacter(const QString& text, QByteArray& out)
+{
+    const qsizetype size = text.size();
+    out.resize(size);
+    char* const to = out.data();
+    const auto* const from = reinterpret_cast<const char16_t*>(text.utf16());
+    qsizetype i = 0;
+    while (i < size) {
+        // ASCII runs, the most of any model document, are copied as they are.
+        while (i < size && from[i] < 0x80) {
+            to[i] = char(from[i]);
+            ++i;
+        }
+        if (i == size)
+            break;
+        if (QChar::isSurrogate(from[i]))
+            return false;
+        const uchar b = ToText8Char(from[i], CodePage::Windows1252);
+        if (b == '?')
+            return false;
+        to[i++] = char(b);
+    }
+    return true;
+}
+
+} // namespace
+
 QByteArray XmlEncode(const QString& text, XmlEncoding encoding)
 {
     if (encoding == XmlEncoding::Utf8)
         return text.toUtf8();
+    {
+        QByteArray out;
+        if (EncodeEveryCharacter(text, out))
+            return out;
+    }
     const QList<uint> ucs4 = text.toUcs4();
     const std::u32string chars(ucs4.begin(), ucs4.end());
     QByteArray out;
@@ -745,15 +783,48 @@ bool XmlNode::RemoveAttribute(const QString& name)
     return Pugi(m_node).remove_attribute(name.toUtf8().constData());
 }
 
+namespace {
+
+// The text in UTF-8, as toUtf8 gives it, in a buffer of the thread's own: a model's save appends an
+// element and a text for nearly every node, and the tree copies them into its own pages anyway.
+const char* ScratchUtf8(const QString& text)
+{
+    thread_local std::string buffer;
+    buffer.clear();
+    const auto* const from = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t c = from[i];
+        if (c < 0x80) {
+            buffer += char(c);
+        } else if (c < 0x800) {
+            buffer += char(0xC0 | (c >> 6));
+            buffer += char(0x80 | (c & 0x3F));
+        } else if (!QChar::isSurrogate(c)) {
+            buffer += char(0xE0 | (c >> 12));
+            buffer += char(0x80 | ((c >> 6) & 0x3F));
+            buffer += char(0x80 | (c & 0x3F));
+        } else {
+            // Pairs and lone halves as Qt converts them.
+            const QByteArray utf8 = text.toUtf8();
+            buffer.assign(utf8.constData(), size_t(utf8.size()));
+            break;
+        }
+    }
+    return buffer.c_str();
+}
+
+} // namespace
+
 XmlNode XmlNode::AppendElement(const QString& name)
 {
-    return XmlNode(Raw(Pugi(m_node).append_child(name.toUtf8().constData())));
+    return XmlNode(Raw(Pugi(m_node).append_child(ScratchUtf8(name))));
 }
 
 XmlNode XmlNode::AppendText(const QString& text)
 {
     pugi::xml_node c = Pugi(m_node).append_child(pugi::node_pcdata);
-    c.set_value(text.toUtf8().constData());
+    c.set_value(ScratchUtf8(text));
     return XmlNode(Raw(c));
 }
 

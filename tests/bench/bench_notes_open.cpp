@@ -1,11 +1,14 @@
-// Opening a group with year-end notes against the same group without them. A group of companies
-// with their accounts, both statements placed, is saved by the program; then every company brings
-// its notes (a text, a header and a three-column table per note, attached and connected as a merge
-// does) and the group is saved again. Both files are opened as the program opens a group (its
-// open command without the dialog), the best of a few runs each; the notes should cost little
-// beside the accounts. Prints both times and their ratio, the tight loop that only unpacks the
-// entries, the save's time and the memory the save and the open add.
+// Opening and saving a group with year-end notes against the same group without them. A group of
+// companies with their accounts, both statements placed, is built twice; in one, every company
+// brings its notes (a text, a header and a three-column table per note, attached and connected as
+// a merge does). Both are saved by the program's save and opened as the program opens a group
+// (its open command without the dialog), by turns, the best of a few runs each; the notes should
+// cost little beside the accounts. Two shapes of notes: "plain" (a short text, whole amounts) and
+// "filed" (as companies file them: Norwegian and Swedish letters, amounts in øre, the closing and
+// opening columns). Prints for each the open and save times and their ratios, the tight loop that
+// only unpacks the entries and the memory the save and the open add.
 // Run by hand: build-bench/tests/bench_notes_open [companies] [accounts] [notes] [rows] [repeats]
+//                                                  [plain|filed|both]
 
 #include "BenchLayouts.h"
 #include "BenchProgram.h"
@@ -38,10 +41,13 @@
 
 namespace {
 
-void NotesOpenBuildGroup(TVnRoot& root, int companyCount, int accountCount)
+TVnRoot* NotesOpenBuildGroup(TVnApp& app, int companyCount, int accountCount)
 {
-    notesbuild::AddGroupCompanies(root, companyCount, accountCount);
-    benchlayouts::PlaceBothStatements(root);
+    auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
+    app.SetCurrentRoot(root->RootId());
+    notesbuild::AddGroupCompanies(*root, companyCount, accountCount);
+    benchlayouts::PlaceBothStatements(*root);
+    return root;
 }
 
 // The best of `repeats` opens through the program's open command; the sum notes opened.
@@ -76,6 +82,101 @@ void ResetPeak()
         clear.write("5");
 }
 
+struct NotesShapeFigures
+{
+    qint64 plainOpenNs = std::numeric_limits<qint64>::max(), notedOpenNs = std::numeric_limits<qint64>::max();
+    qint64 plainSaveNs = std::numeric_limits<qint64>::max(), notedSaveNs = std::numeric_limits<qint64>::max();
+    qint64 attachNs = 0, readNs = 0, plainKb = 0, notedKb = 0;
+    long builtKb = 0, saveBaseKb = 0, savePeakKb = 0, openBaseKb = 0, openPeakKb = 0;
+    int sumNotes = 0;
+    bool failed = false;
+};
+
+double Ratio(qint64 noted, qint64 plain)
+{
+    return double(noted) / double(std::max<qint64>(1, plain));
+}
+
+NotesShapeFigures MeasureNotesShape(TVnApp& app, const QTemporaryDir& home, notesbuild::TNoteShape shape,
+                                    int companyCount, int accountCount, int noteCount, int rowCount, int repeats)
+{
+    NotesShapeFigures figures;
+    const QString plain = home.filePath(QStringLiteral("plain.vtr"));
+    const QString noted = home.filePath(QStringLiteral("noted.vtr"));
+    {
+        TVnRoot* plainRoot = NotesOpenBuildGroup(app, companyCount, accountCount);
+        TVnRoot* notedRoot = NotesOpenBuildGroup(app, companyCount, accountCount);
+        QElapsedTimer build;
+        build.start();
+        notesbuild::GiveGroupNotes(*notedRoot, noteCount, rowCount, shape);
+        figures.attachNs = build.nsecsElapsed();
+        figures.builtKb = bench::CurrentRssKb();
+        // Saved by turns, as the opens below.
+        for (int r = 0; r < repeats; ++r) {
+            QElapsedTimer timer;
+            timer.start();
+            if (!TDefaultStorageManager::SaveDocument(plainRoot, plain)) {
+                figures.failed = true;
+                return figures;
+            }
+            figures.plainSaveNs = std::min(figures.plainSaveNs, timer.nsecsElapsed());
+            ResetPeak();
+            const long baseKb = bench::CurrentRssKb();
+            timer.start();
+            try {
+                if (!TDefaultStorageManager::SaveDocument(notedRoot, noted)) {
+                    figures.failed = true;
+                    return figures;
+                }
+            } catch (const Exception& error) {
+                std::printf("the save with notes was refused: %s\n", qPrintable(error.Message()));
+                figures.failed = true;
+                app.CloseAllDocuments(false);
+                return figures;
+            }
+            figures.notedSaveNs = std::min(figures.notedSaveNs, timer.nsecsElapsed());
+            if (r == 0) {
+                figures.saveBaseKb = baseKb;
+                figures.savePeakKb = bench::PeakRssKb();
+            }
+        }
+        app.CloseAllDocuments(false);
+    }
+    // The two files are opened by turns, the best of each kept: a machine whose speed drifts
+    // over seconds then weighs on both alike.
+    int plainNotes = 0;
+    for (int r = 0; r < repeats; ++r) {
+        figures.plainOpenNs = std::min(figures.plainOpenNs, NotesOpenThroughApp(app, plain, 1, plainNotes));
+        ResetPeak();
+        const long baseKb = bench::CurrentRssKb();
+        figures.notedOpenNs = std::min(figures.notedOpenNs, NotesOpenThroughApp(app, noted, 1, figures.sumNotes));
+        if (r == 0) {
+            figures.openBaseKb = baseKb;
+            figures.openPeakKb = bench::PeakRssKb();
+        }
+    }
+    figures.readNs = NotesOpenReadEntries(noted);
+    figures.plainKb = QFileInfo(plain).size() / 1024;
+    figures.notedKb = QFileInfo(noted).size() / 1024;
+    figures.failed = figures.plainOpenNs <= 0 || figures.notedOpenNs <= 0 || figures.sumNotes != noteCount;
+    return figures;
+}
+
+void PrintNotesShape(const char* name, const NotesShapeFigures& f)
+{
+    std::printf("[%s] notes attached and connected in %.1f ms; files: without notes %lld KB, with %lld KB\n", name,
+                f.attachNs / 1e6, static_cast<long long>(f.plainKb), static_cast<long long>(f.notedKb));
+    std::printf("[%s] open without notes %.1f ms, with notes %.1f ms (%d sum notes): ratio %.2fx (to hold: 2x)\n",
+                name, f.plainOpenNs / 1e6, f.notedOpenNs / 1e6, f.sumNotes, Ratio(f.notedOpenNs, f.plainOpenNs));
+    std::printf("[%s] save without notes %.1f ms, with notes %.1f ms: ratio %.2fx (to hold: 2x)\n", name,
+                f.plainSaveNs / 1e6, f.notedSaveNs / 1e6, Ratio(f.notedSaveNs, f.plainSaveNs));
+    std::printf("[%s] tight loop unpacking the entries of the file with notes: %.1f ms\n", name, f.readNs / 1e6);
+    std::printf("[%s] save with notes: resident %ld MB with both groups built, peak %ld MB (+%ld MB)\n", name,
+                f.builtKb >> 10, f.savePeakKb >> 10, (f.savePeakKb - f.saveBaseKb) >> 10);
+    std::printf("[%s] open with notes: peak %ld MB (+%ld MB over %ld MB before)\n", name, f.openPeakKb >> 10,
+                (f.openPeakKb - f.openBaseKb) >> 10, f.openBaseKb >> 10);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -88,6 +189,7 @@ int main(int argc, char* argv[])
     const int noteCount = argc > 3 ? std::atoi(argv[3]) : 20;
     const int rowCount = argc > 4 ? std::atoi(argv[4]) : 50;
     const int repeats = std::max(1, argc > 5 ? std::atoi(argv[5]) : 2);
+    const QString shapes = argc > 6 ? QString::fromLocal8Bit(argv[6]) : QStringLiteral("both");
 
     tabletest::MessageTexts texts;
     benchprogram::StartAsTheProgram();
@@ -98,63 +200,21 @@ int main(int argc, char* argv[])
         [&](const TGroupMessage& m) { groupMessages << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter); });
 
     auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-    const QString plain = home.filePath(QStringLiteral("plain.vtr"));
-    const QString noted = home.filePath(QStringLiteral("noted.vtr"));
-    qint64 saveNs = 0;
-    long saveBaseKb = 0, savePeakKb = 0, builtKb = 0;
-    {
-        auto* root = static_cast<TVnRoot*>(app->OpenNewRoot());
-        app->SetCurrentRoot(root->RootId());
-        NotesOpenBuildGroup(*root, companyCount, accountCount);
-        if (!TDefaultStorageManager::SaveDocument(root, plain)) {
-            std::fprintf(stderr, "the group could not be saved\n");
-            return 1;
+    std::printf("companies %d, accounts %d, notes %d of %d rows\n", companyCount, accountCount, noteCount, rowCount);
+    bool failed = false;
+    for (const auto& [name, shape] : {std::pair{"plain", notesbuild::TNoteShape::Plain},
+                                      std::pair{"filed", notesbuild::TNoteShape::Filed}}) {
+        if (shapes != QLatin1String("both") && shapes != QLatin1String(name))
+            continue;
+        const NotesShapeFigures figures =
+            MeasureNotesShape(*app, home, shape, companyCount, accountCount, noteCount, rowCount, repeats);
+        if (figures.failed) {
+            std::printf("[%s] failed\n", name);
+            failed = true;
+            continue;
         }
-        QElapsedTimer build;
-        build.start();
-        notesbuild::GiveGroupNotes(*root, noteCount, rowCount);
-        const qint64 attachNs = build.nsecsElapsed();
-        builtKb = bench::CurrentRssKb();
-        ResetPeak();
-        saveBaseKb = bench::CurrentRssKb();
-        QElapsedTimer timer;
-        timer.start();
-        if (!TDefaultStorageManager::SaveDocument(root, noted)) {
-            std::fprintf(stderr, "the group with notes could not be saved\n");
-            return 1;
-        }
-        saveNs = timer.nsecsElapsed();
-        savePeakKb = bench::PeakRssKb();
-        std::printf("notes attached and connected in %.1f ms\n", attachNs / 1e6);
-        app->CloseAllDocuments(false);
+        PrintNotesShape(name, figures);
     }
-    // The two files are opened by turns, the best of each kept: a machine whose speed drifts
-    // over seconds then weighs on both alike.
-    int plainNotes = 0, notedNotes = 0;
-    qint64 plainNs = std::numeric_limits<qint64>::max(), notedNs = std::numeric_limits<qint64>::max();
-    long openBaseKb = 0, openPeakKb = 0;
-    for (int r = 0; r < repeats; ++r) {
-        plainNs = std::min(plainNs, NotesOpenThroughApp(*app, plain, 1, plainNotes));
-        ResetPeak();
-        const long baseKb = bench::CurrentRssKb();
-        notedNs = std::min(notedNs, NotesOpenThroughApp(*app, noted, 1, notedNotes));
-        if (r == 0) {
-            openBaseKb = baseKb;
-            openPeakKb = bench::PeakRssKb();
-        }
-    }
-    const qint64 readNs = NotesOpenReadEntries(noted);
-
-    std::printf("companies %d, accounts %d, notes %d of %d rows; files: without notes %lld KB, with %lld KB\n",
-                companyCount, accountCount, noteCount, rowCount, QFileInfo(plain).size() / 1024,
-                QFileInfo(noted).size() / 1024);
-    std::printf("open without notes %.1f ms, with notes %.1f ms (%d sum notes): ratio %.2fx (to hold: 2x)\n",
-                plainNs / 1e6, notedNs / 1e6, notedNotes, double(notedNs) / double(std::max<qint64>(1, plainNs)));
-    std::printf("tight loop unpacking the entries of the file with notes: %.1f ms\n", readNs / 1e6);
-    std::printf("save with notes %.1f ms: resident %ld MB with the group built, peak %ld MB (+%ld MB)\n", saveNs / 1e6,
-                builtKb >> 10, savePeakKb >> 10, (savePeakKb - saveBaseKb) >> 10);
-    std::printf("open with notes: peak %ld MB (+%ld MB over %ld MB before)\n", openPeakKb >> 10,
-                (openPeakKb - openBaseKb) >> 10, openBaseKb >> 10);
     const QStringList shown = groupMessages + messages->shown;
     if (!shown.isEmpty())
         std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(shown.size()),
@@ -164,5 +224,5 @@ int main(int argc, char* argv[])
     SetMessageHandler(nullptr);
     app.reset();
     UnregisterLibraries();
-    return plainNs > 0 && notedNs > 0 && notedNotes == noteCount ? 0 : 1;
+    return failed ? 1 : 0;
 }

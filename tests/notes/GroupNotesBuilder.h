@@ -46,7 +46,12 @@ inline void AddGroupCompanies(TVnRoot& root, int count, int accounts)
     TBroadcast::Send(&root, kbcGroupDataChanged);
 }
 
-inline TColumns NoteTableColumns()
+// Plain: a short text and whole amounts. Filed: as companies file their notes, a text with
+// Norwegian and Swedish letters, the amounts in øre, "I år" the closing and "I fjor" the opening
+// column.
+enum class TNoteShape { Plain, Filed };
+
+inline TColumns NoteTableColumns(TNoteShape shape = TNoteShape::Plain)
 {
     TColumns columns(3);
     columns[0].FieldType = nftText;
@@ -56,6 +61,10 @@ inline TColumns NoteTableColumns()
         columns[size_t(c)].FieldType = nftAmount;
         columns[size_t(c)].Header = c == 1 ? QStringLiteral("I år") : QStringLiteral("I fjor");
         columns[size_t(c)].Set(coHasSum);
+    }
+    if (shape == TNoteShape::Filed) {
+        columns[1].Set(coUB);
+        columns[2].Set(coIB);
     }
     for (TColumn& column : columns)
         column.ReportWidth = 30;
@@ -71,33 +80,50 @@ inline double SecondAmount(int, int row)
 {
     return row;
 }
+// The same for filed notes: 3 001.50 in the first row of the parent company.
+inline double FiledFirstAmount(int company, int row)
+{
+    return 3000.5 + row + 1 + 10.25 * company;
+}
+inline double FiledSecondAmount(int company, int row)
+{
+    return 2000.75 + row + company;
+}
 
 // Note n of company c: a text, a header and a table of `rows` rows keyed "Post r".
-inline std::unique_ptr<TNote> CompanyNote(int company, int note, int rows)
+inline std::unique_ptr<TNote> CompanyNote(int company, int note, int rows, TNoteShape shape = TNoteShape::Plain)
 {
+    const bool filed = shape == TNoteShape::Filed;
     const QString id = QStringLiteral("{%1-0000-4000-8000-%2}")
                            .arg(company + 1, 8, 16, QChar(u'0'))
                            .arg(note + 1, 12, 16, QChar(u'0'));
     std::unique_ptr<TNote> made = TNote::Create(id, QStringLiteral("Note %1").arg(note + 1), QStringLiteral("TYP"));
     auto text = TTextGroup::Create();
-    text->SetText(QStringLiteral("Selskap %1 gjør rede for post %2 slik årsregnskapsloven krever.").arg(company).arg(note));
+    text->SetText(filed ? QStringLiteral("Tillgångarna redovisas till anskaffningsvärde med avdrag för ackumulerade "
+                                         "avskrivningar. Selskap %1 vurderer post %2 til virkelig verdi på "
+                                         "balansedagen, og forskjellen føres mot egenkapitalen (ÆØÅ æøå ÄÖ äö).")
+                              .arg(company)
+                              .arg(note)
+                        : QStringLiteral("Selskap %1 gjør rede for post %2 slik årsregnskapsloven krever.").arg(company).arg(note));
     made->AddChild(std::move(text));
-    const TColumns columns = NoteTableColumns();
+    const TColumns columns = NoteTableColumns(shape);
     made->AddChild(TListHeaderGroup::Create(columns, OptionBit(loUseHeader)));
     auto table = TListGroup::Create(columns, OptionBit(loUseHeader), rows);
     while (table->RowCount() < rows)
         table->Grid()->AddRow();
     for (int r = 0; r < rows; ++r) {
         static_cast<TStrMd*>(table->Grid()->GetCell(0, r))->SetValue(QStringLiteral("Post %1").arg(r + 1));
-        static_cast<TFloatMd*>(table->Grid()->GetCell(1, r))->SetValue(FirstAmount(company, r));
-        static_cast<TFloatMd*>(table->Grid()->GetCell(2, r))->SetValue(SecondAmount(company, r));
+        static_cast<TFloatMd*>(table->Grid()->GetCell(1, r))
+            ->SetValue(filed ? FiledFirstAmount(company, r) : FirstAmount(company, r));
+        static_cast<TFloatMd*>(table->Grid()->GetCell(2, r))
+            ->SetValue(filed ? FiledSecondAmount(company, r) : SecondAmount(company, r));
     }
     made->AddChild(std::move(table));
     return made;
 }
 
 // Every company of the group (the parent first) brings `notes` notes of `rows` table rows.
-inline void GiveGroupNotes(TVnRoot& root, int notes, int rows)
+inline void GiveGroupNotes(TVnRoot& root, int notes, int rows, TNoteShape shape = TNoteShape::Plain)
 {
     TVnNoteManager* manager = GetVnNoteManager(root);
     TCompanyList* list = root.GetCompanyList();
@@ -113,7 +139,7 @@ inline void GiveGroupNotes(TVnRoot& root, int notes, int rows)
         set.SetCompanyId(companies[c]->CompanyId());
         set.SetCompanyName(companies[c]->Name());
         for (int n = 0; n < notes; ++n)
-            set.AddChild(CompanyNote(int(c), n, rows));
+            set.AddChild(CompanyNote(int(c), n, rows, shape));
         manager->Notes().AttachCompanyNotes(set);
     }
     manager->UpdateCompanyOrder();

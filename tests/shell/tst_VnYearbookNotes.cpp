@@ -166,6 +166,12 @@ QByteArray NotesEntryBytes(const QString& path)
     return bytes;
 }
 
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // The group file with its notes entry replaced by `notes`, as a hand-made file would carry it.
 void ReplaceNotesEntry(const QString& path, const QByteArray& notes)
 {
@@ -321,6 +327,174 @@ private slots:
             }
         }
         QVERIFY(NotesEntryBytes(again) == stored);
+    }
+
+    // The save writes no more notes than the open reads. With the bound at the notes' own size
+    // the group is saved and opens with its notes; one byte under, the save is refused with message
+    // 6171 and the file is as it was. The bound is set small so that a small group reaches it; the
+    // program's bound is first met by some 100 companies with 20 notes of 1 000 rows each.
+    void theSaveWritesNoMoreNotesThanTheOpenReads_data()
+    {
+        QTest::addColumn<qint64>("overTheNotes");
+        QTest::newRow("bound at the notes' size: saved and read") << qint64(0);
+        QTest::newRow("one byte under: the save refused") << qint64(-1);
+    }
+    void theSaveWritesNoMoreNotesThanTheOpenReads()
+    {
+        QFETCH(qint64, overTheNotes);
+        constexpr int kCompanies = 3, kNotes = 2;
+        const qint64 programBound = NotesEntryBound();
+        const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        QByteArray before;
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
+            notesbuild::GiveGroupNotes(*root, 1, 3);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            // More notes than the file holds: a save that went through would change it.
+            notesbuild::GiveGroupNotes(*root, kNotes, 3);
+            const qint64 notesSize = YearbookEntry(*root).size();
+            QVERIFY(notesSize > 1000);
+            SetNotesEntryBound(notesSize + overTheNotes);
+            before = ReadAll(path);
+            const bool saved = root->SaveDocument(false, false);
+            root->UnlockDocumentFile();
+            QCOMPARE(saved, overTheNotes >= 0);
+            if (!saved) {
+                QCOMPARE(shown, QStringList{QStringLiteral("F2568 6171 0")});
+                QVERIFY(ReadAll(path) == before);
+                QVERIFY(root->GetModified());
+                return;
+            }
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        }
+        // Opened at the same bound, the notes are read whole.
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+    }
+
+    // A sum note the open could not read back (its member's text of 9 Mi "=" counts as more
+    // attributes than a document may take) refuses the save with message 6170 naming the note as
+    // the user knows it, and the file stays as it was.
+    void aSumNoteTheOpenCannotReadRefusesTheSave()
+    {
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag == u"F2568")
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        QVERIFY(root);
+        notesbuild::AddGroupCompanies(*root, 2, 1);
+        notesbuild::GiveGroupNotes(*root, 2, 3);
+        QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+        const QByteArray before = ReadAll(path);
+        TSumNote* sum = GetVnNoteManager(*root)->Notes().SumNotes().back();
+        TNote* member = sum->Members().front();
+        auto* text = dynamic_cast<TTextGroup*>(member->Group(0));
+        QVERIFY(text);
+        text->SetText(QString(qsizetype(9) << 20, u'='));
+        root->SetModified(true);
+        QVERIFY(!root->SaveDocument(false, false));
+        QCOMPARE(shown, QStringList{QStringLiteral("F2568 6170 Note 2")});
+        root->UnlockDocumentFile();
+        QVERIFY(ReadAll(path) == before);
+    }
+
+    // Notes the open cannot unpack (larger than it reads, or damaged in the archive) refuse only
+    // themselves: the group opens without them and message 6172 says why. They are not held, so a
+    // save would lose them: it is refused with message 6173 and the file stays as it was, and the
+    // next open that can read them finds them.
+    void notesTheOpenCannotUnpackRefuseOnlyThemselves_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("larger than the open reads") << false;
+        QTest::newRow("damaged in the archive") << true;
+    }
+    void notesTheOpenCannotUnpackRefuseOnlyThemselves()
+    {
+        QFETCH(bool, damaged);
+        constexpr int kCompanies = 3, kNotes = 2;
+        const qint64 programBound = NotesEntryBound();
+        const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
+            notesbuild::GiveGroupNotes(*root, kNotes, 3);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            root->UnlockDocumentFile();
+        }
+        const QByteArray stored = NotesEntryBytes(path);
+        QVERIFY(stored.size() > 1000);
+        if (damaged) {
+            // A byte in the middle of the notes' packed data.
+            QString name;
+            OpenGroupArchive(path, name)->Close();
+            QByteArray file = ReadAll(path);
+            const qsizetype at = file.indexOf(name.toUtf8());
+            QVERIFY(at > 0);
+            const qsizetype data = at + name.toUtf8().size() + 200;
+            QVERIFY(data < file.size());
+            file[data] = char(file[data] ^ 0x5A);
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            out.write(file);
+        } else {
+            SetNotesEntryBound(stored.size() - 1);
+        }
+        const QByteArray before = ReadAll(path);
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
+                shown << QStringLiteral("%1 %2").arg(m.Tag).arg(m.Number);
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        GroupFileMessages messages;
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(root->FindCompanyList()->GetChildCount(), kCompanies - 1);
+            QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
+            QVERIFY(!GetVnNoteManager(*root));
+            shown.clear();
+            QVERIFY(!root->SaveDocument(false, false));
+            QCOMPARE(shown, QStringList{QStringLiteral("F2568 6173")});
+            root->UnlockDocumentFile();
+            QVERIFY(ReadAll(path) == before);
+        }
+        if (damaged)
+            return;
+        SetNotesEntryBound(programBound);
+        shown.clear();
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        QVERIFY(root);
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
     }
 
     // Cancelled while its notes are read, the open leaves no group and reports nothing: the user's

@@ -2,14 +2,18 @@
 
 #include <cstdlib>
 #include <cxxabi.h>
+#include <typeindex>
 #include <typeinfo>
+#include <unordered_map>
 
 QString TObject::ClassName() const
 {
     return ClassNameOf(typeid(*this));
 }
 
-QString ClassNameOf(const std::type_info& type)
+namespace {
+
+QString DemangledClassName(const std::type_info& type)
 {
     const char* mangled = type.name();
     int status = 0;
@@ -21,4 +25,17 @@ QString ClassNameOf(const std::type_info& type)
     const qsizetype qualifierEnd = name.left(templateStart < 0 ? name.size() : templateStart)
                                        .lastIndexOf(QStringLiteral("::"));
     return qualifierEnd < 0 ? name : name.mid(qualifierEnd + 2);
+}
+
+} // namespace
+
+QString ClassNameOf(const std::type_info& type)
+{
+    // Demangling allocates and parses on every call, and a model's save names the class of every
+    // node it writes: each thread keeps the names it worked out.
+    thread_local std::unordered_map<std::type_index, QString> known;
+    const auto [at, added] = known.try_emplace(std::type_index(type));
+    if (added)
+        at->second = DemangledClassName(type);
+    return at->second;
 }

@@ -28,12 +28,55 @@ bool LocaleValueStripGroups(const QString& intPart, QChar separator, QString& di
     return true;
 }
 
+// Amounts are mostly whole kroner or øre, and a save writes hundreds of thousands of them: such a
+// value is written from its count of hundredths, where the general route below works out 15
+// significant digits through big-number arithmetic. Taken only when the value is the double nearest
+// to n/100 with |n| below 10^15: then that decimal has at most 15 significant digits and lies within
+// half a unit in the last place of the value, far inside the 15-digit rounding step, so the general
+// route gives the same digits; and it stays below 10^13, where that route writes no exponent.
+bool HundredthsText(double value, QChar decimalSeparator, QString& text)
+{
+    constexpr double limit = 1e13;
+    if (!(value > -limit && value < limit))
+        return false;
+    const double scaled = value * 100;
+    const long long n = static_cast<long long>(scaled < 0 ? scaled - 0.5 : scaled + 0.5);
+    if (static_cast<double>(n) / 100 != value)
+        return false;
+    const unsigned long long magnitude = n < 0 ? 0ULL - static_cast<unsigned long long>(n) : n;
+    const unsigned long long whole = magnitude / 100;
+    const unsigned cents = static_cast<unsigned>(magnitude % 100);
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    if (cents != 0) {
+        if (cents % 10 != 0)
+            *--p = static_cast<char>('0' + cents % 10);
+        *--p = static_cast<char>('0' + cents / 10);
+        *--p = '.';
+    }
+    unsigned long long rest = whole;
+    do {
+        *--p = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (n < 0)
+        *--p = '-';
+    text = QString::fromLatin1(p, end - p);
+    if (cents != 0 && decimalSeparator != u'.')
+        text.replace(u'.', decimalSeparator);
+    return true;
+}
+
 } // namespace
 
 QString FloatToStr(double value, QChar decimalSeparator)
 {
     if (value == 0)
         value = 0; // no negative zero
+    QString fast;
+    if (HundredthsText(value, decimalSeparator, fast))
+        return fast;
     QString text = QString::number(value, 'g', 15);
     if (decimalSeparator != u'.')
         text.replace(u'.', decimalSeparator);

@@ -1,4 +1,5 @@
 #include "System/Base/MessageService.h"
+#include "System/Base/NumberedMessage.h"
 
 #include "System/Base/LocalizationUtils.h"
 #include "System/Base/MessageDialogs.h"
@@ -92,6 +93,22 @@ QString GetMessageText(int number, const QStringList& parameters)
     QString text, detail;
     GetMessageText(number, parameters, int(parameters.size()) - 1, detail, text);
     return text;
+}
+
+namespace {
+QString NumberedMessageText(int number, const QString& parameter)
+{
+    QString text, detail;
+    if (Reader() && Reader()->GetMessage(number, {parameter}, 0, detail, text))
+        return text;
+    return QStringLiteral("Message %1 (%2)").arg(number).arg(parameter);
+}
+} // namespace
+
+ENumberedMessage::ENumberedMessage(int number, QString parameter)
+    : Exception(NumberedMessageText(number, parameter)), m_parameter(std::move(parameter))
+{
+    SetHelpContext(number);
 }
 
 QString MessageFileText(int number, const QString& fallback)

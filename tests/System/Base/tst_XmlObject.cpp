@@ -258,6 +258,56 @@ private slots:
         QCOMPARE(k.GetAttrName(*k.ClassType().FindProperty(u"Value_")), QStringLiteral("Value"));
     }
 
+    // Amounts in kroner and øre are written from their hundredths; every other value, and the
+    // texts as a whole, come out as fifteen significant digits with the exponent written "E".
+    void floatTexts_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0");
+        QTest::newRow("negative zero") << -0.0 << QStringLiteral("0");
+        QTest::newRow("whole") << 3001.0 << QStringLiteral("3001");
+        QTest::newRow("øre") << 3001.55 << QStringLiteral("3001.55");
+        QTest::newRow("ten øre drops its zero") << 3001.5 << QStringLiteral("3001.5");
+        QTest::newRow("negative øre") << -1234567.05 << QStringLiteral("-1234567.05");
+        QTest::newRow("below one krone") << -0.07 << QStringLiteral("-0.07");
+        QTest::newRow("largest by hundredths") << 9999999999999.99 << QStringLiteral("9999999999999.99");
+        QTest::newRow("fourteen whole digits") << 12345678901234.5 << QStringLiteral("12345678901234.5");
+        QTest::newRow("exponent") << 1e15 << QStringLiteral("1E15");
+        QTest::newRow("small exponent") << 0.00001 << QStringLiteral("1E-5");
+        QTest::newRow("a sum off by a bit") << 0.1 + 0.2 << QStringLiteral("0.3");
+        QTest::newRow("third") << 1.0 / 3 << QStringLiteral("0.333333333333333");
+        QTest::newRow("mills") << 2.125 << QStringLiteral("2.125");
+    }
+
+    void floatTexts()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, expected);
+        QCOMPARE(TXmlObject::FloatToXmlText(value), expected);
+    }
+
+    // The hundredths route gives what fifteen significant digits give, across whole and øre
+    // amounts of every size up to where the exponent starts.
+    void amountTextsMatchFifteenDigits()
+    {
+        int checked = 0;
+        for (long long scale = 1; scale <= 1000000000000000LL; scale *= 10) {
+            for (long long k = -150; k <= 150; ++k) {
+                const long long hundredths = scale + k * 7919 + (k & 3);
+                for (const long long n : {hundredths, -hundredths}) {
+                    const double value = static_cast<double>(n) / 100;
+                    const QString reference = QString::number(value, 'g', 15);
+                    if (reference.contains(u'e'))
+                        continue;
+                    QCOMPARE(TXmlObject::FloatToXmlText(value), reference);
+                    ++checked;
+                }
+            }
+        }
+        QVERIFY(checked > 8000);
+    }
+
     // A root with a string, integers without declared default and one child.
     void smallDocumentLayout()
     {

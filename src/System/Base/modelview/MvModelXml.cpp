@@ -1,4 +1,5 @@
 #include "System/Base/modelview/MvModelXml.h"
+#include "System/Base/NumberedMessage.h"
 #include "System/Base/WorkProgress.h"
 
 #include "System/Base/XmlObject.h"
@@ -25,6 +26,8 @@ const QString kFileVersion = QStringLiteral("1.01");
 // A node class of an older planning module; files still name it, and it is left out silently.
 const QString kStartPlanningModel = QStringLiteral("TMvStartPlanningModel");
 constexpr int kCannotCreateClassMessage = 9898;
+// "The note %1 is too large to be saved": its open would refuse it.
+constexpr int kMsgNodeTooLargeToSave = 6170;
 
 void AppendTextElement(vn::XmlNode& parent, const QString& name, const QString& text)
 {
@@ -1150,13 +1153,10 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
             vn::XmlNode list = document.CreateDocumentElement(QStringLiteral("mdl"));
             const QByteArray piece =
                 vn::XmlEncode(child->WriteXml(list, options).ToString(), vn::XmlEncoding::Windows1252);
+            // A node the open could not read back refuses the save before any file is replaced.
             if (!vn::FitsDocumentMemory(prefix + piece))
-                throw EMvModelException(
-                    QStringLiteral("TModelManager.SaveToStream: the node \"%1\" (%2 MB of XML) is larger than a "
-                                   "model node can be read back (%3 MB in memory).")
-                        .arg(child->Name())
-                        .arg(piece.size() >> 20)
-                        .arg(vn::XmlDocument::kMaxDocumentMemory >> 20));
+                throw ENumberedMessage(kMsgNodeTooLargeToSave,
+                                       child->GetCaption().isEmpty() ? child->Name() : child->GetCaption());
             write(piece);
         }
     }

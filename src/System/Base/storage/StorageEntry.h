@@ -97,6 +97,12 @@ public:
     virtual void ReadStream(std::unique_ptr<QIODevice>& stream, int fileNumber, void* target);
     // A new in-memory stream open for reading and writing; nullptr skips the extraction.
     virtual std::unique_ptr<QIODevice> CreateStream(int fileNumber, void* target);
+    // The most bytes a data file of this entry may unpack to in memory; 0 leaves it to the read
+    // manager's bound.
+    virtual qint64 MaxBytesInMemory() const { return 0; }
+    // A data file that could not be unpacked (damaged, or larger than the bound): true when the
+    // entry answers for it itself and the load goes on; the base leaves the whole load refused.
+    virtual bool TakeUnpackFailure(const QString& /*message*/, int /*fileNumber*/, void* /*target*/) { return false; }
     // False lets the read manager read the children.
     virtual bool ReadChildren(IStorageReadManager& readManager, void* target);
 

@@ -20,6 +20,9 @@
 
 namespace {
 
+// The deflate level of entries added (zlib's default).
+constexpr zip_uint32_t kDeflateLevel = 6;
+
 QString NormalizedName(const QString& name)
 {
     QString result = name;
@@ -720,6 +723,10 @@ bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName)
         AddName(QString::fromUtf8(name));
         m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(index)));
     }
+    // zlib's own default level: libzip's default, the highest, packs the repetitive XML of a
+    // group's notes some 15 % smaller at three to four times the time.
+    if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
+        return false;
     const QByteArray password = vn::ToText8(m_password);
     if (!password.isEmpty())
         return zip_file_set_encryption(m_zip, static_cast<zip_uint64_t>(index), ZIP_EM_TRAD_PKWARE, password.constData()) == 0;

@@ -286,8 +286,11 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
                 // the unpacked bytes over rather than a second copy of them.
                 if (auto* buffer = qobject_cast<QBuffer*>(stream.get())) {
                     QByteArray bytes;
-                    if (!TakePrefetched(name, bytes))
-                        bytes = m_archive->ExtractToBytes(name, kMaxEntryInMemory);
+                    const qint64 bound = entry.MaxBytesInMemory() > 0 ? entry.MaxBytesInMemory() : kMaxEntryInMemory;
+                    // Bytes unpacked ahead were held to the general bound only; unpacking again
+                    // says what is wrong with an entry over its own.
+                    if (!TakePrefetched(name, bytes) || bytes.size() > bound)
+                        bytes = m_archive->ExtractToBytes(name, bound);
                     if (buffer->size() == 0)
                         buffer->buffer().swap(bytes);
                     else
@@ -295,7 +298,11 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
                 } else {
                     m_archive->ExtractToStream(*stream, name);
                 }
+            } catch (const EWorkCancelled&) {
+                throw;
             } catch (const std::exception& error) {
+                if (entry.TakeUnpackFailure(QString::fromUtf8(error.what()), number, target))
+                    return;
                 throw CorruptFile(m_fileName, name, error);
             }
             stream->seek(0);

@@ -1,5 +1,6 @@
 #include "MvFixtures.h"
 
+#include "System/Base/NumberedMessage.h"
 #include "System/Base/WorkProgress.h"
 
 #include "System/Base/modelview/ModelViewLibrary.h"
@@ -575,6 +576,52 @@ private slots:
         buffer.open(QIODevice::WriteOnly);
         QVERIFY_THROWS_EXCEPTION(EMvModelException, manager.SaveToStream(QStringLiteral("1"), buffer));
         QVERIFY(buffer.data().isEmpty());
+    }
+
+    // A child whose text the open could not read back refuses the save in the program's words,
+    // naming it by its caption (else its name), and the child is not written; a child the open
+    // reads is written. The open counts every "=" as an attribute the parser may make (48 bytes):
+    // 9 Mi of them are more than a document may take in memory, 1 Mi are not.
+    void aChildTheOpenCannotReadRefusesTheSave_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<qsizetype>("textSize");
+        QTest::addColumn<QString>("refusedAs");
+        QTest::newRow("a note too large, named by its caption")
+            << QStringLiteral("Varige driftsmidler og immaterielle eiendeler") << (qsizetype(9) << 20)
+            << QStringLiteral("Varige driftsmidler og immaterielle eiendeler");
+        QTest::newRow("without a caption, named by its name") << QString() << (qsizetype(9) << 20)
+                                                             << QStringLiteral("note2");
+        QTest::newRow("a note of 1 MB is written") << QStringLiteral("Pantstillelser") << (qsizetype(1) << 20)
+                                                   << QString();
+    }
+    void aChildTheOpenCannotReadRefusesTheSave()
+    {
+        QFETCH(QString, caption);
+        QFETCH(qsizetype, textSize);
+        QFETCH(QString, refusedAs);
+        TModelManager manager;
+        auto root = std::make_unique<TMd>(QStringLiteral("notes"));
+        root->AddChild(std::make_unique<TStrMd>(QStringLiteral("note1"), QStringLiteral("Ställda säkerheter")));
+        auto note = std::make_unique<TMd>(QStringLiteral("note2"), caption);
+        note->AddChild(std::make_unique<TStrMd>(QStringLiteral("text"), QString(textSize, u'=')));
+        root->AddChild(std::move(note));
+        manager.SetRootModel(std::move(root));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        if (refusedAs.isEmpty()) {
+            manager.SaveToStream(QStringLiteral("1"), buffer);
+            QVERIFY(buffer.data().size() > textSize);
+            return;
+        }
+        try {
+            manager.SaveToStream(QStringLiteral("1"), buffer);
+            QFAIL("the save was not refused");
+        } catch (const ENumberedMessage& refusal) {
+            QCOMPARE(refusal.Number(), 6170);
+            QCOMPARE(refusal.Parameter(), refusedAs);
+        }
+        QVERIFY(buffer.data().size() < 1 << 10);
     }
 
     void loadingTellsTheObserversAndTheLoadedEvent()
