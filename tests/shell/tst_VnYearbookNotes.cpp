@@ -166,6 +166,20 @@ QByteArray NotesEntryBytes(const QString& path)
     return bytes;
 }
 
+// A new group of `companies` companies with `notes` notes each, saved at `path` by the program.
+bool SaveGroupWithNotes(const QString& path, int companies, int notes)
+{
+    auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+    auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+    if (!root)
+        return false;
+    notesbuild::AddGroupCompanies(*root, companies, 1);
+    notesbuild::GiveGroupNotes(*root, notes, 3);
+    const bool saved = TDefaultStorageManager::SaveDocument(root, path);
+    root->UnlockDocumentFile();
+    return saved;
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -271,15 +285,7 @@ private slots:
         constexpr int kCompanies = 3, kNotes = 2;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
-        {
-            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-            QVERIFY(root);
-            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
-            notesbuild::GiveGroupNotes(*root, kNotes, 3);
-            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-            root->UnlockDocumentFile();
-        }
+        QVERIFY(SaveGroupWithNotes(path, kCompanies, kNotes));
         QByteArray stored = NotesEntryBytes(path);
         QVERIFY(stored.size() > 1000);
         if (damaged) {
@@ -437,15 +443,7 @@ private slots:
         const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
-        {
-            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-            QVERIFY(root);
-            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
-            notesbuild::GiveGroupNotes(*root, kNotes, 3);
-            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-            root->UnlockDocumentFile();
-        }
+        QVERIFY(SaveGroupWithNotes(path, kCompanies, kNotes));
         const QByteArray stored = NotesEntryBytes(path);
         QVERIFY(stored.size() > 1000);
         if (damaged) {
