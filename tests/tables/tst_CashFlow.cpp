@@ -96,6 +96,33 @@ struct CfSection
     TVnTotalsumCfRow* Total = nullptr;
 };
 
+
+// A statement of one change line and the cash at the start (last year's bank and a correction) and
+// at the end, under the rows whose GUIDs name them to the program.
+struct CashRows
+{
+    CashRows(CfRoot& root, TVnCashflowRowManager& layout, double correction, double endCash)
+    {
+        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
+        Change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring"));
+        AddCf<TVnDifferenceCFRow>(layout, Change, QStringLiteral("Fordringer"))->LinkRow(root.BalanceRow);
+        AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"))->SetGUID(kCfNetChangeRowGuid);
+        Cash = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Kontanter"));
+        Start = AddCf<TVnCollectionCfRow>(layout, Cash, QStringLiteral("Begynnelse"));
+        Start->SetGUID(kCfStartCashRowGuid);
+        auto* startImport = AddCf<TVnImportCfRow>(layout, Start, QStringLiteral("I fjor"));
+        startImport->LinkRow(root.BalanceRow);
+        startImport->SetSwitchUbAndIb(true);
+        AddCf<TVnAmountCfRow>(layout, Start, QStringLiteral("Korreksjon"), correction);
+        auto* end = AddCf<TVnCollectionCfRow>(layout, Cash, QStringLiteral("Slutt"));
+        end->SetGUID(kCfEndCashRowGuid);
+        AddCf<TVnAmountCfRow>(layout, end, QStringLiteral("Bank"), endCash);
+    }
+    TVnCollectionCfRow* Change = nullptr;
+    TVnHeaderCfRow* Cash = nullptr;
+    TVnCollectionCfRow* Start = nullptr;
+};
+
 } // namespace
 
 class TstCashFlow : public QObject
@@ -211,20 +238,10 @@ private slots:
         if (lastYear)
             root.BalanceGrid->References[0] = 400;
         TVnCashflowRowManager& layout = *root.Layout;
-        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
-        auto* change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring"));
-        AddCf<TVnDifferenceCFRow>(layout, change, QStringLiteral("Fordringer"))->LinkRow(root.BalanceRow);
-        AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"))->SetGUID(kCfNetChangeRowGuid);
-        auto* cash = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Kontanter"));
-        auto* start = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Begynnelse"));
-        start->SetGUID(kCfStartCashRowGuid);
-        auto* startImport = AddCf<TVnImportCfRow>(layout, start, QStringLiteral("I fjor"));
-        startImport->LinkRow(root.BalanceRow);
-        startImport->SetSwitchUbAndIb(true);
-        AddCf<TVnAmountCfRow>(layout, start, QStringLiteral("Korreksjon"), lastYear ? 100 : 0);
-        auto* end = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Slutt"));
-        end->SetGUID(kCfEndCashRowGuid);
-        AddCf<TVnAmountCfRow>(layout, end, QStringLiteral("Bank"), endCash);
+        const CashRows rows(root, layout, lastYear ? 100 : 0, endCash);
+        auto* change = rows.Change;
+        auto* start = rows.Start;
+        auto* cash = rows.Cash;
         auto* check = AddCf<TVnCustomCfRow>(layout, cash, QStringLiteral("Avvik"));
         if (checkRow)
             check->SetGUID(kCfCheckRowGuid);
@@ -298,20 +315,7 @@ private slots:
         root.BalanceGrid->References[0] = 100000;
         TVnCashflowRowManager& layout = *root.Layout;
         layout.SetValueScale(vsMillion);
-        auto* header = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Drift"));
-        auto* change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring"));
-        AddCf<TVnDifferenceCFRow>(layout, change, QStringLiteral("Fordringer"))->LinkRow(root.BalanceRow);
-        AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"))->SetGUID(kCfNetChangeRowGuid);
-        auto* cash = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Kontanter"));
-        auto* start = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Begynnelse"));
-        start->SetGUID(kCfStartCashRowGuid);
-        auto* startImport = AddCf<TVnImportCfRow>(layout, start, QStringLiteral("I fjor"));
-        startImport->LinkRow(root.BalanceRow);
-        startImport->SetSwitchUbAndIb(true);
-        AddCf<TVnAmountCfRow>(layout, start, QStringLiteral("Korreksjon"), 200000);
-        auto* end = AddCf<TVnCollectionCfRow>(layout, cash, QStringLiteral("Slutt"));
-        end->SetGUID(kCfEndCashRowGuid);
-        AddCf<TVnAmountCfRow>(layout, end, QStringLiteral("Bank"), endCash);
+        CashRows(root, layout, 200000, endCash);
         Calculate(layout);
         const QStringList shown = layout.Notices();
         QVERIFY2(shown.size() == notices, qPrintable(shown.join(u'\n')));
