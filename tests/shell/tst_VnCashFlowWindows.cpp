@@ -568,6 +568,18 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 4050},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
+        // E5 with P holding 80 % of F, bought for 1 600 at book value: F's translation difference
+        // 225 is the majority's 180 and the minority's 45, both on the line of exchange rates.
+        QTest::newRow("E5 foreign subsidiary with a minority") << 11
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
+                                       {u"Endring i kundefordringer"_qs, -100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
+                                       {u"Effekt av valutakursendringer"_qs, 225},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 3000},
+                                       {u"Beholdning ved periodens slutt"_qs, 4050},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
         QTest::newRow("E6 sale of shares") << 6
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
                                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -200},
@@ -859,18 +871,50 @@ private slots:
         QCOMPARE(lastYearsColumn(), QString());
     }
 
+    // The minority's share of the translation differences is last year's figure in the next year:
+    // "Nytt räkenskapsår" carries E5's 45 (of F held 80 %) into KOMPKFSUM's last-year field, so the
+    // line of exchange rates of the new year, whose companies hold no figures yet, takes the
+    // whole 225 out again, the majority's 180 and the minority's 45.
+    void minorityTranslationCarriedIntoTheNextYear()
+    {
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(11, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F90 value")), 45.0);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value")), 45.0);
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QCOMPARE(CashFlowTableAmount(*table, *CashFlowLayout(group), u"Effekt av valutakursendringer"_qs), -225.0);
+    }
+
 private:
     // Worked example Example as a user makes it (see workedExampleOnScreenAndOnPaper_data): the
-    // group imported from SIE files, the acquisition of Share of the subsidiary and what is typed
-    // on the pages. With WithLastYear last year's group goes into the balance worksheet's period
-    // column; without it the group is in its first year.
-    static void MakeWorkedExample(int example, bool withLastYear, std::unique_ptr<ImportedGroup>& made,
-                                  double share = 1)
+    // group imported from SIE files, the acquisition and what is typed on the pages. With
+    // WithLastYear last year's group goes into the balance worksheet's period column; without it
+    // the group is in its first year.
+    static void MakeWorkedExample(int example, bool withLastYear, std::unique_ptr<ImportedGroup>& made)
     {
         const bool e1 = example == 1 || example == 7;
         const bool e3 = example == 4 || example == 5;
         const bool e6 = example == 6;
-        const bool e5 = example == 8;
+        const bool e5 = example == 8 || example == 11;
+        // E5 with a minority: P holds 80 % of F, bought for 1 600.
+        const double share = example == 11 ? 0.8 : 1;
+        const int price = example == 11 ? 1600 : 2000;
         const bool e4 = example == 9 || example == 10;
         std::vector<SieText> files;
         CashFlowExampleFigures lastYear;
@@ -911,7 +955,7 @@ private:
                         {u"Utbytte"_qs, -600}, {u"Betalbar skatt"_qs, -300}, {u"Utsatt skatt"_qs, -100}};
         } else if (e5) {
             files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1310, 2000}, {1920, 2400}, {2081, -1000}, {2091, -3000}, {2099, -400}},
+                                     {{1310, price}, {1920, 2400}, {2081, -1000}, {2091, -1000 - price}, {2099, -400}},
                                      {{3010, -400}}),
                      CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
                                      {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
@@ -987,7 +1031,7 @@ private:
             currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
             currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
             currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
-            QVERIFY(EnterAcquisition(*root, "2015-1-1", 2000, 100, 100));
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", price, 100, 100));
             subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
             for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
                 TAccountClass* account = subsidiary->Accounts().Edit(i);
