@@ -160,6 +160,7 @@ void TCfGridManager::LoadRowValues()
     TVnColumn* base = m_base->GetColumn(0);
     for (int row = 0; row < m_rowCount; ++row)
         base->GetCell(row)->SetValue(m_layout.TableAmountAt(row));
+    m_baseWithoutLastYear = m_layout.MissingReference();
 }
 
 void TCfGridManager::NotifyTableChanged()
@@ -306,6 +307,67 @@ double TCfGridManager::ScaledAmount(double amount) const
     case vsMillion: return RoundHalfEven(0, amount * 0.000001 * 10) * 0.1;
     default: return RoundHalfEven(0, amount);
     }
+}
+
+bool TCfGridManager::IsCheckRow(int row) const
+{
+    const TVnCashflowRow* layoutRow = m_layout.RowAtTableRow(row);
+    return layoutRow && layoutRow->GUID() == kCfCheckRowGuid;
+}
+
+bool TCfGridManager::YearWithoutLastYear(const TVnColumn& column) const
+{
+    for (int i = 2; i < m_sums->ColumnCount(); ++i) {
+        if (m_sums->GetColumn(i) == &column)
+            return column.WithoutLastYear();
+    }
+    return m_baseWithoutLastYear;
+}
+
+bool TCfGridManager::ShownValue(const TVnColumn& column, int row, double& value) const
+{
+    const TVnCell* cell = column.GetCell(row);
+    value = cell ? cell->GetValue() : 0;
+    if (!cell)
+        return true;
+    const bool check = IsCheckRow(row);
+    if (m_layout.NeedsLastYear(row) && YearWithoutLastYear(column)) {
+        bool adjustment = false;
+        for (int i = 0; i < m_adjustments->ColumnCount() && !adjustment; ++i)
+            adjustment = m_adjustments->GetColumn(i) == &column;
+        if (adjustment && !check && !cell->IsSum())
+            return true;
+        value = 0;
+        return false;
+    }
+    if (!check)
+        return true;
+    // The check of the column's own figures, each rounded as shown: a period column typed or
+    // carried over, or an adjustment of a line, would leave a stored check behind.
+    const int start = m_layout.TableRowOfGuid(kCfStartCashRowGuid);
+    const int net = m_layout.TableRowOfGuid(kCfNetChangeRowGuid);
+    const int end = m_layout.TableRowOfGuid(kCfEndCashRowGuid);
+    if (start < 0 || net < 0 || end < 0)
+        return true;
+    const bool decimals = m_layout.WithDecimals();
+    const int scale = m_layout.ValueScale();
+    const auto shown = [&](int at) {
+        const TVnCell* figure = column.GetCell(at);
+        return ShownCashflowAmount(decimals, scale, figure ? figure->GetValue() : 0);
+    };
+    double difference = RoundAmount(decimals, scale, shown(start) + shown(net) - shown(end));
+    // No "-0".
+    if (difference == 0)
+        difference = 0;
+    value = UnscaleValue(scale, difference);
+    return true;
+}
+
+double TCfGridManager::ShownSumValue(int column, int row) const
+{
+    const TVnColumn* sumColumn = m_sums->GetColumn(column);
+    double value = 0;
+    return sumColumn && ShownValue(*sumColumn, row, value) ? value : 0;
 }
 
 std::vector<TVnColumn*> TCfGridManager::AllColumns() const

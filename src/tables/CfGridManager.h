@@ -66,6 +66,18 @@ public:
     double TotalAt(int row) const { return SumValueAt(1, row); }
     double ReferenceAt(int row) const;
     double ScaledAmount(double amount) const;
+    // What the table shows and prints at Row of Column (a column of its grids): false where the
+    // figure cannot be made, which stays blank: the start of the period, the change lines, the
+    // net change and the check of a year without last year's figures (an adjustment typed there
+    // stays in sight). The check row holds the column's own start + net change - end as shown.
+    bool ShownValue(const TVnColumn& column, int row, double& value) const;
+    // ShownValue of a column of the sum grid, 0 where the figure cannot be made.
+    double ShownSumValue(int column, int row) const;
+    // The template's check row: its figures are worked out, never typed.
+    bool IsCheckRow(int row) const;
+    // Whether the year of Column had no last year's figures: a period column keeps what its
+    // year lacked, the other columns are this year's.
+    bool YearWithoutLastYear(const TVnColumn& column) const;
     // All columns in print order: base, adjustments, sums.
     std::vector<TVnColumn*> AllColumns() const;
 
@@ -109,6 +121,8 @@ private:
     std::unique_ptr<TVnGrid> m_sums;
     std::vector<int> m_contentRows;
     bool m_subscribed = false;
+    // The layout lacked last year's figures when the base column took its amounts.
+    bool m_baseWithoutLastYear = false;
 };
 
 // The dialogs of the cash-flow table view over an adjustment column: a new column, an existing

@@ -123,6 +123,9 @@ void TCfGridManager::NewPeriod(const TbcNewPeriodRec& record)
     previous->SetPeriod(record.OldYearStart + u'-' + record.OldYearEnd);
     for (int row = 0; row < m_rowCount; ++row)
         previous->GetCell(row)->SetStoredValue(TotalAt(row));
+    // A year without last year's figures made no start, change lines, net change nor check:
+    // its column keeps that, so no later year shows them as figures.
+    previous->SetWithoutLastYear(m_baseWithoutLastYear);
     m_sums->InsertColumn(2, std::move(previous));
     TVnColumn* total = m_sums->GetColumn(1);
     total->SetPeriod(record.NewYearStart + u'-' + record.NewYearEnd);

@@ -193,6 +193,35 @@ bool TVnCashflowRowManager::CheckDifference(double& difference) const
     return true;
 }
 
+int TVnCashflowRowManager::TableRowOfGuid(const QString& guid) const
+{
+    for (TRMRow* row = Root(); row; row = row->NextRow()) {
+        if (row->GUID() == guid)
+            return TableRowOf(row);
+    }
+    return -1;
+}
+
+bool TVnCashflowRowManager::NeedsLastYear(int tableRow)
+{
+    const TVnCashflowRow* row = RowAtTableRow(tableRow);
+    if (!row)
+        return false;
+    if (row->RowType() == kCfTotalSum || row->GUID() == kCfCheckRowGuid)
+        return true;
+    if (row->RowType() != kCfCollection)
+        return false;
+    for (int i = 0; i < row->ChildCount(); ++i) {
+        const TRMRow* child = row->GetChild(i);
+        if (child->RowType() == kCfDifference)
+            return true;
+        if (const auto* import = dynamic_cast<const TVnImportCfRow*>(child);
+            import && import->LinkMode() == 0 && import->SwitchUbAndIb())
+            return true;
+    }
+    return false;
+}
+
 void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
 {
     double difference = 0;

@@ -262,6 +262,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
+    // The table row of the template's row with that GUID; -1 when the table has none.
+    int TableRowOfGuid(const QString& guid) const;
+    // Whether the figure of the table row needs last year's figures: the start of the period (a
+    // collection that reads last year's balance), a change line (a collection with a difference
+    // row), a total sum (the net change) and the check row.
+    bool NeedsLastYear(int tableRow);
     // Start + net change - end of the template's rows as shown; false when a row is missing or
     // the start is unknown.
     bool CheckDifference(double& difference) const;

@@ -93,8 +93,10 @@ void TVnCashflowRow::WriteValueLines(QStringList& lines, int tableIndex) const
 {
     TVnCashflowRowManager* layout = VnLayout();
     TCfGridManager* table = layout ? layout->Table() : nullptr;
-    const double thisYear = RoundHalfEven(0, table ? table->TotalAt(tableIndex) : 0);
-    const double lastYear = RoundHalfEven(0, table ? table->ReferenceAt(tableIndex) : 0);
+    // The figures as the table shows them: the check of each year's own figures, 0 for a figure
+    // its year could not make.
+    const double thisYear = RoundHalfEven(0, table ? table->ShownSumValue(1, tableIndex) : 0);
+    const double lastYear = RoundHalfEven(0, table ? table->ShownSumValue(2, tableIndex) : 0);
     const auto number = [](double value) { return FloatToStr(value); };
     lines << QStringLiteral("#GUID ") + GUID() << QStringLiteral("#Rowtext ") + Caption()
           << QStringLiteral("#LastYearValue ") + number(lastYear) << QStringLiteral("#ThisYearValue ") + number(thisYear)

@@ -256,6 +256,15 @@ public:
     {
         m_reserved = value ? quint8(m_reserved | kSizedByUserBit) : quint8(m_reserved & ~kSizedByUserBit);
     }
+    // A period column of the cash-flow table whose year had no last year's figures (the group's
+    // first year): its start, change lines, net change and check were never made. Kept in
+    // another bit of the spare byte: earlier builds read and write the byte whole, and their
+    // files hold the bit as 0.
+    bool WithoutLastYear() const { return (m_reserved & kWithoutLastYearBit) != 0; }
+    void SetWithoutLastYear(bool value)
+    {
+        m_reserved = value ? quint8(m_reserved | kWithoutLastYearBit) : quint8(m_reserved & ~kWithoutLastYearBit);
+    }
     const TZolDate& PeriodStart() const { return m_periodStart; }
     const TZolDate& PeriodEnd() const { return m_periodEnd; }
     TVnSumColumn* SumColumn() const { return m_sumColumn; }
@@ -292,6 +301,7 @@ protected:
     QStringList m_comments;
     TColumnContainer* m_owner = nullptr;
     static constexpr quint8 kSizedByUserBit = 0x01;
+    static constexpr quint8 kWithoutLastYearBit = 0x02;
     quint8 m_reserved = 0;
     int m_width = kDefaultWidth;
     std::vector<TColumnContainer*> m_containers;

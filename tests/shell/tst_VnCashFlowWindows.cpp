@@ -6,6 +6,8 @@
 #include "group/Broadcast.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
+#include "import/ui/ConvertYearForm.h"
+#include "import/ui/ImportUiLibrary.h"
 #include "tables/GridManager.h"
 
 #include "System/Base/DecimalRounding.h"
@@ -13,6 +15,7 @@
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/GroupMessages.h"
+#include "group/GroupUtils.h"
 #include "notes/NotesLibrary.h"
 #include "reports/PrinterOption.h"
 #include "reports/ReportsLibrary.h"
@@ -142,6 +145,22 @@ bool PrintedOnItsLine(const QString& printed, const QString& caption, double amo
             return true;
     }
     return false;
+}
+
+// The figures printed on the line of the caption, in order, each written whole.
+QStringList PrintedFigures(const QString& printed, const QString& caption)
+{
+    static const QRegularExpression figure(QStringLiteral("(?:^|\\s)(-?\\d{1,3}(?: \\d{3})*)(?=\\s|$)"));
+    QStringList figures;
+    for (const QString& line : printed.split(u'\n')) {
+        const qsizetype at = line.indexOf(caption);
+        if (at < 0)
+            continue;
+        for (const QRegularExpressionMatch& match : figure.globalMatch(line.mid(at + caption.size())))
+            figures << match.captured(1).remove(u' ');
+        break;
+    }
+    return figures;
 }
 
 // The program's report libraries with the file printer "Office" as the printer of the
@@ -278,6 +297,8 @@ private slots:
         RegisterNotes();
         // The group's forms keep query-overview documents, which a group file read back needs.
         RegisterQovDocument();
+        // "Nytt räkenskapsår" asks for the next year through the import's wizard.
+        RegisterImportUi();
     }
     void cleanupTestCase()
     {
@@ -547,6 +568,18 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 4050},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
+        // E5 with P holding 80 % of F, bought for 1 600 at book value: F's translation difference
+        // 225 is the majority's 180 and the minority's 45, both on the line of exchange rates.
+        QTest::newRow("E5 foreign subsidiary with a minority") << 11
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
+                                       {u"Endring i kundefordringer"_qs, -100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
+                                       {u"Effekt av valutakursendringer"_qs, 225},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 3000},
+                                       {u"Beholdning ved periodens slutt"_qs, 4050},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
         QTest::newRow("E6 sale of shares") << 6
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
                                        {u"Gevinst ved salg av aksjer i datterselskap"_qs, -200},
@@ -567,188 +600,14 @@ private slots:
         QFETCH(QString, words);
         PdfPrinting printing;
         QVERIFY(printing.Ready);
-        const bool e1 = example == 1 || example == 7;
-        const bool e3 = example == 4 || example == 5;
-        const bool e6 = example == 6;
-        const bool e5 = example == 8;
-        const bool e4 = example == 9 || example == 10;
-        std::vector<SieText> files;
-        CashFlowExampleFigures lastYear;
-        if (e1) {
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1210, 1000}, {1300, 300}, {1510, 300}, {1920, 200}, {2081, -100}, {2091, -1100},
-                                      {2099, -200}, {2350, -400}},
-                                     {{3010, -270}, {7832, 70}}),
-                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     {{1210, 200}, {1510, 100}, {1920, 50}, {2081, -100}, {2091, -200}, {2099, -50}},
-                                     {{3010, -80}, {7832, 30}})};
-            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 500},
-                        {u"Kundefordringer"_qs, 300},
-                        {u"Maskiner og anlegg"_qs, 1000},
-                        {u"Gjeld til kredittinstitusjoner"_qs, -600}};
-        } else if (e3) {
-            // S's accounts hold its whole year: sales 1 000 + 3 000, costs 720 + 2 280, depreciation
-            // 80 + 240.
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1310, 1800}, {1920, 800}, {2081, -1000}, {2091, -1000}, {2099, -600}},
-                                     {{3010, -600}}),
-                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     {{1210, 360}, {1510, 900}, {1920, 820}, {2081, -500}, {2091, -900}, {2099, -680}},
-                                     {{3010, -4000}, {4010, 3000}, {7832, 320}})};
-            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}};
-        } else if (e4) {
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1210, 2000}, {1310, 500}, {1920, 1850}, {2081, -1000}, {2091, -2000}, {2099, -930},
-                                      {2240, -120}, {2510, -300}},
-                                     {{3010, -5000}, {4010, 3200}, {7832, 400}, {7970, 150}, {8910, 300}, {8940, 20}}),
-                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     example == 10
-                                         ? std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -260}, {2120, -40}}
-                                         : std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -300}},
-                                     example == 10 ? std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}, {8811, 40}}
-                                                   : std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}})};
-            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}, {u"Maskiner og anlegg"_qs, 2000},
-                        {u"Utbytte"_qs, -600}, {u"Betalbar skatt"_qs, -300}, {u"Utsatt skatt"_qs, -100}};
-        } else if (e5) {
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1310, 2000}, {1920, 2400}, {2081, -1000}, {2091, -3000}, {2099, -400}},
-                                     {{3010, -400}}),
-                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
-                                     {{3010, -250}, {4010, 200}})};
-            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
-        } else if (e6) {
-            // P's gain on the shares sold (700 - 200 of their cost) among its financial income.
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1310, 800}, {1920, 1700}, {2081, -1000}, {2091, -1000}, {2099, -500}},
-                                     {{8070, -500}}),
-                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     {{1920, 3000}, {2081, -1000}, {2091, -1500}, {2099, -500}}, {{3010, -500}})};
-            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3500}};
-        } else {
-            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
-                                     {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}},
-                                     {{3010, -300}}),
-                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
-                                     {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, {{3010, -200}})};
-            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
-        }
-        ImportedGroup group({}, files);
-        QVERIFY(group.Imported);
-        TVnRoot* root = group.Root();
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(example, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
         auto* main = ShownMainWindow(group);
         QVERIFY(main);
         main->resize(1600, 1000);
-        TAcquisitionModule& module = *root->GetAcquisitionModule();
-        module.SetActive(true);
-        module.Synchronize();
-        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
-        QVERIFY(subsidiary);
-        QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
-        TJuridicalPerson* parent = root->ParentCompany();
-        QVERIFY(parent);
-        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), 1));
-        const auto typeOnPage = [](TJuridicalPerson& company, const char* field, int amount) {
-            TValuePath path;
-            return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path)
-                   && DcSetInteger(path, amount);
-        };
-        if (e1) {
-            QVERIFY(EnterAcquisition(*root, "2015-1-1", 300, 100, 200));
-            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 300));
-            if (example == 1)
-                QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
-        } else if (e3) {
-            QVERIFY(EnterAcquisition(*root, "2025-4-1", 1800, 500, 900));
-            // The result from 1 January to the purchase, the cash paid and the cash S held.
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F13 value"), 200));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1800));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 300));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
-            QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 700));
-            if (example == 4)
-                QVERIFY(typeOnPage(*subsidiary, "sid1 F41 value", 80));
-        } else if (e4) {
-            QVERIFY(EnterAcquisition(*root, "2015-1-1", 500, 100, 400));
-            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 900));
-            QVERIFY(typeOnPage(*parent, "sid1 F13 value", 350));
-            QVERIFY(typeOnPage(*parent, "sid1 F44 value", 150));
-        } else if (e5) {
-            // F in euro: the equity bought at its own rate 10.00, the other balances at the closing
-            // rate 11.00, the result at the average 10.50; its translation difference 2 750 -
-            // (1 000 + 1 000 + 525) typed with its accounts.
-            TCurrencyTranslationForm* currencies = root->CurrencyTable();
-            QVERIFY(currencies);
-            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
-                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
-            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
-            QVERIFY(euro >= 0);
-            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
-            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
-            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
-            QVERIFY(EnterAcquisition(*root, "2015-1-1", 2000, 100, 100));
-            subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
-            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
-                TAccountClass* account = subsidiary->Accounts().Edit(i);
-                const bool bought = account->Number == 2081 || account->Number == 2091;
-                account->RateKind = bought ? kRateOwn
-                                    : account->AccountClass == kAccountBalance && account->Number != 2099 ? kRateClosing
-                                                                                                           : kRateAverage;
-            }
-            subsidiary->Accounts().SetCurrencyDiff(-225);
-            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
-            subsidiary->SetForeign(true);
-            root->IncomeLayout()->PlaceAllCompanies();
-            root->BalanceLayout()->PlaceAllCompanies();
-            module.WriteRatesToAllCompanies();
-            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
-        } else if (e6) {
-            QVERIFY(EnterAcquisition(*root, "2015-1-1", 1000, 1000, 0));
-            // The sale as a user makes it: "Nytt förvärv/avyttring" with -20 %, then its page.
-            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
-            QVERIFY(refused && !*refused);
-            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.2);
-            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2025-1-1")));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 700));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), 700));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1500));
-            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 200.0);
-        } else {
-            QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
-            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
-            if (example == 2)
-                QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
-        }
-        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
-        group.RunQueue();
-        module.RecalculateRows();
-        // Last year's group in the balance worksheet's period column.
-        TbcEditTableRefPeriod column;
-        column.Action = 2;
-        column.Header = u"2024"_qs;
-        column.Period = u"01012024-31122024"_qs;
-        TBroadcast::Send(root, kbcEditTableRefPeriod, &column);
-        auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
-        QVERIFY(balance);
-        for (const auto& [caption, amount] : lastYear) {
-            const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
-            QVERIFY2(row, qPrintable(caption));
-            balance->SetTotalValue(2, row->TableRowIndex(), amount);
-        }
-
-        if (e4) {
-            // The dividend paid, typed in its row of the layout.
-            TVnCashflowRowManager* statement = CashFlowLayout(group);
-            QVERIFY(statement);
-            TRMRow* paid = nullptr;
-            for (TRMRow* row = statement->Root(); row && !paid; row = row->NextRow())
-                paid = row->Caption() == u"Utbetalt utbytte"_qs ? row : nullptr;
-            QVERIFY(paid);
-            paid->TRMRow::SetUB(-600);
-        }
 
         group.Module.UpdateActions();
         QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
@@ -908,6 +767,335 @@ private slots:
         QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QString::fromUtf8("För&handsgranska")));
         QCOMPARE(check(printing.TakePrinted()), QString());
         QCOMPARE(printing.Files->Messages->shown, QStringList());
+    }
+
+    // E2 in its first year (no last year's figures), then "Nytt räkenskapsår": the year just
+    // closed becomes last year's column of the table, and that column, on screen and on paper,
+    // also after the group is saved and opened again, leaves out the start, the change lines,
+    // the net change and the check its year could not make, instead of a start and a check of 0
+    // that would claim the first year tied out. Its other figures stay; the new year's column
+    // starts from the closing cash and checks its own figures.
+    void firstYearBecomesLastYearsColumn()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(2, false, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        const auto openTable = [&]() -> TCashFlowTableForm* {
+            group.Module.UpdateActions();
+            if (!vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")))
+                return nullptr;
+            return Shown<TCashFlowTableForm>(group);
+        };
+        TCashFlowTableForm* table = openTable();
+        QVERIFY(table);
+        // What the sum table shows in a column on the row of a caption.
+        const auto shown = [&](int column, const QString& caption) {
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            QAbstractItemModel* model = table->Table(TCashFlowTableForm::kSums)->model();
+            for (int row = 0; row < layout->TableRowCount(); ++row)
+                if (layout->RowAtTableRow(row)->Caption() == caption)
+                    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+            return QStringLiteral("no row");
+        };
+        const QString start = QString::fromUtf8("Beholdning ved periodens begynnelse");
+        const QString net = QString::fromUtf8("Netto endring i kontanter og kontantekvivalenter");
+        const QString check = QString::fromUtf8("Avvik: begynnelse + endring - slutt");
+        const QStringList unknown{start, net, check, QString::fromUtf8("Endring i kundefordringer"),
+                                  QString::fromUtf8("Endring i immaterielle eiendeler")};
+        // The year's own column leaves them out too; the goodwill left at the year's end is no
+        // change of the intangible assets.
+        for (const QString& caption : unknown)
+            QVERIFY2(shown(1, caption).isEmpty(), qPrintable(caption + u' ' + shown(1, caption)));
+        QCOMPARE(shown(1, u"Resultat før skattekostnad"_qs), u"480"_qs);
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        const auto lastYearsColumn = [&] {
+            if (table->PartHeader(table->Table(TCashFlowTableForm::kSums), 2, Qt::DisplayRole) != u"0125-1225"_qs)
+                return QStringLiteral("no column 0125-1225");
+            for (const QString& caption : unknown)
+                if (!shown(2, caption).isEmpty())
+                    return caption + QStringLiteral(" shows ") + shown(2, caption);
+            if (shown(2, u"Resultat før skattekostnad"_qs) != u"480"_qs
+                || shown(2, u"Kjøp av datterselskap, netto likvider"_qs) != FormatScreenAmount(0, -740)
+                || shown(2, u"Beholdning ved periodens slutt"_qs) != u"560"_qs)
+                return QStringLiteral("last year's figures lost");
+            // The new year starts from the closing cash and checks its own start + change - end.
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            const double own = CashFlowTableAmount(*table, *layout, start) + CashFlowTableAmount(*table, *layout, net)
+                               - CashFlowTableAmount(*table, *layout, u"Beholdning ved periodens slutt"_qs);
+            if (shown(1, start) != u"560"_qs || shown(1, check) != FormatScreenAmount(0, own))
+                return QStringLiteral("the year shows %1 and %2").arg(shown(1, start), shown(1, check));
+            return QString();
+        };
+        table = openTable();
+        QVERIFY(table);
+        QCOMPARE(lastYearsColumn(), QString());
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf-last-year-of-a-first-year.png"));
+
+        // On paper the lines of the four columns (before adjustments, adjustments, the year, last
+        // year) hold three figures where last year's could not be made.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted(true);
+        for (const QString& caption : unknown)
+            QVERIFY2(PrintedFigures(printed, caption).size() == 3, qPrintable(caption + u'\n' + printed));
+        QCOMPARE(PrintedFigures(printed, u"Beholdning ved periodens slutt"_qs).value(3), u"560"_qs);
+
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QVERIFY(group.Run("SaveAction"));
+        QVERIFY(group.Run("CloseAction"));
+        QVERIFY(group.Run("MRUAction1"));
+        group.RunQueue();
+        main = ShownMainWindow(group);
+        QVERIFY(main);
+        table = openTable();
+        QVERIFY(table);
+        QCOMPARE(lastYearsColumn(), QString());
+    }
+
+    // The minority's share of the translation differences is last year's figure in the next year:
+    // "Nytt räkenskapsår" carries E5's 45 (of F held 80 %) into KOMPKFSUM's last-year field, so the
+    // line of exchange rates of the new year, whose companies hold no figures yet, takes the
+    // whole 225 out again, the majority's 180 and the minority's 45.
+    void minorityTranslationCarriedIntoTheNextYear()
+    {
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(11, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F90 value")), 45.0);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value")), 45.0);
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QCOMPARE(CashFlowTableAmount(*table, *CashFlowLayout(group), u"Effekt av valutakursendringer"_qs), -225.0);
+    }
+
+private:
+    // Worked example Example as a user makes it (see workedExampleOnScreenAndOnPaper_data): the
+    // group imported from SIE files, the acquisition and what is typed on the pages. With
+    // WithLastYear last year's group goes into the balance worksheet's period column; without it
+    // the group is in its first year.
+    static void MakeWorkedExample(int example, bool withLastYear, std::unique_ptr<ImportedGroup>& made)
+    {
+        const bool e1 = example == 1 || example == 7;
+        const bool e3 = example == 4 || example == 5;
+        const bool e6 = example == 6;
+        const bool e5 = example == 8 || example == 11;
+        // E5 with a minority: P holds 80 % of F, bought for 1 600.
+        const double share = example == 11 ? 0.8 : 1;
+        const int price = example == 11 ? 1600 : 2000;
+        const bool e4 = example == 9 || example == 10;
+        std::vector<SieText> files;
+        CashFlowExampleFigures lastYear;
+        if (e1) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 1000}, {1300, 300}, {1510, 300}, {1920, 200}, {2081, -100}, {2091, -1100},
+                                      {2099, -200}, {2350, -400}},
+                                     {{3010, -270}, {7832, 70}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 200}, {1510, 100}, {1920, 50}, {2081, -100}, {2091, -200}, {2099, -50}},
+                                     {{3010, -80}, {7832, 30}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 500},
+                        {u"Kundefordringer"_qs, 300},
+                        {u"Maskiner og anlegg"_qs, 1000},
+                        {u"Gjeld til kredittinstitusjoner"_qs, -600}};
+        } else if (e3) {
+            // S's accounts hold its whole year: sales 1 000 + 3 000, costs 720 + 2 280, depreciation
+            // 80 + 240.
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 1800}, {1920, 800}, {2081, -1000}, {2091, -1000}, {2099, -600}},
+                                     {{3010, -600}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 360}, {1510, 900}, {1920, 820}, {2081, -500}, {2091, -900}, {2099, -680}},
+                                     {{3010, -4000}, {4010, 3000}, {7832, 320}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}};
+        } else if (e4) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 2000}, {1310, 500}, {1920, 1850}, {2081, -1000}, {2091, -2000}, {2099, -930},
+                                      {2240, -120}, {2510, -300}},
+                                     {{3010, -5000}, {4010, 3200}, {7832, 400}, {7970, 150}, {8910, 300}, {8940, 20}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     example == 10
+                                         ? std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -260}, {2120, -40}}
+                                         : std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -300}},
+                                     example == 10 ? std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}, {8811, 40}}
+                                                   : std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}, {u"Maskiner og anlegg"_qs, 2000},
+                        {u"Utbytte"_qs, -600}, {u"Betalbar skatt"_qs, -300}, {u"Utsatt skatt"_qs, -100}};
+        } else if (e5) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, price}, {1920, 2400}, {2081, -1000}, {2091, -1000 - price}, {2099, -400}},
+                                     {{3010, -400}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
+                                     {{3010, -250}, {4010, 200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
+        } else if (e6) {
+            // P's gain on the shares sold (700 - 200 of their cost) among its financial income.
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 800}, {1920, 1700}, {2081, -1000}, {2091, -1000}, {2099, -500}},
+                                     {{8070, -500}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1920, 3000}, {2081, -1000}, {2091, -1500}, {2099, -500}}, {{3010, -500}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3500}};
+        } else {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}},
+                                     {{3010, -300}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, {{3010, -200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
+        }
+        made = std::make_unique<ImportedGroup>(QStringList{}, files);
+        ImportedGroup& group = *made;
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
+        TJuridicalPerson* parent = root->ParentCompany();
+        QVERIFY(parent);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), share));
+        const auto typeOnPage = [](TJuridicalPerson& company, const char* field, int amount) {
+            TValuePath path;
+            return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path)
+                   && DcSetInteger(path, amount);
+        };
+        if (e1) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 300, 100, 200));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 300));
+            if (example == 1)
+                QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
+        } else if (e3) {
+            QVERIFY(EnterAcquisition(*root, "2025-4-1", 1800, 500, 900));
+            // The result from 1 January to the purchase, the cash paid and the cash S held.
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F13 value"), 200));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 300));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 700));
+            if (example == 4)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F41 value", 80));
+        } else if (e4) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 500, 100, 400));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 900));
+            QVERIFY(typeOnPage(*parent, "sid1 F13 value", 350));
+            QVERIFY(typeOnPage(*parent, "sid1 F44 value", 150));
+        } else if (e5) {
+            // F in euro: the equity bought at its own rate 10.00, the other balances at the closing
+            // rate 11.00, the result at the average 10.50; its translation difference 2 750 -
+            // (1 000 + 1 000 + 525) typed with its accounts.
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
+            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
+            QVERIFY(euro >= 0);
+            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
+            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
+            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", price, 100, 100));
+            subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+                TAccountClass* account = subsidiary->Accounts().Edit(i);
+                const bool bought = account->Number == 2081 || account->Number == 2091;
+                account->RateKind = bought ? kRateOwn
+                                    : account->AccountClass == kAccountBalance && account->Number != 2099 ? kRateClosing
+                                                                                                           : kRateAverage;
+            }
+            subsidiary->Accounts().SetCurrencyDiff(-225);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            subsidiary->SetForeign(true);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+        } else if (e6) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 1000, 1000, 0));
+            // The sale as a user makes it: "Nytt förvärv/avyttring" with -20 %, then its page.
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+            QVERIFY(refused && !*refused);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.2);
+            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2025-1-1")));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 700));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), 700));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1500));
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 200.0);
+        } else {
+            QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            if (example == 2)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
+        }
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        if (withLastYear) {
+            // Last year's group in the balance worksheet's period column.
+            TbcEditTableRefPeriod column;
+            column.Action = 2;
+            column.Header = u"2024"_qs;
+            column.Period = u"01012024-31122024"_qs;
+            TBroadcast::Send(root, kbcEditTableRefPeriod, &column);
+            auto* balance = dynamic_cast<TGridManager*>(root->BalanceLayout()->GridManager());
+            QVERIFY(balance);
+            for (const auto& [caption, amount] : lastYear) {
+                const TVnRMRow* row = CashFlowBalanceRow(*root, caption);
+                QVERIFY2(row, qPrintable(caption));
+                balance->SetTotalValue(2, row->TableRowIndex(), amount);
+            }
+        }
+
+        if (e4) {
+            // The dividend paid, typed in its row of the layout.
+            TVnCashflowRowManager* statement = CashFlowLayout(group);
+            QVERIFY(statement);
+            TRMRow* paid = nullptr;
+            for (TRMRow* row = statement->Root(); row && !paid; row = row->NextRow())
+                paid = row->Caption() == u"Utbetalt utbytte"_qs ? row : nullptr;
+            QVERIFY(paid);
+            paid->TRMRow::SetUB(-600);
+        }
     }
 };
 

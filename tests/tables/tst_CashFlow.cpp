@@ -512,6 +512,60 @@ private slots:
         QCOMPARE(table.SumGrid().GetColumn(1)->Caption(), QStringLiteral("0721-0622"));
     }
 
+    // "Nytt år" makes the year last year's column. Of a year without last year's figures the
+    // column keeps that its start, change line, net change and check were never made, also in
+    // the group file; of any year its check is the column's own start + net change - end, also
+    // after a figure of the column is typed there.
+    void lastYearsColumnKeepsWhatItsYearLacked_data()
+    {
+        QTest::addColumn<bool>("lastYear");
+        QTest::newRow("year with last year's figures") << true;
+        QTest::newRow("first year") << false;
+    }
+    void lastYearsColumnKeepsWhatItsYearLacked()
+    {
+        QFETCH(bool, lastYear);
+        CfRoot root;
+        // Receivables 650 (last year 400); last year's cash 400 + 100 = 500, 250 at the end.
+        root.BalanceGrid->Totals[0] = 650;
+        if (lastYear)
+            root.BalanceGrid->References[0] = 400;
+        TVnCashflowRowManager& layout = *root.Layout;
+        const CashRows rows(root, layout, lastYear ? 100 : 0, 250);
+        AddCf<TVnCustomCfRow>(layout, rows.Cash, QStringLiteral("Avvik"))->SetGUID(kCfCheckRowGuid);
+        Calculate(layout);
+        TbcNewPeriodRec record;
+        record.Kind = 1;
+        record.OldYearStart = QStringLiteral("01012020");
+        record.OldYearEnd = QStringLiteral("31122020");
+        record.NewYearStart = QStringLiteral("01012021");
+        record.NewYearEnd = QStringLiteral("31122021");
+        root.Hub.Notify(kbcNewPeriod, &record);
+
+        CfRoot reopened;
+        CfLoad(*reopened.Layout, CfSaved(layout));
+        for (TVnCashflowRowManager* statement : {&layout, reopened.Layout.get()}) {
+            TCfGridManager& table = *statement->Table();
+            const TVnColumn& column = *table.SumGrid().GetColumn(2);
+            QCOMPARE(column.WithoutLastYear(), !lastYear);
+            const int check = statement->TableRowOfGuid(kCfCheckRowGuid);
+            double value = 0;
+            for (const QString& guid : {kCfStartCashRowGuid, kCfNetChangeRowGuid, kCfCheckRowGuid})
+                QCOMPARE(table.ShownValue(column, statement->TableRowOfGuid(guid), value), lastYear);
+            QCOMPARE(table.ShownValue(column, statement->TableRowOf(statement->Root()->GetChild(0)->GetChild(0)), value),
+                     lastYear);
+            QVERIFY(table.ShownValue(column, statement->TableRowOfGuid(kCfEndCashRowGuid), value));
+            QCOMPARE(value, 250.0);
+            if (!lastYear)
+                continue;
+            QVERIFY(table.ShownValue(column, check, value));
+            QCOMPARE(value, 0.0);
+            table.SetSumValue(2, statement->TableRowOfGuid(kCfStartCashRowGuid), 510);
+            QVERIFY(table.ShownValue(column, check, value));
+            QCOMPARE(value, 10.0);
+        }
+    }
+
     void periodColumnsFollowEvent23()
     {
         CfRoot root;

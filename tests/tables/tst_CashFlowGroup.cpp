@@ -100,7 +100,7 @@ private slots:
         // Every item of the form's list once; the tax cost before this year's purchases twice, out
         // of the result before tax and out of the tax paid.
         std::sort(fields.begin(), fields.end());
-        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19}));
+        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 20}));
         // The check row, and the rows it reads, are there.
         for (const QString& guid : {kCfNetChangeRowGuid, kCfStartCashRowGuid, kCfEndCashRowGuid, kCfCheckRowGuid}) {
             bool found = false;

@@ -187,16 +187,22 @@ void TPrintCfGridManager::PrintHeadingRow(int firstColumn, int count)
 void TPrintCfGridManager::PrintTableRow(int row, int firstColumn, int count)
 {
     const TVnCashflowRow* layoutRow = m_table.Layout().RowAtTableRow(row);
-    // A check that does not tie out prints in bold, caption and figures.
+    // A check that does not tie out prints in bold: the caption for the year's, each figure for
+    // its column's own.
     const auto* check = dynamic_cast<const TVnCustomCfRow*>(layoutRow);
     const QString font = check && check->IsCheckDifference() ? QStringLiteral("BS") : QStringLiteral("NS");
     PrintText(layoutRow ? layoutRow->Caption() : QString(), font, false, nullptr, 60, tabLeft, 1);
     // A heading row heads the rows below it and holds no amount.
     const bool heading = layoutRow && layoutRow->RowType() == kCfHeader;
+    const bool checkRow = m_table.IsCheckRow(row);
     for (int c = 0; c < count && !heading; ++c) {
-        const TVnCell* cell = m_columns[size_t(firstColumn + c)]->GetCell(row);
-        const double value = RoundHalfEven(0, cell ? cell->GetValue() : 0);
-        PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), font,
+        // A figure the column's year could not make is left out, as the window leaves it blank.
+        double value = 0;
+        if (!m_table.ShownValue(*m_columns[size_t(firstColumn + c)], row, value))
+            continue;
+        value = RoundHalfEven(0, value);
+        const QString figureFont = checkRow && value != 0 ? QStringLiteral("BS") : QStringLiteral("NS");
+        PrintFloat(value, TFormatFloat(szAlways, 0, 0, dsDefault, false, QString(), stoDefault), figureFont,
                    true, nullptr, tabRight, 89 + kColumnWidth * c);
     }
     const auto frame = CfRowFrame(count, TBorderSet(13), false);

@@ -98,6 +98,8 @@ private:
     int ActivePart() const;
     TVnGrid* GridOf(int part) const;
     double ValueAt(int part, int column, int row) const;
+    // The value as the table shows it (TCfGridManager::ShownValue): false when it stays blank.
+    bool ShownValueAt(int part, int column, int row, double& value) const;
 
     TVnCashFlowTableDoc* m_document = nullptr;
     TVnCashflowRowManager* m_layout = nullptr;

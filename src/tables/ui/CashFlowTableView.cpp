@@ -1,5 +1,6 @@
 // The cash-flow table view's document, cells, synchronised scrolling and commands.
 #include "group/GroupRoot.h"
+#include "group/GroupUtils.h"
 #include "platform/Messages.h"
 #include "tables/CashFlowDocumentNavigators.h"
 #include "tables/CfGridManager.h"
@@ -109,6 +110,10 @@ int TCashFlowTableForm::WidestAmountWidth(const TTkOvcTable* table, int column) 
     int widest = 0;
     for (int row = 0; row < table->model()->rowCount(); ++row)
         widest = qMax(widest, metrics.horizontalAdvance(PartData(table, row, column, Qt::DisplayRole).toString()));
+    // The caption stands above the amounts, in bold while its column is active.
+    QFont bold = table->font();
+    bold.setBold(true);
+    widest = qMax(widest, QFontMetrics(bold).horizontalAdvance(PartHeader(table, column, Qt::DisplayRole).toString()));
     // The text stands two pixels in from each edge, and the grid line takes one.
     return widest > 0 ? widest + 6 : 0;
 }
@@ -179,11 +184,26 @@ double TCashFlowTableForm::ValueAt(int part, int column, int row) const
     }
 }
 
+bool TCashFlowTableForm::ShownValueAt(int part, int column, int row, double& value) const
+{
+    value = ValueAt(part, column, row);
+    TVnGrid* grid = GridOf(part);
+    const TVnColumn* model = grid ? grid->GetColumn(column) : nullptr;
+    return !model || m_table->ShownValue(*model, row, value);
+}
+
 QVariant TCashFlowTableForm::PartData(const TTkOvcTable* table, int row, int column, int role) const
 {
-    const double value = ValueAt(table->Part(), column, row);
+    double value = 0;
+    // A figure the year cannot make stays blank.
+    if (!ShownValueAt(table->Part(), column, row, value))
+        return role == Qt::DisplayRole ? QVariant(QString()) : QVariant();
     if (role == Qt::EditRole)
         return value;
+    if (role == Qt::DisplayRole && m_table && m_table->IsCheckRow(row))
+        // A check that ties out says so with its 0: blank is a check that cannot be made.
+        return FormatScreenAmount(m_layout->ValueScale() == vsMillion ? kAmountOneDecimal : 0,
+                                  m_table->ScaledAmount(value));
     if (role == Qt::DisplayRole && m_table)
         return CfAmountText(m_table->ScaledAmount(value), m_layout->ValueScale() == vsMillion);
     return {};
@@ -204,7 +224,11 @@ bool TCashFlowTableForm::CellEditable(int part, int row, int column) const
         return false;
     TVnGrid* grid = GridOf(part);
     const TVnCell* cell = grid ? grid->GetCell(column, row) : nullptr;
-    return cell && !cell->IsSum() && !cell->Locked();
+    // The check is worked out from the column's own figures, and a figure the column's year
+    // could not make is not typed over.
+    double value = 0;
+    return cell && !cell->IsSum() && !cell->Locked() && !m_table->IsCheckRow(row)
+           && ShownValueAt(part, column, row, value);
 }
 
 bool TCashFlowTableForm::PartEditable(const TTkOvcTable* table, int row, int column) const
@@ -239,8 +263,8 @@ void TCashFlowTableForm::PaintCell(TTkOvcTable* table, QPainter* painter, const 
             painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
     // A check that does not tie out stands out in every table.
-    if (const auto* check = m_layout ? dynamic_cast<TVnCustomCfRow*>(m_layout->RowAtTableRow(row)) : nullptr;
-        check && check->IsCheckDifference())
+    if (double value = 0; m_table && m_table->IsCheckRow(row) && ShownValueAt(table->Part(), column, row, value)
+                          && m_table->ScaledAmount(value) != 0)
         painter->setPen(QColor(176, 0, 0));
     const QRect textRect = rect.adjusted(2, 0, -2, 0);
     bool tooWide = false;
