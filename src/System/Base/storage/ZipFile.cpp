@@ -123,7 +123,9 @@ bool DeflatePiece(const QByteArray& bytes, qsizetype start, qsizetype end, QByte
 
 // The contents deflated, on as many threads as there are pieces and cores; none for a content
 // that is missing or could not be deflated (libzip then reads its file itself).
-std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::optional<QByteArray>>& contents)
+// Each is stamped with its file's time, as libzip stamps a file it reads.
+std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::optional<QByteArray>>& contents,
+                                                         const std::vector<time_t>& times)
 {
     struct Task
     {
@@ -133,14 +135,13 @@ std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::
     std::vector<Task> tasks;
     std::vector<std::vector<QByteArray>> pieces(contents.size());
     std::vector<std::unique_ptr<TDeflatedData>> deflated(contents.size());
-    const time_t now = std::time(nullptr);
     for (size_t i = 0; i < contents.size(); ++i) {
         if (!contents[i])
             continue;
         const QByteArray& bytes = *contents[i];
         deflated[i] = std::make_unique<TDeflatedData>();
         deflated[i]->Size = bytes.size();
-        deflated[i]->Time = now;
+        deflated[i]->Time = times[i];
         tasks.push_back({i, 0, -1});
         const qsizetype count = std::max<qsizetype>(1, (bytes.size() + kDeflatePiece - 1) / kDeflatePiece);
         pieces[i].resize(size_t(count));
@@ -942,12 +943,14 @@ void TVclZipImpl::AddListed(const QList<std::pair<QString, QString>>& files)
     // Each file is read now and deflated ahead, all side by side; one that cannot be read now is
     // not added.
     std::vector<std::optional<QByteArray>> contents(size_t(files.size()));
+    std::vector<time_t> times(size_t(files.size()), 0);
     for (qsizetype i = 0; i < files.size(); ++i) {
         const auto& [source, name] = files[i];
         QFile file(source);
         if (name.isEmpty() || !QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)
             || file.size() > kMaxDeflatedAhead)
             continue;
+        times[size_t(i)] = time_t(QFileInfo(source).lastModified().toSecsSinceEpoch());
         if (const auto held = m_held.constFind(HeldKey(source)); held != m_held.cend() && held->size() == file.size()) {
             contents[size_t(i)] = *held;
             continue;
@@ -957,7 +960,7 @@ void TVclZipImpl::AddListed(const QList<std::pair<QString, QString>>& files)
             contents[size_t(i)] = std::move(bytes);
     }
     m_held.clear();
-    std::vector<std::unique_ptr<TDeflatedData>> deflated = DeflateAhead(contents);
+    std::vector<std::unique_ptr<TDeflatedData>> deflated = DeflateAhead(contents, times);
     contents.clear();
     int added = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
