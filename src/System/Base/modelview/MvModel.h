@@ -181,6 +181,7 @@ protected:
 private:
     // Fills cells straight from their text in a file (MvModelXml.cpp).
     friend class TPlainCellReader;
+    friend class TPlainCellWriter;
 
     TMd* JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify);
     std::unique_ptr<TMd> RemoveChild(TMd* child, QString& addressText);

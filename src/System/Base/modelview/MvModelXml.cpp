@@ -8,16 +8,21 @@
 #include "System/Base/modelview/ZolModel.h"
 #include "platform/StreamBytes.h"
 
+#include <QByteArrayMatcher>
 #include <QSaveFile>
 #include <QScopeGuard>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <deque>
+#include <future>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -116,6 +121,12 @@ thread_local NodeElements t_found;
 // no text or attribute value can hold as it is written.
 thread_local const TMd* t_markChildrenOf = nullptr;
 const QString kChildrenMark = QStringLiteral("vn-model-children");
+// The lists of plain cells the writer writes as text, in the order written, while the tree holds
+// a mark of the same kind in the place of each; none when every list goes into the tree.
+thread_local std::vector<QByteArray>* t_cellTexts = nullptr;
+const QString kCellsMark = QStringLiteral("vn-model-cells");
+const QByteArray kCellsMarkText = "<!--vn-model-cells-->";
+std::atomic<bool> g_cellsAsText{true};
 
 // How the tag scan classes a byte: a byte that ends an element's name, the end of a tag, a quote.
 enum : unsigned char { kEndsName = 1, kEndsTag = 2, kQuote = 4 };
@@ -597,6 +608,102 @@ private:
     QByteArrayView m_className;
 };
 
+// Writes a list of cells as text, byte for byte as the tree and its printing would write them:
+// the cells of a table are most of a notes document, and a tree of them costs several times the
+// printing of their text. Only texts and amounts without children or extenders are written so; a
+// list holding any other node is left to the tree.
+class TPlainCellWriter
+{
+public:
+    // Appends the elements of the stored nodes; false (with `out` as it was) when one is no plain
+    // cell.
+    static bool Write(const std::vector<std::unique_ptr<TMd>>& nodes, QByteArray& out)
+    {
+        const qsizetype start = out.size();
+        for (const std::unique_ptr<TMd>& node : nodes) {
+            if (!node->Stored())
+                continue;
+            if (!Cell(*node, out)) {
+                out.truncate(start);
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    static bool Cell(const TMd& node, QByteArray& out)
+    {
+        static const QByteArray textClass = "<cs>" + TStrMd().ClassName().toLatin1() + "</cs>";
+        static const QByteArray amountClass = "<cs>" + TFloatMd().ClassName().toLatin1() + "</cs>";
+        const std::type_info& type = typeid(node);
+        const bool text = type == typeid(TStrMd);
+        if ((!text && type != typeid(TFloatMd)) || !node.m_children.empty()
+            || (node.m_extenders && node.m_extenders->Count() > 0))
+            return false;
+        out += "<md>";
+        Element(out, "id", node.m_name);
+        if (!node.m_caption.isEmpty())
+            Element(out, "cp", node.m_caption);
+        if (node.m_locked)
+            out += "<lock>t</lock>";
+        if (text) {
+            const auto& cell = static_cast<const TStrMd&>(node);
+            out += textClass;
+            if (cell.m_defined)
+                Element(out, "v", cell.m_value);
+        } else {
+            const auto& cell = static_cast<const TFloatMd&>(node);
+            out += amountClass;
+            if (cell.m_defined) {
+                const double value = cell.m_value;
+                if (std::isinf(value))
+                    out += value < 0 ? "<v>-INF</v>" : "<v>INF</v>";
+                else if (std::isnan(value))
+                    out += "<v>NAN</v>";
+                else
+                    Element(out, "v", TXmlObject::FloatToXmlText(value));
+            }
+        }
+        out += "</md>";
+        return true;
+    }
+
+    // An element holding a text. Characters that print as themselves and are one byte in the
+    // code page are copied; a text with any other is written through the tree, as it always was.
+    static void Element(QByteArray& out, const char* name, const QString& text)
+    {
+        out += '<';
+        out += name;
+        if (text.isEmpty()) {
+            out += "/>";
+            return;
+        }
+        const qsizetype start = out.size() - qsizetype(std::strlen(name)) - 1;
+        out += '>';
+        qsizetype at = out.size();
+        out.resize(at + text.size());
+        char* to = out.data() + at;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            const bool plain = u >= 0xA0 ? u <= 0xFF : u >= 0x20 && u < 0x7F && u != u'&' && u != u'<' && u != u'>'
+                                                           && u != u'"' && u != u'\'';
+            if (!plain) {
+                out.truncate(start);
+                vn::XmlDocument document;
+                vn::XmlNode element = document.CreateDocumentElement(QString::fromLatin1(name));
+                element.SetText(text);
+                out += vn::XmlEncode(element.ToString(), vn::XmlEncoding::Windows1252);
+                return;
+            }
+            *to++ = char(u);
+        }
+        out += "</";
+        out += name;
+        out += '>';
+    }
+};
+
 // --- registry ----------------------------------------------------------------------------------
 
 TRegisteredModels& TRegisteredModels::Instance()
@@ -822,8 +929,12 @@ vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
     AppendTextElement(md, QStringLiteral("cs"), ClassName());
     if (!m_children.empty()) {
         vn::XmlNode list = md.AppendElement(QStringLiteral("mdl"));
+        QByteArray cells;
         if (this == t_markChildrenOf) {
             list.AppendComment(kChildrenMark);
+        } else if (t_cellTexts && TPlainCellWriter::Write(m_children, cells) && !cells.isEmpty()) {
+            list.AppendComment(kCellsMark);
+            t_cellTexts->push_back(std::move(cells));
         } else {
             for (const auto& child : m_children) {
                 if (child->Stored())
@@ -1109,6 +1220,42 @@ TModelXmlContent ReadModelXml(QIODevice& stream, TModelXmlRead read)
 
 namespace {
 
+// The text of a child's element; with cellsAsText its lists of plain cells are written as text
+// beside the tree. Null when a mark of a list cannot be told from the text around it.
+QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
+{
+    std::vector<QByteArray> cells;
+    QByteArray tree;
+    {
+        std::vector<QByteArray>* const outer = std::exchange(t_cellTexts, cellsAsText ? &cells : nullptr);
+        const auto restore = qScopeGuard([outer] { t_cellTexts = outer; });
+        vn::XmlDocument document;
+        vn::XmlNode list = document.CreateDocumentElement(QStringLiteral("mdl"));
+        tree = vn::XmlEncode(child->WriteXml(list, options).ToString(), vn::XmlEncoding::Windows1252);
+    }
+    if (cells.empty())
+        return tree;
+    qsizetype size = tree.size() - qsizetype(cells.size()) * kCellsMarkText.size();
+    for (const QByteArray& text : cells)
+        size += text.size();
+    QByteArray piece;
+    piece.reserve(size);
+    static const QByteArrayMatcher markMatcher(kCellsMarkText);
+    qsizetype kept = 0;
+    for (const QByteArray& text : cells) {
+        const qsizetype at = markMatcher.indexIn(tree, kept);
+        if (at < 0)
+            return {};
+        piece += QByteArrayView(tree).sliced(kept, at - kept);
+        piece += text;
+        kept = at + kCellsMarkText.size();
+    }
+    if (markMatcher.indexIn(tree, kept) >= 0)
+        return {};
+    piece += QByteArrayView(tree).sliced(kept);
+    return piece;
+}
+
 // Writes the document a piece at a time: the root without its children, then each child from a
 // document of its own, so that writing holds one child's tree and text at a time and not the
 // model's whole; the text is the same as the whole document's. The reader reads each child alone:
@@ -1145,25 +1292,73 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
     head.clear();
     const QByteArray prefix = declaration.toLatin1();
     if (at >= 0) {
+        // The children are written side by side, a few ahead of the one passed on, and passed on
+        // in their order; the text is the same as written one after the other.
+        struct Piece
+        {
+            QByteArray Text;
+            bool Fits = false;
+        };
+        const bool cellsAsText = g_cellsAsText.load();
+        const auto writeChild = [&prefix, options, cellsAsText](const TMd* child) {
+            Piece piece;
+            piece.Text = ChildText(child, options, cellsAsText);
+            if (piece.Text.isNull())
+                piece.Text = ChildText(child, options, false);
+            piece.Fits = vn::FitsDocumentMemory(prefix + piece.Text);
+            return piece;
+        };
+        std::vector<const TMd*> children;
         for (int i = 0; i < root->GetChildCount(); ++i) {
-            const TMd* child = root->GetChild(i);
-            if (!child->Stored())
-                continue;
-            vn::XmlDocument document;
-            vn::XmlNode list = document.CreateDocumentElement(QStringLiteral("mdl"));
-            const QByteArray piece =
-                vn::XmlEncode(child->WriteXml(list, options).ToString(), vn::XmlEncoding::Windows1252);
+            if (root->GetChild(i)->Stored())
+                children.push_back(root->GetChild(i));
+        }
+        const size_t ahead = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::deque<std::future<Piece>> written;
+        size_t next = 0;
+        const auto startNext = [&] {
+            const TMd* child = children[next++];
+            try {
+                written.push_back(std::async(std::launch::async, writeChild, child));
+            } catch (const std::system_error&) {
+                // Without another thread the child is written here, in its turn.
+                std::promise<Piece> here;
+                try {
+                    here.set_value(writeChild(child));
+                } catch (...) {
+                    here.set_exception(std::current_exception());
+                }
+                written.push_back(here.get_future());
+            }
+        };
+        // Whatever way this ends, no thread is left writing a child of the tree.
+        const auto waitAll = qScopeGuard([&written] {
+            for (std::future<Piece>& piece : written) {
+                if (piece.valid())
+                    piece.wait();
+            }
+        });
+        for (size_t i = 0; i < children.size(); ++i) {
+            while (next < children.size() && next < i + ahead)
+                startNext();
+            Piece piece = written.front().get();
+            written.pop_front();
             // A node the open could not read back refuses the save before any file is replaced.
-            if (!vn::FitsDocumentMemory(prefix + piece))
+            if (!piece.Fits)
                 throw ENumberedMessage(kMsgNodeTooLargeToSave,
-                                       child->GetCaption().isEmpty() ? child->Name() : child->GetCaption());
-            write(piece);
+                                       children[i]->GetCaption().isEmpty() ? children[i]->Name() : children[i]->GetCaption());
+            write(piece.Text);
         }
     }
     write(vn::XmlEncode(tail, vn::XmlEncoding::Windows1252));
 }
 
 } // namespace
+
+void SetModelXmlCellsAsText(bool asText)
+{
+    g_cellsAsText = asText;
+}
 
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options)
 {

@@ -106,3 +106,6 @@ std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes);
 // a time, and a child larger than a reader takes apart raises.
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options);
 void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream);
+// Whether the writer writes the lists of plain cells (texts and amounts) as text beside the tree,
+// as it does, or through the tree alone; both write the same bytes. Tests hold one against the other.
+void SetModelXmlCellsAsText(bool asText);

@@ -46,6 +46,7 @@ public:
 
 protected:
     friend class TPlainCellReader;
+    friend class TPlainCellWriter;
 
     // A change notice for this node, and for its column and grid when it is a cell.
     void NotifyValueChange();
@@ -109,6 +110,7 @@ public:
 
 protected:
     friend class TPlainCellReader;
+    friend class TPlainCellWriter;
 
     virtual bool DefinedAfterSet(const T&) const { return true; }
     // Reading and writing bypass handlers and notices.

@@ -9,19 +9,196 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+
+#include <QScopeGuard>
 
 #include <libdeflate.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstring>
+#include <ctime>
+#include <future>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <thread>
 
 namespace {
 
 // The deflate level of entries added (zlib's default).
 constexpr zip_uint32_t kDeflateLevel = 6;
+
+// An entry's data deflated ahead, which libzip writes as they are. libzip deflates each entry in
+// turn on one core, which was most of the time a group with many notes took to save; here a large
+// entry is deflated in pieces side by side, each piece with the end of the one before as its
+// dictionary, so that the whole packs nearly as small as in one run.
+struct TDeflatedData
+{
+    QByteArray Packed;
+    qint64 Size = 0;
+    quint32 Crc = 0;
+    time_t Time = 0;
+    zip_uint64_t At = 0;
+};
+
+zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
+{
+    auto* deflated = static_cast<TDeflatedData*>(state);
+    switch (command) {
+    case ZIP_SOURCE_OPEN:
+        deflated->At = 0;
+        return 0;
+    case ZIP_SOURCE_READ: {
+        const zip_uint64_t left = zip_uint64_t(deflated->Packed.size()) - deflated->At;
+        const zip_uint64_t count = std::min(left, length);
+        std::memcpy(data, deflated->Packed.constData() + deflated->At, size_t(count));
+        deflated->At += count;
+        return zip_int64_t(count);
+    }
+    case ZIP_SOURCE_CLOSE:
+        return 0;
+    case ZIP_SOURCE_STAT: {
+        auto* st = static_cast<zip_stat_t*>(data);
+        zip_stat_init(st);
+        st->valid = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                    | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
+        st->size = zip_uint64_t(deflated->Size);
+        st->comp_size = zip_uint64_t(deflated->Packed.size());
+        st->comp_method = ZIP_CM_DEFLATE;
+        st->crc = deflated->Crc;
+        st->encryption_method = ZIP_EM_NONE;
+        // The encryption of an entry takes its check byte from the time.
+        st->mtime = deflated->Time;
+        return zip_int64_t(sizeof(*st));
+    }
+    case ZIP_SOURCE_ERROR:
+        return zip_int64_t(2 * sizeof(int));
+    case ZIP_SOURCE_FREE:
+        delete deflated;
+        return 0;
+    case ZIP_SOURCE_SUPPORTS:
+        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
+    default:
+        return -1;
+    }
+}
+
+// The bytes of each piece deflated side by side; a piece ends on a byte, the last ends the stream.
+constexpr qsizetype kDeflatePiece = qsizetype(1) << 20;
+constexpr qsizetype kDeflateWindow = 32768;
+// Larger files are left to libzip to read and deflate as they stand.
+constexpr qint64 kMaxDeflatedAhead = qint64(1536) << 20;
+
+bool DeflatePiece(const QByteArray& bytes, qsizetype start, qsizetype end, QByteArray& out)
+{
+    z_stream stream{};
+    if (deflateInit2(&stream, int(kDeflateLevel), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    const auto done = qScopeGuard([&stream] { deflateEnd(&stream); });
+    if (start > 0) {
+        const qsizetype from = std::max<qsizetype>(0, start - kDeflateWindow);
+        if (deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(bytes.constData() + from), uInt(start - from))
+            != Z_OK)
+            return false;
+    }
+    // A flush to a byte boundary adds an empty block of five bytes.
+    out.resize(qsizetype(deflateBound(&stream, uLong(end - start))) + 16);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + start));
+    stream.avail_in = uInt(end - start);
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const bool last = end == bytes.size();
+    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
+    if (last ? result != Z_STREAM_END : (result != Z_OK || stream.avail_in != 0 || stream.avail_out == 0))
+        return false;
+    out.resize(qsizetype(stream.total_out));
+    return true;
+}
+
+// The contents deflated, on as many threads as there are pieces and cores; none for a content
+// that is missing or could not be deflated (libzip then reads its file itself).
+// Each is stamped with its file's time, as libzip stamps a file it reads.
+std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::optional<QByteArray>>& contents,
+                                                         const std::vector<time_t>& times)
+{
+    struct Task
+    {
+        size_t Content;
+        qsizetype Start, End; // End < 0: the checksum of the whole
+    };
+    std::vector<Task> tasks;
+    std::vector<std::vector<QByteArray>> pieces(contents.size());
+    std::vector<std::unique_ptr<TDeflatedData>> deflated(contents.size());
+    for (size_t i = 0; i < contents.size(); ++i) {
+        if (!contents[i])
+            continue;
+        const QByteArray& bytes = *contents[i];
+        deflated[i] = std::make_unique<TDeflatedData>();
+        deflated[i]->Size = bytes.size();
+        deflated[i]->Time = times[i];
+        tasks.push_back({i, 0, -1});
+        const qsizetype count = std::max<qsizetype>(1, (bytes.size() + kDeflatePiece - 1) / kDeflatePiece);
+        pieces[i].resize(size_t(count));
+        for (qsizetype k = 0; k < count; ++k)
+            tasks.push_back({i, k * kDeflatePiece, std::min(bytes.size(), (k + 1) * kDeflatePiece)});
+    }
+    std::vector<char> failed(contents.size(), 0);
+    std::atomic<size_t> next{0};
+    const auto work = [&] {
+        for (size_t t = next++; t < tasks.size(); t = next++) {
+            const Task& task = tasks[t];
+            const QByteArray& bytes = *contents[task.Content];
+            if (task.End < 0) {
+                deflated[task.Content]->Crc = quint32(libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())));
+            } else if (!DeflatePiece(bytes, task.Start, task.End,
+                                     pieces[task.Content][size_t(task.Start / kDeflatePiece)])) {
+                failed[task.Content] = 1;
+            }
+        }
+    };
+    const size_t threads =
+        std::min<size_t>(tasks.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    std::vector<std::future<void>> helpers;
+    for (size_t t = 1; t < threads; ++t) {
+        try {
+            helpers.push_back(std::async(std::launch::async, work));
+        } catch (const std::system_error&) {
+            break; // the threads there are do the work
+        }
+    }
+    work();
+    for (std::future<void>& helper : helpers)
+        helper.get();
+    for (size_t i = 0; i < contents.size(); ++i) {
+        if (!deflated[i])
+            continue;
+        if (failed[i]) {
+            deflated[i].reset();
+            continue;
+        }
+        qsizetype size = 0;
+        for (const QByteArray& piece : pieces[i])
+            size += piece.size();
+        deflated[i]->Packed.reserve(size);
+        for (QByteArray& piece : pieces[i]) {
+            deflated[i]->Packed += piece;
+            piece = QByteArray();
+        }
+    }
+    return deflated;
+}
+
+// A file's path as the held contents are found by.
+QString HeldKey(const QString& fileName)
+{
+    return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
 
 QString NormalizedName(const QString& name)
 {
@@ -152,6 +329,7 @@ public:
     void AddFileRelative(const QString& relativeName, const QString& rootFolder) override;
     void AddFiles(const QStringList& fileNames) override;
     void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) override;
+    void HoldContents(const QString& fileName, const QByteArray& bytes) override;
     void AddStream(QIODevice& stream, const QString& entryName) override;
     void FlushCache() override;
 
@@ -192,12 +370,14 @@ private:
     QString EntryWhere(int index) const;
     void AddName(const QString& name);
     // Adds one file under a name, replacing an entry of the same name; false when it fails.
-    bool AddOne(const QString& sourceFile, const QString& entryName);
+    // With the data deflated ahead, or none for libzip to read and deflate the file.
+    bool AddOne(const QString& sourceFile, const QString& entryName, std::unique_ptr<TDeflatedData> deflated);
     void AddToCache(const QString& sourceFile, const QString& entryName);
     void AddListed(const QList<std::pair<QString, QString>>& files);
     static QString MakeValidEntryName(const QString& name);
 
     zip_t* m_zip = nullptr;
+    QHash<QString, QByteArray> m_held; // by HeldKey
     vn::FileLock m_lock;
     bool m_shareDenyWrite = false;
     QString m_fileName;
@@ -440,6 +620,7 @@ void TVclZipImpl::Open(const QString& fileName, bool shareDenyWrite)
 
 void TVclZipImpl::Close()
 {
+    m_held.clear();
     if (m_zip)
         zip_discard(m_zip);
     m_zip = nullptr;
@@ -695,15 +876,23 @@ QString TVclZipImpl::MakeValidEntryName(const QString& name)
     return NormalizedName(name);
 }
 
-bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName)
+bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, std::unique_ptr<TDeflatedData> deflated)
 {
-    // libzip reads the file only when the archive is written; a file that is not there now is
-    // not added.
-    QFile probe(sourceFile);
-    if (!QFileInfo(sourceFile).isFile() || !probe.open(QIODevice::ReadOnly))
-        return false;
-    probe.close();
-    zip_source_t* source = zip_source_file(m_zip, QFile::encodeName(sourceFile).constData(), 0, -1);
+    zip_source_t* source = nullptr;
+    if (deflated) {
+        source = zip_source_function(m_zip, DeflatedSource, deflated.get());
+        if (!source)
+            return false;
+        deflated.release(); // the source frees it
+    } else {
+        // libzip reads the file only when the archive is written; a file that is not there now
+        // is not added.
+        QFile probe(sourceFile);
+        if (!QFileInfo(sourceFile).isFile() || !probe.open(QIODevice::ReadOnly))
+            return false;
+        probe.close();
+        source = zip_source_file(m_zip, QFile::encodeName(sourceFile).constData(), 0, -1);
+    }
     if (!source)
         return false;
     const QByteArray name = NormalizedName(entryName).toUtf8();
@@ -751,9 +940,32 @@ void TVclZipImpl::AddListed(const QList<std::pair<QString, QString>>& files)
         return;
     }
     EnsureOpen(true);
+    // Each file is read now and deflated ahead, all side by side; one that cannot be read now is
+    // not added.
+    std::vector<std::optional<QByteArray>> contents(size_t(files.size()));
+    std::vector<time_t> times(size_t(files.size()), 0);
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const auto& [source, name] = files[i];
+        QFile file(source);
+        if (name.isEmpty() || !QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)
+            || file.size() > kMaxDeflatedAhead)
+            continue;
+        times[size_t(i)] = time_t(QFileInfo(source).lastModified().toSecsSinceEpoch());
+        if (const auto held = m_held.constFind(HeldKey(source)); held != m_held.cend() && held->size() == file.size()) {
+            contents[size_t(i)] = *held;
+            continue;
+        }
+        QByteArray bytes = file.readAll();
+        if (bytes.size() == file.size())
+            contents[size_t(i)] = std::move(bytes);
+    }
+    m_held.clear();
+    std::vector<std::unique_ptr<TDeflatedData>> deflated = DeflateAhead(contents, times);
+    contents.clear();
     int added = 0;
-    for (const auto& [source, name] : files) {
-        if (!name.isEmpty() && AddOne(source, name))
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const auto& [source, name] = files[i];
+        if (!name.isEmpty() && AddOne(source, name, std::move(deflated[size_t(i)])))
             ++added;
     }
     SaveChanges();
@@ -792,6 +1004,11 @@ void TVclZipImpl::AddFilesRelative(const QStringList& fileNames, const QString& 
         files.append({path, vn::storage::IsSafeEntryName(relative) ? relative : QString()});
     }
     AddListed(files);
+}
+
+void TVclZipImpl::HoldContents(const QString& fileName, const QByteArray& bytes)
+{
+    m_held.insert(HeldKey(fileName), bytes);
 }
 
 void TVclZipImpl::AddStream(QIODevice& stream, const QString& entryName)

@@ -110,6 +110,9 @@ public:
     // could not be added.
     virtual void AddFiles(const QStringList& fileNames) = 0;
     virtual void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) = 0;
+    // What a file about to be added holds, kept in memory by its writer: the next addition takes
+    // these bytes for that file (while it is there and of their size) instead of reading it again.
+    virtual void HoldContents(const QString& fileName, const QByteArray& bytes) = 0;
     // The whole stream, from position 0, as an entry (an entry of that name is replaced).
     virtual void AddStream(QIODevice& stream, const QString& entryName) = 0;
     virtual void FlushCache() = 0;

@@ -5,6 +5,7 @@
 #include "platform/Log.h"
 #include "platform/Text8.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +24,12 @@ void CopyStreamToFile(QIODevice& stream, const QString& fileName)
         throw EInOutError(QStringLiteral("Cannot create file \"%1\": %2").arg(fileName, file.errorString()));
     if (stream.isSequential() || !stream.seek(0))
         throw EInOutError(QStringLiteral("Cannot read the stream for \"%1\".").arg(fileName));
+    if (const auto* buffer = qobject_cast<const QBuffer*>(&stream)) {
+        // Written whole, without a copy of the bytes in between.
+        if (file.write(buffer->data()) != buffer->data().size() || !file.flush())
+            throw EInOutError(QStringLiteral("Cannot write file \"%1\": %2").arg(fileName, file.errorString()));
+        return;
+    }
     char buffer[65536];
     for (;;) {
         const qint64 n = stream.read(buffer, sizeof buffer);
@@ -106,6 +113,9 @@ void TZipWriteManager::WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType
          stream = entry.NextStream(m_writeSettings)) {
         const QString name = NextTempFileName();
         CopyStreamToFile(*stream, m_tempFolder + name);
+        // The bytes of an entry written in memory are deflated from there, not read back.
+        if (const auto* buffer = qobject_cast<const QBuffer*>(stream.get()))
+            m_archive->HoldContents(m_tempFolder + name, buffer->data());
         files << name;
     }
     const TXMLEntryType element = AddIndexEntry(entry, parentNode, files);

@@ -440,6 +440,83 @@ private slots:
         QCOMPARE(shownApart, shownWhole);
     }
 
+    // Lists of texts and amounts are written as text beside the tree, byte for byte as the tree
+    // writes them, whatever their characters; a list with any other node goes through the tree.
+    void cellListsAreWrittenAsTheTreeWritesThem_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QList<double>>("amounts");
+        QTest::addColumn<bool>("namedAndLocked");
+        QTest::addColumn<bool>("withAnotherKind");
+        QTest::newRow("plain texts and amounts")
+            << QStringList{QStringLiteral("Post 1"), QString(), QStringLiteral("  "), QString::fromUtf8("Bygg og tomter æøå ÆØÅ äö")}
+            << QList<double>{0, -12.5, 1234567.89, 0.1, 1e-7, 1e20, -0.0} << false << false;
+        QTest::newRow("characters the printing changes")
+            << QStringList{QStringLiteral("a&b"), QStringLiteral("a<b"), QStringLiteral("1 > 0"), QStringLiteral("\"quoted\""),
+                           QStringLiteral("it's"), QStringLiteral("tab\there"),
+                           QStringLiteral("a\nb"), QStringLiteral("a\r\nb\r"), QString(QChar(1)) + u'x',
+                           QString(QChar(0x80)) + QChar(0x9F), QString::fromUtf8("Łódź €"),
+                           QString::fromUtf8("\xF0\x9F\x98\x80 smile"), QString(QChar(0xA0)) + QChar(0xFF) + QChar(0x100)}
+            << QList<double>{} << false << false;
+        QTest::newRow("names, captions and locks")
+            << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<double>{1.5, 2} << true << false;
+        QTest::newRow("amounts beyond numbers")
+            << QStringList{} << QList<double>{qInf(), -qInf(), qQNaN()} << false << false;
+        QTest::newRow("a list with another kind") << QStringList{QStringLiteral("a")} << QList<double>{3} << false << true;
+    }
+    void cellListsAreWrittenAsTheTreeWritesThem()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QList<double>, amounts);
+        QFETCH(bool, namedAndLocked);
+        QFETCH(bool, withAnotherKind);
+        // Two notes (each written apart), each with a column of the cells and a list in a list;
+        // a cell that is not stored is left out, and a list of none such is written empty.
+        auto root = std::make_unique<TMd>(QStringLiteral("notes"));
+        for (int n = 0; n < 2; ++n) {
+            auto* note = root->AddNew<TMd>(QStringLiteral("note%1").arg(n));
+            auto* column = note->AddNew<TMd>(QStringLiteral("column"));
+            int i = 0;
+            for (const QString& text : texts) {
+                auto* cell = column->AddNew<TStrMd>(namedAndLocked ? QStringLiteral("c&%1").arg(i) : QString(), text);
+                cell->SetDefined(i % 3 != 1 || text.isEmpty());
+                if (namedAndLocked && i++ % 2 == 0)
+                    cell->SetLocked(true);
+            }
+            for (const double amount : amounts)
+                column->AddNew<TFloatMd>(QString(), amount)->SetDefined(amount != 0 || n == 1);
+            if (namedAndLocked) {
+                TMd* captioned = column->AddChild(std::make_unique<TFloatMd>(QStringLiteral("captioned"), 4.25));
+                captioned->SetLocked(true);
+                captioned->SetCaption(QString::fromUtf8("Sum\nŁ & <x>"));
+                column->AddNew<TStrMd>(QStringLiteral("plain caption"), QStringLiteral("v"))->SetCaption(QStringLiteral("Note"));
+            }
+            if (withAnotherKind)
+                column->AddNew<TIntMd>(QStringLiteral("count"), 7);
+            column->AddNew<TStrMd>(QStringLiteral("scratch"), QStringLiteral("x"))->SetStored(false);
+            note->AddNew<TMd>(QStringLiteral("inner"))->AddNew<TMd>(QStringLiteral("list"))->AddNew<TFloatMd>(QString(), 9.75);
+            note->AddNew<TMd>(QStringLiteral("none stored"))->AddNew<TStrMd>(QStringLiteral("temp"))->SetStored(false);
+        }
+        const auto restore = qScopeGuard([] { SetModelXmlCellsAsText(true); });
+        SetModelXmlCellsAsText(false);
+        const QByteArray throughTree = ModelXmlBytes(root.get(), QStringLiteral("1"), 0);
+        SetModelXmlCellsAsText(true);
+        const QByteArray asText = ModelXmlBytes(root.get(), QStringLiteral("1"), 0);
+        QCOMPARE(asText, throughTree);
+        QVERIFY(asText.contains("<md><id>none stored</id><cs>TMd</cs><mdl/></md>"));
+        QVERIFY(!asText.contains("scratch"));
+        // It opens, apart as whole, to a tree that writes what it reads (an empty list and a line
+        // break read otherwise, as they always did).
+        QByteArray reread;
+        for (const TModelXmlRead how : {TModelXmlRead::Whole, TModelXmlRead::RootChildrenApart}) {
+            const QByteArray written = ModelXmlBytes(ReadModelXml(asText, how).Root.get(), QStringLiteral("1"), 0);
+            if (reread.isNull())
+                reread = written;
+            QCOMPARE(written, reread);
+            QCOMPARE(ModelXmlBytes(ReadModelXml(written, how).Root.get(), QStringLiteral("1"), 0), written);
+        }
+    }
+
     // What the pieces would read otherwise than the parser is read whole: a document type, anything
     // but comments and instructions before the document element. A cell list no node reads is
     // refused as the parser refuses it, and otherwise passed over as reading whole does.

@@ -41,6 +41,48 @@ void AddText(IZipFile& zip, const QString& name, const QByteArray& text)
     zip.AddStream(buffer, name);
 }
 
+// Text as a group's entries hold: repeated tags and numbers, with a run that packs poorly.
+QByteArray EntryText(qsizetype size)
+{
+    QByteArray text;
+    text.reserve(size + 64);
+    quint32 seed = 7;
+    for (int row = 0; text.size() < size; ++row) {
+        text += "<md><id/><cs>TFloatMd</cs><v>" + QByteArray::number(row * 37 % 100003) + ".5</v></md>";
+        if (row % 500 == 0) {
+            for (int k = 0; k < 300; ++k) {
+                seed = seed * 1103515245u + 12345u;
+                text += char('A' + (seed >> 16) % 26);
+            }
+        }
+    }
+    text.truncate(size);
+    return text;
+}
+
+// The entry as libzip's own reader unpacks it, beside the program's.
+QByteArray ExtractByLibzip(const QString& fileName, const QByteArray& name, const QByteArray& password)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return "cannot open";
+    if (!password.isEmpty())
+        zip_set_default_password(za, password.constData());
+    QByteArray bytes;
+    if (zip_file_t* file = zip_fopen(za, name.constData(), 0)) {
+        char chunk[65536];
+        for (zip_int64_t n; (n = zip_fread(file, chunk, sizeof chunk)) > 0;)
+            bytes.append(chunk, qsizetype(n));
+        if (zip_fclose(file) != 0)
+            bytes = "damaged";
+    } else {
+        bytes = "cannot read";
+    }
+    zip_close(za);
+    return bytes;
+}
+
 } // namespace
 
 class TstZipFile : public QObject
@@ -361,6 +403,84 @@ private slots:
         zip->Close();
         zip = OpenZipFile(file);
         QCOMPARE(Extract(*zip, QStringLiteral("dir/two.txt")), QByteArray("2"));
+    }
+
+    // Entries are deflated ahead, a large one in pieces side by side: each unpacks to its bytes,
+    // by the program's reader and by libzip's, with a password and without.
+    void entriesDeflatedAheadUnpackToTheirBytes_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("without a password") << QString();
+        QTest::newRow("with a password") << QStringLiteral("Secret");
+    }
+    void entriesDeflatedAheadUnpackToTheirBytes()
+    {
+        QFETCH(QString, password);
+        const QList<std::pair<QString, QByteArray>> entries = {
+            {QStringLiteral("empty.xml"), QByteArray()},
+            {QStringLiteral("small.xml"), EntryText(100)},
+            {QStringLiteral("one-piece.xml"), EntryText(qsizetype(1) << 20)},
+            {QStringLiteral("pieces.xml"), EntryText((qsizetype(5) << 19) + 3)},
+        };
+        QTemporaryDir staged;
+        QStringList files;
+        for (const auto& [name, bytes] : entries) {
+            QFile out(staged.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+            files << out.fileName();
+        }
+        const QString file = m_dir.filePath(QStringLiteral("ahead.zip"));
+        QFile::remove(file);
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->SetPassword(password);
+        zip->AddFilesRelative(files, staged.path());
+        zip->Close();
+
+        zip = OpenZipFile(file);
+        QCOMPARE(zip->IsEncrypted(), !password.isEmpty());
+        zip->SetPassword(password);
+        for (const auto& [name, bytes] : entries) {
+            QCOMPARE(Extract(*zip, name), bytes);
+            QCOMPARE(ExtractByLibzip(file, name.toUtf8(), password.toUtf8()), bytes);
+        }
+        // Packed about as small as in one run: the pieces read on from the one before.
+        QVERIFY2(QFileInfo(file).size() < entries.last().second.size() / 4, qPrintable(QString::number(QFileInfo(file).size())));
+    }
+
+    // Bytes a writer holds for a file stand in for reading it only while the file is there with
+    // their size: a file gone is not added, one of another size is read.
+    void heldContentsStandInForTheirFile()
+    {
+        QTemporaryDir staged;
+        const QString kept = staged.filePath(QStringLiteral("kept.xml"));
+        const QString changed = staged.filePath(QStringLiteral("changed.xml"));
+        const QString gone = staged.filePath(QStringLiteral("gone.xml"));
+        for (const QString& name : {kept, changed}) {
+            QFile out(name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write("on disk"), 7);
+        }
+        const QString file = m_dir.filePath(QStringLiteral("held.zip"));
+        QFile::remove(file);
+        auto zip = CreateZipFile();
+        zip->SetFileName(file);
+        zip->HoldContents(kept, "in mem!");
+        zip->HoldContents(changed, "in memory, longer");
+        zip->AddFilesRelative({kept, changed}, staged.path());
+        zip->HoldContents(gone, "never staged");
+        try {
+            zip->AddFilesRelative({gone}, staged.path());
+            QFAIL("no exception");
+        } catch (const Exception& error) {
+            QCOMPARE(error.Message(), QStringLiteral("Not all files where added to archive."));
+        }
+        zip->Close();
+        zip = OpenZipFile(file);
+        QCOMPARE(zip->GetCount(), 2);
+        QCOMPARE(Extract(*zip, QStringLiteral("kept.xml")), QByteArray("in mem!"));
+        QCOMPARE(Extract(*zip, QStringLiteral("changed.xml")), QByteArray("on disk"));
     }
 
 private:
