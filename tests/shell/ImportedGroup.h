@@ -12,6 +12,7 @@
 #include "shell/VnResourceDataModule.h"
 
 #include <QDir>
+#include <QFileDialog>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -81,6 +82,16 @@ struct ImportedGroup
         }
     }
     TVnRoot* Root() const { return dynamic_cast<TVnRoot*>(App->CurrentRoot()); }
+    // Saves the group as File through the save dialog, closes it and opens it again from the
+    // recent-files list, as a user comes back to it; false when a step fails.
+    bool SaveCloseAndReopen(const QString& file)
+    {
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        if (!Run("SaveAction") || !Run("CloseAction") || Root() || !Run("MRUAction1"))
+            return false;
+        RunQueue();
+        return true;
+    }
     TWindowManager* Windows() const { return dynamic_cast<TWindowManager*>(App->WindowManager()); }
 
     importtest::ImportRecorder Recorder;

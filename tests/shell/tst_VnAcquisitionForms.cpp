@@ -686,11 +686,7 @@ public:
         // Saved and opened again, as a user comes back to the analysis.
         QTemporaryDir target;
         const QString file = target.filePath(QStringLiteral("Steg.vtr"));
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        QVERIFY(group.Run("SaveAction"));
-        QVERIFY(group.Run("CloseAction"));
-        QVERIFY(group.Run("MRUAction1"));
-        group.RunQueue();
+        QVERIFY(group.SaveCloseAndReopen(file));
         root = group.Root();
         QVERIFY(root);
         subsidiary = root->FindCompanyList()->GetChildCompany(0);

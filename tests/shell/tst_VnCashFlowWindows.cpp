@@ -346,13 +346,8 @@ private slots:
 
         QTemporaryDir target;
         const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        QVERIFY(group.Run("SaveAction"));
-        QVERIFY(group.Run("CloseAction"));
-        QVERIFY(!group.Root());
-        QVERIFY(group.Run("MRUAction1"));
         // Opening shows the company list first.
-        group.RunQueue();
+        QVERIFY(group.SaveCloseAndReopen(file));
         group.Module.Action(QStringLiteral("ShowCashflowAction"))->trigger();
         QVERIFY(Shown<TCashFlowRMForm>(group));
         QCOMPARE(VisibleCaptions(*CashFlowLayout(group)), captions);
@@ -415,11 +410,7 @@ private slots:
 
         QTemporaryDir target;
         const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        QVERIFY(group.Run("SaveAction"));
-        QVERIFY(group.Run("CloseAction"));
-        QVERIFY(group.Run("MRUAction1"));
-        group.RunQueue();
+        QVERIFY(group.SaveCloseAndReopen(file));
         table = openTable();
         QVERIFY(table);
         QCOMPARE(CompareBaseColumn(*table, *CashFlowLayout(group)), amounts);
@@ -859,11 +850,7 @@ private slots:
 
         QTemporaryDir target;
         const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
-        QVERIFY(group.Run("SaveAction"));
-        QVERIFY(group.Run("CloseAction"));
-        QVERIFY(group.Run("MRUAction1"));
-        group.RunQueue();
+        QVERIFY(group.SaveCloseAndReopen(file));
         main = ShownMainWindow(group);
         QVERIFY(main);
         table = openTable();

@@ -131,6 +131,21 @@ struct CapturedMessages
     QStringList shown;
 };
 
+// The document read the one way and written again, "no root" without one, or the refusal's
+// text; Shown gets the messages shown while reading.
+QByteArray ReadWritten(const QByteArray& document, TModelXmlRead how, QStringList& shown)
+{
+    CapturedMessages messages;
+    try {
+        const TModelXmlContent content = ReadModelXml(document, how);
+        shown = messages.shown;
+        return content.Root ? ModelXmlBytes(content.Root.get(), QStringLiteral("1"), 0) : QByteArray("no root");
+    } catch (const Exception& e) {
+        shown = messages.shown;
+        return e.Message().toUtf8();
+    }
+}
+
 // Counts how often the work tells how far it stands: a model read apart does so at each piece.
 class CountingWindow : public IWorkProgressWindow
 {
@@ -415,17 +430,7 @@ private slots:
             Document("<id>base</id><cs>TMd</cs><mdl><md><id>grid</id><cs>TGridMd</cs><mdl>" + column("0", plain)
                      + column("1", cells) + column("2", plain + plain) + "</mdl></md><md><id>after</id><cs>TGridMd</cs><mdl>"
                      + column("0", plain) + "</mdl></md></mdl>");
-        const auto read = [&](TModelXmlRead how, QStringList& shown) -> QByteArray {
-            CapturedMessages messages;
-            try {
-                const TModelXmlContent content = ReadModelXml(document, how);
-                shown = messages.shown;
-                return ModelXmlBytes(content.Root.get(), QStringLiteral("1"), 0);
-            } catch (const Exception& e) {
-                shown = messages.shown;
-                return e.Message().toUtf8();
-            }
-        };
+        const auto read = [&](TModelXmlRead how, QStringList& shown) { return ReadWritten(document, how, shown); };
         QStringList shownWhole, shownApart;
         const QByteArray whole = read(TModelXmlRead::Whole, shownWhole);
         if (!error.isEmpty())
@@ -562,17 +567,7 @@ private slots:
         QFETCH(QByteArray, document);
         QFETCH(QString, error);
         QFETCH(bool, apart);
-        const auto read = [&](TModelXmlRead how, QStringList& shown) -> QByteArray {
-            CapturedMessages messages;
-            try {
-                const TModelXmlContent content = ReadModelXml(document, how);
-                shown = messages.shown;
-                return content.Root ? ModelXmlBytes(content.Root.get(), QStringLiteral("1"), 0) : QByteArray("no root");
-            } catch (const Exception& e) {
-                shown = messages.shown;
-                return e.Message().toUtf8();
-            }
-        };
+        const auto read = [&](TModelXmlRead how, QStringList& shown) { return ReadWritten(document, how, shown); };
         QStringList shownWhole, shownApart;
         const QByteArray whole = read(TModelXmlRead::Whole, shownWhole);
         if (!error.isEmpty())
