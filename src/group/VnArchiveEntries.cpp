@@ -214,13 +214,20 @@ TVnRoot& RootOfTarget(void* target)
 
 } // namespace
 
-TVnCustomWriteEntry::TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload)
-    : m_root(root), m_entryType(std::move(entryType)), m_payload(std::move(payload))
+TVnCustomWriteEntry::TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload,
+                                         bool deflateAsWritten)
+    : m_root(root), m_entryType(std::move(entryType)), m_payload(std::move(payload)),
+      m_deflateAsWritten(deflateAsWritten)
 {
 }
 
 std::unique_ptr<QIODevice> TVnCustomWriteEntry::FirstStream(TWriteSettings&)
 {
+    if (m_deflateAsWritten) {
+        auto writer = std::make_unique<TDeflatingWriter>();
+        m_payload(m_root, *writer);
+        return writer;
+    }
     auto buffer = std::make_unique<QBuffer>();
     buffer->open(QIODevice::ReadWrite);
     m_payload(m_root, *buffer);
@@ -277,7 +284,8 @@ public:
 void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)
 {
     for (int i = 0; i < 10; ++i) {
-        TVnCustomWriteEntry entry(root, QLatin1String(kGroupEntryTypes[i]), PayloadWriter(i));
+        // The notes may run to many megabytes of text: deflated as they are written.
+        TVnCustomWriteEntry entry(root, QLatin1String(kGroupEntryTypes[i]), PayloadWriter(i), i == kYearbookNotes);
         writer.WriteEntry(entry, TXMLEntryType());
     }
 }

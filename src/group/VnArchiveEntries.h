@@ -18,7 +18,9 @@ class TVnCustomWriteEntry : public IStorageWriteEntry
 {
 public:
     using TPayloadWriter = std::function<void(TVnRoot& root, QIODevice& stream)>;
-    TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload);
+    // deflateAsWritten: the payload only appends, and its bytes are deflated as they come (for an
+    // entry that may run to many megabytes).
+    TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload, bool deflateAsWritten = false);
 
     QString GetEntryType() const override { return m_entryType; }
     QString GetDescription() const override { return {}; }
@@ -32,6 +34,7 @@ private:
     TVnRoot& m_root;
     QString m_entryType;
     TPayloadWriter m_payload;
+    bool m_deflateAsWritten;
 };
 
 // The base of the group's read entries: finds the group root of the storage unit being loaded

@@ -30,24 +30,41 @@ enum class InputEncoding { Utf8, Windows1252, Auto };
 constexpr size_t kNodeBytes = 72;
 constexpr size_t kAttributeBytes = 48;
 
-size_t TreeMemoryBound(const char* text, qsizetype size, size_t textBytes)
+// The text as one, in the parts it is held in (the counts are those of the parts joined).
+using TextParts = std::initializer_list<QByteArrayView>;
+
+qsizetype PartsSize(TextParts parts)
+{
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    return size;
+}
+
+size_t TreeMemoryBound(TextParts parts, size_t textBytes)
 {
     size_t nodes = 1;
     size_t attributes = 0;
-    if (size > 0) {
+    int before = -1; // the last byte of the parts counted so far
+    const auto countPair = [&nodes, &attributes](uchar c, uchar next) {
+        nodes += size_t(c == '<') & size_t(next != '/');
+        nodes += size_t(c == '>') & size_t(next != '<');
+        attributes += size_t(c == '=');
+    };
+    for (QByteArrayView part : parts) {
+        if (part.isEmpty())
+            continue;
         // Without branches, so that the count runs at the speed of the memory.
-        const auto* p = reinterpret_cast<const uchar*>(text);
-        const qsizetype last = size - 1;
-        for (qsizetype i = 0; i < last; ++i) {
-            const uchar c = p[i];
-            const uchar next = p[i + 1];
-            nodes += size_t(c == '<') & size_t(next != '/');
-            nodes += size_t(c == '>') & size_t(next != '<');
-            attributes += size_t(c == '=');
-        }
-        nodes += p[last] == '<';
-        attributes += p[last] == '=';
+        const auto* p = reinterpret_cast<const uchar*>(part.data());
+        if (before >= 0)
+            countPair(uchar(before), p[0]);
+        const qsizetype last = part.size() - 1;
+        for (qsizetype i = 0; i < last; ++i)
+            countPair(p[i], p[i + 1]);
+        before = p[last];
     }
+    nodes += before == '<';
+    attributes += before == '=';
     return textBytes + nodes * kNodeBytes + attributes * kAttributeBytes;
 }
 
@@ -61,12 +78,12 @@ size_t TreeMemoryCeiling(qsizetype size, size_t textBytes)
 // Whether `held` bytes and the tree of the text stay within what one document may take. Text short
 // enough that no tree of its size could pass the bound (some 5 MB) is not counted byte by byte:
 // the answer is the count's own.
-bool TreeFitsDocumentMemory(size_t held, const char* text, qsizetype size, size_t textBytes)
+bool TreeFitsDocumentMemory(size_t held, TextParts parts, size_t textBytes)
 {
     const size_t limit = XmlDocument::kMaxDocumentMemory;
-    if (held + TreeMemoryCeiling(size, textBytes) <= limit)
+    if (held + TreeMemoryCeiling(PartsSize(parts), textBytes) <= limit)
         return true;
-    return held + TreeMemoryBound(text, size, textBytes) <= limit;
+    return held + TreeMemoryBound(parts, textBytes) <= limit;
 }
 
 [[noreturn]] void RefuseDocumentMemory()
@@ -85,7 +102,7 @@ void RequireWithinDocumentMemory(size_t bytes)
 // together stay within what one document may take.
 void RequireReadingMemory(size_t held, const QByteArray& utf8)
 {
-    if (!TreeFitsDocumentMemory(held, utf8.constData(), utf8.size(), size_t(utf8.size())))
+    if (!TreeFitsDocumentMemory(held, {QByteArrayView(utf8)}, size_t(utf8.size())))
         RefuseDocumentMemory();
 }
 
@@ -479,35 +496,41 @@ XmlPlainTextReader PlainTextReaderFor(const QByteArray& start)
     return nullptr;
 }
 
-bool FitsDocumentMemory(const QByteArray& bytes)
+bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest)
 {
     QString declared;
     InputEncoding encoding = InputEncoding::Auto;
     try {
-        encoding = SniffEncoding(bytes, declared);
+        // A head that holds the whole declaration decides the encoding alone.
+        encoding = rest.isEmpty() || head.contains("?>")
+                       ? SniffEncoding(QByteArray::fromRawData(head.data(), head.size()), declared)
+                       : SniffEncoding(head.toByteArray().append(rest), declared);
     } catch (const EXmlDomError&) {
         return false;
     }
     const size_t limit = XmlDocument::kMaxDocumentMemory;
+    const qsizetype size = head.size() + rest.size();
     if (encoding == InputEncoding::Utf8)
-        return TreeFitsDocumentMemory(size_t(bytes.size()), bytes.constData(), bytes.size(), size_t(bytes.size()));
-    if (size_t(bytes.size()) * 4 > limit)
+        return TreeFitsDocumentMemory(size_t(size), {head, rest}, size_t(size));
+    if (size_t(size) * 4 > limit)
         return false;
     if (encoding != InputEncoding::Windows1252)
         return true;
     // The converted text: every byte past ASCII takes two bytes in UTF-8, or three for the
     // characters of 0x80 to 0x9F; the markup counted is the same in both.
     size_t utf8Bytes = 0;
-    const char* const end = bytes.constData() + bytes.size();
-    for (const char* p = bytes.constData(); p < end;) {
-        const char* run = SkipAscii(p, end);
-        utf8Bytes += size_t(run - p);
-        if (run == end)
-            break;
-        utf8Bytes += uchar(*run) < 0xA0 ? 3 : 2;
-        p = run + 1;
+    for (QByteArrayView part : {head, rest}) {
+        const char* const end = part.data() + part.size();
+        for (const char* p = part.data(); p < end;) {
+            const char* run = SkipAscii(p, end);
+            utf8Bytes += size_t(run - p);
+            if (run == end)
+                break;
+            utf8Bytes += uchar(*run) < 0xA0 ? 3 : 2;
+            p = run + 1;
+        }
     }
-    return TreeFitsDocumentMemory(size_t(bytes.size()) + utf8Bytes, bytes.constData(), bytes.size(), utf8Bytes);
+    return TreeFitsDocumentMemory(size_t(size) + utf8Bytes, {head, rest}, utf8Bytes);
 }
 
 int NodeDepth(const XmlNode& root)

@@ -200,7 +200,8 @@ private:
 
 // Whether Load takes the bytes within XmlDocument::kMaxDocumentMemory, by the bound it applies
 // before it parses: a writer whose reader must take every piece it writes asks before it writes.
-bool FitsDocumentMemory(const QByteArray& bytes);
+// The bytes are head followed by rest, so a piece is asked about without a copy of it.
+bool FitsDocumentMemory(QByteArrayView head, QByteArrayView rest = {});
 
 // Reads the text of an element as Load reads it from a document in one encoding: the bytes between
 // its tags, given as written, without references, CDATA or carriage returns (which the parser

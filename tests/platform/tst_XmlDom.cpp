@@ -98,6 +98,19 @@ private slots:
     // Text too short for any tree of its size to pass the bound is not counted; past that size
     // the count decides. n "<" take n bytes held, a copy of n and n + 1 nodes of 72 bytes:
     // 74n + 72 <= 402,653,184 up to n = 5,441,258 (402,653,164, 20 bytes to spare).
+    // The answer for the input asked in two parts (a piece after its declaration) is the same
+    // wherever it is split.
+    static void CompareFitsInParts(const QByteArray& input, bool fits)
+    {
+        const qsizetype declared = input.indexOf("?>") + 2;
+        for (const qsizetype at : {qsizetype(0), qsizetype(1), declared, input.size() / 2, input.size() - 1}) {
+            if (at < 0 || at > input.size())
+                continue;
+            QVERIFY2(vn::FitsDocumentMemory(QByteArrayView(input).first(at), QByteArrayView(input).sliced(at)) == fits,
+                     qPrintable(QStringLiteral("split at %1").arg(at)));
+        }
+    }
+
     void theBoundHoldsAtItsEdge_data()
     {
         QTest::addColumn<QByteArray>("input");
@@ -111,6 +124,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(bool, fits);
         QCOMPARE(vn::FitsDocumentMemory(input), fits);
+        CompareFitsInParts(input, fits);
         XmlDocument doc;
         const QString raised = vntest::RaisedText([&] { doc.Load(input); });
         QCOMPARE(raised.contains(QStringLiteral("MB in memory")), !fits);
@@ -274,6 +288,7 @@ private slots:
         QFETCH(QByteArray, input);
         QFETCH(bool, fits);
         QCOMPARE(vn::FitsDocumentMemory(input), fits);
+        CompareFitsInParts(input, fits);
         XmlDocument doc;
         if (fits)
             doc.Load(input);

@@ -1305,7 +1305,7 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
             piece.Text = ChildText(child, options, cellsAsText);
             if (piece.Text.isNull())
                 piece.Text = ChildText(child, options, false);
-            piece.Fits = vn::FitsDocumentMemory(prefix + piece.Text);
+            piece.Fits = vn::FitsDocumentMemory(prefix, piece.Text);
             return piece;
         };
         std::vector<const TMd*> children;

@@ -21,12 +21,15 @@
 #include <array>
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <ctime>
 #include <future>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -95,30 +98,36 @@ constexpr qsizetype kDeflateWindow = 32768;
 // Larger files are left to libzip to read and deflate as they stand.
 constexpr qint64 kMaxDeflatedAhead = qint64(1536) << 20;
 
-bool DeflatePiece(const QByteArray& bytes, qsizetype start, qsizetype end, QByteArray& out)
+// One piece of a deflated stream, primed with the bytes before it (at most the window's worth).
+bool DeflatePiece(QByteArrayView piece, QByteArrayView before, bool last, QByteArray& out)
 {
     z_stream stream{};
     if (deflateInit2(&stream, int(kDeflateLevel), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return false;
     const auto done = qScopeGuard([&stream] { deflateEnd(&stream); });
-    if (start > 0) {
-        const qsizetype from = std::max<qsizetype>(0, start - kDeflateWindow);
-        if (deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(bytes.constData() + from), uInt(start - from))
-            != Z_OK)
-            return false;
-    }
+    const QByteArrayView dictionary = before.last(std::min(before.size(), kDeflateWindow));
+    if (!dictionary.isEmpty()
+        && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()))
+               != Z_OK)
+        return false;
     // A flush to a byte boundary adds an empty block of five bytes.
-    out.resize(qsizetype(deflateBound(&stream, uLong(end - start))) + 16);
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData() + start));
-    stream.avail_in = uInt(end - start);
+    out.resize(qsizetype(deflateBound(&stream, uLong(piece.size()))) + 16);
+    static const char kNothing = 0;
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.isEmpty() ? &kNothing : piece.data()));
+    stream.avail_in = uInt(piece.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());
     stream.avail_out = uInt(out.size());
-    const bool last = end == bytes.size();
     const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
     if (last ? result != Z_STREAM_END : (result != Z_OK || stream.avail_in != 0 || stream.avail_out == 0))
         return false;
     out.resize(qsizetype(stream.total_out));
     return true;
+}
+
+// At most this many pieces deflate at once, on their own threads.
+size_t DeflateThreads()
+{
+    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
 }
 
 // The contents deflated, on as many threads as there are pieces and cores; none for a content
@@ -156,14 +165,14 @@ std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::
             const QByteArray& bytes = *contents[task.Content];
             if (task.End < 0) {
                 deflated[task.Content]->Crc = quint32(libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())));
-            } else if (!DeflatePiece(bytes, task.Start, task.End,
+            } else if (!DeflatePiece(QByteArrayView(bytes).sliced(task.Start, task.End - task.Start),
+                                     QByteArrayView(bytes).first(task.Start), task.End == bytes.size(),
                                      pieces[task.Content][size_t(task.Start / kDeflatePiece)])) {
                 failed[task.Content] = 1;
             }
         }
     };
-    const size_t threads =
-        std::min<size_t>(tasks.size(), std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+    const size_t threads = std::min<size_t>(tasks.size(), DeflateThreads());
     std::vector<std::future<void>> helpers;
     for (size_t t = 1; t < threads; ++t) {
         try {
@@ -330,6 +339,7 @@ public:
     void AddFiles(const QStringList& fileNames) override;
     void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) override;
     void HoldContents(const QString& fileName, const QByteArray& bytes) override;
+    bool HoldDeflated(const QString& fileName, TDeflatingWriter& written) override;
     void AddStream(QIODevice& stream, const QString& entryName) override;
     void FlushCache() override;
 
@@ -378,6 +388,7 @@ private:
 
     zip_t* m_zip = nullptr;
     QHash<QString, QByteArray> m_held; // by HeldKey
+    std::map<QString, std::unique_ptr<TDeflatedData>> m_heldDeflated; // by HeldKey
     vn::FileLock m_lock;
     bool m_shareDenyWrite = false;
     QString m_fileName;
@@ -621,6 +632,7 @@ void TVclZipImpl::Open(const QString& fileName, bool shareDenyWrite)
 void TVclZipImpl::Close()
 {
     m_held.clear();
+    m_heldDeflated.clear();
     if (m_zip)
         zip_discard(m_zip);
     m_zip = nullptr;
@@ -944,8 +956,15 @@ void TVclZipImpl::AddListed(const QList<std::pair<QString, QString>>& files)
     // not added.
     std::vector<std::optional<QByteArray>> contents(size_t(files.size()));
     std::vector<time_t> times(size_t(files.size()), 0);
+    std::vector<std::unique_ptr<TDeflatedData>> ready(size_t(files.size()));
     for (qsizetype i = 0; i < files.size(); ++i) {
         const auto& [source, name] = files[i];
+        if (const auto held = m_heldDeflated.find(HeldKey(source)); held != m_heldDeflated.end()) {
+            if (!name.isEmpty())
+                ready[size_t(i)] = std::move(held->second);
+            m_heldDeflated.erase(held);
+            continue;
+        }
         QFile file(source);
         if (name.isEmpty() || !QFileInfo(source).isFile() || !file.open(QIODevice::ReadOnly)
             || file.size() > kMaxDeflatedAhead)
@@ -960,8 +979,13 @@ void TVclZipImpl::AddListed(const QList<std::pair<QString, QString>>& files)
             contents[size_t(i)] = std::move(bytes);
     }
     m_held.clear();
+    m_heldDeflated.clear();
     std::vector<std::unique_ptr<TDeflatedData>> deflated = DeflateAhead(contents, times);
     contents.clear();
+    for (size_t i = 0; i < ready.size(); ++i) {
+        if (ready[i])
+            deflated[i] = std::move(ready[i]);
+    }
     int added = 0;
     for (qsizetype i = 0; i < files.size(); ++i) {
         const auto& [source, name] = files[i];
@@ -1009,6 +1033,21 @@ void TVclZipImpl::AddFilesRelative(const QStringList& fileNames, const QString& 
 void TVclZipImpl::HoldContents(const QString& fileName, const QByteArray& bytes)
 {
     m_held.insert(HeldKey(fileName), bytes);
+}
+
+bool TVclZipImpl::HoldDeflated(const QString& fileName, TDeflatingWriter& written)
+{
+    // The cache adds files as they lie in its folder.
+    if (m_useCache || !written.Finish())
+        return false;
+    auto deflated = std::make_unique<TDeflatedData>();
+    deflated->Packed = written.Packed();
+    deflated->Size = written.PlainSize();
+    deflated->Crc = written.PlainCrc();
+    // Stamped as a file written now would be.
+    deflated->Time = std::time(nullptr);
+    m_heldDeflated[HeldKey(fileName)] = std::move(deflated);
+    return true;
 }
 
 void TVclZipImpl::AddStream(QIODevice& stream, const QString& entryName)
@@ -1157,4 +1196,192 @@ void WriteZipEntries(const QString& fileName, const TZipEntryBytes& entries, con
         zip->AddStream(entry, name);
     }
     zip->Close();
+}
+
+// --- deflating as written -----------------------------------------------------------------------
+
+struct TDeflatingWriter::TState
+{
+    // A piece on its way: its bytes (handed back to be filled again), what precedes it as its
+    // dictionary, and what it deflated to.
+    struct TJob
+    {
+        std::vector<char> Bytes;
+        QByteArray Before;
+        bool Last = false;
+        QByteArray Packed;
+        bool Deflated = false;
+        void Run() { Deflated = DeflatePiece(QByteArrayView(Bytes.data(), qsizetype(Bytes.size())), Before, Last, Packed); }
+    };
+
+    std::vector<char> Current;
+    std::vector<std::vector<char>> Spare;
+    QByteArray Before; // the end of the piece before Current
+    std::deque<std::pair<std::shared_ptr<TJob>, std::future<void>>> Running;
+    std::vector<QByteArray> Pieces;
+    QByteArray Packed;
+    qint64 Size = 0;
+    quint32 Crc = 0;
+    bool Failed = false;
+    bool Finished = false;
+    // What a reader reads: the bytes inflated again, from ReadAt on.
+    std::optional<QByteArray> Plain;
+    qsizetype ReadAt = 0;
+
+    ~TState()
+    {
+        // No worker is left deflating bytes that go with this state.
+        for (auto& running : Running) {
+            if (running.second.valid())
+                running.second.wait();
+        }
+    }
+
+    // The oldest piece deflated, its bytes kept to be filled again.
+    void CollectOldest()
+    {
+        auto [job, done] = std::move(Running.front());
+        Running.pop_front();
+        try {
+            done.get();
+        } catch (...) {
+            job->Deflated = false;
+        }
+        Failed = Failed || !job->Deflated;
+        Pieces.push_back(std::move(job->Packed));
+        job->Bytes.clear();
+        Spare.push_back(std::move(job->Bytes));
+    }
+
+    // Sends Current to a worker; the last piece ends the stream.
+    void Send(bool last)
+    {
+        while (Running.size() >= DeflateThreads())
+            CollectOldest();
+        auto job = std::make_shared<TJob>();
+        job->Bytes = std::move(Current);
+        job->Before = std::exchange(Before, QByteArray());
+        job->Last = last;
+        if (!last) {
+            const size_t kept = std::min(job->Bytes.size(), size_t(kDeflateWindow));
+            Before = QByteArray(job->Bytes.data() + job->Bytes.size() - kept, qsizetype(kept));
+        }
+        Current.clear();
+        if (!Spare.empty()) {
+            Current = std::move(Spare.back());
+            Spare.pop_back();
+        }
+        Current.reserve(size_t(kDeflatePiece));
+        std::future<void> done;
+        try {
+            done = std::async(std::launch::async, [job] { job->Run(); });
+        } catch (const std::system_error&) {
+            // Without another thread the piece is deflated here.
+            std::promise<void> here;
+            job->Run();
+            here.set_value();
+            done = here.get_future();
+        }
+        Running.emplace_back(std::move(job), std::move(done));
+    }
+};
+
+TDeflatingWriter::TDeflatingWriter() : m_state(std::make_unique<TState>())
+{
+    m_state->Current.reserve(size_t(kDeflatePiece));
+    open(QIODevice::ReadWrite);
+}
+
+TDeflatingWriter::~TDeflatingWriter() = default;
+
+qint64 TDeflatingWriter::writeData(const char* data, qint64 size)
+{
+    TState& s = *m_state;
+    if (s.Finished) {
+        setErrorString(QStringLiteral("the deflated stream is finished"));
+        return -1;
+    }
+    s.Crc = quint32(libdeflate_crc32(s.Crc, data, size_t(size)));
+    s.Size += size;
+    for (qint64 left = size; left > 0;) {
+        // A full piece is sent only when more bytes follow: the last piece ends the stream.
+        if (qsizetype(s.Current.size()) == kDeflatePiece)
+            s.Send(false);
+        const qint64 count = std::min<qint64>(left, kDeflatePiece - qsizetype(s.Current.size()));
+        s.Current.insert(s.Current.end(), data, data + count);
+        data += count;
+        left -= count;
+    }
+    return size;
+}
+
+qint64 TDeflatingWriter::readData(char* data, qint64 size)
+{
+    TState& s = *m_state;
+    if (!s.Plain) {
+        try {
+            if (!Finish())
+                throw EZipFileException(QStringLiteral("The written bytes could not be deflated."));
+            s.Plain = Unpacked();
+        } catch (const Exception& error) {
+            setErrorString(error.Message());
+            return -1;
+        }
+    }
+    const qint64 count = std::min<qint64>(size, s.Plain->size() - s.ReadAt);
+    std::memcpy(data, s.Plain->constData() + s.ReadAt, size_t(count));
+    s.ReadAt += qsizetype(count);
+    return count;
+}
+
+bool TDeflatingWriter::Finish()
+{
+    TState& s = *m_state;
+    if (!s.Finished) {
+        s.Finished = true;
+        s.Send(true);
+        while (!s.Running.empty())
+            s.CollectOldest();
+        qsizetype size = 0;
+        for (const QByteArray& piece : s.Pieces)
+            size += piece.size();
+        s.Packed.reserve(size);
+        for (const QByteArray& piece : s.Pieces)
+            s.Packed += piece;
+        s.Pieces.clear();
+        s.Spare.clear();
+        std::vector<char>().swap(s.Current);
+    }
+    return !s.Failed;
+}
+
+const QByteArray& TDeflatingWriter::Packed() const
+{
+    return m_state->Packed;
+}
+
+qint64 TDeflatingWriter::PlainSize() const
+{
+    return m_state->Size;
+}
+
+quint32 TDeflatingWriter::PlainCrc() const
+{
+    return m_state->Crc;
+}
+
+QByteArray TDeflatingWriter::Unpacked() const
+{
+    QByteArray plain(qsizetype(m_state->Size), Qt::Uninitialized);
+    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
+        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
+    if (!inflater)
+        throw std::bad_alloc();
+    size_t unpacked = 0;
+    if (libdeflate_deflate_decompress(inflater.get(), m_state->Packed.constData(), size_t(m_state->Packed.size()),
+                                      plain.data(), size_t(plain.size()), &unpacked)
+            != LIBDEFLATE_SUCCESS
+        || unpacked != size_t(plain.size()))
+        throw EZipFileException(QStringLiteral("The deflated stream does not inflate to what was written."));
+    return plain;
 }

@@ -3,6 +3,7 @@
 #include "platform/Exception.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,36 @@ public:
     virtual QString GetName() const = 0;
     // The size it unpacks to as the archive states it; 0 when the archive does not say.
     virtual qint64 GetSize() const = 0;
+};
+
+// Bytes deflated as they are written. Each megabyte is deflated on a worker thread once the next
+// one begins, with the end of the one before as its dictionary, as an archive deflates a file it
+// adds: an entry of many megabytes then needs neither a buffer of its whole size nor a wait for
+// its deflating at the end. An archive takes what was written with HoldDeflated; reading ends the
+// writing and gives the bytes written, inflated again.
+class TDeflatingWriter : public QIODevice
+{
+public:
+    TDeflatingWriter();
+    ~TDeflatingWriter() override;
+    bool isSequential() const override { return true; }
+    // Deflates the rest and waits for every piece; false when a piece could not be deflated.
+    // Nothing can be written after it.
+    bool Finish();
+    // After a Finish that succeeded: the deflated stream, the size and checksum of what was written.
+    const QByteArray& Packed() const;
+    qint64 PlainSize() const;
+    quint32 PlainCrc() const;
+    // What was written, inflated again; for a place that needs the bytes themselves.
+    QByteArray Unpacked() const;
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    struct TState;
+    std::unique_ptr<TState> m_state;
 };
 
 class IZipFile
@@ -113,6 +144,10 @@ public:
     // What a file about to be added holds, kept in memory by its writer: the next addition takes
     // these bytes for that file (while it is there and of their size) instead of reading it again.
     virtual void HoldContents(const QString& fileName, const QByteArray& bytes) = 0;
+    // The entry of a file not written, deflated as it was written: the next addition of that file
+    // name takes it as it stands. False (nothing held) when the archive needs the file itself, or
+    // when the writer could not finish.
+    virtual bool HoldDeflated(const QString& fileName, TDeflatingWriter& written) = 0;
     // The whole stream, from position 0, as an entry (an entry of that name is replaced).
     virtual void AddStream(QIODevice& stream, const QString& entryName) = 0;
     virtual void FlushCache() = 0;

@@ -8,6 +8,7 @@
 #include "System/Base/storage/ZipFile.h"
 #include "platform/StagingFolder.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -220,6 +221,8 @@ private:
     QString m_tempArchive;
     QString m_tempFolder;
     QStringList m_tempFiles;
+    // Those of the files that were never written: the archive holds their entries deflated.
+    QSet<QString> m_heldFiles;
     TWriteSettings m_writeSettings;
     int m_counter = 0;
 };

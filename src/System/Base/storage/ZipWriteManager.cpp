@@ -91,6 +91,7 @@ void TZipWriteManager::Prepare(const TStorageMetaData* metaData)
         m_metaData->SetModified(true);
         m_index = NewIndexDocument();
         m_tempFiles.clear();
+        m_heldFiles.clear();
         m_tempFolder = vn::storage::NewTempFolder();
         m_counter = 0;
     } catch (...) {
@@ -112,11 +113,25 @@ void TZipWriteManager::WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType
     for (std::unique_ptr<QIODevice> stream = entry.FirstStream(m_writeSettings); stream;
          stream = entry.NextStream(m_writeSettings)) {
         const QString name = NextTempFileName();
+        files << name;
+        if (auto* deflating = dynamic_cast<TDeflatingWriter*>(stream.get())) {
+            if (!deflating->Finish())
+                throw EInOutError(QStringLiteral("Cannot deflate the data of \"%1\".").arg(entry.GetEntryType()));
+            // Deflated as it was written: the archive takes it as it is, with no file staged.
+            if (m_archive->HoldDeflated(m_tempFolder + name, *deflating)) {
+                m_heldFiles << m_tempFolder + name;
+                continue;
+            }
+            QBuffer plain;
+            plain.setData(deflating->Unpacked());
+            plain.open(QIODevice::ReadOnly);
+            CopyStreamToFile(plain, m_tempFolder + name);
+            continue;
+        }
         CopyStreamToFile(*stream, m_tempFolder + name);
         // The bytes of an entry written in memory are deflated from there, not read back.
         if (const auto* buffer = qobject_cast<const QBuffer*>(stream.get()))
             m_archive->HoldContents(m_tempFolder + name, buffer->data());
-        files << name;
     }
     const TXMLEntryType element = AddIndexEntry(entry, parentNode, files);
     entry.WriteChildren(*this, element, m_writeSettings);
@@ -154,7 +169,7 @@ void TZipWriteManager::CheckAddedFiles()
     QStringList deleted;
     QStringList missing;
     for (const QString& file : m_tempFiles) {
-        if (!QFileInfo::exists(file))
+        if (!m_heldFiles.contains(file) && !QFileInfo::exists(file))
             deleted << file;
         else if (!m_archive->EntryExists(file.mid(m_tempFolder.size())))
             missing << file;

@@ -83,6 +83,19 @@ QByteArray ExtractByLibzip(const QString& fileName, const QByteArray& name, cons
     return bytes;
 }
 
+// The size of the entry's data as stored (deflated, and encrypted where it is); -1 when missing.
+qint64 PackedSize(const QString& fileName, const QString& name)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &error);
+    if (!za)
+        return -1;
+    zip_stat_t st;
+    const bool found = zip_stat(za, name.toUtf8().constData(), 0, &st) == 0 && (st.valid & ZIP_STAT_COMP_SIZE);
+    zip_close(za);
+    return found ? qint64(st.comp_size) : -1;
+}
+
 } // namespace
 
 class TstZipFile : public QObject
@@ -447,6 +460,84 @@ private slots:
         }
         // Packed about as small as in one run: the pieces read on from the one before.
         QVERIFY2(QFileInfo(file).size() < entries.last().second.size() / 4, qPrintable(QString::number(QFileInfo(file).size())));
+    }
+
+    // Bytes deflated as they are written make the entry the archive makes of the same bytes in a
+    // file, in pieces of the same bounds (a stream of one megabyte exactly ends in its only piece),
+    // and read back as written, with a password and without; no file is needed for them.
+    void bytesDeflatedAsWrittenMakeTheEntryOfTheirFile_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("without a password") << QString();
+        QTest::newRow("with a password") << QStringLiteral("Secret");
+    }
+    void bytesDeflatedAsWrittenMakeTheEntryOfTheirFile()
+    {
+        QFETCH(QString, password);
+        const QList<std::pair<QString, QByteArray>> entries = {
+            {QStringLiteral("empty.xml"), QByteArray()},
+            {QStringLiteral("small.xml"), EntryText(100)},
+            {QStringLiteral("one-piece.xml"), EntryText(qsizetype(1) << 20)},
+            {QStringLiteral("two-pieces.xml"), EntryText(qsizetype(2) << 20)},
+            {QStringLiteral("pieces.xml"), EntryText((qsizetype(5) << 19) + 3)},
+        };
+        QTemporaryDir staged;
+        QStringList files;
+        for (const auto& [name, bytes] : entries) {
+            QFile out(staged.filePath(name));
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(bytes), bytes.size());
+            files << out.fileName();
+        }
+        const QString fromFiles = m_dir.filePath(QStringLiteral("from-files.zip"));
+        const QString asWritten = m_dir.filePath(QStringLiteral("as-written.zip"));
+        for (const QString& file : {fromFiles, asWritten}) {
+            QFile::remove(file);
+            auto zip = CreateZipFile();
+            zip->SetFileName(file);
+            zip->SetPassword(password);
+            if (file == asWritten) {
+                QTemporaryDir empty; // the files are never written
+                QStringList names;
+                for (const auto& [name, bytes] : entries) {
+                    TDeflatingWriter writer;
+                    // In writes of uneven size, across the pieces' bounds.
+                    for (qsizetype at = 0; at < bytes.size(); at += 7001)
+                        QCOMPARE(writer.write(bytes.constData() + at, std::min<qsizetype>(7001, bytes.size() - at)),
+                                 std::min<qsizetype>(7001, bytes.size() - at));
+                    QVERIFY(zip->HoldDeflated(empty.filePath(name), writer));
+                    names << empty.filePath(name);
+                }
+                zip->AddFilesRelative(names, empty.path());
+            } else {
+                zip->AddFilesRelative(files, staged.path());
+            }
+            zip->Close();
+        }
+        auto zip = OpenZipFile(asWritten);
+        zip->SetPassword(password);
+        QCOMPARE(zip->GetCount(), int(entries.size()));
+        for (const auto& [name, bytes] : entries) {
+            QCOMPARE(Extract(*zip, name), bytes);
+            QCOMPARE(ExtractByLibzip(asWritten, name.toUtf8(), password.toUtf8()), bytes);
+            QCOMPARE(PackedSize(asWritten, name), PackedSize(fromFiles, name));
+        }
+    }
+
+    // A writer read back gives what was written; an archive that adds its files from a cache of
+    // files takes nothing from it, and after it has finished nothing more is written.
+    void bytesDeflatedAsWrittenReadBackAndEnd()
+    {
+        const QByteArray bytes = EntryText((qsizetype(3) << 19) + 11);
+        TDeflatingWriter writer;
+        QCOMPARE(writer.write(bytes), bytes.size());
+        auto zip = CreateZipFile();
+        zip->SetFileName(m_dir.filePath(QStringLiteral("cached.zip")));
+        zip->SetUseCache(true);
+        QVERIFY(!zip->HoldDeflated(m_dir.filePath(QStringLiteral("never.xml")), writer));
+        QCOMPARE(writer.readAll(), bytes);
+        QCOMPARE(writer.PlainSize(), bytes.size());
+        QCOMPARE(writer.write("more"), qint64(-1));
     }
 
     // Bytes a writer holds for a file stand in for reading it only while the file is there with
