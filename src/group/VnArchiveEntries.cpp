@@ -13,6 +13,7 @@
 #include "group/VnConsolidatedDataXml.h"
 #include "group/VnRoot.h"
 #include "group/YearbookNotesHook.h"
+#include "platform/WorkerThreads.h"
 
 #include <QBuffer>
 
@@ -214,20 +215,21 @@ TVnRoot& RootOfTarget(void* target)
 
 } // namespace
 
-TVnCustomWriteEntry::TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload,
-                                         bool deflateAsWritten)
-    : m_root(root), m_entryType(std::move(entryType)), m_payload(std::move(payload)),
-      m_deflateAsWritten(deflateAsWritten)
+TVnCustomWriteEntry::TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload)
+    : m_root(root), m_entryType(std::move(entryType)), m_payload(std::move(payload))
+{
+}
+
+TVnCustomWriteEntry::TVnCustomWriteEntry(TVnRoot& root, QString entryType,
+                                         std::function<std::unique_ptr<QIODevice>()> written)
+    : m_root(root), m_entryType(std::move(entryType)), m_written(std::move(written))
 {
 }
 
 std::unique_ptr<QIODevice> TVnCustomWriteEntry::FirstStream(TWriteSettings&)
 {
-    if (m_deflateAsWritten) {
-        auto writer = std::make_unique<TDeflatingWriter>();
-        m_payload(m_root, *writer);
-        return writer;
-    }
+    if (m_written)
+        return m_written();
     auto buffer = std::make_unique<QBuffer>();
     buffer->open(QIODevice::ReadWrite);
     m_payload(m_root, *buffer);
@@ -281,13 +283,45 @@ public:
 
 } // namespace
 
-void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)
+TGroupEntriesWriter::TGroupEntriesWriter(TVnRoot& root) : m_root(root)
+{
+    try {
+        // Many megabytes of text: deflated as they are written. The stream is made here, so that
+        // it belongs to the caller's thread as every other stream of the save.
+        auto stream = std::make_unique<TDeflatingWriter>();
+        auto write = YearbookNotesEntryWriter(root, QLatin1String(kGroupEntryTypes[kYearbookNotes]));
+        // This thread drives the notes' workers: it runs as the caller's.
+        m_notes = vn::RunOnWorkerThread(
+            [stream = std::move(stream), write = std::move(write)]() mutable {
+                write(*stream);
+                return std::unique_ptr<QIODevice>(std::move(stream));
+            },
+            vn::WorkerPriority::AsCaller);
+    } catch (...) {
+        // What the save of the notes raises, it raises in their turn.
+        std::promise<std::unique_ptr<QIODevice>> refused;
+        refused.set_exception(std::current_exception());
+        m_notes = refused.get_future();
+    }
+}
+
+void TGroupEntriesWriter::Write(IStorageWriteManager& writer)
 {
     for (int i = 0; i < 10; ++i) {
-        // The notes may run to many megabytes of text: deflated as they are written.
-        TVnCustomWriteEntry entry(root, QLatin1String(kGroupEntryTypes[i]), PayloadWriter(i), i == kYearbookNotes);
+        const QString type = QLatin1String(kGroupEntryTypes[i]);
+        if (i == kYearbookNotes && m_notes.valid()) {
+            TVnCustomWriteEntry entry(m_root, type, [this] { return m_notes.get(); });
+            writer.WriteEntry(entry, TXMLEntryType());
+            continue;
+        }
+        TVnCustomWriteEntry entry(m_root, type, PayloadWriter(i));
         writer.WriteEntry(entry, TXMLEntryType());
     }
+}
+
+void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer)
+{
+    TGroupEntriesWriter(root).Write(writer);
 }
 
 void RegisterGroupEntries()

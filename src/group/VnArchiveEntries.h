@@ -5,6 +5,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <future>
+#include <memory>
 
 class IStorageWriteManager;
 class TVnRoot;
@@ -18,9 +20,9 @@ class TVnCustomWriteEntry : public IStorageWriteEntry
 {
 public:
     using TPayloadWriter = std::function<void(TVnRoot& root, QIODevice& stream)>;
-    // deflateAsWritten: the payload only appends, and its bytes are deflated as they come (for an
-    // entry that may run to many megabytes).
-    TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload, bool deflateAsWritten = false);
+    TVnCustomWriteEntry(TVnRoot& root, QString entryType, TPayloadWriter payload);
+    // An entry whose data were written already: `written` hands them over.
+    TVnCustomWriteEntry(TVnRoot& root, QString entryType, std::function<std::unique_ptr<QIODevice>()> written);
 
     QString GetEntryType() const override { return m_entryType; }
     QString GetDescription() const override { return {}; }
@@ -34,7 +36,7 @@ private:
     TVnRoot& m_root;
     QString m_entryType;
     TPayloadWriter m_payload;
-    bool m_deflateAsWritten;
+    std::function<std::unique_ptr<QIODevice>()> m_written;
 };
 
 // The base of the group's read entries: finds the group root of the storage unit being loaded
@@ -63,7 +65,21 @@ private:
     std::uint32_t m_crc = 0;
 };
 
-// Hands the ten write entries of the root to the writer, in their order.
+// Hands the ten write entries of the root to the writer, in their order. The notes, by far the
+// largest entry, are written from the moment this is made, on threads of their own, while the
+// caller writes what comes before (the framework's entries) and the entries before them are
+// written: their writing reads only the notes. Whatever way the save ends, no thread is left
+// reading them.
+class TGroupEntriesWriter
+{
+public:
+    explicit TGroupEntriesWriter(TVnRoot& root);
+    void Write(IStorageWriteManager& writer);
+
+private:
+    TVnRoot& m_root;
+    std::future<std::unique_ptr<QIODevice>> m_notes;
+};
 void WriteGroupEntries(TVnRoot& root, IStorageWriteManager& writer);
 // Registers and unregisters the ten read entries by type name.
 void RegisterGroupEntries();

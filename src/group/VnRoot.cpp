@@ -291,9 +291,14 @@ bool TVnRoot::ReadLayoutTemplate(const QString& fileName)
 
 void TVnRoot::CollectStorageEntries(IStorageWriteManager* collector)
 {
+    if (!collector) {
+        TFeRoot::CollectStorageEntries(collector);
+        return;
+    }
+    // The notes are written from here on, beside the framework's entries.
+    TGroupEntriesWriter entries(*this);
     TFeRoot::CollectStorageEntries(collector);
-    if (collector)
-        WriteGroupEntries(*this, *collector);
+    entries.Write(*collector);
 }
 
 void TVnRoot::BeginLoad()

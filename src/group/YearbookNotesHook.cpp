@@ -155,24 +155,31 @@ void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const 
     ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesNotUnpacked, message);
 }
 
-void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType)
+std::function<void(QIODevice& stream)> YearbookNotesEntryWriter(TVnRoot& root, const QString& entryType)
 {
     IVnYearbookNotes* store = YearbookNotesStore(FindYearbookNotesDoc(root));
     if (store && !root.PayloadRefused(entryType)) {
-        TBoundedWriter bounded(stream, NotesBound());
-        try {
-            store->SaveToStream(bounded);
-        } catch (const Exception&) {
-            if (bounded.Over())
-                throw ENumberedMessage(kMsgNotesTooLargeToSave, QString::number(NotesBound() >> 20));
-            throw;
-        }
-        return;
+        store->PrepareSave();
+        return [store, bound = NotesBound()](QIODevice& stream) {
+            TBoundedWriter bounded(stream, bound);
+            try {
+                store->SaveToStream(bounded);
+            } catch (const Exception&) {
+                if (bounded.Over())
+                    throw ENumberedMessage(kMsgNotesTooLargeToSave, QString::number(bound >> 20));
+                throw;
+            }
+        };
     }
     // Notes refused at the open with no bytes held could not be unpacked: saving would lose them.
     if (root.PayloadRefused(entryType) && root.KeptPayload(entryType).isEmpty())
         throw ENumberedMessage(kMsgNotesWouldBeLost, QString());
-    stream.write(root.KeptPayload(entryType));
+    return [kept = root.KeptPayload(entryType)](QIODevice& stream) { stream.write(kept); };
+}
+
+void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType)
+{
+    YearbookNotesEntryWriter(root, entryType)(stream);
 }
 
 qint64 NotesEntryBound()

@@ -19,6 +19,9 @@ class IVnYearbookNotes
 public:
     virtual ~IVnYearbookNotes() = default;
     virtual void LoadFromStream(QIODevice& stream) = 0;
+    // Makes ready on the caller's thread what SaveToStream reads; SaveToStream then only reads the
+    // notes, and may run on another thread while the rest of the group is written.
+    virtual void PrepareSave() = 0;
     virtual void SaveToStream(QIODevice& stream) = 0;
 };
 
@@ -44,6 +47,9 @@ bool YearbookNotesRefused(const TVnRoot& root);
 // a save is refused with message 6173 rather than write the group without them.
 void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
+// The same in two steps: what to write is decided on the caller's thread (raising what the save
+// raises there), and the writer returned reads only the notes, so it may run on another thread.
+std::function<void(QIODevice& stream)> YearbookNotesEntryWriter(TVnRoot& root, const QString& entryType);
 // The entry could not be unpacked; `message` says why.
 void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const QString& message);
 

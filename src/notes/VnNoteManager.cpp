@@ -278,6 +278,11 @@ void TVnNoteManager::LoadFromStream(QIODevice& stream)
     Notes().ConnectAll(*m_modelManager);
 }
 
+void TVnNoteManager::PrepareSave()
+{
+    Notes();
+}
+
 void TVnNoteManager::SaveToStream(QIODevice& stream)
 {
     Notes();

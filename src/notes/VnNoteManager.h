@@ -47,6 +47,7 @@ public:
     void SetFocusedRow(int choice, int value);
 
     void LoadFromStream(QIODevice& stream) override;
+    void PrepareSave() override;
     void SaveToStream(QIODevice& stream) override;
 
     void UpdateCompanyOrder();

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <pugixml.hpp>
 
@@ -405,6 +406,41 @@ bool EncodeEveryCharacter(const QString& text, QByteArray& out)
             return false;
         to[i++] = char(b);
     }
+    return true;
+}
+
+// Written UTF-8 in Windows-1252, where every character has its byte there (as
+// EncodeEveryCharacter); false where one has not.
+bool EncodeEveryUtf8Character(std::string_view text, QByteArray& out)
+{
+    out.resize(qsizetype(text.size()));
+    char* to = out.data();
+    const auto* p = reinterpret_cast<const uchar*>(text.data());
+    const auto* const end = p + text.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            *to++ = char(*p++);
+            continue;
+        }
+        // Two- and three-byte sequences only: the code page holds nothing beyond U+FFFF.
+        char32_t ch = 0;
+        if ((*p & 0xE0) == 0xC0 && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+            ch = char32_t(*p & 0x1F) << 6 | char32_t(p[1] & 0x3F);
+            p += 2;
+        } else if ((*p & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+            ch = char32_t(*p & 0x0F) << 12 | char32_t(p[1] & 0x3F) << 6 | char32_t(p[2] & 0x3F);
+            p += 3;
+        } else {
+            return false;
+        }
+        if (ch < 0x80 || (ch >= 0xD800 && ch <= 0xDFFF))
+            return false;
+        const uchar b = ToText8Char(ch, CodePage::Windows1252);
+        if (b == '?')
+            return false;
+        *to++ = char(b);
+    }
+    out.truncate(to - out.data());
     return true;
 }
 
@@ -916,6 +952,18 @@ QString XmlNode::ToString() const
     StringWriter writer;
     Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
     return FromUtf8Text(writer.out);
+}
+
+QByteArray XmlNode::ToBytes(XmlEncoding encoding) const
+{
+    StringWriter writer;
+    Pugi(m_node).print(writer, "", pugi::format_raw | pugi::format_no_declaration);
+    if (encoding == XmlEncoding::Windows1252) {
+        QByteArray out;
+        if (EncodeEveryUtf8Character(writer.out, out))
+            return out;
+    }
+    return XmlEncode(FromUtf8Text(writer.out), encoding);
 }
 
 // --- XmlDocument -----------------------------------------------------------------------------

@@ -143,6 +143,8 @@ public:
 
     // The node and its subtree as written, without declaration or formatting added.
     QString ToString() const;
+    // The same in bytes of that encoding: XmlEncode(ToString(), encoding), without the text between.
+    QByteArray ToBytes(XmlEncoding encoding) const;
 
     pugi::xml_node_struct* Handle() const { return m_node; }
     bool operator==(const XmlNode& other) const { return m_node == other.m_node; }

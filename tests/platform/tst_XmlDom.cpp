@@ -405,6 +405,39 @@ private slots:
         }
     }
 
+    // A node's bytes are its text encoded: every letter of the code page as its byte, others
+    // as references where the text allows them and refused where not, whatever their length in
+    // UTF-8 (two, three or four bytes).
+    void nodeBytesAreItsTextEncoded_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QStringLiteral("v") << QStringLiteral("Post 1 & <2>");
+        QTest::newRow("Norwegian and Swedish letters")
+            << QStringLiteral("v") << QString::fromUtf8("Tillgångarna æøå ÆØÅ äö 3 001,50");
+        QTest::newRow("the code page's upper letters") << QStringLiteral("v") << QString::fromUtf8("€ ‚ „ … ‰ Š ‹ Œ Ž ‘ ’ “ ” – — ˜ ™ š");
+        QTest::newRow("outside the code page") << QStringLiteral("v") << QString::fromUtf8("Łukasz 𝄞 ok");
+        QTest::newRow("a name outside the code page") << QString::fromUtf8("Ł") << QStringLiteral("x");
+        QTest::newRow("empty") << QStringLiteral("v") << QString();
+    }
+    void nodeBytesAreItsTextEncoded()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        XmlDocument doc;
+        XmlNode root = doc.CreateDocumentElement(QStringLiteral("md"));
+        root.SetAttribute(QStringLiteral("a"), text);
+        XmlNode child = root.AppendElement(name);
+        child.SetText(text);
+        for (const XmlEncoding encoding : {XmlEncoding::Utf8, XmlEncoding::Windows1252}) {
+            const QString viaText = vntest::RaisedText([&] { vn::XmlEncode(root.ToString(), encoding); });
+            const QString direct = vntest::RaisedText([&] { root.ToBytes(encoding); });
+            QCOMPARE(direct, viaText);
+            if (viaText.isEmpty())
+                QCOMPARE(root.ToBytes(encoding), vn::XmlEncode(root.ToString(), encoding));
+        }
+    }
+
     void editing()
     {
         XmlDocument doc;

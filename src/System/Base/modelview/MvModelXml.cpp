@@ -7,6 +7,7 @@
 #include "System/Base/modelview/MvValueNodes.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "platform/StreamBytes.h"
+#include "platform/WorkerThreads.h"
 
 #include <QByteArrayMatcher>
 #include <QSaveFile>
@@ -1231,7 +1232,7 @@ QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
         const auto restore = qScopeGuard([outer] { t_cellTexts = outer; });
         vn::XmlDocument document;
         vn::XmlNode list = document.CreateDocumentElement(QStringLiteral("mdl"));
-        tree = vn::XmlEncode(child->WriteXml(list, options).ToString(), vn::XmlEncoding::Windows1252);
+        tree = child->WriteXml(list, options).ToBytes(vn::XmlEncoding::Windows1252);
     }
     if (cells.empty())
         return tree;
@@ -1318,18 +1319,7 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         size_t next = 0;
         const auto startNext = [&] {
             const TMd* child = children[next++];
-            try {
-                written.push_back(std::async(std::launch::async, writeChild, child));
-            } catch (const std::system_error&) {
-                // Without another thread the child is written here, in its turn.
-                std::promise<Piece> here;
-                try {
-                    here.set_value(writeChild(child));
-                } catch (...) {
-                    here.set_exception(std::current_exception());
-                }
-                written.push_back(here.get_future());
-            }
+            written.push_back(vn::RunOnWorkerThread([&writeChild, child] { return writeChild(child); }));
         };
         // Whatever way this ends, no thread is left writing a child of the tree.
         const auto waitAll = qScopeGuard([&written] {

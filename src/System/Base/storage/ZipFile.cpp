@@ -3,6 +3,7 @@
 #include "System/Base/storage/StorageFiles.h"
 #include "platform/FileLock.h"
 #include "platform/Text8.h"
+#include "platform/WorkerThreads.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -174,13 +175,8 @@ std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::
     };
     const size_t threads = std::min<size_t>(tasks.size(), DeflateThreads());
     std::vector<std::future<void>> helpers;
-    for (size_t t = 1; t < threads; ++t) {
-        try {
-            helpers.push_back(std::async(std::launch::async, work));
-        } catch (const std::system_error&) {
-            break; // the threads there are do the work
-        }
-    }
+    for (size_t t = 1; t < threads; ++t)
+        helpers.push_back(vn::RunOnWorkerThread(work));
     work();
     for (std::future<void>& helper : helpers)
         helper.get();
@@ -1272,16 +1268,7 @@ struct TDeflatingWriter::TState
             Spare.pop_back();
         }
         Current.reserve(size_t(kDeflatePiece));
-        std::future<void> done;
-        try {
-            done = std::async(std::launch::async, [job] { job->Run(); });
-        } catch (const std::system_error&) {
-            // Without another thread the piece is deflated here.
-            std::promise<void> here;
-            job->Run();
-            here.set_value();
-            done = here.get_future();
-        }
+        std::future<void> done = vn::RunOnWorkerThread([job] { job->Run(); });
         Running.emplace_back(std::move(job), std::move(done));
     }
 };
