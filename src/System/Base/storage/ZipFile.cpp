@@ -32,6 +32,11 @@
 #include <thread>
 #include <vector>
 
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // The deflate level of entries added (zlib's default).
@@ -770,6 +775,35 @@ void TVclZipImpl::FailUnpacking(int index, bool encrypted, const QString& text) 
     throw EZipFileException(QStringLiteral("%1: %2").arg(NameAt(index), text));
 }
 
+namespace {
+
+// Maps the pages of a large buffer about to be filled in one call, ahead of the writes. A buffer
+// of many MB is fresh memory from the system at every open, and on some virtual machines the fault
+// taken at the first write to each 4 KB page costs more than unpacking the page: for the notes of
+// a large group, most of the time the unpacking took. Where the system cannot map them so, the
+// pages are mapped as they are written, as before.
+void MapPagesAhead(char* data, qsizetype size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    // Smaller buffers mostly come from memory the process holds already.
+    constexpr qsizetype kFrom = qsizetype(1) << 20;
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (size < kFrom || pageSize <= 0)
+        return;
+    const auto page = uintptr_t(pageSize);
+    const uintptr_t from = (uintptr_t(data) + page - 1) & ~(page - 1);
+    const uintptr_t to = (uintptr_t(data) + uintptr_t(size)) & ~(page - 1);
+    // A kernel without it refuses (EINVAL); what it could not map is mapped by the writes.
+    if (to > from)
+        (void)madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+} // namespace
+
 bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
 {
     constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
@@ -793,6 +827,7 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
     QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    MapPagesAhead(packed.data(), packed.size());
     qsizetype read = 0;
     while (read < packed.size()) {
         const zip_int64_t n = zip_fread(file, packed.data() + read, zip_uint64_t(packed.size() - read));
@@ -812,6 +847,7 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
         skip = TraditionalDecryption::kHeaderSize;
     }
     data = QByteArray(qsizetype(st.size), Qt::Uninitialized);
+    MapPagesAhead(data.data(), data.size());
     const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
         libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
     if (!inflater)
