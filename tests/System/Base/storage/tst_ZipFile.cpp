@@ -83,6 +83,37 @@ QByteArray ExtractByLibzip(const QString& fileName, const QByteArray& name, cons
     return bytes;
 }
 
+// Entries empty, small, of one piece exactly, of two exactly and of pieces and a rest.
+QList<std::pair<QString, QByteArray>> EntriesOfEverySize()
+{
+    return {
+        {QStringLiteral("empty.xml"), QByteArray()},
+        {QStringLiteral("small.xml"), EntryText(100)},
+        {QStringLiteral("one-piece.xml"), EntryText(qsizetype(1) << 20)},
+        {QStringLiteral("two-pieces.xml"), EntryText(qsizetype(2) << 20)},
+        {QStringLiteral("pieces.xml"), EntryText((qsizetype(5) << 19) + 3)},
+    };
+}
+
+// The entries written as files in the folder; those that could not be written are left out.
+QStringList Staged(const QList<std::pair<QString, QByteArray>>& entries, const QTemporaryDir& folder)
+{
+    QStringList files;
+    for (const auto& [name, bytes] : entries) {
+        QFile out(folder.filePath(name));
+        if (out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size())
+            files << out.fileName();
+    }
+    return files;
+}
+
+void PasswordRows()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("without a password") << QString();
+    QTest::newRow("with a password") << QStringLiteral("Secret");
+}
+
 // The size of the entry's data as stored (deflated, and encrypted where it is); -1 when missing.
 qint64 PackedSize(const QString& fileName, const QString& name)
 {
@@ -420,29 +451,14 @@ private slots:
 
     // Entries are deflated ahead, a large one in pieces side by side: each unpacks to its bytes,
     // by the program's reader and by libzip's, with a password and without.
-    void entriesDeflatedAheadUnpackToTheirBytes_data()
-    {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("without a password") << QString();
-        QTest::newRow("with a password") << QStringLiteral("Secret");
-    }
+    void entriesDeflatedAheadUnpackToTheirBytes_data() { PasswordRows(); }
     void entriesDeflatedAheadUnpackToTheirBytes()
     {
         QFETCH(QString, password);
-        const QList<std::pair<QString, QByteArray>> entries = {
-            {QStringLiteral("empty.xml"), QByteArray()},
-            {QStringLiteral("small.xml"), EntryText(100)},
-            {QStringLiteral("one-piece.xml"), EntryText(qsizetype(1) << 20)},
-            {QStringLiteral("pieces.xml"), EntryText((qsizetype(5) << 19) + 3)},
-        };
+        const QList<std::pair<QString, QByteArray>> entries = EntriesOfEverySize();
         QTemporaryDir staged;
-        QStringList files;
-        for (const auto& [name, bytes] : entries) {
-            QFile out(staged.filePath(name));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            QCOMPARE(out.write(bytes), bytes.size());
-            files << out.fileName();
-        }
+        const QStringList files = Staged(entries, staged);
+        QCOMPARE(files.size(), entries.size());
         const QString file = m_dir.filePath(QStringLiteral("ahead.zip"));
         QFile::remove(file);
         auto zip = CreateZipFile();
@@ -465,30 +481,14 @@ private slots:
     // Bytes deflated as they are written make the entry the archive makes of the same bytes in a
     // file, in pieces of the same bounds (a stream of one megabyte exactly ends in its only piece),
     // and read back as written, with a password and without; no file is needed for them.
-    void bytesDeflatedAsWrittenMakeTheEntryOfTheirFile_data()
-    {
-        QTest::addColumn<QString>("password");
-        QTest::newRow("without a password") << QString();
-        QTest::newRow("with a password") << QStringLiteral("Secret");
-    }
+    void bytesDeflatedAsWrittenMakeTheEntryOfTheirFile_data() { PasswordRows(); }
     void bytesDeflatedAsWrittenMakeTheEntryOfTheirFile()
     {
         QFETCH(QString, password);
-        const QList<std::pair<QString, QByteArray>> entries = {
-            {QStringLiteral("empty.xml"), QByteArray()},
-            {QStringLiteral("small.xml"), EntryText(100)},
-            {QStringLiteral("one-piece.xml"), EntryText(qsizetype(1) << 20)},
-            {QStringLiteral("two-pieces.xml"), EntryText(qsizetype(2) << 20)},
-            {QStringLiteral("pieces.xml"), EntryText((qsizetype(5) << 19) + 3)},
-        };
+        const QList<std::pair<QString, QByteArray>> entries = EntriesOfEverySize();
         QTemporaryDir staged;
-        QStringList files;
-        for (const auto& [name, bytes] : entries) {
-            QFile out(staged.filePath(name));
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            QCOMPARE(out.write(bytes), bytes.size());
-            files << out.fileName();
-        }
+        const QStringList files = Staged(entries, staged);
+        QCOMPARE(files.size(), entries.size());
         const QString fromFiles = m_dir.filePath(QStringLiteral("from-files.zip"));
         const QString asWritten = m_dir.filePath(QStringLiteral("as-written.zip"));
         for (const QString& file : {fromFiles, asWritten}) {
