@@ -42,27 +42,34 @@ qsizetype PartsSize(TextParts parts)
     return size;
 }
 
+// Counts the pairs of bytes that start at p[0] to p[last - 1].
+void CountMarkup(const uchar* p, qsizetype last, size_t& nodes, size_t& attributes)
+{
+    // Without branches, so that the count runs at the speed of the memory.
+    for (qsizetype i = 0; i < last; ++i) {
+        const uchar c = p[i];
+        const uchar next = p[i + 1];
+        nodes += size_t(c == '<') & size_t(next != '/');
+        nodes += size_t(c == '>') & size_t(next != '<');
+        attributes += size_t(c == '=');
+    }
+}
+
 size_t TreeMemoryBound(TextParts parts, size_t textBytes)
 {
     size_t nodes = 1;
     size_t attributes = 0;
     int before = -1; // the last byte of the parts counted so far
-    const auto countPair = [&nodes, &attributes](uchar c, uchar next) {
-        nodes += size_t(c == '<') & size_t(next != '/');
-        nodes += size_t(c == '>') & size_t(next != '<');
-        attributes += size_t(c == '=');
-    };
     for (QByteArrayView part : parts) {
         if (part.isEmpty())
             continue;
-        // Without branches, so that the count runs at the speed of the memory.
         const auto* p = reinterpret_cast<const uchar*>(part.data());
-        if (before >= 0)
-            countPair(uchar(before), p[0]);
-        const qsizetype last = part.size() - 1;
-        for (qsizetype i = 0; i < last; ++i)
-            countPair(p[i], p[i + 1]);
-        before = p[last];
+        if (before >= 0) {
+            const uchar across[2] = {uchar(before), p[0]};
+            CountMarkup(across, 1, nodes, attributes);
+        }
+        CountMarkup(p, part.size() - 1, nodes, attributes);
+        before = p[part.size() - 1];
     }
     nodes += before == '<';
     attributes += before == '=';
