@@ -549,27 +549,22 @@ private slots:
                                        {u"Beholdning ved periodens slutt"_qs, 2650},
                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
                             << QString();
+        // With or without a minority, E5's statement is the same.
+        const CashFlowExampleFigures e5{{u"Resultat før skattekostnad"_qs, 925},
+                                        {u"Endring i kundefordringer"_qs, -100},
+                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
+                                        {u"Effekt av valutakursendringer"_qs, 225},
+                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
+                                        {u"Beholdning ved periodens begynnelse"_qs, 3000},
+                                        {u"Beholdning ved periodens slutt"_qs, 4050},
+                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
         QTest::newRow("E5 foreign subsidiary") << 8
-                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
-                                       {u"Endring i kundefordringer"_qs, -100},
-                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
-                                       {u"Effekt av valutakursendringer"_qs, 225},
-                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
-                                       {u"Beholdning ved periodens begynnelse"_qs, 3000},
-                                       {u"Beholdning ved periodens slutt"_qs, 4050},
-                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << e5
                             << QString();
         // E5 with P holding 80 % of F, bought for 1 600 at book value: F's translation difference
         // 225 is the majority's 180 and the minority's 45, both on the line of exchange rates.
         QTest::newRow("E5 foreign subsidiary with a minority") << 11
-                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 925},
-                                       {u"Endring i kundefordringer"_qs, -100},
-                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
-                                       {u"Effekt av valutakursendringer"_qs, 225},
-                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
-                                       {u"Beholdning ved periodens begynnelse"_qs, 3000},
-                                       {u"Beholdning ved periodens slutt"_qs, 4050},
-                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << e5
                             << QString();
         QTest::newRow("E6 sale of shares") << 6
                             << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
