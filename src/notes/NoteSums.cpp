@@ -431,10 +431,10 @@ const TStrMd* KeyTextCell(const TMd* cell)
 bool IsEmptyCell(const TMd* cell)
 {
     if (typeid(*cell) == typeid(TStrMd)) {
-        if (auto* text = static_cast<const TStrMd*>(cell); !text->OnGetValue)
+        if (auto* text = static_cast<const TStrMd*>(cell); !text->OnGetValue())
             return text->StoredValue().isEmpty();
     } else if (typeid(*cell) == typeid(TFloatMd)) {
-        if (auto* amount = static_cast<const TFloatMd*>(cell); !amount->OnGetValue)
+        if (auto* amount = static_cast<const TFloatMd*>(cell); !amount->OnGetValue())
             return amount->StoredValue() == 0;
     }
     return IsEmptyValue(cell);
@@ -463,7 +463,7 @@ bool IsEmptyMemberRow(const std::vector<TColMd*>& columns, int row)
 template <class T>
 bool PlainUndefined(const T& node)
 {
-    return !node.OnGetValue && !node.OnSetValue && !node.OnGetDefined && !node.OnSetDefined && !node.GetDefined();
+    return !node.HasHandlers() && !node.GetDefined();
 }
 
 // What one member cell does to a sum cell, node by node: an amount adds to the amount, a text

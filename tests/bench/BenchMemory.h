@@ -34,6 +34,14 @@ inline long PeakRssKb()
     return usage.ru_maxrss;
 }
 
+// Starts the peak (VmHWM) again from what the process holds now.
+inline void ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
 // Pages the process has touched for the first time so far (minor page faults): on a virtual
 // machine each costs microseconds, so fresh memory can weigh more than the instructions.
 inline long MinorFaults()

@@ -75,13 +75,6 @@ qint64 NotesOpenReadEntries(const QString& fileName)
     return timer.nsecsElapsed();
 }
 
-void ResetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 struct NotesShapeFigures
 {
     qint64 plainOpenNs = std::numeric_limits<qint64>::max(), notedOpenNs = std::numeric_limits<qint64>::max();
@@ -120,7 +113,7 @@ NotesShapeFigures MeasureNotesShape(TVnApp& app, const QTemporaryDir& home, note
                 return figures;
             }
             figures.plainSaveNs = std::min(figures.plainSaveNs, timer.nsecsElapsed());
-            ResetPeak();
+            bench::ResetPeak();
             const long baseKb = bench::CurrentRssKb();
             timer.start();
             try {
@@ -147,7 +140,7 @@ NotesShapeFigures MeasureNotesShape(TVnApp& app, const QTemporaryDir& home, note
     int plainNotes = 0;
     for (int r = 0; r < repeats; ++r) {
         figures.plainOpenNs = std::min(figures.plainOpenNs, NotesOpenThroughApp(app, plain, 1, plainNotes));
-        ResetPeak();
+        bench::ResetPeak();
         const long baseKb = bench::CurrentRssKb();
         figures.notedOpenNs = std::min(figures.notedOpenNs, NotesOpenThroughApp(app, noted, 1, figures.sumNotes));
         if (r == 0) {

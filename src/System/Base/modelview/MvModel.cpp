@@ -3,6 +3,7 @@
 #include "System/Base/modelview/MvModelXml.h"
 #include "System/Base/modelview/MvValueNodes.h"
 
+#include <malloc.h>
 #include <utility>
 
 namespace {
@@ -14,58 +15,233 @@ EListError IndexError(qsizetype index)
 
 } // namespace
 
-// --- TMd ---------------------------------------------------------------------------------------
+// --- memory budgets ----------------------------------------------------------------------------
 
-TMd::TMd(const QString& name) : m_name(name)
+namespace {
+thread_local TMdMemoryBudget* t_budget = nullptr;
+} // namespace
+
+qint64 MdBlockMemory(const void* block)
+{
+    // What the allocator made of the block, whatever was asked: the memory it takes.
+    return block ? qint64(malloc_usable_size(const_cast<void*>(block))) : 0;
+}
+
+TMdMemoryBudget::TMdMemoryBudget(qint64 bound) : m_bound(bound), m_outer(std::exchange(t_budget, this))
 {
 }
 
-TMd::TMd(const QString& name, const QString& caption) : m_name(name), m_caption(caption)
+TMdMemoryBudget::~TMdMemoryBudget()
 {
+    t_budget = m_outer;
+}
+
+TMdMemoryBudget* TMdMemoryBudget::Current()
+{
+    return t_budget;
+}
+
+void TMdMemoryBudget::Take(qint64 bytes)
+{
+    if (bytes > m_bound - m_used)
+        throw EMvModelMemory(QStringLiteral("TMdMemoryBudget.Take: the model would take more than %1 bytes.").arg(m_bound));
+    m_used += bytes;
+}
+
+void* MdAllocate(size_t size)
+{
+    void* block = ::operator new(size);
+    if (TMdMemoryBudget* budget = t_budget) {
+        try {
+            budget->Take(MdBlockMemory(block));
+        } catch (...) {
+            ::operator delete(block);
+            throw;
+        }
+    }
+    return block;
+}
+
+void MdFree(void* block) noexcept
+{
+    if (TMdMemoryBudget* budget = t_budget)
+        budget->Give(MdBlockMemory(block));
+    ::operator delete(block);
+}
+
+qint64 MdTextMemory(const QString& text)
+{
+    // The characters with their terminator after a header, in blocks of 16 bytes.
+    return text.isEmpty() ? 0 : (qint64(sizeof(QArrayData)) + 2 * (text.capacity() + 1) + 15) / 16 * 16;
+}
+
+// --- TMd ---------------------------------------------------------------------------------------
+
+struct TMd::TRare
+{
+    static void* operator new(size_t size) { return MdAllocate(size); }
+    static void operator delete(void* block) noexcept { MdFree(block); }
+
+    QString Caption;
+    std::unique_ptr<TMvExtenderList> Extenders;
+    TMdChangeEvent OnChange;
+};
+
+struct TMd::TParts
+{
+    static void* operator new(size_t size) { return MdAllocate(size); }
+    static void operator delete(void* block) noexcept { MdFree(block); }
+
+    QString Name;
+    TMdList Children;
+    std::unique_ptr<TRare> Rare;
+};
+
+namespace {
+const QString& NoText()
+{
+    static const QString none;
+    return none;
+}
+
+const TMdList& NoChildren()
+{
+    static const TMdList none;
+    return none;
+}
+} // namespace
+
+TMd::TMd(const QString& name)
+{
+    if (!name.isEmpty())
+        Parts().Name = name;
+}
+
+TMd::TMd(const QString& name, const QString& caption) : TMd(name)
+{
+    if (!caption.isEmpty())
+        Rare().Caption = caption;
 }
 
 TMd::~TMd() = default;
 
+TMd::TParts& TMd::Parts()
+{
+    if (!m_parts)
+        m_parts = std::make_unique<TParts>();
+    return *m_parts;
+}
+
+TMd::TRare& TMd::Rare()
+{
+    TParts& parts = Parts();
+    if (!parts.Rare)
+        parts.Rare = std::make_unique<TRare>();
+    return *parts.Rare;
+}
+
+const TMdList& TMd::Children() const
+{
+    return m_parts ? m_parts->Children : NoChildren();
+}
+
+TMdList& TMd::ChildList()
+{
+    return Parts().Children;
+}
+
+const QString& TMd::Name() const
+{
+    return m_parts ? m_parts->Name : NoText();
+}
+
+void TMd::SetName(const QString& name)
+{
+    if (!name.isEmpty() || m_parts)
+        Parts().Name = name;
+}
+
+const QString& TMd::Caption() const
+{
+    return m_parts && m_parts->Rare ? m_parts->Rare->Caption : NoText();
+}
+
+const TMdChangeEvent& TMd::OnChange() const
+{
+    static const TMdChangeEvent none;
+    return m_parts && m_parts->Rare ? m_parts->Rare->OnChange : none;
+}
+
+void TMd::SetOnChange(TMdChangeEvent handler)
+{
+    if (handler || (m_parts && m_parts->Rare))
+        Rare().OnChange = std::move(handler);
+}
+
+TMvExtenderList* TMd::Extenders() const
+{
+    return m_parts && m_parts->Rare ? m_parts->Rare->Extenders.get() : nullptr;
+}
+
+qint64 MdTreeMemory(const TMd* root)
+{
+    if (!root)
+        return 0;
+    qint64 bytes = MdBlockMemory(dynamic_cast<const void*>(root)) + root->MemoryApart();
+    if (const TMd::TParts* parts = root->m_parts.get()) {
+        bytes += MdBlockMemory(parts) + MdTextMemory(parts->Name);
+        // A list read grows by doubling: the old block and the new one twice its size are held
+        // together for a moment.
+        bytes += qint64(parts->Children.size()) * qint64(sizeof(std::unique_ptr<TMd>)) * 3 + 32;
+        if (parts->Rare)
+            bytes += MdBlockMemory(parts->Rare.get()) + MdTextMemory(parts->Rare->Caption);
+        for (const auto& child : parts->Children)
+            bytes += MdTreeMemory(child.get());
+    }
+    return bytes;
+}
+
 void TMd::DoChange()
 {
-    if (OnChange)
-        OnChange(this);
+    if (const TMdChangeEvent& handler = OnChange())
+        handler(this);
 }
 
 QString TMd::GetCaption() const
 {
-    return m_caption;
+    return Caption();
 }
 
 void TMd::SetCaption(const QString& caption)
 {
-    if (caption == m_caption)
+    if (caption == Caption())
         return;
-    m_caption = caption;
+    Rare().Caption = caption;
     MarkChanged();
 }
 
 int TMd::GetChildCount() const
 {
-    return int(m_children.size());
+    return int(Children().size());
 }
 
 TMd* TMd::GetChild(int index) const
 {
     if (index < 0 || index >= GetChildCount())
         throw IndexError(index);
-    return m_children[size_t(index)].get();
+    return Children()[size_t(index)].get();
 }
 
 int TMd::IndexOfChild(const TMd* child) const
 {
     if (!child)
         return -1;
+    const TMdList& children = Children();
     const int hint = child->m_indexHint;
-    if (hint >= 0 && size_t(hint) < m_children.size() && m_children[size_t(hint)].get() == child)
+    if (hint >= 0 && size_t(hint) < children.size() && children[size_t(hint)].get() == child)
         return hint;
-    for (size_t i = 0; i < m_children.size(); ++i) {
-        if (m_children[i].get() == child) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        if (children[i].get() == child) {
             child->m_indexHint = int(i);
             return int(i);
         }
@@ -75,19 +251,21 @@ int TMd::IndexOfChild(const TMd* child) const
 
 TMvExtenderList& TMd::EnsureExtenders()
 {
-    if (!m_extenders)
-        m_extenders = std::make_unique<TMvExtenderList>();
-    return *m_extenders;
+    TRare& rare = Rare();
+    if (!rare.Extenders)
+        rare.Extenders = std::make_unique<TMvExtenderList>();
+    return *rare.Extenders;
 }
 
 TMd* TMd::JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify)
 {
     if (!child)
-        throw EMvModelException(QStringLiteral("TMd.AddChild: no node to add to \"%1\".").arg(m_name));
+        throw EMvModelException(QStringLiteral("TMd.AddChild: no node to add to \"%1\".").arg(Name()));
     TMd* joined = child.get();
+    TMdList& children = ChildList();
+    children.insert(children.begin() + position, std::move(child));
     joined->m_parent = this;
     joined->m_indexHint = int(position);
-    m_children.insert(m_children.begin() + position, std::move(child));
     joined->SetManagerTree(m_manager);
     if (notify)
         joined->NotifySubtree(omkChanged);
@@ -96,7 +274,7 @@ TMd* TMd::JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify)
 
 TMd* TMd::AddChild(std::unique_ptr<TMd> child, bool notify)
 {
-    TMd* added = JoinChild(qsizetype(m_children.size()), std::move(child), notify);
+    TMd* added = JoinChild(qsizetype(Children().size()), std::move(child), notify);
     // Reading a file builds the tree as it was saved: that changes nothing.
     if (!m_building)
         MarkChanged();
@@ -117,11 +295,12 @@ std::unique_ptr<TMd> TMd::RemoveChild(TMd* child, QString& addressText)
     const int index = IndexOfChild(child);
     if (index < 0)
         throw EListError(QStringLiteral("TMd.DeleteChild: \"%1\" is no child of \"%2\".")
-                             .arg(child ? child->m_name : QString(), m_name));
+                             .arg(child ? child->Name() : QString(), Name()));
     child->SetManagerTree(nullptr);
     addressText = child->AddressText();
-    std::unique_ptr<TMd> removed = std::move(m_children[size_t(index)]);
-    m_children.erase(m_children.begin() + index);
+    TMdList& children = ChildList();
+    std::unique_ptr<TMd> removed = std::move(children[size_t(index)]);
+    children.erase(children.begin() + index);
     removed->m_parent = nullptr;
     return removed;
 }
@@ -157,11 +336,12 @@ std::unique_ptr<TMd> TMd::ExtractChild(TMd* child)
 
 void TMd::ClearChildren(bool notify)
 {
-    if (m_children.empty())
+    if (Children().empty())
         return;
-    for (const auto& child : m_children)
+    TMdList& children = ChildList();
+    for (const auto& child : children)
         child->SetManagerTree(nullptr);
-    m_children.clear();
+    children.clear();
     if (notify)
         NotifyPrefix(AddressText(), omkChanged);
     MarkChanged();
@@ -171,7 +351,7 @@ void TMd::Exchange(int index1, int index2)
 {
     GetChild(index1);
     GetChild(index2);
-    std::swap(m_children[size_t(index1)], m_children[size_t(index2)]);
+    std::swap(ChildList()[size_t(index1)], ChildList()[size_t(index2)]);
     // Elements of a list are addressed by position, so the observers of both positions must hear
     // that another node stands there now.
     if (dynamic_cast<TIndLstMd*>(this)) {
@@ -190,7 +370,7 @@ std::shared_ptr<IAddress> TMd::GetAddress(const TMd* node, int row)
         if (dynamic_cast<const TIndLstMd*>(step->m_parent))
             address->Prepend(QStringLiteral("[%1]").arg(step->m_parent->IndexOfChild(step) + 1) + suffix);
         else
-            address->Prepend(step->m_name + suffix);
+            address->Prepend(step->Name() + suffix);
         suffix.clear();
     }
     return address;
@@ -212,8 +392,8 @@ TMd* TMd::FindStep(const QString& step) const
     QList<int> indices;
     if (!ParseIndices(step.mid(name.size()), indices))
         return nullptr;
-    for (const auto& child : m_children) {
-        if (child->m_name.compare(name, Qt::CaseInsensitive) == 0)
+    for (const auto& child : Children()) {
+        if (child->Name().compare(name, Qt::CaseInsensitive) == 0)
             return FollowIndices(child.get(), indices);
     }
     return nullptr;
@@ -243,7 +423,7 @@ void TMd::MarkChanged()
 void TMd::ClearChangedTree()
 {
     m_changed = false;
-    for (const auto& child : m_children)
+    for (const auto& child : Children())
         child->ClearChangedTree();
 }
 
@@ -255,7 +435,7 @@ void TMd::SetManagerTree(TModelManager* manager)
     if (m_manager == manager)
         return;
     m_manager = manager;
-    for (const auto& child : m_children)
+    for (const auto& child : Children())
         child->SetManagerTree(manager);
 }
 
@@ -277,7 +457,7 @@ void TMd::NotifySubtree(std::uint8_t kind) const
         return;
     auto message = std::make_shared<TObserverMessage>(kind, address);
     m_manager->Observers().Deliver(*address, message);
-    for (const auto& child : m_children)
+    for (const auto& child : Children())
         child->NotifySubtree(kind);
 }
 
@@ -356,6 +536,11 @@ std::unique_ptr<TFldMd> TColMd::NewCell() const
     return m_template->Clone();
 }
 
+qint64 TColMd::MemoryApart() const
+{
+    return MdTreeMemory(m_template.get());
+}
+
 TFldMd* TColMd::Cell(int row) const
 {
     return dynamic_cast<TFldMd*>(GetChild(row));
@@ -385,16 +570,16 @@ void TModelManager::AttachRoot(std::unique_ptr<TMd> root)
     if (!m_root)
         return;
     m_root->SetManagerTree(this);
-    m_root->OnChange = [this](TMd*) {
+    m_root->SetOnChange([this](TMd*) {
         m_changed = true;
         DoChanged();
-    };
+    });
 }
 
 std::unique_ptr<TMd> TModelManager::DetachRoot()
 {
     if (m_root) {
-        m_root->OnChange = nullptr;
+        m_root->SetOnChange(nullptr);
         m_root->SetManagerTree(nullptr);
     }
     return std::move(m_root);

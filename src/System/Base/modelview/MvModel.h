@@ -8,7 +8,6 @@
 #include <QIODevice>
 #include <functional>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 // The Mv model: an in-memory tree of named nodes that forms and frames edit through model-bound
@@ -29,57 +28,73 @@ class TMvExtenderList;
 
 using TMdChangeEvent = std::function<void(TMd* node)>;
 
-// A handler of a node, set and called as a std::function is, kept apart from the node: few nodes
-// have one, and a tree of hundreds of thousands of cells would otherwise carry a std::function for
-// every handler of every cell. A copy copies the handler.
-template <typename Signature>
-class TMdEvent
-{
-public:
-    using Function = std::function<Signature>;
-
-    TMdEvent() = default;
-    TMdEvent(std::nullptr_t) {}
-    TMdEvent(const TMdEvent& other) : m_function(other.m_function ? std::make_unique<Function>(*other.m_function) : nullptr) {}
-    TMdEvent(TMdEvent&&) noexcept = default;
-    ~TMdEvent() = default;
-    TMdEvent& operator=(const TMdEvent& other)
-    {
-        if (this != &other)
-            m_function = other.m_function ? std::make_unique<Function>(*other.m_function) : nullptr;
-        return *this;
-    }
-    TMdEvent& operator=(TMdEvent&&) noexcept = default;
-    TMdEvent& operator=(std::nullptr_t)
-    {
-        m_function.reset();
-        return *this;
-    }
-    template <typename F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, TMdEvent> && std::is_constructible_v<Function, F>)
-    TMdEvent& operator=(F&& handler)
-    {
-        Function function(std::forward<F>(handler));
-        m_function = function ? std::make_unique<Function>(std::move(function)) : nullptr;
-        return *this;
-    }
-
-    explicit operator bool() const { return m_function != nullptr; }
-    template <typename... Args>
-    decltype(auto) operator()(Args&&... args) const
-    {
-        if (!m_function)
-            throw std::bad_function_call();
-        return (*m_function)(std::forward<Args>(args)...);
-    }
-
-private:
-    std::unique_ptr<Function> m_function;
-};
-
 // How a model document is read (MvModelXml.h): as one document, or the root node's children
 // apart, each from a document of its own.
 enum class TModelXmlRead { Whole, RootChildrenApart };
+
+// A node made past the bound of its thread's memory budget; nothing of it was made.
+VN_DECLARE_EXCEPTION(EMvModelMemory, EMvModelException);
+
+// The memory the nodes made on one thread take while the budget lives there: each node, what it
+// holds apart (its parts, its list of children, its value handlers) and the texts a read gives it
+// count when made and again when freed. A node that would pass the bound is not made and raises
+// EMvModelMemory, so a file read under a budget takes no more for its nodes than the bound,
+// whatever nodes it names. Budgets nest: the inner one counts while it lives.
+class TMdMemoryBudget
+{
+public:
+    explicit TMdMemoryBudget(qint64 bound);
+    ~TMdMemoryBudget();
+    TMdMemoryBudget(const TMdMemoryBudget&) = delete;
+    TMdMemoryBudget& operator=(const TMdMemoryBudget&) = delete;
+
+    qint64 Bound() const { return m_bound; }
+    qint64 Used() const { return m_used; }
+    // The budget counting on this thread, or none.
+    static TMdMemoryBudget* Current();
+    // Counts bytes made: EMvModelMemory, with nothing counted, when they would pass the bound.
+    void Take(qint64 bytes);
+    void Give(qint64 bytes) { m_used -= bytes; }
+
+private:
+    qint64 m_bound;
+    qint64 m_used = 0;
+    TMdMemoryBudget* m_outer;
+};
+
+// A block of the model's memory, counted by the thread's budget; freed blocks are given back.
+void* MdAllocate(size_t size);
+void MdFree(void* block) noexcept;
+// What a budget counts for a block MdAllocate gave (what the allocator made of it); 0 for none.
+qint64 MdBlockMemory(const void* block);
+// What a budget counts for a text a read stores in a node (its characters and their header).
+qint64 MdTextMemory(const QString& text);
+
+// An allocator whose blocks the thread's budget counts.
+template <class T>
+struct TMdAllocator
+{
+    using value_type = T;
+    TMdAllocator() = default;
+    template <class U>
+    TMdAllocator(const TMdAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(MdAllocate(count * sizeof(T))); }
+    void deallocate(T* block, size_t) noexcept { MdFree(block); }
+    template <class U>
+    bool operator==(const TMdAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+// The children of a node.
+using TMdList = std::vector<std::unique_ptr<TMd>, TMdAllocator<std::unique_ptr<TMd>>>;
+
+// What the nodes of a tree take as a budget counts them while the tree is read back, or more: a
+// save that keeps a tree within a budget's bound writes nothing the read would refuse.
+qint64 MdTreeMemory(const TMd* root);
 
 // A node: a named container of child nodes, addressed by name.
 class TMd : public TObject
@@ -141,7 +156,7 @@ public:
     TMd* FindByAddress(const IAddress& address) const;
     TMd* FindByPath(const QString& path) const;
 
-    const QString& Name() const { return m_name; }
+    const QString& Name() const;
     TModelManager* Manager() const { return m_manager; }
     TMd* Parent() const { return m_parent; }
     bool Locked() const { return m_locked; }
@@ -151,10 +166,12 @@ public:
     void SetStored(bool stored) { m_stored = stored; }
     bool Building() const { return m_building; }
     bool Changed() const { return m_changed; }
-    TMvExtenderList* Extenders() const { return m_extenders.get(); }
+    TMvExtenderList* Extenders() const;
     TMvExtenderList& EnsureExtenders();
 
-    TMdEvent<void(TMd* node)> OnChange;
+    // Called by DoChange with this node; the root's is set by its manager.
+    const TMdChangeEvent& OnChange() const;
+    void SetOnChange(TMdChangeEvent handler);
 
     // Marks this node and every ancestor changed, running their DoChange.
     void MarkChanged();
@@ -172,8 +189,15 @@ public:
     // The manager's prefix notice (TObserverList::NotifyPrefix).
     void NotifyPrefix(const QString& text, std::uint8_t kind) const;
 
+    // A budget of the thread counts the nodes made and freed (TMdMemoryBudget).
+    static void* operator new(size_t size) { return MdAllocate(size); }
+    static void operator delete(void* node) noexcept { MdFree(node); }
+
 protected:
-    void SetName(const QString& name) { m_name = name; }
+    // What the node owns apart from its parts and children and a budget counts (a column's
+    // template, a value node's handlers and text); none in the base.
+    virtual qint64 MemoryApart() const { return 0; }
+    void SetName(const QString& name);
     void SetBuilding(bool building) { m_building = building; }
     // Reads the elements common to every kind ("id", "cp", "lock", "mdl", "extl").
     void ReadCommonXml(const vn::XmlNode& element, const QString& version);
@@ -182,6 +206,18 @@ private:
     // Fills cells straight from their text in a file (MvModelXml.cpp).
     friend class TPlainCellReader;
     friend class TPlainCellWriter;
+    // What few nodes have (MvModel.cpp): a name, children, and rarer still a caption, extenders and
+    // a change handler. A cell, most nodes of a large model, has none of it: it stays a few words.
+    struct TParts;
+    struct TRare;
+
+    TParts& Parts();
+    TRare& Rare();
+    // The children; none without parts.
+    const TMdList& Children() const;
+    TMdList& ChildList();
+    const QString& Caption() const;
+    friend qint64 MdTreeMemory(const TMd* root);
 
     TMd* JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify);
     std::unique_ptr<TMd> RemoveChild(TMd* child, QString& addressText);
@@ -190,18 +226,15 @@ private:
 
     TModelManager* m_manager = nullptr;
     TMd* m_parent = nullptr;
-    QString m_name;
-    QString m_caption;
-    std::vector<std::unique_ptr<TMd>> m_children;
-    std::unique_ptr<TMvExtenderList> m_extenders;
+    std::unique_ptr<TParts> m_parts;
     // Where the node last stood among its parent's children: a cell's address is asked for at
     // every notice it sends, and a column may hold tens of thousands of cells.
     mutable int m_indexHint = -1;
-    // The flags side by side, where they take no more room than the index beside them.
-    bool m_locked = false;
-    bool m_stored = true;
-    bool m_building = false;
-    bool m_changed = false;
+    // The flags in one byte; a value node keeps its defined flag in the bytes after it.
+    bool m_locked : 1 = false;
+    bool m_stored : 1 = true;
+    bool m_building : 1 = false;
+    bool m_changed : 1 = false;
 };
 
 // Follows the indices "[n]..." (counted from 1) from a node; none when one is out of range.
@@ -259,6 +292,9 @@ public:
 
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;
+
+protected:
+    qint64 MemoryApart() const override;
 
 private:
     std::unique_ptr<TFldMd> m_template;

@@ -40,18 +40,6 @@ void AppendTextElement(vn::XmlNode& parent, const QString& name, const QString& 
     parent.AppendElement(name).SetText(text);
 }
 
-// Resets the node's reading mark on every way out.
-class BuildingScope
-{
-public:
-    BuildingScope(bool& flag) : m_flag(flag), m_was(flag) { m_flag = true; }
-    ~BuildingScope() { m_flag = m_was; }
-
-private:
-    bool& m_flag;
-    bool m_was;
-};
-
 // A model document read in pieces: the text without the root node's children, and where each
 // child stands in the text. Reading one document would hold a tree of every node of the model at
 // once, ten times the text and more; the pieces hold one child's tree at a time.
@@ -598,7 +586,7 @@ private:
         } else {
             return nullptr;
         }
-        node->m_name = std::move(name);
+        node->SetName(name);
         return node;
     }
 
@@ -618,7 +606,7 @@ class TPlainCellWriter
 public:
     // Appends the elements of the stored nodes; false (with `out` as it was) when one is no plain
     // cell.
-    static bool Write(const std::vector<std::unique_ptr<TMd>>& nodes, QByteArray& out)
+    static bool Write(const TMdList& nodes, QByteArray& out)
     {
         const qsizetype start = out.size();
         for (const std::unique_ptr<TMd>& node : nodes) {
@@ -639,13 +627,13 @@ private:
         static const QByteArray amountClass = "<cs>" + TFloatMd().ClassName().toLatin1() + "</cs>";
         const std::type_info& type = typeid(node);
         const bool text = type == typeid(TStrMd);
-        if ((!text && type != typeid(TFloatMd)) || !node.m_children.empty()
-            || (node.m_extenders && node.m_extenders->Count() > 0))
+        if ((!text && type != typeid(TFloatMd)) || !node.Children().empty()
+            || (node.Extenders() && node.Extenders()->Count() > 0))
             return false;
         out += "<md>";
-        Element(out, "id", node.m_name);
-        if (!node.m_caption.isEmpty())
-            Element(out, "cp", node.m_caption);
+        Element(out, "id", node.Name());
+        if (!node.Caption().isEmpty())
+            Element(out, "cp", node.Caption());
         if (node.m_locked)
             out += "<lock>t</lock>";
         if (text) {
@@ -834,9 +822,15 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
     const vn::XmlNode& extenders = found.Extenders;
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
-    m_name = id.Text();
-    m_caption = caption ? TXml::NormalizeLineBreaks(caption.Text()) : QString();
-    BuildingScope building(m_building);
+    SetName(id.Text());
+    if (caption)
+        Rare().Caption = TXml::NormalizeLineBreaks(caption.Text());
+    else if (!Caption().isEmpty())
+        Rare().Caption.clear();
+    // Reading builds the node as it was saved: that changes nothing.
+    const bool wasBuilding = m_building;
+    m_building = true;
+    const auto endBuilding = qScopeGuard([this, wasBuilding] { m_building = wasBuilding; });
     const char* lockText = lock.SimpleTextUtf8();
     m_locked = lockText ? std::strcmp(lockText, "t") == 0 : lock.Text() == u"t";
     const TRegisteredModels& registry = TRegisteredModels::Instance();
@@ -893,7 +887,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
         const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
         std::vector<std::unique_ptr<TMd>> cells;
         if (TPlainCellReader(text, from.ReadText).Read(cells)) {
-            m_children.reserve(m_children.size() + cells.size());
+            ChildList().reserve(Children().size() + cells.size());
             for (std::unique_ptr<TMd>& cell : cells)
                 AddChild(std::move(cell), true);
         } else {
@@ -922,34 +916,34 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
 vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const
 {
     vn::XmlNode md = parent.AppendElement(QStringLiteral("md"));
-    AppendTextElement(md, QStringLiteral("id"), m_name);
-    if (!m_caption.isEmpty())
-        AppendTextElement(md, QStringLiteral("cp"), m_caption);
+    AppendTextElement(md, QStringLiteral("id"), Name());
+    if (!Caption().isEmpty())
+        AppendTextElement(md, QStringLiteral("cp"), Caption());
     if (m_locked)
         AppendTextElement(md, QStringLiteral("lock"), QStringLiteral("t"));
     AppendTextElement(md, QStringLiteral("cs"), ClassName());
-    if (!m_children.empty()) {
+    if (!Children().empty()) {
         vn::XmlNode list = md.AppendElement(QStringLiteral("mdl"));
         QByteArray cells;
         if (this == t_markChildrenOf) {
             list.AppendComment(kChildrenMark);
-        } else if (t_cellTexts && TPlainCellWriter::Write(m_children, cells) && !cells.isEmpty()) {
+        } else if (t_cellTexts && TPlainCellWriter::Write(Children(), cells) && !cells.isEmpty()) {
             list.AppendComment(kCellsMark);
             t_cellTexts->push_back(std::move(cells));
         } else {
-            for (const auto& child : m_children) {
+            for (const auto& child : Children()) {
                 if (child->Stored())
                     child->WriteXml(list, options);
             }
         }
     }
-    if (m_extenders && m_extenders->Count() > 0) {
+    if (const TMvExtenderList* extenders = Extenders(); extenders && extenders->Count() > 0) {
         vn::XmlNode list = md.AppendElement(QStringLiteral("extl"));
-        for (int i = 0; i < m_extenders->Count(); ++i) {
+        for (int i = 0; i < extenders->Count(); ++i) {
             vn::XmlNode ext = list.AppendElement(QStringLiteral("ext"));
-            AppendTextElement(ext, QStringLiteral("id"), m_extenders->Item(i)->GetId());
+            AppendTextElement(ext, QStringLiteral("id"), extenders->Item(i)->GetId());
             vn::XmlNode data = ext.AppendElement(QStringLiteral("p"));
-            m_extenders->Item(i)->WriteXml(data);
+            extenders->Item(i)->WriteXml(data);
         }
     }
     return md;

@@ -6,8 +6,8 @@ void TFldMd::SetDefined(bool defined)
 {
     if (defined == GetDefined())
         return;
-    if (OnSetDefined) {
-        OnSetDefined(*this, defined);
+    if (m_handlers && m_handlers->SetDefined) {
+        m_handlers->SetDefined(*this, defined);
     } else {
         if (!defined)
             Clear();
@@ -15,6 +15,47 @@ void TFldMd::SetDefined(bool defined)
     }
     NotifyValueChange();
     MarkChanged();
+}
+
+const TGetDefinedEvent& TFldMd::OnGetDefined() const
+{
+    static const TGetDefinedEvent none;
+    return m_handlers ? m_handlers->GetDefined : none;
+}
+
+const TSetDefinedEvent& TFldMd::OnSetDefined() const
+{
+    static const TSetDefinedEvent none;
+    return m_handlers ? m_handlers->SetDefined : none;
+}
+
+void TFldMd::SetOnGetDefined(TGetDefinedEvent handler)
+{
+    if (handler || m_handlers)
+        Handlers().GetDefined = std::move(handler);
+}
+
+void TFldMd::SetOnSetDefined(TSetDefinedEvent handler)
+{
+    if (handler || m_handlers)
+        Handlers().SetDefined = std::move(handler);
+}
+
+bool TFldMd::HasHandlers() const
+{
+    return m_handlers && !m_handlers->Empty();
+}
+
+TFldMd::THandlers& TFldMd::Handlers()
+{
+    if (!m_handlers)
+        m_handlers = NewHandlers();
+    return *m_handlers;
+}
+
+qint64 TFldMd::MemoryApart() const
+{
+    return MdBlockMemory(dynamic_cast<const void*>(m_handlers.get()));
 }
 
 void TFldMd::NotifyValueChange()
@@ -43,10 +84,82 @@ QString TDateMd::GetValueText() const
 
 // --- TBoolMd -----------------------------------------------------------------------------------
 
+struct TBoolMd::TBoolHandlers : THandlers
+{
+    bool Empty() const override { return THandlers::Empty() && !GetValue && !GetState && !Set; }
+    TGetValueEvent GetValue;
+    TGetStateEvent GetState;
+    TSetEvent Set;
+};
+
 TBoolMd::TBoolMd(const QString& name, bool value, bool defined)
     : TFldMd(name), m_value(value), m_state(value ? mbsSet : mbsClear)
 {
     m_defined = defined;
+}
+
+std::unique_ptr<TFldMd::THandlers> TBoolMd::NewHandlers() const
+{
+    return std::make_unique<TBoolHandlers>();
+}
+
+const TBoolMd::TBoolHandlers* TBoolMd::BoolHandlers() const
+{
+    // Every holder of this kind is made by its NewHandlers.
+    return static_cast<const TBoolHandlers*>(HandlersIfAny());
+}
+
+TBoolMd::TBoolHandlers& TBoolMd::EnsureBoolHandlers()
+{
+    return static_cast<TBoolHandlers&>(Handlers());
+}
+
+bool TBoolMd::GetValue() const
+{
+    const TBoolHandlers* handlers = BoolHandlers();
+    return handlers && handlers->GetValue ? handlers->GetValue(*this) : m_value;
+}
+
+int TBoolMd::GetState() const
+{
+    const TBoolHandlers* handlers = BoolHandlers();
+    return handlers && handlers->GetState ? handlers->GetState(*this) : m_state;
+}
+
+const TBoolMd::TGetValueEvent& TBoolMd::OnGetValue() const
+{
+    static const TGetValueEvent none;
+    return BoolHandlers() ? BoolHandlers()->GetValue : none;
+}
+
+const TBoolMd::TGetStateEvent& TBoolMd::OnGetState() const
+{
+    static const TGetStateEvent none;
+    return BoolHandlers() ? BoolHandlers()->GetState : none;
+}
+
+const TBoolMd::TSetEvent& TBoolMd::OnSet() const
+{
+    static const TSetEvent none;
+    return BoolHandlers() ? BoolHandlers()->Set : none;
+}
+
+void TBoolMd::SetOnGetValue(TGetValueEvent handler)
+{
+    if (handler || BoolHandlers())
+        EnsureBoolHandlers().GetValue = std::move(handler);
+}
+
+void TBoolMd::SetOnGetState(TGetStateEvent handler)
+{
+    if (handler || BoolHandlers())
+        EnsureBoolHandlers().GetState = std::move(handler);
+}
+
+void TBoolMd::SetOnSet(TSetEvent handler)
+{
+    if (handler || BoolHandlers())
+        EnsureBoolHandlers().Set = std::move(handler);
 }
 
 void TBoolMd::SetValue(bool value)
@@ -63,15 +176,15 @@ void TBoolMd::SetState(int state)
 
 void TBoolMd::Set(bool value, int state)
 {
-    if (OnSet) {
-        OnSet(*this, value, state);
+    if (const TBoolHandlers* handlers = BoolHandlers(); handlers && handlers->Set) {
+        handlers->Set(*this, value, state);
         NotifyValueChange();
         return;
     }
     if (value == m_value && state == m_state)
         return;
     m_value = value;
-    m_state = state;
+    m_state = qint8(state);
     m_defined = true;
     NotifyValueChange();
     MarkChanged();
@@ -91,8 +204,10 @@ QString TBoolMd::GetValueText() const
 std::unique_ptr<TFldMd> TBoolMd::Clone() const
 {
     auto copy = std::make_unique<TBoolMd>(Name(), m_value, m_defined);
-    copy->OnGetValue = OnGetValue;
-    copy->OnSet = OnSet;
+    if (const TBoolHandlers* handlers = BoolHandlers()) {
+        copy->SetOnGetValue(handlers->GetValue);
+        copy->SetOnSet(handlers->Set);
+    }
     return copy;
 }
 

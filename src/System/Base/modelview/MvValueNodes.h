@@ -6,7 +6,8 @@
 
 // Value nodes of the Mv model: text, integer, float, date and Boolean. Each holds one value and
 // whether it is defined; handlers may replace reading and writing the value (and the defined
-// flag), so that a node can show and edit data kept elsewhere.
+// flag), so that a node can show and edit data kept elsewhere. Few nodes have handlers: theirs are
+// held apart, made when the first is set, and a cell without them is its value and a few words.
 
 using TGetDefinedEvent = std::function<bool(const TFldMd& node)>;
 using TSetDefinedEvent = std::function<void(TFldMd& node, bool defined)>;
@@ -33,7 +34,10 @@ public:
     virtual void ReadValueXml(const vn::XmlNode& element);
     virtual void WriteValueXml(vn::XmlNode& element) const;
 
-    bool GetDefined() const { return OnGetDefined ? OnGetDefined(*this) : m_defined; }
+    bool GetDefined() const
+    {
+        return m_handlers && m_handlers->GetDefined ? m_handlers->GetDefined(*this) : m_defined;
+    }
     // A different flag goes to the set-defined handler, or is stored (false clears the value
     // first); the observers hear of it and the node is marked changed.
     void SetDefined(bool defined);
@@ -41,17 +45,44 @@ public:
     void ReadXml(const vn::XmlNode& element, const QString& version) override;
     vn::XmlNode WriteXml(vn::XmlNode parent, int options) const override;
 
-    TMdEvent<bool(const TFldMd& node)> OnGetDefined;
-    TMdEvent<void(TFldMd& node, bool defined)> OnSetDefined;
+    // The handlers of the defined flag; empty ones until set.
+    const TGetDefinedEvent& OnGetDefined() const;
+    const TSetDefinedEvent& OnSetDefined() const;
+    void SetOnGetDefined(TGetDefinedEvent handler);
+    void SetOnSetDefined(TSetDefinedEvent handler);
+    // Whether any handler of the flag or of the value is set.
+    bool HasHandlers() const;
 
 protected:
     friend class TPlainCellReader;
     friend class TPlainCellWriter;
 
+    // A kind's handlers; each kind with handlers of its value holds them in a class of its own.
+    struct THandlers
+    {
+        static void* operator new(size_t size) { return MdAllocate(size); }
+        static void operator delete(void* block) noexcept { MdFree(block); }
+        virtual ~THandlers() = default;
+        // Whether every handler is empty.
+        virtual bool Empty() const { return !GetDefined && !SetDefined; }
+        TGetDefinedEvent GetDefined;
+        TSetDefinedEvent SetDefined;
+    };
+    // A new holder of this kind's handlers.
+    virtual std::unique_ptr<THandlers> NewHandlers() const { return std::make_unique<THandlers>(); }
+    // The holder, made on first use; none until then.
+    THandlers& Handlers();
+    const THandlers* HandlersIfAny() const { return m_handlers.get(); }
+    qint64 MemoryApart() const override;
+
     // A change notice for this node, and for its column and grid when it is a cell.
     void NotifyValueChange();
 
+    // Right after the node's flags, in the room they leave.
     bool m_defined = false;
+
+private:
+    std::unique_ptr<THandlers> m_handlers;
 };
 
 // What the single-value kinds share. A set handler takes the new value in place of the
@@ -68,13 +99,17 @@ public:
     // Defined when the value is not the empty one.
     TValueMd(const QString& name, const T& value) : TFldMd(name), m_value(value) { m_defined = !(value == T{}); }
 
-    T GetValue() const { return OnGetValue ? OnGetValue(static_cast<const Self&>(*this)) : m_value; }
+    T GetValue() const
+    {
+        const TValueHandlers* handlers = ValueHandlers();
+        return handlers && handlers->GetValue ? handlers->GetValue(static_cast<const Self&>(*this)) : m_value;
+    }
     const T& StoredValue() const { return m_value; }
 
     virtual void SetValue(const T& value)
     {
-        if (OnSetValue) {
-            OnSetValue(static_cast<Self&>(*this), value);
+        if (const TValueHandlers* handlers = ValueHandlers(); handlers && handlers->SetValue) {
+            handlers->SetValue(static_cast<Self&>(*this), value);
             NotifyValueChange();
             return;
         }
@@ -92,8 +127,10 @@ public:
     {
         auto copy = std::make_unique<Self>(Name(), m_value);
         copy->m_defined = m_defined;
-        copy->OnGetValue = OnGetValue;
-        copy->OnSetValue = OnSetValue;
+        if (const TValueHandlers* handlers = ValueHandlers()) {
+            copy->SetOnGetValue(handlers->GetValue);
+            copy->SetOnSetValue(handlers->SetValue);
+        }
         return copy;
     }
 
@@ -105,12 +142,43 @@ public:
         return same.GetValue() == m_value && same.GetDefined() == GetDefined();
     }
 
-    TMdEvent<T(const Self& node)> OnGetValue;
-    TMdEvent<void(Self& node, const T& value)> OnSetValue;
+    // The handlers of the value; empty ones until set.
+    const TGetValueEvent& OnGetValue() const
+    {
+        static const TGetValueEvent none;
+        const TValueHandlers* handlers = ValueHandlers();
+        return handlers ? handlers->GetValue : none;
+    }
+    const TSetValueEvent& OnSetValue() const
+    {
+        static const TSetValueEvent none;
+        const TValueHandlers* handlers = ValueHandlers();
+        return handlers ? handlers->SetValue : none;
+    }
+    void SetOnGetValue(TGetValueEvent handler)
+    {
+        if (handler || ValueHandlers())
+            static_cast<TValueHandlers&>(Handlers()).GetValue = std::move(handler);
+    }
+    void SetOnSetValue(TSetValueEvent handler)
+    {
+        if (handler || ValueHandlers())
+            static_cast<TValueHandlers&>(Handlers()).SetValue = std::move(handler);
+    }
 
 protected:
     friend class TPlainCellReader;
     friend class TPlainCellWriter;
+
+    struct TValueHandlers : THandlers
+    {
+        bool Empty() const override { return THandlers::Empty() && !GetValue && !SetValue; }
+        TGetValueEvent GetValue;
+        TSetValueEvent SetValue;
+    };
+    std::unique_ptr<THandlers> NewHandlers() const override { return std::make_unique<TValueHandlers>(); }
+    // Every holder of this kind is made by its NewHandlers.
+    const TValueHandlers* ValueHandlers() const { return static_cast<const TValueHandlers*>(HandlersIfAny()); }
 
     virtual bool DefinedAfterSet(const T&) const { return true; }
     // Reading and writing bypass handlers and notices.
@@ -128,6 +196,9 @@ public:
     QString AsString() const override { return GetValue(); }
     void ReadValueXml(const vn::XmlNode& element) override;
     void WriteValueXml(vn::XmlNode& element) const override;
+
+protected:
+    qint64 MemoryApart() const override { return TValueMd::MemoryApart() + MdTextMemory(StoredValue()); }
 };
 
 class TIntMd : public TValueMd<TIntMd, qint32>
@@ -183,8 +254,8 @@ public:
 
     explicit TBoolMd(const QString& name = {}, bool value = false, bool defined = true);
 
-    bool GetValue() const { return OnGetValue ? OnGetValue(*this) : m_value; }
-    int GetState() const { return OnGetState ? OnGetState(*this) : m_state; }
+    bool GetValue() const;
+    int GetState() const;
     // Set(value, 1 when true, else 0).
     void SetValue(bool value);
     // Nothing for the stored state; otherwise Set(true unless the state is 0 or 2, state).
@@ -204,11 +275,22 @@ public:
     void ReadValueXml(const vn::XmlNode& element) override;
     void WriteValueXml(vn::XmlNode& element) const override;
 
-    TGetValueEvent OnGetValue;
-    TGetStateEvent OnGetState;
-    TSetEvent OnSet;
+    // The handlers of the value and the state; empty ones until set.
+    const TGetValueEvent& OnGetValue() const;
+    const TGetStateEvent& OnGetState() const;
+    const TSetEvent& OnSet() const;
+    void SetOnGetValue(TGetValueEvent handler);
+    void SetOnGetState(TGetStateEvent handler);
+    void SetOnSet(TSetEvent handler);
+
+protected:
+    struct TBoolHandlers;
+    std::unique_ptr<THandlers> NewHandlers() const override;
 
 private:
+    const TBoolHandlers* BoolHandlers() const;
+    TBoolHandlers& EnsureBoolHandlers();
+
     bool m_value = false;
-    int m_state = mbsClear;
+    qint8 m_state = mbsClear;
 };

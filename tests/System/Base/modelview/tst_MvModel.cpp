@@ -410,10 +410,10 @@ private slots:
         auto* node = static_cast<TIntMd*>(manager.RootModel());
         int outside = 40;
         bool outsideDefined = true;
-        node->OnGetValue = [&](const TIntMd&) { return outside; };
-        node->OnSetValue = [&](TIntMd&, const qint32& value) { outside = value; };
-        node->OnGetDefined = [&](const TFldMd&) { return outsideDefined; };
-        node->OnSetDefined = [&](TFldMd&, bool defined) { outsideDefined = defined; };
+        node->SetOnGetValue([&](const TIntMd&) { return outside; });
+        node->SetOnSetValue([&](TIntMd&, const qint32& value) { outside = value; });
+        node->SetOnGetDefined([&](const TFldMd&) { return outsideDefined; });
+        node->SetOnSetDefined([&](TFldMd&, bool defined) { outsideDefined = defined; });
 
         node->SetValue(41);
         QCOMPARE(outside, 41);
@@ -430,10 +430,10 @@ private slots:
         const std::unique_ptr<TFldMd> clone = node->Clone();
         QCOMPARE(clone->AsInteger(), 41);
         // The clone has handlers of its own; an empty handler is none.
-        node->OnGetValue = TIntMd::TGetValueEvent();
+        node->SetOnGetValue(TIntMd::TGetValueEvent());
         QCOMPARE(node->AsInteger(), 1);
         QCOMPARE(clone->AsInteger(), 41);
-        node->OnGetValue = [&](const TIntMd&) { return outside; };
+        node->SetOnGetValue([&](const TIntMd&) { return outside; });
         TIntMd stored(QStringLiteral("i"), 1);
         QVERIFY(!stored.SameValue(*node));
         outside = 1;

@@ -191,7 +191,7 @@ private slots:
         // "nam" is a character prefix of "name"; its value comes from outside the model.
         QString outside = QStringLiteral("first");
         auto& nam = *form.manager.RootModel()->AddNew<TStrMd>(QStringLiteral("nam"));
-        nam.OnGetValue = [&](const TStrMd&) { return outside; };
+        nam.SetOnGetValue([&](const TStrMd&) { return outside; });
         auto* prefix = form.Add<CountingLabel>(QStringLiteral("nam"));
         form.Add<TMvLabel>(QStringLiteral("name"));
         QCOMPARE(prefix->text(), QStringLiteral("first"));

@@ -1,0 +1,207 @@
+// The memory a group's year-end notes take to open. A group of companies, each bringing notes of
+// a text, a header and a table, is saved by the program's save with as many table rows as make the
+// notes' XML about 50, 100 and 200 MB (or the sizes given); each file is then opened as the program
+// opens a group (its open command without the dialog) in a process of its own, so that nothing the
+// building left behind counts. Prints for each the notes' XML, the file, the peak the open reached
+// over what the program held before it, that peak per MB of XML, and what stays held while the
+// group is open.
+// Run by hand: build-bench/tests/bench_notes_memory [sizes in MB, "50,100,200"] [companies]
+//                                                    [notes] [plain|filed] [folder to keep the files in]
+// A kept file opens alone (for a profiler) with: bench_notes_memory --open <file>
+
+#include "BenchMemory.h"
+#include "BenchProgram.h"
+#include "System/Base/MessageService.h"
+#include "common/RecordingMessages.h"
+#include "framework/DefaultStorageManager.h"
+#include "group/GroupMessages.h"
+#include "group/VnRoot.h"
+#include "notes/GroupNotesBuilder.h"
+#include "shell/VnApp.h"
+#include "shell/VnMainBlock.h"
+#include "tables/TablesTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+
+namespace {
+
+constexpr int kAccounts = 20;
+
+// Counts what is written: the notes' XML is measured without being held.
+class TByteCounter : public QIODevice
+{
+public:
+    TByteCounter() { open(QIODevice::WriteOnly); }
+    qint64 Count() const { return m_count; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64 size) override
+    {
+        m_count += size;
+        return size;
+    }
+
+private:
+    qint64 m_count = 0;
+};
+
+qint64 NotesXmlBytes(TVnRoot& root)
+{
+    TByteCounter counter;
+    TVnNoteManager* notes = GetVnNoteManager(root);
+    notes->PrepareSave();
+    notes->SaveToStream(counter);
+    return counter.Count();
+}
+
+// Saves a group of `companies` whose notes have `rows` table rows; the notes' XML in bytes, or -1.
+qint64 SaveNotedGroup(TVnApp& app, const QString& fileName, int companies, int notes, int rows,
+                      notesbuild::TNoteShape shape)
+{
+    auto* root = static_cast<TVnRoot*>(app.OpenNewRoot());
+    app.SetCurrentRoot(root->RootId());
+    notesbuild::AddGroupCompanies(*root, companies, kAccounts);
+    notesbuild::GiveGroupNotes(*root, notes, rows, shape);
+    const qint64 xml = NotesXmlBytes(*root);
+    const bool saved = TDefaultStorageManager::SaveDocument(root, fileName);
+    app.CloseAllDocuments(false);
+    // What the building freed goes back before the next group is built.
+    malloc_trim(0);
+    return saved ? xml : -1;
+}
+
+// The child's part: opens the file and prints what the open took. Its output is one line:
+// "<KB before> <peak KB> <KB held while open> <ms> <sum notes>".
+int OpenAndReport(TVnApp& app, const QString& fileName)
+{
+    const long beforeKb = bench::CurrentRssKb();
+    bench::ResetPeak();
+    long peakKb = 0, heldKb = 0;
+    int sumNotes = -1;
+    const qint64 ns = benchprogram::BestOpenThroughApp(app, fileName, 1, [&](TVnRoot& root) {
+        peakKb = bench::PeakRssKb();
+        heldKb = bench::CurrentRssKb();
+        TVnNoteManager* notes = GetVnNoteManager(root);
+        sumNotes = notes ? int(notes->Notes().SumNotes().size()) : -1;
+    });
+    std::printf("%ld %ld %ld %.0f %d\n", beforeKb, peakKb, heldKb, ns / 1e6, sumNotes);
+    return ns < 0 ? 1 : 0;
+}
+
+struct OpenFigures
+{
+    long beforeKb = 0, peakKb = 0, heldKb = 0;
+    double ms = 0;
+    int sumNotes = -1;
+};
+
+bool OpenInChild(const QString& fileName, OpenFigures& figures)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), fileName});
+    if (!child.waitForFinished(-1) || child.exitCode() != 0)
+        return false;
+    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    if (fields.size() != 5)
+        return false;
+    figures = {fields[0].toLong(), fields[1].toLong(), fields[2].toLong(), fields[3].toDouble(), fields[4].toInt()};
+    return true;
+}
+
+// Rows per note that make about `targetMb` of notes' XML: the XML grows by the same for every row,
+// on top of what the notes take without rows, as two small groups tell.
+int RowsFor(qint64 targetMb, qint64 xmlAtFewer, int fewerRows, qint64 xmlAtMore, int moreRows)
+{
+    const double perRow = double(xmlAtMore - xmlAtFewer) / (moreRows - fewerRows);
+    const double withoutRows = double(xmlAtFewer) - perRow * fewerRows;
+    return std::max(1, int((double(targetMb << 20) - withoutRows) / perRow));
+}
+
+int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesMb, int companies, int notes,
+            notesbuild::TNoteShape shape)
+{
+    constexpr int kFewerRows = 10, kMoreRows = 30;
+    const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
+    const qint64 xmlAtFewer = SaveNotedGroup(app, trialFile, companies, notes, kFewerRows, shape);
+    const qint64 xmlAtMore = SaveNotedGroup(app, trialFile, companies, notes, kMoreRows, shape);
+    if (xmlAtFewer < 0 || xmlAtMore < 0)
+        return 1;
+    std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
+                companies, notes, (xmlAtMore - xmlAtFewer) / 1024.0 / (kMoreRows - kFewerRows));
+    int failed = 0;
+    for (const int sizeMb : sizesMb) {
+        const int rows = RowsFor(sizeMb, xmlAtFewer, kFewerRows, xmlAtMore, kMoreRows);
+        const QString fileName = folder.filePath(QStringLiteral("notes%1.vtr").arg(sizeMb));
+        const qint64 xml = SaveNotedGroup(app, fileName, companies, notes, rows, shape);
+        OpenFigures open;
+        if (xml < 0 || !OpenInChild(fileName, open) || open.sumNotes != notes) {
+            std::printf("%4d MB: failed\n", sizeMb);
+            ++failed;
+            continue;
+        }
+        const qint64 fileBytes = QFileInfo(fileName).size();
+        if (!keep)
+            QFile::remove(fileName);
+        const double xmlMb = xml / 1048576.0;
+        const double addedMb = (open.peakKb - open.beforeKb) / 1024.0;
+        std::printf("notes XML %6.1f MB (%d rows a note, file %.1f MB): open peak %5ld MB, +%6.1f MB over %ld MB "
+                    "before (%.2f MB per MB of XML); held while open +%.1f MB; %.0f ms\n",
+                    xmlMb, rows, fileBytes / 1048576.0, open.peakKb >> 10, addedMb,
+                    open.beforeKb >> 10, addedMb / xmlMb, (open.heldKb - open.beforeKb) / 1024.0, open.ms);
+    }
+    return failed;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTemporaryDir home;
+    benchprogram::KeepOutOfTheUsersFolders(home);
+    QApplication qapp(argc, argv);
+    tabletest::MessageTexts texts;
+    benchprogram::StartAsTheProgram();
+    auto messages = std::make_shared<vntest::RecordingMessages>();
+    SetMessageHandler(messages);
+    QStringList groupMessages;
+    TGroupMessageHandler previous = SetGroupMessageHandler(
+        [&](const TGroupMessage& m) { groupMessages << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter); });
+    auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+
+    int result = 0;
+    if (argc > 2 && qstrcmp(argv[1], "--open") == 0) {
+        result = OpenAndReport(*app, QString::fromLocal8Bit(argv[2]));
+    } else {
+        QList<int> sizesMb;
+        for (const QByteArray& size : QByteArray(argc > 1 ? argv[1] : "50,100,200").split(','))
+            sizesMb << size.toInt();
+        const int companies = argc > 2 ? std::atoi(argv[2]) : 100;
+        const int notes = argc > 3 ? std::atoi(argv[3]) : 20;
+        const bool filed = argc > 4 && qstrcmp(argv[4], "filed") == 0;
+        const bool keep = argc > 5;
+        const QDir folder(keep ? QString::fromLocal8Bit(argv[5]) : home.path());
+        result = Measure(*app, folder, keep, sizesMb, companies, notes,
+                         filed ? notesbuild::TNoteShape::Filed : notesbuild::TNoteShape::Plain);
+        const QStringList shown = groupMessages + messages->shown;
+        if (!shown.isEmpty())
+            std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(shown.size()),
+                        qPrintable(shown.mid(0, 3).join(QStringLiteral("; "))));
+    }
+    app->CloseAllDocuments(false);
+    SetGroupMessageHandler(std::move(previous));
+    SetMessageHandler(nullptr);
+    app.reset();
+    UnregisterLibraries();
+    return result;
+}
