@@ -2,7 +2,6 @@
 
 #include "System/Base/NumberedMessage.h"
 #include "System/Base/WorkProgress.h"
-#include "System/Base/storage/ZipFile.h"
 #include "System/Base/storage/StorageEntry.h"
 #include "group/GroupMessages.h"
 #include "group/VnRoot.h"
@@ -25,7 +24,9 @@ constexpr int kMsgNotesWouldBeLost = 6173;
 
 qint64& NotesBound()
 {
-    static qint64 bound = TZipUnpackLimits().MaxEntryBytes;
+    // With the notes model's own bound, what keeps the open of any file within about 1.5 GB: the
+    // XML is held whole while its model is read.
+    static qint64 bound = qint64(256) << 20;
     return bound;
 }
 
@@ -123,14 +124,15 @@ void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& ent
         if (!doc) {
             // Made now, it reads the kept bytes itself.
             GetYearbookNotesDoc(root);
-            return;
-        }
-        if (IVnYearbookNotes* store = YearbookNotesStore(doc)) {
+        } else if (IVnYearbookNotes* store = YearbookNotesStore(doc)) {
             QByteArray copy = bytes;
             QBuffer buffer(&copy);
             buffer.open(QIODevice::ReadOnly);
             store->LoadFromStream(buffer);
         }
+        // Read, the notes are their model: the bytes would only hold their size again while the
+        // group is open.
+        root.KeepPayload(entryType, QByteArray());
     } catch (const EWorkCancelled&) {
         throw;
     } catch (const Exception& error) {

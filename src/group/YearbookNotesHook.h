@@ -53,8 +53,7 @@ std::function<void(QIODevice& stream)> YearbookNotesEntryWriter(TVnRoot& root, c
 // The entry could not be unpacked; `message` says why.
 void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const QString& message);
 
-// The most bytes of notes XML the group's open reads into memory and its save writes: the most
-// the zip layer unpacks of one entry. Tests set a smaller bound to reach it with small groups;
-// the previous bound is returned.
+// The most bytes of notes XML the group's open reads into memory and its save writes, 256 MB.
+// Tests set a smaller bound to reach it with small groups; the previous bound is returned.
 qint64 NotesEntryBound();
 qint64 SetNotesEntryBound(qint64 bound);

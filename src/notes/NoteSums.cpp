@@ -517,6 +517,14 @@ TListGroupColumnSum::TListGroupColumnSum(TSumListGroup* target, const std::vecto
 
 TListGroupColumnSum::~TListGroupColumnSum() = default;
 
+qint64 TListGroupColumnSum::WorkMemory(qint64 rows, int columns)
+{
+    // The cells grow by doubling, the old block held beside the new one for a moment; each key is
+    // a node of the map with a bucket, the buckets growing as the cells do.
+    constexpr qint64 kKeyNode = 64, kBucket = 8;
+    return rows * (3 * columns * qint64(sizeof(SumCell)) + kKeyNode + 3 * 2 * kBucket);
+}
+
 void TListGroupColumnSum::ObserveSources(TModelManager& manager)
 {
     TSumListGroup* target = m_target.Get();
@@ -602,9 +610,7 @@ void TListGroupColumnSum::Append(TSumListGroup& target, const GatheredRow& row, 
     // The first row of a key text is the one a later row of that text merges into; the key cell of
     // a row placed never changes, so it is written at once and its text read back.
     Write(m_cells[size_t(added) * size_t(m_columnCount) + size_t(keyColumn)]);
-    const QString key = grid->GetCell(keyColumn, added)->AsString();
-    if (!m_keyRows.contains(key))
-        m_keyRows.insert(key, added);
+    m_keyRows.emplace(grid->GetCell(keyColumn, added)->AsString(), added);
 }
 
 bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass)
@@ -623,8 +629,8 @@ bool TListGroupColumnSum::Place(TSumListGroup& target, const GatheredRow& row, i
             break;
         }
     }
-    if (const auto found = m_keyRows.constFind(key); found != m_keyRows.cend()) {
-        Add(target, row, found.value(), keyColumn);
+    if (const auto found = m_keyRows.find(key); found != m_keyRows.end()) {
+        Add(target, row, found->second, keyColumn);
         return true;
     }
     // A joined row waits for its target; after the last pass it is left out of the sum.
@@ -677,8 +683,9 @@ void TListGroupColumnSum::Recompute()
         Place(*target, row, keyColumn, true);
     for (SumCell& cell : m_cells)
         Write(cell);
-    m_cells.clear();
-    m_keyRows.clear();
+    // Worked out, the cells and keys are given back: a large sum table would hold them for nothing.
+    decltype(m_cells)().swap(m_cells);
+    TKeyRows().swap(m_keyRows);
     fill.Done();
     for (int i = 0; i < target->ColumnCount(); ++i)
         CopyMemberTextSums(*target, members, i);

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 // The objects that keep note values up to date. Each observes the nodes it reads through the
@@ -189,10 +190,19 @@ public:
     ~TListGroupColumnSum() override;
     void ObserveSources(TModelManager& manager) override;
     void Recompute() override;
+    // What a recompute works with for a sum table of that many rows and columns, as the model's
+    // memory budget counts it, or more; it is given back when the recompute ends.
+    static qint64 WorkMemory(qint64 rows, int columns);
 
 private:
     struct GatheredRow;
     struct SumCell;
+    struct KeyHash
+    {
+        size_t operator()(const QString& key) const { return qHash(key); }
+    };
+    using TKeyRows =
+        std::unordered_map<QString, int, KeyHash, std::equal_to<QString>, TMdAllocator<std::pair<const QString, int>>>;
     // Places a row; false when a joined row finds no target yet.
     bool Place(TSumListGroup& target, const GatheredRow& row, int keyColumn, bool lastPass);
     // A new sum row of the row's cells; its key text is then known.
@@ -207,10 +217,10 @@ private:
     // The column nodes of every live member, in member order; empty for a member that lacks one.
     std::vector<std::vector<TColMd*>> m_memberColumns;
     // While placing: the first sum row of each key text.
-    QHash<QString, int> m_keyRows;
+    TKeyRows m_keyRows;
     // While placing: the cells of the sum rows (row by row, ColumnCount() a row) as the rows added
     // so far make them; each is written into its node once, at the end.
-    std::vector<SumCell> m_cells;
+    std::vector<SumCell, TMdAllocator<SumCell>> m_cells;
     int m_columnCount = 0;
 };
 

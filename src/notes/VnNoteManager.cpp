@@ -10,14 +10,27 @@
 #include "group/JuridicalPerson.h"
 #include "group/RowManager.h"
 #include "group/VnRoot.h"
+#include "notes/NoteListGroup.h"
+#include "notes/NoteSums.h"
 
 #include <QBuffer>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // Of the time a group's notes take to open, reading them takes the most; computing the sums the rest.
 constexpr double kReadingShare = 0.9;
+// "The notes would take more than %1 MB of memory to open"
+constexpr int kMsgNotesTooLargeToOpen = 6178;
+// "The notes become larger than %1 MB": the save is refused.
+constexpr int kMsgNotesTooLargeToSave = 6171;
+
+qint64& ModelBound()
+{
+    static qint64 bound = qint64(768) << 20;
+    return bound;
+}
 const QString kYearbookModelVersion = QStringLiteral("1");
 constexpr int kYearbookCashFlowFirstType = 100, kYearbookCashFlowLastType = 103;
 
@@ -264,18 +277,28 @@ void TVnNoteManager::LoadFromStream(QIODevice& stream)
 {
     if (auto* notes = dynamic_cast<TNoteManager*>(m_modelManager->RootModel()))
         notes->DisconnectAll(*m_modelManager);
+    // The model held before goes first: the budget counts only what the stream makes.
+    m_modelManager->SetRootModel(nullptr);
+    const qint64 bound = NotesModelBound();
     try {
-        // Each sum note is read alone: the notes of a large group hold millions of nodes.
-        const TWorkProgressPart reading(kReadingShare, QStringLiteral("Leser notene"));
-        m_modelManager->LoadFromStream(kYearbookModelVersion, stream, TModelXmlRead::RootChildrenApart);
+        // Read and connected within the bound, whoever made the stream: its sums make rows too.
+        const TMdMemoryBudget budget(bound);
+        {
+            // Each sum note is read alone: the notes of a large group hold millions of nodes.
+            const TWorkProgressPart reading(kReadingShare, QStringLiteral("Leser notene"));
+            m_modelManager->LoadFromStream(kYearbookModelVersion, stream, TModelXmlRead::RootChildrenApart);
+        }
+        const TWorkProgressPart connecting(1.0, QStringLiteral("Beregner notene"));
+        // Sorted before it is connected: each sum is connected once and not again for the order.
+        Notes().SortByCompanyOrder(CompanyOrderIds());
+        Notes().ConnectAll(*m_modelManager);
+    } catch (const EMvModelMemory&) {
+        Notes();
+        throw ENumberedMessage(kMsgNotesTooLargeToOpen, QString::number(bound >> 20));
     } catch (...) {
         Notes();
         throw;
     }
-    const TWorkProgressPart connecting(1.0, QStringLiteral("Beregner notene"));
-    // Sorted before it is connected: each sum is connected once and not again for the order.
-    Notes().SortByCompanyOrder(CompanyOrderIds());
-    Notes().ConnectAll(*m_modelManager);
 }
 
 void TVnNoteManager::PrepareSave()
@@ -285,7 +308,11 @@ void TVnNoteManager::PrepareSave()
 
 void TVnNoteManager::SaveToStream(QIODevice& stream)
 {
-    Notes();
+    // What the open would make of these notes: past its bound the save is refused before the file
+    // is replaced.
+    const qint64 bound = NotesModelBound();
+    if (OpenMemory() > bound)
+        throw ENumberedMessage(kMsgNotesTooLargeToSave, QString::number(bound >> 20));
     try {
         m_modelManager->SaveToStream(kYearbookModelVersion, stream);
     } catch (const ENumberedMessage& refusal) {
@@ -296,6 +323,20 @@ void TVnNoteManager::SaveToStream(QIODevice& stream)
         }
         throw;
     }
+}
+
+qint64 TVnNoteManager::OpenMemory() const
+{
+    qint64 largestWork = 0;
+    for (const TSumNote* sum : Notes().SumNotes()) {
+        for (int i = 0; i < sum->GetChildCount(); ++i) {
+            // A table of fixed rows is worked out in its own cells.
+            const auto* table = dynamic_cast<const TSumListGroup*>(sum->GetChild(i));
+            if (table && !table->HasOption(loFixedRowCount))
+                largestWork = std::max(largestWork, TListGroupColumnSum::WorkMemory(table->RowCount(), table->ColumnCount()));
+        }
+    }
+    return MdTreeMemory(&Notes()) + largestWork;
 }
 
 void TVnNoteManager::UpdateCompanyOrder()
@@ -391,6 +432,16 @@ void TVnNoteManager::HandleBroadcast(int event, void* data)
 }
 
 // ---- the group's factory ----
+
+qint64 NotesModelBound()
+{
+    return ModelBound();
+}
+
+qint64 SetNotesModelBound(qint64 bound)
+{
+    return std::exchange(ModelBound(), bound);
+}
 
 TVnNoteManager* GetVnNoteManager(TVnRoot& root)
 {

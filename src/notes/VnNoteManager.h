@@ -48,7 +48,11 @@ public:
 
     void LoadFromStream(QIODevice& stream) override;
     void PrepareSave() override;
+    // Refused with message 6171 when the open would take more than NotesModelBound for the notes.
     void SaveToStream(QIODevice& stream) override;
+    // What opening these notes takes as the open's memory budget counts it, or more: the model,
+    // and while the sums are worked out (one table at a time) the work of the largest sum table.
+    qint64 OpenMemory() const;
 
     void UpdateCompanyOrder();
     void RemoveCompanyNotes(const QString& companyId);
@@ -77,6 +81,14 @@ private:
 
 // The root's note manager, made on first use (nullptr while the notes library is not installed).
 TVnNoteManager* GetVnNoteManager(TVnRoot& root);
+
+// The most memory the notes model may take, as a model memory budget counts it (MdTreeMemory):
+// the open reads the notes within it, or not at all (message 6178 within 10763), and the save
+// refuses notes past it (message 6171). With the notes' XML bound (NotesEntryBound) it keeps the
+// open of any file within the memory the program states. Tests set a smaller bound to reach it
+// with small groups; the previous bound is returned.
+qint64 NotesModelBound();
+qint64 SetNotesModelBound(qint64 bound);
 // Installs the group's factory of note managers.
 void RegisterYearbookNotes();
 

@@ -81,20 +81,22 @@ qint64 SaveNotedGroup(TVnApp& app, const QString& fileName, int companies, int n
 }
 
 // The child's part: opens the file and prints what the open took. Its output is one line:
-// "<KB before> <peak KB> <KB held while open> <ms> <sum notes>".
+// "<KB before> <peak KB> <KB held while open> <ms> <sum notes> <KB of the notes model>", the last as
+// the open's memory budget counts it.
 int OpenAndReport(TVnApp& app, const QString& fileName)
 {
     const long beforeKb = bench::CurrentRssKb();
     bench::ResetPeak();
-    long peakKb = 0, heldKb = 0;
+    long peakKb = 0, heldKb = 0, modelKb = 0;
     int sumNotes = -1;
     const qint64 ns = benchprogram::BestOpenThroughApp(app, fileName, 1, [&](TVnRoot& root) {
         peakKb = bench::PeakRssKb();
         heldKb = bench::CurrentRssKb();
         TVnNoteManager* notes = GetVnNoteManager(root);
         sumNotes = notes ? int(notes->Notes().SumNotes().size()) : -1;
+        modelKb = notes ? long(MdTreeMemory(&notes->Notes()) >> 10) : 0;
     });
-    std::printf("%ld %ld %ld %.0f %d\n", beforeKb, peakKb, heldKb, ns / 1e6, sumNotes);
+    std::printf("%ld %ld %ld %.0f %d %ld\n", beforeKb, peakKb, heldKb, ns / 1e6, sumNotes, modelKb);
     return ns < 0 ? 1 : 0;
 }
 
@@ -103,6 +105,7 @@ struct OpenFigures
     long beforeKb = 0, peakKb = 0, heldKb = 0;
     double ms = 0;
     int sumNotes = -1;
+    long modelKb = 0;
 };
 
 bool OpenInChild(const QString& fileName, OpenFigures& figures)
@@ -113,9 +116,10 @@ bool OpenInChild(const QString& fileName, OpenFigures& figures)
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return false;
     const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
-    if (fields.size() != 5)
+    if (fields.size() != 6)
         return false;
-    figures = {fields[0].toLong(), fields[1].toLong(), fields[2].toLong(), fields[3].toDouble(), fields[4].toInt()};
+    figures = {fields[0].toLong(), fields[1].toLong(), fields[2].toLong(),
+               fields[3].toDouble(), fields[4].toInt(), fields[5].toLong()};
     return true;
 }
 
@@ -156,9 +160,10 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesM
         const double xmlMb = xml / 1048576.0;
         const double addedMb = (open.peakKb - open.beforeKb) / 1024.0;
         std::printf("notes XML %6.1f MB (%d rows a note, file %.1f MB): open peak %5ld MB, +%6.1f MB over %ld MB "
-                    "before (%.2f MB per MB of XML); held while open +%.1f MB; %.0f ms\n",
-                    xmlMb, rows, fileBytes / 1048576.0, open.peakKb >> 10, addedMb,
-                    open.beforeKb >> 10, addedMb / xmlMb, (open.heldKb - open.beforeKb) / 1024.0, open.ms);
+                    "before (%.2f MB per MB of XML); held while open +%.1f MB, the notes model %.1f MB as "
+                    "its budget counts it; %.0f ms\n",
+                    xmlMb, rows, fileBytes / 1048576.0, open.peakKb >> 10, addedMb, open.beforeKb >> 10,
+                    addedMb / xmlMb, (open.heldKb - open.beforeKb) / 1024.0, open.modelKb / 1024.0, open.ms);
     }
     return failed;
 }

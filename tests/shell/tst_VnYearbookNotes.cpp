@@ -1,6 +1,7 @@
 #include "ImportedGroup.h"
 #include "common/DialogTesting.h"
 #include "common/RecordingDialogs.h"
+#include "System/Base/NumberedMessage.h"
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/WorkProgressWindow.h"
 #include "System/Base/storage/ZipFile.h"
@@ -178,6 +179,20 @@ bool SaveGroupWithNotes(const QString& path, int companies, int notes)
     const bool saved = TDefaultStorageManager::SaveDocument(root, path);
     root->UnlockDocumentFile();
     return saved;
+}
+
+// Every company's rows take texts of their own ("Post 2-1" for the second company's first row), so
+// that each makes a sum row of its own.
+void YearbookGiveRowsTheirOwnTexts(TNoteManager& notes)
+{
+    for (TSumNote* sum : notes.SumNotes()) {
+        const std::vector<TNote*> members = sum->Members();
+        for (size_t m = 0; m < members.size(); ++m) {
+            auto* table = members[m]->Adjust() ? nullptr : dynamic_cast<TListGroup*>(members[m]->Group(2));
+            for (int r = 0; table && r < table->RowCount(); ++r)
+                static_cast<TStrMd*>(table->Grid()->GetCell(0, r))->SetValue(QStringLiteral("Post %1-%2").arg(m).arg(r + 1));
+        }
+    }
 }
 
 QByteArray ReadAll(const QString& path)
@@ -393,6 +408,39 @@ private slots:
         QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
     }
 
+    // The program's save writes no more notes than its open reads, 256 MB of XML: past it the save
+    // is refused with message 6171 and the file is as it was. 50 notes, each a text of 600 000 "&"
+    // (written "&amp;"), with the sum note's text as long again, make some 300 MB.
+    void theSaveWritesNoNotesPastTheOpensBound()
+    {
+        constexpr int kNotes = 50;
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag == u"F2568")
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+        QVERIFY(root);
+        notesbuild::AddGroupCompanies(*root, 1, 1);
+        notesbuild::GiveGroupNotes(*root, kNotes, 1);
+        QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+        const QByteArray before = ReadAll(path);
+        for (TSumNote* sum : GetVnNoteManager(*root)->Notes().SumNotes()) {
+            auto* text = dynamic_cast<TTextGroup*>(sum->Members().front()->Group(0));
+            QVERIFY(text);
+            text->SetText(QString(600000, u'&'));
+        }
+        root->SetModified(true);
+        QVERIFY(!root->SaveDocument(false, false));
+        QCOMPARE(shown, QStringList{QStringLiteral("F2568 6171 256")});
+        root->UnlockDocumentFile();
+        QVERIFY(ReadAll(path) == before);
+    }
+
     // A sum note the open could not read back (its member's text of 9 Mi "=" counts as more
     // attributes than a document may take) refuses the save with message 6170 naming the note as
     // the user knows it, and the file stays as it was.
@@ -495,6 +543,157 @@ private slots:
         QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
     }
 
+    // Notes past what the open reads, 256 MB of XML, are not unpacked whoever made the file (here a
+    // text of counters, which packs some 5 to 1): the group opens without them and message 6172 says
+    // so.
+    void notesPastTheOpensBoundOpenWithoutThem()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        QVERIFY(SaveGroupWithNotes(path, 2, 1));
+        {
+            // Written to a file a megabyte at a time, and packed from there: never held whole.
+            QString name;
+            std::unique_ptr<IZipFile> zip = OpenGroupArchive(path, name);
+            QVERIFY(!name.isEmpty());
+            QTemporaryDir staged;
+            QFile notes(staged.filePath(name));
+            QVERIFY(notes.open(QIODevice::WriteOnly));
+            qint64 line = 0;
+            while (notes.size() <= qint64(256) << 20) {
+                QByteArray lines;
+                for (; lines.size() < 1 << 20; ++line)
+                    lines += QByteArray::number(line).rightJustified(9, '0') + '\n';
+                QVERIFY(notes.write(lines) == lines.size());
+            }
+            notes.close();
+            zip->AddFileRelative(name, staged.path());
+            zip->Close();
+        }
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361"))
+                shown << QStringLiteral("%1 %2").arg(m.Tag).arg(m.Number);
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+        QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
+        QVERIFY(!GetVnNoteManager(*root));
+    }
+
+    // The open reads the notes within the memory the program gives them, their sums worked out
+    // included, and the save refuses notes past it with message 6171 before the file is replaced:
+    // it writes nothing its open refuses. Rows of the same text make one sum row; rows of a text of
+    // their own make a sum row each, as many as all the companies' rows.
+    void theSaveKeepsTheNotesWithinTheMemoryTheOpenGivesThem_data()
+    {
+        QTest::addColumn<bool>("ownTexts");
+        QTest::addColumn<qint64>("overTheNotes");
+        QTest::newRow("rows of the same texts, at their memory: saved and read") << false << qint64(0);
+        QTest::newRow("rows of the same texts, one byte under: the save refused") << false << qint64(-1);
+        QTest::newRow("rows of their own texts, at their memory: saved and read") << true << qint64(0);
+        QTest::newRow("rows of their own texts, one byte under: the save refused") << true << qint64(-1);
+    }
+    void theSaveKeepsTheNotesWithinTheMemoryTheOpenGivesThem()
+    {
+        QFETCH(bool, ownTexts);
+        QFETCH(qint64, overTheNotes);
+        constexpr int kCompanies = 4, kNotes = 2, kRows = 30;
+        const qint64 programBound = NotesModelBound();
+        const auto restoreBound = qScopeGuard([programBound] { SetNotesModelBound(programBound); });
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
+            notesbuild::GiveGroupNotes(*root, kNotes, kRows);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            const QByteArray before = ReadAll(path);
+            TVnNoteManager* manager = GetVnNoteManager(*root);
+            if (ownTexts)
+                YearbookGiveRowsTheirOwnTexts(manager->Notes());
+            SetNotesModelBound(manager->OpenMemory() + overTheNotes);
+            root->SetModified(true);
+            const bool saved = root->SaveDocument(false, false);
+            root->UnlockDocumentFile();
+            QCOMPARE(saved, overTheNotes >= 0);
+            if (!saved) {
+                QCOMPARE(shown, QStringList{QStringLiteral("F2568 6171 0")});
+                QVERIFY(ReadAll(path) == before);
+                return;
+            }
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        }
+        // Opened within the same memory, the notes are read whole and their sums worked out.
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        const std::vector<TSumNote*> sums = GetVnNoteManager(*root)->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), kNotes);
+        for (TSumNote* sum : sums) {
+            auto* table = dynamic_cast<TListGroup*>(sum->Group(2));
+            QVERIFY(table);
+            QCOMPARE(table->RowCount(), ownTexts ? kCompanies * kRows : kRows);
+        }
+    }
+
+    // Notes that would take more memory than the open gives them are not read, whoever made the
+    // file: the group opens without them, message 10763 says why, and a save writes them back as
+    // they were.
+    void notesPastTheMemoryTheOpenGivesThemOpenWithoutThem()
+    {
+        const qint64 programBound = NotesModelBound();
+        const auto restoreBound = qScopeGuard([programBound] { SetNotesModelBound(programBound); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        QVERIFY(SaveGroupWithNotes(path, 3, 2));
+        const QByteArray stored = NotesEntryBytes(path);
+        qint64 memory = 0;
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+            QVERIFY(root && GetVnNoteManager(*root));
+            memory = GetVnNoteManager(*root)->OpenMemory();
+        }
+        // Half what the notes take: less than any open of them.
+        SetNotesModelBound(memory / 2);
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+        QCOMPARE(root->FindCompanyList()->GetChildCount(), 2);
+        QVERIFY(!GetVnNoteManager(*root));
+        // The open's own words on the notes' memory, 6178.
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763 ") + ENumberedMessage(6178, QStringLiteral("0")).Message()});
+        shown.clear();
+        root->SetModified(true);
+        QVERIFY(root->SaveDocument(false, false));
+        root->UnlockDocumentFile();
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY(NotesEntryBytes(path) == stored);
+    }
+
     // Cancelled while its notes are read, the open leaves no group and reports nothing: the user's
     // cancel is no damage to the notes.
     void cancelWhileReadingNotes()
@@ -569,6 +768,8 @@ private slots:
             root->UnlockDocumentFile();
         }
 
+        // Some 50 MB of notes in a file of 2 MB, more than one document may take to read.
+        const QByteArray notes = NotesEntryBytes(path);
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         ResetPeakMemory();
@@ -577,8 +778,8 @@ private slots:
         const qint64 openAdded = PeakMemoryMb() - before;
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
-        // Some 50 MB of notes in a file of 2 MB, more than one document may take to read.
-        const QByteArray notes = root->KeptPayload(QStringLiteral("VnNotesArchiveEntry"));
+        // Read, the notes are their model: their text is held no longer.
+        QVERIFY(root->KeptPayload(QStringLiteral("VnNotesArchiveEntry")).isEmpty());
         QVERIFY2(notes.size() > 45 << 20 && QFileInfo(path).size() < 4 << 20,
                  qPrintable(QStringLiteral("%1 bytes of notes, file %2").arg(notes.size()).arg(QFileInfo(path).size())));
         QVERIFY(!vn::FitsDocumentMemory(notes));

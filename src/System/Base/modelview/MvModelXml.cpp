@@ -11,6 +11,7 @@
 
 #include <QByteArrayMatcher>
 #include <QSaveFile>
+#include <QSet>
 #include <QScopeGuard>
 #include <algorithm>
 #include <array>
@@ -440,6 +441,58 @@ QByteArray ModelShell(const ModelPieces& pieces)
     return shell;
 }
 
+// The texts a read stores in its nodes, each held once: the row names of a table recur in every
+// company's note, and a name such as "GridModel" in every table. The first texts of a read are
+// kept to be shared, up to a bound, so that a read of texts that never recur holds few twice.
+class TReadTexts
+{
+public:
+    TReadTexts() : m_outer(std::exchange(t_current, this)) {}
+    ~TReadTexts() { t_current = m_outer; }
+    TReadTexts(const TReadTexts&) = delete;
+    TReadTexts& operator=(const TReadTexts&) = delete;
+
+    // The text to store: one held already, or this one, counted by the thread's memory budget.
+    static QString Stored(QString text)
+    {
+        if (text.isEmpty())
+            return {};
+        TReadTexts* texts = t_current;
+        if (texts) {
+            if (const auto held = texts->m_texts.constFind(text); held != texts->m_texts.cend())
+                return *held;
+        }
+        const qint64 memory = MdTextMemory(text);
+        if (TMdMemoryBudget* budget = TMdMemoryBudget::Current())
+            budget->Take(memory);
+        if (texts && texts->m_texts.size() < kKept)
+            texts->m_texts.insert(text);
+        else if (texts)
+            texts->m_alone += memory;
+        return text;
+    }
+    // A mark of what the texts stored and not kept have taken so far, as a budget counted them.
+    static qint64 AloneMark() { return t_current ? t_current->m_alone : 0; }
+    // The texts stored alone since the mark went with the nodes that held them: the budget has
+    // them back, and counts them again when they are read again.
+    static void GiveBackAlone(qint64 mark)
+    {
+        if (TMdMemoryBudget* budget = TMdMemoryBudget::Current(); budget && t_current) {
+            budget->Give(t_current->m_alone - mark);
+            t_current->m_alone = mark;
+        }
+    }
+
+private:
+    static constexpr qsizetype kKept = 1 << 16;
+    static thread_local TReadTexts* t_current;
+    QSet<QString> m_texts;
+    qint64 m_alone = 0;
+    TReadTexts* m_outer;
+};
+
+thread_local TReadTexts* TReadTexts::t_current = nullptr;
+
 // The registered class the "cs" child of a node's element names, or none; the name read as text.
 const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn::XmlNode& cs, QString& className)
 {
@@ -496,7 +549,9 @@ public:
     {
     }
 
-    bool Read(std::vector<std::unique_ptr<TMd>>& cells)
+    // Adds the cells to the column being read; false when the list is no plain one (the cells
+    // added so far are then the caller's to take away).
+    bool Read(TMd& column)
     {
         if (!Take("<mdl>"))
             return false;
@@ -504,7 +559,7 @@ public:
             std::unique_ptr<TMd> cell = Cell();
             if (!cell)
                 return false;
-            cells.push_back(std::move(cell));
+            column.AddChild(std::move(cell), true);
         }
         return m_p == m_end;
     }
@@ -574,7 +629,7 @@ private:
             QString read;
             if (defined && !m_readText(value, read))
                 return nullptr;
-            text.StoreValue(TXml::NormalizeLineBreaks(read));
+            text.StoreValue(TReadTexts::Stored(TXml::NormalizeLineBreaks(read)));
             text.m_defined = defined;
         } else if (typeid(*node) == typeid(TFloatMd)) {
             auto& amount = static_cast<TFloatMd&>(*node);
@@ -586,7 +641,7 @@ private:
         } else {
             return nullptr;
         }
-        node->SetName(name);
+        node->SetName(TReadTexts::Stored(name));
         return node;
     }
 
@@ -822,9 +877,9 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
     const vn::XmlNode& extenders = found.Extenders;
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
-    SetName(id.Text());
+    SetName(TReadTexts::Stored(id.Text()));
     if (caption)
-        Rare().Caption = TXml::NormalizeLineBreaks(caption.Text());
+        Rare().Caption = TReadTexts::Stored(TXml::NormalizeLineBreaks(caption.Text()));
     else if (!Caption().isEmpty())
         Rare().Caption.clear();
     // Reading builds the node as it was saved: that changes nothing.
@@ -885,12 +940,13 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             (*t_lifted.Read)[size_t(lifted) - t_lifted.First] = true;
         const auto [start, end] = from.Lifted[size_t(lifted)];
         const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
-        std::vector<std::unique_ptr<TMd>> cells;
-        if (TPlainCellReader(text, from.ReadText).Read(cells)) {
-            ChildList().reserve(Children().size() + cells.size());
-            for (std::unique_ptr<TMd>& cell : cells)
-                AddChild(std::move(cell), true);
-        } else {
+        const qsizetype before = Children().size();
+        const qint64 aloneMark = TReadTexts::AloneMark();
+        if (!TPlainCellReader(text, from.ReadText).Read(*this)) {
+            // The cells read so far go before the list is parsed: they are made again from it.
+            TMdList& children = ChildList();
+            children.erase(children.begin() + before, children.end());
+            TReadTexts::GiveBackAlone(aloneMark);
             vn::XmlDocument cellList;
             cellList.Load(from.Prefix + text.toByteArray());
             readList(cellList.DocumentElement());
@@ -1028,11 +1084,11 @@ void TStrMd::ReadValueXml(const vn::XmlNode& element)
         while (uchar(*p) - 1u < 0x7Fu && *p != '\n' && *p != '\r')
             ++p;
         if (*p == '\0') {
-            StoreValue(p == utf8 ? QString() : QString::fromLatin1(utf8, p - utf8));
+            StoreValue(TReadTexts::Stored(QString::fromLatin1(utf8, p - utf8)));
             return;
         }
     }
-    StoreValue(TXml::NormalizeLineBreaks(v.Text()));
+    StoreValue(TReadTexts::Stored(TXml::NormalizeLineBreaks(v.Text())));
 }
 
 void TStrMd::WriteValueXml(vn::XmlNode& element) const
@@ -1168,6 +1224,7 @@ std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes)
 
 TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read)
 {
+    const TReadTexts texts;
     vn::XmlDocument document;
     ModelPieces pieces;
     bool split = false;

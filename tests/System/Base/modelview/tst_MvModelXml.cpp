@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QScopeGuard>
 #include <QTest>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -171,7 +172,33 @@ public:
     QString text;
 };
 
+// A root with a child of each given kind of content: what a read apart makes of it, node by node.
+using TModelShape = std::function<void(TMd& child)>;
+
+std::unique_ptr<TMd> ShapedTree(const TModelShape& shape)
+{
+    auto root = std::make_unique<TMd>(QStringLiteral("base"));
+    for (int child = 0; child < 3; ++child)
+        shape(*root->AddNew<TMd>(QStringLiteral("part%1").arg(child)));
+    return root;
+}
+
+// A grid of a text and an amount column, `rows` rows, the text of row r given.
+void FillGrid(TMd& parent, int rows, const std::function<QString(int row)>& text)
+{
+    auto* grid = parent.AddNew<TGridMd>(QStringLiteral("GridModel"));
+    AddColumn(*grid, std::make_unique<TStrMd>());
+    AddColumn(*grid, std::make_unique<TFloatMd>());
+    for (int r = 0; r < rows; ++r) {
+        grid->AddRow();
+        static_cast<TStrMd*>(grid->GetCell(0, r))->SetValue(text(r));
+        static_cast<TFloatMd*>(grid->GetCell(1, r))->SetValue(r % 3 ? 100.25 * r : 0);
+    }
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(TModelShape)
 
 class TstMvModelXml : public QObject
 {
@@ -639,6 +666,58 @@ private slots:
         }
         QVERIFY(!manager.RootModel());
         QVERIFY(!loadedEvent);
+    }
+
+    // Read under a memory budget, a model takes no more than MdTreeMemory counts for the tree
+    // written, whatever way its lists are read (as text, through the parser, or begun as text and
+    // then parsed), so a save that keeps a tree within a bound writes nothing the read refuses; a
+    // budget below what the nodes take refuses the read, which leaves no root.
+    void aReadTakesNoMoreMemoryThanItsTreeCounts_data()
+    {
+        QTest::addColumn<TModelShape>("shape");
+        QTest::newRow("texts and amounts")
+            << TModelShape([](TMd& part) { FillGrid(part, 300, [](int r) { return QStringLiteral("Post %1").arg(r % 40); }); });
+        QTest::newRow("empty texts, texts of several lines and references") << TModelShape([](TMd& part) {
+            FillGrid(part, 300, [](int r) { return r < 299 ? (r % 2 ? QString() : QStringLiteral("Post")) : QStringLiteral("a &\r\nb"); });
+        });
+        QTest::newRow("named nodes with captions") << TModelShape([](TMd& part) {
+            for (int i = 0; i < 500; ++i)
+                part.AddNew<TMd>(QStringLiteral("n%1").arg(i), QStringLiteral("Caption %1").arg(i));
+        });
+        QTest::newRow("Booleans and dates") << TModelShape([](TMd& part) {
+            auto* grid = part.AddNew<TGridMd>(QStringLiteral("GridModel"));
+            AddColumn(*grid, std::make_unique<TBoolMd>());
+            AddColumn(*grid, std::make_unique<TDateMd>());
+            for (int r = 0; r < 300; ++r)
+                grid->AddRow();
+        });
+        // More texts than a read keeps to share: the cells read before the last text, whose line
+        // break sends the list to the parser, are made again from it, and their texts count once.
+        QTest::newRow("more different texts than a read keeps") << TModelShape([](TMd& part) {
+            FillGrid(part, 25000, [&part](int r) { return r < 24999 ? QStringLiteral("%1 %2").arg(part.Name()).arg(r) : QStringLiteral("a\r\nb"); });
+        });
+    }
+    void aReadTakesNoMoreMemoryThanItsTreeCounts()
+    {
+        QFETCH(TModelShape, shape);
+        const std::unique_ptr<TMd> tree = ShapedTree(shape);
+        const QByteArray document = ModelXmlBytes(tree.get(), QStringLiteral("1"), 0);
+        const qint64 counted = MdTreeMemory(tree.get());
+        for (const TModelXmlRead how : {TModelXmlRead::Whole, TModelXmlRead::RootChildrenApart}) {
+            const TMdMemoryBudget budget(counted);
+            const TModelXmlContent read = ReadModelXml(document, how);
+            QVERIFY(read.Root);
+            QVERIFY2(budget.Used() <= counted, qPrintable(QStringLiteral("%1 > %2").arg(budget.Used()).arg(counted)));
+            QCOMPARE(ModelXmlBytes(read.Root.get(), QStringLiteral("1"), 0), document);
+        }
+        TModelManager manager;
+        const TMdMemoryBudget budget(counted / 4);
+        QBuffer buffer;
+        buffer.setData(document);
+        buffer.open(QIODevice::ReadOnly);
+        QVERIFY_THROWS_EXCEPTION(EMvModelMemory,
+                                 manager.LoadFromStream(QStringLiteral("1"), buffer, TModelXmlRead::RootChildrenApart));
+        QVERIFY(!manager.RootModel());
     }
 
     void savingWithoutARootFails()
