@@ -309,12 +309,12 @@ void TVnNoteManager::PrepareSave()
 void TVnNoteManager::SaveToStream(QIODevice& stream)
 {
     // What the open would make of these notes: past its bound the save is refused before the file
-    // is replaced.
+    // is replaced. The model is measured as it is written; its sums' work here.
     const qint64 bound = NotesModelBound();
-    if (OpenMemory() > bound)
-        throw ENumberedMessage(kMsgNotesTooLargeToSave, QString::number(bound >> 20));
     try {
-        m_modelManager->SaveToStream(kYearbookModelVersion, stream);
+        m_modelManager->SaveToStream(kYearbookModelVersion, stream, 0, bound - LargestSumWork());
+    } catch (const EMvModelMemory&) {
+        throw ENumberedMessage(kMsgNotesTooLargeToSave, QString::number(bound >> 20));
     } catch (const ENumberedMessage& refusal) {
         // A sum note too large to be read back is named by its id; the user knows it by its name.
         for (const TSumNote* sum : Notes().SumNotes()) {
@@ -325,18 +325,23 @@ void TVnNoteManager::SaveToStream(QIODevice& stream)
     }
 }
 
-qint64 TVnNoteManager::OpenMemory() const
+qint64 TVnNoteManager::LargestSumWork() const
 {
-    qint64 largestWork = 0;
+    qint64 largest = 0;
     for (const TSumNote* sum : Notes().SumNotes()) {
         for (int i = 0; i < sum->GetChildCount(); ++i) {
             // A table of fixed rows is worked out in its own cells.
             const auto* table = dynamic_cast<const TSumListGroup*>(sum->GetChild(i));
             if (table && !table->HasOption(loFixedRowCount))
-                largestWork = std::max(largestWork, TListGroupColumnSum::WorkMemory(table->RowCount(), table->ColumnCount()));
+                largest = std::max(largest, TListGroupColumnSum::WorkMemory(table->RowCount(), table->ColumnCount()));
         }
     }
-    return MdTreeMemory(&Notes()) + largestWork;
+    return largest;
+}
+
+qint64 TVnNoteManager::OpenMemory() const
+{
+    return MdTreeMemory(&Notes()) + LargestSumWork();
 }
 
 void TVnNoteManager::UpdateCompanyOrder()

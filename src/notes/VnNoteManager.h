@@ -67,6 +67,8 @@ public:
     void PrintView();
 
 private:
+    // What working out the largest sum table takes while the notes open (one is worked out at a time).
+    qint64 LargestSumWork() const;
     void HandleBroadcast(int event, void* data);
     // The parent company's id, then every directly owned company's, in the company list's order.
     QStringList CompanyOrderIds() const;

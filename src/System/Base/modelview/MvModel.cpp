@@ -183,21 +183,29 @@ TMvExtenderList* TMd::Extenders() const
     return m_parts && m_parts->Rare ? m_parts->Rare->Extenders.get() : nullptr;
 }
 
-qint64 MdTreeMemory(const TMd* root)
+qint64 MdNodeMemory(const TMd* node)
 {
-    if (!root)
+    if (!node)
         return 0;
-    qint64 bytes = MdBlockMemory(dynamic_cast<const void*>(root)) + root->MemoryApart();
-    if (const TMd::TParts* parts = root->m_parts.get()) {
+    qint64 bytes = MdBlockMemory(dynamic_cast<const void*>(node)) + node->MemoryApart();
+    if (const TMd::TParts* parts = node->m_parts.get()) {
         bytes += MdBlockMemory(parts) + MdTextMemory(parts->Name);
         // A list read grows by doubling: the old block and the new one twice its size are held
         // together for a moment.
         bytes += qint64(parts->Children.size()) * qint64(sizeof(std::unique_ptr<TMd>)) * 3 + 32;
         if (parts->Rare)
             bytes += MdBlockMemory(parts->Rare.get()) + MdTextMemory(parts->Rare->Caption);
-        for (const auto& child : parts->Children)
-            bytes += MdTreeMemory(child.get());
     }
+    return bytes;
+}
+
+qint64 MdTreeMemory(const TMd* root)
+{
+    if (!root)
+        return 0;
+    qint64 bytes = MdNodeMemory(root);
+    for (int i = 0; i < root->GetChildCount(); ++i)
+        bytes += MdTreeMemory(root->GetChild(i));
     return bytes;
 }
 

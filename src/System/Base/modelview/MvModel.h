@@ -93,8 +93,10 @@ struct TMdAllocator
 using TMdList = std::vector<std::unique_ptr<TMd>, TMdAllocator<std::unique_ptr<TMd>>>;
 
 // What the nodes of a tree take as a budget counts them while the tree is read back, or more: a
-// save that keeps a tree within a budget's bound writes nothing the read would refuse.
+// save that keeps a tree within a budget's bound writes nothing the read would refuse. The node
+// alone, without what its children take, is MdNodeMemory.
 qint64 MdTreeMemory(const TMd* root);
+qint64 MdNodeMemory(const TMd* node);
 
 // A node: a named container of child nodes, addressed by name.
 class TMd : public TObject
@@ -217,7 +219,7 @@ private:
     const TMdList& Children() const;
     TMdList& ChildList();
     const QString& Caption() const;
-    friend qint64 MdTreeMemory(const TMd* root);
+    friend qint64 MdNodeMemory(const TMd* node);
 
     TMd* JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify);
     std::unique_ptr<TMd> RemoveChild(TMd* child, QString& addressText);
@@ -345,7 +347,9 @@ public:
 
     // The XML form (MvModelXml.cpp). After a failed load the manager holds no root.
     void LoadFromStream(const QString& version, QIODevice& stream, TModelXmlRead read = TModelXmlRead::Whole);
-    void SaveToStream(const QString& version, QIODevice& stream, int options = 0) const;
+    // With a memory bound, a tree whose read would take more than it (MdTreeMemory) raises
+    // EMvModelMemory, the stream written in part.
+    void SaveToStream(const QString& version, QIODevice& stream, int options = 0, qint64 memoryBound = -1) const;
     // Writes beside the file and renames, so a failed save leaves the old file as it was.
     void SaveToFile(const QString& version, const QString& fileName, int options = 0) const;
 

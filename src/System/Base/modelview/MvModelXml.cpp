@@ -1314,7 +1314,7 @@ QByteArray ChildText(const TMd* child, int options, bool cellsAsText)
 // a child beyond what it takes raises here, so the caller replaces no file with what its own
 // reading would refuse.
 void WriteModelPieces(const TMd* root, const QString& version, int options,
-                      const std::function<void(const QByteArray&)>& write)
+                      const std::function<void(const QByteArray&)>& write, qint64 memoryBound = -1)
 {
     if (!root)
         throw EMvModelException(QStringLiteral("TModelManager.SaveToStream: there is no root node to save."));
@@ -1350,14 +1350,18 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
         {
             QByteArray Text;
             bool Fits = false;
+            qint64 Memory = 0;
         };
         const bool cellsAsText = g_cellsAsText.load();
-        const auto writeChild = [&prefix, options, cellsAsText](const TMd* child) {
+        const auto writeChild = [&prefix, options, cellsAsText, memoryBound](const TMd* child) {
             Piece piece;
             piece.Text = ChildText(child, options, cellsAsText);
             if (piece.Text.isNull())
                 piece.Text = ChildText(child, options, false);
             piece.Fits = vn::FitsDocumentMemory(prefix, piece.Text);
+            // Measured beside the writing, on the same thread.
+            if (memoryBound >= 0)
+                piece.Memory = MdTreeMemory(child);
             return piece;
         };
         std::vector<const TMd*> children;
@@ -1379,6 +1383,7 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
                     piece.wait();
             }
         });
+        qint64 memory = MdNodeMemory(root);
         for (size_t i = 0; i < children.size(); ++i) {
             while (next < children.size() && next < i + ahead)
                 startNext();
@@ -1388,6 +1393,10 @@ void WriteModelPieces(const TMd* root, const QString& version, int options,
             if (!piece.Fits)
                 throw ENumberedMessage(kMsgNodeTooLargeToSave,
                                        children[i]->GetCaption().isEmpty() ? children[i]->Name() : children[i]->GetCaption());
+            memory += piece.Memory;
+            if (memoryBound >= 0 && memory > memoryBound)
+                throw EMvModelMemory(
+                    QStringLiteral("TModelManager.SaveToStream: the model would take more than %1 bytes to read.").arg(memoryBound));
             write(piece.Text);
         }
     }
@@ -1408,12 +1417,15 @@ QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options)
     return bytes;
 }
 
-void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream)
+void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream, qint64 memoryBound)
 {
-    WriteModelPieces(root, version, options, [&stream](const QByteArray& piece) {
-        if (stream.write(piece) != piece.size())
-            throw EInOutError(QStringLiteral("TXml.WriteModelXml: %1").arg(stream.errorString()));
-    });
+    WriteModelPieces(
+        root, version, options,
+        [&stream](const QByteArray& piece) {
+            if (stream.write(piece) != piece.size())
+                throw EInOutError(QStringLiteral("TXml.WriteModelXml: %1").arg(stream.errorString()));
+        },
+        memoryBound);
 }
 
 // --- the manager's load and save ---------------------------------------------------------------
@@ -1428,9 +1440,9 @@ void TModelManager::LoadFromStream(const QString& version, QIODevice& stream, TM
     DoManagerLoaded(version, content.AppVersion);
 }
 
-void TModelManager::SaveToStream(const QString& version, QIODevice& stream, int options) const
+void TModelManager::SaveToStream(const QString& version, QIODevice& stream, int options, qint64 memoryBound) const
 {
-    WriteModelXml(m_root.get(), version, options, stream);
+    WriteModelXml(m_root.get(), version, options, stream, memoryBound);
 }
 
 void TModelManager::SaveToFile(const QString& version, const QString& fileName, int options) const

@@ -103,9 +103,10 @@ TModelXmlContent ReadModelXml(const QByteArray& bytes, TModelXmlRead read = TMod
 // text that is no model document. The entry preparer of a load.
 std::shared_ptr<void> PrepareModelXmlApart(const QByteArray& bytes);
 // The document of a tree; EMvModelException without a root. It is written a child of the root at
-// a time, and a child larger than a reader takes apart raises.
+// a time, and a child larger than a reader takes apart raises. With a memory bound, a tree whose
+// read would take more (MdTreeMemory, measured beside the writing) raises EMvModelMemory.
 QByteArray ModelXmlBytes(const TMd* root, const QString& version, int options);
-void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream);
+void WriteModelXml(const TMd* root, const QString& version, int options, QIODevice& stream, qint64 memoryBound = -1);
 // Whether the writer writes the lists of plain cells (texts and amounts) as text beside the tree,
 // as it does, or through the tree alone; both write the same bytes. Tests hold one against the other.
 void SetModelXmlCellsAsText(bool asText);

@@ -670,8 +670,9 @@ private slots:
 
     // Read under a memory budget, a model takes no more than MdTreeMemory counts for the tree
     // written, whatever way its lists are read (as text, through the parser, or begun as text and
-    // then parsed), so a save that keeps a tree within a bound writes nothing the read refuses; a
-    // budget below what the nodes take refuses the read, which leaves no root.
+    // then parsed), so a save that keeps a tree within a bound writes nothing the read refuses: the
+    // save with a bound one byte under refuses the tree. A budget below what the nodes take refuses
+    // the read, which leaves no root.
     void aReadTakesNoMoreMemoryThanItsTreeCounts_data()
     {
         QTest::addColumn<TModelShape>("shape");
@@ -703,6 +704,16 @@ private slots:
         const std::unique_ptr<TMd> tree = ShapedTree(shape);
         const QByteArray document = ModelXmlBytes(tree.get(), QStringLiteral("1"), 0);
         const qint64 counted = MdTreeMemory(tree.get());
+        for (const qint64 over : {qint64(0), qint64(-1)}) {
+            QBuffer written;
+            written.open(QIODevice::WriteOnly);
+            if (over < 0) {
+                QVERIFY_THROWS_EXCEPTION(EMvModelMemory, WriteModelXml(tree.get(), QStringLiteral("1"), 0, written, counted + over));
+            } else {
+                WriteModelXml(tree.get(), QStringLiteral("1"), 0, written, counted + over);
+                QCOMPARE(written.data(), document);
+            }
+        }
         for (const TModelXmlRead how : {TModelXmlRead::Whole, TModelXmlRead::RootChildrenApart}) {
             const TMdMemoryBudget budget(counted);
             const TModelXmlContent read = ReadModelXml(document, how);
