@@ -82,7 +82,7 @@ qint64 SaveNotedGroup(TVnApp& app, const QString& fileName, int companies, int n
 
 // The child's part: opens the file and prints what the open took. Its output is one line:
 // "<KB before> <peak KB> <KB held while open> <ms> <sum notes> <KB of the notes model>", the last as
-// the open's memory budget counts it.
+// the save measures it against the notes' memory bound.
 int OpenAndReport(TVnApp& app, const QString& fileName)
 {
     const long beforeKb = bench::CurrentRssKb();
@@ -94,7 +94,7 @@ int OpenAndReport(TVnApp& app, const QString& fileName)
         heldKb = bench::CurrentRssKb();
         TVnNoteManager* notes = GetVnNoteManager(root);
         sumNotes = notes ? int(notes->Notes().SumNotes().size()) : -1;
-        modelKb = notes ? long(MdTreeMemory(&notes->Notes()) >> 10) : 0;
+        modelKb = notes ? long(notes->OpenMemory() >> 10) : 0;
     });
     std::printf("%ld %ld %ld %.0f %d %ld\n", beforeKb, peakKb, heldKb, ns / 1e6, sumNotes, modelKb);
     return ns < 0 ? 1 : 0;
@@ -139,6 +139,7 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesM
     const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
     const qint64 xmlAtFewer = SaveNotedGroup(app, trialFile, companies, notes, kFewerRows, shape);
     const qint64 xmlAtMore = SaveNotedGroup(app, trialFile, companies, notes, kMoreRows, shape);
+    QFile::remove(trialFile);
     if (xmlAtFewer < 0 || xmlAtMore < 0)
         return 1;
     std::printf("companies %d, notes %d each; notes XML %.1f KB per table row of every company's notes\n",
@@ -161,7 +162,7 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesM
         const double addedMb = (open.peakKb - open.beforeKb) / 1024.0;
         std::printf("notes XML %6.1f MB (%d rows a note, file %.1f MB): open peak %5ld MB, +%6.1f MB over %ld MB "
                     "before (%.2f MB per MB of XML); held while open +%.1f MB, the notes model %.1f MB as "
-                    "its budget counts it; %.0f ms\n",
+                    "the save measures it; %.0f ms\n",
                     xmlMb, rows, fileBytes / 1048576.0, open.peakKb >> 10, addedMb, open.beforeKb >> 10,
                     addedMb / xmlMb, (open.heldKb - open.beforeKb) / 1024.0, open.modelKb / 1024.0, open.ms);
     }

@@ -50,22 +50,17 @@ void TMdMemoryBudget::Take(qint64 bytes)
 
 void* MdAllocate(size_t size)
 {
-    void* block = ::operator new(size);
-    if (TMdMemoryBudget* budget = t_budget) {
-        try {
-            budget->Take(MdBlockMemory(block));
-        } catch (...) {
-            ::operator delete(block);
-            throw;
-        }
-    }
-    return block;
+    if (TMdMemoryBudget* budget = t_budget)
+        budget->Take(MdSizeMemory(size));
+    return ::operator new(size);
 }
 
-void MdFree(void* block) noexcept
+void MdFree(void* block, size_t size) noexcept
 {
+    if (!block)
+        return;
     if (TMdMemoryBudget* budget = t_budget)
-        budget->Give(MdBlockMemory(block));
+        budget->Give(MdSizeMemory(size));
     ::operator delete(block);
 }
 
@@ -80,36 +75,24 @@ qint64 MdTextMemory(const QString& text)
 struct TMd::TRare
 {
     static void* operator new(size_t size) { return MdAllocate(size); }
-    static void operator delete(void* block) noexcept { MdFree(block); }
+    static void operator delete(void* block, size_t size) noexcept { MdFree(block, size); }
 
     QString Caption;
     std::unique_ptr<TMvExtenderList> Extenders;
     TMdChangeEvent OnChange;
 };
 
-struct TMd::TParts
-{
-    static void* operator new(size_t size) { return MdAllocate(size); }
-    static void operator delete(void* block) noexcept { MdFree(block); }
-
-    QString Name;
-    TMdList Children;
-    std::unique_ptr<TRare> Rare;
-};
-
-namespace {
-const QString& NoText()
+const QString& TMd::NoName()
 {
     static const QString none;
     return none;
 }
 
-const TMdList& NoChildren()
+const TMdList& TMd::NoChildren()
 {
     static const TMdList none;
     return none;
 }
-} // namespace
 
 TMd::TMd(const QString& name)
 {
@@ -140,19 +123,9 @@ TMd::TRare& TMd::Rare()
     return *parts.Rare;
 }
 
-const TMdList& TMd::Children() const
-{
-    return m_parts ? m_parts->Children : NoChildren();
-}
-
 TMdList& TMd::ChildList()
 {
     return Parts().Children;
-}
-
-const QString& TMd::Name() const
-{
-    return m_parts ? m_parts->Name : NoText();
 }
 
 void TMd::SetName(const QString& name)
@@ -163,7 +136,7 @@ void TMd::SetName(const QString& name)
 
 const QString& TMd::Caption() const
 {
-    return m_parts && m_parts->Rare ? m_parts->Rare->Caption : NoText();
+    return m_parts && m_parts->Rare ? m_parts->Rare->Caption : NoName();
 }
 
 const TMdChangeEvent& TMd::OnChange() const
@@ -235,9 +208,10 @@ int TMd::GetChildCount() const
 
 TMd* TMd::GetChild(int index) const
 {
-    if (index < 0 || index >= GetChildCount())
+    const TMdList& children = Children();
+    if (index < 0 || size_t(index) >= children.size())
         throw IndexError(index);
-    return Children()[size_t(index)].get();
+    return children[size_t(index)].get();
 }
 
 int TMd::IndexOfChild(const TMd* child) const

@@ -6,6 +6,7 @@
 #include "platform/XmlDom.h"
 
 #include <QIODevice>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,8 +65,14 @@ private:
 
 // A block of the model's memory, counted by the thread's budget; freed blocks are given back.
 void* MdAllocate(size_t size);
-void MdFree(void* block) noexcept;
-// What a budget counts for a block MdAllocate gave (what the allocator made of it); 0 for none.
+void MdFree(void* block, size_t size) noexcept;
+// What a budget counts for a block of `size` bytes: what the allocator makes of it (a header of
+// a word, in steps of 16 bytes, at least 32).
+constexpr qint64 MdSizeMemory(size_t size)
+{
+    return qint64(std::max<size_t>(32, (size + 8 + 15) & ~size_t(15)) - 8);
+}
+// What a block the allocator gave takes, no less than MdSizeMemory counted for it; 0 for none.
 qint64 MdBlockMemory(const void* block);
 // What a budget counts for a text a read stores in a node (its characters and their header).
 qint64 MdTextMemory(const QString& text);
@@ -81,7 +88,7 @@ struct TMdAllocator
     {
     }
     T* allocate(size_t count) { return static_cast<T*>(MdAllocate(count * sizeof(T))); }
-    void deallocate(T* block, size_t) noexcept { MdFree(block); }
+    void deallocate(T* block, size_t count) noexcept { MdFree(block, count * sizeof(T)); }
     template <class U>
     bool operator==(const TMdAllocator<U>&) const
     {
@@ -94,7 +101,8 @@ using TMdList = std::vector<std::unique_ptr<TMd>, TMdAllocator<std::unique_ptr<T
 
 // What the nodes of a tree take as a budget counts them while the tree is read back, or more: a
 // save that keeps a tree within a budget's bound writes nothing the read would refuse. The node
-// alone, without what its children take, is MdNodeMemory.
+// alone, without what its children take, is MdNodeMemory. Only for nodes made with new, as every
+// node of a tree a model manager holds is.
 qint64 MdTreeMemory(const TMd* root);
 qint64 MdNodeMemory(const TMd* node);
 
@@ -158,7 +166,7 @@ public:
     TMd* FindByAddress(const IAddress& address) const;
     TMd* FindByPath(const QString& path) const;
 
-    const QString& Name() const;
+    const QString& Name() const { return m_parts ? m_parts->Name : NoName(); }
     TModelManager* Manager() const { return m_manager; }
     TMd* Parent() const { return m_parent; }
     bool Locked() const { return m_locked; }
@@ -193,9 +201,10 @@ public:
 
     // A budget of the thread counts the nodes made and freed (TMdMemoryBudget).
     static void* operator new(size_t size) { return MdAllocate(size); }
-    static void operator delete(void* node) noexcept { MdFree(node); }
+    static void operator delete(void* node, size_t size) noexcept { MdFree(node, size); }
 
 protected:
+    static const QString& NoName();
     // What the node owns apart from its parts and children and a budget counts (a column's
     // template, a value node's handlers and text); none in the base.
     virtual qint64 MemoryApart() const { return 0; }
@@ -208,15 +217,25 @@ private:
     // Fills cells straight from their text in a file (MvModelXml.cpp).
     friend class TPlainCellReader;
     friend class TPlainCellWriter;
-    // What few nodes have (MvModel.cpp): a name, children, and rarer still a caption, extenders and
-    // a change handler. A cell, most nodes of a large model, has none of it: it stays a few words.
-    struct TParts;
+    // What few nodes have: a name and children, and rarer still (TRare, MvModel.cpp) a caption,
+    // extenders and a change handler. A cell, most nodes of a large model, has none of it: it stays
+    // a few words.
     struct TRare;
+    struct TParts
+    {
+        static void* operator new(size_t size) { return MdAllocate(size); }
+        static void operator delete(void* block, size_t size) noexcept { MdFree(block, size); }
+
+        QString Name;
+        TMdList Children;
+        std::unique_ptr<TRare> Rare;
+    };
 
     TParts& Parts();
     TRare& Rare();
     // The children; none without parts.
-    const TMdList& Children() const;
+    const TMdList& Children() const { return m_parts ? m_parts->Children : NoChildren(); }
+    static const TMdList& NoChildren();
     TMdList& ChildList();
     const QString& Caption() const;
     friend qint64 MdNodeMemory(const TMd* node);

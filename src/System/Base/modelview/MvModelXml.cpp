@@ -5,13 +5,13 @@
 #include "System/Base/XmlObject.h"
 #include "System/Base/modelview/MvTreeGrid.h"
 #include "System/Base/modelview/MvValueNodes.h"
+#include "System/Base/modelview/ReadTexts.h"
 #include "System/Base/modelview/ZolModel.h"
 #include "platform/StreamBytes.h"
 #include "platform/WorkerThreads.h"
 
 #include <QByteArrayMatcher>
 #include <QSaveFile>
-#include <QSet>
 #include <QScopeGuard>
 #include <algorithm>
 #include <array>
@@ -441,57 +441,20 @@ QByteArray ModelShell(const ModelPieces& pieces)
     return shell;
 }
 
-// The texts a read stores in its nodes, each held once: the row names of a table recur in every
-// company's note, and a name such as "GridModel" in every table. The first texts of a read are
-// kept to be shared, up to a bound, so that a read of texts that never recur holds few twice.
-class TReadTexts
+// The extenders of an "extl" element whose types are registered; others are left out.
+void ReadExtenders(const vn::XmlNode& extenders, const TRegisteredModels& registry, TMvExtenderList& target)
 {
-public:
-    TReadTexts() : m_outer(std::exchange(t_current, this)) {}
-    ~TReadTexts() { t_current = m_outer; }
-    TReadTexts(const TReadTexts&) = delete;
-    TReadTexts& operator=(const TReadTexts&) = delete;
-
-    // The text to store: one held already, or this one, counted by the thread's memory budget.
-    static QString Stored(QString text)
-    {
-        if (text.isEmpty())
-            return {};
-        TReadTexts* texts = t_current;
-        if (texts) {
-            if (const auto held = texts->m_texts.constFind(text); held != texts->m_texts.cend())
-                return *held;
-        }
-        const qint64 memory = MdTextMemory(text);
-        if (TMdMemoryBudget* budget = TMdMemoryBudget::Current())
-            budget->Take(memory);
-        if (texts && texts->m_texts.size() < kKept)
-            texts->m_texts.insert(text);
-        else if (texts)
-            texts->m_alone += memory;
-        return text;
+    for (const vn::XmlNode& ext : extenders.ChildElements(QStringLiteral("ext"))) {
+        const QString extId = ext.ChildElement("id").Text().trimmed();
+        const vn::XmlNode data = ext.ChildElement("p");
+        const TMvExtenderCreator create = extId.isEmpty() || !data ? nullptr : registry.FindExtender(extId);
+        if (!create)
+            continue;
+        std::unique_ptr<TMvExtender> extender = create();
+        extender->ReadXml(data);
+        target.Add(std::move(extender));
     }
-    // A mark of what the texts stored and not kept have taken so far, as a budget counted them.
-    static qint64 AloneMark() { return t_current ? t_current->m_alone : 0; }
-    // The texts stored alone since the mark went with the nodes that held them: the budget has
-    // them back, and counts them again when they are read again.
-    static void GiveBackAlone(qint64 mark)
-    {
-        if (TMdMemoryBudget* budget = TMdMemoryBudget::Current(); budget && t_current) {
-            budget->Give(t_current->m_alone - mark);
-            t_current->m_alone = mark;
-        }
-    }
-
-private:
-    static constexpr qsizetype kKept = 1 << 16;
-    static thread_local TReadTexts* t_current;
-    QSet<QString> m_texts;
-    qint64 m_alone = 0;
-    TReadTexts* m_outer;
-};
-
-thread_local TReadTexts* TReadTexts::t_current = nullptr;
+}
 
 // The registered class the "cs" child of a node's element names, or none; the name read as text.
 const TRegisterModel* FindNodeClass(const TRegisteredModels& registry, const vn::XmlNode& cs, QString& className)
@@ -549,8 +512,23 @@ public:
     {
     }
 
-    // Adds the cells to the column being read; false when the list is no plain one (the cells
-    // added so far are then the caller's to take away).
+    // Reads a column's cell list as text into the column being read; false, with nothing of the
+    // list kept, when it is no plain one: the parser's then.
+    static bool ReadInto(TMd& column, QByteArrayView list, vn::XmlPlainTextReader readText)
+    {
+        const qsizetype before = column.Children().size();
+        const qint64 aloneMark = TReadTexts::AloneMark();
+        if (TPlainCellReader(list, readText).Read(column))
+            return true;
+        // The cells read so far go: they are made again from the parsed list.
+        TMdList& children = column.ChildList();
+        children.erase(children.begin() + before, children.end());
+        TReadTexts::GiveBackAlone(aloneMark);
+        return false;
+    }
+
+private:
+    // Adds the cells to the column; false when the list is no plain one.
     bool Read(TMd& column)
     {
         if (!Take("<mdl>"))
@@ -627,9 +605,9 @@ private:
         if (typeid(*node) == typeid(TStrMd)) {
             auto& text = static_cast<TStrMd&>(*node);
             QString read;
-            if (defined && !m_readText(value, read))
+            if (defined && !TReadTexts::StoredFromBytes(value, m_readText, read))
                 return nullptr;
-            text.StoreValue(TReadTexts::Stored(TXml::NormalizeLineBreaks(read)));
+            text.StoreValue(read);
             text.m_defined = defined;
         } else if (typeid(*node) == typeid(TFloatMd)) {
             auto& amount = static_cast<TFloatMd&>(*node);
@@ -940,13 +918,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
             (*t_lifted.Read)[size_t(lifted) - t_lifted.First] = true;
         const auto [start, end] = from.Lifted[size_t(lifted)];
         const QByteArrayView text = QByteArrayView(from.Bytes).sliced(start, end - start);
-        const qsizetype before = Children().size();
-        const qint64 aloneMark = TReadTexts::AloneMark();
-        if (!TPlainCellReader(text, from.ReadText).Read(*this)) {
-            // The cells read so far go before the list is parsed: they are made again from it.
-            TMdList& children = ChildList();
-            children.erase(children.begin() + before, children.end());
-            TReadTexts::GiveBackAlone(aloneMark);
+        if (!TPlainCellReader::ReadInto(*this, text, from.ReadText)) {
             vn::XmlDocument cellList;
             cellList.Load(from.Prefix + text.toByteArray());
             readList(cellList.DocumentElement());
@@ -954,19 +926,8 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
     } else {
         readList(list);
     }
-    if (!extenders)
-        return;
-    TMvExtenderList& target = EnsureExtenders();
-    for (const vn::XmlNode& ext : extenders.ChildElements(QStringLiteral("ext"))) {
-        const QString extId = ext.ChildElement("id").Text().trimmed();
-        const vn::XmlNode data = ext.ChildElement("p");
-        const TMvExtenderCreator create = extId.isEmpty() || !data ? nullptr : registry.FindExtender(extId);
-        if (!create)
-            continue;
-        std::unique_ptr<TMvExtender> extender = create();
-        extender->ReadXml(data);
-        target.Add(std::move(extender));
-    }
+    if (extenders)
+        ReadExtenders(extenders, registry, EnsureExtenders());
 }
 
 vn::XmlNode TMd::WriteXml(vn::XmlNode parent, int options) const

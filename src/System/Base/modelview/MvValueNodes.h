@@ -61,7 +61,7 @@ protected:
     struct THandlers
     {
         static void* operator new(size_t size) { return MdAllocate(size); }
-        static void operator delete(void* block) noexcept { MdFree(block); }
+        static void operator delete(void* block, size_t size) noexcept { MdFree(block, size); }
         virtual ~THandlers() = default;
         // Whether every handler is empty.
         virtual bool Empty() const { return !GetDefined && !SetDefined; }
