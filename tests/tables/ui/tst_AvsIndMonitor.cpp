@@ -14,6 +14,7 @@
 #include "group/JuridicalPerson.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/LayoutAccountsPage.h"
+#include "tables/ui/NoValorFrame.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
@@ -257,6 +258,22 @@ private slots:
         // The new row is the current one, and without amounts it goes again at once.
         w.Press(QKeySequence(u"Ctrl+Del"_qs));
         QCOMPARE(w.ListCount(), rows);
+        QVERIFY(w.Root.GetModified());
+    }
+
+    // The amount unit chosen in the layout window is kept with the group's layouts: choosing
+    // another one changes the group, choosing the one shown does not.
+    void amountUnitChangesTheGroup()
+    {
+        LayoutWindow w;
+        QComboBox* unit = w.Monitor->ValorFrame()->ValorComboBox();
+        unit->setFocus();
+        QTest::keyClick(unit, Qt::Key_Up);
+        QCOMPARE(w.Document->Layout().ValueScale(), int(vsNothing));
+        QVERIFY(!w.Root.GetModified());
+        QTest::keyClick(unit, Qt::Key_Down);
+        QCOMPARE(w.Document->Layout().ValueScale(), int(vsThousend));
+        QCOMPARE(w.Root.IncomeLayout()->ValueScale(), int(vsThousend));
         QVERIFY(w.Root.GetModified());
     }
 
