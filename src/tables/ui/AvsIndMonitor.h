@@ -16,7 +16,6 @@ class QMimeData;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class TLayoutAccountsPage;
 class TLayoutRowListModel;
 class TNoValorFrame;
 class TVnAvsIndDoc;
