@@ -155,7 +155,8 @@ private slots:
     void movedAccountIsAutoSaved()
     {
         VnAutoSaveClock clock;
-        ImportedGroup group({}, {CompanyWithStrayAccount(QStringLiteral("556000-0001"), QStringLiteral("Mor AB"), 100000, 8482)});
+        ImportedGroup group(
+            {}, {CompanyWithStrayAccount(QStringLiteral("556000-0001"), QStringLiteral("Mor AB"), 100000, 8482)});
         QVERIFY(group.Imported);
         QTemporaryDir folder;
         QVERIFY(group.SaveCloseAndReopen(folder.filePath(QStringLiteral("Konsern.vtr"))));

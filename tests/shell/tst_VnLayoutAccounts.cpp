@@ -259,7 +259,8 @@ private slots:
         ImportedGroup group({}, {CompanyWithStrayAccount(u"556000-0001"_qs, u"Mor AB"_qs, 100000, 8482)});
         QVERIFY(group.Imported);
         QTemporaryDir folder;
-        QVERIFY2(group.SaveCloseAndReopen(folder.filePath(u"Konsern.vtr"_qs)), qPrintable(group.Messages.entries.join(u' ')));
+        QVERIFY2(group.SaveCloseAndReopen(folder.filePath(u"Konsern.vtr"_qs)),
+                 qPrintable(group.Messages.entries.join(u' ')));
         QVERIFY(group.Root() && !group.Root()->GetModified());
         QWidget* main = ActiveMainWindow(group);
         QVERIFY(main);
