@@ -62,6 +62,7 @@ bool TVnAvsIndDoc::AddRow()
     const int added = m_layout->AddRow(current);
     if (added == -1)
         return false;
+    SetModified(true);
     SetCurrentRow(added, 0);
     return true;
 }
@@ -71,34 +72,66 @@ bool TVnAvsIndDoc::DeleteRow()
     const int current = GetCurrentRow();
     if (current < 0 || !m_layout->DeleteRow(current))
         return false;
+    SetModified(true);
     SetCurrentRow(GetCurrentRow(), 0);
     return true;
 }
 
-void TVnAvsIndDoc::MovedTo(int from, int to)
+int TVnAvsIndDoc::MoveAndMark(int from, const std::function<int()>& move)
 {
-    if (to >= 0 && to != from)
-        SetCurrentRow(to, to - from);
+    const TRMRow* row = m_layout->GetVisibleRow(from);
+    if (!row)
+        return -1;
+    // A moved account row is made anew under its new row, and a row may keep its visible index
+    // while it goes under another row: where it stands in the tree tells whether it moved.
+    const TRMRow* parent = row->GetParentRow();
+    const int place = row->IndexInParent();
+    const int to = move();
+    const TRMRow* moved = m_layout->GetVisibleRow(to);
+    if (!moved || (moved->GetParentRow() == parent && moved->IndexInParent() == place))
+        return -1;
+    SetModified(true);
+    return to;
+}
+
+bool TVnAvsIndDoc::MovedTo(int from, int to)
+{
+    if (to < 0)
+        return false;
+    SetCurrentRow(to, to - from);
+    return true;
 }
 
 bool TVnAvsIndDoc::MoveRowUp()
 {
     const int current = GetCurrentRow();
-    if (current < 0)
-        return false;
-    const int moved = m_layout->MoveRowUp(current);
-    MovedTo(current, moved);
-    return moved >= 0 && moved != current;
+    return MovedTo(current, MoveAndMark(current, [&] { return m_layout->MoveRowUp(current); }));
 }
 
 bool TVnAvsIndDoc::MoveRowDown()
 {
     const int current = GetCurrentRow();
-    if (current < 0)
-        return false;
-    const int moved = m_layout->MoveRowDown(current);
-    MovedTo(current, moved);
-    return moved >= 0 && moved != current;
+    return MovedTo(current, MoveAndMark(current, [&] { return m_layout->MoveRowDown(current); }));
+}
+
+int TVnAvsIndDoc::MoveAccountTo(int target, int source)
+{
+    return MoveAndMark(source, [&] { return m_layout->MoveRow(target, source, 1); });
+}
+
+int TVnAvsIndDoc::ConnectAccount(int index, const QString& item, bool wrongSign)
+{
+    int placed = -1;
+    if (!wrongSign) {
+        placed = m_layout->ConnectNotConnected(index, item);
+    } else if (auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout)) {
+        TRMPositions modes = 0;
+        if (balance->CanMovePosNegEntry(index, item, modes))
+            placed = balance->MovePosNegEntry(index, item);
+    }
+    if (placed >= 0)
+        SetModified(true);
+    return placed;
 }
 
 bool TVnAvsIndDoc::SelectCurrencyDiffRow()
