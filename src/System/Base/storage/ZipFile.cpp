@@ -53,6 +53,8 @@ struct TDeflatedData
     quint32 Crc = 0;
     time_t Time = 0;
     zip_uint64_t At = 0;
+    // Deflated here; an entry kept as another archive stored it may be packed otherwise.
+    zip_uint16_t Method = ZIP_CM_DEFLATE;
 };
 
 zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
@@ -78,7 +80,7 @@ zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
                     | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
         st->size = zip_uint64_t(deflated->Size);
         st->comp_size = zip_uint64_t(deflated->Packed.size());
-        st->comp_method = ZIP_CM_DEFLATE;
+        st->comp_method = deflated->Method;
         st->crc = deflated->Crc;
         st->encryption_method = ZIP_EM_NONE;
         // The encryption of an entry takes its check byte from the time.
@@ -332,6 +334,8 @@ public:
     void ExtractIndexToFile(const QString& fileName, int index) override;
     QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) override;
     QByteArray ExtractIndexToBytes(int index, qint64 maxSize) override;
+    QByteArray ExtractOwnToBytes(const QString& entryName, qint64 maxSize) override;
+    TZipStoredEntry ExtractStored(const QString& entryName) override;
     void ExtractAll(const QString& folder) override;
     void SetUnpackLimits(const TZipUnpackLimits& limits) override { m_limits = limits; }
 
@@ -341,6 +345,7 @@ public:
     void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) override;
     void HoldContents(const QString& fileName, const QByteArray& bytes) override;
     bool HoldDeflated(const QString& fileName, TDeflatingWriter& written) override;
+    bool HoldStored(const QString& fileName, const TZipStoredEntry& entry) override;
     void AddStream(QIODevice& stream, const QString& entryName) override;
     void FlushCache() override;
 
@@ -370,6 +375,10 @@ private:
     // Unpacks a deflated entry, plain or under the traditional encryption, in one pass into
     // memory of the size the archive states; false (nothing read) for any other entry.
     bool ExtractWhole(int index, const zip_stat_t& st, QByteArray& data);
+    // The entry's data as stored, decrypted where the traditional encryption protects them: the
+    // offset at which they begin in `packed` (past the encryption's header), or -1 when libzip
+    // holds the entry changed in memory and has no stored data.
+    qsizetype ReadPacked(int index, const zip_stat_t& st, QByteArray& packed);
     // Raises for an entry whose data are damaged. The traditional scheme checks a password against
     // one byte only; a wrong password that passes it shows as data that do not decompress or do not
     // match their checksum or length, so under a password any damage reads as a wrong password.
@@ -395,6 +404,8 @@ private:
     QString m_fileName;
     QString m_password;
     TZipUnpackLimits m_limits;
+    // Set while an entry the program bounds by its own size is unpacked (ExtractOwnToBytes).
+    bool m_ratioWaived = false;
     std::vector<QString> m_names;
     // Case-folded name -> index of the first entry of that name; archives of many entries are
     // looked up without a walk over all names.
@@ -648,7 +659,7 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
         throw EZipFileException(ZipErrorText(m_zip));
     const auto tooLarge = [&] {
-        throw EZipFileException(QStringLiteral("Entry %1 is larger than %2 bytes.").arg(NameAt(index)).arg(maxSize));
+        throw EZipEntryTooLarge(QStringLiteral("Entry %1 is larger than %2 bytes.").arg(NameAt(index)).arg(maxSize));
     };
     if (maxSize >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize))
         tooLarge();
@@ -708,7 +719,7 @@ qint64 TVclZipImpl::CheckUnpackLimits(int index) const
         return 0; // Extract holds the data to the entry limit as they come
     const qint64 size = st.size > zip_uint64_t(m_limits.MaxEntryBytes) ? m_limits.MaxEntryBytes + 1 : qint64(st.size);
     if (size > m_limits.MaxEntryBytes)
-        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 bytes.")
+        throw EZipEntryTooLarge(QStringLiteral("%1 unpacks to more than %2 bytes.")
                                     .arg(EntryWhere(index))
                                     .arg(m_limits.MaxEntryBytes));
     if (st.valid & ZIP_STAT_COMP_SIZE)
@@ -723,9 +734,11 @@ QString TVclZipImpl::EntryWhere(int index) const
 
 void TVclZipImpl::CheckRatio(int index, zip_uint64_t size, zip_uint64_t packed) const
 {
+    if (m_ratioWaived)
+        return;
     // A packed size is bounded by the archive's, so the product stays far inside 64 bits.
     if (size > zip_uint64_t(m_limits.RatioFromBytes) && packed * zip_uint64_t(m_limits.MaxRatio) < size)
-        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
+        throw EZipEntryTooLarge(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
                                     .arg(EntryWhere(index))
                                     .arg(m_limits.MaxRatio));
 }
@@ -804,29 +817,21 @@ void MapPagesAhead(char* data, qsizetype size)
 
 } // namespace
 
-bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
+qsizetype TVclZipImpl::ReadPacked(int index, const zip_stat_t& st, QByteArray& packed)
 {
-    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
-                                     | ZIP_STAT_ENCRYPTION_METHOD;
-    if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE
-        || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
-        || st.size == 0 || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max()))
-        return false;
     const bool encrypted = st.encryption_method != ZIP_EM_NONE;
     const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
-    CheckRatio(index, st.size, st.comp_size);
     const QByteArray password = vn::ToText8(m_password);
     if (encrypted && password.isEmpty())
         throw EZipBadPassword(QStringLiteral("Bad password."));
-    // The entry's bytes as they are stored; an entry libzip holds changed in memory has none, and
-    // is read the general way.
+    // The entry's bytes as they are stored; an entry libzip holds changed in memory has none.
     zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENCRYPTED);
     if (!file) {
         zip_error_clear(m_zip);
-        return false;
+        return -1;
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
-    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    packed = QByteArray(qsizetype(st.comp_size), Qt::Uninitialized);
     MapPagesAhead(packed.data(), packed.size());
     qsizetype read = 0;
     while (read < packed.size()) {
@@ -839,13 +844,29 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
     }
     if (read != packed.size())
         fail(kWrongLengthText);
-    qsizetype skip = 0;
-    if (encrypted) {
-        if (packed.size() < TraditionalDecryption::kHeaderSize)
-            fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
-        TraditionalDecryption(password).Decrypt(packed.data(), packed.size());
-        skip = TraditionalDecryption::kHeaderSize;
-    }
+    if (!encrypted)
+        return 0;
+    if (packed.size() < TraditionalDecryption::kHeaderSize)
+        fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
+    TraditionalDecryption(password).Decrypt(packed.data(), packed.size());
+    return TraditionalDecryption::kHeaderSize;
+}
+
+bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
+{
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                                     | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE
+        || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
+        || st.size == 0 || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max()))
+        return false;
+    const bool encrypted = st.encryption_method != ZIP_EM_NONE;
+    const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
+    CheckRatio(index, st.size, st.comp_size);
+    QByteArray packed;
+    const qsizetype skip = ReadPacked(index, st, packed);
+    if (skip < 0)
+        return false;
     data = QByteArray(qsizetype(st.size), Qt::Uninitialized);
     MapPagesAhead(data.data(), data.size());
     const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
@@ -888,6 +909,43 @@ QByteArray TVclZipImpl::ExtractIndexToBytes(int index, qint64 maxSize)
     return data;
 }
 
+QByteArray TVclZipImpl::ExtractOwnToBytes(const QString& entryName, qint64 maxSize)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    m_ratioWaived = true;
+    const auto restore = qScopeGuard([this] { m_ratioWaived = false; });
+    return ExtractIndexToBytes(index, maxSize);
+}
+
+TZipStoredEntry TVclZipImpl::ExtractStored(const QString& entryName)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                                     | ZIP_STAT_ENCRYPTION_METHOD;
+    QByteArray packed;
+    const qsizetype skip = (st.valid & kNeeded) != kNeeded
+                                   || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
+                                   || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max())
+                               ? -1
+                               : ReadPacked(index, st, packed);
+    if (skip < 0)
+        throw EZipFileException(QStringLiteral("%1: the entry cannot be read as it is stored.").arg(NameAt(index)));
+    TZipStoredEntry entry;
+    entry.Packed = skip > 0 ? packed.sliced(skip) : std::move(packed);
+    entry.Size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+    entry.Crc = st.crc;
+    entry.Method = st.comp_method;
+    entry.Time = (st.valid & ZIP_STAT_MTIME) ? qint64(st.mtime) : 0;
+    return entry;
+}
+
 void TVclZipImpl::ExtractAll(const QString& folder)
 {
     for (const QString& name : m_names)
@@ -897,7 +955,7 @@ void TVclZipImpl::ExtractAll(const QString& folder)
     for (int i = 0; i < GetCount(); ++i) {
         total += CheckUnpackLimits(i);
         if (total > m_limits.MaxTotalBytes)
-            throw EZipFileException(QStringLiteral("\"%1\" unpacks to more than %2 bytes.")
+            throw EZipEntryTooLarge(QStringLiteral("\"%1\" unpacks to more than %2 bytes.")
                                         .arg(m_fileName)
                                         .arg(m_limits.MaxTotalBytes));
     }
@@ -923,6 +981,7 @@ QString TVclZipImpl::MakeValidEntryName(const QString& name)
 bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, std::unique_ptr<TDeflatedData> deflated)
 {
     zip_source_t* source = nullptr;
+    const zip_uint16_t method = deflated ? deflated->Method : zip_uint16_t(ZIP_CM_DEFLATE);
     if (deflated) {
         source = zip_source_function(m_zip, DeflatedSource, deflated.get());
         if (!source)
@@ -957,8 +1016,11 @@ bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, st
         m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(index)));
     }
     // zlib's own default level: libzip's default, the highest, packs the repetitive XML of a
-    // group's notes some 15 % smaller at three to four times the time.
-    if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
+    // group's notes some 15 % smaller at three to four times the time. Data packed otherwise by
+    // another archive keep their method: left at its default, libzip takes them as they come, and
+    // stored data it would deflate.
+    if ((method == ZIP_CM_DEFLATE || method == ZIP_CM_STORE)
+        && zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), method, kDeflateLevel) != 0)
         return false;
     const QByteArray password = vn::ToText8(m_password);
     if (!password.isEmpty())
@@ -1079,6 +1141,22 @@ bool TVclZipImpl::HoldDeflated(const QString& fileName, TDeflatingWriter& writte
     // Stamped as a file written now would be.
     deflated->Time = std::time(nullptr);
     m_heldDeflated[HeldKey(fileName)] = std::move(deflated);
+    return true;
+}
+
+bool TVclZipImpl::HoldStored(const QString& fileName, const TZipStoredEntry& entry)
+{
+    // The cache adds files as they lie in its folder.
+    if (m_useCache)
+        return false;
+    auto stored = std::make_unique<TDeflatedData>();
+    stored->Packed = entry.Packed;
+    stored->Size = entry.Size;
+    stored->Crc = entry.Crc;
+    stored->Method = entry.Method;
+    // With the time it was stamped with.
+    stored->Time = time_t(entry.Time);
+    m_heldDeflated[HeldKey(fileName)] = std::move(stored);
     return true;
 }
 
@@ -1407,4 +1485,22 @@ QByteArray TDeflatingWriter::Unpacked() const
         || unpacked != size_t(plain.size()))
         throw EZipFileException(QStringLiteral("The deflated stream does not inflate to what was written."));
     return plain;
+}
+
+// --- an entry as stored, on its way to an archive ------------------------------------------------
+
+TStoredEntryStream::TStoredEntryStream(std::shared_ptr<const TZipStoredEntry> entry) : m_entry(std::move(entry))
+{
+    open(QIODevice::ReadOnly);
+}
+
+qint64 TStoredEntryStream::readData(char*, qint64)
+{
+    setErrorString(QStringLiteral("an entry kept as it was stored is written only into an archive"));
+    return -1;
+}
+
+qint64 TStoredEntryStream::writeData(const char*, qint64)
+{
+    return -1;
 }
