@@ -106,8 +106,14 @@ public:
     void RefusePayload(const QString& entryType) { m_refusedPayloads.insert(entryType); }
     // Entries refused before they could be unpacked, kept as the file stored them and written
     // back so; null when none is kept.
-    std::shared_ptr<const TZipStoredEntry> StoredPayload(const QString& entryType) const { return m_storedPayloads.value(entryType); }
-    void KeepStoredPayload(const QString& entryType, std::shared_ptr<const TZipStoredEntry> entry) { m_storedPayloads.insert(entryType, std::move(entry)); }
+    std::shared_ptr<const TZipStoredEntry> StoredPayload(const QString& entryType) const
+    {
+        return m_storedPayloads.value(entryType);
+    }
+    void KeepStoredPayload(const QString& entryType, std::shared_ptr<const TZipStoredEntry> entry)
+    {
+        m_storedPayloads.insert(entryType, std::move(entry));
+    }
 
     // The application-information block: three short strings.
     void ReadAppInfo(QIODevice& stream, bool headerRead);
