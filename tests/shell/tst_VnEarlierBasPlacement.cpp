@@ -12,9 +12,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QPlainTextEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -40,6 +40,33 @@ QAction* VisibleMenuItem(QMainWindow& main, const QStringList& path)
         items = found->menu() ? found->menu()->actions() : QList<QAction*>{};
     }
     return found;
+}
+
+// Clicks the item at the end of Path as a user does: each menu opens and the pointer goes to the
+// next item in it, clicking the last; false when an item is missing or a menu does not open.
+bool ClickMenuPath(QMainWindow& main, const QStringList& path)
+{
+    QAction* top = VisibleMenuItem(main, path.mid(0, 1));
+    QMenu* menu = top ? top->menu() : nullptr;
+    if (!menu)
+        return false;
+    menu->popup(main.mapToGlobal(QPoint(0, 0)));
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }) || !QTest::qWaitForWindowExposed(menu))
+            return false;
+        QAction* item = VisibleMenuItem(main, path.mid(0, i + 1));
+        if (!item)
+            return false;
+        // A submenu opens as the pointer rests on its item; an item is clicked.
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        if (!item->menu())
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        menu = item->menu();
+        if (!menu && i + 1 < path.size())
+            return false;
+    }
+    return true;
 }
 
 // The program as a user starts it, its main window shown, the messages of the group in the
@@ -155,6 +182,30 @@ private slots:
         QCOMPARE(run.Open(saved), QStringList());
         QVERIFY(run.Group());
         QCOMPARE(run.Group()->FindCompanyList()->GetChildCount(), 1);
+    }
+
+    // A group of an earlier version imported as a sub-group is read beside the group only to
+    // take its figures: its opening says nothing.
+    void earlierSubGroupImportedSaysNothing()
+    {
+        // Its balances do not add up: the company data are not opened for them.
+        ImportedGroup group({QStringLiteral("Sie2.se")}, {}, {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        GetZOLGlobal().SetShortVersion(kVnProgramVersion);
+        QTemporaryDir folder;
+        const QString earlier = folder.filePath(QStringLiteral("Konsern-2021.1.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.1.vtr"), earlier));
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        main->show();
+        QApplication::setActiveWindow(main);
+        group.Module.UpdateActions();
+        vntest::WhenModal<QFileDialog>([earlier](QFileDialog& dialog) { vntest::TypeFileName(dialog, earlier); });
+        group.Recorder.Messages.clear();
+        QVERIFY(ClickMenuPath(*main, {QStringLiteral("Arkiv"), QStringLiteral("Import/Uppdatering/Export"),
+                                      QStringLiteral("Importera undervantrol...")}));
+        group.RunQueue();
+        QCOMPARE(group.Root()->FindCompanyList()->GetChildCount(), 1);
+        QCOMPARE(group.Recorder.MessageNumbers().count(6145), 0);
     }
 };
 
