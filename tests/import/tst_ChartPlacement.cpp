@@ -306,18 +306,17 @@ private slots:
         list.AddGroupCompany(grouptest::MakeCompany(&root, kParentId, u"Mor AS"_qs,
                                                     {{1500, -100}, {1920, 400}, {2000, -300}},
                                                     u"01012025-31122025"_qs));
-        const QString current = WriteSieFile(dir.path(), u"bas.se"_qs,
-                                             SieCompany(kSalesId, u"Bas AB"_qs, u"#KPTYP EUBAS97"_qs, kCurrentBasSigns, {}));
-        const QString older = WriteSieFile(dir.path(), u"bas96.se"_qs,
-                                           SieCompany(kOlderBasId, u"Bas96 AB"_qs, u"#KPTYP BAS96"_qs, kOlderBasSigns, {}));
-        QVERIFY(list.ImportCompanyFile(current, false, kSourceCompanyFile, false, false));
-        QVERIFY(list.ImportCompanyFile(older, false, kSourceCompanyFile, false, false));
+        const auto sie = [&dir](const QString& id, const QString& name, const QString& chart, const Amounts& balances) {
+            return WriteSieFile(dir.path(), name + u".se"_qs, SieCompany(id, name, u"#KPTYP "_qs + chart, balances, {}));
+        };
+        QVERIFY(list.ImportCompanyFile(sie(kSalesId, u"Bas AB"_qs, u"EUBAS97"_qs, kCurrentBasSigns), false,
+                                       kSourceCompanyFile, false, false));
+        QVERIFY(list.ImportCompanyFile(sie(kOlderBasId, u"Bas96 AB"_qs, u"BAS96"_qs, kOlderBasSigns), false,
+                                       kSourceCompanyFile, false, false));
         QCOMPARE(int(list.GetChildCompany(1)->ChartOfAccounts), int(kChartOlderBas));
         if (olderChart != u"BAS96") {
-            const QString again = WriteSieFile(dir.path(), u"bas96.se"_qs,
-                                               SieCompany(kOlderBasId, u"Bas96 AB"_qs, u"#KPTYP "_qs + olderChart,
-                                                          kOlderBasSigns, {}));
-            QVERIFY(list.UpdateFromCompanyFile(kOlderBasId, again, kReadAccounts));
+            QVERIFY(list.UpdateFromCompanyFile(kOlderBasId, sie(kOlderBasId, u"Bas96 AB"_qs, olderChart, kOlderBasSigns),
+                                               kReadAccounts));
             QCOMPARE(int(list.GetChildCompany(1)->ChartOfAccounts), int(kChartBas));
         }
         TBalansAvsInd& balance = *root.GetBalanceLayout();

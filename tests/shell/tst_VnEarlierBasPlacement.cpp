@@ -167,8 +167,10 @@ private slots:
             const QString& box = boxes.front();
             QVERIFY2(box.contains(QString::fromUtf8("«Övningsbolaget AB», «Exempelföretag 44»")), qPrintable(box));
             // The commands it names are those of the main window.
-            for (const QString& path : {QString::fromUtf8("Arkiv > Import/Uppdatering/Export > Uppdatera vantrolföretag..."),
-                                        QStringLiteral("Debug > Koble standard kontointervall")}) {
+            const QStringList commands{
+                QString::fromUtf8("Arkiv > Import/Uppdatering/Export > Uppdatera vantrolföretag..."),
+                QStringLiteral("Debug > Koble standard kontointervall")};
+            for (const QString& path : commands) {
                 QVERIFY2(box.contains(path), qPrintable(box));
                 QVERIFY2(VisibleMenuItem(*run.Main, path.split(QStringLiteral(" > "))), qPrintable(path));
             }
