@@ -11,6 +11,7 @@
 #include "tables/VnCashFlowRowManager.h"
 
 #include <cmath>
+#include <vector>
 
 namespace acqgroup {
 
@@ -35,7 +36,7 @@ public:
 
     // Last year's group figures (by the captions of balance rows) typed into a new period column
     // of the balance worksheet for the year `year`.
-    void TypeLastYear(int year, std::initializer_list<std::pair<const char*, double>> figures)
+    void TypeLastYear(int year, const std::vector<std::pair<const char*, double>>& figures)
     {
         TbcEditTableRefPeriod column;
         column.Action = 2;
