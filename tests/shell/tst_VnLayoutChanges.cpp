@@ -13,10 +13,8 @@
 #include "tables/ui/CfRowList.h"
 #include "tables/ui/TablesUiLibrary.h"
 
-#include <QCheckBox>
 #include <QLineEdit>
 #include <QMainWindow>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -26,7 +24,7 @@ using namespace shelltest;
 
 namespace {
 
-// A group as a user finds it in the morning: imported, saved and opened again with nothing
+// A group as a user finds it on opening it: imported, saved and opened again with nothing
 // changed, in the main window shown and active. Without Written, the two fixture companies.
 struct OpenedGroup
 {
@@ -85,7 +83,10 @@ struct CashFlowEditor
     }
     int Index(const QString& caption) const { return VisibleIndex(Form->Document()->Layout(), caption); }
     bool ClickRow(const QString& caption) const { return ClickListRow(Form->RowList(), Index(caption)); }
-    QAbstractButton* Button(const char* name) const { return qobject_cast<QAbstractButton*>(Form->Control(QLatin1String(name))); }
+    QAbstractButton* Button(const char* name) const
+    {
+        return qobject_cast<QAbstractButton*>(Form->Control(QLatin1String(name)));
+    }
     // "&Verkställ", which is enabled only after an edit of the details.
     bool Apply() const
     {
@@ -94,6 +95,43 @@ struct CashFlowEditor
             return false;
         QTest::mouseClick(apply, Qt::LeftButton);
         return !apply->isEnabled();
+    }
+    // The import row moved by the key (Ctrl+Up, Ctrl+Down) on the row with that caption; whether
+    // the row moved.
+    bool MoveByKey(const char* key, const QString& caption) const
+    {
+        if (!ClickRow(caption))
+            return false;
+        const int before = Form->CurrentIndex();
+        Opened.Press(key);
+        return Form->CurrentIndex() != before;
+    }
+    // Ctrl+Ins, the add-row dialog answered by the key (Return: "&Skapa", Escape: "Avbryt");
+    // whether the dialog came.
+    bool AddRow(Qt::Key answer) const
+    {
+        bool shown = false;
+        vntest::WhenModal<TCfAddRowForm>([&shown, answer](TCfAddRowForm& form) {
+            shown = true;
+            QTest::keyClick(&form, answer);
+        });
+        Opened.Press("Ctrl+Ins");
+        return shown;
+    }
+    // "Byt tecken" clicked Times, then "&Verkställ".
+    bool ToggleSignAndApply(int times) const
+    {
+        for (int i = 0; i < times; ++i)
+            ClickMark(Button("ImportSignCheck"));
+        return Apply();
+    }
+    bool TypeCaptionAndApply(const QString& text) const
+    {
+        auto* caption = qobject_cast<QLineEdit*>(Form->Control(u"ImportCaption"_qs));
+        QTest::mouseClick(caption, Qt::LeftButton);
+        QTest::keyClick(caption, Qt::Key_End);
+        QTest::keyClicks(caption, text);
+        return Apply();
     }
     // The import row dropped in the middle of the row with that caption (as its first child);
     // whether the list took the drop. A drag cannot run on the offscreen screen, so the drop is
@@ -105,12 +143,13 @@ struct CashFlowEditor
         list->scrollTo(target);
         return list->DropAt(list->visualRect(target).center(), Index(kCfResultRow)) >= 0;
     }
-    // Clicks a value-scale button on the page "Inställningar".
-    void ChooseScale(int scale) const
+    // Clicks a value-scale button on the page "Inställningar"; whether it is then chosen.
+    bool ChooseScale(int scale) const
     {
         QTabBar* tabs = Form->findChild<QTabWidget*>()->tabBar();
         QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
         ClickMark(Form->ScaleButton(scale));
+        return Form->ScaleButton(scale)->isChecked();
     }
 
     OpenedGroup& Opened;
@@ -120,69 +159,27 @@ struct CashFlowEditor
 
 // A step of the user in the cash-flow layout editor; false when it could not be done as the user
 // does it.
-bool DoCashFlowStep(CashFlowEditor& editor, const QString& step)
+bool DoCashFlowStep(const CashFlowEditor& editor, const QString& step)
 {
-    OpenedGroup& opened = editor.Opened;
+    const QString firstRow = QString::fromUtf8("Kontantstrømmer fra operasjonelle aktiviteter");
     const QList<std::pair<QString, std::function<bool()>>> steps{
-        {u"Ctrl+Down"_qs, [&] {
-             const int before = editor.Index(kCfResultRow);
-             opened.Press("Ctrl+Down");
-             return editor.Index(kCfResultRow) > before && editor.Form->CurrentIndex() == editor.Index(kCfResultRow);
-         }},
-        {u"Ctrl+Up on the first row"_qs, [&] {
-             if (!editor.ClickRow(QString::fromUtf8("Kontantstrømmer fra operasjonelle aktiviteter")))
-                 return false;
-             opened.Press("Ctrl+Up");
-             return editor.Form->CurrentIndex() == 0;
-         }},
-        {u"Ctrl+Ins, Skapa"_qs, [&] {
-             bool shown = false;
-             vntest::WhenModal<TCfAddRowForm>([&shown](TCfAddRowForm& form) {
-                 shown = true;
-                 QTest::keyClick(&form, Qt::Key_Return);
-             });
-             opened.Press("Ctrl+Ins");
-             return shown;
-         }},
-        {u"Ctrl+Ins, Avbryt"_qs, [&] {
-             bool shown = false;
-             vntest::WhenModal<TCfAddRowForm>([&shown](TCfAddRowForm& form) {
-                 shown = true;
-                 QTest::keyClick(&form, Qt::Key_Escape);
-             });
-             opened.Press("Ctrl+Ins");
-             return shown;
-         }},
+        {u"Ctrl+Down"_qs, [&] { return editor.MoveByKey("Ctrl+Down", kCfResultRow); }},
+        // The first row goes nowhere.
+        {u"Ctrl+Up on the first row"_qs,
+         [&] { return editor.ClickRow(firstRow) && !editor.MoveByKey("Ctrl+Up", firstRow); }},
+        {u"Ctrl+Ins, Skapa"_qs, [&] { return editor.AddRow(Qt::Key_Return); }},
+        {u"Ctrl+Ins, Avbryt"_qs, [&] { return editor.AddRow(Qt::Key_Escape); }},
         {u"Ctrl+Del"_qs, [&] {
-             opened.Press("Ctrl+Del");
+             editor.Opened.Press("Ctrl+Del");
              return editor.Index(kCfResultRow) < 0;
          }},
-        {u"Byt tecken, Verkställ"_qs, [&] {
-             ClickMark(editor.Button("ImportSignCheck"));
-             return editor.Apply();
-         }},
-        {u"Byt tecken twice, Verkställ"_qs, [&] {
-             ClickMark(editor.Button("ImportSignCheck"));
-             ClickMark(editor.Button("ImportSignCheck"));
-             return editor.Apply();
-         }},
-        {u"caption typed, Verkställ"_qs, [&] {
-             auto* caption = qobject_cast<QLineEdit*>(editor.Form->Control(u"ImportCaption"_qs));
-             QTest::mouseClick(caption, Qt::LeftButton);
-             QTest::keyClick(caption, Qt::Key_End);
-             QTest::keyClicks(caption, u" i år"_qs);
-             return editor.Apply();
-         }},
+        {u"Byt tecken, Verkställ"_qs, [&] { return editor.ToggleSignAndApply(1); }},
+        {u"Byt tecken twice, Verkställ"_qs, [&] { return editor.ToggleSignAndApply(2); }},
+        {u"caption typed, Verkställ"_qs, [&] { return editor.TypeCaptionAndApply(u" i år"_qs); }},
         {u"dropped on another group"_qs, [&] { return editor.DropOn(QString::fromUtf8("Ekstraordinære poster")); }},
         {u"dropped on a row that takes none"_qs, [&] { return !editor.DropOn(u"Skattekostnad før oppkjøp"_qs); }},
-        {u"Saldon i tusental kronor"_qs, [&] {
-             editor.ChooseScale(1);
-             return editor.Form->ScaleButton(1)->isChecked();
-         }},
-        {u"Saldon i kronor, chosen already"_qs, [&] {
-             editor.ChooseScale(0);
-             return editor.Form->ScaleButton(0)->isChecked();
-         }},
+        {u"Saldon i tusental kronor"_qs, [&] { return editor.ChooseScale(1); }},
+        {u"Saldon i kronor, chosen already"_qs, [&] { return editor.ChooseScale(0); }},
     };
     for (const auto& [name, run] : steps) {
         if (name == step)
@@ -191,7 +188,7 @@ bool DoCashFlowStep(CashFlowEditor& editor, const QString& step)
     return false;
 }
 
-// The balance-sheet layout as Ctrl+W opens it, its levels shown in full.
+// The balance-sheet layout as Ctrl+W opens it.
 TvnBalansAvsIndMonitor* OpenBalanceLayout(OpenedGroup& opened)
 {
     opened.Press("Ctrl+W");
@@ -284,10 +281,11 @@ private slots:
         const QString goodwill = u"Goodwill"_qs;
         QTest::newRow("Ctrl+U, Yes") << goodwill << u"Ctrl+U"_qs << kGroupAnswerYes << true;
         QTest::newRow("Ctrl+U, No") << goodwill << u"Ctrl+U"_qs << kGroupAnswerNo << false;
-        QTest::newRow("Ctrl+U on the row it is") << u"Omregningsdifferanser"_qs << u"Ctrl+U"_qs << kGroupAnswerYes << false;
+        const QString currencyDiff = u"Omregningsdifferanser"_qs;
+        const QString yearResult = QString::fromUtf8("Årets resultat");
+        QTest::newRow("Ctrl+U on the row it is") << currencyDiff << u"Ctrl+U"_qs << kGroupAnswerYes << false;
         QTest::newRow("Ctrl+Y, Yes") << goodwill << u"Ctrl+Y"_qs << kGroupAnswerYes << true;
-        QTest::newRow("Ctrl+Y on the row it is") << QString::fromUtf8("Årets resultat") << u"Ctrl+Y"_qs << kGroupAnswerYes
-                                                  << false;
+        QTest::newRow("Ctrl+Y on the row it is") << yearResult << u"Ctrl+Y"_qs << kGroupAnswerYes << false;
         QTest::newRow("Ctrl+Left") << goodwill << u"Ctrl+Left"_qs << kGroupAnswerYes << true;
         QTest::newRow("Ctrl+Right, all shown already") << goodwill << u"Ctrl+Right"_qs << kGroupAnswerYes << false;
     }

@@ -182,7 +182,8 @@ void TCashFlowRMForm::ShowDetails()
         As<QRadioButton>(Control(prefix + QStringLiteral("LinkRowRadio")))->setChecked(toRow);
         As<QRadioButton>(Control(prefix + QStringLiteral("LinkFieldRadio")))->setChecked(!toRow);
         m_chosenRow = import->LinkedRow();
-        ShowText(As<QLineEdit>(Control(prefix + QStringLiteral("RowEdit"))), m_chosenRow ? m_chosenRow->Caption() : QString());
+        ShowText(As<QLineEdit>(Control(prefix + QStringLiteral("RowEdit"))),
+                 m_chosenRow ? m_chosenRow->Caption() : QString());
         // The drop-down takes its selection once it is filled.
         QComboBox* fields = As<QComboBox>(Control(prefix + QStringLiteral("FieldBox")));
         QTimer::singleShot(0, fields, [fields, index = import->VifIndex()] { fields->setCurrentIndex(index); });
