@@ -79,18 +79,9 @@ bool TVnAvsIndDoc::DeleteRow()
 
 int TVnAvsIndDoc::MoveAndMark(int from, const std::function<int()>& move)
 {
-    const TRMRow* row = m_layout->GetVisibleRow(from);
-    if (!row)
-        return -1;
-    // A moved account row is made anew under its new row, and a row may keep its visible index
-    // while it goes under another row: where it stands in the tree tells whether it moved.
-    const TRMRow* parent = row->GetParentRow();
-    const int place = row->IndexInParent();
-    const int to = move();
-    const TRMRow* moved = m_layout->GetVisibleRow(to);
-    if (!moved || (moved->GetParentRow() == parent && moved->IndexInParent() == place))
-        return -1;
-    SetModified(true);
+    const int to = m_layout->MoveElsewhere(from, move);
+    if (to >= 0)
+        SetModified(true);
     return to;
 }
 
@@ -140,8 +131,11 @@ bool TVnAvsIndDoc::SelectCurrencyDiffRow()
     const int current = GetCurrentRow();
     if (!balance || current < 0)
         return false;
+    // The user may say no, or choose the row that is the special row already.
+    const QString before = balance->CurrencyDiffRowGuid();
     balance->SelectCurrencyDiffRow(current);
-    SetModified(true);
+    if (balance->CurrencyDiffRowGuid() != before)
+        SetModified(true);
     return true;
 }
 
@@ -151,9 +145,30 @@ bool TVnAvsIndDoc::SelectYearResultRow()
     const int current = GetCurrentRow();
     if (!balance || current < 0)
         return false;
+    const QString before = balance->AretsResultatRowGUID();
     balance->SelectYearResultRow(current);
-    SetModified(true);
+    if (balance->AretsResultatRowGUID() != before)
+        SetModified(true);
     return true;
+}
+
+void TVnAvsIndDoc::ShowMoreLevels()
+{
+    ShowLevelsAndMark([this] { m_layout->ShowMoreLevels(); });
+}
+
+void TVnAvsIndDoc::ShowFewerLevels()
+{
+    ShowLevelsAndMark([this] { m_layout->ShowFewerLevels(); });
+}
+
+void TVnAvsIndDoc::ShowLevelsAndMark(const std::function<void()>& show)
+{
+    // The levels shown are kept with the layout, and so with the group.
+    const int before = m_layout->ShowLevelState();
+    show();
+    if (m_layout->ShowLevelState() != before)
+        SetModified(true);
 }
 
 bool TVnAvsIndDoc::ResetToTemplate(bool functionDivided)

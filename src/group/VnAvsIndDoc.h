@@ -66,9 +66,14 @@ public:
     // sheet, WrongSign) one whose balance has the wrong sign for its row. The visible index of the
     // placed account; -1 when nothing was placed. EAvsIntervallError passes on as above.
     int ConnectAccount(int index, const QString& item, bool wrongSign);
-    // Balance-sheet document only; false without a current row.
+    // Balance-sheet document only; false without a current row. The group changes when the
+    // special row does (the user may say no to the question, or choose the same row).
     bool SelectCurrencyDiffRow();
     bool SelectYearResultRow();
+    // One level of rows more or fewer ("Vis&a mer", "Vi&sa mindre"); the group changes with the
+    // levels shown, which the layout keeps.
+    void ShowMoreLevels();
+    void ShowFewerLevels();
     // The help page of the layout: the income statement's or the balance sheet's.
     void ShowHelp() const;
     // Reads the template of the group's standard and the statement form chosen into the group
@@ -82,6 +87,7 @@ private:
     int MoveAndMark(int from, const std::function<int()>& move);
     // Selects the moved row; false when it did not move.
     bool MovedTo(int from, int to);
+    void ShowLevelsAndMark(const std::function<void()>& show);
 
     TVnRowManager* m_layout;
     quint8 m_kind;

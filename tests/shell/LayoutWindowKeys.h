@@ -1,7 +1,8 @@
 #pragma once
 
-// The income-statement layout window worked as a user works it, by keys and clicks on the main
-// window, with a group of companies whose costs include an account no row takes.
+// The layout windows worked as a user works them, by keys and clicks on the main window, and the
+// close that asks about what they changed; a group of companies whose costs include an account
+// no row takes.
 
 #include "ImportedGroup.h"
 
@@ -9,6 +10,7 @@
 #include "shell/VnMainForm.h"
 #include "tables/ui/AvsIndMonitor.h"
 
+#include <QAbstractButton>
 #include <QListView>
 #include <QTest>
 
@@ -48,6 +50,56 @@ inline void PressInMainWindow(QWidget* main, const QKeySequence& key)
     QTest::keySequence(focus && focus->window() == main ? focus : main, key);
 }
 
+// The monitor in front once the queued actions and the events they leave have run, as the
+// program's loop runs them; nullptr when it is not a Monitor.
+template <class Monitor>
+Monitor* MonitorInFront(ImportedGroup& group)
+{
+    group.RunQueue();
+    QApplication::processEvents();
+    return dynamic_cast<Monitor*>(group.Windows()->ActiveMonitor());
+}
+
+// Clicks item Index of the list, scrolled into view first; whether it is then the current item.
+inline bool ClickListRow(QListView* list, int index)
+{
+    const QModelIndex item = list->model()->index(index, 0);
+    if (!item.isValid())
+        return false;
+    list->scrollTo(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(item).center());
+    return list->currentIndex() == item;
+}
+
+// Clicks a check box or radio button on its mark, which stands at its left edge however wide the
+// layout makes the button.
+inline void ClickMark(QAbstractButton* button)
+{
+    const int middle = button->height() / 2;
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(middle, middle));
+}
+
+// Closes the group by Ctrl+F4 as a user does: whether the program asked to save its changes
+// (question 29). Asked, the user answers Answer, and Cancel keeps the group open; not asked, the
+// group closes.
+inline bool CloseAsksToSave(ImportedGroup& group, QWidget* main, int answer = kCancel)
+{
+    group.Messages.entries.clear();
+    group.Messages.answers = {answer};
+    PressInMainWindow(main, QKeySequence(u"Ctrl+F4"_qs));
+    group.RunQueue();
+    return group.Messages.entries.contains(u"?29"_qs);
+}
+
+// Opens the group saved last again from the recent-files list; false when it did not open.
+inline bool ReopenLastGroup(ImportedGroup& group)
+{
+    if (group.Root() || !group.Run("MRUAction1"))
+        return false;
+    group.RunQueue();
+    return group.Root() != nullptr;
+}
+
 // The caption of the row of the open group's income statement on which the account stands;
 // empty when it stands on none.
 inline QString IncomeRowOf(ImportedGroup& group, qint32 account)
@@ -70,9 +122,7 @@ inline QString IncomeRowOf(ImportedGroup& group, qint32 account)
 inline TvnAvsIndMonitor* MoveIncomeAccountUp(ImportedGroup& group, QWidget* main, qint32 account)
 {
     PressInMainWindow(main, QKeySequence(u"Ctrl+Q"_qs));
-    group.RunQueue();
-    QApplication::processEvents();
-    auto* view = dynamic_cast<TvnResultatAvsIndMonitor*>(group.Windows()->ActiveMonitor());
+    auto* view = MonitorInFront<TvnResultatAvsIndMonitor>(group);
     if (!view)
         return nullptr;
     TVnRowManager& layout = *view->Layout();
@@ -83,13 +133,7 @@ inline TvnAvsIndMonitor* MoveIncomeAccountUp(ImportedGroup& group, QWidget* main
         const auto* row = dynamic_cast<const TVnAccountRow*>(layout.GetVisibleRow(i));
         index = row && row->AccountNo() == account ? i : -1;
     }
-    if (index < 0)
-        return nullptr;
-    QListView* list = view->RowList();
-    const QModelIndex item = list->model()->index(index, 0);
-    list->scrollTo(item);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, list->visualRect(item).center());
-    if (view->CurrentIndex() != index)
+    if (index < 0 || !ClickListRow(view->RowList(), index))
         return nullptr;
     PressInMainWindow(main, QKeySequence(u"Ctrl+Up"_qs));
     return view;

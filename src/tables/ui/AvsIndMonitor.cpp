@@ -193,6 +193,13 @@ void TvnAvsIndMonitor::BuildActions()
     auto onDocument = [this](bool (Doc::*command)()) {
         return [this, command] { ExecuteOnDocument([command](Doc& doc) { return (doc.*command)(); }); };
     };
+    auto levels = [this](void (Doc::*command)()) {
+        return [this, command] {
+            if (m_document)
+                (m_document->*command)();
+            RebuildList();
+        };
+    };
     AddAction(QStringLiteral("AddRowAction"), QStringLiteral("&Lägg till rad..."), QKeySequence(u"Ctrl+Ins"_qs), false,
               onDocument(&Doc::AddRow));
     AddAction(QStringLiteral("DeleteRowAction"), QStringLiteral("&Ta bort rad"), QKeySequence(u"Ctrl+Del"_qs), false,
@@ -202,9 +209,9 @@ void TvnAvsIndMonitor::BuildActions()
     AddAction(QStringLiteral("MoveDownAction"), QStringLiteral("F&lytta ner rad"), QKeySequence(u"Ctrl+Down"_qs), false,
               [this] { MoveCurrentRow(&Doc::MoveRowDown); });
     AddAction(QStringLiteral("ShowLessAction"), QStringLiteral("Vi&sa mindre"), QKeySequence(u"Ctrl+Left"_qs), true,
-              [this] { m_layout->ShowFewerLevels(); RebuildList(); });
+              levels(&Doc::ShowFewerLevels));
     AddAction(QStringLiteral("ShowMoreAction"), QStringLiteral("Vis&a mer"), QKeySequence(u"Ctrl+Right"_qs), true,
-              [this] { m_layout->ShowMoreLevels(); RebuildList(); });
+              levels(&Doc::ShowMoreLevels));
     if (m_balance) {
         AddAction(QStringLiteral("SelectDiffRowAction"),
                   QStringLiteral("Välj a&ktuell rad till \"Rad för omräkningsdifferens\""), QKeySequence(u"Ctrl+U"_qs),
