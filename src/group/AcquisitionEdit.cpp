@@ -100,8 +100,17 @@ bool TAmRowConnections::Connect(TAmRow& amRow, TVnRMRow& layoutRow)
 {
     if (!amRow.Connect(Layout(), layoutRow.GUID()))
         return false;
-    layoutRow.SetFmRowId(amRow.Id);
+    SetFmRowId(layoutRow, amRow.Id);
     return true;
+}
+
+void TAmRowConnections::SetFmRowId(TVnRMRow& layoutRow, qint32 amRowId)
+{
+    if (layoutRow.FmRowId() == amRowId)
+        return;
+    layoutRow.SetFmRowId(amRowId);
+    // The layouts keep the connections, so the group has changed.
+    m_module.SetModified(true);
 }
 
 namespace {
@@ -130,7 +139,7 @@ void TAmRowConnections::Disconnect(TVnRMRow& layoutRow)
             break;
         }
     }
-    layoutRow.SetFmRowId(-1);
+    SetFmRowId(layoutRow, -1);
     Refresh();
 }
 
@@ -143,9 +152,9 @@ void TAmRowConnections::ClearAll()
     for (TVnRowManager* layout : {m_module.Root()->IncomeLayout(), m_module.Root()->BalanceLayout()}) {
         if (!layout)
             continue;
-        layout->ForEachRowButCompanyRows([](TRMRow* row) {
+        layout->ForEachRowButCompanyRows([this](TRMRow* row) {
             if (auto* vnRow = dynamic_cast<TVnRMRow*>(row))
-                vnRow->SetFmRowId(-1);
+                SetFmRowId(*vnRow, -1);
         });
     }
     Refresh();

@@ -51,13 +51,16 @@ public:
     TVnRMRow* FirstUnconnected() const;
     int UnconnectedCount() const;
 
-    // Connects the layout row of the current layout; false when the acquisition row holds it already.
+    // The connections are kept in the layout rows: each of these changes the group when a row's
+    // connection changes. Connects the layout row of the current layout; false when the
+    // acquisition row holds it already.
     bool Connect(TAmRow& amRow, TVnRMRow& layoutRow);
     // The cells the row's export fields wrote are cleared first, so that no old elimination stays.
     void Disconnect(TVnRMRow& layoutRow);
     void ClearAll();
 
 private:
+    void SetFmRowId(TVnRMRow& layoutRow, qint32 amRowId);
     void CollectRows(TVnRowManager* layout, bool balance, std::vector<TVnRMRow*>& rows) const;
 
     TAcquisitionModule& m_module;

@@ -659,6 +659,8 @@ void TBalansAvsInd::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, s
     {
         bool Known = false;
         bool Offers = false;
+        // By the rule of the company's chart (PosNegRuleOfChart).
+        bool Exempt[2] = {};
         bool AssetSide = false;
         bool Reversed = false;
         quint32 Caption = 0; // the batch's number of its records' first caption
@@ -675,15 +677,18 @@ void TBalansAvsInd::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, s
         if (!row.Known) {
             row.Known = true;
             const TRMRow* grandparent = account->GetParentRow();
-            row.Offers = grandparent && grandparent->RowTypeIndex() < brtEK &&
-                         !TVnRMPosNegList::IsExempt(account->IntervalSet(), account->AccountNo());
+            // Companies of every chart may share the account row: what their charts exempt is
+            // told apart for each company below.
+            for (quint8 rule = 0; rule < 2; ++rule)
+                row.Exempt[rule] = TVnRMPosNegList::IsExempt(rule, account->AccountNo());
+            row.Offers = grandparent && grandparent->RowTypeIndex() < brtEK && !(row.Exempt[0] && row.Exempt[1]);
             if (row.Offers) {
                 row.AssetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
                 row.Reversed = CompanyAmountsReversed(*account);
                 row.Caption = list->BatchText(account->KeptCaption(0));
             }
         }
-        if (!row.Offers)
+        if (!row.Offers || row.Exempt[PosNegRuleOfChart(PlacedCompanyChart(amount.Company))])
             continue;
         if (companies.size() <= amount.Company)
             companies.resize(size_t(amount.Company) + 1, -1);
@@ -710,8 +715,9 @@ void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, c
     if (!list || !grandparent || grandparent->RowTypeIndex() >= brtEK)
         return;
     const bool assetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
+    const quint8 rule = PosNegRuleOfChart(PlacedCompanyChart(companyId));
     OfferPosNeg(kinds, u, i, [&](bool positive, bool closing, double amount) {
-        list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), companyId, caption,
+        list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), rule, companyId, caption,
                            assetSide, amount);
     });
 }

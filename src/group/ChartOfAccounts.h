@@ -28,3 +28,11 @@ inline bool IsBasChart(uint8_t chart)
 {
     return chart != kChartNorwegian;
 }
+
+// Which accounts a company on `chart` may carry with either sign without being listed among the
+// wrong signs (`TVnRMPosNegList::IsExempt`): 0 the older BAS chart's (its contra accounts under
+// 1700-1999), 1 those of the current BAS chart, which the Norwegian chart shares.
+inline uint8_t PosNegRuleOfChart(uint8_t chart)
+{
+    return chart == kChartOlderBas ? 0 : 1;
+}

@@ -4,9 +4,11 @@
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/JuridicalPerson.h"
+#include "group/VnRoot.h"
 #include "group/VnRowManager.h"
 
 #include <QHash>
+#include <algorithm>
 
 namespace {
 
@@ -194,6 +196,18 @@ std::vector<TSavedIntervals> AffectedRows(TVnRowManager& layout, bool income)
     return rows;
 }
 
+// The group keeps the rows' intervals: when a row's intervals are not what they were, the group
+// has changed (defaults that stand already change nothing).
+void MarkChangedIntervals(TVnRowManager& layout, const std::vector<TSavedIntervals>& rows)
+{
+    const bool changed = std::any_of(rows.begin(), rows.end(), [](const TSavedIntervals& saved) {
+        return saved.Row->GetIntervalSet(0) != saved.Set0 || saved.Row->GetIntervalSet(1) != saved.Set1;
+    });
+    IGroupRoot* root = layout.GroupRoot();
+    if (TVnRoot* group = changed && root ? TVnRoot::FindById(root->RootId()) : nullptr)
+        group->SetModified(true);
+}
+
 } // namespace
 
 QStringList DefaultIncomeIntervals(const QString& rowGuid, bool set0, bool olderBas)
@@ -242,6 +256,8 @@ bool ApplyDefaultIntervals(TVnRowManager& layout, bool incomeStatement)
         throw;
     }
     layout.EndUpdate();
+    if (applied)
+        MarkChangedIntervals(layout, rows);
     return applied;
 }
 

@@ -330,6 +330,12 @@ class TRowManager : public vn::Reflectable, public vn::IStreamComponent
     virtual void CreateFromFile(const QString& fileName);
     virtual void DrawRow(int index, const QRect& rect, int state, QPainter* canvas);
     virtual int MoveRow(int targetIndex, int sourceIndex, int position);
+    // Runs Move, which moves the row at visible index From and answers the row's visible index
+    // afterwards: that index when the row then stands elsewhere in the tree (under another row,
+    // or at another place under its own), -1 when it stayed where it was or there is no row at
+    // From. A row may keep its visible index while it goes under another row, and a moved account
+    // row of a group layout is made anew: where the row at the new index stands tells.
+    int MoveElsewhere(int from, const std::function<int()>& move);
     virtual TRMPositions CanMove(int targetIndex, int sourceIndex);
     virtual bool DeleteRow(int index);
     virtual void BeginUpdate();

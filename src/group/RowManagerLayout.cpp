@@ -96,6 +96,20 @@ int TRowManager::MoveRow(int targetIndex, int sourceIndex, int position)
     return IndexOfRow(source);
 }
 
+int TRowManager::MoveElsewhere(int from, const std::function<int()>& move)
+{
+    const TRMRow* row = GetVisibleRow(from);
+    if (!row)
+        return -1;
+    const TRMRow* parent = row->GetParentRow();
+    const int place = row->IndexInParent();
+    const int to = move();
+    const TRMRow* moved = GetVisibleRow(to);
+    if (!moved || (moved->GetParentRow() == parent && moved->IndexInParent() == place))
+        return -1;
+    return to;
+}
+
 TRMPositions TRowManager::CanMove(int targetIndex, int sourceIndex)
 {
     if (targetIndex == sourceIndex)

@@ -267,16 +267,16 @@ void TConsolidatedReadEntry::ReadStream(std::unique_ptr<QIODevice>& stream, int 
 
 namespace {
 
-// The notes entry reads as much as the save may write, and notes that cannot be unpacked refuse
-// only themselves: the rest of the group opens.
+// The notes entry reads as much as the save may write, however well the notes pack, and notes
+// that cannot be unpacked refuse only themselves: the rest of the group opens.
 class TVnNotesReadEntry : public TVnArchiveReadEntry
 {
 public:
     using TVnArchiveReadEntry::TVnArchiveReadEntry;
     qint64 MaxBytesInMemory() const override { return NotesEntryBound(); }
-    bool TakeUnpackFailure(const QString& message, int, void* target) override
+    bool TakeUnpackFailure(const TUnpackFailure& failure, int, void* target) override
     {
-        RefuseUnpackedYearbookNotes(RootOfTarget(target), QLatin1String(kGroupEntryTypes[kYearbookNotes]), message);
+        RefuseUnpackedYearbookNotes(RootOfTarget(target), QLatin1String(kGroupEntryTypes[kYearbookNotes]), failure);
         return true;
     }
 };
@@ -285,6 +285,13 @@ public:
 
 TGroupEntriesWriter::TGroupEntriesWriter(TVnRoot& root) : m_root(root)
 {
+    // Notes kept as the file stored them go into the new file as they stand.
+    if (std::shared_ptr<const TZipStoredEntry> stored = StoredYearbookNotes(root, QLatin1String(kGroupEntryTypes[kYearbookNotes]))) {
+        std::promise<std::unique_ptr<QIODevice>> kept;
+        kept.set_value(std::make_unique<TStoredEntryStream>(std::move(stored)));
+        m_notes = kept.get_future();
+        return;
+    }
     try {
         // Many megabytes of text: deflated as they are written. The stream is made here, so that
         // it belongs to the caller's thread as every other stream of the save.

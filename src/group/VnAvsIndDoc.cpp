@@ -62,6 +62,7 @@ bool TVnAvsIndDoc::AddRow()
     const int added = m_layout->AddRow(current);
     if (added == -1)
         return false;
+    SetModified(true);
     SetCurrentRow(added, 0);
     return true;
 }
@@ -71,34 +72,57 @@ bool TVnAvsIndDoc::DeleteRow()
     const int current = GetCurrentRow();
     if (current < 0 || !m_layout->DeleteRow(current))
         return false;
+    SetModified(true);
     SetCurrentRow(GetCurrentRow(), 0);
     return true;
 }
 
-void TVnAvsIndDoc::MovedTo(int from, int to)
+int TVnAvsIndDoc::MoveAndMark(int from, const std::function<int()>& move)
 {
-    if (to >= 0 && to != from)
-        SetCurrentRow(to, to - from);
+    const int to = m_layout->MoveElsewhere(from, move);
+    if (to >= 0)
+        SetModified(true);
+    return to;
+}
+
+bool TVnAvsIndDoc::MovedTo(int from, int to)
+{
+    if (to < 0)
+        return false;
+    SetCurrentRow(to, to - from);
+    return true;
 }
 
 bool TVnAvsIndDoc::MoveRowUp()
 {
     const int current = GetCurrentRow();
-    if (current < 0)
-        return false;
-    const int moved = m_layout->MoveRowUp(current);
-    MovedTo(current, moved);
-    return moved >= 0 && moved != current;
+    return MovedTo(current, MoveAndMark(current, [&] { return m_layout->MoveRowUp(current); }));
 }
 
 bool TVnAvsIndDoc::MoveRowDown()
 {
     const int current = GetCurrentRow();
-    if (current < 0)
-        return false;
-    const int moved = m_layout->MoveRowDown(current);
-    MovedTo(current, moved);
-    return moved >= 0 && moved != current;
+    return MovedTo(current, MoveAndMark(current, [&] { return m_layout->MoveRowDown(current); }));
+}
+
+int TVnAvsIndDoc::MoveAccountTo(int target, int source)
+{
+    return MoveAndMark(source, [&] { return m_layout->MoveRow(target, source, 1); });
+}
+
+int TVnAvsIndDoc::ConnectAccount(int index, const QString& item, bool wrongSign)
+{
+    int placed = -1;
+    if (!wrongSign) {
+        placed = m_layout->ConnectNotConnected(index, item);
+    } else if (auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout)) {
+        TRMPositions modes = 0;
+        if (balance->CanMovePosNegEntry(index, item, modes))
+            placed = balance->MovePosNegEntry(index, item);
+    }
+    if (placed >= 0)
+        SetModified(true);
+    return placed;
 }
 
 bool TVnAvsIndDoc::SelectCurrencyDiffRow()
@@ -107,8 +131,11 @@ bool TVnAvsIndDoc::SelectCurrencyDiffRow()
     const int current = GetCurrentRow();
     if (!balance || current < 0)
         return false;
+    // The user may say no, or choose the row that is the special row already.
+    const QString before = balance->CurrencyDiffRowGuid();
     balance->SelectCurrencyDiffRow(current);
-    SetModified(true);
+    if (balance->CurrencyDiffRowGuid() != before)
+        SetModified(true);
     return true;
 }
 
@@ -118,9 +145,30 @@ bool TVnAvsIndDoc::SelectYearResultRow()
     const int current = GetCurrentRow();
     if (!balance || current < 0)
         return false;
+    const QString before = balance->AretsResultatRowGUID();
     balance->SelectYearResultRow(current);
-    SetModified(true);
+    if (balance->AretsResultatRowGUID() != before)
+        SetModified(true);
     return true;
+}
+
+void TVnAvsIndDoc::ShowMoreLevels()
+{
+    ShowLevelsAndMark([this] { m_layout->ShowMoreLevels(); });
+}
+
+void TVnAvsIndDoc::ShowFewerLevels()
+{
+    ShowLevelsAndMark([this] { m_layout->ShowFewerLevels(); });
+}
+
+void TVnAvsIndDoc::ShowLevelsAndMark(const std::function<void()>& show)
+{
+    // The levels shown are kept with the layout, and so with the group.
+    const int before = m_layout->ShowLevelState();
+    show();
+    if (m_layout->ShowLevelState() != before)
+        SetModified(true);
 }
 
 bool TVnAvsIndDoc::ResetToTemplate(bool functionDivided)

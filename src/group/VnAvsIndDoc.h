@@ -3,6 +3,7 @@
 #include "framework/SeRoot.h"
 
 #include <QtGlobal>
+#include <functional>
 #include <utility>
 
 class TVnRoot;
@@ -51,13 +52,28 @@ public:
     void SetCurrentRowFromView(int index) { m_currentRow = index; }
     void RefreshViews();
 
+    // The row commands; each change marks the group changed, so that closing asks about it and
+    // auto-save keeps it.
     bool AddRow();
     bool DeleteRow();
     bool MoveRowUp();
     bool MoveRowDown();
-    // Balance-sheet document only; false without a current row.
+    // An account row dragged from visible index Source onto the row at Target: the account's
+    // visible index where it landed, -1 when it stayed where it was. EAvsIntervallError passes on
+    // when the target's intervals refuse it.
+    int MoveAccountTo(int target, int source);
+    // A line of the accounts page dropped on the row at Index: an account on no row, or (balance
+    // sheet, WrongSign) one whose balance has the wrong sign for its row. The visible index of the
+    // placed account; -1 when nothing was placed. EAvsIntervallError passes on as above.
+    int ConnectAccount(int index, const QString& item, bool wrongSign);
+    // Balance-sheet document only; false without a current row. The group changes when the
+    // special row does (the user may say no to the question, or choose the same row).
     bool SelectCurrencyDiffRow();
     bool SelectYearResultRow();
+    // One level of rows more or fewer ("Vis&a mer", "Vi&sa mindre"); the group changes with the
+    // levels shown, which the layout keeps.
+    void ShowMoreLevels();
+    void ShowFewerLevels();
     // The help page of the layout: the income statement's or the balance sheet's.
     void ShowHelp() const;
     // Reads the template of the group's standard and the statement form chosen into the group
@@ -66,7 +82,12 @@ public:
 
 private:
     void OnBroadcast(int event, void* data);
-    void MovedTo(int from, int to);
+    // Runs Move on the row at visible index From; when the row then stands elsewhere in the tree,
+    // the group is marked changed and its new visible index returned, else -1.
+    int MoveAndMark(int from, const std::function<int()>& move);
+    // Selects the moved row; false when it did not move.
+    bool MovedTo(int from, int to);
+    void ShowLevelsAndMark(const std::function<void()>& show);
 
     TVnRowManager* m_layout;
     quint8 m_kind;

@@ -211,15 +211,16 @@ void TVnRowManager::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, s
     }
 }
 
-quint32 TVnRowManager::PlacedCompanySlot(const QString& id, const QString& name)
+quint32 TVnRowManager::PlacedCompanySlot(const QString& id, const QString& name, quint8 chart)
 {
     const auto it = m_placedCompanySlots.constFind(id);
     if (it != m_placedCompanySlots.constEnd()) {
         m_placedCompanies[it.value()].Name = name;
+        m_placedCompanies[it.value()].Chart = chart;
         return it.value();
     }
     const auto slot = quint32(m_placedCompanies.size());
-    m_placedCompanies.push_back({id, name});
+    m_placedCompanies.push_back({id, name, chart});
     m_placedCompanySlots.insert(id, slot);
     return slot;
 }
@@ -228,6 +229,12 @@ int TVnRowManager::FindPlacedCompany(const QString& id) const
 {
     const auto it = m_placedCompanySlots.constFind(id);
     return it == m_placedCompanySlots.constEnd() ? -1 : int(it.value());
+}
+
+quint8 TVnRowManager::PlacedCompanyChart(const QString& id) const
+{
+    const int slot = FindPlacedCompany(id);
+    return slot < 0 ? quint8(kChartNorwegian) : PlacedCompanyChart(quint32(slot));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -334,7 +341,7 @@ TVnRowManager::PlacingCompany TVnRowManager::PrepareCompany(const TJuridicalPers
 {
     PlacingCompany placing;
     placing.Company = &company;
-    placing.Slot = PlacedCompanySlot(company.CompanyId(), company.Name());
+    placing.Slot = PlacedCompanySlot(company.CompanyId(), company.Name(), company.ChartOfAccounts);
     placing.Index = companyIndex == -1 ? CompanyIndex(company.CompanyId()) : companyIndex;
     placing.Set = IntervalSetOf(company);
     placing.Currency = company.GetCurrency();

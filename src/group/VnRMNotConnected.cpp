@@ -508,9 +508,9 @@ bool TVnRMPosNeg::FromText(const QString& text, TVnRMPosNeg& entry)
 // ---------------------------------------------------------------------------------------------
 // TVnRMPosNegList
 
-bool TVnRMPosNegList::IsExempt(quint8 intervalSet, qint32 n)
+bool TVnRMPosNegList::IsExempt(quint8 rule, qint32 n)
 {
-    if (intervalSet == 0) {
+    if (rule == 0) {
         return (n >= 170 && n <= 199) || (n >= 1700 && n <= 1999) || (n >= 17000 && n <= 19999)
                || (n >= 170000 && n <= 199999) || n == 1199 || n == 1290;
     }
@@ -835,19 +835,19 @@ quint32 TVnRMPosNegList::BatchText(const QString& text)
     return m_tables->Texts.Number(text);
 }
 
-void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount)
+void TVnRMPosNegList::UpdatePosNeg(const TVnRMPosNeg& entry, quint8 rule, bool flag, double amount)
 {
-    if (IsExempt(entry.IntervalSet, entry.AccountNo))
+    if (IsExempt(rule, entry.AccountNo))
         return;
     const bool put = !RemovesEntry(flag, amount);
     if (put || MayRemove(entry.ClosingFlag != 0))
         GatherKept(KeptOf(entry, entry.CompanyId, entry.Text, put));
 }
 
-void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet,
+void TVnRMPosNegList::UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, quint8 rule,
                                    const QString& companyId, const QString& text, bool flag, double amount)
 {
-    if (IsExempt(intervalSet, accountNo))
+    if (IsExempt(rule, accountNo))
         return;
     TVnRMPosNeg entry = TVnRMPosNeg::Make(accountNo, positive, closing);
     entry.IntervalSet = intervalSet;

@@ -161,19 +161,21 @@ struct TVnRMPosNeg
 class TVnRMPosNegList
 {
 public:
-    // Accounts for which no entry is kept.
-    static bool IsExempt(quint8 intervalSet, qint32 accountNo);
+    // Accounts for which no entry is kept, by the rule of the company's chart
+    // (PosNegRuleOfChart): 0 the older BAS chart's, 1 the current BAS and the Norwegian chart's.
+    static bool IsExempt(quint8 rule, qint32 accountNo);
 
     // Updates are gathered and entered together when the list is next read (or an outermost
-    // batch closes), with the result entering them one by one gives.
-    void UpdatePosNeg(const TVnRMPosNeg& entry, bool flag, double amount);
+    // batch closes), with the result entering them one by one gives. Rule: the exemptions of the
+    // entry's company.
+    void UpdatePosNeg(const TVnRMPosNeg& entry, quint8 rule, bool flag, double amount);
     // The same for the entry TVnRMPosNeg::Make makes of the account, with the interval set,
     // company id and text: made only where it is entered at once.
-    void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, const QString& companyId,
-                      const QString& text, bool flag, double amount);
+    void UpdatePosNeg(qint32 accountNo, bool positive, bool closing, quint8 intervalSet, quint8 rule,
+                      const QString& companyId, const QString& text, bool flag, double amount);
     // A batch that offers many updates of a few companies and texts names each once and offers
     // its updates by those numbers, which hold until the batch's updates are entered; the
-    // account is one IsExempt does not exempt.
+    // account is one IsExempt does not exempt for the company.
     quint32 BatchCompany(const QString& companyId);
     quint32 BatchText(const QString& text);
     // Inline: a placement of a large group offers two per company account, most of them

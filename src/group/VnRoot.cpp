@@ -11,6 +11,7 @@
 #include "group/CompanyList.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/GroupColumnSync.h"
+#include "group/GroupMessages.h"
 #include "group/GroupStream.h"
 #include "group/IntervalInfoList.h"
 #include "group/JuridicalPerson.h"
@@ -35,11 +36,33 @@ constexpr int kAppInfoHeaderSize = 45;
 constexpr int kAppInfoTagWidth = 40;
 // The template every new group starts from.
 const QString kStartTemplate = QStringLiteral("VNMALL.003");
+// The first version that placed companies read from SIE files by the BAS chart.
+const QString kBasPlacementVersion = QStringLiteral("2021.6");
+constexpr int kMessageEarlierSiePlacement = 6145;
 
 std::vector<TVnRoot*>& LiveVnRoots()
 {
     static std::vector<TVnRoot*> roots;
     return roots;
+}
+
+// A group saved before the BAS placement keeps its companies read from SIE files on the rows the
+// earlier placement gave them: moving them replaces the user's intervals, so the program does not
+// do it unasked. The user is told, as the group opens, which companies and how; a save stores
+// the group as this version's, after which it is not told again.
+void TellEarlierSiePlacement(TVnRoot& root)
+{
+    if (GetVnGlo().SubGroupImport)
+        return;
+    std::vector<TJuridicalPerson*> companies = root.OwnedCompanies();
+    companies.insert(companies.begin(), root.ParentCompany());
+    QStringList names;
+    for (const TJuridicalPerson* company : companies) {
+        if (company && company->SourceKind == kSourceCompanyFile && !company->SourceFile.isEmpty())
+            names << u'«' + company->Name() + u'»';
+    }
+    if (!names.isEmpty())
+        ShowGroupMessage(QStringLiteral("Ibasp"), kMessageEarlierSiePlacement, names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -389,6 +412,8 @@ void TVnRoot::UpgradeFrom(const QString& version)
         if (!VersionAtLeast(version, "2009.2"))
             m_cashFlowLayout->ReplaceOldDifferenceRow(m_resultLayout && m_resultLayout->GetFunktionsIndelad());
     }
+    if (CompareReleaseTexts(version, kBasPlacementVersion) < 0)
+        TellEarlierSiePlacement(*this);
 }
 
 std::unique_ptr<TDuzoForm> TVnRoot::CreateFormDocument(int rootId, const TDuzoFormData& form, int instance)

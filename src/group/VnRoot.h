@@ -21,6 +21,7 @@ class TCompanyList;
 class TCurrencyTranslationForm;
 class TResultatAvsInd;
 class TVnAvsIndDoc;
+struct TZipStoredEntry;
 
 // The document root of one open group file: one group of companies for one financial year. It
 // owns the change-event hub (made first, freed last), the currency table and the statement
@@ -103,6 +104,16 @@ public:
     // payload back unchanged.
     bool PayloadRefused(const QString& entryType) const { return m_refusedPayloads.contains(entryType); }
     void RefusePayload(const QString& entryType) { m_refusedPayloads.insert(entryType); }
+    // Entries refused before they could be unpacked, kept as the file stored them and written
+    // back so; null when none is kept.
+    std::shared_ptr<const TZipStoredEntry> StoredPayload(const QString& entryType) const
+    {
+        return m_storedPayloads.value(entryType);
+    }
+    void KeepStoredPayload(const QString& entryType, std::shared_ptr<const TZipStoredEntry> entry)
+    {
+        m_storedPayloads.insert(entryType, std::move(entry));
+    }
 
     // The application-information block: three short strings.
     void ReadAppInfo(QIODevice& stream, bool headerRead);
@@ -203,6 +214,7 @@ private:
     QString m_storedVersion;
     QMap<QString, QByteArray> m_keptPayloads;
     QSet<QString> m_refusedPayloads;
+    QMap<QString, std::shared_ptr<const TZipStoredEntry>> m_storedPayloads;
     bool m_loading = false;
     bool m_layoutsUpdating = false;
 };

@@ -75,6 +75,13 @@ bool TVnRoot::StartNewPeriod(const QString& data, bool dataIsPeriod, bool showLi
     // The rolled-over group is a new file: the next save asks for its name.
     UnlockDocumentFile();
     SetDocumentFileName(QString());
+    // The year's cash flow becomes last year's column as it stands: it is worked out from the
+    // worksheets now, before they roll over, whether or not its table was opened since they
+    // changed.
+    if (m_cashFlowLayout) {
+        m_cashFlowLayout->Layout().BeginUpdate();
+        m_cashFlowLayout->Layout().EndUpdate();
+    }
     {
         const TNewPeriodBracket bracket(*this);
         TBroadcast::Send(this, kbcNewPeriod, &record);

@@ -2,6 +2,7 @@
 
 #include "System/Base/FieldNote.h"
 #include "group/AccountClass.h"
+#include "group/ChartOfAccounts.h"
 #include "group/CompanyRowPool.h"
 #include "group/RowManager.h"
 #include "group/VnRMNotConnected.h"
@@ -544,6 +545,11 @@ class TVnRowManager : public TRowManager
     // (ShowsReversed), and the change of a record's amount, as the row's Changed would report it.
     const QString& PlacedCompanyId(quint32 company) const { return m_placedCompanies[company].Id; }
     const QString& PlacedCompanyName(quint32 company) const { return m_placedCompanies[company].Name; }
+    // The company's chart of accounts (TJuridicalPerson::ChartOfAccounts) when its accounts were
+    // placed last: a company whose chart changes is placed again.
+    quint8 PlacedCompanyChart(quint32 company) const { return m_placedCompanies[company].Chart; }
+    // The same by company id; the Norwegian chart's value for a company not placed.
+    quint8 PlacedCompanyChart(const QString& id) const;
     virtual bool CompanyAmountsReversed(const TVnAccountRow&) const { return false; }
     void CompanyAmountChanged(TVnAccountRow& account, int record);
     // A record's stored amount as it was set, with the kinds its account row had then.
@@ -702,14 +708,15 @@ private:
     // The least number of slots; a power of two, as is every size the cache grows to.
     static constexpr size_t kAccountCacheSlots = 4096;
 
-    // A company named by company records: its id and the name its rows show.
+    // A company named by company records: its id, the name its rows show and its chart.
     struct PlacedCompany
     {
         QString Id;
         QString Name;
+        quint8 Chart = kChartNorwegian;
     };
-    // The placed company of that id, made when new; its name becomes Name.
-    quint32 PlacedCompanySlot(const QString& id, const QString& name);
+    // The placed company of that id, made when new; its name becomes Name and its chart Chart.
+    quint32 PlacedCompanySlot(const QString& id, const QString& name, quint8 chart);
     // The placed company of that id, or -1.
     int FindPlacedCompany(const QString& id) const;
 

@@ -17,10 +17,12 @@ const QString kNotesEntryType = QStringLiteral("VnNotesArchiveEntry");
 constexpr int kMsgNotesNotRead = 10763;
 // "The notes would be larger than the open reads": the save is refused.
 constexpr int kMsgNotesTooLargeToSave = 6171;
-// "The notes could not be unpacked": the group opens without them.
-constexpr int kMsgNotesNotUnpacked = 6172;
+// "The notes are damaged in the file": the group opens without them, and they stay in the file.
+constexpr int kMsgNotesDamaged = 6172;
 // "The notes that could not be read would be lost": the save is refused.
 constexpr int kMsgNotesWouldBeLost = 6173;
+// "The notes are larger than the program reads": the group opens without them, and they stay.
+constexpr int kMsgNotesTooLarge = 6174;
 
 qint64& NotesBound()
 {
@@ -138,23 +140,35 @@ void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& ent
     } catch (const Exception& error) {
         // Notes that cannot be read keep the group open without them: the rest of the group is
         // sound, and the stored notes stay in the file as they are, for a later build to read.
+        // The cause, in the words of the layers below, goes to the log; the user is told what it
+        // means for the notes.
         vn::LogLine(QStringLiteral("ReadYearbookNotesEntry: %1: %2").arg(entryType, error.Message()));
         if (TProtoEngine* doc = FindYearbookNotesDoc(root))
             root.RemoveAndFree(doc);
         root.RefusePayload(entryType);
-        ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesNotRead, error.Message());
+        ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesNotRead);
     }
 }
 
-void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const QString& message)
+void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const TUnpackFailure& failure)
 {
-    vn::LogLine(QStringLiteral("ReadYearbookNotesEntry: %1: %2").arg(entryType, message));
+    vn::LogLine(QStringLiteral("ReadYearbookNotesEntry: %1: %2").arg(entryType, failure.Message));
     if (TProtoEngine* doc = FindYearbookNotesDoc(root))
         root.RemoveAndFree(doc);
-    // Refused with nothing kept: an entry that was read is never refused empty (see above).
+    // Refused with no bytes kept: an entry that was read is never refused empty (see above). The
+    // entry as stored is written back as it stands.
     root.KeepPayload(entryType, QByteArray());
+    root.KeepStoredPayload(entryType, failure.Stored);
     root.RefusePayload(entryType);
-    ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesNotUnpacked, message);
+    if (failure.TooLarge)
+        ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesTooLarge, QString::number(NotesBound() >> 20));
+    else
+        ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesDamaged);
+}
+
+std::shared_ptr<const TZipStoredEntry> StoredYearbookNotes(const TVnRoot& root, const QString& entryType)
+{
+    return root.PayloadRefused(entryType) ? root.StoredPayload(entryType) : nullptr;
 }
 
 std::function<void(QIODevice& stream)> YearbookNotesEntryWriter(TVnRoot& root, const QString& entryType)
@@ -173,7 +187,10 @@ std::function<void(QIODevice& stream)> YearbookNotesEntryWriter(TVnRoot& root, c
             }
         };
     }
-    // Notes refused at the open with no bytes held could not be unpacked: saving would lose them.
+    if (StoredYearbookNotes(root, entryType))
+        throw EArgumentError(QStringLiteral("YearbookNotesEntryWriter: the notes are kept as stored, for the group file alone"));
+    // Notes refused at the open with nothing held could not even be read as stored: saving would
+    // lose them.
     if (root.PayloadRefused(entryType) && root.KeptPayload(entryType).isEmpty())
         throw ENumberedMessage(kMsgNotesWouldBeLost, QString());
     return [kept = root.KeptPayload(entryType)](QIODevice& stream) { stream.write(kept); };

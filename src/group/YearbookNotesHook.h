@@ -4,10 +4,13 @@
 #include <QtGlobal>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 class QIODevice;
 class TProtoEngine;
 class TVnRoot;
+struct TUnpackFailure;
+struct TZipStoredEntry;
 
 // Document type of the group's yearbook notes (the sum notes under the statement rows).
 constexpr std::uint8_t kDocTypeYearbookNotes = 29;
@@ -43,15 +46,21 @@ bool YearbookNotesRefused(const TVnRoot& root);
 // 10763 reports while the rest of the group opens.
 // The save writes no more than the open takes (NotesEntryBound): past it the save is refused
 // with message 6171 before the file is replaced. Notes whose entry could not be unpacked at all
-// (damaged, or larger than the bound) are not held: message 6172 says so when the group opens, and
-// a save is refused with message 6173 rather than write the group without them.
+// (damaged, or larger than the bound) are kept as the file stored them: message 6172 (damaged) or
+// 6174 (too large) says so when the group opens, and every save writes them back as they stand
+// (StoredYearbookNotes). Only where not even that could be read is a save refused with message
+// 6173, rather than write the group without them.
 void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 // The same in two steps: what to write is decided on the caller's thread (raising what the save
 // raises there), and the writer returned reads only the notes, so it may run on another thread.
+// Notes kept as stored have no bytes to write here: ask StoredYearbookNotes first.
 std::function<void(QIODevice& stream)> YearbookNotesEntryWriter(TVnRoot& root, const QString& entryType);
-// The entry could not be unpacked; `message` says why.
-void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const QString& message);
+// The entry could not be unpacked; `failure` says why and holds it as stored.
+void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const TUnpackFailure& failure);
+// The notes' entry as the file stored it, for a save to write as it stands; null unless the
+// notes were refused so.
+std::shared_ptr<const TZipStoredEntry> StoredYearbookNotes(const TVnRoot& root, const QString& entryType);
 
 // The most bytes of notes XML the group's open reads into memory and its save writes, 256 MB.
 // Tests set a smaller bound to reach it with small groups; the previous bound is returned.

@@ -303,7 +303,7 @@ public:
                 else if (At(i, "<?"))
                     EnterMarkup(i + 2, "?>");
                 else if (At(i, "<!"))
-                    EnterMarkup(i + 2, ">");
+                    EnterDocType(i + 2);
                 return m_context == Context::Tag ? Context::Tag : Context::Markup;
             }
             return Context::Text;
@@ -322,13 +322,12 @@ public:
             }
             return Context::AttributeValue;
         case Context::Markup:
-            // A document type's internal subset holds "<!...>" declarations of its own.
-            if (m_end == ">" && c == '[')
-                ++m_brackets;
-            else if (m_end == ">" && c == ']' && m_brackets > 0)
-                --m_brackets;
+            if (m_docType) {
+                DocTypeNext(i);
+                return Context::Markup;
+            }
             // The end counts only after the opening ("<!-->" opens a comment, it does not end it).
-            if (m_brackets == 0 && i + 1 >= m_contentStart + m_end.size() && At(i + 1 - m_end.size(), m_end))
+            if (i + 1 >= m_contentStart + m_end.size() && At(i + 1 - m_end.size(), m_end))
                 m_context = Context::Text;
             return Context::Markup;
         }
@@ -351,7 +350,68 @@ private:
         m_context = Context::Markup;
         m_contentStart = contentStart;
         m_end = end;
-        m_brackets = 0;
+        m_docType = false;
+    }
+
+    // A document type ends where the parser ends it: at the first ">" outside the declarations,
+    // comments, processing instructions and quoted strings of its internal subset. Their ends
+    // are found as the parser finds them, so a "]>" in a comment there ends nothing.
+    void EnterDocType(size_t contentStart)
+    {
+        m_context = Context::Markup;
+        m_docType = true;
+        m_skipTo = contentStart;
+        m_depth = 0;
+    }
+    void DocTypeNext(size_t i)
+    {
+        if (i < m_skipTo)
+            return;
+        const Char c = m_text[i];
+        if (At(i, "<!") && !At(i + 2, "-")) {
+            if (At(i + 2, "[")) {
+                m_skipTo = IgnoreSectionEnd(i + 3);
+            } else {
+                m_skipTo = i + 2;
+                ++m_depth;
+            }
+        } else if (c == '"' || c == '\'') {
+            m_skipTo = After(i + 1, std::string_view(c == '"' ? "\"" : "'"));
+        } else if (At(i, "<?")) {
+            m_skipTo = After(i + 2, "?>");
+        } else if (At(i, "<!--")) {
+            m_skipTo = After(i + 4, "-->");
+        } else if (c == '>') {
+            if (m_depth == 0)
+                m_context = Context::Text;
+            else
+                --m_depth;
+        }
+    }
+    // Just past the first `word` from `from` on; the end of the text when there is none.
+    size_t After(size_t from, std::string_view word) const
+    {
+        for (size_t k = from; k < m_text.size(); ++k) {
+            if (At(k, word))
+                return k + word.size();
+        }
+        return m_text.size();
+    }
+    // Just past the "]]>" that closes an ignored section, nested ones within it closed first.
+    size_t IgnoreSectionEnd(size_t from) const
+    {
+        int depth = 0;
+        for (size_t k = from; k < m_text.size(); ++k) {
+            if (At(k, "<![")) {
+                ++depth;
+                k += 2;
+            } else if (At(k, "]]>")) {
+                if (depth-- == 0)
+                    return k + 3;
+                k += 2;
+            }
+        }
+        return m_text.size();
     }
 
     std::basic_string_view<Char> m_text;
@@ -359,7 +419,9 @@ private:
     Char m_quote = 0;
     size_t m_contentStart = 0;
     std::string_view m_end;
-    int m_brackets = 0;
+    bool m_docType = false;
+    size_t m_skipTo = 0;
+    int m_depth = 0;
 };
 
 // The parser ends lines with a line feed wherever a carriage return stands, so a carriage return

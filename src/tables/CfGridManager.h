@@ -68,8 +68,9 @@ public:
     double ScaledAmount(double amount) const;
     // What the table shows and prints at Row of Column (a column of its grids): false where the
     // figure cannot be made, which stays blank: the start of the period, the change lines, the
-    // net change and the check of a year without last year's figures (an adjustment typed there
-    // stays in sight). The check row holds the column's own start + net change - end as shown.
+    // sums of their sections, the net change and the check of a year without last year's figures
+    // (an adjustment typed there stays in sight). The check row holds the column's own start +
+    // net change - end as shown.
     bool ShownValue(const TVnColumn& column, int row, double& value) const;
     // ShownValue of a column of the sum grid, 0 where the figure cannot be made.
     double ShownSumValue(int column, int row) const;

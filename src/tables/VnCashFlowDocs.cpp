@@ -59,6 +59,7 @@ bool TVnCashFlowRMDoc::AddRow()
     const int added = m_layout->AddRowAt(selected);
     if (added == -1)
         return false;
+    SetModified(true);
     SetSelectedRow(added, 0);
     return true;
 }
@@ -68,6 +69,7 @@ bool TVnCashFlowRMDoc::DeleteRow()
     const int selected = SelectedRow();
     if (selected < 0 || !m_layout->DeleteRow(selected))
         return false;
+    SetModified(true);
     SetSelectedRow(SelectedRow(), 0);
     return true;
 }
@@ -76,20 +78,29 @@ bool TVnCashFlowRMDoc::MovedTo(int from, int to)
 {
     if (to < 0)
         return false;
+    SetModified(true);
     SetSelectedRow(to, to - from);
-    return to != from;
+    return true;
 }
 
 bool TVnCashFlowRMDoc::MoveRowUp()
 {
     const int selected = SelectedRow();
-    return selected >= 0 && MovedTo(selected, m_layout->MoveRowUp(selected));
+    return MovedTo(selected, m_layout->MoveElsewhere(selected, [&] { return m_layout->MoveRowUp(selected); }));
 }
 
 bool TVnCashFlowRMDoc::MoveRowDown()
 {
     const int selected = SelectedRow();
-    return selected >= 0 && MovedTo(selected, m_layout->MoveRowDown(selected));
+    return MovedTo(selected, m_layout->MoveElsewhere(selected, [&] { return m_layout->MoveRowDown(selected); }));
+}
+
+int TVnCashFlowRMDoc::MoveRow(int target, int dragged, int zone)
+{
+    const int to = m_layout->MoveElsewhere(dragged, [&] { return m_layout->MoveRow(target, dragged, zone); });
+    if (to >= 0)
+        SetModified(true);
+    return to;
 }
 
 void TVnCashFlowRMDoc::SetModified(bool value)

@@ -37,10 +37,15 @@ public:
     void SetSelectedRow(int index, int delta);
     void SetSelectedRowFromView(int index) { m_selectedRow = index; }
 
+    // The row commands; each change marks the group changed, so that closing asks about it and
+    // auto-save keeps it. A move selects the row where it landed; false when it stayed.
     bool AddRow();
     bool DeleteRow();
     bool MoveRowUp();
     bool MoveRowDown();
+    // The row at visible index Dragged dropped on the zone of the row at Target (0 before, 1
+    // first child, 2 after): its visible index where it landed, -1 when it stayed where it was.
+    int MoveRow(int target, int dragged, int zone);
     void SetModified(bool value) override;
     bool Modified() const { return m_modified; }
     void Preview();
@@ -49,6 +54,8 @@ public:
 
 private:
     void OnBroadcast(int event, void* data);
+    // A row moved from visible index From to To (-1: it stayed) changes the document and is
+    // selected; false when it stayed.
     bool MovedTo(int from, int to);
 
     TVnCashflowRowManager* m_layout;

@@ -4,18 +4,15 @@
 #include "System/Base/ZolGlobal.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
-#include "group/BalansAvsInd.h"
 #include "group/GroupUtils.h"
 #include "group/GroupMessages.h"
 #include "group/GroupRoot.h"
 #include "group/GroupStream.h"
-#include "group/StatementLayouts.h"
 #include "group/VnRowManager.h"
 #include "platform/Text8.h"
 #include "tables/CfGridManager.h"
 
 #include <QSaveFile>
-#include <QSet>
 #include <utility>
 
 using vn::ClassInfo;
@@ -202,24 +199,53 @@ int TVnCashflowRowManager::TableRowOfGuid(const QString& guid) const
     return -1;
 }
 
-bool TVnCashflowRowManager::NeedsLastYear(int tableRow)
+namespace {
+
+// Whether what a row adds to the sums of a pass needs last year's figures: a difference row, an
+// import row of last year's balance, and a collection or header holding one. Sum rows add nothing.
+bool AddsWhatNeedsLastYear(const TRMRow& row)
 {
-    const TVnCashflowRow* row = RowAtTableRow(tableRow);
+    switch (row.RowType()) {
+    case kCfDifference: return true;
+    case kCfImport: {
+        const auto* import = dynamic_cast<const TVnImportCfRow*>(&row);
+        return import && import->LinkMode() == 0 && import->SwitchUbAndIb();
+    }
+    case kCfCollection:
+    case kCfHeader:
+        for (int i = 0; i < row.ChildCount(); ++i) {
+            if (AddsWhatNeedsLastYear(*row.GetChild(i)))
+                return true;
+        }
+        return false;
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool TVnCashflowRowManager::RowNeedsLastYear(const TRMRow* row) const
+{
     if (!row)
         return false;
-    if (row->RowType() == kCfTotalSum || row->GUID() == kCfCheckRowGuid)
-        return true;
-    if (row->RowType() != kCfCollection)
+    switch (row->RowType()) {
+    case kCfTotalSum: return true;
+    case kCfCollection: return AddsWhatNeedsLastYear(*row);
+    case kCfSum: {
+        // A sum adds up its level since its section began: the rows before it under its parent,
+        // back to the last heading of the top level for a sum of the top level.
+        const TRMRow* parent = row->GetParentRow();
+        for (int i = row->IndexInParent() - 1; parent && i >= 0; --i) {
+            const TRMRow* before = parent->GetChild(i);
+            if (AddsWhatNeedsLastYear(*before))
+                return true;
+            if (row->Level() == 0 && before->RowType() == kCfHeader)
+                break;
+        }
         return false;
-    for (int i = 0; i < row->ChildCount(); ++i) {
-        const TRMRow* child = row->GetChild(i);
-        if (child->RowType() == kCfDifference)
-            return true;
-        if (const auto* import = dynamic_cast<const TVnImportCfRow*>(child);
-            import && import->LinkMode() == 0 && import->SwitchUbAndIb())
-            return true;
     }
-    return false;
+    default: return row->GUID() == kCfCheckRowGuid;
+    }
 }
 
 void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
@@ -229,109 +255,6 @@ void TVnCashflowRowManager::CalculateCheckRow(TVnCustomCfRow& check)
     check.TRMRow::SetUB(check.Unscale(difference));
     check.TRMRow::SetIB(0);
     m_checkDifference = check.GetUB() != 0;
-}
-
-QStringList TVnCashflowRowManager::Notices() const
-{
-    QStringList lines;
-    if (m_missingReference)
-        lines << QString::fromUtf8("Fjorårets tall mangler, så beholdningen ved periodens begynnelse, "
-                                   "endringene i balansepostene og netto endring i kontanter kan ikke beregnes "
-                                   "og er utelatt; summene av aktivitetene er ufullstendige. Legg inn "
-                                   "fjorårets tall i en periodekolonne i arbeidsarkene, eller lag året fra "
-                                   "fjorårets konsern med Nytt år.");
-    for (const QString& name : m_missingAcquisitions)
-        lines << QString::fromUtf8("Balansen ved oppkjøpet mangler for %1, så det selskapet brakte inn ved "
-                                   "kjøpet, teller med i endringslinjene. Skriv den inn på selskapets side "
-                                   "Kontantstrøm.")
-                     .arg(name);
-    for (const QString& name : m_missingPreAcquisitionIncome)
-        lines << QString::fromUtf8("Avskrivninger, nedskrivninger og skattekostnad fra årets begynnelse til "
-                                   "oppkjøpet mangler for %1, så linjene fra resultatregnskapet tar med det "
-                                   "selskapet hadde før kjøpet. Skriv dem inn på selskapets side Kontantstrøm.")
-                     .arg(name);
-    if (m_checkDifference) {
-        lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
-                                   "beholdningen ved periodens slutt: avviket står nederst.")
-                     + UnexplainedBalanceWords();
-    } else if (double difference = 0; CheckDifference(difference) && difference != 0) {
-        // A statement laid out by an earlier version has no check row of its own.
-        bool hasCheckRow = false;
-        for (TRMRow* row = Root(); row && !hasCheckRow; row = row->NextRow())
-            hasCheckRow = row->GUID() == kCfCheckRowGuid;
-        if (!hasCheckRow)
-            lines << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke lik "
-                                       "beholdningen ved periodens slutt: avviket er %1.")
-                             .arg(FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0, difference))
-                         + UnexplainedBalanceWords();
-    }
-    return lines;
-}
-
-double TVnCashflowRowManager::ItemAmount(const QString& name) const
-{
-    for (int i = 0; i < m_fields->Count(); ++i) {
-        if (m_fields->Field(i).Name == name) {
-            double first = 0, second = 0, third = 0;
-            m_fields->GetValues(i, first, second, third);
-            return first;
-        }
-    }
-    return 0;
-}
-
-QStringList TVnCashflowRowManager::UnexplainedBalanceLines() const
-{
-    QStringList captions;
-    TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
-    IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
-    if (!grid || !grid->HasReferenceValues())
-        return captions;
-    // The rows the statement reads are explained by their lines; the equity changes through the
-    // result and what is typed in the rows of equity paid in and dividends paid.
-    QSet<const TRMRow*> read;
-    ForEachImportRow([&read](TVnImportCfRow& row) {
-        if (row.LinkMode() == 0 && row.LinkedRow())
-            read.insert(row.LinkedRow());
-    });
-    QSet<const TRMRow*> equityParents;
-    balance->ForEachRowButCompanyRows([&equityParents](TRMRow* row) {
-        if (row->RowType() == kStatementText && row->RowTypeIndex() == brtEK && row->GetParentRow())
-            equityParents.insert(row->GetParentRow());
-    });
-    // Fixed assets change through what is typed of purchases and sales, long-term debts through
-    // the loans and repayments typed: a line of them is unexplained only while none is typed.
-    const bool assetsTyped = ItemAmount(QString::fromUtf8("Utbetalinger ved kjøp av varige driftsmidler")) != 0
-                             || ItemAmount(QString::fromUtf8("Innbetalinger ved salg av varige driftsmidler")) != 0;
-    const bool loansTyped = ItemAmount(QString::fromUtf8("Opptak av langsiktig gjeld")) != 0
-                            || ItemAmount(QString::fromUtf8("Nedbetaling av langsiktig gjeld")) != 0;
-    balance->ForEachRowButCompanyRows([&](TRMRow* row) {
-        const auto* line = dynamic_cast<const TVnRMRow*>(row);
-        if (!line || line->RowType() != kStatementText || line->TableRowIndex() < 0 || read.contains(line)
-            || equityParents.contains(line->GetParentRow()))
-            return;
-        const int index = line->TableRowIndex();
-        const double change = grid->GetGroupTotal(index) - grid->GetReferenceValue(index);
-        // Kroner: what rounds away is no change.
-        if (RoundHalfEven(0, change) == 0)
-            return;
-        if ((line->RowTypeIndex() == brtAT && assetsTyped) || (line->RowTypeIndex() == brtLS && loansTyped))
-            return;
-        captions << line->Caption();
-    });
-    return captions;
-}
-
-QString TVnCashflowRowManager::UnexplainedBalanceWords() const
-{
-    const QStringList captions = UnexplainedBalanceLines();
-    if (captions.isEmpty())
-        return {};
-    return QString::fromUtf8(" Endret uten en linje i oppstillingen som forklarer dem: %1. Kjøp og salg av "
-                             "driftsmidler, lån og avdrag skrives inn på hvert selskaps side Kontantstrøm (under "
-                             "Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og utbetalt utbytte i "
-                             "radene for dem.")
-        .arg(captions.join(QStringLiteral(", ")));
 }
 
 void TVnCashflowRowManager::Recalculate()
@@ -527,15 +450,6 @@ void TVnCashflowRowManager::RebuildTableSums()
 
 // ---------------------------------------------------------------------------------------------
 // Links to the statements and the forms engine
-
-template <class F>
-void TVnCashflowRowManager::ForEachImportRow(F f) const
-{
-    for (TRMRow* row = Root(); row; row = row->NextRow()) {
-        if (auto* import = dynamic_cast<TVnImportCfRow*>(row))
-            f(*import);
-    }
-}
 
 TRMRow* TVnCashflowRowManager::FindStatementRow(const QString& guid) const
 {

@@ -186,6 +186,14 @@ class TVnDifferenceCFRow : public TVnImportCfRow
     void Calculate(TCalculateSum& sum) override;
 };
 
+// Balance-sheet lines whose change the statement does not explain, and the part of the check row
+// (start + net change - end) their change makes up.
+struct TCfUnexplainedLines
+{
+    QStringList Captions;
+    double Amount = 0;
+};
+
 // The add-row dialog of the layout editor: the new row, or nullptr when cancelled. The editor
 // installs it; tests script it.
 using TCfAddRowDialog = std::function<std::unique_ptr<TVnCashflowRow>(TVnCashflowRow* selected)>;
@@ -256,9 +264,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // The captions of the import rows that turn the sign of a figure the worksheets show turned;
     // Linked tells whether any import row is linked to its statement row yet.
     QStringList EarlierTurnedRows(bool& linked) const;
-    // The captions of the balance-sheet lines that changed from last year while no line of the
-    // statement reads them and nothing typed on the companies' pages explains them.
-    QStringList UnexplainedBalanceLines() const;
+    // The balance-sheet lines whose change from last year no line of the statement explains: no
+    // line reads them, and the lines that explain their kind (goodwill by its amortisation,
+    // purchases and sales; fixed assets by what is bought and sold, depreciated and written down
+    // and what acquisitions brought in; long-term debts by loans and repayments; the dividends
+    // owed by the dividends paid) leave part of it unexplained. Empty without last year's figures.
+    std::vector<TCfUnexplainedLines> UnexplainedBalanceLines() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
@@ -266,8 +277,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     int TableRowOfGuid(const QString& guid) const;
     // Whether the figure of the table row needs last year's figures: the start of the period (a
     // collection that reads last year's balance), a change line (a collection with a difference
-    // row), a total sum (the net change) and the check row.
-    bool NeedsLastYear(int tableRow);
+    // row), a sum of a section that holds such a line, a total sum (the net change) and the check
+    // row.
+    bool NeedsLastYear(int tableRow) { return RowNeedsLastYear(RowAtTableRow(tableRow)); }
+    bool RowNeedsLastYear(const TRMRow* row) const;
+    // The captions of the sums a year without last year's figures cannot make, in order.
+    QStringList SumsNeedingLastYear() const;
     // Start + net change - end of the template's rows as shown; false when a row is missing or
     // the start is unknown.
     bool CheckDifference(double& difference) const;
@@ -347,10 +362,22 @@ private:
     void SayWhatEarlierTurnedRowsShow();
     // This year's figure of the export-list item Name; 0 when there is none.
     double ItemAmount(const QString& name) const;
+    // The signed amount of the template's line with that GUID; 0 when the layout has none.
+    double LineAmount(const QString& guid) const;
+    // The words on period columns made from a year without last year's figures.
+    QStringList LastYearsColumnWords() const;
+    // What a year without last year's figures leaves out, in words.
+    QStringList FiguresNeedingLastYear() const;
     // The sentence naming UnexplainedBalanceLines and where their flows are typed; empty when none.
     QString UnexplainedBalanceWords() const;
     template <class F>
-    void ForEachImportRow(F f) const;
+    void ForEachImportRow(F f) const
+    {
+        for (TRMRow* row = Root(); row; row = row->NextRow()) {
+            if (auto* import = dynamic_cast<TVnImportCfRow*>(row))
+                f(*import);
+        }
+    }
     TRMRow* PlaceNewRow(TVnCashflowRow* selected, std::unique_ptr<TVnCashflowRow> row);
 
     IGroupRoot* m_root = nullptr;

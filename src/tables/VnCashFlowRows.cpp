@@ -216,8 +216,12 @@ void TVnSumCfRow::Calculate(TCalculateSum& sum)
 {
     if (sum.Level() != Level())
         sum.MoveToLevel(*this);
-    SetUB(Unscale(sum.LevelUB()));
-    SetIB(Unscale(sum.LevelIB()));
+    // Without last year's balances the change lines of its section hold nothing: a sum without
+    // them would pass for the section's flow of cash.
+    const TVnCashflowRowManager* layout = VnLayout();
+    const bool unknown = layout && layout->MissingReference() && layout->RowNeedsLastYear(this);
+    SetUB(unknown ? 0 : Unscale(sum.LevelUB()));
+    SetIB(unknown ? 0 : Unscale(sum.LevelIB()));
 }
 
 void TVnSumCfRow::BuildTableSums(std::vector<int>&, std::vector<int>& sectionRows, int tableIndex)

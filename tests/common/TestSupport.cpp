@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
+
+#include <algorithm>
 
 namespace vntest {
 
@@ -103,6 +106,26 @@ QByteArray vntest::FileBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool vntest::DamageZipEntryData(QByteArray& zip, const QByteArray& name, int count)
+{
+    const auto field16 = [&zip](qsizetype at) { return qsizetype(qFromLittleEndian<quint16>(zip.constData() + at)); };
+    const auto field32 = [&zip](qsizetype at) { return qsizetype(qFromLittleEndian<quint32>(zip.constData() + at)); };
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size(); at = zip.indexOf("PK\x01\x02", at + 4)) {
+        if (QByteArrayView(zip).sliced(at + 46, std::min(field16(at + 28), zip.size() - at - 46)) != name)
+            continue;
+        const qsizetype local = field32(at + 42);
+        if (local + 30 > zip.size())
+            return false;
+        const qsizetype middle = local + 30 + field16(local + 26) + field16(local + 28) + field32(at + 20) / 2;
+        if (middle + count > zip.size())
+            return false;
+        for (qsizetype i = middle; i < middle + count; ++i)
+            zip[i] = char(zip[i] ^ 0x5A);
+        return true;
+    }
+    return false;
 }
 
 bool vntest::WriteFileBytes(const QString& path, const QByteArray& bytes)

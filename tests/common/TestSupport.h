@@ -30,6 +30,9 @@ QByteArray SharedFixtureBytes(const QString& relativePath);
 QByteArray FileBytes(const QString& path);
 // Writes the bytes as the whole file; false when that fails.
 bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+// Changes `count` bytes in the middle of the stored data of the zip archive's entry `name`, found
+// through the archive's central directory; false when there is no such entry.
+bool DamageZipEntryData(QByteArray& zip, const QByteArray& name, int count);
 // The text of the Exception the call raises; empty when it raises none.
 QString RaisedText(const std::function<void()>& call);
 

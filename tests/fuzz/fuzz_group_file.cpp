@@ -4,7 +4,9 @@
 // and the third save must be the same. The forms-engine entries are registered too, so forms data
 // in the file (the engine's own and XML) and the yearbook notes are read as the program reads them.
 // The target runs as the program's own version, so that the files it saves today are read, and
-// those of earlier versions are converted as an open converts them.
+// those of earlier versions are converted as an open converts them. Notes the program saved after
+// reading them must be read again: a saved group whose notes its open refuses is a finding. Notes
+// the first open refused are written back as the file stored them, and compared so.
 #include "FuzzSupport.h"
 
 #include "Engines/DuzoApi/DuzoBridges.h"
@@ -22,6 +24,7 @@
 #include "group/NoConsolidatedDataVantrolXml.h"
 #include "group/VnArchiveEntries.h"
 #include "group/VnRoot.h"
+#include "group/YearbookNotesHook.h"
 #include "notes/NotesLibrary.h"
 #include "tables/TablesLibrary.h"
 
@@ -53,8 +56,15 @@ void PrepareGroupFiles()
     (void)prepared;
 }
 
-// Opens the file into a fresh root and saves the root to `saved`; false when the open is refused.
-bool OpenAndSave(const QString& file, const QString& saved, bool mustOpen)
+struct TOpened
+{
+    bool Saved = false;
+    bool NotesRefused = false;
+};
+
+// Opens the file into a fresh root and saves the root to `saved`. Notes that must be read are
+// notes the program saved after reading them.
+TOpened OpenAndSave(const QString& file, const QString& saved, bool mustOpen, bool notesMustBeRead)
 {
     TVnRoot root;
     try {
@@ -62,8 +72,11 @@ bool OpenAndSave(const QString& file, const QString& saved, bool mustOpen)
     } catch (const Exception& e) {
         if (mustOpen)
             Finding(kTarget, QStringLiteral("a saved group does not open: ") + e.Message());
-        return false;
+        return {};
     }
+    const bool notesRefused = YearbookNotesRefused(root);
+    if (notesRefused && notesMustBeRead)
+        Finding(kTarget, QStringLiteral("a saved group opens without the notes it was saved with"));
     QFile::remove(saved);
     try {
         if (!TDefaultStorageManager::SaveDocument(&root, saved))
@@ -72,23 +85,31 @@ bool OpenAndSave(const QString& file, const QString& saved, bool mustOpen)
         if (mustOpen)
             Finding(kTarget, QStringLiteral("an opened group cannot be saved again: ") + e.Message());
         // The first save may refuse what it cannot write: nothing is lost.
-        return false;
+        return {};
     }
     root.UnlockDocumentFile();
-    return true;
+    return {true, notesRefused};
 }
 
-// Every entry of the archive as its name and a digest of its bytes (an entry may be tens of MB).
+// Every entry of the archive as its name and a digest of its bytes (an entry may be tens of MB);
+// an entry that does not unpack (notes kept as the file stored them) by its data as stored.
 QString Entries(const QString& file)
 {
     std::unique_ptr<IZipFile> zip = CreateZipFile();
     zip->SetPassword(ArchivePasswordFor(QString()));
     zip->Open(file, true);
     QString text;
-    for (int i = 0; i < zip->GetCount(); ++i)
-        text += zip->GetZipEntry(i).GetName() + u' '
-                + QString::fromLatin1(QCryptographicHash::hash(zip->ExtractIndexToBytes(i, 1 << 28), QCryptographicHash::Sha256).toHex())
-                + u'\n';
+    for (int i = 0; i < zip->GetCount(); ++i) {
+        const QString name = zip->GetZipEntry(i).GetName();
+        QByteArray digested;
+        try {
+            digested = zip->ExtractIndexToBytes(i, 1 << 28);
+        } catch (const EZipFileException&) {
+            const TZipStoredEntry stored = zip->ExtractStored(name);
+            digested = "stored " + QByteArray::number(stored.Size) + ' ' + QByteArray::number(stored.Crc) + ' ' + stored.Packed;
+        }
+        text += name + u' ' + QString::fromLatin1(QCryptographicHash::hash(digested, QCryptographicHash::Sha256).toHex()) + u'\n';
+    }
     zip->Close();
     return text;
 }
@@ -107,10 +128,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The seeds are groups the program saved, one of them as the program's own version: each
     // must open, or the target would fuzz no file of today (one read as "too new", say).
     const bool seed = vn::fuzz::ReplayedName().startsWith(u"seed-");
-    if (!OpenAndSave(input, first, seed))
+    const TOpened opened = OpenAndSave(input, first, seed, seed);
+    if (!opened.Saved)
         return 0;
-    OpenAndSave(first, second, true);
-    OpenAndSave(second, third, true);
+    const TOpened again = OpenAndSave(first, second, true, !opened.NotesRefused);
+    OpenAndSave(second, third, true, !again.NotesRefused);
     vn::fuzz::CheckSame(kTarget, QStringLiteral("the saved group reads otherwise"), Entries(second), Entries(third));
     return 0;
 }

@@ -337,13 +337,19 @@ private slots:
         TVnRMPosNegList list;
         TVnRMPosNeg entry = TVnRMPosNeg::Make(2440, true, true);
         entry.CompanyId = "A1";
-        list.UpdatePosNeg(entry, false, 120);
+        list.UpdatePosNeg(entry, 1, false, 120);
         QCOMPARE(list.Text(), QString("$<A1>+U2440"));
-        list.UpdatePosNeg(entry, false, -120); // the allowed side again: removed
+        list.UpdatePosNeg(entry, 1, false, -120); // the allowed side again: removed
         QCOMPARE(list.Count(), 0);
         TVnRMPosNeg exempt = TVnRMPosNeg::Make(1200, true, true);
-        list.UpdatePosNeg(exempt, false, 120);
+        list.UpdatePosNeg(exempt, 1, false, 120);
         QCOMPARE(list.Count(), 0);
+        // The older BAS chart's rule keeps it, and exempts its contra accounts (1700-1999).
+        list.UpdatePosNeg(exempt, 0, false, 120);
+        QCOMPARE(list.Text(), QString("$<>+U1200"));
+        list.UpdatePosNeg(TVnRMPosNeg::Make(1790, false, true), 0, true, -120);
+        QCOMPARE(list.Count(), 1);
+        list.Clear();
         list.SetText("#<X>-I2440,$<A1>+U2440,garbage");
         QCOMPARE(list.Count(), 2);
         QCOMPARE(int(list.Items(0).IntervalSet), 0);
@@ -364,7 +370,8 @@ private slots:
             entry.IntervalSet = set;
             entry.CompanyId = company;
             entry.Text = caption;
-            list.UpdatePosNeg(entry, assetSide, amount);
+            // The older BAS chart's exemptions go with set 0 here, as its companies' would.
+            list.UpdatePosNeg(entry, set, assetSide, amount);
         };
         const auto shown = [&] {
             QStringList items;
@@ -446,7 +453,8 @@ private slots:
                 entry.IntervalSet = quint8(f[0].toInt());
                 entry.CompanyId = f[3];
                 entry.Text = f[4];
-                list.UpdatePosNeg(entry, f[5] == "a", f[6].toDouble());
+                // The older BAS chart's exemptions go with set 0 here, as its companies' would.
+                list.UpdatePosNeg(entry, entry.IntervalSet, f[5] == "a", f[6].toDouble());
             }
             if (batched)
                 list.EndBatch();

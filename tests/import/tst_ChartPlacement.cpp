@@ -106,6 +106,15 @@ const Amounts kHoldingBalances{{1012, 10},  {1030, 20},   {1070, 30},  {1110, 40
                                {2890, -24}, {2898, -25},  {2990, -26}};
 const Amounts kHoldingResults{{3010, -500}, {7832, 40}};
 
+// The group of the wrong signs: each company has the contra accounts its chart credits (BAS 20XX
+// 1229, 1259, 1519; BAS 96 1290, 1819) and a few amounts of the wrong sign. The older BAS
+// company's numbers stand on the current BAS rows, as in a group that holds both.
+const QString kOlderBasId = QStringLiteral("556000-0003");
+const Amounts kCurrentBasSigns{{1220, 500}, {1229, -200}, {1250, 300}, {1259, -100}, {1510, 400},
+                               {1519, -50}, {1710, -10000}, {2081, -1000}, {2440, 30}};
+const Amounts kOlderBasSigns{{1220, 100}, {1229, -40}, {1280, 70}, {1290, -20}, {1710, -20},
+                             {1810, 60},  {1819, -30}, {2081, -500}};
+
 } // namespace
 
 // A group of a Norwegian parent (the Norwegian chart) and two Swedish subsidiaries read from SIE
@@ -267,6 +276,52 @@ private slots:
         // The parent's 30 + 910, the holding's 990 and its bank 261, the sales company's bank 328.
         QCOMPARE(balance.SideUb(0), 2519.0);
         QCOMPARE(balance.SideUb(1), 2519.0);
+    }
+
+    // "Kontoer med feil fortegn" holds the amounts whose sign the company's own chart does not give
+    // the account, and nothing else: a credit on 1710 is wrong on the current BAS and a contra
+    // account on BAS 96; a credit on 1229 the other way round. Read again on the current BAS, the
+    // older company's entries follow its new chart (1819 is no contra account there).
+    void wrongSignsByEachCompanysChart_data()
+    {
+        QTest::addColumn<QString>("olderChart");
+        QTest::addColumn<QString>("listed");
+        QTest::newRow("as read") << "BAS96"
+                                 << "#<556000-0003>-U1229,#<556000-0001>-U1710,#<556000-0001>+U2440,"
+                                    "$<911111111>-U1500";
+        QTest::newRow("the older company read again on the current BAS")
+            << "EUBAS97"
+            << "#<556000-0001>-U1710,#<556000-0003>-U1710,#<556000-0003>-U1819,#<556000-0001>+U2440,"
+               "$<911111111>-U1500";
+    }
+    void wrongSignsByEachCompanysChart()
+    {
+        QFETCH(QString, olderChart);
+        QFETCH(QString, listed);
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        TVnRoot root;
+        ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(u"VNMALL.001"_qs), root, true, true, true);
+        TCompanyList& list = *root.GetCompanyList();
+        list.AddGroupCompany(grouptest::MakeCompany(&root, kParentId, u"Mor AS"_qs,
+                                                    {{1500, -100}, {1920, 400}, {2000, -300}},
+                                                    u"01012025-31122025"_qs));
+        const auto sie = [&dir](const QString& id, const QString& name, const QString& chart, const Amounts& balances) {
+            return WriteSieFile(dir.path(), name + u".se"_qs, SieCompany(id, name, u"#KPTYP "_qs + chart, balances, {}));
+        };
+        QVERIFY(list.ImportCompanyFile(sie(kSalesId, u"Bas AB"_qs, u"EUBAS97"_qs, kCurrentBasSigns), false,
+                                       kSourceCompanyFile, false, false));
+        QVERIFY(list.ImportCompanyFile(sie(kOlderBasId, u"Bas96 AB"_qs, u"BAS96"_qs, kOlderBasSigns), false,
+                                       kSourceCompanyFile, false, false));
+        QCOMPARE(int(list.GetChildCompany(1)->ChartOfAccounts), int(kChartOlderBas));
+        if (olderChart != u"BAS96") {
+            QVERIFY(list.UpdateFromCompanyFile(kOlderBasId, sie(kOlderBasId, u"Bas96 AB"_qs, olderChart, kOlderBasSigns),
+                                               kReadAccounts));
+            QCOMPARE(int(list.GetChildCompany(1)->ChartOfAccounts), int(kChartBas));
+        }
+        TBalansAvsInd& balance = *root.GetBalanceLayout();
+        QCOMPARE(balance.NotConnected().Count(), 0);
+        QCOMPARE(balance.PosNegAllowed(), listed);
     }
 
     // The group's depreciation, 100 (Norwegian 6000) + 60 + 40 (BAS 7832), is added back in the

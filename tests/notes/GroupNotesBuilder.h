@@ -48,8 +48,8 @@ inline void AddGroupCompanies(TVnRoot& root, int count, int accounts)
 
 // Plain: a short text and whole amounts. Filed: as companies file their notes, a text with
 // Norwegian and Swedish letters, the amounts in øre, "I år" the closing and "I fjor" the opening
-// column.
-enum class TNoteShape { Plain, Filed };
+// column. Identical: every row ("Post", 0, 0), notes that pack some 300 to 1.
+enum class TNoteShape { Plain, Filed, Identical };
 
 inline TColumns NoteTableColumns(TNoteShape shape = TNoteShape::Plain)
 {
@@ -111,7 +111,13 @@ inline std::unique_ptr<TNote> CompanyNote(int company, int note, int rows, TNote
     auto table = TListGroup::Create(columns, OptionBit(loUseHeader), rows);
     while (table->RowCount() < rows)
         table->Grid()->AddRow();
-    for (int r = 0; r < rows; ++r) {
+    const bool identical = shape == TNoteShape::Identical;
+    for (int r = 0; r < rows && identical; ++r) {
+        static_cast<TStrMd*>(table->Grid()->GetCell(0, r))->SetValue(QStringLiteral("Post"));
+        static_cast<TFloatMd*>(table->Grid()->GetCell(1, r))->SetValue(0.0);
+        static_cast<TFloatMd*>(table->Grid()->GetCell(2, r))->SetValue(0.0);
+    }
+    for (int r = 0; r < rows && !identical; ++r) {
         static_cast<TStrMd*>(table->Grid()->GetCell(0, r))->SetValue(QStringLiteral("Post %1").arg(r + 1));
         static_cast<TFloatMd*>(table->Grid()->GetCell(1, r))
             ->SetValue(filed ? FiledFirstAmount(company, r) : FirstAmount(company, r));

@@ -369,6 +369,45 @@ private slots:
         }
     }
 
+    // A document type is written as it was read, its internal subset with it, and the text after
+    // it as text: whatever the subset's comments, quoted strings, processing instructions and
+    // ignored sections hold ("]>", "<![CDATA["), the document reads back as it read first.
+    void docTypeReadsBackAsRead_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("a comment hiding \"]>\"") << QByteArray("<!DOCTYPE x [<!-- ]><a>\r-->]><a>x&#13;y</a>");
+        QTest::newRow("a comment opening CDATA")
+            << QByteArray("<!DOCTYPE x [<!-- ]><![CDATA[ -->]><a>x&#13;y \xC5\x81</a><!-- ]]> -->");
+        QTest::newRow("a quoted \"]>\"") << QByteArray("<!DOCTYPE x [<!ENTITY e \"]>\r\">]><a>x&#13;y</a>");
+        QTest::newRow("a processing instruction") << QByteArray("<!DOCTYPE x [<?p ]>\r?>]><a>x&#13;y</a>");
+        QTest::newRow("nested ignored sections")
+            << QByteArray("<!DOCTYPE x [<![IGNORE[<![ ]]> ]] ]>\r]]><!ELEMENT a (#PCDATA)>]><a>x&#13;y</a>");
+    }
+    void docTypeReadsBackAsRead()
+    {
+        QFETCH(QByteArray, xml);
+        XmlDocument first;
+        first.Load(xml);
+        const auto nodes = [](const XmlDocument& doc) {
+            QStringList read;
+            for (const XmlNode& node : doc.Document().Children()) {
+                if (node.Type() != XmlNodeType::Declaration)
+                    read << QStringLiteral("%1 [%2] [%3]").arg(int(node.Type())).arg(node.Value(), node.Text());
+            }
+            return read;
+        };
+        QCOMPARE(first.Document().FirstChild().Type(), XmlNodeType::DocType);
+        QVERIFY(first.DocumentElement().Text().startsWith(QStringLiteral("x\ry")));
+        for (const XmlEncoding encoding : {XmlEncoding::Utf8, XmlEncoding::Windows1252}) {
+            QByteArray saved;
+            QCOMPARE(vntest::RaisedText([&] { saved = first.Save(encoding); }), QString());
+            XmlDocument second;
+            second.Load(saved);
+            QCOMPARE(nodes(second), nodes(first));
+            QCOMPARE(second.Save(encoding), saved);
+        }
+    }
+
     // Outside text and attribute values a character reference would be read as its own
     // characters; such a document is not saved in Windows-1252 (it is in UTF-8), nor is a comment
     // the writer would have to break up.

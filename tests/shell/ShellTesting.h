@@ -62,24 +62,37 @@ inline void InitProgramTestCaseRun()
     RegisterQovDocument();
 }
 
+// The item of that caption of a menu, popped up over the main window and clicked; false when the
+// menu has no such item or does not come up.
+inline bool ClickItemOf(QMainWindow& main, QMenu& popup, const QString& caption)
+{
+    for (QAction* item : popup.actions()) {
+        if (item->text() != caption)
+            continue;
+        popup.popup(main.mapToGlobal(QPoint(0, 0)));
+        if (!QTest::qWaitForWindowExposed(&popup))
+            return false;
+        QTest::mouseClick(&popup, Qt::LeftButton, {}, popup.actionGeometry(item).center());
+        return true;
+    }
+    return false;
+}
+
 // Clicks the item of the main window's menu as a user does: the menu opens, the item is clicked.
 inline bool ClickMenuItem(QMainWindow& main, const QString& menu, const QString& caption)
 {
     for (QAction* top : main.menuBar()->actions()) {
-        if (top->text() != menu || !top->menu())
-            continue;
-        for (QAction* item : top->menu()->actions()) {
-            if (item->text() != caption)
-                continue;
-            QMenu* popup = top->menu();
-            popup->popup(main.mapToGlobal(QPoint(0, 0)));
-            if (!QTest::qWaitForWindowExposed(popup))
-                return false;
-            QTest::mouseClick(popup, Qt::LeftButton, {}, popup->actionGeometry(item).center());
+        if (top->text() == menu && top->menu() && ClickItemOf(main, *top->menu(), caption))
             return true;
-        }
     }
     return false;
+}
+
+// The same in a submenu, found by its name ("&Import/Uppdatering/Export" of "&Arkiv").
+inline bool ClickSubmenuItem(QMainWindow& main, const QString& submenu, const QString& caption)
+{
+    auto* popup = main.findChild<QMenu*>(submenu);
+    return popup && ClickItemOf(main, *popup, caption);
 }
 
 } // namespace vntest

@@ -1,5 +1,6 @@
 #include "FixtureProgramFolder.h"
 #include "ImportedGroup.h"
+#include "LayoutWindowKeys.h"
 #include "TreeWidgetLines.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
@@ -45,6 +46,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace shelltest;
@@ -576,6 +578,70 @@ private slots:
         QCOMPARE(grid, QStringLiteral("Goodwill"));
         QCOMPARE(goodwill->FmRowId(), -1);
         QCOMPARE(GroupCell(Root().GetBalanceLayout(), goodwill, id), 0.0);
+    }
+
+    // Ctrl+F10 in the balance-sheet layout opens the row connections: a row connected there
+    // ("&Koppla rad" and the row choice), disconnected ("&Ta bort koppling") or all emptied
+    // ("Töm") changes the group, and closing asks; "Stäng" alone leaves the group as it was.
+    void rowConnectionsAskBeforeClosing_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("connectedBefore");
+        QTest::addColumn<bool>("connectedAfter");
+        QTest::addColumn<bool>("asks");
+        QTest::newRow("Koppla rad") << u"&Koppla rad"_qs << false << true << true;
+        QTest::newRow("Ta bort koppling") << u"&Ta bort koppling"_qs << true << false << true;
+        QTest::newRow("Töm") << QString::fromUtf8("Töm") << true << false << true;
+        QTest::newRow("Stäng alone") << QString() << true << true << false;
+    }
+    void rowConnectionsAskBeforeClosing()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, connectedBefore);
+        // The first row of the balance sheet, to be connected to the acquisition's goodwill, which
+        // no row takes yet.
+        const std::vector<TVnRMRow*> rows = BalanceRows(Root());
+        TVnRMRow* layoutRow = rows.front();
+        TAmRowConnections connections(Module(), kAmKindBalance);
+        for (TVnRMRow* row : rows)
+            connections.Disconnect(*row);
+        if (connectedBefore)
+            QVERIFY(connections.Connect(*Module().Rows().Find(292), *layoutRow));
+        // As the group stands after it was opened: what the user does next is the only change.
+        Root().SetModified(false);
+        QWidget* main = ActiveMainWindow(*m_group);
+        QVERIFY(main);
+        PressInMainWindow(main, QKeySequence(u"Ctrl+W"_qs));
+        QVERIFY(MonitorInFront<TvnBalansAvsIndMonitor>(*m_group));
+
+        bool shown = false;
+        vntest::WhenModal<TConnectAmRowForm>([&](TConnectAmRowForm& form) {
+            shown = true;
+            const std::vector<TVnRMRow*>& lines = form.Connections().Rows();
+            const int line = int(std::find(lines.begin(), lines.end(), layoutRow) - lines.begin());
+            QTest::mouseClick(form.Grid->viewport(), Qt::LeftButton, {},
+                              form.Grid->visualItemRect(form.Grid->item(line, 0)).center());
+            // "Koppla rad" chooses the acquisition's goodwill.
+            vntest::WhenModal<TNewAmConnectionForm>([](TNewAmConnectionForm& choice) {
+                const QList<QListWidgetItem*> found = choice.SingleList->findItems(u"Goodwill"_qs, Qt::MatchExactly);
+                if (found.isEmpty())
+                    return;
+                QTest::mouseClick(choice.SingleList->viewport(), Qt::LeftButton, {},
+                                  choice.SingleList->visualItemRect(found.front()).center());
+                QTest::mouseClick(choice.ConnectCloseButton, Qt::LeftButton);
+            });
+            for (const QString& caption : {command, QString::fromUtf8("Stäng")}) {
+                for (auto* tool : form.findChildren<QToolButton*>()) {
+                    if (!caption.isEmpty() && tool->defaultAction() && tool->defaultAction()->text() == caption)
+                        QTest::mouseClick(tool, Qt::LeftButton);
+                }
+            }
+        });
+        PressInMainWindow(main, QKeySequence(u"Ctrl+F10"_qs));
+        m_group->RunQueue();
+        QVERIFY(shown);
+        QTEST(layoutRow->FmRowId() != -1, "connectedAfter");
+        QTEST(CloseAsksToSave(*m_group, main), "asks");
     }
 
     void baseDataClearsThePreviousYear()

@@ -1,4 +1,5 @@
 #include "ImportedGroup.h"
+#include "LayoutWindowKeys.h"
 
 #include "framework/AutoWrite.h"
 #include "framework/QovDocument.h"
@@ -54,6 +55,26 @@ QDir AutoSaveFolder()
     return QDir(QFileInfo(TSeRoot::AutoSaveFileOfNumber(0)).absolutePath());
 }
 
+// The program ends without its clean-up, leaving its auto-save file on disk, and starts again: it
+// asks once and, answered Yes, restores the group.
+void RestartAfterCrash(ImportedGroup& group, const QString& autoSaveFile)
+{
+    // What a normal end erases is still on disk.
+    QTemporaryDir aside;
+    QVERIFY(QFile::copy(autoSaveFile, aside.filePath(QStringLiteral("kept"))));
+    group.App.reset();
+    QVERIFY(!QFile::exists(autoSaveFile));
+    QVERIFY(QFile::copy(aside.filePath(QStringLiteral("kept")), autoSaveFile));
+    group.Messages.entries.clear();
+    group.Messages.answers = {kYes};
+    auto second = TProtoPlatForm::Create<VnAutoSaveApp>();
+    QVERIFY(second);
+    QVERIFY2(second->errors.isEmpty(), qPrintable(second->errors.join(u'\n')));
+    group.App = std::move(second);
+    QCOMPARE(group.Messages.entries.filter(QStringLiteral("?")), QStringList{QStringLiteral("?10001")});
+    QVERIFY(group.App->AutoSaveRestored());
+}
+
 } // namespace
 
 // Auto-save and recovery as the user meets them: a changed group is written while the program
@@ -94,22 +115,11 @@ private slots:
         QTRY_VERIFY(QFile::exists(autoSaveFile));
         QVERIFY(!root->NeedsAutoSave());
 
-        // The program ends without its clean-up: what a normal end erases is still on disk.
-        QTemporaryDir aside;
-        QVERIFY(QFile::copy(autoSaveFile, aside.filePath(QStringLiteral("kept"))));
-        group.App.reset();
-        QVERIFY(!QFile::exists(autoSaveFile));
-        QVERIFY(QFile::copy(aside.filePath(QStringLiteral("kept")), autoSaveFile));
-
-        // The next start asks once and restores the group, changed and without a file name.
-        group.Messages.entries.clear();
-        group.Messages.answers = {kYes};
-        auto second = TProtoPlatForm::Create<VnAutoSaveApp>();
-        QVERIFY(second);
-        QVERIFY2(second->errors.isEmpty(), qPrintable(second->errors.join(u'\n')));
-        group.App = std::move(second);
-        QCOMPARE(group.Messages.entries.filter(QStringLiteral("?")), QStringList{QStringLiteral("?10001")});
-        QVERIFY(group.App->AutoSaveRestored());
+        // The program ends without its clean-up; the next start asks once and restores the group,
+        // changed and without a file name.
+        RestartAfterCrash(group, autoSaveFile);
+        if (QTest::currentTestFailed())
+            return;
         TVnRoot* restored = group.Root();
         QVERIFY(restored);
         QVERIFY(restored->GetModified());
@@ -138,6 +148,38 @@ private slots:
         // A normal end leaves no auto-save file.
         group.App.reset();
         QCOMPARE(AutoSaveFolder().entryList({QStringLiteral("*.vn~")}, QDir::Files), QStringList{});
+    }
+
+    // An account moved by Ctrl+Up in the income-statement layout of a saved group is a change the
+    // auto-save writes: after a crash the next start restores the group with the account moved.
+    void movedAccountIsAutoSaved()
+    {
+        VnAutoSaveClock clock;
+        ImportedGroup group(
+            {}, {CompanyWithStrayAccount(QStringLiteral("556000-0001"), QStringLiteral("Mor AB"), 100000, 8482)});
+        QVERIFY(group.Imported);
+        QTemporaryDir folder;
+        QVERIFY(group.SaveCloseAndReopen(folder.filePath(QStringLiteral("Konsern.vtr"))));
+        QVERIFY(group.Root() && !group.Root()->NeedsAutoSave());
+        const QString autoSaveFile = group.Root()->AutoSaveFileName();
+        QFile::remove(autoSaveFile);
+        QWidget* main = ActiveMainWindow(group);
+        QVERIFY(main);
+        const QString before = IncomeRowOf(group, 6110);
+        QVERIFY(MoveIncomeAccountUp(group, main, 6110));
+        const QString after = IncomeRowOf(group, 6110);
+        QVERIFY2(!after.isEmpty() && after != before, qPrintable(after));
+        QVERIFY(group.Root()->NeedsAutoSave());
+
+        // Sixteen minutes later the program's own timer writes the group.
+        clock.minute += 16;
+        group.App->AutoSaveTimer()->start(1);
+        QTRY_VERIFY(QFile::exists(autoSaveFile));
+        RestartAfterCrash(group, autoSaveFile);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(group.Root() && group.Root()->GetModified());
+        QCOMPARE(IncomeRowOf(group, 6110), after);
     }
 
     // Work restored from the auto-save of a group that has a file of its own is saved there again:

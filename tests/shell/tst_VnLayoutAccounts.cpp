@@ -1,8 +1,10 @@
 #include "ImportedGroup.h"
+#include "LayoutWindowKeys.h"
 #include "common/DragTesting.h"
 
 #include "framework/QovDocument.h"
 #include "framework/ui/MonitorClasses.h"
+#include "group/StatementLayouts.h"
 #include "group/VnAvsIndDoc.h"
 #include "platform/FormatSettings.h"
 #include "shell/VnMainForm.h"
@@ -21,22 +23,6 @@
 using namespace shelltest;
 
 namespace {
-
-// A company on the newer Swedish chart whose costs include an account (8610, a number BAS leaves
-// unused) that no row of the shipped income statement takes, beside one (6110) that "Annen
-// driftskostnad" takes. Its accounts are placed through the rows' BAS intervals (set 0).
-SieText CompanyWithStrayAccount(const QString& orgNo, const QString& name, int sales, int stray)
-{
-    const auto amount = [](int value) { return QString::number(value) + u".00"_qs; };
-    // The year's result stands in the equity, so that the file balances.
-    const int equity = -(50000 + stray + 1500 - sales);
-    return {name.section(u' ', 0, 0).toLower() + u".se"_qs,
-            {u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"', u"#RAR 0 20210101 20211231"_qs,
-             u"#KPTYP EUBAS97"_qs, u"#KONTO 1930 \"Bank\""_qs, u"#KONTO 2081 \"Aktiekapital\""_qs,
-             u"#KONTO 3010 \"Försäljning\""_qs, u"#KONTO 8610 \"Legoarbeten\""_qs,
-             u"#KONTO 6110 \"Kontorsmaterial\""_qs, u"#UB 0 1930 50000.00"_qs, u"#UB 0 2081 "_qs + amount(equity),
-             u"#RES 0 3010 "_qs + amount(-sales), u"#RES 0 8610 "_qs + amount(stray), u"#RES 0 6110 1500.00"_qs}};
-}
 
 QStringList Lines(QTreeView* view)
 {
@@ -183,11 +169,15 @@ private slots:
         QCOMPARE(layout.GetVisibleRow(sales + 1)->Caption(), QString::fromUtf8("Försäljning"));
         QCOMPARE(dynamic_cast<TVnAccountRow*>(layout.GetVisibleRow(sales + 1))->AccountNo(), 3010);
 
-        // A heading takes no account: the drop is refused and nothing changes.
-        int heading = 0;
-        while (layout.RowAcceptsAccounts(heading))
-            ++heading;
-        QVERIFY(!vntest::DragItemOnto(*lines, 0, *view->RowList(), heading));
+        // A sum row takes no account: the drop is refused with the program's message naming the
+        // row, and nothing changes.
+        int sum = 0;
+        while (sum < layout.VisibleRowCount() && layout.GetVisibleRow(sum)->RowType() != kStatementSum)
+            ++sum;
+        QVERIFY(sum < layout.VisibleRowCount());
+        group.Recorder.Messages.clear();
+        QVERIFY(!vntest::DragItemOnto(*lines, 0, *view->RowList(), sum));
+        QCOMPARE(group.Recorder.Messages, QStringList{u"6122 "_qs + layout.GetVisibleRow(sum)->Caption()});
         QCOMPARE(lines->model()->rowCount(), 1);
 
         const int target = AcceptingRow(layout, u"Annen driftskostnad"_qs);
@@ -245,6 +235,57 @@ private slots:
         QVERIFY(again);
         QVERIFY(again->GetIntervalSet(0).join(u',').contains(u"8610"_qs));
         QCOMPARE(result(reopened), resultBefore + 9482);
+    }
+
+    // An account moved by Ctrl+Up in the income-statement layout of a saved group is a change:
+    // closing (Ctrl+F4), opening another group (Ctrl+O) and quitting (Alt+F4) ask whether to save
+    // it. No leaves the file as it was and Yes saves the move, as the group opened again shows;
+    // Cancel keeps the group open with the move.
+    void movedAccountAsksBeforeLeaving_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("moved");
+        QTest::newRow("Ctrl+F4, No") << u"Ctrl+F4"_qs << kNo << false;
+        QTest::newRow("Ctrl+F4, Yes") << u"Ctrl+F4"_qs << kYes << true;
+        QTest::newRow("Ctrl+O, Cancel") << u"Ctrl+O"_qs << kCancel << true;
+        QTest::newRow("Alt+F4, Cancel") << u"Alt+F4"_qs << kCancel << true;
+    }
+    void movedAccountAsksBeforeLeaving()
+    {
+        QFETCH(QString, key);
+        QFETCH(int, answer);
+        QFETCH(bool, moved);
+        ImportedGroup group({}, {CompanyWithStrayAccount(u"556000-0001"_qs, u"Mor AB"_qs, 100000, 8482)});
+        QVERIFY(group.Imported);
+        QTemporaryDir folder;
+        QVERIFY2(group.SaveCloseAndReopen(folder.filePath(u"Konsern.vtr"_qs)),
+                 qPrintable(group.Messages.entries.join(u' ')));
+        QVERIFY(group.Root() && !group.Root()->GetModified());
+        QWidget* main = ActiveMainWindow(group);
+        QVERIFY(main);
+        const QString before = IncomeRowOf(group, 6110);
+        QCOMPARE(before, u"Annen driftskostnad"_qs);
+        QVERIFY(MoveIncomeAccountUp(group, main, 6110));
+        const QString after = IncomeRowOf(group, 6110);
+        QVERIFY2(!after.isEmpty() && after != before, qPrintable(after));
+        SaveLook(main, u"layout-account-moved-up.png"_qs);
+
+        group.Messages.entries.clear();
+        group.Messages.answers = {answer};
+        PressInMainWindow(main, QKeySequence(key));
+        group.RunQueue();
+        QCOMPARE(group.Messages.entries, QStringList{u"?29"_qs});
+        if (answer == kCancel) {
+            QVERIFY(main->isVisible());
+            QVERIFY(group.Root() && group.Root()->GetModified());
+        } else {
+            QVERIFY(!group.Root());
+            QVERIFY(group.Run("MRUAction1"));
+            group.RunQueue();
+            QVERIFY(group.Root() && !group.Root()->GetModified());
+        }
+        QCOMPARE(IncomeRowOf(group, 6110), moved ? after : before);
     }
 };
 

@@ -167,6 +167,25 @@ QByteArray NotesEntryBytes(const QString& path)
     return bytes;
 }
 
+// The idle passes of the program until no queued action waits.
+void RunIdlePasses()
+{
+    for (bool done = false; !done;) {
+        done = true;
+        VnResourceDataModule().ApplicationEventsIdle(done);
+    }
+}
+
+// The group file's notes entry as it is stored, its data never unpacked.
+TZipStoredEntry StoredNotesEntry(const QString& path)
+{
+    QString name;
+    std::unique_ptr<IZipFile> zip = OpenGroupArchive(path, name);
+    const TZipStoredEntry stored = name.isEmpty() ? TZipStoredEntry() : zip->ExtractStored(name);
+    zip->Close();
+    return stored;
+}
+
 // A new group of `companies` companies with `notes` notes each, saved at `path` by the program.
 bool SaveGroupWithNotes(const QString& path, int companies, int notes)
 {
@@ -280,7 +299,7 @@ private slots:
         QVERIFY(messages.entries.isEmpty());
         QCOMPARE(shown.size(), opens ? 0 : 1);
         if (!opens)
-            QVERIFY2(shown.first().startsWith(QStringLiteral("F3615 10763 ")), qPrintable(shown.first()));
+            QCOMPARE(shown.first().trimmed(), QStringLiteral("F3615 10763"));
         QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
     }
 
@@ -326,8 +345,8 @@ private slots:
             QCOMPARE(root->FindCompanyList()->GetChildCount(), kCompanies - 1);
             QVERIFY(root->FindCompanyList()->GetParentCompany());
             if (damaged) {
-                QCOMPARE(shown.size(), 1);
-                QVERIFY2(shown.first().startsWith(QStringLiteral("F3615 10763 ")), qPrintable(shown.first()));
+                // What the notes' reader said goes to the log, not to the user.
+                QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763")});
                 QVERIFY(!GetVnNoteManager(*root));
             } else {
                 QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
@@ -473,17 +492,18 @@ private slots:
         QVERIFY(ReadAll(path) == before);
     }
 
-    // Notes the open cannot unpack (larger than it reads, or damaged in the archive) refuse only
-    // themselves: the group opens without them and message 6172 says why. They are not held, so a
-    // save would lose them: it is refused with message 6173 and the file stays as it was, and the
-    // next open that can read them finds them.
-    void notesTheOpenCannotUnpackRefuseOnlyThemselves_data()
+    // Notes the open cannot unpack (damaged in the archive by one byte, or larger than it reads)
+    // refuse only themselves: the group opens without them and says so once, in its own words
+    // (6172, 6174), without the lower layers' text. Its other work is kept: Ctrl+S and "Spara som"
+    // save it, and both files hold the notes entry as the file stored it, byte for byte, so the
+    // next open that can read the notes finds them.
+    void notesTheOpenCannotUnpackStayInTheFile_data()
     {
         QTest::addColumn<bool>("damaged");
-        QTest::newRow("larger than the open reads") << false;
         QTest::newRow("damaged in the archive") << true;
+        QTest::newRow("larger than the open reads") << false;
     }
-    void notesTheOpenCannotUnpackRefuseOnlyThemselves()
+    void notesTheOpenCannotUnpackStayInTheFile()
     {
         QFETCH(bool, damaged);
         constexpr int kCompanies = 3, kNotes = 2;
@@ -491,56 +511,142 @@ private slots:
         const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        const QString other = dir.filePath(QStringLiteral("Kopi.vtr"));
         QVERIFY(SaveGroupWithNotes(path, kCompanies, kNotes));
-        const QByteArray stored = NotesEntryBytes(path);
-        QVERIFY(stored.size() > 1000);
+        const QByteArray notes = NotesEntryBytes(path);
+        QVERIFY(notes.size() > 1000);
         if (damaged) {
-            // A byte in the middle of the notes' packed data.
             QString name;
             OpenGroupArchive(path, name)->Close();
             QByteArray file = ReadAll(path);
-            const qsizetype at = file.indexOf(name.toUtf8());
-            QVERIFY(at > 0);
-            const qsizetype data = at + name.toUtf8().size() + 200;
-            QVERIFY(data < file.size());
-            file[data] = char(file[data] ^ 0x5A);
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(file);
+            QVERIFY(vntest::DamageZipEntryData(file, name.toUtf8(), 1));
+            QVERIFY(vntest::WriteFileBytes(path, file));
         } else {
-            SetNotesEntryBound(stored.size() - 1);
+            SetNotesEntryBound(notes.size() - 1);
         }
-        const QByteArray before = ReadAll(path);
+        const TZipStoredEntry stored = StoredNotesEntry(path);
         QStringList shown;
         TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
             if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2").arg(m.Tag).arg(m.Number);
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
         });
         const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
         GroupFileMessages messages;
         {
             auto created = TProtoPlatForm::Create<GroupFileApp>();
-            auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+            QVERIFY(created);
+            created->dialogName = path;
+            auto* main = dynamic_cast<QMainWindow*>(created->MainForm());
+            QVERIFY(main);
+            main->show();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+            TVnRoot* root = created->Group();
             QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
             QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
             QCOMPARE(root->FindCompanyList()->GetChildCount(), kCompanies - 1);
-            QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
+            QCOMPARE(shown, QStringList{damaged ? QStringLiteral("F3615 6172")
+                                                : QStringLiteral("F3615 6174 %1").arg(NotesEntryBound() >> 20)});
             QVERIFY(!GetVnNoteManager(*root));
             shown.clear();
-            QVERIFY(!root->SaveDocument(false, false));
-            QCOMPARE(shown, QStringList{QStringLiteral("F2568 6173")});
+
+            // Other work of the session, kept by Ctrl+S and by "Spara som".
+            root->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Endret AS"));
+            root->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY(!root->GetModified());
+            vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
+            VnResourceDataModule().UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+            QTRY_COMPARE(root->DocumentFileName(), other);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
             root->UnlockDocumentFile();
-            QVERIFY(ReadAll(path) == before);
         }
-        if (damaged)
-            return;
+        for (const QString& file : {path, other}) {
+            const TZipStoredEntry kept = StoredNotesEntry(file);
+            QVERIFY2(kept.Packed == stored.Packed, qPrintable(file));
+            QCOMPARE(kept.Crc, stored.Crc);
+            QCOMPARE(kept.Size, stored.Size);
+            QCOMPARE(kept.Method, stored.Method);
+        }
+
+        // Opened again, the file has the rest of the work; notes too large for that bound are
+        // read whole at the program's, damaged ones are refused again as before.
         SetNotesEntryBound(programBound);
         shown.clear();
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Kopi.vtr"), dir.path(), QString()));
         QVERIFY(root);
+        QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
+        if (damaged) {
+            QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
+            QVERIFY(!GetVnNoteManager(*root));
+        } else {
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+            QVERIFY(YearbookEntry(*root) == notes);
+        }
+    }
+
+    // The program's own save is read by its open however well the notes pack: one company with
+    // 20 notes of 40 000 identical rows ("Post", 0, 0) writes some 78 MB of notes XML packed some
+    // 300 to 1, which the rule for zip entries of unknown origin would refuse. Opened with Ctrl+O,
+    // the group has its 20 notes, every row of them.
+    void notesThatPackWellOpenAsSaved()
+    {
+        constexpr int kNotes = 20, kRows = 40000;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Like.vtr"));
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, 1, 1);
+            notesbuild::GiveGroupNotes(*root, kNotes, kRows, notesbuild::TNoteShape::Identical);
+            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
+            root->UnlockDocumentFile();
+        }
+        const TZipStoredEntry stored = StoredNotesEntry(path);
+        QVERIFY2(stored.Size > qint64(64) << 20 && stored.Size > 100 * stored.Packed.size(),
+                 qPrintable(QStringLiteral("%1 bytes packed to %2").arg(stored.Size).arg(stored.Packed.size())));
+        QStringList shown;
+        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
+            if (m.Tag.startsWith(u"F361"))
+                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
+        });
+        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        GroupFileMessages messages;
+        auto created = TProtoPlatForm::Create<GroupFileApp>();
+        QVERIFY(created);
+        created->dialogName = path;
+        QWidget* main = created->MainForm();
+        main->show();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+        TVnRoot* root = created->Group();
+        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-        QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+        TVnNoteManager* manager = GetVnNoteManager(*root);
+        QVERIFY(manager);
+        const std::vector<TSumNote*> sums = manager->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), kNotes);
+        for (TSumNote* sum : sums) {
+            TNote* member = FindMember(*sum, QStringLiteral("900000000"));
+            QVERIFY(member);
+            auto* table = dynamic_cast<TListGroup*>(member->Group(2));
+            QVERIFY(table);
+            QCOMPARE(table->RowCount(), kRows);
+            QCOMPARE(table->Grid()->GetCell(0, kRows - 1)->AsString(), QStringLiteral("Post"));
+        }
     }
 
     // Notes past what the open reads, 256 MB of XML, are not unpacked whoever made the file (here a

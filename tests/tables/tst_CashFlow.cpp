@@ -259,15 +259,18 @@ private slots:
     }
 
     // Without last year's figures a change line shows nothing, not even what corrects it (the
-    // goodwill bought, typed here as an amount row), and the net change shows nothing either:
-    // the lines that need no last year are no change of cash. With them both count.
+    // goodwill bought, typed here as an amount row), and neither do the sum of its section and
+    // the net change: the lines that need no last year are no change of cash. A section without
+    // change lines keeps its sum. With last year's figures all of them count.
     void firstYearShowsNoChangeNorNetChange_data()
     {
         QTest::addColumn<bool>("lastYear");
         QTest::addColumn<double>("change");
+        QTest::addColumn<double>("sum");
+        QTest::addColumn<double>("otherSum");
         QTest::addColumn<double>("net");
-        QTest::newRow("last year known") << true << -214.0 << 36.0;
-        QTest::newRow("first year") << false << 0.0 << 0.0;
+        QTest::newRow("last year known") << true << -214.0 << 36.0 << 70.0 << 106.0;
+        QTest::newRow("first year") << false << 0.0 << 0.0 << 70.0 << 0.0;
     }
     void firstYearShowsNoChangeNorNetChange()
     {
@@ -284,12 +287,28 @@ private slots:
         auto* change = AddCf<TVnCollectionCfRow>(layout, header, QStringLiteral("Endring i immaterielle eiendeler"));
         AddCf<TVnDifferenceCFRow>(layout, change, QStringLiteral("Immaterielle eiendeler"))->LinkRow(root.BalanceRow);
         AddCf<TVnAmountCfRow>(layout, change, QStringLiteral("Ved oppkjøp"), 36136);
+        auto* sum = AddCf<TVnSumCfRow>(layout, header, QStringLiteral("Netto drift"));
+        auto* other = AddCf<TVnHeaderCfRow>(layout, nullptr, QStringLiteral("Finansiering"));
+        AddCf<TVnAmountCfRow>(layout, AddCf<TVnCollectionCfRow>(layout, other, QStringLiteral("Lån")),
+                              QStringLiteral("Lån"), 70);
+        auto* otherSum = AddCf<TVnSumCfRow>(layout, other, QStringLiteral("Netto finansiering"));
         auto* net = AddCf<TVnTotalsumCfRow>(layout, nullptr, QStringLiteral("Netto endring"));
         net->SetGUID(kCfNetChangeRowGuid);
         Calculate(layout);
         QTEST(change->GetUB(), "change");
+        QTEST(sum->GetUB(), "sum");
+        QTEST(otherSum->GetUB(), "otherSum");
         QTEST(net->GetUB(), "net");
         QCOMPARE(layout.MissingReference(), !lastYear);
+        // The table leaves out what the year cannot make, and the words name the sums.
+        const TCfGridManager& table = *layout.Table();
+        double value = 0;
+        for (const TRMRow* row : std::initializer_list<const TRMRow*>{change, sum, net})
+            QCOMPARE(table.ShownValue(*table.BaseGrid().GetColumn(0), layout.TableRowOf(row), value), lastYear);
+        QVERIFY(table.ShownValue(*table.BaseGrid().GetColumn(0), layout.TableRowOf(otherSum), value));
+        QCOMPARE(value, 70.0);
+        QCOMPARE(layout.Notices().join(u'|').contains(QStringLiteral("summene som bygger på dem (Netto drift, Netto endring)")),
+                 !lastYear);
     }
 
     // A statement in millions shows one decimal; a layout of an earlier version (no check row)

@@ -1,4 +1,4 @@
-#include "AcquisitionTestGroup.h"
+#include "CashFlowTestGroup.h"
 
 #include "group/Broadcast.h"
 #include "tables/GridManager.h"
@@ -50,7 +50,7 @@ namespace cff = cashflowformstest;
 // the group's cash-flow form (KOMPKFSUM) together with the net cash paid for subsidiaries bought
 // this financial year, read by the template's import rows, and carried into last year's column
 // by the year conversion once.
-class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
+class TstCashFlowForms : public QObject, acqgroup::CashFlowTestGroup
 {
     Q_OBJECT
 
@@ -69,13 +69,6 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
         SetText(acq, 2, QStringLiteral("sid1 F1"), QStringLiteral("2021-6-1"));
         SetAmount(acq, 2, QStringLiteral("sid1 F4"), 500);
         SetAmount(acq, 2, QStringLiteral("sid1 F5"), 100);
-    }
-    void SetCompanyAmount(const QString& companyId, const QString& field, int value)
-    {
-        TValuePath path;
-        QVERIFY2(DcChildPath(CompanyForm(companyId, QStringLiteral("KOMPKF")), field + QStringLiteral(" value"), path),
-                 qPrintable(companyId));
-        QVERIFY(DcSetInteger(path, value));
     }
     // M bought fixed assets for 350 and S for 120 this year; last year 200 and 100.
     void EnterPurchases()
@@ -106,36 +99,6 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
         return nullptr;
     }
 
-    TVnCashflowRowManager* Statement() { return dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow()); }
-    // The shown amount of the statement's table row with that caption, after a pass.
-    double Line(const QString& caption)
-    {
-        TVnCashflowRowManager* layout = Statement();
-        if (!layout)
-            return std::nan("");
-        layout->BeginUpdate();
-        layout->EndUpdate();
-        for (int row = 0; row < layout->TableRowCount(); ++row)
-            if (layout->RowAtTableRow(row)->Caption() == caption)
-                return layout->RowAtTableRow(row)->GetUB();
-        return std::nan("");
-    }
-    // Last year's group figures typed into a new period column of the balance worksheet.
-    void TypeLastYear(std::initializer_list<std::pair<const char*, double>> figures)
-    {
-        TbcEditTableRefPeriod column;
-        column.Action = 2;
-        column.Header = QStringLiteral("2024");
-        column.Period = QStringLiteral("01012024-31122024");
-        TBroadcast::Send(m_root, kbcEditTableRefPeriod, &column);
-        auto* grid = dynamic_cast<TGridManager*>(Balance()->GridManager());
-        QVERIFY(grid && grid->TotalColumnCount() >= 3);
-        for (const auto& [caption, value] : figures) {
-            const TVnRMRow* row = acqgroup::RowOf(Balance(), QString::fromUtf8(caption));
-            QVERIFY2(row, caption);
-            grid->SetTotalValue(2, row->TableRowIndex(), value);
-        }
-    }
     // With Tax, P's tax cost of 60 is all still owed: 40 payable and 20 deferred, none a year ago.
     // With Extraordinary, P also had an extraordinary income of 100 and cost of 30, both in cash,
     // and a tax on them of 14 still owed.
@@ -158,7 +121,7 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
         SetAmount(acq, 1, QStringLiteral("sid1 F3"), 300);
         SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
         SetAmount(acq, 1, QStringLiteral("sid1 F11"), 200);
-        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
                       {"Gjeld til kredittinstitusjoner", -600}});
         // The machinery bought and the debt repaid, typed on P's page.
         SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F10"), 300);
@@ -176,7 +139,7 @@ class TstCashFlowForms : public QObject, acqgroup::AcquisitionTestGroup
         SetAmount(acq, 1, QStringLiteral("sid1 F10"), 100);
         SetAmount(acq, 1, QStringLiteral("sid1 F11"), 800);
         SetAmount(acq, 1, QStringLiteral("sid1 F23"), 5);
-        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 1000}, {"Kundefordringer", 500}});
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 1000}, {"Kundefordringer", 500}});
         if (typed)
             SetCompanyAmount(cff::kDatter, QStringLiteral("sid1 F31"), 640);
     }
@@ -244,7 +207,7 @@ private slots:
         EnterPurchases();
         auto* layout = dynamic_cast<TVnCashflowRowManager*>(m_root->CashFlow());
         QVERIFY(layout);
-        QCOMPARE(layout->FieldController().Count(), 21);
+        QCOMPARE(layout->FieldController().Count(), 26);
         const char* const names[] = {"Utbetalinger ved kjøp av varige driftsmidler", "Innbetalinger ved salg av varige driftsmidler",
                                      "Kjøp av datterselskap, netto likvider", "Utbytte betalt til minoritet",
                                      "Opptak av langsiktig gjeld", "Nedbetaling av langsiktig gjeld"};
@@ -338,7 +301,7 @@ private slots:
         SetAmount(acq, 2, QStringLiteral("sid1 F10"), 100);
         SetAmount(acq, 2, QStringLiteral("sid1 F11"), 200);
         SetAmount(acq, 2, QStringLiteral("sid1 F23"), 5);
-        TypeLastYear({{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
+        TypeLastYear(2024, {{"Bankinnskudd, kontanter o.l.", 500}, {"Kundefordringer", 300}, {"Maskiner og anlegg", 1000},
                       {"Gjeld til kredittinstitusjoner", -600}});
         SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F10"), 300);
         SetCompanyAmount(cff::kMor, QStringLiteral("sid1 F25"), 200);

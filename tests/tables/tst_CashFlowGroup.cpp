@@ -98,9 +98,11 @@ private slots:
         }
         QVERIFY(imports > 10);
         // Every item of the form's list once; the tax cost before this year's purchases twice, out
-        // of the result before tax and out of the tax paid.
+        // of the result before tax and out of the tax paid. The last three (what this year's
+        // acquisitions brought in of fixed assets, long-term debts and goodwill) no line reads:
+        // they tell the words under the statement what changed balance lines no line reads.
         std::sort(fields.begin(), fields.end());
-        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 20}));
+        QCOMPARE(fields, (QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 17, 18, 19, 20, 21, 22}));
         // The check row, and the rows it reads, are there.
         for (const QString& guid : {kCfNetChangeRowGuid, kCfStartCashRowGuid, kCfEndCashRowGuid, kCfCheckRowGuid}) {
             bool found = false;

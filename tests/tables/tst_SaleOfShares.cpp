@@ -1,4 +1,4 @@
-#include "AcquisitionTestGroup.h"
+#include "CashFlowTestGroup.h"
 
 #include "common/DialogTesting.h"
 #include "group/AcquisitionEdit.h"
@@ -104,7 +104,7 @@ namespace sst = saleofsharestest;
 
 // A sale of shares in a subsidiary while the group keeps control: the gain, the goodwill and the
 // minority at and after the sale, and the refusal of a sale that ends control.
-class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
+class TstSaleOfShares : public QObject, acqgroup::CashFlowTestGroup
 {
     Q_OBJECT
 
@@ -171,6 +171,13 @@ class TstSaleOfShares : public QObject, acqgroup::AcquisitionTestGroup
         QCOMPARE(SellThroughTheDialog(-10), 2);
         Analysis(2, QStringLiteral("2024-7-1"), 1300, 500, 0, 500);
         QVERIFY(DcSetFloat(Field(acq, 2, QStringLiteral("sid1 F7 value")), 11.25));
+    }
+    // The cash paid for a purchase and the cash the company then held, or the cash a sale
+    // received, typed on the analysis.
+    void CashOf(int instance, int paid, int held = 0)
+    {
+        SetAmount(QStringLiteral("ACQ"), instance, QStringLiteral("sid1 F4"), paid);
+        SetAmount(QStringLiteral("ACQ"), instance, QStringLiteral("sid1 F5"), held);
     }
     // Every row of both layouts that feeds an acquisition row, as "caption=row".
     QStringList Links()
@@ -368,6 +375,81 @@ private slots:
         QCOMPARE(Total(Income(), QStringLiteral("Inntekt på investering i datterselskap")), 0.0);
         QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F10")), 4340.0);
         QCOMPARE(Value(QStringLiteral("EKKC"), 1, QStringLiteral("sid1 F13")), -140.0);
+    }
+
+    // The group's cash flow of the three examples, the year before being M's cash alone: what
+    // the sales take out with the shares (goodwill, and of the EUR subsidiary the translation of
+    // the share capital sold) is part of the group's gain, which leaves operating activities, and
+    // no flow: the cash received stands in financing and the check ties out.
+    // The first example: operating 630 + 150 - 180 = 600, T's cash earned; the purchase paid
+    // 4 000 for T's cash of 4 000; goodwill 0 - 560 less 150 amortised, 800 bought, 90 sold: no
+    // change of intangibles; the sale's 700 received. Cash 4 000 + 1 300 = 700 + 4 600.
+    // After the buy-back: operating 1 395 + 226 - (256 + 165) = 1 200; the purchases -(4 960 -
+    // 5 000) - 1 790; goodwill 0 - 1 585 less 226 amortised, 960 + 1 200 bought, 114 + 235 sold:
+    // nothing; 900 + 1 000 received. Cash 10 000 + 1 350 = 5 150 + 6 200.
+    // The EUR subsidiary: operating 40 - 40; the purchase -(9 856 - 11 000), T's EUR 1 000 at
+    // 11.00; goodwill 0 - 966 + 96 x 11.00 bought - 12 x 11.25 sold = -45, what the rate added to
+    // the goodwill kept (84 x 0.50) and sold (12 x 0.25); the line of exchange rates the change of
+    // the group's translation differences 408 (T's own 500 less the minority's 30 % and the
+    // elimination's 58) and the minority's 150, less 13 that the share capital sold took with it
+    // (0.1 x EUR 500 x (11.25 - 11.00), 562 at the sale's rate in the carrying amount against 550
+    // out of the elimination, and 1 out of the rounding of 0.1 x EUR 500 x 11.25): 545, the
+    // translation of T's cash (EUR 1 000 x 0.50) and the goodwill's 45. Cash 10 000 + 2 944 =
+    // 1 444 + 11 500.
+    void cashFlowOfTheSales_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("expected");
+        const auto row = [](int example, const char* line, double expected) {
+            static const char* const names[] = {"sale", "sale after a buy-back", "EUR subsidiary"};
+            QTest::addRow("%s: %s", names[example], line) << example << QString::fromUtf8(line) << expected;
+        };
+        const std::vector<std::vector<std::pair<const char*, double>>> examples{
+            {{"Resultat før skattekostnad", 630}, {"Avskrivning på goodwill", 150},
+             {"Gevinst ved salg av aksjer i datterselskap", -180}, {"Netto kontantstrøm fra operasjonelle aktiviteter", 600},
+             {"Kjøp av datterselskap, netto likvider", 0}, {"Endring i immaterielle eiendeler", 0},
+             {"Innbetalinger ved salg av aksjer i datterselskap", 700}, {"Effekt av valutakursendringer", 0},
+             {"Netto endring i kontanter og kontantekvivalenter", 1300}, {"Beholdning ved periodens slutt", 5300},
+             {"Avvik: begynnelse + endring - slutt", 0}},
+            {{"Resultat før skattekostnad", 1395}, {"Avskrivning på goodwill", 226},
+             {"Gevinst ved salg av aksjer i datterselskap", -421}, {"Netto kontantstrøm fra operasjonelle aktiviteter", 1200},
+             {"Kjøp av datterselskap, netto likvider", -1750}, {"Endring i immaterielle eiendeler", 0},
+             {"Innbetalinger ved salg av aksjer i datterselskap", 1900},
+             {"Netto endring i kontanter og kontantekvivalenter", 1350}, {"Beholdning ved periodens slutt", 11350},
+             {"Avvik: begynnelse + endring - slutt", 0}},
+            {{"Resultat før skattekostnad", 40}, {"Gevinst ved salg av aksjer i datterselskap", -40},
+             {"Netto kontantstrøm fra operasjonelle aktiviteter", 0}, {"Kjøp av datterselskap, netto likvider", 1144},
+             {"Endring i immaterielle eiendeler", -45}, {"Innbetalinger ved salg av aksjer i datterselskap", 1300},
+             {"Effekt av valutakursendringer", 545}, {"Netto endring i kontanter og kontantekvivalenter", 2944},
+             {"Beholdning ved periodens slutt", 12944}, {"Avvik: begynnelse + endring - slutt", 0}},
+        };
+        for (int example = 0; example < int(examples.size()); ++example)
+            for (const auto& [line, expected] : examples[size_t(example)])
+                row(example, line, expected);
+    }
+    void cashFlowOfTheSales()
+    {
+        QFETCH(int, example);
+        if (example == 0) {
+            BuildExample();
+            CashOf(1, 4000, 4000);
+            CashOf(2, 700);
+        } else if (example == 1) {
+            BuildBuyBackExample();
+            CashOf(1, 4960, 5000);
+            CashOf(2, 900);
+            CashOf(3, 1790);
+            CashOf(4, 1000);
+        } else {
+            BuildForeignExample();
+            CashOf(1, 9856, 11000);
+            CashOf(2, 1300);
+        }
+        Module().RecalculateRows();
+        TypeLastYear(2023, {{"Bankinnskudd, kontanter o.l.", example == 0 ? 4000 : 10000}});
+        QFETCH(QString, line);
+        QTEST(Line(line), "expected");
     }
 
     // Layouts of a file saved before the group's gain had its acquisition row take the template's

@@ -46,9 +46,13 @@ const QString kTextKey = QStringLiteral("Text");
 const QString kCompanyKey = QStringLiteral("Company");
 const QString kAmountKey = QStringLiteral("UB");
 constexpr int kLayoutColumnWidth = 100;
-// A row refused a moved account, or an account of the page of accounts on no row.
+// A row refused a moved account, or an account of the page of accounts on no row, for its
+// intervals; a row takes no accounts at all; a row of the balance sheet takes no balance of that
+// sign.
 constexpr int kMoveRefused = 6120;
 constexpr int kConnectRefused = 6121;
+constexpr int kNoAccountsOnRow = 6122;
+constexpr int kWrongSideOfBalance = 6123;
 // An account row may go to a row only as its first child (the rows keep their accounts in order).
 constexpr TRMPositions kAsFirstChild = 0b010;
 } // namespace
@@ -189,6 +193,13 @@ void TvnAvsIndMonitor::BuildActions()
     auto onDocument = [this](bool (Doc::*command)()) {
         return [this, command] { ExecuteOnDocument([command](Doc& doc) { return (doc.*command)(); }); };
     };
+    auto levels = [this](void (Doc::*command)()) {
+        return [this, command] {
+            if (m_document)
+                (m_document->*command)();
+            RebuildList();
+        };
+    };
     AddAction(QStringLiteral("AddRowAction"), QStringLiteral("&Lägg till rad..."), QKeySequence(u"Ctrl+Ins"_qs), false,
               onDocument(&Doc::AddRow));
     AddAction(QStringLiteral("DeleteRowAction"), QStringLiteral("&Ta bort rad"), QKeySequence(u"Ctrl+Del"_qs), false,
@@ -198,9 +209,9 @@ void TvnAvsIndMonitor::BuildActions()
     AddAction(QStringLiteral("MoveDownAction"), QStringLiteral("F&lytta ner rad"), QKeySequence(u"Ctrl+Down"_qs), false,
               [this] { MoveCurrentRow(&Doc::MoveRowDown); });
     AddAction(QStringLiteral("ShowLessAction"), QStringLiteral("Vi&sa mindre"), QKeySequence(u"Ctrl+Left"_qs), true,
-              [this] { m_layout->ShowFewerLevels(); RebuildList(); });
+              levels(&Doc::ShowFewerLevels));
     AddAction(QStringLiteral("ShowMoreAction"), QStringLiteral("Vis&a mer"), QKeySequence(u"Ctrl+Right"_qs), true,
-              [this] { m_layout->ShowMoreLevels(); RebuildList(); });
+              levels(&Doc::ShowMoreLevels));
     if (m_balance) {
         AddAction(QStringLiteral("SelectDiffRowAction"),
                   QStringLiteral("Välj a&ktuell rad till \"Rad för omräkningsdifferens\""), QKeySequence(u"Ctrl+U"_qs),
@@ -431,72 +442,77 @@ void TvnAvsIndMonitor::ShowPages()
 }
 
 // ---------------------------------------------------------------------------------------------
-// Dropping a line of the accounts page on a row
+// Dropping a line of the accounts page or an account row on a row
 
-int TvnAvsIndMonitor::DropRow(const QMimeData* data, const QPoint& position, TLayoutAccountLine& line) const
+int TvnAvsIndMonitor::RowUnder(const QPoint& position) const
 {
-    if (!m_layout || !data || !TLayoutAccountLine::Decode(data->data(kLayoutAccountLineMime), line))
-        return -1;
     const QModelIndex at = m_list->indexAt(position);
-    if (!at.isValid())
-        return -1;
-    const int row = at.row();
+    TRMRow* row = at.isValid() ? m_layout->GetVisibleRow(at.row()) : nullptr;
+    // Dropped on an account or company row, an account goes to the row they stand on.
+    while (row && (dynamic_cast<TVnAccountRow*>(row) || dynamic_cast<TVnBolagRad*>(row)))
+        row = row->GetParentRow();
+    return row ? m_layout->IndexOfRow(row) : -1;
+}
+
+int TvnAvsIndMonitor::LineRefusal(int row, const TLayoutAccountLine& line) const
+{
+    if (m_layout->RowAcceptsAccounts(row) == 0)
+        return kNoAccountsOnRow;
     if (line.List == TLayoutAccountList::NotConnected)
-        return m_layout->RowAcceptsAccounts(row) != 0 ? row : -1;
+        return 0;
     auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout);
     TRMPositions modes = 0;
-    return balance && balance->CanMovePosNegEntry(row, line.Item, modes) ? row : -1;
+    return balance && balance->CanMovePosNegEntry(row, line.Item, modes) ? 0 : kWrongSideOfBalance;
 }
 
-void TvnAvsIndMonitor::DropLine(int row, const TLayoutAccountLine& line)
+TvnAvsIndMonitor::TLayoutDrop TvnAvsIndMonitor::DropAt(const QMimeData* data, const QPoint& position) const
 {
-    int placed = row;
+    TLayoutDrop drop;
+    const int row = m_layout && data ? RowUnder(position) : -1;
+    if (row < 0)
+        return drop;
+    if (TLayoutAccountLine::Decode(data->data(kLayoutAccountLineMime), drop.Line)) {
+        drop.Row = row;
+        drop.Refusal = LineRefusal(row, drop.Line);
+        return drop;
+    }
+    qint32 accountNo = 0;
+    if (!TLayoutRowListModel::DecodeAccountRow(data, drop.Source, accountNo))
+        return drop;
+    // A drag from another window, or one that outlived a change of the rows, is not taken.
+    const auto* account = dynamic_cast<const TVnAccountRow*>(m_layout->GetVisibleRow(drop.Source));
+    const TRMRow* target = m_layout->GetVisibleRow(row);
+    if (!account || account->AccountNo() != accountNo || !account->CanDrag())
+        return drop;
+    // Back on its own row the account stays where it is: nothing to do and nothing to say.
+    if (target == account->GetParentRow())
+        return drop;
+    drop.Row = row;
+    drop.Refusal = target->MoveTargets(account) & kAsFirstChild ? 0 : kNoAccountsOnRow;
+    return drop;
+}
+
+void TvnAvsIndMonitor::Drop(const TLayoutDrop& drop)
+{
+    if (drop.Refusal != 0) {
+        const TRMRow* row = m_layout->GetVisibleRow(drop.Row);
+        ShowGroupMessage(QStringLiteral("I%1").arg(drop.Refusal), drop.Refusal, row ? row->Caption() : QString());
+        return;
+    }
     const int top = m_list->verticalScrollBar()->value();
+    const bool accountRow = drop.Source >= 0;
+    int placed = -1;
     try {
-        if (line.List == TLayoutAccountList::NotConnected)
-            placed = m_layout->ConnectNotConnected(row, line.Item);
-        else if (auto* balance = dynamic_cast<TBalansAvsInd*>(m_layout))
-            placed = balance->MovePosNegEntry(row, line.Item);
+        placed = accountRow ? m_document->MoveAccountTo(drop.Row, drop.Source)
+                            : m_document->ConnectAccount(drop.Row, drop.Line.Item,
+                                                         drop.Line.List == TLayoutAccountList::PosNeg);
     } catch (const EAvsIntervallError& error) {
         // The row keeps its intervals; the user learns which row holds the account already.
-        ShowRefusal(kConnectRefused, error);
+        ShowRefusal(accountRow ? kMoveRefused : kConnectRefused, error);
     }
     RebuildList();
     m_list->verticalScrollBar()->setValue(top);
-    SelectInPlace(placed > 0 ? placed : row);
-}
-
-int TvnAvsIndMonitor::AccountDropRow(const QMimeData* data, const QPoint& position, int& source) const
-{
-    qint32 accountNo = 0;
-    if (!m_layout || !TLayoutRowListModel::DecodeAccountRow(data, source, accountNo))
-        return -1;
-    // A drag from another window, or one that outlived a change of the rows, is not taken.
-    const auto* account = dynamic_cast<const TVnAccountRow*>(m_layout->GetVisibleRow(source));
-    const QModelIndex at = m_list->indexAt(position);
-    if (!account || account->AccountNo() != accountNo || !account->CanDrag() || !at.isValid())
-        return -1;
-    // Dropped on an account or company row, the account goes to the row they stand on.
-    TRMRow* target = m_layout->GetVisibleRow(at.row());
-    while (target && (dynamic_cast<TVnAccountRow*>(target) || dynamic_cast<TVnBolagRad*>(target)))
-        target = target->GetParentRow();
-    if (!target || !(target->MoveTargets(account) & kAsFirstChild))
-        return -1;
-    return m_layout->IndexOfRow(target);
-}
-
-void TvnAvsIndMonitor::DropAccountRow(int target, int source)
-{
-    const int top = m_list->verticalScrollBar()->value();
-    int moved = source;
-    try {
-        moved = m_layout->MoveRow(target, source, 1);
-    } catch (const EAvsIntervallError& error) {
-        ShowRefusal(kMoveRefused, error);
-    }
-    RebuildList();
-    m_list->verticalScrollBar()->setValue(top);
-    SelectInPlace(moved > 0 ? moved : source);
+    SelectInPlace(placed > 0 ? placed : accountRow ? drop.Source : drop.Row);
 }
 
 void TvnAvsIndMonitor::SelectInPlace(int index)
@@ -521,16 +537,12 @@ bool TvnAvsIndMonitor::eventFilter(QObject* watched, QEvent* event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        TLayoutAccountLine line;
-        int source = -1;
         const QMimeData* data = drag->mimeData();
-        const QPoint at = drag->position().toPoint();
-        // A line or an account row enters the rows anywhere; it is taken only over a row that
-        // accepts it.
-        const bool accepted =
-            event->type() == QEvent::DragEnter
-                ? data->hasFormat(kLayoutAccountLineMime) || data->hasFormat(kLayoutAccountRowMime)
-                : DropRow(data, at, line) >= 0 || AccountDropRow(data, at, source) >= 0;
+        // A line or an account row enters the rows anywhere. Over a row it is taken also where the
+        // row refuses it: only a drop that arrives can say why it cannot land.
+        const bool accepted = event->type() == QEvent::DragEnter
+                                  ? data->hasFormat(kLayoutAccountLineMime) || data->hasFormat(kLayoutAccountRowMime)
+                                  : DropAt(data, drag->position().toPoint()).Row >= 0;
         if (accepted)
             drag->acceptProposedAction();
         else
@@ -538,19 +550,15 @@ bool TvnAvsIndMonitor::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        TLayoutAccountLine line;
-        int source = -1;
-        const QPoint at = drop->position().toPoint();
-        if (const int row = DropRow(drop->mimeData(), at, line); row >= 0) {
-            drop->acceptProposedAction();
-            DropLine(row, line);
-        } else if (const int target = AccountDropRow(drop->mimeData(), at, source); target >= 0) {
-            drop->acceptProposedAction();
-            DropAccountRow(target, source);
-        } else {
-            drop->ignore();
-        }
+        auto* dropEvent = static_cast<QDropEvent*>(event);
+        const TLayoutDrop drop = DropAt(dropEvent->mimeData(), dropEvent->position().toPoint());
+        // A refused drop is not taken, so that no source counts it as moved.
+        if (drop.Row >= 0 && drop.Refusal == 0)
+            dropEvent->acceptProposedAction();
+        else
+            dropEvent->ignore();
+        if (drop.Row >= 0)
+            Drop(drop);
         return true;
     }
     default: return TProtoMonitor::eventFilter(watched, event);

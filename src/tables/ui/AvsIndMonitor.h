@@ -1,6 +1,7 @@
 #pragma once
 
 #include "framework/ui/ProtoMonitor.h"
+#include "tables/ui/LayoutAccountsPage.h"
 
 #include <QAction>
 #include <functional>
@@ -15,9 +16,7 @@ class QMimeData;
 class QSplitter;
 class QTabWidget;
 class QToolBar;
-class TLayoutAccountsPage;
 class TLayoutRowListModel;
-struct TLayoutAccountLine;
 class TNoValorFrame;
 class TVnAvsIndDoc;
 class TVnRowManager;
@@ -96,13 +95,24 @@ private:
     void ShowRefusal(int number, const EAvsIntervallError& error);
     void CopyRowGuid();
     bool IsK3Group() const;
-    // The visible row a line dragged at Position would be dropped on, or -1 where it is refused.
-    int DropRow(const QMimeData* data, const QPoint& position, TLayoutAccountLine& line) const;
-    void DropLine(int row, const TLayoutAccountLine& line);
-    // The row an account row dragged at Position would move to (the row itself, or the row above
-    // an account or company row), or -1 where it is refused; Source gets the dragged row.
-    int AccountDropRow(const QMimeData* data, const QPoint& position, int& source) const;
-    void DropAccountRow(int target, int source);
+    // What a drag over the rows would do where it is: the row it would land on or that refuses it
+    // (-1 where nothing would happen: not over a row, not a drag of this window's lines or account
+    // rows, or back onto the row the account stands on), with the message saying why it refuses.
+    struct TLayoutDrop
+    {
+        int Row = -1;
+        int Refusal = 0;
+        TLayoutAccountLine Line;
+        // The dragged account row's visible index; -1 for a line of the accounts page.
+        int Source = -1;
+    };
+    TLayoutDrop DropAt(const QMimeData* data, const QPoint& position) const;
+    // The row under Position; an account or company row stands for the row it is under.
+    int RowUnder(const QPoint& position) const;
+    // The message why the row refuses the line; 0 when it takes it.
+    int LineRefusal(int row, const TLayoutAccountLine& line) const;
+    // Places the account through the document (which marks the group changed), or says why not.
+    void Drop(const TLayoutDrop& drop);
     // Selects a row without scrolling: after a drop the row under the pointer stays there.
     void SelectInPlace(int index);
     void RefreshAccountsPage();

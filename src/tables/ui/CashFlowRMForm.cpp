@@ -106,8 +106,9 @@ void TCashFlowRMForm::BuildForm()
     m_list->setUniformItemSizes(true);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->CanMove = [this](int target, int dragged) { return m_layout ? int(m_layout->CanMove(target, dragged)) : 0; };
+    // A drop moves the row through the document, which marks the group changed.
     m_list->MoveRow = [this](int target, int dragged, int zone) {
-        return m_layout ? m_layout->MoveRow(target, dragged, zone) : -1;
+        return m_document ? m_document->MoveRow(target, dragged, zone) : -1;
     };
     m_list->setContextMenuPolicy(Qt::CustomContextMenu);
     listLayout->addWidget(m_list, 1);

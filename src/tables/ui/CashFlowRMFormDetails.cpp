@@ -2,6 +2,7 @@
 #include "group/GroupRoot.h"
 #include "group/VnRowManager.h"
 #include "group/VnShellHooks.h"
+#include "platform/ComponentStreamObjects.h"
 #include "platform/Messages.h"
 #include "tables/CashFlowDocumentNavigators.h"
 #include "tables/VnCashFlowDocs.h"
@@ -31,6 +32,13 @@ template <class T>
 T* As(QWidget* widget)
 {
     return qobject_cast<T*>(widget);
+}
+
+// A caption too long for its edit shows its beginning, as it is read.
+void ShowText(QLineEdit* edit, const QString& text)
+{
+    edit->setText(text);
+    edit->home(false);
 }
 
 bool IsLinkKind(int kind)
@@ -162,7 +170,7 @@ void TCashFlowRMForm::ShowDetails()
     const auto page = m_pageOf.find(kind);
     m_pages->setCurrentWidget(page != m_pageOf.end() ? page->second : m_pageOf[-1]);
     if (QLineEdit* caption = CaptionEditOf(kind))
-        caption->setText(row->Caption());
+        ShowText(caption, row->Caption());
     if (auto* amount = dynamic_cast<TVnAmountCfRow*>(row))
         As<QLineEdit>(Control(QStringLiteral("UbEdit")))->setText(UbValueText(amount->SignedUB()));
     if (auto* import = dynamic_cast<TVnImportCfRow*>(row); import && IsLinkKind(kind)) {
@@ -174,7 +182,8 @@ void TCashFlowRMForm::ShowDetails()
         As<QRadioButton>(Control(prefix + QStringLiteral("LinkRowRadio")))->setChecked(toRow);
         As<QRadioButton>(Control(prefix + QStringLiteral("LinkFieldRadio")))->setChecked(!toRow);
         m_chosenRow = import->LinkedRow();
-        As<QLineEdit>(Control(prefix + QStringLiteral("RowEdit")))->setText(m_chosenRow ? m_chosenRow->Caption() : QString());
+        ShowText(As<QLineEdit>(Control(prefix + QStringLiteral("RowEdit"))),
+                 m_chosenRow ? m_chosenRow->Caption() : QString());
         // The drop-down takes its selection once it is filled.
         QComboBox* fields = As<QComboBox>(Control(prefix + QStringLiteral("FieldBox")));
         QTimer::singleShot(0, fields, [fields, index = import->VifIndex()] { fields->setCurrentIndex(index); });
@@ -216,8 +225,8 @@ void TCashFlowRMForm::LinkClicked()
         TGetRmRowForm dialog(rows, this);
         m_chosenRow = dialog.exec() == QDialog::Accepted ? dialog.SelectedRow() : nullptr;
     }
-    As<QLineEdit>(Control(LinkPrefix(row->RowType()) + QStringLiteral("RowEdit")))
-        ->setText(m_chosenRow ? m_chosenRow->Caption() : QString());
+    ShowText(As<QLineEdit>(Control(LinkPrefix(row->RowType()) + QStringLiteral("RowEdit"))),
+             m_chosenRow ? m_chosenRow->Caption() : QString());
     SetChanged();
 }
 
@@ -227,6 +236,8 @@ void TCashFlowRMForm::Apply()
     if (!m_changed || !row || !m_layout)
         return;
     const int kind = row->RowType();
+    // What the layout keeps of the row, to tell whether applying changed it.
+    const QByteArray stored = vn::ComponentWriter().WriteBinary(*row);
     m_layout->InUpdate([&]() -> TRMRow* {
         if (QLineEdit* caption = CaptionEditOf(kind))
             row->SetCaption(caption->text());
@@ -250,6 +261,8 @@ void TCashFlowRMForm::Apply()
         }
         return nullptr;
     });
+    if (m_document && vn::ComponentWriter().WriteBinary(*row) != stored)
+        m_document->SetModified(true);
     m_changed = false;
     Control(QStringLiteral("ApplyButton"))->setEnabled(false);
     Control(QStringLiteral("UndoButton"))->setEnabled(false);
@@ -263,7 +276,8 @@ void TCashFlowRMForm::Undo()
 
 void TCashFlowRMForm::ScaleChosen(int scale)
 {
-    if (!m_layout || !m_document)
+    // The scale chosen again changes nothing.
+    if (!m_layout || !m_document || m_layout->ValueScale() == scale)
         return;
     m_layout->InUpdate([&]() -> TRMRow* {
         m_layout->SetValueScale(scale);

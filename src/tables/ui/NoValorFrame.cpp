@@ -35,6 +35,8 @@ void TNoValorFrame::ValorComboBoxChange(int index)
     IGroupRoot* root = Root();
     if (m_updating || !root || index < 0)
         return;
+    const TVnRowManager* income = root->IncomeLayout();
+    const bool changed = !income || income->ValueScale() != index;
     // Both statements and the note tables show one unit.
     for (TVnRowManager* layout : {root->IncomeLayout(), root->BalanceLayout()}) {
         if (layout)
@@ -43,6 +45,9 @@ void TNoValorFrame::ValorComboBoxChange(int index)
     if (TVnRoot* group = TVnRoot::FindById(root->RootId())) {
         if (IVnNoteTable* notes = FindNoteTable(*group))
             notes->SetValueScale(index);
+        // The layouts keep the unit with the group, so the group has changed.
+        if (changed)
+            group->SetModified(true);
     }
 }
 

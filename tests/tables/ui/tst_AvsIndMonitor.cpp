@@ -1,6 +1,7 @@
 #include "TablesUiTesting.h"
 #include "common/DragTesting.h"
 #include "common/TestSupport.h"
+#include "group/GroupTestSupport.h"
 #include "tables/TableExample.h"
 
 #include "System/Base/ZolGlobal.h"
@@ -13,6 +14,7 @@
 #include "group/JuridicalPerson.h"
 #include "tables/ui/AvsIndMonitor.h"
 #include "tables/ui/LayoutAccountsPage.h"
+#include "tables/ui/NoValorFrame.h"
 #include "tables/ui/TablesUiLibrary.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QHeaderView>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -51,6 +54,8 @@ struct LayoutWindow
         Build(Root);
         if (k3)
             Root.GetCompanyList()->GetParentCompany()->SetK3Mode(1);
+        // As a group stands after it was opened: what the window does is the only change.
+        Root.SetModified(false);
         Open(balance);
     }
     void Open(bool balance)
@@ -84,6 +89,7 @@ struct LayoutWindow
 
     tabletest::MessageTexts Texts;
     tabletest::Questions Questions;
+    grouptest::MessageLog Messages;
     TVnRoot Root;
     TVnAvsIndDoc* Document = nullptr;
     std::unique_ptr<TvnAvsIndMonitor> Monitor;
@@ -225,6 +231,52 @@ private slots:
         QCOMPARE(w.Monitor->CurrentIndex(), w.Visible("Bankinnskudd"));
     }
 
+    // Each row command that changes the layout changes the group, so that closing asks about it;
+    // a command that changes nothing leaves the group as it was.
+    void rowCommandsChangeTheGroup()
+    {
+        // The add-row dialog cancelled first, then answered with a text row.
+        int kind = -1;
+        const TAddRowDialog previous = SetAddRowDialog([&kind](int, bool, int&) { return kind; });
+        const auto restore = qScopeGuard([&previous] { SetAddRowDialog(previous); });
+        LayoutWindow w;
+        const int bank = w.Visible("Bankinnskudd");
+        const int rows = w.ListCount();
+        w.Select(bank);
+        w.Press(QKeySequence(u"Ctrl+Ins"_qs));
+        QCOMPARE(w.ListCount(), rows);
+        QVERIFY(!w.Root.GetModified());
+        kind = 2;
+        w.Press(QKeySequence(u"Ctrl+Down"_qs));
+        QVERIFY(w.Visible("Bankinnskudd") > bank);
+        QVERIFY(w.Root.GetModified());
+        w.Root.SetModified(false);
+        w.Press(QKeySequence(u"Ctrl+Ins"_qs));
+        QCOMPARE(w.ListCount(), rows + 1);
+        QVERIFY(w.Root.GetModified());
+        w.Root.SetModified(false);
+        // The new row is the current one, and without amounts it goes again at once.
+        w.Press(QKeySequence(u"Ctrl+Del"_qs));
+        QCOMPARE(w.ListCount(), rows);
+        QVERIFY(w.Root.GetModified());
+    }
+
+    // The amount unit chosen in the layout window is kept with the group's layouts: choosing
+    // another one changes the group, choosing the one shown does not.
+    void amountUnitChangesTheGroup()
+    {
+        LayoutWindow w;
+        QComboBox* unit = w.Monitor->ValorFrame()->ValorComboBox();
+        unit->setFocus();
+        QTest::keyClick(unit, Qt::Key_Up);
+        QCOMPARE(w.Document->Layout().ValueScale(), int(vsNothing));
+        QVERIFY(!w.Root.GetModified());
+        QTest::keyClick(unit, Qt::Key_Down);
+        QCOMPARE(w.Document->Layout().ValueScale(), int(vsThousend));
+        QCOMPARE(w.Root.IncomeLayout()->ValueScale(), int(vsThousend));
+        QVERIFY(w.Root.GetModified());
+    }
+
     // A width set in one view is the width of the other view the next time it is shown.
     void headerWidthsSharedByBothViews()
     {
@@ -299,8 +351,12 @@ private slots:
         QCOMPARE(lines->model()->index(0, 3).data().toString(), balance.ScreenAmountText(-800));
         QCOMPARE(w.Monitor->AccountsPage()->NotConnectedView()->model()->rowCount(), 0);
 
+        w.Root.SetModified(false);
         QVERIFY(!vntest::DragItemOnto(*lines, 0, *w.Monitor->RowList(), w.Visible("Bankinnskudd")));
+        QCOMPARE(int(w.Messages.Messages.size()), 1);
+        tabletest::VerifyRefusal(w.Messages.Messages.front(), 6123, u"Bankinnskudd"_qs, u"feil fortegn"_qs);
         QCOMPARE(balance.PosNegAllowed(), u"$<911111111>-U1930"_qs);
+        QVERIFY(!w.Root.GetModified());
         const int creditors = w.Visible("Leverandørgjeld");
         TRMRow* creditorsRow = balance.GetVisibleRow(creditors);
         QVERIFY(vntest::DragItemOnto(*lines, 0, *w.Monitor->RowList(), creditors));
@@ -311,6 +367,8 @@ private slots:
         QVERIFY(moved);
         QCOMPARE(moved->AccountNo(), 1930);
         QCOMPARE(moved->GetParentRow(), creditorsRow);
+        QCOMPARE(int(w.Messages.Messages.size()), 1);
+        QVERIFY(w.Root.GetModified());
     }
 };
 

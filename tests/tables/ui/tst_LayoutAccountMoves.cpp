@@ -117,6 +117,8 @@ struct MoveWindow
         Monitor->resize(640, 480);
         Monitor->show();
         QApplication::processEvents();
+        // As a group stands after it was opened: what the window does is the only change.
+        Root.SetModified(false);
     }
     TVnRowManager& Layout() const { return Document->Layout(); }
     // The visible index of the row with that caption; -1 when not shown.
@@ -249,6 +251,8 @@ private slots:
         QCOMPARE(w.Account(account)->ChildCount(), account == 6300 ? 1 : 2);
         QCOMPARE(w.Layout().NotConnected().Count(), 0);
         QVERIFY(w.Messages.Messages.empty());
+        // A move is a change of the group: closing asks about it.
+        QVERIFY(w.Root.GetModified());
         // The other accounts stay where they were.
         for (qint32 other : {6000, 6050, 6300, 7832}) {
             if (other != account)
@@ -270,41 +274,34 @@ private slots:
         w.Monitor->SetCurrentIndex(w.Layout().IndexOfRow(w.Account(6000)));
         w.Press("Ctrl+Down");
         QCOMPARE(int(w.Messages.Messages.size()), 1);
-        const TGroupMessage& shown = w.Messages.Messages.front();
-        QCOMPARE(shown.Number, 6120);
-        QCOMPARE(shown.Parameter, kOtherCosts);
-        QVERIFY(shown.Tag.startsWith(u'I'));
-        // The program's own Norwegian text, with the row in it.
-        TMessageRecordStream file(MessageFileName(u"VN"_qs, 1044), TRecordStream::kModeRead, false);
-        QString text;
-        QString detail;
-        QVERIFY(file.GetMessage(shown.Number, {shown.Parameter}, 0, detail, text));
-        QVERIFY2(text.contains(u"\"Annen driftskostnad\""_qs) && text.contains(u"kan ikke flyttes"_qs),
-                 qPrintable(text));
+        tabletest::VerifyRefusal(w.Messages.Messages.front(), 6120, kOtherCosts, u"kan ikke flyttes"_qs);
         QCOMPARE(w.RowOf(6000), kDepreciation);
         QCOMPARE(w.Account(6000)->GetUB(), -380.0); // costs shown with changed sign
         QCOMPARE(w.Row(kImpairment)->GetIntervalSet(1), impairmentBefore);
         QCOMPARE(w.Row(kDepreciation)->GetIntervalSet(1), depreciationBefore);
         QCOMPARE(w.Layout().NotConnected().Count(), 0);
         QCOMPARE(w.CurrentAccount(), 6000);
+        QVERIFY(!w.Root.GetModified());
     }
 
     // An account row dragged onto a row that takes accounts (in the income statement also a
-    // heading) moves there, also when dropped on an account or company row under it; a sum row and
-    // its own row refuse it.
+    // heading) moves there, also when dropped on an account or company row under it; a sum row
+    // refuses it with a message naming the row, and back on its own row nothing happens. Only a
+    // move changes the group.
     void accountMovedByDrag_data()
     {
         QTest::addColumn<QString>("onto");
         QTest::addColumn<int>("below");
         QTest::addColumn<bool>("taken");
         QTest::addColumn<QString>("row");
-        QTest::newRow("onto the depreciation row") << kDepreciation << 0 << true << kDepreciation;
-        QTest::newRow("onto the account under it") << kDepreciation << 1 << true << kDepreciation;
-        QTest::newRow("onto a company row under it") << kDepreciation << 2 << true << kDepreciation;
+        QTest::addColumn<int>("message");
+        QTest::newRow("onto the depreciation row") << kDepreciation << 0 << true << kDepreciation << 0;
+        QTest::newRow("onto the account under it") << kDepreciation << 1 << true << kDepreciation << 0;
+        QTest::newRow("onto a company row under it") << kDepreciation << 2 << true << kDepreciation << 0;
         QTest::newRow("onto the heading") << u"Driftsinntekter og driftskostnader"_qs << 0 << true
-                                          << u"Driftsinntekter og driftskostnader"_qs;
-        QTest::newRow("onto the sum row") << u"Driftsresultat"_qs << 0 << false << kOtherCosts;
-        QTest::newRow("onto its own row") << kOtherCosts << 0 << false << kOtherCosts;
+                                          << u"Driftsinntekter og driftskostnader"_qs << 0;
+        QTest::newRow("onto the sum row") << u"Driftsresultat"_qs << 0 << false << kOtherCosts << 6122;
+        QTest::newRow("onto its own row") << kOtherCosts << 0 << false << kOtherCosts << 0;
     }
     void accountMovedByDrag()
     {
@@ -312,6 +309,7 @@ private slots:
         QFETCH(int, below);
         QFETCH(bool, taken);
         QFETCH(QString, row);
+        QFETCH(int, message);
         MoveWindow w(false);
         QListView& list = *w.Monitor->RowList();
         QVERIFY(list.dragEnabled());
@@ -327,11 +325,48 @@ private slots:
         QCOMPARE(w.IntervalRowOf(7832), row);
         QCOMPARE(w.Account(7832)->GetUB(), amount);
         QCOMPARE(std::abs(amount), 165.0);
-        QVERIFY(w.Messages.Messages.empty());
+        QCOMPARE(w.Root.GetModified(), taken);
+        QCOMPARE(w.Messages.Messages.empty(), message == 0);
+        if (message != 0)
+            tabletest::VerifyRefusal(w.Messages.Messages.front(), message, onto, u"tar ikke kontoer"_qs);
         if (taken) {
             QCOMPARE(w.CurrentAccount(), 7832);
             QCOMPARE(list.verticalScrollBar()->value(), scroll);
         }
+    }
+
+    // A line of "Kontoer uten rad" dropped on a row that takes accounts, or on an account row
+    // under it, connects the account there and changes the group; a heading of the balance sheet
+    // and a sum row refuse it with a message naming the row, and the line stays.
+    void lineDroppedOnARow_data()
+    {
+        QTest::addColumn<QString>("onto");
+        QTest::addColumn<int>("below");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<int>("message");
+        QTest::newRow("onto a text row") << u"Andre fordringer"_qs << 0 << u"Andre fordringer"_qs << 0;
+        QTest::newRow("onto an account row under it") << u"Kundefordringer"_qs << 1 << u"Kundefordringer"_qs << 0;
+        QTest::newRow("onto the heading") << u"Anleggsmidler"_qs << 0 << QString() << 6122;
+        QTest::newRow("onto the sum row") << u"Sum anleggsmidler"_qs << 0 << QString() << 6122;
+    }
+    void lineDroppedOnARow()
+    {
+        QFETCH(QString, onto);
+        QFETCH(int, below);
+        QFETCH(QString, row);
+        QFETCH(int, message);
+        MoveWindow w(true);
+        QListView& list = *w.Monitor->RowList();
+        QTreeView& lines = *w.Monitor->AccountsPage()->NotConnectedView();
+        QCOMPARE(vntest::DragItemOnto(lines, LineOf(lines, 1710), list, w.Visible(onto) + below), message == 0);
+        QCOMPARE(w.RowOf(1710), row);
+        QCOMPARE(LineOf(lines, 1710) >= 0, message != 0);
+        QCOMPARE(w.Root.GetModified(), message == 0);
+        QCOMPARE(w.Messages.Messages.empty(), message == 0);
+        if (message != 0)
+            tabletest::VerifyRefusal(w.Messages.Messages.front(), message, onto, u"tar ikke kontoer"_qs);
+        else
+            QCOMPARE(w.CurrentAccount(), 1710);
     }
 
     // Lines of "Kontoer uten rad" dropped one after the other at the same place land on the row

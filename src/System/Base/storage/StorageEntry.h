@@ -13,6 +13,7 @@
 class QIODevice;
 class IStorageReadManager;
 class IStorageWriteManager;
+struct TZipStoredEntry;
 
 // Failures of the storage layer.
 VN_DECLARE_EXCEPTION(EStorageException, Exception);
@@ -74,6 +75,17 @@ public:
     virtual void BeforeOverwrite(const TStorageMetaData& oldMetaData, const TStorageMetaData& newMetaData) = 0;
 };
 
+// A data file of an entry that could not be unpacked, as the read manager hands it to the entry.
+struct TUnpackFailure
+{
+    // Larger than it may unpack to; otherwise its data are damaged.
+    bool TooLarge = false;
+    // What the lower layers said, for the log.
+    QString Message;
+    // The file as stored, to be written back as it stands; null when even that could not be read.
+    std::shared_ptr<const TZipStoredEntry> Stored;
+};
+
 // Base of every reader: one object per "entry" element of an index, with its child readers.
 // Readers are made by a TStorageReadEntryClass and then initialised (ReadInfo, then the child
 // readers), as virtual calls do not reach a derived class from a constructor.
@@ -98,11 +110,13 @@ public:
     // A new in-memory stream open for reading and writing; nullptr skips the extraction.
     virtual std::unique_ptr<QIODevice> CreateStream(int fileNumber, void* target);
     // The most bytes a data file of this entry may unpack to in memory; 0 leaves it to the read
-    // manager's bound.
+    // manager's bound. An entry that sets a bound of its own writes its files itself and holds
+    // them to it: they are unpacked to that bound alone, without the ratio rule for files of
+    // unknown origin.
     virtual qint64 MaxBytesInMemory() const { return 0; }
     // A data file that could not be unpacked (damaged, or larger than the bound): true when the
     // entry answers for it itself and the load goes on; the base leaves the whole load refused.
-    virtual bool TakeUnpackFailure(const QString& /*message*/, int /*fileNumber*/, void* /*target*/) { return false; }
+    virtual bool TakeUnpackFailure(const TUnpackFailure& /*failure*/, int /*fileNumber*/, void* /*target*/) { return false; }
     // False lets the read manager read the children.
     virtual bool ReadChildren(IStorageReadManager& readManager, void* target);
 

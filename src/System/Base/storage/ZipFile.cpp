@@ -1,9 +1,9 @@
 #include "System/Base/storage/ZipFile.h"
 
 #include "System/Base/storage/StorageFiles.h"
+#include "System/Base/storage/ZipDeflating.h"
 #include "platform/FileLock.h"
 #include "platform/Text8.h"
-#include "platform/WorkerThreads.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -16,20 +16,15 @@
 
 #include <libdeflate.h>
 #include <zip.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cstring>
-#include <deque>
 #include <ctime>
-#include <future>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <thread>
 #include <vector>
 
 #ifdef Q_OS_LINUX
@@ -39,22 +34,11 @@
 
 namespace {
 
-// The deflate level of entries added (zlib's default).
-constexpr zip_uint32_t kDeflateLevel = 6;
+using vn::storage::DeflateAhead;
+using vn::storage::kDeflateLevel;
+using vn::storage::TDeflatedData;
 
-// An entry's data deflated ahead, which libzip writes as they are. libzip deflates each entry in
-// turn on one core, which was most of the time a group with many notes took to save; here a large
-// entry is deflated in pieces side by side, each piece with the end of the one before as its
-// dictionary, so that the whole packs nearly as small as in one run.
-struct TDeflatedData
-{
-    QByteArray Packed;
-    qint64 Size = 0;
-    quint32 Crc = 0;
-    time_t Time = 0;
-    zip_uint64_t At = 0;
-};
-
+// The data of an entry deflated ahead, as libzip takes them to write them as they are.
 zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command)
 {
     auto* deflated = static_cast<TDeflatedData*>(state);
@@ -78,7 +62,7 @@ zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
                     | ZIP_STAT_ENCRYPTION_METHOD | ZIP_STAT_MTIME;
         st->size = zip_uint64_t(deflated->Size);
         st->comp_size = zip_uint64_t(deflated->Packed.size());
-        st->comp_method = ZIP_CM_DEFLATE;
+        st->comp_method = deflated->Method;
         st->crc = deflated->Crc;
         st->encryption_method = ZIP_EM_NONE;
         // The encryption of an entry takes its check byte from the time.
@@ -98,111 +82,8 @@ zip_int64_t DeflatedSource(void* state, void* data, zip_uint64_t length, zip_sou
     }
 }
 
-// The bytes of each piece deflated side by side; a piece ends on a byte, the last ends the stream.
-constexpr qsizetype kDeflatePiece = qsizetype(1) << 20;
-constexpr qsizetype kDeflateWindow = 32768;
 // Larger files are left to libzip to read and deflate as they stand.
 constexpr qint64 kMaxDeflatedAhead = qint64(1536) << 20;
-
-// One piece of a deflated stream, primed with the bytes before it (at most the window's worth).
-bool DeflatePiece(QByteArrayView piece, QByteArrayView before, bool last, QByteArray& out)
-{
-    z_stream stream{};
-    if (deflateInit2(&stream, int(kDeflateLevel), Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    const auto done = qScopeGuard([&stream] { deflateEnd(&stream); });
-    const QByteArrayView dictionary = before.last(std::min(before.size(), kDeflateWindow));
-    if (!dictionary.isEmpty()
-        && deflateSetDictionary(&stream, reinterpret_cast<const Bytef*>(dictionary.data()), uInt(dictionary.size()))
-               != Z_OK)
-        return false;
-    // A flush to a byte boundary adds an empty block of five bytes.
-    out.resize(qsizetype(deflateBound(&stream, uLong(piece.size()))) + 16);
-    static const char kNothing = 0;
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.isEmpty() ? &kNothing : piece.data()));
-    stream.avail_in = uInt(piece.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int result = deflate(&stream, last ? Z_FINISH : Z_SYNC_FLUSH);
-    if (last ? result != Z_STREAM_END : (result != Z_OK || stream.avail_in != 0 || stream.avail_out == 0))
-        return false;
-    out.resize(qsizetype(stream.total_out));
-    return true;
-}
-
-// At most this many pieces deflate at once, on their own threads.
-size_t DeflateThreads()
-{
-    return std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-}
-
-// The contents deflated, on as many threads as there are pieces and cores; none for a content
-// that is missing or could not be deflated (libzip then reads its file itself).
-// Each is stamped with its file's time, as libzip stamps a file it reads.
-std::vector<std::unique_ptr<TDeflatedData>> DeflateAhead(const std::vector<std::optional<QByteArray>>& contents,
-                                                         const std::vector<time_t>& times)
-{
-    struct Task
-    {
-        size_t Content;
-        qsizetype Start, End; // End < 0: the checksum of the whole
-    };
-    std::vector<Task> tasks;
-    std::vector<std::vector<QByteArray>> pieces(contents.size());
-    std::vector<std::unique_ptr<TDeflatedData>> deflated(contents.size());
-    for (size_t i = 0; i < contents.size(); ++i) {
-        if (!contents[i])
-            continue;
-        const QByteArray& bytes = *contents[i];
-        deflated[i] = std::make_unique<TDeflatedData>();
-        deflated[i]->Size = bytes.size();
-        deflated[i]->Time = times[i];
-        tasks.push_back({i, 0, -1});
-        const qsizetype count = std::max<qsizetype>(1, (bytes.size() + kDeflatePiece - 1) / kDeflatePiece);
-        pieces[i].resize(size_t(count));
-        for (qsizetype k = 0; k < count; ++k)
-            tasks.push_back({i, k * kDeflatePiece, std::min(bytes.size(), (k + 1) * kDeflatePiece)});
-    }
-    std::vector<char> failed(contents.size(), 0);
-    std::atomic<size_t> next{0};
-    const auto work = [&] {
-        for (size_t t = next++; t < tasks.size(); t = next++) {
-            const Task& task = tasks[t];
-            const QByteArray& bytes = *contents[task.Content];
-            if (task.End < 0) {
-                deflated[task.Content]->Crc = quint32(libdeflate_crc32(0, bytes.constData(), size_t(bytes.size())));
-            } else if (!DeflatePiece(QByteArrayView(bytes).sliced(task.Start, task.End - task.Start),
-                                     QByteArrayView(bytes).first(task.Start), task.End == bytes.size(),
-                                     pieces[task.Content][size_t(task.Start / kDeflatePiece)])) {
-                failed[task.Content] = 1;
-            }
-        }
-    };
-    const size_t threads = std::min<size_t>(tasks.size(), DeflateThreads());
-    std::vector<std::future<void>> helpers;
-    for (size_t t = 1; t < threads; ++t)
-        helpers.push_back(vn::RunOnWorkerThread(work));
-    work();
-    for (std::future<void>& helper : helpers)
-        helper.get();
-    for (size_t i = 0; i < contents.size(); ++i) {
-        if (!deflated[i])
-            continue;
-        if (failed[i]) {
-            deflated[i].reset();
-            continue;
-        }
-        qsizetype size = 0;
-        for (const QByteArray& piece : pieces[i])
-            size += piece.size();
-        deflated[i]->Packed.reserve(size);
-        for (QByteArray& piece : pieces[i]) {
-            deflated[i]->Packed += piece;
-            piece = QByteArray();
-        }
-    }
-    return deflated;
-}
 
 // A file's path as the held contents are found by.
 QString HeldKey(const QString& fileName)
@@ -332,6 +213,8 @@ public:
     void ExtractIndexToFile(const QString& fileName, int index) override;
     QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) override;
     QByteArray ExtractIndexToBytes(int index, qint64 maxSize) override;
+    QByteArray ExtractOwnToBytes(const QString& entryName, qint64 maxSize) override;
+    TZipStoredEntry ExtractStored(const QString& entryName) override;
     void ExtractAll(const QString& folder) override;
     void SetUnpackLimits(const TZipUnpackLimits& limits) override { m_limits = limits; }
 
@@ -341,6 +224,7 @@ public:
     void AddFilesRelative(const QStringList& fileNames, const QString& rootFolder) override;
     void HoldContents(const QString& fileName, const QByteArray& bytes) override;
     bool HoldDeflated(const QString& fileName, TDeflatingWriter& written) override;
+    bool HoldStored(const QString& fileName, const TZipStoredEntry& entry) override;
     void AddStream(QIODevice& stream, const QString& entryName) override;
     void FlushCache() override;
 
@@ -370,6 +254,10 @@ private:
     // Unpacks a deflated entry, plain or under the traditional encryption, in one pass into
     // memory of the size the archive states; false (nothing read) for any other entry.
     bool ExtractWhole(int index, const zip_stat_t& st, QByteArray& data);
+    // The entry's data as stored, decrypted where the traditional encryption protects them: the
+    // offset at which they begin in `packed` (past the encryption's header), or -1 when libzip
+    // holds the entry changed in memory and has no stored data.
+    qsizetype ReadPacked(int index, const zip_stat_t& st, QByteArray& packed);
     // Raises for an entry whose data are damaged. The traditional scheme checks a password against
     // one byte only; a wrong password that passes it shows as data that do not decompress or do not
     // match their checksum or length, so under a password any damage reads as a wrong password.
@@ -395,6 +283,8 @@ private:
     QString m_fileName;
     QString m_password;
     TZipUnpackLimits m_limits;
+    // Set while an entry the program bounds by its own size is unpacked (ExtractOwnToBytes).
+    bool m_ratioWaived = false;
     std::vector<QString> m_names;
     // Case-folded name -> index of the first entry of that name; archives of many entries are
     // looked up without a walk over all names.
@@ -648,7 +538,7 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
     if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
         throw EZipFileException(ZipErrorText(m_zip));
     const auto tooLarge = [&] {
-        throw EZipFileException(QStringLiteral("Entry %1 is larger than %2 bytes.").arg(NameAt(index)).arg(maxSize));
+        throw EZipEntryTooLarge(QStringLiteral("Entry %1 is larger than %2 bytes.").arg(NameAt(index)).arg(maxSize));
     };
     if (maxSize >= 0 && (st.valid & ZIP_STAT_SIZE) && st.size > zip_uint64_t(maxSize))
         tooLarge();
@@ -708,7 +598,7 @@ qint64 TVclZipImpl::CheckUnpackLimits(int index) const
         return 0; // Extract holds the data to the entry limit as they come
     const qint64 size = st.size > zip_uint64_t(m_limits.MaxEntryBytes) ? m_limits.MaxEntryBytes + 1 : qint64(st.size);
     if (size > m_limits.MaxEntryBytes)
-        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 bytes.")
+        throw EZipEntryTooLarge(QStringLiteral("%1 unpacks to more than %2 bytes.")
                                     .arg(EntryWhere(index))
                                     .arg(m_limits.MaxEntryBytes));
     if (st.valid & ZIP_STAT_COMP_SIZE)
@@ -723,9 +613,11 @@ QString TVclZipImpl::EntryWhere(int index) const
 
 void TVclZipImpl::CheckRatio(int index, zip_uint64_t size, zip_uint64_t packed) const
 {
+    if (m_ratioWaived)
+        return;
     // A packed size is bounded by the archive's, so the product stays far inside 64 bits.
     if (size > zip_uint64_t(m_limits.RatioFromBytes) && packed * zip_uint64_t(m_limits.MaxRatio) < size)
-        throw EZipFileException(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
+        throw EZipEntryTooLarge(QStringLiteral("%1 unpacks to more than %2 times its packed size.")
                                     .arg(EntryWhere(index))
                                     .arg(m_limits.MaxRatio));
 }
@@ -804,29 +696,21 @@ void MapPagesAhead(char* data, qsizetype size)
 
 } // namespace
 
-bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
+qsizetype TVclZipImpl::ReadPacked(int index, const zip_stat_t& st, QByteArray& packed)
 {
-    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
-                                     | ZIP_STAT_ENCRYPTION_METHOD;
-    if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE
-        || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
-        || st.size == 0 || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max()))
-        return false;
     const bool encrypted = st.encryption_method != ZIP_EM_NONE;
     const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
-    CheckRatio(index, st.size, st.comp_size);
     const QByteArray password = vn::ToText8(m_password);
     if (encrypted && password.isEmpty())
         throw EZipBadPassword(QStringLiteral("Bad password."));
-    // The entry's bytes as they are stored; an entry libzip holds changed in memory has none, and
-    // is read the general way.
+    // The entry's bytes as they are stored; an entry libzip holds changed in memory has none.
     zip_file_t* file = zip_fopen_index(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENCRYPTED);
     if (!file) {
         zip_error_clear(m_zip);
-        return false;
+        return -1;
     }
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
-    QByteArray packed(qsizetype(st.comp_size), Qt::Uninitialized);
+    packed = QByteArray(qsizetype(st.comp_size), Qt::Uninitialized);
     MapPagesAhead(packed.data(), packed.size());
     qsizetype read = 0;
     while (read < packed.size()) {
@@ -839,13 +723,29 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
     }
     if (read != packed.size())
         fail(kWrongLengthText);
-    qsizetype skip = 0;
-    if (encrypted) {
-        if (packed.size() < TraditionalDecryption::kHeaderSize)
-            fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
-        TraditionalDecryption(password).Decrypt(packed.data(), packed.size());
-        skip = TraditionalDecryption::kHeaderSize;
-    }
+    if (!encrypted)
+        return 0;
+    if (packed.size() < TraditionalDecryption::kHeaderSize)
+        fail(ZipCodeText(ZIP_ER_COMPRESSED_DATA));
+    TraditionalDecryption(password).Decrypt(packed.data(), packed.size());
+    return TraditionalDecryption::kHeaderSize;
+}
+
+bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data)
+{
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                                     | ZIP_STAT_ENCRYPTION_METHOD;
+    if ((st.valid & kNeeded) != kNeeded || st.comp_method != ZIP_CM_DEFLATE
+        || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
+        || st.size == 0 || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max()))
+        return false;
+    const bool encrypted = st.encryption_method != ZIP_EM_NONE;
+    const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
+    CheckRatio(index, st.size, st.comp_size);
+    QByteArray packed;
+    const qsizetype skip = ReadPacked(index, st, packed);
+    if (skip < 0)
+        return false;
     data = QByteArray(qsizetype(st.size), Qt::Uninitialized);
     MapPagesAhead(data.data(), data.size());
     const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
@@ -888,6 +788,43 @@ QByteArray TVclZipImpl::ExtractIndexToBytes(int index, qint64 maxSize)
     return data;
 }
 
+QByteArray TVclZipImpl::ExtractOwnToBytes(const QString& entryName, qint64 maxSize)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    m_ratioWaived = true;
+    const auto restore = qScopeGuard([this] { m_ratioWaived = false; });
+    return ExtractIndexToBytes(index, maxSize);
+}
+
+TZipStoredEntry TVclZipImpl::ExtractStored(const QString& entryName)
+{
+    const int index = IndexOf(entryName);
+    if (index < 0)
+        throw EZipFileException(EntryMissingText(entryName));
+    zip_stat_t st;
+    if (zip_stat_index(m_zip, static_cast<zip_uint64_t>(index), 0, &st) != 0)
+        throw EZipFileException(ZipErrorText(m_zip));
+    constexpr zip_uint64_t kNeeded = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_COMP_METHOD | ZIP_STAT_CRC
+                                     | ZIP_STAT_ENCRYPTION_METHOD;
+    QByteArray packed;
+    const qsizetype skip = (st.valid & kNeeded) != kNeeded
+                                   || (st.encryption_method != ZIP_EM_NONE && st.encryption_method != ZIP_EM_TRAD_PKWARE)
+                                   || st.comp_size > zip_uint64_t(std::numeric_limits<qsizetype>::max())
+                               ? -1
+                               : ReadPacked(index, st, packed);
+    if (skip < 0)
+        throw EZipFileException(QStringLiteral("%1: the entry cannot be read as it is stored.").arg(NameAt(index)));
+    TZipStoredEntry entry;
+    entry.Packed = skip > 0 ? packed.sliced(skip) : std::move(packed);
+    entry.Size = qint64(std::min<zip_uint64_t>(st.size, zip_uint64_t(std::numeric_limits<qint64>::max())));
+    entry.Crc = st.crc;
+    entry.Method = st.comp_method;
+    entry.Time = (st.valid & ZIP_STAT_MTIME) ? qint64(st.mtime) : 0;
+    return entry;
+}
+
 void TVclZipImpl::ExtractAll(const QString& folder)
 {
     for (const QString& name : m_names)
@@ -897,7 +834,7 @@ void TVclZipImpl::ExtractAll(const QString& folder)
     for (int i = 0; i < GetCount(); ++i) {
         total += CheckUnpackLimits(i);
         if (total > m_limits.MaxTotalBytes)
-            throw EZipFileException(QStringLiteral("\"%1\" unpacks to more than %2 bytes.")
+            throw EZipEntryTooLarge(QStringLiteral("\"%1\" unpacks to more than %2 bytes.")
                                         .arg(m_fileName)
                                         .arg(m_limits.MaxTotalBytes));
     }
@@ -923,6 +860,7 @@ QString TVclZipImpl::MakeValidEntryName(const QString& name)
 bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, std::unique_ptr<TDeflatedData> deflated)
 {
     zip_source_t* source = nullptr;
+    const zip_uint16_t method = deflated ? deflated->Method : zip_uint16_t(ZIP_CM_DEFLATE);
     if (deflated) {
         source = zip_source_function(m_zip, DeflatedSource, deflated.get());
         if (!source)
@@ -957,8 +895,11 @@ bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, st
         m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(index)));
     }
     // zlib's own default level: libzip's default, the highest, packs the repetitive XML of a
-    // group's notes some 15 % smaller at three to four times the time.
-    if (zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, kDeflateLevel) != 0)
+    // group's notes some 15 % smaller at three to four times the time. Data packed otherwise by
+    // another archive keep their method: left at its default, libzip takes them as they come, and
+    // stored data it would deflate.
+    if ((method == ZIP_CM_DEFLATE || method == ZIP_CM_STORE)
+        && zip_set_file_compression(m_zip, static_cast<zip_uint64_t>(index), method, kDeflateLevel) != 0)
         return false;
     const QByteArray password = vn::ToText8(m_password);
     if (!password.isEmpty())
@@ -1079,6 +1020,22 @@ bool TVclZipImpl::HoldDeflated(const QString& fileName, TDeflatingWriter& writte
     // Stamped as a file written now would be.
     deflated->Time = std::time(nullptr);
     m_heldDeflated[HeldKey(fileName)] = std::move(deflated);
+    return true;
+}
+
+bool TVclZipImpl::HoldStored(const QString& fileName, const TZipStoredEntry& entry)
+{
+    // The cache adds files as they lie in its folder.
+    if (m_useCache)
+        return false;
+    auto stored = std::make_unique<TDeflatedData>();
+    stored->Packed = entry.Packed;
+    stored->Size = entry.Size;
+    stored->Crc = entry.Crc;
+    stored->Method = entry.Method;
+    // With the time it was stamped with.
+    stored->Time = time_t(entry.Time);
+    m_heldDeflated[HeldKey(fileName)] = std::move(stored);
     return true;
 }
 
@@ -1228,183 +1185,4 @@ void WriteZipEntries(const QString& fileName, const TZipEntryBytes& entries, con
         zip->AddStream(entry, name);
     }
     zip->Close();
-}
-
-// --- deflating as written -----------------------------------------------------------------------
-
-struct TDeflatingWriter::TState
-{
-    // A piece on its way: its bytes (handed back to be filled again), what precedes it as its
-    // dictionary, and what it deflated to.
-    struct TJob
-    {
-        std::vector<char> Bytes;
-        QByteArray Before;
-        bool Last = false;
-        QByteArray Packed;
-        bool Deflated = false;
-        void Run() { Deflated = DeflatePiece(QByteArrayView(Bytes.data(), qsizetype(Bytes.size())), Before, Last, Packed); }
-    };
-
-    std::vector<char> Current;
-    std::vector<std::vector<char>> Spare;
-    QByteArray Before; // the end of the piece before Current
-    std::deque<std::pair<std::shared_ptr<TJob>, std::future<void>>> Running;
-    std::vector<QByteArray> Pieces;
-    QByteArray Packed;
-    qint64 Size = 0;
-    quint32 Crc = 0;
-    bool Failed = false;
-    bool Finished = false;
-    // What a reader reads: the bytes inflated again, from ReadAt on.
-    std::optional<QByteArray> Plain;
-    qsizetype ReadAt = 0;
-
-    ~TState()
-    {
-        // No worker is left deflating bytes that go with this state.
-        for (auto& running : Running) {
-            if (running.second.valid())
-                running.second.wait();
-        }
-    }
-
-    // The oldest piece deflated, its bytes kept to be filled again.
-    void CollectOldest()
-    {
-        auto [job, done] = std::move(Running.front());
-        Running.pop_front();
-        try {
-            done.get();
-        } catch (...) {
-            job->Deflated = false;
-        }
-        Failed = Failed || !job->Deflated;
-        Pieces.push_back(std::move(job->Packed));
-        job->Bytes.clear();
-        Spare.push_back(std::move(job->Bytes));
-    }
-
-    // Sends Current to a worker; the last piece ends the stream.
-    void Send(bool last)
-    {
-        while (Running.size() >= DeflateThreads())
-            CollectOldest();
-        auto job = std::make_shared<TJob>();
-        job->Bytes = std::move(Current);
-        job->Before = std::exchange(Before, QByteArray());
-        job->Last = last;
-        if (!last) {
-            const size_t kept = std::min(job->Bytes.size(), size_t(kDeflateWindow));
-            Before = QByteArray(job->Bytes.data() + job->Bytes.size() - kept, qsizetype(kept));
-        }
-        Current.clear();
-        if (!Spare.empty()) {
-            Current = std::move(Spare.back());
-            Spare.pop_back();
-        }
-        Current.reserve(size_t(kDeflatePiece));
-        std::future<void> done = vn::RunOnWorkerThread([job] { job->Run(); });
-        Running.emplace_back(std::move(job), std::move(done));
-    }
-};
-
-TDeflatingWriter::TDeflatingWriter() : m_state(std::make_unique<TState>())
-{
-    m_state->Current.reserve(size_t(kDeflatePiece));
-    open(QIODevice::ReadWrite);
-}
-
-TDeflatingWriter::~TDeflatingWriter() = default;
-
-qint64 TDeflatingWriter::writeData(const char* data, qint64 size)
-{
-    TState& s = *m_state;
-    if (s.Finished) {
-        setErrorString(QStringLiteral("the deflated stream is finished"));
-        return -1;
-    }
-    s.Crc = quint32(libdeflate_crc32(s.Crc, data, size_t(size)));
-    s.Size += size;
-    for (qint64 left = size; left > 0;) {
-        // A full piece is sent only when more bytes follow: the last piece ends the stream.
-        if (qsizetype(s.Current.size()) == kDeflatePiece)
-            s.Send(false);
-        const qint64 count = std::min<qint64>(left, kDeflatePiece - qsizetype(s.Current.size()));
-        s.Current.insert(s.Current.end(), data, data + count);
-        data += count;
-        left -= count;
-    }
-    return size;
-}
-
-qint64 TDeflatingWriter::readData(char* data, qint64 size)
-{
-    TState& s = *m_state;
-    if (!s.Plain) {
-        try {
-            if (!Finish())
-                throw EZipFileException(QStringLiteral("The written bytes could not be deflated."));
-            s.Plain = Unpacked();
-        } catch (const Exception& error) {
-            setErrorString(error.Message());
-            return -1;
-        }
-    }
-    const qint64 count = std::min<qint64>(size, s.Plain->size() - s.ReadAt);
-    std::memcpy(data, s.Plain->constData() + s.ReadAt, size_t(count));
-    s.ReadAt += qsizetype(count);
-    return count;
-}
-
-bool TDeflatingWriter::Finish()
-{
-    TState& s = *m_state;
-    if (!s.Finished) {
-        s.Finished = true;
-        s.Send(true);
-        while (!s.Running.empty())
-            s.CollectOldest();
-        qsizetype size = 0;
-        for (const QByteArray& piece : s.Pieces)
-            size += piece.size();
-        s.Packed.reserve(size);
-        for (const QByteArray& piece : s.Pieces)
-            s.Packed += piece;
-        s.Pieces.clear();
-        s.Spare.clear();
-        std::vector<char>().swap(s.Current);
-    }
-    return !s.Failed;
-}
-
-const QByteArray& TDeflatingWriter::Packed() const
-{
-    return m_state->Packed;
-}
-
-qint64 TDeflatingWriter::PlainSize() const
-{
-    return m_state->Size;
-}
-
-quint32 TDeflatingWriter::PlainCrc() const
-{
-    return m_state->Crc;
-}
-
-QByteArray TDeflatingWriter::Unpacked() const
-{
-    QByteArray plain(qsizetype(m_state->Size), Qt::Uninitialized);
-    const std::unique_ptr<libdeflate_decompressor, decltype(&libdeflate_free_decompressor)> inflater(
-        libdeflate_alloc_decompressor(), &libdeflate_free_decompressor);
-    if (!inflater)
-        throw std::bad_alloc();
-    size_t unpacked = 0;
-    if (libdeflate_deflate_decompress(inflater.get(), m_state->Packed.constData(), size_t(m_state->Packed.size()),
-                                      plain.data(), size_t(plain.size()), &unpacked)
-            != LIBDEFLATE_SUCCESS
-        || unpacked != size_t(plain.size()))
-        throw EZipFileException(QStringLiteral("The deflated stream does not inflate to what was written."));
-    return plain;
 }

@@ -26,6 +26,9 @@ class QIODevice;
 
 VN_DECLARE_EXCEPTION(EZipFileException, Exception);
 VN_DECLARE_EXCEPTION(EZipBadPassword, EZipFileException);
+// An entry beyond what may be unpacked of it: larger than the caller takes or than the unpack
+// limits let one entry be, or growing more over its packed size than they let it.
+VN_DECLARE_EXCEPTION(EZipEntryTooLarge, EZipFileException);
 // The archive file could not be opened (missing access, or locked by another holder).
 VN_DECLARE_EXCEPTION(EZipFileOpenError, EInOutError);
 
@@ -41,6 +44,35 @@ struct TZipUnpackLimits
     // is no document's, while smaller ones (a blank picture) may well do so.
     qint64 MaxRatio = 100;
     qint64 RatioFromBytes = qint64(64) << 20;
+};
+
+// An entry as the archive stores it: its data packed as they are, never unpacked, and what the
+// archive states of them. Data under the traditional encryption are held decrypted, so that the
+// entry can go into an archive of another password as well.
+struct TZipStoredEntry
+{
+    QByteArray Packed;
+    qint64 Size = 0;     // the size it states it unpacks to
+    quint32 Crc = 0;     // the checksum it states
+    quint16 Method = 0;  // the zip format's compression method
+    qint64 Time = 0;     // its time stamp, in seconds since 1970
+};
+
+// Hands a stored entry to the document container's writer, which writes the entry as it stands.
+// It has no bytes to read: what it carries could only be read by unpacking it.
+class TStoredEntryStream : public QIODevice
+{
+public:
+    explicit TStoredEntryStream(std::shared_ptr<const TZipStoredEntry> entry);
+    const TZipStoredEntry& Entry() const { return *m_entry; }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+private:
+    std::shared_ptr<const TZipStoredEntry> m_entry;
 };
 
 class IZipEntry
@@ -123,11 +155,19 @@ public:
     virtual void ExtractIndexToStream(QIODevice& stream, int index) = 0;
     virtual void ExtractToFile(const QString& fileName, const QString& entryName) = 0;
     virtual void ExtractIndexToFile(const QString& fileName, int index) = 0;
-    // The entry's data in memory. An entry larger than maxSize bytes raises EZipFileException
+    // The entry's data in memory. An entry larger than maxSize bytes raises EZipEntryTooLarge
     // "Entry %s is larger than %d bytes." before it is unpacked (or as soon as its data prove
     // longer than the archive states), so a small archive cannot fill the memory.
     virtual QByteArray ExtractToBytes(const QString& entryName, qint64 maxSize) = 0;
     virtual QByteArray ExtractIndexToBytes(int index, qint64 maxSize) = 0;
+    // The same for an entry the program writes itself and bounds by its own size: held to maxSize
+    // alone. The ratio rule of the unpack limits is meant for entries of unknown origin; an entry
+    // held to its bound cannot fill the memory however well it packs.
+    virtual QByteArray ExtractOwnToBytes(const QString& entryName, qint64 maxSize) = 0;
+    // The entry as stored, its data not unpacked (decrypted with the password in force where the
+    // traditional encryption protects them). Raises EZipFileException for an absent name and for
+    // data that cannot be read as they are stored.
+    virtual TZipStoredEntry ExtractStored(const QString& entryName) = 0;
     // Extracts every entry below the folder, creating sub-folders. An entry whose name is
     // absolute, carries a drive or has a "." or ".." component is refused before anything is
     // written, and so is an archive beyond the unpack limits (EZipFileException naming the archive).
@@ -148,6 +188,10 @@ public:
     // name takes it as it stands. False (nothing held) when the archive needs the file itself, or
     // when the writer could not finish.
     virtual bool HoldDeflated(const QString& fileName, TDeflatingWriter& written) = 0;
+    // The entry of a file not written, as another archive stored it: the next addition of that
+    // file name takes it as it stands, its packed data unchanged (encrypted anew when the archive
+    // has a password). False (nothing held) when the archive needs the file itself.
+    virtual bool HoldStored(const QString& fileName, const TZipStoredEntry& entry) = 0;
     // The whole stream, from position 0, as an entry (an entry of that name is replaced).
     virtual void AddStream(QIODevice& stream, const QString& entryName) = 0;
     virtual void FlushCache() = 0;

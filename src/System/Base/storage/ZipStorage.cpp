@@ -211,14 +211,16 @@ void TZipReadManager::StartPrefetch()
     }
     if (largest < 0)
         return;
+    // Unpacked as the load would unpack it: an entry of the program's own to its own bound.
+    const qint64 own = OwnBoundOf(m_prefetchName);
     try {
         m_prefetch = std::async(std::launch::async, [fileName = m_fileName, password = m_archive->GetPassword(),
-                                                     name = m_prefetchName, prepare = EntryBytesPreparer()] {
+                                                     name = m_prefetchName, own, prepare = EntryBytesPreparer()] {
             TPrefetched done;
             try {
                 const std::unique_ptr<IZipFile> zip = OpenHeldZipFile(fileName);
                 zip->SetPassword(password);
-                done.Bytes = zip->ExtractToBytes(name, kMaxEntryInMemory);
+                done.Bytes = own > 0 ? zip->ExtractOwnToBytes(name, own) : zip->ExtractToBytes(name, kMaxEntryInMemory);
                 if (prepare)
                     done.Prepared = prepare(done.Bytes);
                 done.Unpacked = true;
@@ -231,6 +233,27 @@ void TZipReadManager::StartPrefetch()
     } catch (const std::system_error&) {
         // Without a thread the entry is unpacked in its turn.
     }
+}
+
+qint64 TZipReadManager::OwnBoundOf(const QString& name) const
+{
+    std::vector<const TStorageReadEntry*> pending;
+    for (const auto& entry : m_entries)
+        pending.push_back(entry.get());
+    while (!pending.empty()) {
+        const TStorageReadEntry* entry = pending.back();
+        pending.pop_back();
+        const TXMLEntryType& element = entry->Element();
+        const QStringList names = element.HasNames() && element.GetNames().Count() > 0 ? element.GetNames().Names()
+                                                                                        : QStringList{element.GetName()};
+        for (const QString& file : names) {
+            if (EntryKey(file) == EntryKey(name))
+                return entry->MaxBytesInMemory();
+        }
+        for (int i = 0; i < entry->GetChildCount(); ++i)
+            pending.push_back(&entry->GetChild(i));
+    }
+    return 0;
 }
 
 bool TZipReadManager::TakePrefetched(const QString& name, QByteArray& bytes)
@@ -286,11 +309,12 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
                 // the unpacked bytes over rather than a second copy of them.
                 if (auto* buffer = qobject_cast<QBuffer*>(stream.get())) {
                     QByteArray bytes;
-                    const qint64 bound = entry.MaxBytesInMemory() > 0 ? entry.MaxBytesInMemory() : kMaxEntryInMemory;
+                    const qint64 own = entry.MaxBytesInMemory();
+                    const qint64 bound = own > 0 ? own : kMaxEntryInMemory;
                     // Bytes unpacked ahead were held to the general bound only; unpacking again
                     // says what is wrong with an entry over its own.
                     if (!TakePrefetched(name, bytes) || bytes.size() > bound)
-                        bytes = m_archive->ExtractToBytes(name, bound);
+                        bytes = own > 0 ? m_archive->ExtractOwnToBytes(name, bound) : m_archive->ExtractToBytes(name, bound);
                     if (buffer->size() == 0)
                         buffer->buffer().swap(bytes);
                     else
@@ -301,7 +325,7 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
             } catch (const EWorkCancelled&) {
                 throw;
             } catch (const std::exception& error) {
-                if (entry.TakeUnpackFailure(QString::fromUtf8(error.what()), number, target))
+                if (entry.TakeUnpackFailure(UnpackFailure(name, error), number, target))
                     return;
                 throw CorruptFile(m_fileName, name, error);
             }
@@ -313,6 +337,20 @@ void TZipReadManager::ReadFile(TStorageReadEntry& entry, const QString& name, in
     } catch (const ECorruptFileException& error) {
         throw CorruptFile(m_fileName, name, error);
     }
+}
+
+TUnpackFailure TZipReadManager::UnpackFailure(const QString& name, const std::exception& error)
+{
+    TUnpackFailure failure;
+    failure.TooLarge = dynamic_cast<const EZipEntryTooLarge*>(&error) != nullptr;
+    failure.Message = QString::fromUtf8(error.what());
+    try {
+        failure.Stored = std::make_shared<const TZipStoredEntry>(m_archive->ExtractStored(name));
+    } catch (const std::exception& stored) {
+        vn::LogLine(QStringLiteral("TZipReadManager.ReadEntry: %1 cannot be kept as stored: %2")
+                        .arg(name, QString::fromUtf8(stored.what())));
+    }
+    return failure;
 }
 
 void TZipReadManager::ReadEntry(TStorageReadEntry& entry, void* target)

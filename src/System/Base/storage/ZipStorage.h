@@ -156,8 +156,12 @@ private:
     // "index.xml" parsed; raises EStorageException "Error parsing Index.xml. (%s)".
     TXMLFileType ParseIndex();
     void ReadFile(TStorageReadEntry& entry, const QString& name, int number, void* target);
+    // Why the file could not be unpacked, with the file as stored when it can be read so.
+    TUnpackFailure UnpackFailure(const QString& name, const std::exception& error);
     // Starts unpacking the largest entry on a helper thread with an archive of its own.
     void StartPrefetch();
+    // The bound of its own of the entry that reads that file (MaxBytesInMemory); 0 for none.
+    qint64 OwnBoundOf(const QString& name) const;
     // The bytes of the entry unpacked ahead, when it is that entry and unpacking it succeeded;
     // otherwise the entry is unpacked as any other, which says what is wrong with it.
     bool TakePrefetched(const QString& name, QByteArray& bytes);

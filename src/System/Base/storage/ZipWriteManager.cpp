@@ -114,6 +114,13 @@ void TZipWriteManager::WriteEntry(IStorageWriteEntry& entry, const TXMLEntryType
          stream = entry.NextStream(m_writeSettings)) {
         const QString name = NextTempFileName();
         files << name;
+        // An entry kept as another file stored it goes in as it stands, never unpacked.
+        if (const auto* stored = dynamic_cast<const TStoredEntryStream*>(stream.get())) {
+            if (!m_archive->HoldStored(m_tempFolder + name, stored->Entry()))
+                throw EInOutError(QStringLiteral("Cannot keep the stored data of \"%1\".").arg(entry.GetEntryType()));
+            m_heldFiles << m_tempFolder + name;
+            continue;
+        }
         if (auto* deflating = dynamic_cast<TDeflatingWriter*>(stream.get())) {
             if (!deflating->Finish())
                 throw EInOutError(QStringLiteral("Cannot deflate the data of \"%1\".").arg(entry.GetEntryType()));

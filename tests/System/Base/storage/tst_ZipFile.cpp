@@ -294,11 +294,7 @@ private slots:
             qToLittleEndian(value, bytes.data() + at);
         };
         if (damage == u"data") {
-            const qsizetype start = 30 + qFromLittleEndian<quint16>(bytes.constData() + 26)
-                                    + qFromLittleEndian<quint16>(bytes.constData() + 28);
-            const qsizetype middle = start + qsizetype(field32(central + 20)) / 2;
-            for (qsizetype i = middle; i < middle + 8; ++i)
-                bytes[i] = char(bytes[i] ^ 0x5A);
+            QVERIFY(vntest::DamageZipEntryData(bytes, "a.txt", 8));
         } else if (damage == u"crc") {
             setField32(central + 16, field32(central + 16) ^ 1);
         } else if (damage == u"smaller" || damage == u"larger") {
@@ -394,9 +390,95 @@ private slots:
         const bool entryRefused = error.startsWith(QLatin1String("Entry"));
         QCOMPARE(vntest::RaisedText([&] { zip->ExtractToStream(stream, QStringLiteral("first.bin")); }),
                  entryRefused ? expected : QString());
-        // And so does unpacking into memory, whatever more the caller would take.
+        // And so does unpacking into memory, whatever more the caller would take; refused for its
+        // size, the entry says so by the kind of its error.
         QCOMPARE(vntest::RaisedText([&] { zip->ExtractToBytes(QStringLiteral("first.bin"), qint64(1) << 30); }),
                  entryRefused ? expected : QString());
+        if (entryRefused)
+            QVERIFY_THROWS_EXCEPTION(EZipEntryTooLarge, zip->ExtractToBytes(QStringLiteral("first.bin"), qint64(1) << 30));
+        // An entry the program bounds by its own size is held to that bound alone: the ratio rule
+        // for entries of unknown origin does not refuse it, its bound does.
+        QByteArray own;
+        QCOMPARE(vntest::RaisedText([&] { own = zip->ExtractOwnToBytes(QStringLiteral("first.bin"), 1000); }),
+                 first.size() > 1000 ? QStringLiteral("Entry first.bin is larger than 1000 bytes.") : QString());
+        QCOMPARE(own, first.size() > 1000 ? QByteArray() : first);
+        if (first.size() > 1000)
+            QVERIFY_THROWS_EXCEPTION(EZipEntryTooLarge, zip->ExtractOwnToBytes(QStringLiteral("first.bin"), 1000));
+    }
+
+    // An entry as stored goes into another archive as it stands: its packed data, size, checksum,
+    // method and time unchanged and never unpacked, sound or damaged, under the new archive's
+    // password. It then reads there as it read where it came from, by libzip's own reader too.
+    void storedEntriesGoIntoAnotherArchiveAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<bool>("damaged");
+        const QString secret = QStringLiteral("Secret");
+        QTest::newRow("without a password") << QString() << QString() << false;
+        QTest::newRow("under the same password") << secret << secret << false;
+        QTest::newRow("under another password") << secret << QStringLiteral("Other") << false;
+        QTest::newRow("into an archive with a password") << QString() << secret << false;
+        QTest::newRow("damaged, under the same password") << secret << secret << true;
+        QTest::newRow("damaged, without a password") << QString() << QString() << true;
+    }
+    void storedEntriesGoIntoAnotherArchiveAsTheyStand()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(bool, damaged);
+        const QByteArray text = EntryText(300000);
+        const QString source = m_dir.filePath(QStringLiteral("source.zip"));
+        QFile::remove(source);
+        {
+            auto zip = CreateZipFile();
+            zip->SetFileName(source);
+            zip->SetPassword(from);
+            AddText(*zip, QStringLiteral("7.tmp"), text);
+            zip->Close();
+        }
+        if (damaged) {
+            QByteArray bytes = vntest::FileBytes(source);
+            QVERIFY(vntest::DamageZipEntryData(bytes, "7.tmp", 1));
+            QVERIFY(vntest::WriteFileBytes(source, bytes));
+        }
+        auto zip = OpenZipFile(source);
+        zip->SetPassword(from);
+        QByteArray read;
+        const QString refused = vntest::RaisedText([&] { read = zip->ExtractToBytes(QStringLiteral("7.tmp"), 1 << 20); });
+        QCOMPARE(refused.isEmpty(), !damaged);
+        QCOMPARE(read, damaged ? QByteArray() : text);
+        const TZipStoredEntry stored = zip->ExtractStored(QStringLiteral("7.tmp"));
+        zip->Close();
+        QCOMPARE(stored.Size, text.size());
+        QCOMPARE(stored.Method, quint16(ZIP_CM_DEFLATE));
+        QVERIFY(stored.Packed.size() > 0 && stored.Packed.size() < text.size() / 4);
+
+        const QString target = m_dir.filePath(QStringLiteral("target.zip"));
+        QFile::remove(target);
+        {
+            QTemporaryDir staged; // the file is never written
+            auto copy = CreateZipFile();
+            copy->SetFileName(target);
+            copy->SetPassword(to);
+            QVERIFY(copy->HoldStored(staged.filePath(QStringLiteral("7.tmp")), stored));
+            copy->AddFilesRelative({staged.filePath(QStringLiteral("7.tmp"))}, staged.path());
+            copy->Close();
+        }
+        auto copy = OpenZipFile(target);
+        copy->SetPassword(to);
+        const TZipStoredEntry again = copy->ExtractStored(QStringLiteral("7.tmp"));
+        QVERIFY(again.Packed == stored.Packed);
+        QCOMPARE(again.Size, stored.Size);
+        QCOMPARE(again.Crc, stored.Crc);
+        QCOMPARE(again.Method, stored.Method);
+        QCOMPARE(again.Time, stored.Time);
+        QByteArray readAgain;
+        QCOMPARE(vntest::RaisedText([&] { readAgain = copy->ExtractToBytes(QStringLiteral("7.tmp"), 1 << 20); }), refused);
+        QCOMPARE(readAgain, read);
+        QCOMPARE(ExtractByLibzip(target, "7.tmp", to.toUtf8()), ExtractByLibzip(source, "7.tmp", from.toUtf8()));
+        if (!damaged)
+            QCOMPARE(ExtractByLibzip(target, "7.tmp", to.toUtf8()), text);
     }
 
     void extractAllWritesSubfolders()

@@ -33,6 +33,8 @@ struct Node : IStorageWriteEntry
 {
     QString tag;
     QList<QByteArray> payloads;
+    // Or its one file as another document stored it.
+    std::shared_ptr<const TZipStoredEntry> stored;
     bool hasStreams = true;
     std::vector<std::unique_ptr<Node>> children;
     int next = 0;
@@ -52,6 +54,8 @@ struct Node : IStorageWriteEntry
     std::unique_ptr<QIODevice> FirstStream(TWriteSettings& settings) override
     {
         next = 0;
+        if (stored)
+            return std::make_unique<TStoredEntryStream>(stored);
         return NextStream(settings);
     }
     std::unique_ptr<QIODevice> NextStream(TWriteSettings&) override
@@ -97,6 +101,24 @@ public:
     {
         auto* buffer = qobject_cast<QBuffer*>(stream.get());
         read.append({buffer ? buffer->data() : QByteArray(), buffer ? buffer->data().constData() : nullptr});
+    }
+};
+
+// Reads a node's files to a bound of its own and answers itself for a file it cannot unpack,
+// noting the sizes read and the failures handed to it.
+class OwnBoundReader : public TStorageReadEntry
+{
+public:
+    using TStorageReadEntry::TStorageReadEntry;
+    static inline qint64 bound = 0;
+    static inline QList<qint64> read;
+    static inline QList<TUnpackFailure> failures;
+    qint64 MaxBytesInMemory() const override { return bound; }
+    void ReadStream(std::unique_ptr<QIODevice>& stream, int, void*) override { read << (stream ? stream->size() : -1); }
+    bool TakeUnpackFailure(const TUnpackFailure& failure, int, void*) override
+    {
+        failures << failure;
+        return true;
     }
 };
 
@@ -447,6 +469,78 @@ private slots:
         QCOMPARE(log.size(), refused ? 0 : 1);
         if (refused)
             QVERIFY(vntest::LogTexts().last().contains(QStringLiteral("unpacks to more than 100 times its packed size")));
+    }
+
+    // An entry that bounds its files itself is held to that bound alone: 70 MB of zeros, which the
+    // ratio rule refuses a file of unknown origin, are read within it. Past it, or damaged, the
+    // file is handed to the entry as stored with what is wrong, and a new document written with
+    // it holds the file as it stood.
+    void anEntryOfItsOwnBoundIsHeldToItAlone_data()
+    {
+        QTest::addColumn<qint64>("bound");
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<QString>("failure"); // empty when it is read
+        QTest::newRow("within its bound") << (qint64(80) << 20) << false << QString();
+        QTest::newRow("past its bound") << (qint64(69) << 20) << false << QStringLiteral("too large");
+        QTest::newRow("damaged") << (qint64(80) << 20) << true << QStringLiteral("damaged");
+    }
+    void anEntryOfItsOwnBoundIsHeldToItAlone()
+    {
+        QFETCH(qint64, bound);
+        QFETCH(bool, damaged);
+        QFETCH(QString, failure);
+        const qsizetype zeros = qsizetype(70) << 20;
+        const QString file = Path(QStringLiteral("Own.vtr"));
+        TStorageMetaData meta;
+        meta.SetPassword(QStringLiteral("ABC"));
+        {
+            Node root;
+            root.tag = QStringLiteral("own");
+            root.payloads = {QByteArray(zeros, '\0')};
+            Save(file, meta, {&root});
+        }
+        if (damaged) {
+            QByteArray bytes = ReadAll(file);
+            QVERIFY(vntest::DamageZipEntryData(bytes, "0.tmp", 1));
+            WriteFileBytes(file, bytes);
+        }
+        RegisterStorageEntry(kType, ReadEntryClassOf<OwnBoundReader>(), true);
+        const auto nodeReader = qScopeGuard([] { RegisterStorageEntry(kType, ReadEntryClassOf<NodeReader>(), true); });
+        OwnBoundReader::bound = bound;
+        OwnBoundReader::read.clear();
+        OwnBoundReader::failures.clear();
+        {
+            TZipReadManager reader(file);
+            reader.ReadEntryAt(0, nullptr);
+        }
+        if (failure.isEmpty()) {
+            QCOMPARE(OwnBoundReader::read, QList<qint64>{zeros});
+            QVERIFY(OwnBoundReader::failures.isEmpty());
+            return;
+        }
+        QVERIFY(OwnBoundReader::read.isEmpty());
+        QCOMPARE(OwnBoundReader::failures.size(), 1);
+        const TUnpackFailure taken = OwnBoundReader::failures.first();
+        QCOMPARE(taken.TooLarge, failure == u"too large");
+        QVERIFY(!taken.Message.isEmpty());
+        QVERIFY(taken.Stored);
+        QCOMPARE(taken.Stored->Size, zeros);
+
+        Node copy;
+        copy.tag = QStringLiteral("copy");
+        copy.stored = taken.Stored;
+        const QString saved = Path(QStringLiteral("Copy.vtr"));
+        Save(saved, meta, {&copy});
+        const auto storedIn = [](const QString& path) {
+            const std::unique_ptr<IZipFile> zip = OpenZipFile(path);
+            zip->SetPassword(ArchivePasswordFor(QStringLiteral("ABC")));
+            return zip->ExtractStored(QStringLiteral("0.tmp"));
+        };
+        const TZipStoredEntry was = storedIn(file);
+        const TZipStoredEntry now = storedIn(saved);
+        QVERIFY(now.Packed == was.Packed);
+        QCOMPARE(now.Crc, was.Crc);
+        QCOMPARE(now.Size, was.Size);
     }
 
     // The largest entry is unpacked ahead on a helper thread and handed to the preparer there; the

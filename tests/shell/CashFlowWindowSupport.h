@@ -1,0 +1,129 @@
+#pragma once
+
+// The cash-flow windows of the program as a user opens them: the layout of a group, the windows
+// shown, the table's amounts and what the program prints, read back from its PDF files.
+
+#include "ImportedGroup.h"
+#include "reports/ui/FilePrinterCatalog.h"
+
+#include "System/Base/ZolSettings.h"
+#include "reports/PrinterOption.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/ZolPrinter.h"
+#include "reports/group/ReportsGroupLibrary.h"
+#include "reports/ui/ReportsUiLibrary.h"
+#include "tables/VnCashFlowRowManager.h"
+#include "tables/ui/CashFlowTableForm.h"
+#include "tables/ui/CfRowList.h"
+
+#include <QProcess>
+#include <cmath>
+
+namespace shelltest {
+
+inline TVnCashflowRowManager* CashFlowLayout(ImportedGroup& group)
+{
+    return group.Root() ? dynamic_cast<TVnCashflowRowManager*>(group.Root()->CashFlowLayout()) : nullptr;
+}
+
+template <class Monitor>
+Monitor* Shown(ImportedGroup& group)
+{
+    // Deferred requests first, then the idle passes they leave work for, as the program's loop runs them.
+    QApplication::processEvents();
+    group.RunQueue();
+    QApplication::processEvents();
+    return dynamic_cast<Monitor*>(group.Windows()->ActiveMonitor());
+}
+
+// The amounts of the table that do not fit their columns, as "part/row: text"; shown they
+// would be runs of "#".
+inline QStringList CutAmounts(TCashFlowTableForm& form)
+{
+    QStringList cut;
+    for (int part = TCashFlowTableForm::kBase; part <= TCashFlowTableForm::kSums; ++part) {
+        TTkOvcTable* table = form.Table(part);
+        QAbstractItemModel* model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString text = model->data(model->index(row, column), Qt::DisplayRole).toString();
+                // The cell's text stands two pixels in from each edge.
+                bool tooWide = false;
+                CfFittedText(text, table->fontMetrics(), table->visualRect(model->index(row, column)).width() - 4,
+                             tooWide);
+                if (tooWide)
+                    cut << QStringLiteral("%1/%2: %3").arg(part).arg(row).arg(text);
+            }
+        }
+    }
+    return cut;
+}
+
+// The text of a PDF file with its lines as printed (pdftotext -layout); empty when unreadable.
+inline QString PdfLaidOutText(const QString& file)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+    process.waitForFinished();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// The program's report libraries with the file printer "Office" as the printer of the
+// preferences: what the program prints comes out as PDF files.
+struct PdfPrinting
+{
+    PdfPrinting()
+    {
+        RegisterReports();
+        RegisterReportsUi();
+        RegisterReportsGroup();
+        Files = std::make_unique<FilePrinterFixture>();
+        Files->Catalog->Printers = {FilePrinter(QStringLiteral("Office"))};
+        Files->Catalog->Default = QStringLiteral("Office");
+        TZOLSettings::Init(QStringLiteral("Tarvesk"), QStringLiteral("Vantrel"), QString());
+        TZOLSettings& store = TZOLSettings::GetInstance();
+        store.WriteBool(kPrinterPrefsSection, QStringLiteral("UseWinDefault"), false, false);
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Device"), false, QStringLiteral("Office"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Driver"), false, QStringLiteral("Generic PDF"));
+        store.WriteString(kPrinterPrefsSection, QStringLiteral("Port"), false, QStringLiteral("CUPS"));
+        Ready = CreatePrinterObjects();
+    }
+    ~PdfPrinting()
+    {
+        FreePrinterObjects();
+        Files.reset();
+        UnregisterReports();
+    }
+    PdfPrinting(const PdfPrinting&) = delete;
+    PdfPrinting& operator=(const PdfPrinting&) = delete;
+
+    // The text of what the printer printed since the last call (each job is its first document),
+    // or empty when nothing was printed. With Look the file is kept under that name beside the
+    // pictures of the windows, to be looked at after the run.
+    QString TakePrinted(bool asLaidOut = false, const QString& look = QString()) const
+    {
+        const QString file = Files->Catalog->OutputFile(QStringLiteral("Office"), 1);
+        const QString text = !QFile::exists(file) ? QString() : asLaidOut ? PdfLaidOutText(file) : PdfText(file);
+        if (!look.isEmpty()) {
+            QFile::remove(vntest::GrabPath(look));
+            QFile::copy(file, vntest::GrabPath(look));
+        }
+        QFile::remove(file);
+        return text;
+    }
+
+    std::unique_ptr<FilePrinterFixture> Files;
+    bool Ready = false;
+};
+
+// The amount the cash-flow table shows on the row with that caption (NaN when there is none).
+inline double CashFlowTableAmount(TCashFlowTableForm& table, TVnCashflowRowManager& layout, const QString& caption)
+{
+    QAbstractItemModel* model = table.Table(TCashFlowTableForm::kBase)->model();
+    for (int row = 0; row < layout.TableRowCount(); ++row)
+        if (layout.RowAtTableRow(row)->Caption() == caption)
+            return model->data(model->index(row, 0), Qt::EditRole).toDouble();
+    return std::nan("");
+}
+
+} // namespace shelltest

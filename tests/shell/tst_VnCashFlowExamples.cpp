@@ -1,0 +1,909 @@
+#include "CashFlowWindowSupport.h"
+#include "AcquisitionFormsSupport.h"
+
+#include "group/AccountClass.h"
+#include "group/Broadcast.h"
+#include "group/CurrencyTranslationForm.h"
+#include "group/SortedAccountList.h"
+#include "import/ui/ConvertYearForm.h"
+#include "import/ui/ImportUiLibrary.h"
+#include "import/ui/UpdateWithSieForm.h"
+#include "tables/GridManager.h"
+
+#include "System/Base/DecimalRounding.h"
+#include "System/Base/ZolSettings.h"
+#include "framework/QovDocument.h"
+#include "framework/ui/MonitorClasses.h"
+#include "group/GroupMessages.h"
+#include "group/GroupUtils.h"
+#include "notes/NotesLibrary.h"
+#include "reports/PrinterOption.h"
+#include "reports/ReportsLibrary.h"
+#include "reports/ZolPrinter.h"
+#include "reports/group/ReportsGroupLibrary.h"
+#include "reports/ui/PreviewForm.h"
+#include "reports/ui/ReportsUiLibrary.h"
+#include "shell/VnMainForm.h"
+#include "tables/CfGridManager.h"
+#include "tables/VnCashFlowRowManager.h"
+#include "tables/ui/CashFlowRMForm.h"
+#include "tables/ui/CashFlowTableForm.h"
+#include "tables/ui/CfLayoutDialogs.h"
+#include "tables/ui/CfRowList.h"
+#include "tables/ui/NoTableMonitorForm.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolBar>
+
+using namespace shelltest;
+
+// The statement's lines and figures of a worked example; balance rows and their figures.
+using CashFlowExampleFigures = std::vector<std::pair<QString, double>>;
+Q_DECLARE_METATYPE(CashFlowExampleFigures)
+
+namespace {
+
+// Whether a printed line holds the caption and, as its first figure, the amount written whole
+// (a line of 0 shows "0" or no figure; the check row must show its "0").
+bool PrintedOnItsLine(const QString& printed, const QString& caption, double amount)
+{
+    static const QRegularExpression firstFigure(QStringLiteral("(?:^|\\s)(-?\\s?\\d{1,3}(?:\\s?\\d{3})*)(?:\\s|$)"));
+    const bool check = caption.startsWith(QStringLiteral("Avvik:"));
+    for (const QString& line : printed.split(u'\n')) {
+        const qsizetype at = line.indexOf(caption);
+        if (at < 0)
+            continue;
+        const QString rest = line.mid(at + caption.size());
+        const QRegularExpressionMatch figure = firstFigure.match(rest);
+        if (!figure.hasMatch()) {
+            if (amount == 0 && !check)
+                return true;
+            continue;
+        }
+        QString digits = figure.captured(1);
+        digits.remove(QRegularExpression(QStringLiteral("\\s")));
+        if (digits.toDouble() == RoundHalfEven(0, amount))
+            return true;
+    }
+    return false;
+}
+
+// The figures printed on the line the caption opens (the words above the table may name it too),
+// in order, each written whole.
+QStringList PrintedFigures(const QString& printed, const QString& caption)
+{
+    static const QRegularExpression figure(QStringLiteral("(?:^|\\s)(-?\\d{1,3}(?: \\d{3})*)(?=\\s|$)"));
+    QStringList figures;
+    for (const QString& line : printed.split(u'\n')) {
+        const qsizetype at = line.indexOf(caption);
+        if (at < 0 || !line.trimmed().startsWith(caption))
+            continue;
+        for (const QRegularExpressionMatch& match : figure.globalMatch(line.mid(at + caption.size())))
+            figures << match.captured(1).remove(u' ');
+        break;
+    }
+    return figures;
+}
+
+// A company of the calendar year Year on the Swedish chart whose year is closed (the result on
+// 2099 through 8999), every account named so that the import asks nothing.
+SieText CashFlowCompany(const QString& orgNo, const QString& name, const std::vector<std::pair<int, int>>& balances,
+                        const std::vector<std::pair<int, int>>& results, int year = 2025)
+{
+    QStringList lines{u"#FLAGGA 0"_qs, u"#ORGNR "_qs + orgNo, u"#FNAMN \""_qs + name + u'"',
+                      QStringLiteral("#RAR 0 %1 %2").arg(year * 10000 + 101).arg(year * 10000 + 1231), u"#KPTYP EUBAS97"_qs};
+    for (const auto& amounts : {balances, results})
+        for (const auto& [account, amount] : amounts)
+            lines << QStringLiteral("#KONTO %1 \"Konto %1\"").arg(account);
+    lines << u"#KONTO 8999 \"Årets resultat\""_qs;
+    for (const auto& [account, amount] : balances)
+        lines << QStringLiteral("#UB 0 %1 %2.00").arg(account).arg(amount);
+    int result = 0;
+    for (const auto& [account, amount] : results) {
+        lines << QStringLiteral("#RES 0 %1 %2.00").arg(account).arg(amount);
+        result += amount;
+    }
+    lines << QStringLiteral("#RES 0 8999 %1.00").arg(-result);
+    return {name.section(u' ', 0, 0).toLower() + u".se"_qs, lines};
+}
+
+// A row of the balance worksheet by caption (null when there is none).
+const TVnRMRow* CashFlowBalanceRow(TVnRoot& root, const QString& caption)
+{
+    const TVnRMRow* found = nullptr;
+    root.BalanceLayout()->ForEachRowButCompanyRows([&](TRMRow* row) {
+        if (!found && row->Caption() == caption)
+            found = dynamic_cast<const TVnRMRow*>(row);
+    });
+    return found;
+}
+
+// Last year's group (balance rows and their figures) typed into a period column of the balance
+// worksheet, as a user types it.
+void TypeLastYear(TVnRoot& root, const CashFlowExampleFigures& lastYear)
+{
+    // The year before the group's ("ddmmyyyy").
+    const int year = root.GroupYearStart().right(4).toInt() - 1;
+    TbcEditTableRefPeriod column;
+    column.Action = 2;
+    column.Header = QString::number(year);
+    column.Period = QStringLiteral("0101%1-3112%1").arg(year);
+    TBroadcast::Send(&root, kbcEditTableRefPeriod, &column);
+    auto* balance = dynamic_cast<TGridManager*>(root.BalanceLayout()->GridManager());
+    QVERIFY(balance);
+    for (const auto& [caption, amount] : lastYear) {
+        const TVnRMRow* row = CashFlowBalanceRow(root, caption);
+        QVERIFY2(row, qPrintable(caption));
+        balance->SetTotalValue(2, row->TableRowIndex(), amount);
+    }
+}
+
+} // namespace
+
+// The worked examples of the cash-flow statement as a user makes them: through SIE files, the
+// acquisition pages and "Nytt räkenskapsår", in the cash-flow table of the menu and on paper.
+class TstVnCashFlowExamples : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterTablesUi();
+        // The group's note tables, which hold the cash-flow note of year-end data.
+        RegisterNotes();
+        // The group's forms keep query-overview documents, which a group file read back needs.
+        RegisterQovDocument();
+        // "Nytt räkenskapsår" asks for the next year through the import's wizard.
+        RegisterImportUi();
+    }
+    void cleanupTestCase()
+    {
+        UnregisterMonitorClasses();
+        UnregisterGroupFileLibraries();
+    }
+    void init() { ResetGroupFileGlobals(); }
+
+    // The worked examples as a user makes them, in groups imported from SIE files (the companies'
+    // figures are 2025's; last year's group goes into a period column of the balance worksheet):
+    // the cash-flow table of the menu and its printout show the statement to the krone, each
+    // printed figure on the line of its caption, and it ties out.
+    // E1: P and S, bought in 2015 at book value; P bought machinery for 300 and repaid 200 of debt
+    // (typed on its page "Kontantstrøm"). E2: P, which last year held cash 1 000 and receivables
+    // 500, buys all of S on 1 January 2025 for 1 000 in cash; S then held cash 260 and
+    // receivables 640 (typed on its page "Kontantstrøm"), equity 900; goodwill 100 over 5 years.
+    // P earns 300 in cash, S 200 that its customers still owe.
+    // E3: P (last year cash 2 000) earns 600 in cash and buys all of S on 1 April for 1 800 in
+    // cash. S held cash 300 and receivables 700 then, and had earned 200 since 1 January after a
+    // depreciation of 80 (typed on its page); it earns 480 after a depreciation of 240 to the year
+    // end. Goodwill 200 over 5 years, 30 for nine months. Operating 1 050 + 240 + 30 - 200; the
+    // purchase -(1 800 - 300); P 800 and S 820 at the end.
+    // E4: P and its wholly owned S (bought at book value in 2015). Last year the group held
+    // machinery 2 000, cash 2 000, dividend owed 600, tax payable 300, deferred tax 100. P sells
+    // 5 000 and pays costs of 3 200, depreciates 400, sells a machine of book value 500 for 350
+    // (the loss 150 among its costs), buys machinery for 900, pays the dividend and last year's
+    // tax; tax cost 320 (300 payable, deferred tax up 20). S earns 300 in cash. Operating 1 550 -
+    // 300 + 150 + 400; investing -900 + 350; the dividend paid -600 (typed in its row).
+    // E5: P owns all of F, a EUR company bought at book value (EUR 200) when the rate was 10.00;
+    // last year F held cash and receivables of EUR 100 each, P cash 2 000. F earns EUR 50 in cash,
+    // P 400; closing rate 11.00, average 10.50: result 400 + 525, translation difference 225 (typed
+    // with F's accounts, as a user does). Receivables 1 000 -> 1 100; cash 3 000 -> 4 050.
+    // E6: P owns all of S (bought at book value 1 000 in 2015); last year P held cash 1 000, S
+    // 2 500. On 1 January P sells 20 % of S for 700 in cash (the group's carrying amount 500, its
+    // gain 200; P's own gain 500); S earns 500 in cash. Operating 700 - 200; the cash received
+    // 700 in financing; P 1 700 and S 3 000 at the end.
+    void workedExampleOnScreenAndOnPaper_data()
+    {
+        QTest::addColumn<int>("example");
+        QTest::addColumn<CashFlowExampleFigures>("expected");
+        // The words the table shows above the figures; none when the statement is complete.
+        QTest::addColumn<QString>("words");
+        QTest::newRow("E1") << 1
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 250},
+                                       {u"Ordinære avskrivninger"_qs, 100},
+                                       {u"Endring i kundefordringer"_qs, -100},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 250},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -300},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Endring i finansielle anleggsmidler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -300},
+                                       {u"Nedbetaling av langsiktig gjeld"_qs, -200},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -200},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -250},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 500},
+                                       {u"Beholdning ved periodens slutt"_qs, 250},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // The repayment not typed: the check shows it, and the words name the debt that changed
+        // with no line to explain it and say where loans are typed.
+        QTest::newRow("E1 without the repayment") << 7
+                            << CashFlowExampleFigures{{u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 0},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -50},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 200}}
+                            << QString::fromUtf8("Beholdningen ved periodens begynnelse pluss netto endring er ikke "
+                                                 "lik beholdningen ved periodens slutt: avviket står nederst. Endret "
+                                                 "uten en linje i oppstillingen som forklarer dem: Gjeld til "
+                                                 "kredittinstitusjoner (200 av avviket). Kjøp og salg av driftsmidler, "
+                                                 "lån og avdrag skrives inn på hvert selskaps side Kontantstrøm");
+        QTest::newRow("E2") << 2
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 480},
+                                       {u"Avskrivning på goodwill"_qs, 20},
+                                       {u"Endring i kundefordringer"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 300},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, -740},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Endring i finansielle anleggsmidler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -740},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -440},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 1000},
+                                       {u"Beholdning ved periodens slutt"_qs, 560},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // S's balances at the acquisition not typed: its receivables count as a change, the check
+        // shows the difference, marked, and the words name S.
+        QTest::newRow("E2 without S's balances") << 3
+                            << CashFlowExampleFigures{{u"Endring i kundefordringer"_qs, -840},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, -340},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -1080},
+                                       {u"Beholdning ved periodens slutt"_qs, 560},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, -640}}
+                            << u"Balansen ved oppkjøpet mangler for Datter AB"_qs;
+        QTest::newRow("E3 purchase on 1 April") << 4
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1050},
+                                       {u"Ordinære avskrivninger"_qs, 240},
+                                       {u"Avskrivning på goodwill"_qs, 30},
+                                       {u"Endring i kundefordringer"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1120},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, -1500},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -1500},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -380},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 2000},
+                                       {u"Beholdning ved periodens slutt"_qs, 1620},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // S's depreciation before the purchase not typed: the line adds it back although the
+        // result never held it, and the words name S.
+        QTest::newRow("E3 without S's income before the purchase") << 5
+                            << CashFlowExampleFigures{{u"Ordinære avskrivninger"_qs, 320},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, -300},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 80}}
+                            << QString::fromUtf8("Avskrivninger, nedskrivninger og skattekostnad fra årets "
+                                                 "begynnelse til oppkjøpet mangler for Datter AB");
+        QTest::newRow("E4 disposal at a loss, dividend paid") << 9
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1550},
+                                       {u"Periodens betalte skatt"_qs, -300},
+                                       {u"Ordinære avskrivninger"_qs, 400},
+                                       {u"Tap/gevinst ved salg av anleggsmidler"_qs, 150},
+                                       {u"Endring i andre tidsavgrensningsposter"_qs, 0},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1800},
+                                       {u"Utbetalinger ved kjøp av varige driftsmidler"_qs, -900},
+                                       {u"Innbetalinger ved salg av varige driftsmidler"_qs, 350},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, -550},
+                                       {u"Utbetalinger av utbytte"_qs, -600},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, -600},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 650},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 2000},
+                                       {u"Beholdning ved periodens slutt"_qs, 2650},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // E4 with S setting 40 aside to an untaxed reserve (BAS 8811 against 2120): the result before
+        // tax falls by 40, the reserve's growth adds it back, so operating and the check stay as E4.
+        QTest::newRow("E4 with an appropriation") << 10
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 1510},
+                                       {u"Endring i ubeskattede reserver"_qs, 40},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1800},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 650},
+                                       {u"Beholdning ved periodens slutt"_qs, 2650},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // With or without a minority, E5's statement is the same.
+        const CashFlowExampleFigures e5{{u"Resultat før skattekostnad"_qs, 925},
+                                        {u"Endring i kundefordringer"_qs, -100},
+                                        {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 825},
+                                        {u"Effekt av valutakursendringer"_qs, 225},
+                                        {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1050},
+                                        {u"Beholdning ved periodens begynnelse"_qs, 3000},
+                                        {u"Beholdning ved periodens slutt"_qs, 4050},
+                                        {u"Avvik: begynnelse + endring - slutt"_qs, 0}};
+        QTest::newRow("E5 foreign subsidiary") << 8
+                            << e5
+                            << QString();
+        // E5 with P holding 80 % of F, bought for 1 600 at book value: F's translation difference
+        // 225 is the majority's 180 and the minority's 45, both on the line of exchange rates.
+        QTest::newRow("E5 foreign subsidiary with a minority") << 11
+                            << e5
+                            << QString();
+        QTest::newRow("E6 sale of shares") << 6
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 700},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -200},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 500},
+                                       {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                                       {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 700},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 700},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1200},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 3500},
+                                       {u"Beholdning ved periodens slutt"_qs, 4700},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+        // E6 with goodwill: S bought for 1 400 in 2015, 400 of goodwill over 20 years: 200 left
+        // last year. The 20 % sold take 40 of it (0.2 x 200) into the group's carrying amount
+        // 0.2 x 2 500 + 40 = 540, gain 160, and 4 of the year's amortisation of 20 (0.2 x 20).
+        // Result 420 (P's own gain: 700 - 0.2 x 1 400) + 500 - 16 - (540 - 280) = 644; goodwill
+        // 200 - 16 - 40 = 144 at the end, so the intangibles changed by nothing but the
+        // amortisation and the goodwill sold, which the gain holds.
+        QTest::newRow("E6 sale of shares with goodwill") << 12
+                            << CashFlowExampleFigures{{u"Resultat før skattekostnad"_qs, 644},
+                                       {u"Avskrivning på goodwill"_qs, 16},
+                                       {u"Gevinst ved salg av aksjer i datterselskap"_qs, -160},
+                                       {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 500},
+                                       {u"Endring i immaterielle eiendeler"_qs, 0},
+                                       {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                                       {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 700},
+                                       {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 700},
+                                       {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1200},
+                                       {u"Beholdning ved periodens begynnelse"_qs, 3500},
+                                       {u"Beholdning ved periodens slutt"_qs, 4700},
+                                       {u"Avvik: begynnelse + endring - slutt"_qs, 0}}
+                            << QString();
+    }
+    void workedExampleOnScreenAndOnPaper()
+    {
+        QFETCH(int, example);
+        QFETCH(CashFlowExampleFigures, expected);
+        QFETCH(QString, words);
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(example, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        StatementOnScreenAndOnPaper(*made, printing, expected, words, QStringLiteral("cf3-example-%1-table.png").arg(example));
+    }
+
+    // E2 in its first year (no last year's figures, S's balances at the purchase not typed), then
+    // "Nytt räkenskapsår": the year just closed becomes last year's column of the table, and that
+    // column, on screen and on paper, also after the group is saved and opened again, leaves out
+    // the start, the change lines, the sums of the activities, the net change and the check its
+    // year could not make, instead of a start and a check of 0 that would claim the first year
+    // tied out and sums short of their lines. Its other figures stay; the new year's column
+    // starts from the closing cash and checks its own figures. The words say what is left out.
+    void firstYearBecomesLastYearsColumn()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(3, false, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        const auto openTable = [&]() -> TCashFlowTableForm* {
+            group.Module.UpdateActions();
+            if (!vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")))
+                return nullptr;
+            return Shown<TCashFlowTableForm>(group);
+        };
+        TCashFlowTableForm* table = openTable();
+        QVERIFY(table);
+        // What the sum table shows in a column on the row of a caption.
+        const auto shown = [&](int column, const QString& caption) {
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            QAbstractItemModel* model = table->Table(TCashFlowTableForm::kSums)->model();
+            for (int row = 0; row < layout->TableRowCount(); ++row)
+                if (layout->RowAtTableRow(row)->Caption() == caption)
+                    return model->data(model->index(row, column), Qt::DisplayRole).toString();
+            return QStringLiteral("no row");
+        };
+        const QString start = QString::fromUtf8("Beholdning ved periodens begynnelse");
+        const QString net = QString::fromUtf8("Netto endring i kontanter og kontantekvivalenter");
+        const QString check = QString::fromUtf8("Avvik: begynnelse + endring - slutt");
+        const QStringList sums{QString::fromUtf8("Netto kontantstrøm fra operasjonelle aktiviteter"),
+                               QString::fromUtf8("Netto kontantstrøm fra investeringsaktiviteter"),
+                               QString::fromUtf8("Netto kontantstrøm fra finansieringsaktiviteter")};
+        const QStringList unknown = QStringList{start, net, check, QString::fromUtf8("Endring i kundefordringer"),
+                                                QString::fromUtf8("Endring i immaterielle eiendeler"),
+                                                QString::fromUtf8("Periodens betalte skatt")}
+                                    + sums;
+        // The year's own column leaves them out too, the sums of the activities with the tax paid
+        // and the change lines they would add up; the goodwill left at the year's end is no
+        // change of the intangible assets.
+        for (const QString& caption : unknown)
+            QVERIFY2(shown(1, caption).isEmpty(), qPrintable(caption + u' ' + shown(1, caption)));
+        QCOMPARE(shown(1, u"Resultat før skattekostnad"_qs), u"480"_qs);
+        // The words name the sums left out, and ask for no balances at the acquisition of S, which
+        // only the change lines would take.
+        const QString sumWords = QString::fromUtf8("summene som bygger på dem (%1, %2)").arg(sums.join(u", "_qs), net);
+        QVERIFY2(table->NoticeLabel()->text().contains(sumWords), qPrintable(table->NoticeLabel()->text()));
+        QVERIFY2(!table->NoticeLabel()->text().contains(QString::fromUtf8("Balansen ved oppkjøpet")),
+                 qPrintable(table->NoticeLabel()->text()));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf4-first-year.png"));
+        // On paper the lines of the three columns (before adjustments, the adjustments' sum, the
+        // year) hold no figure where the year could not make it, line by line; the words stand
+        // above them.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString firstPrinted = printing.TakePrinted(true, QStringLiteral("cf4-first-year.pdf"));
+        for (const QString& caption : unknown)
+            QVERIFY2(PrintedFigures(firstPrinted, caption).isEmpty(), qPrintable(caption + u'\n' + firstPrinted));
+        QCOMPARE(PrintedFigures(firstPrinted, u"Resultat før skattekostnad"_qs), (QStringList{u"480"_qs, u"0"_qs, u"480"_qs}));
+        QVERIFY2(firstPrinted.simplified().contains(sumWords), qPrintable(firstPrinted));
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        const auto lastYearsColumn = [&] {
+            if (table->PartHeader(table->Table(TCashFlowTableForm::kSums), 2, Qt::DisplayRole) != u"0125-1225"_qs)
+                return QStringLiteral("no column 0125-1225");
+            for (const QString& caption : unknown)
+                if (!shown(2, caption).isEmpty())
+                    return caption + QStringLiteral(" shows ") + shown(2, caption);
+            if (shown(2, u"Resultat før skattekostnad"_qs) != u"480"_qs
+                || shown(2, u"Kjøp av datterselskap, netto likvider"_qs) != FormatScreenAmount(0, -740)
+                || shown(2, u"Beholdning ved periodens slutt"_qs) != u"560"_qs)
+                return QStringLiteral("last year's figures lost");
+            // The new year starts from the closing cash and checks its own start + change - end.
+            TVnCashflowRowManager* layout = CashFlowLayout(group);
+            const double own = CashFlowTableAmount(*table, *layout, start) + CashFlowTableAmount(*table, *layout, net)
+                               - CashFlowTableAmount(*table, *layout, u"Beholdning ved periodens slutt"_qs);
+            if (shown(1, start) != u"560"_qs || shown(1, check) != FormatScreenAmount(0, own))
+                return QStringLiteral("the year shows %1 and %2").arg(shown(1, start), shown(1, check));
+            return QString();
+        };
+        table = openTable();
+        QVERIFY(table);
+        QCOMPARE(lastYearsColumn(), QString());
+        // The words say what last year's column leaves out.
+        const QString columnWords = QString::fromUtf8("Kolonnen 0125-1225 er laget av et år uten fjorårets tall");
+        QVERIFY2(table->NoticeLabel()->isVisible() && table->NoticeLabel()->text().contains(columnWords)
+                     && table->NoticeLabel()->text().contains(sumWords),
+                 qPrintable(table->NoticeLabel()->text()));
+        QTest::qWait(50);
+        SaveLook(main, QStringLiteral("cf-last-year-of-a-first-year.png"));
+
+        // On paper the lines of the four columns (before adjustments, adjustments, the year, last
+        // year) hold three figures where last year's could not be made, line by line.
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted(true, QStringLiteral("cf4-last-year-of-a-first-year.pdf"));
+        for (const QString& caption : unknown)
+            QVERIFY2(PrintedFigures(printed, caption).size() == 3, qPrintable(caption + u'\n' + printed));
+        QCOMPARE(PrintedFigures(printed, u"Beholdning ved periodens slutt"_qs).value(3), u"560"_qs);
+        QCOMPARE(PrintedFigures(printed, u"Resultat før skattekostnad"_qs).value(3), u"480"_qs);
+        QVERIFY2(printed.simplified().contains(columnWords), qPrintable(printed));
+
+        QTemporaryDir target;
+        const QString file = target.filePath(QStringLiteral("Kassa.vtr"));
+        QVERIFY(group.SaveCloseAndReopen(file));
+        main = ShownMainWindow(group);
+        QVERIFY(main);
+        table = openTable();
+        QVERIFY(table);
+        QCOMPARE(lastYearsColumn(), QString());
+    }
+
+    // E7: P owns 80 % of S, bought on 1 January 2024 for 2 160 when S's equity was 1 500 (share
+    // capital 1 000): goodwill 2 160 - 0.8 x 1 500 = 960 over four years, 20 a month, 480 left
+    // at the start of 2026. The group of 2025 (2024 typed in a period column) goes through
+    // "Nytt räkenskapsår" and takes 2026's figures from the companies' SIE files; P sells 10 % of
+    // S on 1 July 2026 for 400 in cash (typed as "Mottatt kontant i år").
+    // The sale takes 10/80 of the goodwill then left, 0.125 x (480 - 6 x 20) = 45, and of the
+    // amortisation after it 0.125 x 120 = 15. The group's carrying amount of the shares sold is
+    // 0.1 x (1 000 + 1 500 + S's 200 to 1 July) + 45 = 315, its gain 400 - 315 = 85; P's cost
+    // 2 160 / 8 = 270, its own gain 130. S earns 400 (sales 600, depreciation 200) and its
+    // customers owe 100 more; P earns 500 in cash.
+    // Result before tax: P 630 + S 400 - amortisation (240 - 15) - (315 - 270) = 760. Operating
+    // 760 + 200 + 225 - 85 - 100 = 1 000, the cash P and S earned; goodwill 480 - 225 - 45 = 210
+    // at the end, so intangibles changed by the amortisation and the goodwill sold alone: no line
+    // for them. The 400 received stand in financing; cash 2 740 + 1 400 = P 2 740 + S 1 400. The
+    // check is 0, the words say nothing, and last year's column is 2025's statement: operating
+    // 360 + 200 + 240 - 100 = 700, which ties out too.
+    void saleOfSharesWithGoodwillAfterTheNewYear()
+    {
+        PdfPrinting printing;
+        QVERIFY(printing.Ready);
+        std::unique_ptr<ImportedGroup> made;
+        MakeE7(made);
+        if (QTest::currentTestFailed())
+            return;
+        StatementOnScreenAndOnPaper(*made, printing,
+                                    {{u"Resultat før skattekostnad"_qs, 760},
+                                     {u"Ordinære avskrivninger"_qs, 200},
+                                     {u"Avskrivning på goodwill"_qs, 225},
+                                     {u"Gevinst ved salg av aksjer i datterselskap"_qs, -85},
+                                     {u"Endring i kundefordringer"_qs, -100},
+                                     {u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs, 1000},
+                                     {u"Kjøp av datterselskap, netto likvider"_qs, 0},
+                                     {u"Endring i immaterielle eiendeler"_qs, 0},
+                                     {u"Netto kontantstrøm fra investeringsaktiviteter"_qs, 0},
+                                     {u"Innbetalinger ved salg av aksjer i datterselskap"_qs, 400},
+                                     {u"Netto kontantstrøm fra finansieringsaktiviteter"_qs, 400},
+                                     {u"Effekt av valutakursendringer"_qs, 0},
+                                     {u"Netto endring i kontanter og kontantekvivalenter"_qs, 1400},
+                                     {u"Beholdning ved periodens begynnelse"_qs, 2740},
+                                     {u"Beholdning ved periodens slutt"_qs, 4140},
+                                     {u"Avvik: begynnelse + endring - slutt"_qs, 0}},
+                                    QString(), QStringLiteral("cf4-example-7-table.png"));
+        if (QTest::currentTestFailed())
+            return;
+        auto* table = dynamic_cast<TCashFlowTableForm*>(made->Windows()->ActiveMonitor());
+        QVERIFY(table);
+        QCOMPARE(table->PartHeader(table->Table(TCashFlowTableForm::kSums), 2, Qt::DisplayRole).toString(), u"0125-1225"_qs);
+        TCfGridManager& sums = *CashFlowLayout(*made)->Table();
+        const auto lastYear = [&](const QString& caption) {
+            TVnCashflowRowManager& layout = *CashFlowLayout(*made);
+            for (int row = 0; row < layout.TableRowCount(); ++row)
+                if (layout.RowAtTableRow(row)->Caption() == caption)
+                    return sums.ShownSumValue(2, row);
+            return std::nan("");
+        };
+        QCOMPARE(lastYear(u"Netto kontantstrøm fra operasjonelle aktiviteter"_qs), 700.0);
+        QCOMPARE(lastYear(u"Beholdning ved periodens slutt"_qs), 2740.0);
+        QCOMPARE(lastYear(u"Avvik: begynnelse + endring - slutt"_qs), 0.0);
+    }
+
+    // The minority's share of the translation differences is last year's figure in the next year:
+    // "Nytt räkenskapsår" carries E5's 45 (of F held 80 %) into KOMPKFSUM's last-year field, so the
+    // line of exchange rates of the new year, whose companies hold no figures yet, takes the
+    // whole 225 out again, the majority's 180 and the minority's 45.
+    void minorityTranslationCarriedIntoTheNextYear()
+    {
+        std::unique_ptr<ImportedGroup> made;
+        MakeWorkedExample(11, true, made);
+        if (QTest::currentTestFailed())
+            return;
+        ImportedGroup& group = *made;
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F90 value")), 45.0);
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "KOMPKFSUM", 1, "sid1 F91 value")), 45.0);
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        QCOMPARE(CashFlowTableAmount(*table, *CashFlowLayout(group), u"Effekt av valutakursendringer"_qs), -225.0);
+    }
+
+private:
+    // The companies of E7 in 2025 and in 2026 (see saleOfSharesWithGoodwillAfterTheNewYear).
+    static std::vector<SieText> E7Files(int year)
+    {
+        if (year == 2025)
+            return {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                    {{1310, 2160}, {1920, 1840}, {2081, -1000}, {2091, -2700}, {2099, -300}}, {{3010, -300}}),
+                    CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                    {{1210, 1000}, {1510, 600}, {1920, 900}, {2081, -1000}, {2091, -1200}, {2099, -300}},
+                                    {{3010, -500}, {7832, 200}})};
+        // P's gain on the shares sold (400 - 270) among its financial income.
+        return {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                {{1310, 1890}, {1920, 2740}, {2081, -1000}, {2091, -3000}, {2099, -630}},
+                                {{3010, -500}, {8070, -130}}, year),
+                CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                {{1210, 800}, {1510, 700}, {1920, 1400}, {2081, -1000}, {2091, -1500}, {2099, -400}},
+                                {{3010, -600}, {7832, 200}}, year)};
+    }
+    // E7 as a user makes it: the group of 2025 from SIE files with the purchase of 2024 and
+    // 2024's group in a period column, "Nytt räkenskapsår" from the menu, the companies updated
+    // from their 2026 files ("Uppdatera vantrolföretag"), and the sale through "Nytt
+    // förvärv/avyttring" and its page.
+    static void MakeE7(std::unique_ptr<ImportedGroup>& made)
+    {
+        made = std::make_unique<ImportedGroup>(QStringList{}, E7Files(2025));
+        ImportedGroup& group = *made;
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(EnterAcquisition(*root, "2024-1-1", 2160, 1000, 500));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 4));
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        TypeLastYear(*root, {{u"Bankinnskudd, kontanter o.l."_qs, 2040}, {u"Kundefordringer"_qs, 500},
+                             {u"Maskiner og anlegg"_qs, 1200}, {u"Goodwill"_qs, 720}});
+
+        vntest::WhenModal<TConvertYearForm>([](TConvertYearForm& form) {
+            form.NextButton->click();
+            form.FinishButton->click();
+        });
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"),
+                                      QString::fromUtf8("N&ytt räkenskapsår / Ny period...")));
+        group.RunQueue();
+        QCOMPARE(root->GetCompanyList()->GetYearStart(), u"01012026"_qs);
+
+        // The companies' new files where the old ones were; the update asks before it updates.
+        for (const SieText& file : E7Files(2026))
+            importtest::WriteSieFile(group.Sie.path(), file.Name, file.Lines);
+        group.Recorder.Questions.DefaultAnswer = kGroupAnswerYes;
+        bool updated = false;
+        vntest::WhenModal<TUpdateWithSIEForm>([&updated](TUpdateWithSIEForm& form) {
+            form.AltComboBox->setCurrentIndex(TUpdateWithSIEForm::kAllCompanies);
+            form.AltComboBoxChange();
+            form.UpdateButton->click();
+            updated = form.Updated();
+            form.reject();
+        });
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickSubmenuItem(*main, u"&Import/Uppdatering/Export"_qs,
+                                         QString::fromUtf8("U&ppdatera vantrolföretag...")));
+        group.Recorder.Questions.DefaultAnswer = kGroupAnswerNo;
+        QVERIFY(updated);
+        group.RunQueue();
+
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+        QVERIFY(refused && !*refused);
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.1);
+        QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2026-7-1")));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), 400));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1500));
+        QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F13 value"), 200));
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), 85.0);
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+    }
+
+    // The cash-flow table of the menu shows the figures and the words, each figure whole, and F6
+    // prints every line of the statement with its figure on the same printed line, the check
+    // row's figure among them. Look names the picture of the window.
+    static void StatementOnScreenAndOnPaper(ImportedGroup& group, PdfPrinting& printing,
+                                            const CashFlowExampleFigures& expected, const QString& words,
+                                            const QString& look)
+    {
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        group.Module.UpdateActions();
+        QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Vantrol"), QString::fromUtf8("V&antroltablå kassaflöde")));
+        auto* table = Shown<TCashFlowTableForm>(group);
+        QVERIFY(table);
+        TVnCashflowRowManager* layout = CashFlowLayout(group);
+        for (const auto& [caption, amount] : expected)
+            QVERIFY2(CashFlowTableAmount(*table, *layout, caption) == amount,
+                     qPrintable(caption + u' ' + QString::number(CashFlowTableAmount(*table, *layout, caption))));
+        QCOMPARE(table->NoticeLabel()->isVisible(), !words.isEmpty());
+        QVERIFY2(table->NoticeLabel()->text().startsWith(words), qPrintable(table->NoticeLabel()->text()));
+        QVERIFY2(CutAmounts(*table).isEmpty(), qPrintable(CutAmounts(*table).join(u'\n')));
+        QTest::qWait(50);
+        SaveLook(main, look);
+
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        VnResourceDataModule().UpdateActions();
+        QTest::keyClick(main, Qt::Key_F6);
+        const QString printed = printing.TakePrinted(true, QString(look).replace(u".png"_qs, u".pdf"_qs));
+        for (const auto& [caption, amount] : expected)
+            QVERIFY2(PrintedOnItsLine(printed, caption, amount),
+                     qPrintable(caption + u' ' + QString::number(amount) + QStringLiteral(" not on one line in\n") + printed));
+    }
+
+    // Worked example Example as a user makes it (see workedExampleOnScreenAndOnPaper_data): the
+    // group imported from SIE files, the acquisition and what is typed on the pages. With
+    // WithLastYear last year's group goes into the balance worksheet's period column; without it
+    // the group is in its first year.
+    static void MakeWorkedExample(int example, bool withLastYear, std::unique_ptr<ImportedGroup>& made)
+    {
+        const bool e1 = example == 1 || example == 7;
+        const bool e3 = example == 4 || example == 5;
+        const bool e6 = example == 6 || example == 12;
+        // E6 with goodwill: S bought for 1 400, 400 over its equity, amortised over 20 years.
+        const bool goodwill = example == 12;
+        const bool e5 = example == 8 || example == 11;
+        // E5 with a minority: P holds 80 % of F, bought for 1 600.
+        const double share = example == 11 ? 0.8 : 1;
+        const int price = example == 11 ? 1600 : 2000;
+        const bool e4 = example == 9 || example == 10;
+        std::vector<SieText> files;
+        CashFlowExampleFigures lastYear;
+        if (e1) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 1000}, {1300, 300}, {1510, 300}, {1920, 200}, {2081, -100}, {2091, -1100},
+                                      {2099, -200}, {2350, -400}},
+                                     {{3010, -270}, {7832, 70}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 200}, {1510, 100}, {1920, 50}, {2081, -100}, {2091, -200}, {2099, -50}},
+                                     {{3010, -80}, {7832, 30}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 500},
+                        {u"Kundefordringer"_qs, 300},
+                        {u"Maskiner og anlegg"_qs, 1000},
+                        {u"Gjeld til kredittinstitusjoner"_qs, -600}};
+        } else if (e3) {
+            // S's accounts hold its whole year: sales 1 000 + 3 000, costs 720 + 2 280, depreciation
+            // 80 + 240.
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, 1800}, {1920, 800}, {2081, -1000}, {2091, -1000}, {2099, -600}},
+                                     {{3010, -600}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1210, 360}, {1510, 900}, {1920, 820}, {2081, -500}, {2091, -900}, {2099, -680}},
+                                     {{3010, -4000}, {4010, 3000}, {7832, 320}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}};
+        } else if (e4) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1210, 2000}, {1310, 500}, {1920, 1850}, {2081, -1000}, {2091, -2000}, {2099, -930},
+                                      {2240, -120}, {2510, -300}},
+                                     {{3010, -5000}, {4010, 3200}, {7832, 400}, {7970, 150}, {8910, 300}, {8940, 20}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     example == 10
+                                         ? std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -260}, {2120, -40}}
+                                         : std::vector<std::pair<int, int>>{{1920, 800}, {2081, -100}, {2091, -400}, {2099, -300}},
+                                     example == 10 ? std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}, {8811, 40}}
+                                                   : std::vector<std::pair<int, int>>{{3010, -800}, {4010, 500}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 2000}, {u"Maskiner og anlegg"_qs, 2000},
+                        {u"Utbytte"_qs, -600}, {u"Betalbar skatt"_qs, -300}, {u"Utsatt skatt"_qs, -100}};
+        } else if (e5) {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, price}, {1920, 2400}, {2081, -1000}, {2091, -1000 - price}, {2099, -400}},
+                                     {{3010, -400}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 100}, {1920, 150}, {2081, -100}, {2091, -100}, {2099, -50}},
+                                     {{3010, -250}, {4010, 200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3000}, {u"Kundefordringer"_qs, 1000}};
+        } else if (e6) {
+            // P's gain on the shares sold (700 less their cost, 200 or, with goodwill, 280) among
+            // its financial income.
+            const int cost = goodwill ? 1120 : 800;
+            const int gain = 700 - (goodwill ? 280 : 200);
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1310, cost}, {1920, 1700}, {2081, -1000}, {2091, -(cost + 700 - gain)}, {2099, -gain}},
+                                     {{8070, -gain}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1920, 3000}, {2081, -1000}, {2091, -1500}, {2099, -500}}, {{3010, -500}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 3500}};
+            if (goodwill)
+                lastYear.emplace_back(u"Goodwill"_qs, 200);
+        } else {
+            files = {CashFlowCompany(u"556000-0001"_qs, u"Mor AB"_qs,
+                                     {{1300, 1000}, {1510, 500}, {1920, 300}, {2081, -500}, {2091, -1000}, {2099, -300}},
+                                     {{3010, -300}}),
+                     CashFlowCompany(u"556000-0002"_qs, u"Datter AB"_qs,
+                                     {{1510, 840}, {1920, 260}, {2081, -100}, {2091, -800}, {2099, -200}}, {{3010, -200}})};
+            lastYear = {{u"Bankinnskudd, kontanter o.l."_qs, 1000}, {u"Kundefordringer"_qs, 500}};
+        }
+        made = std::make_unique<ImportedGroup>(QStringList{}, files);
+        ImportedGroup& group = *made;
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        main->resize(1600, 1000);
+        TAcquisitionModule& module = *root->GetAcquisitionModule();
+        module.SetActive(true);
+        module.Synchronize();
+        TJuridicalPerson* subsidiary = SubsidiaryWithForms(*root);
+        QVERIFY(subsidiary);
+        QCOMPARE(subsidiary->Name(), u"Datter AB"_qs);
+        TJuridicalPerson* parent = root->ParentCompany();
+        QVERIFY(parent);
+        QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F2 value"), share));
+        const auto typeOnPage = [](TJuridicalPerson& company, const char* field, int amount) {
+            TValuePath path;
+            return DcChildPath(company.Forms().PathOfName(QStringLiteral("KOMPKF")), QLatin1String(field), path)
+                   && DcSetInteger(path, amount);
+        };
+        if (e1) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 300, 100, 200));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 300));
+            if (example == 1)
+                QVERIFY(typeOnPage(*parent, "sid1 F25 value", 200));
+        } else if (e3) {
+            QVERIFY(EnterAcquisition(*root, "2025-4-1", 1800, 500, 900));
+            // The result from 1 January to the purchase, the cash paid and the cash S held.
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F13 value"), 200));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 300));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 700));
+            if (example == 4)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F41 value", 80));
+        } else if (e4) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", 500, 100, 400));
+            QVERIFY(typeOnPage(*parent, "sid1 F10 value", 900));
+            QVERIFY(typeOnPage(*parent, "sid1 F13 value", 350));
+            QVERIFY(typeOnPage(*parent, "sid1 F44 value", 150));
+        } else if (e5) {
+            // F in euro: the equity bought at its own rate 10.00, the other balances at the closing
+            // rate 11.00, the result at the average 10.50; its translation difference 2 750 -
+            // (1 000 + 1 000 + 525) typed with its accounts.
+            TCurrencyTranslationForm* currencies = root->CurrencyTable();
+            QVERIFY(currencies);
+            if (currencies->IndexOf(QStringLiteral("EUR")) < 0)
+                QVERIFY(currencies->AddCurrency(QStringLiteral("Euro"), QStringLiteral("EUR"), 1));
+            const int euro = currencies->IndexOf(QStringLiteral("EUR"));
+            QVERIFY(euro >= 0);
+            currencies->SetRateText(euro, kRateAverage, QStringLiteral("10.5"));
+            currencies->SetRateText(euro, kRateClosing, QStringLiteral("11"));
+            currencies->SetRateText(euro, kRateOwn, QStringLiteral("10"));
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", price, 100, 100));
+            subsidiary->Accounts().SetCurrency(QStringLiteral("EUR"));
+            for (int i = 0; i < subsidiary->Accounts().Count(); ++i) {
+                TAccountClass* account = subsidiary->Accounts().Edit(i);
+                const bool bought = account->Number == 2081 || account->Number == 2091;
+                account->RateKind = bought ? kRateOwn
+                                    : account->AccountClass == kAccountBalance && account->Number != 2099 ? kRateClosing
+                                                                                                           : kRateAverage;
+            }
+            subsidiary->Accounts().SetCurrencyDiff(-225);
+            subsidiary->Accounts().AddCurrencyDiffAccount(subsidiary);
+            subsidiary->SetForeign(true);
+            root->IncomeLayout()->PlaceAllCompanies();
+            root->BalanceLayout()->PlaceAllCompanies();
+            module.WriteRatesToAllCompanies();
+            QVERIFY(DcSetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value"), 10.0));
+        } else if (e6) {
+            QVERIFY(EnterAcquisition(*root, "2015-1-1", goodwill ? 1400 : 1000, 1000, 0));
+            if (goodwill)
+                QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 20));
+            // The sale as a user makes it: "Nytt förvärv/avyttring" with -20 %, then its page.
+            const std::optional<bool> refused = PressNewAcquisition(group, main, -20);
+            QVERIFY(refused && !*refused);
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value")), -0.2);
+            QVERIFY(DcSetString(FormField(*root, "ACQ", 2, "sid1 F1 value"), QStringLiteral("2025-1-1")));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F3 value"), 700));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F4 value"), 700));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F10 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value"), 1500));
+            QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F24 value")), goodwill ? 160.0 : 200.0);
+        } else {
+            QVERIFY(EnterAcquisition(*root, "2025-1-1", 1000, 100, 800));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F4 value"), 1000));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F5 value"), 260));
+            QVERIFY(DcSetInteger(FormField(*root, "ACQ", 1, "sid1 F23 value"), 5));
+            if (example == 2)
+                QVERIFY(typeOnPage(*subsidiary, "sid1 F31 value", 640));
+        }
+        QVERIFY(group.Run("ShowTableBalanceRowManagerAction"));
+        group.RunQueue();
+        module.RecalculateRows();
+        if (withLastYear)
+            TypeLastYear(*root, lastYear);
+
+        if (e4) {
+            // The dividend paid, typed in its row of the layout.
+            TVnCashflowRowManager* statement = CashFlowLayout(group);
+            QVERIFY(statement);
+            TRMRow* paid = nullptr;
+            for (TRMRow* row = statement->Root(); row && !paid; row = row->NextRow())
+                paid = row->Caption() == u"Utbetalt utbytte"_qs ? row : nullptr;
+            QVERIFY(paid);
+            paid->TRMRow::SetUB(-600);
+        }
+    }
+};
+
+VN_TEST_CLASS(TstVnCashFlowExamples);
+#include "tst_VnCashFlowExamples.moc"

@@ -1,0 +1,215 @@
+#include "GroupFileTestSupport.h"
+#include "ImportedGroup.h"
+#include "common/DialogTesting.h"
+
+#include "System/Base/ui/MessageInterface.h"
+#include "System/Base/ui/MsgDlgForms.h"
+#include "group/GroupMessages.h"
+#include "import/ui/ImportUiLibrary.h"
+#include "shell/VnApp.h"
+#include "shell/VnMainForm.h"
+#include "tables/ui/TablesUiLibrary.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTest>
+
+using namespace shelltest;
+
+namespace {
+
+// The main window's menu item at the end of Path ("Arkiv", "Import/Uppdatering/Export", ...), by
+// the captions the user sees (without their accelerator marks); nullptr when there is none.
+QAction* VisibleMenuItem(QMainWindow& main, const QStringList& path)
+{
+    QList<QAction*> items = main.menuBar()->actions();
+    QAction* found = nullptr;
+    for (const QString& caption : path) {
+        found = nullptr;
+        for (QAction* item : items) {
+            if (item->isVisible() && item->text().remove(u'&') == caption)
+                found = item;
+        }
+        if (!found)
+            return nullptr;
+        items = found->menu() ? found->menu()->actions() : QList<QAction*>{};
+    }
+    return found;
+}
+
+// Clicks the item at the end of Path as a user does: each menu opens and the pointer goes to the
+// next item in it, clicking the last; false when an item is missing or a menu does not open.
+bool ClickMenuPath(QMainWindow& main, const QStringList& path)
+{
+    QAction* top = VisibleMenuItem(main, path.mid(0, 1));
+    QMenu* menu = top ? top->menu() : nullptr;
+    if (!menu)
+        return false;
+    menu->popup(main.mapToGlobal(QPoint(0, 0)));
+    for (qsizetype i = 1; i < path.size(); ++i) {
+        if (!QTest::qWaitFor([menu] { return menu->isVisible(); }) || !QTest::qWaitForWindowExposed(menu))
+            return false;
+        QAction* item = VisibleMenuItem(main, path.mid(0, i + 1));
+        if (!item)
+            return false;
+        // A submenu opens as the pointer rests on its item; an item is clicked.
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        if (!item->menu())
+            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        menu = item->menu();
+        if (!menu && i + 1 < path.size())
+            return false;
+    }
+    return true;
+}
+
+// The program as a user starts it, its main window shown, the messages of the group in the
+// program's own message boxes.
+struct PlacementRun
+{
+    PlacementRun()
+    {
+        GetZOLGlobal().SetShortVersion(kVnProgramVersion);
+        App = TProtoPlatForm::Create<TVnApp>(QStringList{});
+        RegisterShell();
+        m_previousDialogs = GetMessageDialogs();
+        SetMessageDialogs(&Dialogs);
+        Main = dynamic_cast<TVnMainForm*>(App->MainForm());
+        Main->resize(1000, 700);
+        Main->show();
+        QApplication::setActiveWindow(Main);
+    }
+    ~PlacementRun()
+    {
+        SetMessageDialogs(m_previousDialogs);
+        App.reset();
+        UnregisterShell();
+    }
+    PlacementRun(const PlacementRun&) = delete;
+    PlacementRun& operator=(const PlacementRun&) = delete;
+
+    void RunQueue()
+    {
+        for (bool done = false; !done;) {
+            done = true;
+            VnResourceDataModule().ApplicationEventsIdle(done);
+        }
+    }
+    // "Arkiv" > "Öppna..." with File typed into the open dialog; the texts of every message box
+    // the open shows, each box looked at and closed.
+    QStringList Open(const QString& file)
+    {
+        QStringList boxes;
+        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+        QTimer watch;
+        watch.setInterval(0);
+        QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+            auto* box = qobject_cast<TMsgDlgForm*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            boxes << box->TextMemo()->toPlainText() + u'\n' + box->DetailMemo()->toPlainText();
+            SaveLook(box, QStringLiteral("earlier-bas-placement-%1.png").arg(boxes.size()));
+            box->reject();
+        });
+        watch.start();
+        VnResourceDataModule().UpdateActions();
+        const bool clicked = vntest::ClickMenuItem(*Main, QStringLiteral("&Arkiv"), QString::fromUtf8("&Öppna..."));
+        RunQueue();
+        watch.stop();
+        return clicked ? boxes : QStringList{QStringLiteral("no open command")};
+    }
+    TVnRoot* Group() const { return dynamic_cast<TVnRoot*>(App->CurrentRoot()); }
+
+    TBaseUiMessageDialogs Dialogs;
+    std::unique_ptr<TVnApp> App;
+    TVnMainForm* Main = nullptr;
+
+private:
+    IMessageDialogs* m_previousDialogs = nullptr;
+};
+
+} // namespace
+
+// A group saved before companies read from SIE files were placed by BAS says so when it opens,
+// once, naming those companies and the commands that move them; saved by this version it opens
+// without a word.
+class TstVnEarlierBasPlacement : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        RegisterGroupFileLibraries();
+        RegisterTablesUi();
+        RegisterImportUi();
+    }
+    void cleanupTestCase() { UnregisterGroupFileLibraries(); }
+    void init() { ResetGroupFileGlobals(); }
+
+    void earlierGroupTellsOnceHowToTakeTheBasPlacement()
+    {
+        QTemporaryDir folder;
+        const QString earlier = folder.filePath(QStringLiteral("Konsern-2021.1.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.1.vtr"), earlier));
+        QFile(earlier).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QString saved = folder.filePath(QStringLiteral("Konsern.vtr"));
+        {
+            PlacementRun run;
+            const QStringList boxes = run.Open(earlier);
+            QVERIFY(run.Group());
+            QCOMPARE(boxes.size(), 1);
+            const QString& box = boxes.front();
+            QVERIFY2(box.contains(QString::fromUtf8("«Övningsbolaget AB», «Exempelföretag 44»")), qPrintable(box));
+            // The commands it names are those of the main window.
+            const QStringList commands{
+                QString::fromUtf8("Arkiv > Import/Uppdatering/Export > Uppdatera vantrolföretag..."),
+                QStringLiteral("Debug > Koble standard kontointervall")};
+            for (const QString& path : commands) {
+                QVERIFY2(box.contains(path), qPrintable(box));
+                QVERIFY2(VisibleMenuItem(*run.Main, path.split(QStringLiteral(" > "))), qPrintable(path));
+            }
+            vntest::WhenModal<QFileDialog>([saved](QFileDialog& dialog) { vntest::TypeFileName(dialog, saved); });
+            QVERIFY(vntest::ClickMenuItem(*run.Main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+            run.RunQueue();
+            QVERIFY(QFile::exists(saved));
+        }
+        // Saved by this version, the same group is a group of today.
+        PlacementRun run;
+        QCOMPARE(run.Open(saved), QStringList());
+        QVERIFY(run.Group());
+        QCOMPARE(run.Group()->FindCompanyList()->GetChildCount(), 1);
+    }
+
+    // A group of an earlier version imported as a sub-group is read beside the group only to
+    // take its figures: its opening says nothing.
+    void earlierSubGroupImportedSaysNothing()
+    {
+        // Its balances do not add up: the company data are not opened for them.
+        ImportedGroup group({QStringLiteral("Sie2.se")}, {}, {kGroupAnswerNo});
+        QVERIFY(group.Imported);
+        GetZOLGlobal().SetShortVersion(kVnProgramVersion);
+        QTemporaryDir folder;
+        const QString earlier = folder.filePath(QStringLiteral("Konsern-2021.1.vtr"));
+        QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.1.vtr"), earlier));
+        auto* main = dynamic_cast<TVnMainForm*>(group.Windows()->MainForm());
+        main->show();
+        QApplication::setActiveWindow(main);
+        group.Module.UpdateActions();
+        vntest::WhenModal<QFileDialog>([earlier](QFileDialog& dialog) { vntest::TypeFileName(dialog, earlier); });
+        group.Recorder.Messages.clear();
+        QVERIFY(ClickMenuPath(*main, {QStringLiteral("Arkiv"), QStringLiteral("Import/Uppdatering/Export"),
+                                      QStringLiteral("Importera undervantrol...")}));
+        group.RunQueue();
+        QCOMPARE(group.Root()->FindCompanyList()->GetChildCount(), 1);
+        QCOMPARE(group.Recorder.MessageNumbers().count(6145), 0);
+    }
+};
+
+VN_TEST_CLASS(TstVnEarlierBasPlacement);
+#include "tst_VnEarlierBasPlacement.moc"
