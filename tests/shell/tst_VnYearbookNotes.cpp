@@ -650,7 +650,7 @@ private slots:
     }
 
     // Notes past what the open reads, 256 MB of XML, are not unpacked whoever made the file (here a
-    // text of counters, which packs some 5 to 1): the group opens without them and message 6172 says
+    // text of counters, which packs some 5 to 1): the group opens without them and message 6174 says
     // so.
     void notesPastTheOpensBoundOpenWithoutThem()
     {
@@ -688,7 +688,7 @@ private slots:
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
-        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174")});
         QVERIFY(!GetVnNoteManager(*root));
     }
 
@@ -790,8 +790,9 @@ private slots:
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 2);
         QVERIFY(!GetVnNoteManager(*root));
-        // The open's own words on the notes' memory, 6178.
-        QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763 ") + ENumberedMessage(6178, QStringLiteral("0")).Message()});
+        // The user is told the notes were not read and stay in the file; the memory they would
+        // have taken (6178) goes to the log.
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763 ")});
         shown.clear();
         root->SetModified(true);
         QVERIFY(root->SaveDocument(false, false));
