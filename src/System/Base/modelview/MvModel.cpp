@@ -201,6 +201,14 @@ void TMd::SetCaption(const QString& caption)
     MarkChanged();
 }
 
+void TMd::StoreCaption(const QString& caption)
+{
+    if (!caption.isEmpty())
+        Rare().Caption = caption;
+    else if (!Caption().isEmpty())
+        Rare().Caption.clear();
+}
+
 int TMd::GetChildCount() const
 {
     return int(Children().size());

@@ -238,6 +238,8 @@ private:
     static const TMdList& NoChildren();
     TMdList& ChildList();
     const QString& Caption() const;
+    // Sets the caption as read, marking nothing; an empty caption takes no parts.
+    void StoreCaption(const QString& caption);
     friend qint64 MdNodeMemory(const TMd* node);
 
     TMd* JoinChild(qsizetype position, std::unique_ptr<TMd> child, bool notify);

@@ -856,10 +856,7 @@ void TMd::ReadCommonXml(const vn::XmlNode& element, const QString& version)
     if (!id)
         throw EMvModelException(QStringLiteral("%1.CreateFromXml: the node has no \"id\".").arg(ClassName()));
     SetName(TReadTexts::Stored(id.Text()));
-    if (caption)
-        Rare().Caption = TReadTexts::Stored(TXml::NormalizeLineBreaks(caption.Text()));
-    else if (!Caption().isEmpty())
-        Rare().Caption.clear();
+    StoreCaption(caption ? TReadTexts::Stored(TXml::NormalizeLineBreaks(caption.Text())) : QString());
     // Reading builds the node as it was saved: that changes nothing.
     const bool wasBuilding = m_building;
     m_building = true;
