@@ -1,11 +1,13 @@
 #pragma once
-// The start both group-opening benchmarks share: a group is opened as the program opens it, so
+// The start the group-opening benchmarks share: a group is opened as the program opens it, so
 // they start as the program does, with its settings kept out of the user's folders.
 
 #include "System/Base/MessageService.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "common/RecordingMessages.h"
 #include "framework/GloClass.h"
+#include "group/GroupMessages.h"
 #include "group/VnRoot.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainBlock.h"
@@ -14,7 +16,9 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace benchprogram {
 
@@ -58,5 +62,40 @@ qint64 BestOpenThroughApp(TVnApp& app, const QString& fileName, int repeats, Ope
     }
     return best;
 }
+
+// The messages the program would show: the bench runs unattended, so they are counted and the
+// first few printed at the end, in place of a window that waits for a click.
+class TShownMessages
+{
+public:
+    TShownMessages()
+    {
+        m_previous = SetGroupMessageHandler([this](const TGroupMessage& m) {
+            m_shown << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter);
+        });
+        m_messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(m_messages);
+    }
+    ~TShownMessages()
+    {
+        SetMessageHandler(nullptr);
+        SetGroupMessageHandler(std::move(m_previous));
+    }
+    TShownMessages(const TShownMessages&) = delete;
+    TShownMessages& operator=(const TShownMessages&) = delete;
+    void Print() const
+    {
+        const QStringList all = m_shown + m_messages->shown;
+        if (all.isEmpty())
+            return;
+        std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(all.size()),
+                    qPrintable(all.mid(0, 3).join(QStringLiteral("; "))));
+    }
+
+private:
+    TGroupMessageHandler m_previous;
+    std::shared_ptr<vntest::RecordingMessages> m_messages;
+    QStringList m_shown;
+};
 
 } // namespace benchprogram

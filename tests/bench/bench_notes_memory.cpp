@@ -178,11 +178,7 @@ int main(int argc, char* argv[])
     QApplication qapp(argc, argv);
     tabletest::MessageTexts texts;
     benchprogram::StartAsTheProgram();
-    auto messages = std::make_shared<vntest::RecordingMessages>();
-    SetMessageHandler(messages);
-    QStringList groupMessages;
-    TGroupMessageHandler previous = SetGroupMessageHandler(
-        [&](const TGroupMessage& m) { groupMessages << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter); });
+    auto messages = std::make_unique<benchprogram::TShownMessages>();
     auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
 
     int result = 0;
@@ -199,14 +195,10 @@ int main(int argc, char* argv[])
         const QDir folder(keep ? QString::fromLocal8Bit(argv[5]) : home.path());
         result = Measure(*app, folder, keep, sizesMb, companies, notes,
                          filed ? notesbuild::TNoteShape::Filed : notesbuild::TNoteShape::Plain);
-        const QStringList shown = groupMessages + messages->shown;
-        if (!shown.isEmpty())
-            std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(shown.size()),
-                        qPrintable(shown.mid(0, 3).join(QStringLiteral("; "))));
+        messages->Print();
     }
     app->CloseAllDocuments(false);
-    SetGroupMessageHandler(std::move(previous));
-    SetMessageHandler(nullptr);
+    messages.reset();
     app.reset();
     UnregisterLibraries();
     return result;

@@ -186,11 +186,7 @@ int main(int argc, char* argv[])
 
     tabletest::MessageTexts texts;
     benchprogram::StartAsTheProgram();
-    auto messages = std::make_shared<vntest::RecordingMessages>();
-    SetMessageHandler(messages);
-    QStringList groupMessages;
-    TGroupMessageHandler previous = SetGroupMessageHandler(
-        [&](const TGroupMessage& m) { groupMessages << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter); });
+    auto messages = std::make_unique<benchprogram::TShownMessages>();
 
     auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
     std::printf("companies %d, accounts %d, notes %d of %d rows\n", companyCount, accountCount, noteCount, rowCount);
@@ -208,13 +204,9 @@ int main(int argc, char* argv[])
         }
         PrintNotesShape(name, figures);
     }
-    const QStringList shown = groupMessages + messages->shown;
-    if (!shown.isEmpty())
-        std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(shown.size()),
-                    qPrintable(shown.mid(0, 3).join(QStringLiteral("; "))));
+    messages->Print();
     app->CloseAllDocuments(false);
-    SetGroupMessageHandler(std::move(previous));
-    SetMessageHandler(nullptr);
+    messages.reset();
     app.reset();
     UnregisterLibraries();
     return failed ? 1 : 0;

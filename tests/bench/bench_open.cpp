@@ -164,43 +164,10 @@ qint64 PerfOpenThroughApp(TVnApp& app, const QString& fileName, int repeats, dou
     });
 }
 
-// The messages the program would show: the bench runs unattended, so they are counted and the
-// first few printed at the end, in place of a window that waits for a click.
-class PerfOpenMessages
-{
-public:
-    PerfOpenMessages()
-    {
-        m_previous = SetGroupMessageHandler([this](const TGroupMessage& m) {
-            m_shown << QStringLiteral("%1 %2 %3").arg(m.Number).arg(m.Tag, m.Parameter);
-        });
-        m_messages = std::make_shared<vntest::RecordingMessages>();
-        SetMessageHandler(m_messages);
-    }
-    ~PerfOpenMessages()
-    {
-        SetMessageHandler(nullptr);
-        SetGroupMessageHandler(std::move(m_previous));
-    }
-    void Print() const
-    {
-        const QStringList all = m_shown + m_messages->shown;
-        if (all.isEmpty())
-            return;
-        std::printf("messages shown: %lld, the first: %s\n", static_cast<long long>(all.size()),
-                    qPrintable(all.mid(0, 3).join(QStringLiteral("; "))));
-    }
-
-private:
-    TGroupMessageHandler m_previous;
-    std::shared_ptr<vntest::RecordingMessages> m_messages;
-    QStringList m_shown;
-};
-
 // The group with and without the analyses, saved and opened in the program's application object.
 int PerfOpenWithForms(const QString& folder, int companyCount, int accountCount, int repeats, qint64 formlessNs)
 {
-    PerfOpenMessages messages;
+    benchprogram::TShownMessages messages;
     auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
     const QString plain = folder + QStringLiteral("/plain.vtr");
     const QString analysed = folder + QStringLiteral("/analysed.vtr");

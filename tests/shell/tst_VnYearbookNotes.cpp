@@ -48,6 +48,26 @@ using namespace shelltest;
 
 namespace {
 
+// Records the notes' messages to the user while it lives (those on opening them, "F361...", and
+// the save's refusals, "F2568") as "tag number parameter"; the handler before it is restored.
+class TNotesMessagesShown
+{
+public:
+    explicit TNotesMessagesShown(QStringList& shown)
+        : m_previous(SetGroupMessageHandler([&shown](const TGroupMessage& m) {
+              if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
+                  shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
+          }))
+    {
+    }
+    ~TNotesMessagesShown() { SetGroupMessageHandler(std::move(m_previous)); }
+    TNotesMessagesShown(const TNotesMessagesShown&) = delete;
+    TNotesMessagesShown& operator=(const TNotesMessagesShown&) = delete;
+
+private:
+    TGroupMessageHandler m_previous;
+};
+
 const QString kYearbookPledgedNote = QStringLiteral("Ställda säkerheter för skulder");
 const QString kYearbookFlowNote = QStringLiteral("Betalda räntor");
 
@@ -273,12 +293,7 @@ private slots:
         QFETCH(int, elements);
         QFETCH(bool, opens);
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler(
-            [&](const TGroupMessage& m) {
-                if (m.Tag.startsWith(u"F361"))
-                    shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
-            });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Notes.vtr"));
         WriteGroup(path, false);
@@ -299,7 +314,7 @@ private slots:
         QVERIFY(messages.entries.isEmpty());
         QCOMPARE(shown.size(), opens ? 0 : 1);
         if (!opens)
-            QCOMPARE(shown.first().trimmed(), QStringLiteral("F3615 10763"));
+            QCOMPARE(shown.first(), QStringLiteral("F3615 10763"));
         QVERIFY2(peak > 0 && peak < 800, qPrintable(QStringLiteral("peak %1 MB").arg(peak)));
     }
 
@@ -328,11 +343,7 @@ private slots:
         }
         // The notes' own messages; the forms' messages of a group without figures are left aside.
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361"))
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         const QString again = dir.filePath(QStringLiteral("Igjen.vtr"));
         for (const QString& file : {path, again}) {
@@ -386,11 +397,7 @@ private slots:
         const qint64 programBound = NotesEntryBound();
         const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
         QByteArray before;
@@ -434,11 +441,7 @@ private slots:
     {
         constexpr int kNotes = 50;
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
@@ -466,11 +469,7 @@ private slots:
     void aSumNoteTheOpenCannotReadRefusesTheSave()
     {
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
@@ -526,11 +525,7 @@ private slots:
         }
         const TZipStoredEntry stored = StoredNotesEntry(path);
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         {
             auto created = TProtoPlatForm::Create<GroupFileApp>();
@@ -617,11 +612,7 @@ private slots:
         QVERIFY2(stored.Size > qint64(64) << 20 && stored.Size > 100 * stored.Packed.size(),
                  qPrintable(QStringLiteral("%1 bytes packed to %2").arg(stored.Size).arg(stored.Packed.size())));
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361"))
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         QVERIFY(created);
@@ -677,18 +668,14 @@ private slots:
             zip->Close();
         }
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361"))
-                shown << QStringLiteral("%1 %2").arg(m.Tag).arg(m.Number);
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
-        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174")});
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174 256")});
         QVERIFY(!GetVnNoteManager(*root));
     }
 
@@ -713,11 +700,7 @@ private slots:
         const qint64 programBound = NotesModelBound();
         const auto restoreBound = qScopeGuard([programBound] { SetNotesModelBound(programBound); });
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
         {
@@ -779,11 +762,7 @@ private slots:
         // Half what the notes take: less than any open of them.
         SetNotesModelBound(memory / 2);
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361") || m.Tag == u"F2568")
-                shown << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter);
-        });
-        const auto restore = qScopeGuard([&] { SetGroupMessageHandler(std::move(previous)); });
+        const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
@@ -792,7 +771,7 @@ private slots:
         QVERIFY(!GetVnNoteManager(*root));
         // The user is told the notes were not read and stay in the file; the memory they would
         // have taken (6178) goes to the log.
-        QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763 ")});
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 10763")});
         shown.clear();
         root->SetModified(true);
         QVERIFY(root->SaveDocument(false, false));
@@ -819,12 +798,8 @@ private slots:
         InstallWorkProgressWindow();
         SetWorkProgressTiming(0, 0);
         QStringList shown;
-        TGroupMessageHandler previous = SetGroupMessageHandler([&](const TGroupMessage& m) {
-            if (m.Tag.startsWith(u"F361"))
-                shown << m.Tag;
-        });
+        const TNotesMessagesShown recording(shown);
         const auto restore = qScopeGuard([&] {
-            SetGroupMessageHandler(std::move(previous));
             SetWorkProgressWindowFactory(nullptr);
             SetWorkProgressTiming(500, 50);
         });
