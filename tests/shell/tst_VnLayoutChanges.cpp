@@ -125,13 +125,25 @@ struct CashFlowEditor
             ClickMark(Button("ImportSignCheck"));
         return Apply();
     }
-    bool TypeCaptionAndApply(const QString& text) const
+    // Text typed at the end of the import row's caption in the details; whether it took it.
+    bool TypeCaption(const QString& text) const
     {
         auto* caption = qobject_cast<QLineEdit*>(Form->Control(u"ImportCaption"_qs));
         QTest::mouseClick(caption, Qt::LeftButton);
         QTest::keyClick(caption, Qt::Key_End);
         QTest::keyClicks(caption, text);
-        return Apply();
+        return caption->text().endsWith(text) && Button("ApplyButton")->isEnabled();
+    }
+    // "Koppla" on the import row's page, its dialog left with "Avbryt"; whether the dialog came.
+    bool CancelKoppla() const
+    {
+        bool shown = false;
+        vntest::WhenModal<TGetRmRowForm>([&shown](TGetRmRowForm& dialog) {
+            shown = true;
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        });
+        QTest::mouseClick(Button("ImportKopplaButton"), Qt::LeftButton);
+        return shown;
     }
     // The import row dropped in the middle of the row with that caption (as its first child);
     // whether the list took the drop. A drag cannot run on the offscreen screen, so the drop is
@@ -175,7 +187,18 @@ bool DoCashFlowStep(const CashFlowEditor& editor, const QString& step)
          }},
         {u"Byt tecken, Verkställ"_qs, [&] { return editor.ToggleSignAndApply(1); }},
         {u"Byt tecken twice, Verkställ"_qs, [&] { return editor.ToggleSignAndApply(2); }},
-        {u"caption typed, Verkställ"_qs, [&] { return editor.TypeCaptionAndApply(u" i år"_qs); }},
+        {u"caption typed, Verkställ"_qs, [&] { return editor.TypeCaption(u" i år"_qs) && editor.Apply(); }},
+        // Leaving the details applies the edit to the row it was made on, not to the row clicked.
+        {u"caption typed, another row clicked"_qs, [&] {
+             return editor.TypeCaption(u" i år"_qs) && editor.ClickRow(firstRow)
+                 && editor.Form->CurrentIndex() == editor.Index(firstRow)
+                 && editor.Index(kCfResultRow + u" i år"_qs) >= 0 && !editor.Button("ApplyButton")->isEnabled();
+         }},
+        // Its own dialog is no leaving: the edit waits for "&Verkställ".
+        {u"caption typed, Koppla cancelled"_qs, [&] {
+             return editor.TypeCaption(u" i år"_qs) && editor.CancelKoppla() && editor.Index(kCfResultRow) >= 0
+                 && editor.Button("ApplyButton")->isEnabled();
+         }},
         {u"dropped on another group"_qs, [&] { return editor.DropOn(QString::fromUtf8("Ekstraordinære poster")); }},
         {u"dropped on a row that takes none"_qs, [&] { return !editor.DropOn(u"Skattekostnad før oppkjøp"_qs); }},
         {u"Saldon i tusental kronor"_qs, [&] { return editor.ChooseScale(1); }},
@@ -227,9 +250,11 @@ private slots:
         QTest::addColumn<QString>("step");
         QTest::addColumn<bool>("asks");
         for (const char* step : {"Ctrl+Down", "Ctrl+Ins, Skapa", "Ctrl+Del", "Byt tecken, Verkställ",
-                                 "caption typed, Verkställ", "dropped on another group", "Saldon i tusental kronor"})
+                                 "caption typed, Verkställ", "caption typed, another row clicked", "dropped on another group",
+                                 "Saldon i tusental kronor"})
             QTest::newRow(step) << QString::fromUtf8(step) << true;
         for (const char* step : {"Ctrl+Up on the first row", "Ctrl+Ins, Avbryt", "Byt tecken twice, Verkställ",
+                                 "caption typed, Koppla cancelled",
                                  "dropped on a row that takes none", "Saldon i kronor, chosen already"})
             QTest::newRow(step) << QString::fromUtf8(step) << false;
     }

@@ -70,6 +70,8 @@ TCashFlowRMForm::TCashFlowRMForm(QWidget* owner, TVnCashFlowRMDoc* document, QWi
 
 TCashFlowRMForm::~TCashFlowRMForm()
 {
+    // The widgets going away move the focus; the form is no longer there to apply anything.
+    disconnect(m_focusWatch);
     if (m_document && Group() == m_document)
         m_document->SetSelectedRowFromView(CurrentIndex());
 }
@@ -140,11 +142,21 @@ void TCashFlowRMForm::BuildForm()
             ShowDetails();
         UpdateActions();
     });
+    // An edit of the details is applied when the focus leaves them for another control of the
+    // window, as "&Verkställ" applies it: a click on another row, the list or the toolbar keeps
+    // what was typed. A dialog of their own ("Koppla") or another window taking the focus is no
+    // leaving.
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && now && old->window() == now->window() && m_details->isAncestorOf(old)
+            && !m_details->isAncestorOf(now))
+            Apply();
+    });
 }
 
 QWidget* TCashFlowRMForm::BuildDetails()
 {
     auto* details = new QWidget(this);
+    m_details = details;
     m_pages = new QStackedWidget(details);
     for (const auto& [kind, label] : kCaptionPages) {
         auto* page = new QWidget(m_pages);

@@ -91,6 +91,8 @@ private:
     TCfRowListView* m_list = nullptr;
     TCfRowListModel* m_model = nullptr;
     QTabWidget* m_tabs = nullptr;
+    QWidget* m_details = nullptr;
+    QMetaObject::Connection m_focusWatch;
     QStackedWidget* m_pages = nullptr;
     QToolBar* m_toolBar = nullptr;
     QComboBox* m_switch = nullptr;

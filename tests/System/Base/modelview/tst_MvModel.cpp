@@ -277,7 +277,7 @@ private slots:
         top->AddChild(std::move(middle));
         top->AddNew<TIntMd>(QStringLiteral("f"));
         TMd* joined = manager.RootModel()->AddChild(std::move(top));
-        for (const QString& path : {"a/b", "a/b/c", "a/b/c/d", "a/b/c/d/e", "a/b/f"})
+        for (const char* path : {"a/b", "a/b/c", "a/b/c/d", "a/b/c/d/e", "a/b/f"})
             QCOMPARE(manager.FindByPath(path)->Manager(), &manager);
         TMd* deepest = manager.FindByPath(QStringLiteral("a/b/c/d/e"));
         const std::unique_ptr<TMd> left = manager.RootModel()->ExtractChild(joined);
