@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -266,6 +267,8 @@ private slots:
         CashFlowEditor editor(opened);
         QVERIFY(editor.Ready);
         QVERIFY(DoCashFlowStep(editor, step));
+        const QString look = QString(step).replace(QRegularExpression(u"\\W+"_qs), u"-"_qs);
+        SaveLook(opened.Main, u"cash-flow-step-%1.png"_qs.arg(look));
         QTEST(CloseAsksToSave(opened.Group, opened.Main), "asks");
     }
 

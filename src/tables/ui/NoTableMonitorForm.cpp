@@ -7,12 +7,12 @@
 #include "tables/TableFieldNote.h"
 #include "tables/VnTableDoc.h"
 #include "tables/ui/NoValorFrame.h"
+#include "tables/ui/TablesUiLibrary.h"
 
 #include <QHBoxLayout>
 #include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
-#include <QStyleOptionViewItem>
 #include <QStandardItemModel>
 #include <QToolTip>
 
@@ -173,16 +173,8 @@ void TNoTableMonitorForm::PaintCellBackground(TTkOvcTable* table, QPainter* pain
     const bool editable = IsCellEditable(table->Part(), row, column);
     painter->fillRect(rect, editable ? palette().color(QPalette::Base) : QColor::fromRgb(kReadOnlyThemed));
     if (table->ActiveRow() == row && table->ActiveCol() == column) {
-        // The active cell as a selected tree item of the style, without focus when the table has none.
-        QStyleOptionViewItem option;
-        option.initFrom(table);
-        option.rect = rect;
-        option.state |= QStyle::State_Selected;
-        if (table->hasFocus())
-            option.state |= QStyle::State_HasFocus | QStyle::State_Active;
-        else
-            option.state &= ~QStyle::State_Active;
-        style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, painter, table);
+        // The active cell as a selected tree item, without focus when the table has none.
+        DrawTreeItem(painter, rect, table->hasFocus() ? tisSelected : tisSelectedNotFocus);
     }
 }
 

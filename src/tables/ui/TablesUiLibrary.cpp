@@ -24,7 +24,6 @@
 
 #include <QApplication>
 #include <QPainter>
-#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -106,23 +105,32 @@ TProtoMonitor* CreateCompanyListMonitor(TProtoGroup* document, std::intptr_t, QW
     return new TNoCompanyListMonitorForm(owner, list);
 }
 
-// A tree-view item of the application's style in the state of a list item.
+} // namespace
+
 bool DrawTreeItem(QPainter* canvas, const QRect& rect, TTreeItemState state)
 {
-    QStyleOptionViewItem option;
-    option.rect = rect;
-    option.palette = QApplication::palette();
-    option.state = QStyle::State_Enabled | QStyle::State_Active;
-    if (state == tisHot || state == tisHotSelected)
-        option.state |= QStyle::State_MouseOver;
-    if (state == tisSelected || state == tisHotSelected || state == tisSelectedNotFocus)
-        option.state |= QStyle::State_Selected;
-    if (state == tisSelectedNotFocus)
-        option.state &= ~QStyle::State_Active;
-    QApplication::style()->drawPrimitive(QStyle::PE_PanelItemViewItem, &option, canvas);
+    // The colours of the desktop's file explorer: the styles' own item panel draws nothing for an
+    // item painted on its own, so the selected row would not show.
+    QColor fill;
+    QColor frame;
+    switch (state) {
+    case tisHot: fill = frame = QColor(0xE5, 0xF3, 0xFF); break;
+    case tisHotSelected:
+    case tisSelected:
+        fill = QColor(0xCC, 0xE8, 0xFF);
+        frame = QColor(0x99, 0xD1, 0xFF);
+        break;
+    case tisSelectedNotFocus: fill = frame = QColor(0xD9, 0xD9, 0xD9); break;
+    case tisNormal: return false;
+    }
+    canvas->save();
+    canvas->fillRect(rect, fill);
+    canvas->setPen(frame);
+    canvas->setBrush(Qt::NoBrush);
+    canvas->drawRect(rect.adjusted(0, 0, -1, -1));
+    canvas->restore();
     return true;
 }
-} // namespace
 
 void RegisterTablesUi()
 {

@@ -220,6 +220,38 @@ private slots:
         QCOMPARE(group.Amount->SignedUB(), -2500.5);
     }
 
+    // The selected row stands out from the others, blue while the list has the focus and grey
+    // while the details have it; the rows around it keep the window's colour.
+    void selectedRowShows()
+    {
+        CfEditorGroup group;
+        TVnCashFlowRMDoc document(*group.Root.Layout, &group.Root);
+        TCashFlowRMForm editor(nullptr, &document);
+        editor.resize(900, 400);
+        editor.show();
+        editor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+        const int selected = group.Index(group.Amount);
+        editor.SetCurrentIndex(selected);
+        TCfRowListView* list = editor.RowList();
+        // Left of every caption, where no text is drawn.
+        const auto colourOf = [list](int row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            return list->viewport()->grab().toImage().pixelColor(4, rect.center().y());
+        };
+        const QColor window = colourOf(selected == 0 ? 1 : 0);
+        list->setFocus();
+        QVERIFY(QTest::qWaitFor([list] { return list->hasFocus(); }));
+        const QColor focused = colourOf(selected);
+        QVERIFY2(focused != window, qPrintable(focused.name()));
+        QVERIFY(focused.blue() > focused.red());
+        editor.Control(QStringLiteral("AmountCaption"))->setFocus();
+        QVERIFY(QTest::qWaitFor([list] { return !list->hasFocus(); }));
+        const QColor unfocused = colourOf(selected);
+        QVERIFY2(unfocused != window && unfocused != focused, qPrintable(unfocused.name()));
+        QCOMPARE(unfocused.red(), unfocused.blue());
+    }
+
     // "Saldon i tusental kronor" scales the three layouts and marks the document modified.
     void valueScaleOfAllLayouts()
     {
