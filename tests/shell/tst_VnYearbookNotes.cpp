@@ -380,40 +380,61 @@ private slots:
         QVERIFY(NotesEntryBytes(again) == stored);
     }
 
-    // The save writes no more notes than the open reads. With the bound at the notes' own size
-    // the group is saved and opens with its notes; one byte under, the save is refused with message
-    // 6171 and the file is as it was. The bound is set small so that a small group reaches it; the
-    // program's bound is first met by some 100 companies with 20 notes of 1 000 rows each.
-    void theSaveWritesNoMoreNotesThanTheOpenReads_data()
+    // The save writes nothing its open refuses: no more notes XML than the open reads, and notes
+    // whose model, sums worked out included, fits the memory the open gives them. With a bound at
+    // the notes' own figure the group is saved and opens with its notes whole; one byte under, the
+    // save is refused with message 6171 and the file is as it was. The bounds are set small so
+    // that a small group reaches them; the program's XML bound is first met by some 100 companies
+    // with 20 notes of 1 000 rows each. Rows of the same text make one sum row; rows of a text of
+    // their own make a sum row each, as many as all the companies' rows.
+    void theSaveWritesNoNotesItsOpenRefuses_data()
     {
+        QTest::addColumn<bool>("memory");
+        QTest::addColumn<bool>("ownTexts");
         QTest::addColumn<qint64>("overTheNotes");
-        QTest::newRow("bound at the notes' size: saved and read") << qint64(0);
-        QTest::newRow("one byte under: the save refused") << qint64(-1);
+        QTest::newRow("XML at the notes' size: saved and read") << false << false << qint64(0);
+        QTest::newRow("XML one byte under: the save refused") << false << false << qint64(-1);
+        QTest::newRow("memory, rows of the same texts, at theirs: saved and read") << true << false << qint64(0);
+        QTest::newRow("memory, rows of the same texts, one byte under: refused") << true << false << qint64(-1);
+        QTest::newRow("memory, rows of their own texts, at theirs: saved and read") << true << true << qint64(0);
+        QTest::newRow("memory, rows of their own texts, one byte under: refused") << true << true << qint64(-1);
     }
-    void theSaveWritesNoMoreNotesThanTheOpenReads()
+    void theSaveWritesNoNotesItsOpenRefuses()
     {
+        QFETCH(bool, memory);
+        QFETCH(bool, ownTexts);
         QFETCH(qint64, overTheNotes);
-        constexpr int kCompanies = 3, kNotes = 2;
-        const qint64 programBound = NotesEntryBound();
-        const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
+        constexpr int kCompanies = 4, kNotes = 2, kRows = 30;
+        const qint64 entryBound = NotesEntryBound();
+        const qint64 modelBound = NotesModelBound();
+        const auto restoreBounds = qScopeGuard([entryBound, modelBound] {
+            SetNotesEntryBound(entryBound);
+            SetNotesModelBound(modelBound);
+        });
         QStringList shown;
         const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
-        QByteArray before;
         {
             auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
             auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
             QVERIFY(root);
             notesbuild::AddGroupCompanies(*root, kCompanies, 1);
-            notesbuild::GiveGroupNotes(*root, 1, 3);
+            // For the XML bound the file holds fewer notes than the group then has, so that a save
+            // that went through would change it; the memory is measured on the notes as saved.
+            notesbuild::GiveGroupNotes(*root, memory ? kNotes : 1, kRows);
             QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-            // More notes than the file holds: a save that went through would change it.
-            notesbuild::GiveGroupNotes(*root, kNotes, 3);
-            const qint64 notesSize = YearbookEntry(*root).size();
-            QVERIFY(notesSize > 1000);
-            SetNotesEntryBound(notesSize + overTheNotes);
-            before = ReadAll(path);
+            const QByteArray before = ReadAll(path);
+            if (!memory)
+                notesbuild::GiveGroupNotes(*root, kNotes, kRows);
+            TVnNoteManager* manager = GetVnNoteManager(*root);
+            if (ownTexts)
+                YearbookGiveRowsTheirOwnTexts(manager->Notes());
+            if (memory)
+                SetNotesModelBound(manager->OpenMemory() + overTheNotes);
+            else
+                SetNotesEntryBound(YearbookEntry(*root).size() + overTheNotes);
+            root->SetModified(true);
             const bool saved = root->SaveDocument(false, false);
             root->UnlockDocumentFile();
             QCOMPARE(saved, overTheNotes >= 0);
@@ -425,13 +446,19 @@ private slots:
             }
             QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
         }
-        // Opened at the same bound, the notes are read whole.
+        // Opened within the same bounds, the notes are read whole and their sums worked out.
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-        QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+        const std::vector<TSumNote*> sums = GetVnNoteManager(*root)->Notes().SumNotes();
+        QCOMPARE(int(sums.size()), kNotes);
+        for (TSumNote* sum : sums) {
+            auto* table = dynamic_cast<TListGroup*>(sum->Group(2));
+            QVERIFY(table);
+            QCOMPARE(table->RowCount(), ownTexts ? kCompanies * kRows : kRows);
+        }
     }
 
     // The program's save writes no more notes than its open reads, 256 MB of XML: past it the save
@@ -677,68 +704,6 @@ private slots:
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
         QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174 256")});
         QVERIFY(!GetVnNoteManager(*root));
-    }
-
-    // The open reads the notes within the memory the program gives them, their sums worked out
-    // included, and the save refuses notes past it with message 6171 before the file is replaced:
-    // it writes nothing its open refuses. Rows of the same text make one sum row; rows of a text of
-    // their own make a sum row each, as many as all the companies' rows.
-    void theSaveKeepsTheNotesWithinTheMemoryTheOpenGivesThem_data()
-    {
-        QTest::addColumn<bool>("ownTexts");
-        QTest::addColumn<qint64>("overTheNotes");
-        QTest::newRow("rows of the same texts, at their memory: saved and read") << false << qint64(0);
-        QTest::newRow("rows of the same texts, one byte under: the save refused") << false << qint64(-1);
-        QTest::newRow("rows of their own texts, at their memory: saved and read") << true << qint64(0);
-        QTest::newRow("rows of their own texts, one byte under: the save refused") << true << qint64(-1);
-    }
-    void theSaveKeepsTheNotesWithinTheMemoryTheOpenGivesThem()
-    {
-        QFETCH(bool, ownTexts);
-        QFETCH(qint64, overTheNotes);
-        constexpr int kCompanies = 4, kNotes = 2, kRows = 30;
-        const qint64 programBound = NotesModelBound();
-        const auto restoreBound = qScopeGuard([programBound] { SetNotesModelBound(programBound); });
-        QStringList shown;
-        const TNotesMessagesShown recording(shown);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
-        {
-            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-            QVERIFY(root);
-            notesbuild::AddGroupCompanies(*root, kCompanies, 1);
-            notesbuild::GiveGroupNotes(*root, kNotes, kRows);
-            QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-            const QByteArray before = ReadAll(path);
-            TVnNoteManager* manager = GetVnNoteManager(*root);
-            if (ownTexts)
-                YearbookGiveRowsTheirOwnTexts(manager->Notes());
-            SetNotesModelBound(manager->OpenMemory() + overTheNotes);
-            root->SetModified(true);
-            const bool saved = root->SaveDocument(false, false);
-            root->UnlockDocumentFile();
-            QCOMPARE(saved, overTheNotes >= 0);
-            if (!saved) {
-                QCOMPARE(shown, QStringList{QStringLiteral("F2568 6171 0")});
-                QVERIFY(ReadAll(path) == before);
-                return;
-            }
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-        }
-        // Opened within the same memory, the notes are read whole and their sums worked out.
-        GroupFileMessages messages;
-        auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
-        QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
-        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-        const std::vector<TSumNote*> sums = GetVnNoteManager(*root)->Notes().SumNotes();
-        QCOMPARE(int(sums.size()), kNotes);
-        for (TSumNote* sum : sums) {
-            auto* table = dynamic_cast<TListGroup*>(sum->Group(2));
-            QVERIFY(table);
-            QCOMPARE(table->RowCount(), ownTexts ? kCompanies * kRows : kRows);
-        }
     }
 
     // Notes that would take more memory than the open gives them are not read, whoever made the
