@@ -461,12 +461,29 @@ private slots:
         }
     }
 
-    // The program's save writes no more notes than its open reads, 256 MB of XML: past it the save
-    // is refused with message 6171 and the file is as it was. 50 notes, each a text of 600 000 "&"
-    // (written "&amp;"), with the sum note's text as long again, make some 300 MB.
-    void theSaveWritesNoNotesPastTheOpensBound()
+    // Notes the open would refuse refuse the save, which says why, and the file stays as it was:
+    // - the program's own bound, 256 MB of XML: 50 notes, each a text of 600 000 "&" (written
+    //   "&amp;"), with the sum note's text as long again, make some 300 MB (6171, naming the MB);
+    // - a sum note the open could not read back: its member's text of 9 Mi "=" counts as more
+    //   attributes than a document may take (6170, naming the note as the user knows it).
+    void aSaveItsOpenWouldRefuseLeavesTheFile_data()
     {
-        constexpr int kNotes = 50;
+        QTest::addColumn<int>("companies");
+        QTest::addColumn<int>("notes");
+        QTest::addColumn<bool>("everyNote");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("past 256 MB of XML")
+            << 1 << 50 << true << QString(600000, u'&') << u"F2568 6171 256"_qs;
+        QTest::newRow("a sum note not read back")
+            << 2 << 2 << false << QString(qsizetype(9) << 20, u'=') << u"F2568 6170 Note 2"_qs;
+    }
+    void aSaveItsOpenWouldRefuseLeavesTheFile()
+    {
+        QFETCH(int, companies);
+        QFETCH(int, notes);
+        QFETCH(bool, everyNote);
+        QFETCH(QString, text);
         QStringList shown;
         const TNotesMessagesShown recording(shown);
         QTemporaryDir dir;
@@ -474,46 +491,21 @@ private slots:
         auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
         auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
         QVERIFY(root);
-        notesbuild::AddGroupCompanies(*root, 1, 1);
-        notesbuild::GiveGroupNotes(*root, kNotes, 1);
+        notesbuild::AddGroupCompanies(*root, companies, 1);
+        notesbuild::GiveGroupNotes(*root, notes, 1);
         QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
         const QByteArray before = ReadAll(path);
-        for (TSumNote* sum : GetVnNoteManager(*root)->Notes().SumNotes()) {
-            auto* text = dynamic_cast<TTextGroup*>(sum->Members().front()->Group(0));
-            QVERIFY(text);
-            text->SetText(QString(600000, u'&'));
+        std::vector<TSumNote*> sums = GetVnNoteManager(*root)->Notes().SumNotes();
+        if (!everyNote)
+            sums.erase(sums.begin(), sums.end() - 1);
+        for (TSumNote* sum : sums) {
+            auto* member = dynamic_cast<TTextGroup*>(sum->Members().front()->Group(0));
+            QVERIFY(member);
+            member->SetText(text);
         }
         root->SetModified(true);
         QVERIFY(!root->SaveDocument(false, false));
-        QCOMPARE(shown, QStringList{QStringLiteral("F2568 6171 256")});
-        root->UnlockDocumentFile();
-        QVERIFY(ReadAll(path) == before);
-    }
-
-    // A sum note the open could not read back (its member's text of 9 Mi "=" counts as more
-    // attributes than a document may take) refuses the save with message 6170 naming the note as
-    // the user knows it, and the file stays as it was.
-    void aSumNoteTheOpenCannotReadRefusesTheSave()
-    {
-        QStringList shown;
-        const TNotesMessagesShown recording(shown);
-        QTemporaryDir dir;
-        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
-        auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
-        auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
-        QVERIFY(root);
-        notesbuild::AddGroupCompanies(*root, 2, 1);
-        notesbuild::GiveGroupNotes(*root, 2, 3);
-        QVERIFY(TDefaultStorageManager::SaveDocument(root, path));
-        const QByteArray before = ReadAll(path);
-        TSumNote* sum = GetVnNoteManager(*root)->Notes().SumNotes().back();
-        TNote* member = sum->Members().front();
-        auto* text = dynamic_cast<TTextGroup*>(member->Group(0));
-        QVERIFY(text);
-        text->SetText(QString(qsizetype(9) << 20, u'='));
-        root->SetModified(true);
-        QVERIFY(!root->SaveDocument(false, false));
-        QCOMPARE(shown, QStringList{QStringLiteral("F2568 6170 Note 2")});
+        QTEST(shown.join(u'\n'), "message");
         root->UnlockDocumentFile();
         QVERIFY(ReadAll(path) == before);
     }
