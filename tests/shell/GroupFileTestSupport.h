@@ -22,6 +22,7 @@
 #include "shell/VnApp.h"
 #include "shell/VnGroupServices.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 namespace shelltest {
@@ -207,6 +208,14 @@ inline TProtoRoot* OpenChangedGroup(GroupFileApp& app, const QString& folder, co
     if (root)
         root->SetModified(true);
     return root;
+}
+
+// The group the program's open command (without the dialog) opens from the file at Path; nullptr
+// when the open fails.
+inline TVnRoot* OpenVnGroup(GroupFileApp& app, const QString& path)
+{
+    const QFileInfo file(path);
+    return dynamic_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath(), QString()));
 }
 
 } // namespace shelltest

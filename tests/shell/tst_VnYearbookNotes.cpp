@@ -350,7 +350,7 @@ private slots:
             shown.clear();
             auto created = TProtoPlatForm::Create<GroupFileApp>();
             QVERIFY(created);
-            auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QFileInfo(file).fileName(), dir.path(), QString()));
+            auto* root = OpenVnGroup(*created, file);
             QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
             QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
             QCOMPARE(root->FindCompanyList()->GetChildCount(), kCompanies - 1);
@@ -449,7 +449,7 @@ private slots:
         // Opened within the same bounds, the notes are read whole and their sums worked out.
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Noter.vtr")));
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
         const std::vector<TSumNote*> sums = GetVnNoteManager(*root)->Notes().SumNotes();
@@ -596,7 +596,7 @@ private slots:
         SetNotesEntryBound(programBound);
         shown.clear();
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Kopi.vtr"), dir.path(), QString()));
+        auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Kopi.vtr")));
         QVERIFY(root);
         QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
         if (damaged) {
@@ -690,7 +690,7 @@ private slots:
         const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Noter.vtr")));
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
@@ -712,7 +712,7 @@ private slots:
         qint64 memory = 0;
         {
             auto created = TProtoPlatForm::Create<GroupFileApp>();
-            auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+            auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Noter.vtr")));
             QVERIFY(root && GetVnNoteManager(*root));
             memory = GetVnNoteManager(*root)->OpenMemory();
         }
@@ -722,7 +722,7 @@ private slots:
         const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Noter.vtr")));
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 2);
         QVERIFY(!GetVnNoteManager(*root));
@@ -813,7 +813,7 @@ private slots:
         auto created = TProtoPlatForm::Create<GroupFileApp>();
         ResetPeakMemory();
         const qint64 before = MemoryMb("VmRSS:");
-        auto* root = dynamic_cast<TVnRoot*>(created->OpenGroupFile(QStringLiteral("Noter.vtr"), dir.path(), QString()));
+        auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Noter.vtr")));
         const qint64 openAdded = PeakMemoryMb() - before;
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
