@@ -8,9 +8,15 @@
 #include "group/StatementLayouts.h"
 #include "group/VnRowManager.h"
 #include "tables/CfGridManager.h"
+#include "tables/GridManager.h"
+#include "Engines/DuzoApi/DcProcedures.h"
+#include "group/DcForms.h"
+#include "group/JuridicalPerson.h"
 #include "tables/VnCashFlowRowManager.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace {
@@ -121,6 +127,76 @@ QString Enumeration(const QStringList& parts)
     return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" og ") + parts.back();
 }
 
+// A foreign company of the group (by its column of the worksheets) and its closing and average
+// rates of the year, as its eliminations translate at them.
+struct TCfForeignRates
+{
+    int Column = -1;
+    double Closing = 0;
+    double Average = 0;
+};
+
+std::vector<TCfForeignRates> ForeignCompanyRates(IVnGridManager* grid)
+{
+    std::vector<TCfForeignRates> foreign;
+    auto* worksheet = dynamic_cast<TGridManager*>(grid);
+    if (!worksheet)
+        return foreign;
+    // The company columns stand in the order of the group's companies.
+    const std::vector<TJuridicalPerson*> companies = worksheet->GroupCompanies();
+    for (size_t i = 0; i < companies.size() && int(i) < worksheet->CompanyColumnCount(); ++i) {
+        TJuridicalPerson* company = companies[i];
+        if (!company || !company->IsForeign())
+            continue;
+        const TValuePath form = company->Forms().PathOfName(company->IsK3() ? QStringLiteral("FORVARV")
+                                                                            : QStringLiteral("KOPPLING"));
+        TValuePath closing, average;
+        TCfForeignRates rates{int(i)};
+        if (form.IsValid() && DcChildPath(form, QStringLiteral("Balanskurs"), closing)
+            && DcChildPath(form, QStringLiteral("Genomsnittskurs"), average)) {
+            rates.Closing = DcGetFloat(closing);
+            rates.Average = DcGetFloat(average);
+        }
+        if (rates.Closing > 0 && rates.Average > 0)
+            foreign.push_back(rates);
+    }
+    return foreign;
+}
+
+// At most what the exchange rates can have moved a line group of the foreign companies, in
+// kroner: their balance at the start at the change of the closing rate plus the year's change at
+// the closing rate less the average. Last year's closing rate and each company's own balances at
+// the start are not kept: the closing rate is taken to have moved twice the closing less the
+// average rate over the year (the average lies about midway), on the balance at the year's end
+// and the year's flows of the line group (each at most what was there at the start); the group's
+// own columns (surplus values, their deferred tax and goodwill) at the largest such move of a
+// foreign company. A tenth and a krone on top cover the flows' own dates' rates.
+double RatesCouldMove(const std::vector<TCfForeignRates>& foreign, IVnGridManager& grid, const TCfLineGroup& group,
+                      double flows)
+{
+    auto* worksheet = dynamic_cast<TGridManager*>(&grid);
+    if (!worksheet)
+        return 0;
+    double largest = 0, bound = 0;
+    for (const TCfForeignRates& rates : foreign)
+        largest = std::max(largest, std::abs(rates.Closing - rates.Average) / rates.Average);
+    for (const TVnRMRow* line : group.Rows) {
+        const int row = line->TableRowIndex();
+        // The group's columns: the group total less every company's own balance.
+        double groupColumns = grid.GetGroupTotal(row);
+        for (int i = 0; i < worksheet->CompanyColumnCount(); ++i) {
+            const double own = worksheet->GetValue(TGridManager::kPartCompany, i, row);
+            groupColumns -= own;
+            for (const TCfForeignRates& rates : foreign)
+                if (rates.Column == i)
+                    bound += 2 * std::abs(own) * std::abs(rates.Closing - rates.Average) / rates.Average;
+        }
+        bound += 2 * std::abs(groupColumns) * largest;
+    }
+    bound += 3 * std::abs(flows) * largest;
+    return bound * 1.1 + 1;
+}
+
 } // namespace
 
 QStringList TVnCashflowRowManager::FiguresNeedingLastYear() const
@@ -226,13 +302,13 @@ double TVnCashflowRowManager::LineAmount(const QString& guid) const
     return 0;
 }
 
-std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines() const
+std::vector<TCfLineRest> TVnCashflowRowManager::LineRests() const
 {
-    std::vector<TCfUnexplainedLines> unexplained;
+    std::vector<TCfLineRest> rests;
     TVnRowManager* balance = m_root ? m_root->BalanceLayout() : nullptr;
     IVnGridManager* grid = balance ? balance->GridManager() : nullptr;
     if (!grid || !grid->HasReferenceValues())
-        return unexplained;
+        return rests;
     // The rows the statement reads, and those a sum it reads adds up, stand on their lines; the
     // equity changes through the result and what is typed in the rows of equity paid in and
     // dividends paid.
@@ -265,40 +341,76 @@ std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines(
         group.HaveBalance.push_back(grid->GetGroupTotal(index) != 0 || grid->GetReferenceValue(index) != 0);
         group.Change += group.Changes.back();
     });
-    const auto add = [&](const TCfLineGroup& group, double explanation) {
-        // What no line explains is what the check lacks of it: a line that grew (in the accounts'
-        // signs) without a flow leaves the statement's change of cash that much too high. Kroner:
-        // what rounds away explains nothing.
-        const double rest = group.Change - explanation;
-        if (RoundHalfEven(0, rest) != 0)
-            unexplained.push_back({NamedCaptions(group), rest});
-    };
+    const std::vector<TCfForeignRates> foreign = ForeignCompanyRates(grid);
     for (const auto& [kind, group] : explained) {
         double explanation = 0;
         for (const TCfExplanation& source : ExplanationsOf(kind))
             explanation += source.Sign
                            * (source.Item ? ItemAmount(QString::fromUtf8(source.Source))
                                           : LineAmount(QString::fromLatin1(source.Source)));
-        add(group, explanation);
+        // What no line explains is what the check lacks of it: a line that grew (in the accounts'
+        // signs) without a flow leaves the statement's change of cash that much too high.
+        TCfLineRest& rest = rests.emplace_back();
+        rest.Captions = NamedCaptions(group);
+        rest.Rest = group.Change - explanation;
+        rest.Typed = kind == TCfLineKind::FixedAssets || kind == TCfLineKind::LongTermDebts;
+        rest.Rates = kind != TCfLineKind::DividendsOwed && !foreign.empty()
+                     && std::abs(rest.Rest) <= RatesCouldMove(foreign, *grid, group, explanation);
     }
     for (const TCfLineGroup& group : alone)
-        add(group, 0);
+        rests.push_back({NamedCaptions(group), group.Change, false, false});
+    return rests;
+}
+
+double TVnCashflowRowManager::RatesPartOfTypedLines() const
+{
+    double part = 0;
+    for (const TCfLineRest& rest : LineRests())
+        part += rest.Rates ? rest.Rest : 0;
+    return part;
+}
+
+std::vector<TCfUnexplainedLines> TVnCashflowRowManager::UnexplainedBalanceLines() const
+{
+    std::vector<TCfUnexplainedLines> unexplained;
+    // What a company bought this year brought in stands in its lines while its balances at the
+    // purchase are missing: that is what the words name, not flows to type.
+    const bool purchaseMissing = !m_missingAcquisitions.isEmpty() && !m_missingReference;
+    double named = 0;
+    for (const TCfLineRest& rest : LineRests()) {
+        // Kroner: what rounds away explains nothing.
+        if (rest.Rates || (purchaseMissing && rest.Typed) || RoundHalfEven(0, rest.Rest) == 0)
+            continue;
+        unexplained.push_back({rest.Captions, rest.Rest});
+        named += rest.Rest;
+    }
+    if (double difference = 0; purchaseMissing && CheckDifference(difference)) {
+        const double atPurchase = RoundAmount(WithDecimals(), ValueScale(), difference - named);
+        if (atPurchase != 0)
+            unexplained.insert(unexplained.begin(), {m_missingAcquisitions, atPurchase, true});
+    }
     return unexplained;
 }
 
 QString TVnCashflowRowManager::UnexplainedBalanceWords() const
 {
     QStringList named;
-    for (const TCfUnexplainedLines& lines : UnexplainedBalanceLines())
-        named << QString::fromUtf8("%1 (%2 av avviket)")
-                     .arg(lines.Captions.join(QStringLiteral(" og ")),
-                          FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0,
-                                             ShownCashflowAmount(WithDecimals(), ValueScale(), lines.Amount)));
+    QString atPurchase;
+    for (const TCfUnexplainedLines& lines : UnexplainedBalanceLines()) {
+        const QString amount = FormatScreenAmount(WithDecimals() ? kAmountTwoDecimals : 0,
+                                                  ShownCashflowAmount(WithDecimals(), ValueScale(), lines.Amount));
+        if (lines.AtPurchase)
+            atPurchase = QString::fromUtf8(" Balansen ved oppkjøpet for %1 mangler (%2 av avviket).")
+                             .arg(Enumeration(lines.Captions), amount);
+        else
+            named << QString::fromUtf8("%1 (%2 av avviket)").arg(lines.Captions.join(QStringLiteral(" og ")), amount);
+    }
     if (named.isEmpty())
-        return {};
-    return QString::fromUtf8(" Endret uten en linje i oppstillingen som forklarer dem: %1. Kjøp og salg av "
-                             "driftsmidler, lån og avdrag skrives inn på hvert selskaps side Kontantstrøm (under "
-                             "Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og utbetalt utbytte i "
-                             "radene for dem.")
-        .arg(named.join(QStringLiteral("; ")));
+        return atPurchase;
+    return atPurchase
+           + QString::fromUtf8(" Endret uten en linje i oppstillingen som forklarer dem: %1. Kjøp og salg av "
+                               "driftsmidler, lån og avdrag skrives inn på hvert selskaps side Kontantstrøm (under "
+                               "Oversikt mens kontantstrømmen er åpen); innbetalt egenkapital og utbetalt utbytte i "
+                               "radene for dem.")
+                 .arg(named.join(QStringLiteral("; ")));
 }

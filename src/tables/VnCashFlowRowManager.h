@@ -103,6 +103,8 @@ inline const QString kCfNetChangeRowGuid = QStringLiteral("{C5F10000-0000-4000-8
 inline const QString kCfStartCashRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000043}");
 inline const QString kCfEndCashRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000045}");
 inline const QString kCfCheckRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000073}");
+// The line of exchange rates' change of the group's translation differences.
+inline const QString kCfTranslationRowGuid = QStringLiteral("{C5F10000-0000-4000-8000-000000000085}");
 
 // A row of older layouts that keeps its stored amount and is added to no sum. The template's
 // check row is one: the statement sets its amount, which is added to no sum either.
@@ -186,12 +188,27 @@ class TVnDifferenceCFRow : public TVnImportCfRow
     void Calculate(TCalculateSum& sum) override;
 };
 
+// A group of balance lines no row of the statement reads, explained together: its captions as
+// the words name them, what the statement's lines leave of its change, whether its flows
+// are typed (fixed assets, long-term debts) and whether the rest is what the exchange rates moved
+// on it.
+struct TCfLineRest
+{
+    QStringList Captions;
+    double Rest = 0;
+    bool Typed = false;
+    bool Rates = false;
+};
+
 // Balance-sheet lines whose change the statement does not explain, and the part of the check row
 // (start + net change - end) their change makes up.
+// With AtPurchase the captions are the companies bought this year whose balances at the
+// purchase nobody gave, and the amount what they leave in the check row beside the lines named.
 struct TCfUnexplainedLines
 {
     QStringList Captions;
     double Amount = 0;
+    bool AtPurchase = false;
 };
 
 // The add-row dialog of the layout editor: the new row, or nullptr when cancelled. The editor
@@ -270,6 +287,12 @@ class TVnCashflowRowManager : public TCashflowRowManager, public IVnCashFlowLayo
     // and what acquisitions brought in; long-term debts by loans and repayments; the dividends
     // owed by the dividends paid) leave part of it unexplained. Empty without last year's figures.
     std::vector<TCfUnexplainedLines> UnexplainedBalanceLines() const;
+    // What the exchange rates moved on the balance lines of the foreign companies (their surplus
+    // values and goodwill included) whose flows are typed (fixed assets, long-term debts,
+    // goodwill): the change in kroner that the flows the statement reads leave of each such
+    // line group, where that is no more than the rates could move it. No flow, so the line of
+    // exchange rates leaves it out.
+    double RatesPartOfTypedLines() const;
     // The statement's own words on what it lacks and on a check that does not tie, one a line;
     // empty when its figures are complete and tie out.
     QStringList Notices() const;
@@ -364,6 +387,9 @@ private:
     double ItemAmount(const QString& name) const;
     // The signed amount of the template's line with that GUID; 0 when the layout has none.
     double LineAmount(const QString& guid) const;
+    // Every balance line group no row reads, with what its flows leave of its change and whether
+    // that is the rates' part (RatesPartOfTypedLines).
+    std::vector<TCfLineRest> LineRests() const;
     // The words on period columns made from a year without last year's figures.
     QStringList LastYearsColumnWords() const;
     // What a year without last year's figures leaves out, in words.

@@ -490,6 +490,10 @@ void TVnDifferenceCFRow::Calculate(TCalculateSum& sum)
                 ub = reference - total;
             else
                 VnLayout()->NoteMissingReference();
+            // What the rates moved on the lines whose flows are typed is no flow: no line reads
+            // those lines' change, so the line of exchange rates leaves it out.
+            if (hasReference && GUID() == kCfTranslationRowGuid)
+                ub -= VnLayout()->RatesPartOfTypedLines();
         }
     } else if (TVnCashflowRowManager* layout = VnLayout()) {
         double first = 0, second = 0, third = 0;

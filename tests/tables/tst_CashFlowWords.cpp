@@ -46,9 +46,11 @@ const std::vector<WordsCase>& Cases()
         // Fixtures of 100 bought untyped: the kind's lines are one group, named by those that changed.
         {"fixed assets on two lines", {{1200, 1000}, {1230, 100}, {6000, 200}}, {{"Maskiner og anlegg", 1200}}, {},
          {QString::fromUtf8("Maskiner og anlegg og Driftsløsøre, inventar, verktøy, kontormaskiner o.l.: 100")}},
-        // S's machinery of 400 came with S.
+        // S's machinery of 400 came with S: no purchase to type. Without S's balances at the
+        // purchase the words name that balance with what it leaves in the check row beside the
+        // lines named, here nothing: the amounts named add up to the check row, 0.
         {"fixed assets an acquisition brought, typed", {}, {}, {}, {}, true, true},
-        {"fixed assets an acquisition brought, not typed", {}, {}, {}, {"Maskiner og anlegg: 400"}, true, false},
+        {"fixed assets an acquisition brought, not typed", {}, {}, {}, {}, true, false},
         // The debt 600 -> 400.
         {"long-term debts: repayment typed", {{2220, -400}}, {{"Gjeld til kredittinstitusjoner", -600}},
          {{"sid1 F25", 200}}, {}},
@@ -144,6 +146,7 @@ private slots:
             named << lines.Captions.join(QStringLiteral(" og ")) + QStringLiteral(": ") + QString::number(lines.Amount);
         QCOMPARE(named, wordsCase.Named);
     }
+
 };
 
 VN_TEST_CLASS(TstCashFlowWords);
