@@ -104,6 +104,8 @@ public:
     // payload back unchanged.
     bool PayloadRefused(const QString& entryType) const { return m_refusedPayloads.contains(entryType); }
     void RefusePayload(const QString& entryType) { m_refusedPayloads.insert(entryType); }
+    // The user agreed that a save may go without the refused payload.
+    void DropRefusedPayload(const QString& entryType) { m_refusedPayloads.remove(entryType); }
     // Entries refused before they could be unpacked, kept as the file stored them and written
     // back so; null when none is kept.
     std::shared_ptr<const TZipStoredEntry> StoredPayload(const QString& entryType) const

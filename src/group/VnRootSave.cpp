@@ -9,6 +9,7 @@
 #include "group/VnGlo.h"
 #include "group/VnRoot.h"
 #include "group/VnSettings.h"
+#include "group/YearbookNotesHook.h"
 
 #include <QDir>
 #include <QFile>
@@ -298,6 +299,8 @@ bool TVnRoot::SaveDocument(bool saveAs, bool k3)
     const bool bureauBefore = IsBureauDocument();
     bool askName = false;
     bool written = false;
+    if (!ConfirmDroppingUnreadNotes(*this))
+        return false;
     // A bureau document is always backed up: the register's copy is the only other one.
     SetBackupOnSave(GetMakeBackupAtSave() || IsBureauDocument());
     if (!ChooseSaveTarget(saveAs, k3, askName)) {

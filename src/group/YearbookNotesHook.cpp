@@ -23,6 +23,18 @@ constexpr int kMsgNotesDamaged = 6172;
 constexpr int kMsgNotesWouldBeLost = 6173;
 // "The notes are larger than the program reads": the group opens without them, and they stay.
 constexpr int kMsgNotesTooLarge = 6174;
+// "The notes could not be read, not even as stored": the group opens without them, and a save
+// would lose them.
+constexpr int kMsgNotesLostOnSave = 6175;
+// "Save the group without the notes that could not be read?"
+constexpr int kMsgSaveWithoutNotes = 6176;
+
+// Refused at the open with nothing held to write back.
+bool NotesLostOnSave(const TVnRoot& root)
+{
+    return root.PayloadRefused(kNotesEntryType) && !root.StoredPayload(kNotesEntryType)
+           && root.KeptPayload(kNotesEntryType).isEmpty();
+}
 
 qint64& NotesBound()
 {
@@ -160,10 +172,23 @@ void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const 
     root.KeepPayload(entryType, QByteArray());
     root.KeepStoredPayload(entryType, failure.Stored);
     root.RefusePayload(entryType);
-    if (failure.TooLarge)
+    // Only notes held as stored can be written back; of the others nothing is promised.
+    if (!failure.Stored)
+        ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesLostOnSave);
+    else if (failure.TooLarge)
         ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesTooLarge, QString::number(NotesBound() >> 20));
     else
         ShowGroupMessage(QStringLiteral("F3615"), kMsgNotesDamaged);
+}
+
+bool ConfirmDroppingUnreadNotes(TVnRoot& root)
+{
+    if (!NotesLostOnSave(root))
+        return true;
+    if (AskGroupQuestion(kMsgSaveWithoutNotes) != kGroupAnswerYes)
+        return false;
+    root.DropRefusedPayload(kNotesEntryType);
+    return true;
 }
 
 std::shared_ptr<const TZipStoredEntry> StoredYearbookNotes(const TVnRoot& root, const QString& entryType)

@@ -48,8 +48,9 @@ bool YearbookNotesRefused(const TVnRoot& root);
 // with message 6171 before the file is replaced. Notes whose entry could not be unpacked at all
 // (damaged, or larger than the bound) are kept as the file stored them: message 6172 (damaged) or
 // 6174 (too large) says so when the group opens, and every save writes them back as they stand
-// (StoredYearbookNotes). Only where not even that could be read is a save refused with message
-// 6173, rather than write the group without them.
+// (StoredYearbookNotes). Where not even that could be read, message 6175 says at the open that a
+// save loses them; the user's save asks first (ConfirmDroppingUnreadNotes), and any other save is
+// refused with message 6173 rather than write the group without them.
 void ReadYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 void WriteYearbookNotesEntry(TVnRoot& root, QIODevice& stream, const QString& entryType);
 // The same in two steps: what to write is decided on the caller's thread (raising what the save
@@ -61,6 +62,10 @@ void RefuseUnpackedYearbookNotes(TVnRoot& root, const QString& entryType, const 
 // The notes' entry as the file stored it, for a save to write as it stands; null unless the
 // notes were refused so.
 std::shared_ptr<const TZipStoredEntry> StoredYearbookNotes(const TVnRoot& root, const QString& entryType);
+
+// Before the user's save: true when the save may go on. Notes that could not be read even as stored
+// would be lost by it, so message 6176 asks first; Yes lets this and later saves go without them.
+bool ConfirmDroppingUnreadNotes(TVnRoot& root);
 
 // The most bytes of notes XML the group's open reads into memory and its save writes, 256 MB.
 // Tests set a smaller bound to reach it with small groups; the previous bound is returned.

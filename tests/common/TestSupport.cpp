@@ -128,6 +128,26 @@ bool vntest::DamageZipEntryData(QByteArray& zip, const QByteArray& name, int cou
     return false;
 }
 
+bool vntest::SetZipEntrySize(QByteArray& zip, const QByteArray& name, quint32 size, ZipSizeField where)
+{
+    const auto field16 = [&zip](qsizetype at) { return qsizetype(qFromLittleEndian<quint16>(zip.constData() + at)); };
+    const auto field32 = [&zip](qsizetype at) { return qFromLittleEndian<quint32>(zip.constData() + at); };
+    for (qsizetype at = zip.indexOf("PK\x01\x02"); at >= 0 && at + 46 <= zip.size(); at = zip.indexOf("PK\x01\x02", at + 4)) {
+        if (QByteArrayView(zip).sliced(at + 46, std::min(field16(at + 28), zip.size() - at - 46)) != name)
+            continue;
+        const qsizetype local = qsizetype(field32(at + 42));
+        if (local + 30 > zip.size())
+            return false;
+        // A local header that leaves the size to a descriptor after the data states none.
+        if (where == ZipSizeField::LocalHeaderOnly || field32(local + 22) != 0)
+            qToLittleEndian(size, zip.data() + local + 22);
+        if (where == ZipSizeField::Both)
+            qToLittleEndian(size, zip.data() + at + 24);
+        return true;
+    }
+    return false;
+}
+
 bool vntest::WriteFileBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);

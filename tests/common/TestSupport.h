@@ -33,6 +33,11 @@ bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 // Changes `count` bytes in the middle of the stored data of the zip archive's entry `name`, found
 // through the archive's central directory; false when there is no such entry.
 bool DamageZipEntryData(QByteArray& zip, const QByteArray& name, int count);
+// Makes the zip archive's entry `name` state `size` as its unpacked size: in its central record
+// and local header (where that states it), or in its local header alone, which then disagrees
+// with the central record. False when there is no such entry.
+enum class ZipSizeField { Both, LocalHeaderOnly };
+bool SetZipEntrySize(QByteArray& zip, const QByteArray& name, quint32 size, ZipSizeField where = ZipSizeField::Both);
 // The text of the Exception the call raises; empty when it raises none.
 QString RaisedText(const std::function<void()>& call);
 

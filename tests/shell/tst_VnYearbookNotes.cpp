@@ -44,6 +44,8 @@
 #include <QTimer>
 #include <QTest>
 
+#include <zip.h>
+
 using namespace shelltest;
 
 namespace {
@@ -185,6 +187,27 @@ QByteArray NotesEntryBytes(const QString& path)
     const QByteArray bytes = name.isEmpty() ? QByteArray() : zip->ExtractToBytes(name, 1 << 30);
     zip->Close();
     return bytes;
+}
+
+// The group file with its notes entry stored as it is (method 0), as another writer may store it.
+void StoreNotesAsTheyAre(const QString& path)
+{
+    QString name;
+    std::unique_ptr<IZipFile> zip = OpenGroupArchive(path, name);
+    QVERIFY(!name.isEmpty());
+    TDeflatingWriter plain;
+    plain.open(QIODevice::WriteOnly);
+    plain.write(zip->ExtractToBytes(name, 1 << 30));
+    QVERIFY(plain.Finish());
+    TZipStoredEntry entry;
+    entry.Packed = plain.Unpacked();
+    entry.Size = plain.PlainSize();
+    entry.Crc = plain.PlainCrc();
+    entry.Method = 0;
+    QTemporaryDir staged;
+    QVERIFY(zip->HoldStored(staged.filePath(name), entry));
+    zip->AddFileRelative(name, staged.path());
+    zip->Close();
 }
 
 // The idle passes of the program until no queued action waits.
@@ -510,20 +533,26 @@ private slots:
         QVERIFY(ReadAll(path) == before);
     }
 
-    // Notes the open cannot unpack (damaged in the archive by one byte, or larger than it reads)
-    // refuse only themselves: the group opens without them and says so once, in its own words
-    // (6172, 6174), without the lower layers' text. Its other work is kept: Ctrl+S and "Spara som"
-    // save it, and both files hold the notes entry as the file stored it, byte for byte, so the
-    // next open that can read the notes finds them.
+    // Notes the open cannot unpack (damaged in the archive by one byte, deflated or stored as they
+    // are (method 0), a local header at odds with the archive's directory, or larger than it
+    // reads) refuse only themselves: the group opens without them and says so once, in its own
+    // words (6172, 6174), without the lower layers' text. Its other work is kept: Ctrl+S and
+    // "Spara som" save it, and both files hold the notes entry as the file stored it, byte for
+    // byte with its checksum and sizes, so the next open refuses damaged data again and reads
+    // notes whose data are sound.
     void notesTheOpenCannotUnpackStayInTheFile_data()
     {
-        QTest::addColumn<bool>("damaged");
-        QTest::newRow("damaged in the archive") << true;
-        QTest::newRow("larger than the open reads") << false;
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("damaged in the archive") << QStringLiteral("data");
+        QTest::newRow("stored as they are, damaged") << QStringLiteral("method 0");
+        QTest::newRow("local header at odds with the directory") << QStringLiteral("local header");
+        QTest::newRow("larger than the open reads") << QString();
     }
     void notesTheOpenCannotUnpackStayInTheFile()
     {
-        QFETCH(bool, damaged);
+        QFETCH(QString, damage);
+        // Damaged data, not only a damaged header, are refused again at every later open.
+        const bool refusedAgain = damage == u"data" || damage == u"method 0";
         constexpr int kCompanies = 3, kNotes = 2;
         const qint64 programBound = NotesEntryBound();
         const auto restoreBound = qScopeGuard([programBound] { SetNotesEntryBound(programBound); });
@@ -533,16 +562,22 @@ private slots:
         QVERIFY(SaveGroupWithNotes(path, kCompanies, kNotes));
         const QByteArray notes = NotesEntryBytes(path);
         QVERIFY(notes.size() > 1000);
-        if (damaged) {
+        if (damage == u"method 0")
+            StoreNotesAsTheyAre(path);
+        if (!damage.isEmpty()) {
             QString name;
             OpenGroupArchive(path, name)->Close();
             QByteArray file = ReadAll(path);
-            QVERIFY(vntest::DamageZipEntryData(file, name.toUtf8(), 1));
+            if (damage == u"local header")
+                QVERIFY(vntest::SetZipEntrySize(file, name.toUtf8(), 123, vntest::ZipSizeField::LocalHeaderOnly));
+            else
+                QVERIFY(vntest::DamageZipEntryData(file, name.toUtf8(), 1));
             QVERIFY(vntest::WriteFileBytes(path, file));
         } else {
             SetNotesEntryBound(notes.size() - 1);
         }
         const TZipStoredEntry stored = StoredNotesEntry(path);
+        QCOMPARE(stored.Method, quint16(damage == u"method 0" ? 0 : 8));
         QStringList shown;
         const TNotesMessagesShown recording(shown);
         GroupFileMessages messages;
@@ -561,8 +596,8 @@ private slots:
             QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
             QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
             QCOMPARE(root->FindCompanyList()->GetChildCount(), kCompanies - 1);
-            QCOMPARE(shown, QStringList{damaged ? QStringLiteral("F3615 6172")
-                                                : QStringLiteral("F3615 6174 %1").arg(NotesEntryBound() >> 20)});
+            QCOMPARE(shown, QStringList{!damage.isEmpty() ? QStringLiteral("F3615 6172")
+                                                         : QStringLiteral("F3615 6174 %1").arg(NotesEntryBound() >> 20)});
             QVERIFY(!GetVnNoteManager(*root));
             shown.clear();
 
@@ -591,22 +626,103 @@ private slots:
             QCOMPARE(kept.Method, stored.Method);
         }
 
-        // Opened again, the file has the rest of the work; notes too large for that bound are
+        // Opened again, each file has the rest of the work; notes too large for that bound are
         // read whole at the program's, damaged ones are refused again as before.
         SetNotesEntryBound(programBound);
-        shown.clear();
+        for (const QString& file : {path, other}) {
+            shown.clear();
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = OpenVnGroup(*created, file);
+            QVERIFY(root);
+            QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
+            if (refusedAgain) {
+                QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
+                QVERIFY(!GetVnNoteManager(*root));
+            } else {
+                QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+                QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
+                QVERIFY(YearbookEntry(*root) == notes);
+            }
+            root->UnlockDocumentFile();
+        }
+    }
+
+    // Notes that cannot be read even as the file stores them (here under an encryption the
+    // program does not write, with another password) cannot be written back: the open says that a
+    // save loses them (6175), and Ctrl+S asks first (6176). No keeps the file as it was; Yes saves
+    // the group without them, and the next open has nothing to say about notes.
+    void notesNotEvenReadAsStoredAreLostOnlyWhenTheUserSays()
+    {
+        if (!zip_encryption_method_supported(ZIP_EM_AES_256, 1))
+            QSKIP("this libzip writes no AES encryption");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        QVERIFY(SaveGroupWithNotes(path, 3, 2));
+        const QByteArray notes = NotesEntryBytes(path);
+        {
+            QString name;
+            OpenGroupArchive(path, name)->Close();
+            int error = 0;
+            zip_t* za = zip_open(QFile::encodeName(path).constData(), 0, &error);
+            QVERIFY(za);
+            const zip_int64_t index = zip_name_locate(za, name.toUtf8().constData(), 0);
+            QVERIFY(index >= 0);
+            zip_source_t* source = zip_source_buffer(za, notes.constData(), zip_uint64_t(notes.size()), 0);
+            QCOMPARE(zip_file_replace(za, zip_uint64_t(index), source, 0), 0);
+            QCOMPARE(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_AES_256, "Annet"), 0);
+            QCOMPARE(zip_close(za), 0);
+        }
+        const QByteArray before = ReadAll(path);
+        QStringList shown;
+        const TNotesMessagesShown recording(shown);
+        GroupFileMessages messages;
+        TGroupQuestionHandler asked = SetGroupQuestionHandler([&messages](const TGroupQuestion& question) {
+            messages.entries << QStringLiteral("?%1").arg(question.Number);
+            return messages.answers.isEmpty() ? kNo : messages.answers.takeFirst();
+        });
+        const auto restoreQuestions = qScopeGuard([&asked] { SetGroupQuestionHandler(std::move(asked)); });
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            created->dialogName = path;
+            auto* main = dynamic_cast<QMainWindow*>(created->MainForm());
+            QVERIFY(main);
+            main->show();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+            TVnRoot* root = created->Group();
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QCOMPARE(shown, QStringList{QStringLiteral("F3615 6175")});
+            QVERIFY(!GetVnNoteManager(*root));
+            shown.clear();
+            root->FindCompanyList()->GetParentCompany()->SetCompanyName(QStringLiteral("Endret AS"));
+            root->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QCOMPARE(messages.entries, QStringList{QStringLiteral("?6176")});
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY(root->GetModified());
+            root->UnlockDocumentFile();
+            QVERIFY(ReadAll(path) == before);
+            root->LockDocumentFile();
+            messages.entries.clear();
+            messages.answers = {kYes};
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QCOMPARE(messages.entries, QStringList{QStringLiteral("?6176")});
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY(!root->GetModified());
+            root->UnlockDocumentFile();
+        }
+        messages.entries.clear();
         auto created = TProtoPlatForm::Create<GroupFileApp>();
-        auto* root = OpenVnGroup(*created, dir.filePath(QStringLiteral("Kopi.vtr")));
+        auto* root = OpenVnGroup(*created, path);
         QVERIFY(root);
         QCOMPARE(root->FindCompanyList()->GetParentCompany()->Name(), QStringLiteral("Endret AS"));
-        if (damaged) {
-            QCOMPARE(shown, QStringList{QStringLiteral("F3615 6172")});
-            QVERIFY(!GetVnNoteManager(*root));
-        } else {
-            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
-            QCOMPARE(int(GetVnNoteManager(*root)->Notes().SumNotes().size()), kNotes);
-            QVERIFY(YearbookEntry(*root) == notes);
-        }
+        QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+        QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
     }
 
     // The program's own save is read by its open however well the notes pack: one company with

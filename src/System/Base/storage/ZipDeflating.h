@@ -31,6 +31,9 @@ struct TDeflatedData
     zip_uint64_t At = 0;
     // Deflated here; an entry kept as another archive stored it may be packed otherwise.
     zip_uint16_t Method = ZIP_CM_DEFLATE;
+    // Kept as another archive stored it: the checksum and size it states are written as they are,
+    // not worked out again over the data (which libzip does for data it takes as unpacked).
+    bool StatedAsStored = false;
 };
 
 // The contents deflated, on as many threads as there are pieces and cores; none for a content

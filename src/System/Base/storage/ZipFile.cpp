@@ -2,6 +2,7 @@
 
 #include "System/Base/storage/StorageFiles.h"
 #include "System/Base/storage/ZipDeflating.h"
+#include "System/Base/storage/ZipDirectory.h"
 #include "platform/FileLock.h"
 #include "platform/Text8.h"
 
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <QScopeGuard>
 
@@ -275,7 +277,27 @@ private:
     void AddListed(const QList<std::pair<QString, QString>>& files);
     static QString MakeValidEntryName(const QString& name);
 
+    // Writes again, in the file just written, what the entries added as stored state of their
+    // data; raises when it cannot.
+    void RestateStoredEntries();
+    // After libzip found the archive inconsistent: true when the local headers that disagree with
+    // their central records are all that is wrong with its layout, and those entries are noted.
+    bool FindDamagedHeaders();
+    // Raises as for damaged data when the entry's local header disagrees with its central record.
+    void CheckHeader(int index, bool encrypted) const;
+
     zip_t* m_zip = nullptr;
+    // Entries added as another archive stored them, with the checksum and size they state, until
+    // the archive is written.
+    struct TStatedEntry
+    {
+        QByteArray Name;
+        quint32 Crc = 0;
+        qint64 Size = 0;
+    };
+    std::vector<TStatedEntry> m_stated;
+    // The names, as stored, of entries whose local headers disagree with their central records.
+    QSet<QByteArray> m_headerDamaged;
     QHash<QString, QByteArray> m_held; // by HeldKey
     std::map<QString, std::unique_ptr<TDeflatedData>> m_heldDeflated; // by HeldKey
     vn::FileLock m_lock;
@@ -426,8 +448,17 @@ bool TVclZipImpl::EnsureOpen(bool create)
         return false;
     }
     int error = 0;
+    m_headerDamaged.clear();
     m_zip = zip_open(QFile::encodeName(m_fileName).constData(), flags, &error);
+    // Local headers that state other than their central records make libzip refuse the whole
+    // archive; where that is all that is wrong, the archive opens and only those entries are
+    // refused as damaged, as entries whose data are.
+    if (!m_zip && error == ZIP_ER_INCONS && FindDamagedHeaders()) {
+        error = 0;
+        m_zip = zip_open(QFile::encodeName(m_fileName).constData(), 0, &error);
+    }
     if (!m_zip) {
+        m_headerDamaged.clear();
         Unlock();
         zip_error_t zipError;
         zip_error_init_with_code(&zipError, error);
@@ -522,6 +553,7 @@ void TVclZipImpl::Open(const QString& fileName, bool shareDenyWrite)
 
 void TVclZipImpl::Close()
 {
+    m_stated.clear();
     m_held.clear();
     m_heldDeflated.clear();
     if (m_zip)
@@ -560,6 +592,7 @@ void TVclZipImpl::Extract(int index, const std::function<void(const char*, qint6
     std::unique_ptr<zip_file_t, decltype(&zip_fclose)> guard(file, &zip_fclose);
     const bool encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
+    CheckHeader(index, encrypted);
     char buffer[65536];
     zip_uint64_t total = 0;
     for (;;) {
@@ -660,6 +693,37 @@ QByteArray TVclZipImpl::ExtractToBytes(const QString& entryName, qint64 maxSize)
     return ExtractIndexToBytes(index, maxSize);
 }
 
+bool TVclZipImpl::FindDamagedHeaders()
+{
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const std::optional<std::vector<vn::storage::TCentralRecord>> records = vn::storage::ReadCentralDirectory(file);
+    const qint64 directoryAt = vn::storage::CentralDirectoryOffset(file);
+    if (!records || records->empty())
+        return false;
+    QSet<QByteArray> damaged;
+    for (const vn::storage::TCentralRecord& record : *records) {
+        // Data reaching into the central directory, or a header outside the file, are a damaged
+        // layout, not a damaged entry.
+        if (record.LocalAt < 0 || record.LocalAt + 30 + qint64(record.Name.size()) + record.PackedSize > directoryAt)
+            return false;
+        if (!vn::storage::LocalHeaderAgrees(file, record, directoryAt))
+            damaged.insert(record.Name);
+    }
+    m_headerDamaged = damaged;
+    return !damaged.isEmpty();
+}
+
+void TVclZipImpl::CheckHeader(int index, bool encrypted) const
+{
+    if (m_headerDamaged.isEmpty())
+        return;
+    const char* name = zip_get_name(m_zip, static_cast<zip_uint64_t>(index), ZIP_FL_ENC_RAW);
+    if (name && m_headerDamaged.contains(QByteArray(name)))
+        FailUnpacking(index, encrypted, QStringLiteral("its local header does not state what the central directory does."));
+}
+
 void TVclZipImpl::FailUnpacking(int index, bool encrypted, const QString& text) const
 {
     if (encrypted)
@@ -741,6 +805,7 @@ bool TVclZipImpl::ExtractWhole(int index, const zip_stat_t& st, QByteArray& data
         return false;
     const bool encrypted = st.encryption_method != ZIP_EM_NONE;
     const auto fail = [&](const QString& text) { FailUnpacking(index, encrypted, text); };
+    CheckHeader(index, encrypted);
     CheckRatio(index, st.size, st.comp_size);
     QByteArray packed;
     const qsizetype skip = ReadPacked(index, st, packed);
@@ -861,6 +926,9 @@ bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, st
 {
     zip_source_t* source = nullptr;
     const zip_uint16_t method = deflated ? deflated->Method : zip_uint16_t(ZIP_CM_DEFLATE);
+    std::optional<TStatedEntry> stated;
+    if (deflated && deflated->StatedAsStored)
+        stated = TStatedEntry{NormalizedName(entryName).toUtf8(), deflated->Crc, deflated->Size};
     if (deflated) {
         source = zip_source_function(m_zip, DeflatedSource, deflated.get());
         if (!source)
@@ -894,6 +962,8 @@ bool TVclZipImpl::AddOne(const QString& sourceFile, const QString& entryName, st
         AddName(QString::fromUtf8(name));
         m_entries.push_back(std::make_unique<TVclZipEntryImpl>(*this, static_cast<int>(index)));
     }
+    if (stated)
+        m_stated.push_back(std::move(*stated));
     // zlib's own default level: libzip's default, the highest, packs the repetitive XML of a
     // group's notes some 15 % smaller at three to four times the time. Data packed otherwise by
     // another archive keep their method: left at its default, libzip takes them as they come, and
@@ -1033,6 +1103,7 @@ bool TVclZipImpl::HoldStored(const QString& fileName, const TZipStoredEntry& ent
     stored->Size = entry.Size;
     stored->Crc = entry.Crc;
     stored->Method = entry.Method;
+    stored->StatedAsStored = true;
     // With the time it was stamped with.
     stored->Time = time_t(entry.Time);
     m_heldDeflated[HeldKey(fileName)] = std::move(stored);
@@ -1117,13 +1188,35 @@ void TVclZipImpl::SaveChanges()
         const QString text = ZipErrorText(m_zip);
         zip_discard(m_zip);
         m_zip = nullptr;
+        m_stated.clear();
         Unlock();
         RebuildEntries();
         throw EZipFileException(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, text));
     }
     m_zip = nullptr;
     Unlock();
+    RestateStoredEntries();
     EnsureOpen(false);
+}
+
+void TVclZipImpl::RestateStoredEntries()
+{
+    if (m_stated.empty())
+        return;
+    const std::vector<TStatedEntry> stated = std::exchange(m_stated, {});
+    // libzip writes the checksum and size it works out over data it takes as unpacked (stored,
+    // method 0): an entry kept because its checksum showed it damaged would read as sound in the
+    // file written. Its records are set back to what it stated.
+    QFile file(m_fileName);
+    if (m_inMemory || !file.open(QIODevice::ReadWrite))
+        throw EZipFileException(QStringLiteral("Cannot write \"%1\": the entries kept as stored cannot be stated as they were.").arg(m_fileName));
+    for (const TStatedEntry& entry : stated) {
+        if (!vn::storage::RestateEntry(file, entry.Name, entry.Crc, entry.Size))
+            throw EZipFileException(QStringLiteral("Cannot write \"%1\": the entry %2 cannot be stated as it was stored.")
+                                        .arg(m_fileName, QString::fromUtf8(entry.Name)));
+    }
+    if (!file.flush())
+        throw EZipFileException(QStringLiteral("Cannot write \"%1\": %2").arg(m_fileName, file.errorString()));
 }
 
 bool TVclZipImpl::CheckPassword(const QString& password)

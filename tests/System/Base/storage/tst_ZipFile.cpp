@@ -107,6 +107,22 @@ QStringList Staged(const QList<std::pair<QString, QByteArray>>& entries, const Q
     return files;
 }
 
+// An archive of one entry stored as it is (method 0), as another program writes it, encrypted
+// with the traditional scheme under a password.
+void WriteStoredZip(const QString& fileName, const QByteArray& name, const QByteArray& data, const QByteArray& password)
+{
+    int error = 0;
+    zip_t* za = zip_open(QFile::encodeName(fileName).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    QVERIFY(za);
+    zip_source_t* source = zip_source_buffer(za, data.constData(), static_cast<zip_uint64_t>(data.size()), 0);
+    const zip_int64_t index = zip_file_add(za, name.constData(), source, ZIP_FL_ENC_RAW);
+    QVERIFY(index >= 0);
+    QCOMPARE(zip_set_file_compression(za, zip_uint64_t(index), ZIP_CM_STORE, 0), 0);
+    if (!password.isEmpty())
+        QCOMPARE(zip_file_set_encryption(za, zip_uint64_t(index), ZIP_EM_TRAD_PKWARE, password.constData()), 0);
+    QCOMPARE(zip_close(za), 0);
+}
+
 void PasswordRows()
 {
     QTest::addColumn<QString>("password");
@@ -407,41 +423,56 @@ private slots:
     }
 
     // An entry as stored goes into another archive as it stands: its packed data, size, checksum,
-    // method and time unchanged and never unpacked, sound or damaged, under the new archive's
-    // password. It then reads there as it read where it came from, by libzip's own reader too.
+    // method and time unchanged and never unpacked, sound or damaged, deflated or stored
+    // (method 0, whose checksum and size libzip would otherwise work out anew over the data),
+    // under the new archive's password. It then reads there as it read where it came from, by
+    // libzip's own reader too.
     void storedEntriesGoIntoAnotherArchiveAsTheyStand_data()
     {
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("to");
-        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<int>("method");
+        QTest::addColumn<QString>("damage"); // "data" (a byte changed), "size" (the stated size one more)
         const QString secret = QStringLiteral("Secret");
-        QTest::newRow("without a password") << QString() << QString() << false;
-        QTest::newRow("under the same password") << secret << secret << false;
-        QTest::newRow("under another password") << secret << QStringLiteral("Other") << false;
-        QTest::newRow("into an archive with a password") << QString() << secret << false;
-        QTest::newRow("damaged, under the same password") << secret << secret << true;
-        QTest::newRow("damaged, without a password") << QString() << QString() << true;
+        const int deflated = ZIP_CM_DEFLATE, stored = ZIP_CM_STORE;
+        QTest::newRow("without a password") << QString() << QString() << deflated << QString();
+        QTest::newRow("under the same password") << secret << secret << deflated << QString();
+        QTest::newRow("under another password") << secret << QStringLiteral("Other") << deflated << QString();
+        QTest::newRow("into an archive with a password") << QString() << secret << deflated << QString();
+        QTest::newRow("damaged, under the same password") << secret << secret << deflated << QStringLiteral("data");
+        QTest::newRow("damaged, without a password") << QString() << QString() << deflated << QStringLiteral("data");
+        QTest::newRow("method 0, under another password") << secret << QStringLiteral("Other") << stored << QString();
+        QTest::newRow("method 0, damaged, without a password") << QString() << QString() << stored << QStringLiteral("data");
+        QTest::newRow("method 0, damaged, under the same password") << secret << secret << stored << QStringLiteral("data");
+        QTest::newRow("method 0, damaged, into an archive with a password") << QString() << secret << stored << QStringLiteral("data");
+        QTest::newRow("method 0, size wrong, without a password") << QString() << QString() << stored << QStringLiteral("size");
+        QTest::newRow("method 0, size wrong, under a password") << secret << QStringLiteral("Other") << stored << QStringLiteral("size");
     }
     void storedEntriesGoIntoAnotherArchiveAsTheyStand()
     {
         QFETCH(QString, from);
         QFETCH(QString, to);
-        QFETCH(bool, damaged);
+        QFETCH(int, method);
+        QFETCH(QString, damage);
+        const bool damaged = !damage.isEmpty();
         const QByteArray text = EntryText(300000);
         const QString source = m_dir.filePath(QStringLiteral("source.zip"));
         QFile::remove(source);
-        {
+        if (method == ZIP_CM_DEFLATE) {
             auto zip = CreateZipFile();
             zip->SetFileName(source);
             zip->SetPassword(from);
             AddText(*zip, QStringLiteral("7.tmp"), text);
             zip->Close();
+        } else {
+            WriteStoredZip(source, "7.tmp", text, from.toUtf8());
         }
-        if (damaged) {
-            QByteArray bytes = vntest::FileBytes(source);
+        QByteArray bytes = vntest::FileBytes(source);
+        if (damage == u"data")
             QVERIFY(vntest::DamageZipEntryData(bytes, "7.tmp", 1));
-            QVERIFY(vntest::WriteFileBytes(source, bytes));
-        }
+        if (damage == u"size")
+            QVERIFY(vntest::SetZipEntrySize(bytes, "7.tmp", text.size() + 1));
+        QVERIFY(vntest::WriteFileBytes(source, bytes));
         auto zip = OpenZipFile(source);
         zip->SetPassword(from);
         QByteArray read;
@@ -450,9 +481,12 @@ private slots:
         QCOMPARE(read, damaged ? QByteArray() : text);
         const TZipStoredEntry stored = zip->ExtractStored(QStringLiteral("7.tmp"));
         zip->Close();
-        QCOMPARE(stored.Size, text.size());
-        QCOMPARE(stored.Method, quint16(ZIP_CM_DEFLATE));
-        QVERIFY(stored.Packed.size() > 0 && stored.Packed.size() < text.size() / 4);
+        QCOMPARE(stored.Size, text.size() + (damage == u"size" ? 1 : 0));
+        QCOMPARE(stored.Method, quint16(method));
+        if (method == ZIP_CM_DEFLATE)
+            QVERIFY(stored.Packed.size() > 0 && stored.Packed.size() < text.size() / 4);
+        else
+            QCOMPARE(stored.Packed.size(), text.size());
 
         const QString target = m_dir.filePath(QStringLiteral("target.zip"));
         QFile::remove(target);
@@ -474,11 +508,52 @@ private slots:
         QCOMPARE(again.Method, stored.Method);
         QCOMPARE(again.Time, stored.Time);
         QByteArray readAgain;
-        QCOMPARE(vntest::RaisedText([&] { readAgain = copy->ExtractToBytes(QStringLiteral("7.tmp"), 1 << 20); }), refused);
+        const QString refusedAgain = vntest::RaisedText([&] { readAgain = copy->ExtractToBytes(QStringLiteral("7.tmp"), 1 << 20); });
+        QCOMPARE(refusedAgain.isEmpty(), refused.isEmpty());
+        if (to == from)
+            QCOMPARE(refusedAgain, refused);
         QCOMPARE(readAgain, read);
         QCOMPARE(ExtractByLibzip(target, "7.tmp", to.toUtf8()), ExtractByLibzip(source, "7.tmp", from.toUtf8()));
         if (!damaged)
             QCOMPARE(ExtractByLibzip(target, "7.tmp", to.toUtf8()), text);
+    }
+
+    // An entry whose local header states another size than its central record is refused as
+    // damaged, and only it: the archive opens, its other entries read, and the entry can still be
+    // taken as stored. A layout damaged beyond one entry's header is still no readable archive.
+    void aLocalHeaderAtOddsRefusesOnlyItsEntry_data() { PasswordRows(); }
+    void aLocalHeaderAtOddsRefusesOnlyItsEntry()
+    {
+        QFETCH(QString, password);
+        const QString file = m_dir.filePath(QStringLiteral("header.zip"));
+        QFile::remove(file);
+        const QByteArray first = EntryText(5000), second = EntryText(7000);
+        {
+            auto zip = CreateZipFile();
+            zip->SetFileName(file);
+            zip->SetPassword(password);
+            AddText(*zip, QStringLiteral("0.tmp"), first);
+            AddText(*zip, QStringLiteral("1.tmp"), second);
+            zip->Close();
+        }
+        QByteArray bytes = vntest::FileBytes(file);
+        QVERIFY(vntest::SetZipEntrySize(bytes, "1.tmp", 123, vntest::ZipSizeField::LocalHeaderOnly));
+        QVERIFY(vntest::WriteFileBytes(file, bytes));
+        {
+            auto zip = OpenZipFile(file);
+            zip->SetPassword(password);
+            QCOMPARE(zip->GetCount(), 2);
+            QCOMPARE(zip->ExtractToBytes(QStringLiteral("0.tmp"), 1 << 20), first);
+            const QString refused = vntest::RaisedText([&] { zip->ExtractToBytes(QStringLiteral("1.tmp"), 1 << 20); });
+            QCOMPARE(refused, password.isEmpty() ? QStringLiteral("1.tmp: its local header does not state what the central directory does.")
+                                                 : QStringLiteral("Bad password."));
+            QVERIFY(!vntest::RaisedText([&] { Extract(*zip, QStringLiteral("1.tmp")); }).isEmpty());
+            QCOMPARE(zip->ExtractStored(QStringLiteral("1.tmp")).Size, second.size());
+        }
+        // The central directory cut short: no archive.
+        bytes.chop(30);
+        QVERIFY(vntest::WriteFileBytes(file, bytes));
+        QVERIFY_THROWS_EXCEPTION(EZipFileException, OpenZipFile(file));
     }
 
     void extractAllWritesSubfolders()
