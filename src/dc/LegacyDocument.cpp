@@ -99,7 +99,7 @@ struct HeaderReader
                                                                          : text.mid(8, 6);
         metaData.SetMetaData(QStringLiteral("FileVersion"), fileVersion);
         metaData.SetMetaData(QStringLiteral("SeVer"), QStringLiteral("0"));
-        if (fileVersion > ProgramVersion() || fileVersion < LegacyMinimumVersion())
+        if (CompareReleaseTexts(fileVersion, ProgramVersion()) > 0 || CompareReleaseTexts(fileVersion, LegacyMinimumVersion()) < 0)
             return kOpenAccepted;
         if (!ReadShortLine(stream, kLineLimit, line))
             return kOpenAccepted;
@@ -213,9 +213,9 @@ int DefaultCheckDocumentVersion(const TStorageMetaData& metaData, const QString&
     if (app && !app->ApplicationCode().isEmpty() && app->ApplicationCode().compare(ownCode, Qt::CaseInsensitive) != 0)
         return kOpenOtherApplication;
     const QString fileVersion = metaData.GetMetaData(QStringLiteral("FileVersion"));
-    if (fileVersion > ProgramVersion() || metaData.GetMetaData(QStringLiteral("SeVer")).toInt() > kLegacyHighestSeVer)
+    if (CompareReleaseTexts(fileVersion, ProgramVersion()) > 0 || metaData.GetMetaData(QStringLiteral("SeVer")).toInt() > kLegacyHighestSeVer)
         return kOpenTooNew;
-    if (fileVersion < LegacyMinimumVersion())
+    if (CompareReleaseTexts(fileVersion, LegacyMinimumVersion()) < 0)
         return kOpenTooOld;
     if (!ownerCode.isEmpty() && ownerCode.compare(GetGloClass().Password(), Qt::CaseInsensitive) != 0)
         return kOpenOtherOwner;

@@ -2,6 +2,7 @@
 
 #include "System/Base/FileUtils.h"
 #include "System/Base/TextConvert.h"
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/storage/ZipFile.h"
 
 #include <QBuffer>
@@ -75,7 +76,7 @@ bool TemplateKept(const TTemplateMetadata& metadata, const QString& templateType
 {
     if (metadata.TemplateType != templateType)
         return false;
-    if (!minimumAppVersion.isEmpty() && metadata.State == tsUser && metadata.AppVersion < minimumAppVersion)
+    if (!minimumAppVersion.isEmpty() && metadata.State == tsUser && CompareReleaseTexts(metadata.AppVersion, minimumAppVersion) < 0)
         return false;
     return TemplateMeetsRequirements(metadata.LawOfTemplate, requirements);
 }

@@ -56,7 +56,7 @@ QString TGloClass::GetVersion() const
 
 void TGloClass::SetVersion(const QString& version)
 {
-    GetZOLGlobal().SetShortVersion(Fixed(version, 6));
+    GetZOLGlobal().SetShortVersion(version);
 }
 
 QString TGloClass::GetProgramFolder() const

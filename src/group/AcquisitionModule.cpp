@@ -1,6 +1,7 @@
 #include "group/AcquisitionModule.h"
 
 #include "Engines/DuzoApi/DcProcedures.h"
+#include "System/Base/ZolGlobal.h"
 #include "group/Broadcast.h"
 #include "group/CompanyList.h"
 #include "group/DcForms.h"
@@ -277,7 +278,7 @@ void TAcquisitionModule::SaveToStream(QIODevice& stream) const
 void TAcquisitionModule::LoadFromStream(QIODevice& stream, const QString& fileVersion)
 {
     TGroupReader reader(stream, QStringLiteral("VnAcquisitionModuleArchiveEntry"));
-    const bool withFormsDisabled = fileVersion >= kFormsDisabledVersion;
+    const bool withFormsDisabled = CompareReleaseTexts(fileVersion, kFormsDisabledVersion) >= 0;
     const qint64 needed = kAcqHeaderSize + (withFormsDisabled ? 2 : 1);
     const qint64 available = reader.BytesLeft();
     if (available < needed)
@@ -300,11 +301,11 @@ void TAcquisitionModule::UpgradeFromVersion(const QString& fileVersion)
 {
     // Files before 2001.1 had no analysis: every listed form is made, and the user decides whether
     // the module fills the tables.
-    if (fileVersion < kConnectedRowsVersion) {
+    if (CompareReleaseTexts(fileVersion, kConnectedRowsVersion) < 0) {
         CopyTemplateRowLinks(false);
         m_recreateFormsPending = true;
         m_active = AskConnectModule && AskConnectModule();
-    } else if (fileVersion < kSaleGainRowVersion) {
+    } else if (CompareReleaseTexts(fileVersion, kSaleGainRowVersion) < 0) {
         // Without the link the group's gain on a sale would reach no row of the income statement.
         CopyTemplateRowLinks(true);
     }

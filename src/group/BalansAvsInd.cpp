@@ -681,7 +681,9 @@ void TBalansAvsInd::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, s
             // told apart for each company below.
             for (quint8 rule = 0; rule < 2; ++rule)
                 row.Exempt[rule] = TVnRMPosNegList::IsExempt(rule, account->AccountNo());
-            row.Offers = grandparent && grandparent->RowTypeIndex() < brtEK && !(row.Exempt[0] && row.Exempt[1]);
+            // A result has either sign: the year-result row's accounts are never listed.
+            row.Offers = grandparent && grandparent->RowTypeIndex() < brtEK && grandparent != GetAretsResultatRow()
+                         && !(row.Exempt[0] && row.Exempt[1]);
             if (row.Offers) {
                 row.AssetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
                 row.Reversed = CompanyAmountsReversed(*account);
@@ -698,7 +700,10 @@ void TBalansAvsInd::CompanyAmountsSet(const std::vector<TVnAccountRow*>& rows, s
         const quint32 caption = amount.Caption == 0 ? row.Caption : list->BatchText(account->KeptCaption(amount.Caption));
         // RecordPosNeg's offers of the shown amounts (IB 0).
         const double u = row.Reversed ? -amount.Ub : amount.Ub;
+        const quint8 chart = PlacedCompanyChart(amount.Company);
         OfferPosNeg(amount.Kinds, u, 0.0, [&](bool positive, bool closing, double value) {
+            if (IsBasInputVatDebit(chart, account->AccountNo(), positive))
+                return;
             list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), quint32(company), caption,
                                row.AssetSide, value);
         });
@@ -712,11 +717,14 @@ void TBalansAvsInd::RecordPosNeg(TVnAccountRow* account, TIntervalKinds kinds, c
 {
     TVnRMPosNegList* list = PosNeg();
     const TRMRow* grandparent = account ? account->GetParentRow() : nullptr;
-    if (!list || !grandparent || grandparent->RowTypeIndex() >= brtEK)
+    if (!list || !grandparent || grandparent->RowTypeIndex() >= brtEK || grandparent == GetAretsResultatRow())
         return;
     const bool assetSide = grandparent->RowTypeIndex() == brtOT || grandparent->RowTypeIndex() == brtAT;
-    const quint8 rule = PosNegRuleOfChart(PlacedCompanyChart(companyId));
+    const quint8 chart = PlacedCompanyChart(companyId);
+    const quint8 rule = PosNegRuleOfChart(chart);
     OfferPosNeg(kinds, u, i, [&](bool positive, bool closing, double amount) {
+        if (IsBasInputVatDebit(chart, account->AccountNo(), positive))
+            return;
         list->UpdatePosNeg(account->AccountNo(), positive, closing, account->IntervalSet(), rule, companyId, caption,
                            assetSide, amount);
     });

@@ -36,3 +36,10 @@ inline uint8_t PosNegRuleOfChart(uint8_t chart)
 {
     return chart == kChartOlderBas ? 0 : 1;
 }
+
+// A BAS company's input VAT (2640-2649) is a claim kept among the debts: a debit is its normal sign
+// there, not a wrong one.
+inline bool IsBasInputVatDebit(uint8_t chart, int32_t accountNo, bool debit)
+{
+    return debit && IsBasChart(chart) && accountNo >= 2640 && accountNo <= 2649;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "System/Base/ZolGlobal.h"
 #include "platform/Exception.h"
 
 #include <QByteArray>
@@ -100,14 +101,15 @@ private:
     int& m_depth;
 };
 
-// Version texts of stored data ("2000.2" ... "2015.1") compare as strings, character by character.
+// Version texts of stored data ("2000.2" ... "2021.10") compare by their numbers: "2021.10" is
+// later than "2021.9".
 inline bool VersionAtLeast(const QString& version, const char* minimum)
 {
-    return version.compare(QLatin1String(minimum)) >= 0;
+    return CompareReleaseTexts(version, QLatin1String(minimum)) >= 0;
 }
 inline bool VersionLater(const QString& version, const char* than)
 {
-    return version.compare(QLatin1String(than)) > 0;
+    return CompareReleaseTexts(version, QLatin1String(than)) > 0;
 }
 
 // The plain-stream forms of an object that writes itself to a TGroupWriter and reads itself from a

@@ -36,8 +36,6 @@ constexpr int kAppInfoHeaderSize = 45;
 constexpr int kAppInfoTagWidth = 40;
 // The template every new group starts from.
 const QString kStartTemplate = QStringLiteral("VNMALL.003");
-// The first version that placed companies read from SIE files by the BAS chart.
-const QString kBasPlacementVersion = QStringLiteral("2021.6");
 constexpr int kMessageEarlierSiePlacement = 6145;
 
 std::vector<TVnRoot*>& LiveVnRoots()
@@ -46,10 +44,11 @@ std::vector<TVnRoot*>& LiveVnRoots()
     return roots;
 }
 
-// A group saved before the BAS placement keeps its companies read from SIE files on the rows the
-// earlier placement gave them: moving them replaces the user's intervals, so the program does not
-// do it unasked. The user is told, as the group opens, which companies and how; a save stores
-// the group as this version's, after which it is not told again.
+// A company read from an SIE file before the BAS placement kept the chart every company had then,
+// the Norwegian one, and stands on the rows that chart gives its numbers: moving it replaces the
+// user's intervals, so the program does not do it unasked. The user is told at every opening which
+// companies still stand so and how to move them; a company read again from its file takes its BAS
+// chart and is not named again.
 void TellEarlierSiePlacement(TVnRoot& root)
 {
     if (GetVnGlo().SubGroupImport)
@@ -58,11 +57,13 @@ void TellEarlierSiePlacement(TVnRoot& root)
     companies.insert(companies.begin(), root.ParentCompany());
     QStringList names;
     for (const TJuridicalPerson* company : companies) {
-        if (company && company->SourceKind == kSourceCompanyFile && !company->SourceFile.isEmpty())
+        if (company && company->SourceKind == kSourceCompanyFile && !company->SourceFile.isEmpty()
+            && company->ChartOfAccounts == kChartNorwegian)
             names << u'«' + company->Name() + u'»';
     }
     if (!names.isEmpty())
-        ShowGroupMessage(QStringLiteral("Ibasp"), kMessageEarlierSiePlacement, names.join(QStringLiteral(", ")));
+        ShowGroupMessage(QStringLiteral("I%1").arg(kMessageEarlierSiePlacement), kMessageEarlierSiePlacement,
+                         names.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -362,8 +363,10 @@ void TVnRoot::EndLoad(bool result)
             layout->PlaceAllAgain();
     }
     const QString program = TRowManager::ProgramVersion ? TRowManager::ProgramVersion() : QString();
-    if (!m_storedVersion.isEmpty() && m_storedVersion != QLatin1String("0000.0") && m_storedVersion < program)
+    if (!m_storedVersion.isEmpty() && m_storedVersion != QLatin1String("0000.0")
+        && CompareReleaseTexts(m_storedVersion, program) < 0)
         UpgradeFrom(m_storedVersion);
+    TellEarlierSiePlacement(*this);
 }
 
 std::function<bool(const QString&, const QString&, int)> TVnRoot::StartGroupConversionHook;
@@ -412,8 +415,6 @@ void TVnRoot::UpgradeFrom(const QString& version)
         if (!VersionAtLeast(version, "2009.2"))
             m_cashFlowLayout->ReplaceOldDifferenceRow(m_resultLayout && m_resultLayout->GetFunktionsIndelad());
     }
-    if (CompareReleaseTexts(version, kBasPlacementVersion) < 0)
-        TellEarlierSiePlacement(*this);
 }
 
 std::unique_ptr<TDuzoForm> TVnRoot::CreateFormDocument(int rootId, const TDuzoFormData& form, int instance)

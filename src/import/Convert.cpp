@@ -5,6 +5,7 @@
 #include "System/Base/DateRules.h"
 #include "System/Base/DecimalRounding.h"
 #include "System/Base/ZolDate.h"
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolMessages.h"
 #include "framework/DebugWindowLog.h"
 #include "dc/FeConvert.h"
@@ -105,7 +106,7 @@ bool ConvDataVersionAccepted(const QString& dataVersion, const QString& minimumV
     QString version = dataVersion;
     if (version.size() == 4)
         version.prepend(QLatin1String("19"));
-    return version >= minimumVersion;
+    return CompareReleaseTexts(version, minimumVersion) >= 0;
 }
 
 TStoragePathObj TConvTarget::StoragePath() const

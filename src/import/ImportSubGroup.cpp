@@ -1,5 +1,6 @@
 #include "import/ImportSubGroup.h"
 
+#include "System/Base/ZolGlobal.h"
 #include "System/Base/modelview/MvModel.h"
 #include "System/Base/storage/StorageMetaData.h"
 #include "framework/DefaultStorageManager.h"
@@ -355,8 +356,8 @@ bool TImportSubGroup::MergeNotes()
 bool SubGroupFileAccepted(const QString& fileName, int status, const TStorageMetaData& metaData, bool targetK3)
 {
     const QString version = metaData.GetMetaData(QStringLiteral("FileVersion"));
-    if ((status != 0 && status != 3 && status != 5) || version < kSubGroupLowestVersion) {
-        if (!version.isEmpty() && version < kSubGroupLowestVersion)
+    if ((status != 0 && status != 3 && status != 5) || CompareReleaseTexts(version, kSubGroupLowestVersion) < 0) {
+        if (!version.isEmpty() && CompareReleaseTexts(version, kSubGroupLowestVersion) < 0)
             ShowGroupMessage(QStringLiteral("I0203"), 203, fileName);
         return false;
     }

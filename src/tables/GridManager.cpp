@@ -773,7 +773,7 @@ QString TGridManager::NewGuidString()
 
 void TGridManager::Upgrade(const QString& version)
 {
-    const QString v = version.left(6);
+    const QString& v = version;
     if (!VersionAtLeast(v, "2000.2") && m_rowManager) {
         while (m_rowCount > m_rowManager->TableRowCount() && m_rowCount > 0)
             DeleteRow(m_rowCount - 1);

@@ -37,7 +37,7 @@ void TIncomeGM::NewPeriod(const TbcNewPeriodRec& record)
 void TIncomeGM::Upgrade(const QString& version)
 {
     TGridManager::Upgrade(version);
-    if (VersionAtLeast(version.left(6), "2001.1"))
+    if (VersionAtLeast(version, "2001.1"))
         return;
     const int resultRow = GetResultRowIndex();
     for (int i = 3; resultRow >= 0 && i < TotalColumnCount(); ++i) {

@@ -83,6 +83,15 @@ public:
     }
     TShownMessages(const TShownMessages&) = delete;
     TShownMessages& operator=(const TShownMessages&) = delete;
+    // The messages shown since the last call, each as "number tag parameter"; taking them empties
+    // the list.
+    QStringList Take()
+    {
+        QStringList all = m_shown + m_messages->shown;
+        m_shown.clear();
+        m_messages->shown.clear();
+        return all;
+    }
     void Print() const
     {
         const QStringList all = m_shown + m_messages->shown;

@@ -82,8 +82,9 @@ qint64 SaveNotedGroup(TVnApp& app, const QString& fileName, int companies, int n
 
 // The child's part: opens the file and prints what the open took. Its output is one line:
 // "<KB before> <peak KB> <KB held while open> <ms> <sum notes> <KB of the notes model>", the last as
-// the save measures it against the notes' memory bound.
-int OpenAndReport(TVnApp& app, const QString& fileName)
+// the save measures it against the notes' memory bound; or, when the open refused the group or its
+// notes, "refused <the messages it showed>".
+int OpenAndReport(TVnApp& app, const QString& fileName, benchprogram::TShownMessages& messages)
 {
     const long beforeKb = bench::CurrentRssKb();
     bench::ResetPeak();
@@ -96,8 +97,13 @@ int OpenAndReport(TVnApp& app, const QString& fileName)
         sumNotes = notes ? int(notes->Notes().SumNotes().size()) : -1;
         modelKb = notes ? long(notes->OpenMemory() >> 10) : 0;
     });
+    const QStringList shown = messages.Take();
+    if (ns < 0 || (sumNotes <= 0 && !shown.isEmpty())) {
+        std::printf("refused %s\n", qPrintable(shown.isEmpty() ? QStringLiteral("without a message") : shown.join(u"; ")));
+        return 0;
+    }
     std::printf("%ld %ld %ld %.0f %d %ld\n", beforeKb, peakKb, heldKb, ns / 1e6, sumNotes, modelKb);
-    return ns < 0 ? 1 : 0;
+    return 0;
 }
 
 struct OpenFigures
@@ -106,6 +112,8 @@ struct OpenFigures
     double ms = 0;
     int sumNotes = -1;
     long modelKb = 0;
+    // What the open said when it refused the group or its notes; empty when it opened them.
+    QString refused;
 };
 
 bool OpenInChild(const QString& fileName, OpenFigures& figures)
@@ -115,7 +123,12 @@ bool OpenInChild(const QString& fileName, OpenFigures& figures)
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), fileName});
     if (!child.waitForFinished(-1) || child.exitCode() != 0)
         return false;
-    const QList<QByteArray> fields = child.readAllStandardOutput().trimmed().split('\n').last().split(' ');
+    const QByteArray line = child.readAllStandardOutput().trimmed().split('\n').last();
+    if (line.startsWith("refused ")) {
+        figures.refused = QString::fromLocal8Bit(line.mid(8));
+        return true;
+    }
+    const QList<QByteArray> fields = line.split(' ');
     if (fields.size() != 6)
         return false;
     figures = {fields[0].toLong(), fields[1].toLong(), fields[2].toLong(),
@@ -133,7 +146,7 @@ int RowsFor(qint64 targetMb, qint64 xmlAtFewer, int fewerRows, qint64 xmlAtMore,
 }
 
 int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesMb, int companies, int notes,
-            notesbuild::TNoteShape shape)
+            notesbuild::TNoteShape shape, benchprogram::TShownMessages& messages)
 {
     constexpr int kFewerRows = 10, kMoreRows = 30;
     const QString trialFile = folder.filePath(QStringLiteral("trial.vtr"));
@@ -148,10 +161,31 @@ int Measure(TVnApp& app, const QDir& folder, bool keep, const QList<int>& sizesM
     for (const int sizeMb : sizesMb) {
         const int rows = RowsFor(sizeMb, xmlAtFewer, kFewerRows, xmlAtMore, kMoreRows);
         const QString fileName = folder.filePath(QStringLiteral("notes%1.vtr").arg(sizeMb));
+        messages.Take();
         const qint64 xml = SaveNotedGroup(app, fileName, companies, notes, rows, shape);
+        // Past the notes' bound the save refuses them, and the open a file that holds them: that
+        // is a result of the measure, not its failure.
+        if (xml < 0) {
+            const QStringList shown = messages.Take();
+            std::printf("%4d MB (%d rows a note): the save refused: %s\n", sizeMb, rows,
+                        qPrintable(shown.isEmpty() ? QStringLiteral("without a message") : shown.join(u"; ")));
+            continue;
+        }
         OpenFigures open;
-        if (xml < 0 || !OpenInChild(fileName, open) || open.sumNotes != notes) {
+        if (!OpenInChild(fileName, open)) {
             std::printf("%4d MB: failed\n", sizeMb);
+            ++failed;
+            continue;
+        }
+        if (!open.refused.isEmpty()) {
+            std::printf("notes XML %6.1f MB (%d rows a note): the open refused: %s\n", xml / 1048576.0, rows,
+                        qPrintable(open.refused));
+            if (!keep)
+                QFile::remove(fileName);
+            continue;
+        }
+        if (open.sumNotes != notes) {
+            std::printf("%4d MB: the open gave %d notes of %d\n", sizeMb, open.sumNotes, notes);
             ++failed;
             continue;
         }
@@ -183,7 +217,7 @@ int main(int argc, char* argv[])
 
     int result = 0;
     if (argc > 2 && qstrcmp(argv[1], "--open") == 0) {
-        result = OpenAndReport(*app, QString::fromLocal8Bit(argv[2]));
+        result = OpenAndReport(*app, QString::fromLocal8Bit(argv[2]), *messages);
     } else {
         QList<int> sizesMb;
         for (const QByteArray& size : QByteArray(argc > 1 ? argv[1] : "50,100,200").split(','))
@@ -194,7 +228,7 @@ int main(int argc, char* argv[])
         const bool keep = argc > 5;
         const QDir folder(keep ? QString::fromLocal8Bit(argv[5]) : home.path());
         result = Measure(*app, folder, keep, sizesMb, companies, notes,
-                         filed ? notesbuild::TNoteShape::Filed : notesbuild::TNoteShape::Plain);
+                         filed ? notesbuild::TNoteShape::Filed : notesbuild::TNoteShape::Plain, *messages);
         messages->Print();
     }
     app->CloseAllDocuments(false);

@@ -114,7 +114,8 @@ private slots:
         QTest::newRow("SF") << "SF" << 18;
         QTest::newRow("password") << "password" << 5;
         QTest::newRow("application code") << "application code" << 2;
-        QTest::newRow("version") << "version" << 6;
+        // Held whole: "2021.10" cut to six characters would read as "2021.1".
+        QTest::newRow("version") << "version" << 255;
         QTest::newRow("application state") << "application state" << 18;
     }
     void fixedWidths()

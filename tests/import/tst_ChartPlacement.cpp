@@ -324,6 +324,36 @@ private slots:
         QCOMPARE(balance.PosNegAllowed(), listed);
     }
 
+    // A result has either sign, so the year-result row's 2099 is not listed for the profitable
+    // company (a credit on a row the list reads as an asset) nor for the loss-making one; a BAS
+    // company's input VAT, a claim kept among the debts, is not listed with its debit; the credit on
+    // prepaid rent 1710 is a real wrong sign and is listed.
+    void wrongSignsLeaveResultsAndInputVat()
+    {
+        ImportRecorder recorder;
+        QTemporaryDir dir;
+        TVnRoot root;
+        ReadLayoutFile(QDir(vntest::BuildProgramDir()).filePath(u"VNMALL.001"_qs), root, true, true, true);
+        TCompanyList& list = *root.GetCompanyList();
+        list.AddGroupCompany(grouptest::MakeCompany(&root, kParentId, u"Mor AS"_qs,
+                                                    {{1920, 400}, {2000, -300}, {2050, -100}},
+                                                    u"01012025-31122025"_qs));
+        const auto sie = [&dir](const QString& id, const QString& name, const Amounts& balances, const Amounts& results) {
+            return WriteSieFile(dir.path(), name + u".se"_qs, SieCompany(id, name, u"#KPTYP EUBAS97"_qs, balances, results));
+        };
+        // Profitable: 2099 holds the profit of 1 000 as a credit.
+        QVERIFY(list.ImportCompanyFile(sie(kSalesId, u"Vinst AB"_qs, {{1710, -500}, {2641, 120}, {2645, 30}, {2081, -100}},
+                                           {{3010, -1000}}),
+                                       false, kSourceCompanyFile, false, false));
+        // Loss-making: 2099 holds the loss of 400 as a debit.
+        QVERIFY(list.ImportCompanyFile(sie(kHoldingId, u"Förlust AB"_qs, {{2640, 40}, {2081, -1000}}, {{5010, 400}}),
+                                       false, kSourceCompanyFile, false, false));
+        TBalansAvsInd& balance = *root.GetBalanceLayout();
+        QCOMPARE(balance.NotConnected().Count(), 0);
+        QCOMPARE(RowOf(balance, 2099, kSalesId), balance.GetAretsResultatRow()->Caption());
+        QCOMPARE(balance.PosNegAllowed(), u"#<556000-0001>-U1710"_qs);
+    }
+
     // The group's depreciation, 100 (Norwegian 6000) + 60 + 40 (BAS 7832), is added back in the
     // cash-flow statement.
     void depreciationAddedBackInTheCashFlow()

@@ -6,6 +6,7 @@
 
 #include "ImportedGroup.h"
 
+#include "common/DialogTesting.h"
 #include "group/VnRowManager.h"
 #include "shell/VnMainForm.h"
 #include "tables/ui/AvsIndMonitor.h"
@@ -86,8 +87,11 @@ inline bool CloseAsksToSave(ImportedGroup& group, QWidget* main, int answer = kC
 {
     group.Messages.entries.clear();
     group.Messages.answers = {answer};
-    PressInMainWindow(main, QKeySequence(u"Ctrl+F4"_qs));
-    group.RunQueue();
+    // The question comes through the message hooks; a dialog in its place fails the step at once.
+    vntest::WithoutModal([&] {
+        PressInMainWindow(main, QKeySequence(u"Ctrl+F4"_qs));
+        group.RunQueue();
+    });
     return group.Messages.entries.contains(u"?29"_qs);
 }
 

@@ -52,6 +52,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
 #include <QAbstractItemView>
@@ -549,6 +550,72 @@ private slots:
             }
         QApplication::processEvents();
         SaveLook(main, typedOnFollowUp ? QStringLiteral("acq-sale-page-typed-foot.png") : QStringLiteral("acq-sale-page-foot.png"));
+    }
+
+    // An amount in whole kroner typed or pasted with øre, as figures are copied from a ledger: the
+    // separator, "," or ".", starts the øre, and leaving the field rounds to the krone, half a krone
+    // away from zero. The øre never join the kroner (50375,78 once became 5 037 578).
+    void wholeKroneFieldTakesOre_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("pasted");
+        QTest::addColumn<int>("stored");
+        for (const bool pasted : {false, true}) {
+            const char* how = pasted ? "pasted" : "typed";
+            QTest::addRow("%s 50375,78", how) << QStringLiteral("50375,78") << pasted << 50376;
+            QTest::addRow("%s 50375.78", how) << QStringLiteral("50375.78") << pasted << 50376;
+            QTest::addRow("%s -1,5", how) << QStringLiteral("-1,5") << pasted << -2;
+            QTest::addRow("%s 2,5", how) << QStringLiteral("2,5") << pasted << 3;
+        }
+        // A second separator typed is not taken; pasted, the last one starts the øre.
+        QTest::newRow("typed 1,2,3") << QStringLiteral("1,2,3") << false << 1;
+        QTest::newRow("pasted 50 375,78") << QString::fromUtf8("50\u00a0375,78") << true << 50376;
+        QTest::newRow("pasted 1.234.567,49") << QStringLiteral("1.234.567,49") << true << 1234567;
+    }
+    void wholeKroneFieldTakesOre()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, pasted);
+        QFETCH(int, stored);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+        QVERIFY(refused && !*refused);
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        IDuzoControl* control = pagetest::ControlNamed(*salePage, "FieldOtherEquity");
+        QVERIFY(control);
+        QVERIFY(salePage->ActivateField(control, control->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(salePage->FlyWeight(0));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (pasted) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+        } else {
+            QTest::keyClicks(editor, text);
+        }
+        QTest::keyClick(editor, Qt::Key_Tab);
+        for (int pass = 0; pass < 20 && salePage->CurrentControl() == control; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QVERIFY(salePage->CurrentControl() != control);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value")), stored);
+        auto* field = dynamic_cast<TFieldCtrl*>(control);
+        QVERIFY(field);
+        QCOMPARE(field->Text().remove(QChar(0xA0)).remove(u' '), QString::number(stored));
+        if (text == u"50375,78" && !pasted)
+            SaveLook(main, QStringLiteral("acq-sale-page-ore-typed.png"));
     }
 
     // "Nytt förvärv/avyttring" (Ctrl+A) for a whole company: before its purchase is analysed it

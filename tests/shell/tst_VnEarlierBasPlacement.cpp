@@ -4,7 +4,10 @@
 
 #include "System/Base/ui/MessageInterface.h"
 #include "System/Base/ui/MsgDlgForms.h"
+#include "group/ChartOfAccounts.h"
+#include "group/CompanyList.h"
 #include "group/GroupMessages.h"
+#include "group/JuridicalPerson.h"
 #include "import/ui/ImportUiLibrary.h"
 #include "shell/VnApp.h"
 #include "shell/VnMainForm.h"
@@ -17,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <QTest>
 
 using namespace shelltest;
@@ -101,32 +105,44 @@ struct PlacementRun
             VnResourceDataModule().ApplicationEventsIdle(done);
         }
     }
-    // "Arkiv" > "Öppna..." with File typed into the open dialog; the texts of every message box
-    // the open shows, each box looked at and closed.
-    QStringList Open(const QString& file)
+    // Runs Act; the texts of every message box it shows, each box looked at and closed.
+    QStringList BoxesWhile(const std::function<void()>& act)
     {
         QStringList boxes;
-        vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
         QTimer watch;
         watch.setInterval(0);
-        QObject::connect(&watch, &QTimer::timeout, [&boxes] {
+        QObject::connect(&watch, &QTimer::timeout, [this, &boxes] {
             auto* box = qobject_cast<TMsgDlgForm*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible())
                 return;
             boxes << box->TextMemo()->toPlainText() + u'\n' + box->DetailMemo()->toPlainText();
+            Tags << box->TagLabel()->text();
             SaveLook(box, QStringLiteral("earlier-bas-placement-%1.png").arg(boxes.size()));
             box->reject();
         });
         watch.start();
-        VnResourceDataModule().UpdateActions();
-        const bool clicked = vntest::ClickMenuItem(*Main, QStringLiteral("&Arkiv"), QString::fromUtf8("&Öppna..."));
-        RunQueue();
+        act();
         watch.stop();
+        return boxes;
+    }
+    // "Arkiv" > "Öppna..." with File typed into the open dialog; the texts of every message box
+    // the open shows.
+    QStringList Open(const QString& file)
+    {
+        bool clicked = false;
+        const QStringList boxes = BoxesWhile([this, &clicked, file] {
+            vntest::WhenModal<QFileDialog>([file](QFileDialog& dialog) { vntest::TypeFileName(dialog, file); });
+            VnResourceDataModule().UpdateActions();
+            clicked = vntest::ClickMenuItem(*Main, QStringLiteral("&Arkiv"), QString::fromUtf8("&Öppna..."));
+            RunQueue();
+        });
         return clicked ? boxes : QStringList{QStringLiteral("no open command")};
     }
     TVnRoot* Group() const { return dynamic_cast<TVnRoot*>(App->CurrentRoot()); }
 
     TBaseUiMessageDialogs Dialogs;
+    // The labels under the icons of the boxes shown.
+    QStringList Tags;
     std::unique_ptr<TVnApp> App;
     TVnMainForm* Main = nullptr;
 
@@ -137,8 +153,9 @@ private:
 } // namespace
 
 // A group saved before companies read from SIE files were placed by BAS says so when it opens,
-// once, naming those companies and the commands that move them; saved by this version it opens
-// without a word.
+// naming those companies, the commands that move them and its number, and again at every opening,
+// a save by this version included, until the companies are read again from their files and stand
+// on their BAS chart.
 class TstVnEarlierBasPlacement : public QObject
 {
     Q_OBJECT
@@ -152,21 +169,22 @@ private slots:
     void cleanupTestCase() { UnregisterGroupFileLibraries(); }
     void init() { ResetGroupFileGlobals(); }
 
-    void earlierGroupTellsOnceHowToTakeTheBasPlacement()
+    void earlierGroupTellsUntilTheBasPlacementIsTaken()
     {
         QTemporaryDir folder;
         const QString earlier = folder.filePath(QStringLiteral("Konsern-2021.1.vtr"));
         QVERIFY(QFile::copy(vntest::FixturesDir() + QStringLiteral("/compat/Konsern-2021.1.vtr"), earlier));
         QFile(earlier).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QString saved = folder.filePath(QStringLiteral("Konsern.vtr"));
+        const QString names = QString::fromUtf8("«Övningsbolaget AB», «Exempelföretag 44»");
         {
             PlacementRun run;
             const QStringList boxes = run.Open(earlier);
             QVERIFY(run.Group());
             QCOMPARE(boxes.size(), 1);
             const QString& box = boxes.front();
-            QVERIFY2(box.contains(QString::fromUtf8("«Övningsbolaget AB», «Exempelföretag 44»")), qPrintable(box));
-            // The commands it names are those of the main window.
+            QVERIFY2(box.contains(names), qPrintable(box));
+            // The commands and the choices it names are those of the main window and the dialog.
             const QStringList commands{
                 QString::fromUtf8("Arkiv > Import/Uppdatering/Export > Uppdatera vantrolföretag..."),
                 QStringLiteral("Debug > Koble standard kontointervall")};
@@ -174,12 +192,37 @@ private slots:
                 QVERIFY2(box.contains(path), qPrintable(box));
                 QVERIFY2(VisibleMenuItem(*run.Main, path.split(QStringLiteral(" > "))), qPrintable(path));
             }
+            for (const QString& choice : {QString::fromUtf8("«Samtliga företag»"), QString::fromUtf8("«Uppdatera:»"),
+                                          QString::fromUtf8("«Uppdatera»")})
+                QVERIFY2(box.contains(choice), qPrintable(box));
+            QVERIFY2(!box.contains(QStringLiteral("saldon")), qPrintable(box));
+            // Its number stands under its icon, as other messages show theirs.
+            QCOMPARE(run.Tags, QStringList{QStringLiteral("I6145")});
             vntest::WhenModal<QFileDialog>([saved](QFileDialog& dialog) { vntest::TypeFileName(dialog, saved); });
             QVERIFY(vntest::ClickMenuItem(*run.Main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
             run.RunQueue();
             QVERIFY(QFile::exists(saved));
         }
-        // Saved by this version, the same group is a group of today.
+        {
+            // Saved by this version, the companies still stand on the earlier placement.
+            PlacementRun run;
+            const QStringList boxes = run.Open(saved);
+            QVERIFY(run.Group());
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.front().contains(names), qPrintable(boxes.front()));
+            // Read again from their SIE files, the companies take the chart the files name, BAS.
+            TCompanyList& list = *run.Group()->FindCompanyList();
+            QCOMPARE(list.GetChildCount(), 1);
+            for (TJuridicalPerson* company : {list.GetParentCompany(), list.GetChildCompany(0)}) {
+                QCOMPARE(int(company->ChartOfAccounts), int(kChartNorwegian));
+                company->ChartOfAccounts = kChartBas;
+            }
+            run.Group()->SetModified(true);
+            QVERIFY(vntest::ClickMenuItem(*run.Main, QStringLiteral("&Arkiv"), QStringLiteral("&Spara")));
+            run.RunQueue();
+            QVERIFY(!run.Group()->GetModified());
+        }
+        // Placed by BAS, the group opens without a word.
         PlacementRun run;
         QCOMPARE(run.Open(saved), QStringList());
         QVERIFY(run.Group());

@@ -13,6 +13,7 @@
 #include "group/VnArchiveEntries.h"
 #include "group/VnAvsIndDoc.h"
 #include "group/Broadcast.h"
+#include "group/GroupStream.h"
 #include "group/VnRoot.h"
 #include "group/VnDuzoForm.h"
 #include "group/VnGlo.h"
@@ -742,6 +743,30 @@ private slots:
         QCOMPARE(reopened.GetBalanceLayout()->UpdateDepth(), 0);
         QCOMPARE(DescribeGroup(reopened), DescribeGroup(saved));
         QVERIFY(!reopened.IsLoading());
+    }
+
+    // A release numbered past 9 stores its whole version with the group, and the version reads as
+    // later than release 9 of the year: "2021.10" is neither cut to "2021.1" nor compared as text.
+    void versionStoredWholeAndComparedAsNumbers()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("tiende.vtr"));
+        MessageTexts texts;
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.10"));
+        TVnRoot saved;
+        BuildGroup(saved);
+        const bool written = TDefaultStorageManager::SaveDocument(&saved, file);
+        saved.UnlockDocumentFile();
+        TVnRoot reopened;
+        const QString raised = vntest::RaisedText([&] { TDefaultStorageManager(&reopened).Load(file); });
+        GetZOLGlobal().SetShortVersion(QStringLiteral("2021.1"));
+        QVERIFY(written);
+        QCOMPARE(raised, QString());
+        QCOMPARE(reopened.StoredVersion(), QStringLiteral("2021.10"));
+        QVERIFY(VersionAtLeast(reopened.StoredVersion(), "2021.9"));
+        QVERIFY(VersionLater(reopened.StoredVersion(), "2021.9"));
+        QVERIFY(!VersionAtLeast(QStringLiteral("2021.9"), "2021.10"));
+        QCOMPARE(DescribeGroup(reopened), DescribeGroup(saved));
     }
 
     void layoutDocumentsFollowTheirLayouts()

@@ -57,7 +57,8 @@ void TZOLGlobal::SetApplicationCode(const QString& code)
 
 void TZOLGlobal::SetShortVersion(const QString& version)
 {
-    m_shortVersion = vn::ShortStringText(version, 6);
+    // Whole: "2021.10" cut to six characters would read as "2021.1".
+    m_shortVersion = vn::ShortStringText(version);
 }
 
 void TZOLGlobal::SetInstallationData(std::unique_ptr<TZOLInstallationData> data)
@@ -99,14 +100,17 @@ TPacketBuff& PacketBuff()
 
 namespace {
 
-// The numeric parts of a version text; a first part of two digits is a year of the 1900s.
+// The numeric parts of a version text, each the number its leading digits make ("2a" is 2, a
+// part without digits 0); a first part of two digits is a year of the 1900s.
 QList<int> VersionTextParts(const QString& text)
 {
     QList<int> parts;
     for (const QString& part : text.trimmed().split(u'.')) {
-        bool ok = false;
-        const int n = part.trimmed().toInt(&ok);
-        parts.append(ok ? n : 0);
+        const QString trimmed = part.trimmed();
+        qsizetype digits = 0;
+        while (digits < trimmed.size() && digits < 9 && trimmed.at(digits).isDigit() && trimmed.at(digits).unicode() < 128)
+            ++digits;
+        parts.append(digits > 0 ? trimmed.left(digits).toInt() : 0);
     }
     if (!parts.isEmpty() && parts[0] >= 0 && parts[0] < 100 && text.trimmed().indexOf(u'.') <= 2)
         parts[0] += 1900;

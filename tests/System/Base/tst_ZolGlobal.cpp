@@ -108,10 +108,33 @@ private slots:
     {
         TZOLGlobal& g = GetZOLGlobal();
         g.SetApplicationCode("VNX");
-        g.SetShortVersion("2021.1.5");
+        g.SetShortVersion("2021.10");
         QCOMPARE(g.ApplicationCode(), QStringLiteral("VN"));
-        QCOMPARE(g.ShortVersion(), QStringLiteral("2021.1"));
+        // The version is held whole.
+        QCOMPARE(g.ShortVersion(), QStringLiteral("2021.10"));
         QVERIFY(!g.InstallationData().IsMultiUser());
+    }
+
+    // Versions compare by their numbers, as stored texts and the program's own version meet.
+    void versionsCompareAsNumbers_data()
+    {
+        QTest::addColumn<QString>("a");
+        QTest::addColumn<QString>("b");
+        QTest::addColumn<int>("order");
+        QTest::newRow("2021.9 < 2021.10") << "2021.9" << "2021.10" << -1;
+        QTest::newRow("2021.10 > 2021.9") << "2021.10" << "2021.9" << 1;
+        QTest::newRow("equal") << "2021.10" << "2021.10" << 0;
+        QTest::newRow("98.4 is 1998.4") << "98.4" << "2000.2" << -1;
+        QTest::newRow("a letter after the digits") << "2014.2a" << "2014.2" << 0;
+        QTest::newRow("padded with NULs") << QStringLiteral("2014.2") + QChar(0) << "2014.10" << -1;
+    }
+    void versionsCompareAsNumbers()
+    {
+        QFETCH(QString, a);
+        QFETCH(QString, b);
+        QFETCH(int, order);
+        const int compared = CompareReleaseTexts(a, b);
+        QCOMPARE((compared > 0) - (compared < 0), order);
     }
 
     void packetBuffer()

@@ -422,6 +422,20 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
     else
         return false;
 
+    // In a number field that takes a decimal separator, "," and "." both type it, once: a
+    // separator dropped would join the øre to the kroner.
+    const QChar separator = vn::FormatSettings::Current().DecimalSeparator;
+    bool typesSeparator = false;
+    if ((ch == u',' || ch == u'.') && ch != vn::FormatSettings::Current().ThousandSeparator && TakesDecimalSeparator()) {
+        QString rest = m_editing ? m_line->text() : QString();
+        if (m_editing && m_line->hasSelectedText())
+            rest.remove(m_line->selectionStart(), m_line->selectedText().size());
+        if (rest.contains(separator))
+            return true;
+        typesSeparator = ch != separator;
+        ch = separator;
+    }
+
     const bool allowed = (m_allowedChars == QLatin1String("ALL") && IsPrintable(ch)) || m_allowedChars.contains(ch);
     if (!allowed) {
         if (IsPrintable(ch) || ch == u'\r' || ch == QChar(27) || ch == u'\t')
@@ -450,7 +464,47 @@ bool TFieldComboHelpClass::TypedCharacter(QKeyEvent* event)
         if (!fits)
             return true;
     }
+    if (typesSeparator) {
+        m_line->insert(QString(ch));
+        return true;
+    }
     return false;
+}
+
+bool TFieldComboHelpClass::TakesDecimalSeparator() const
+{
+    return m_control && IsNumberFieldKind(m_control->Kind()) && m_control->Kind() != fkEnclNo
+           && m_allowedChars.contains(vn::FormatSettings::Current().DecimalSeparator);
+}
+
+QString TFieldComboHelpClass::PastedNumber(QString text) const
+{
+    const vn::FormatSettings& settings = vn::FormatSettings::Current();
+    // Figures copied from a ledger or a sheet come with blanks between the thousands and a line end.
+    for (const QChar blank : {QChar(u' '), QChar(0xA0), QChar(u'\t'), QChar(u'\r'), QChar(u'\n')})
+        text.remove(blank);
+    if (!TakesDecimalSeparator())
+        return text;
+    // Of "," and ".", the last one in the figure starts the øre; one that comes more than once, or
+    // before the other, groups the thousands.
+    const qsizetype comma = text.lastIndexOf(u',');
+    const qsizetype point = text.lastIndexOf(u'.');
+    const qsizetype decimal = std::max(comma, point);
+    if (decimal < 0)
+        return text;
+    const QChar mark = text.at(decimal);
+    const bool grouping = text.count(mark) > 1;
+    QString result;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u',' && c != u'.')
+            result += c;
+        else if (i == decimal && !grouping)
+            result += settings.DecimalSeparator;
+        else if (c == settings.ThousandSeparator)
+            result += c;
+    }
+    return result;
 }
 
 void TFieldComboHelpClass::TellWhyReadOnly()
@@ -468,6 +522,9 @@ bool TFieldComboHelpClass::Paste()
         return true;
     QClipboard* clipboard = QApplication::clipboard();
     QString text = clipboard->text();
+    const bool number = m_control && IsNumberFieldKind(m_control->Kind());
+    if (number)
+        text = PastedNumber(text);
     if (!PasteAllowed(text))
         return true;
     if (m_control && m_control->Kind() == fkSSN && text.size() > m_control->MaxLength()) {
@@ -477,7 +534,10 @@ bool TFieldComboHelpClass::Paste()
     const bool wasEditing = m_editing;
     if (!wasEditing)
         m_line->clear();
-    m_line->paste();
+    if (number)
+        m_line->insert(text);
+    else
+        m_line->paste();
     if (!wasEditing)
         SetEditMode(true);
     return true;

@@ -45,6 +45,9 @@ public:
     int MinDecimals() const { return m_minDecimals; }
     void SetMinDecimals(int v) { m_minDecimals = v; }
     int Decimals() const { return m_maxDecimals + (m_kind == fkPercent ? 2 : 0); }
+    // An amount in whole kroner: it takes øre typed after the decimal separator and keeps the
+    // amount rounded to the krone.
+    bool TakesWholeKroner() const { return (m_kind == fkAmount || m_kind == fkCurrency) && m_maxDecimals == 0; }
     void SetDecimals(int) {}
     bool ShowDecimals() const { return m_showDecimals; }
     void SetShowDecimals(bool v) { m_showDecimals = v; }

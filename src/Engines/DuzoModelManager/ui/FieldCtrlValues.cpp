@@ -17,6 +17,7 @@
 #include "platform/FormatSettings.h"
 
 #include <QFontMetrics>
+#include <cmath>
 #include <limits>
 
 using namespace vn::duzo;
@@ -257,7 +258,7 @@ QString TFieldCtrl::GetValidChars()
     case fkInstanceNo: return {};
     default: {
         QString chars = QStringLiteral("0123456789") + settings.ThousandSeparator;
-        if (m_maxDecimals != 0)
+        if (m_maxDecimals != 0 || TakesWholeKroner())
             chars += settings.DecimalSeparator;
         if (!(m_style & FieldStyleFlag(fsPositiveOnly)))
             chars += u'-';
@@ -325,6 +326,10 @@ void TFieldCtrl::StoreNumber(const QString& previous)
     double value = plain(choice ? m_text.section(u' ', 0, 0) : m_text);
     if (m_kind == fkPercent && m_link.IsEngine())
         value /= 100;
+    // Øre copied from a ledger round to the krone as accountants round: half a krone away from
+    // zero (50 375,50 gives 50 376, -1,5 gives -2).
+    if (TakesWholeKroner())
+        value = std::round(value);
     value = SignShown(value);
     if (value == 0 && !m_link.IsEngine() && !m_text.isEmpty() && plain(previous) == 0 && !previous.isEmpty()) {
         const IControlDataHandlePtr zero = AttrHandle(m_zeroDisplayAddress);

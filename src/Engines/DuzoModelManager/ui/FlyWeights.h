@@ -78,6 +78,10 @@ private:
     bool KeyPressed(QKeyEvent* event);
     bool NavigationKey(QKeyEvent* event);
     bool TypedCharacter(QKeyEvent* event);
+    // A number field whose figure takes the decimal separator (amounts in whole kroner among them).
+    bool TakesDecimalSeparator() const;
+    // A pasted figure with its blanks gone and its decimal mark made the locale's.
+    QString PastedNumber(QString text) const;
     // Says in the status bar why a field whose field note fixes its value takes no typing.
     void TellWhyReadOnly();
     bool MouseButtonPressed(QMouseEvent* event);
