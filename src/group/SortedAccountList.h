@@ -19,6 +19,10 @@ struct TAvsIndSaldoRowInfoObj
     QString Caption;
     QString RowGuid;
     double Amount = 0;
+    // The same in the company's currency, summed from the accounts the row takes, where the
+    // company keeps accounts (not rows): the row then needs no rate to find it.
+    double OwnAmount = 0;
+    bool OwnAmountKnown = false;
     bool IsResultRow = false;
 };
 
