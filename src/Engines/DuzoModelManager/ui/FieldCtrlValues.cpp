@@ -257,8 +257,13 @@ QString TFieldCtrl::GetValidChars()
     case fkInstanceNo: return {};
     default: {
         QString chars = QStringLiteral("0123456789") + settings.ThousandSeparator;
-        if (m_maxDecimals != 0)
+        // A field with decimals takes a point as well as the decimal comma: a rate copied from a
+        // bank's table ("0.88") is the same rate, and the point separates no thousands here.
+        if (m_maxDecimals != 0) {
             chars += settings.DecimalSeparator;
+            if (settings.DecimalSeparator != u'.' && settings.ThousandSeparator != u'.')
+                chars += u'.';
+        }
         if (!(m_style & FieldStyleFlag(fsPositiveOnly)))
             chars += u'-';
         return chars;
