@@ -211,6 +211,22 @@ void TAcquisitionModule::WriteRates(TJuridicalPerson& company, const TValuePath&
         if (FormField(form, name, field))
             DcSetFloat(field, table->GetRatePerUnit(company.GetCurrency(), kind));
     }
+    ProposeAcquisitionRate(company, form);
+}
+
+void TAcquisitionModule::ProposeAcquisitionRate(const TJuridicalPerson& company, const TValuePath& form)
+{
+    TCurrencyTranslationForm* table = m_root->CurrencyTable();
+    TValuePath thisYear, purchase, rate;
+    if (!table || !company.IsForeign() || !FormField(form, "AcqYear", thisYear) || !FormField(form, "Purchase", purchase)
+        || !DcChildPath(form, QStringLiteral("sid1 F7 value"), rate))
+        return;
+    // The table holds this year's rates only, so only a purchase of this year can take them.
+    if (!DcGetBool(thisYear) || !DcGetBool(purchase) || !(DcIsNothing(rate) || DcIsUnset(rate)))
+        return;
+    const double closing = table->GetRatePerUnit(company.GetCurrency(), kRateClosing);
+    if (closing > 0)
+        DcSetFloat(rate, closing);
 }
 
 void TAcquisitionModule::WriteRatesToAllCompanies()
@@ -225,6 +241,8 @@ void TAcquisitionModule::WriteRatesToAllCompanies()
         const TValuePath form = company->Forms().PathOfName(company->IsK3() ? kForvarv : kKopplingForm);
         if (form.IsValid())
             WriteRates(*company, form);
+        ForEachCompanyForm(company->CompanyId(),
+                           [&](const TValuePath& path) { ProposeAcquisitionRate(*company, path); });
     }
 }
 

@@ -366,6 +366,12 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
     case kbcGroupDataChanged:
         RecalculateRows();
         break;
+    // A figure typed in a worksheet's group column changes the group's equity and result.
+    case kbcIncomeTableChanged:
+    case kbcBalanceTableChanged:
+        if (!m_recalculating)
+            WriteWorksheetEquity();
+        break;
     // A layout's settings may have changed, its change-sign setting among them.
     case kbcLayoutChanged:
         WriteLayoutSettings();
@@ -396,6 +402,7 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
                 TValuePath field;
                 if (DcChildPath(form, QStringLiteral("CompanyCurrency"), field))
                     DcSetString(field, company->GetCurrency());
+                ProposeAcquisitionRate(*company, form);
             });
         WriteRatesToAllCompanies();
         break;
@@ -414,6 +421,8 @@ void TAcquisitionModule::OnBroadcast(int event, void* data)
             TValuePath field;
             if (DcChildPath(form, QStringLiteral("IsForeignCompany"), field))
                 DcSetBoolean(field, rec->IsForeign);
+            if (TJuridicalPerson* company = m_root->FindCompany(rec->CompanyId))
+                ProposeAcquisitionRate(*company, form);
         });
         break;
     }

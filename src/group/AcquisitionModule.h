@@ -124,6 +124,9 @@ public:
     // balance is open (does not hold that result), into the company's forms that take them
     // ("YearResult", "BalanceOpen").
     void WriteYearResults();
+    // The group's equity, minority interests, result and the minority's share of it as the
+    // worksheets total them, every group column included, into "Egenkapital i konsernet".
+    void WriteWorksheetEquity();
     // The amounts of one acquisition row, one per company (one empty one when unconnected).
     std::vector<TAmCompanyAmount> CompanyAmounts(const TAmRow& row) const;
     bool CollectExportFields(const TValuePath& formPath);
@@ -161,6 +164,9 @@ private:
     TValuePath CreateCompanyForm(TJuridicalPerson& company, const QString& formName, int instance);
     void WriteCompanyFacts(TJuridicalPerson& company, const TValuePath& formPath);
     void WriteRates(TJuridicalPerson& company, const TValuePath& formPath);
+    // A foreign company's purchase of this financial year whose rate is not typed starts from the
+    // currency table's closing rate, per one unit of the currency.
+    void ProposeAcquisitionRate(const TJuridicalPerson& company, const TValuePath& formPath);
     void ForEachCompanyForm(const QString& companyId, const std::function<void(const TValuePath&)>& action);
     void DeleteCompanyForms(const QString& companyId);
     void CompanyAdded(const QString& companyId);

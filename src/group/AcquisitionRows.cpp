@@ -103,6 +103,24 @@ QHash<QString, double> IncomeYearResults(const TVnRowManager& income)
     return results;
 }
 
+// The template's sum rows of the group's equity and of its result before the minority's share.
+const QString kEquitySumRowGuid = QStringLiteral("{A6FB2B23-9AB7-4E51-88B5-ACD763B161FA}");
+const QString kYearResultSumRowGuid = QStringLiteral("{4745167C-B661-417F-A95B-E27F42A113D4}");
+// The acquisition rows of the minority interests and of their share of the year's result.
+constexpr int32_t kMinorityAmRow = 214;
+constexpr int32_t kMinorityResultAmRow = 341;
+
+// A row's total in the worksheet's group column at the accounts' sign (a layout shown with changed
+// sign shows every figure the other way).
+double WorksheetGroupTotal(const TVnRowManager& layout, const TVnRMRow& row)
+{
+    const IVnGridManager* grid = layout.GridManager();
+    if (!grid || row.TableRowIndex() < 0)
+        return 0;
+    const double total = grid->GetGroupTotal(row.TableRowIndex());
+    return layout.ChangeSign() ? -total : total;
+}
+
 // The parent followed by the owned companies, as the analysis counts them.
 std::vector<TJuridicalPerson*> GroupCompanies(IGroupRoot& root)
 {
@@ -194,6 +212,42 @@ void TAcquisitionModule::RecalculateRows()
         DcSetString(field, TAmRowListParser::ListText(items));
     WriteYearResults();
     ApplyExportFields();
+    WriteWorksheetEquity();
+}
+
+void TAcquisitionModule::WriteWorksheetEquity()
+{
+    TValuePath form;
+    if (!DcFindFormPath(m_root->RootId(), QStringLiteral("EKKC"), 1, form))
+        return;
+    TVnRowManager* income = m_root->IncomeLayout();
+    TVnRowManager* balance = m_root->BalanceLayout();
+    const auto* equityRow = balance ? dynamic_cast<const TVnRMRow*>(balance->FindRowByGuid(kEquitySumRowGuid)) : nullptr;
+    const auto* resultRow = income ? dynamic_cast<const TVnRMRow*>(income->FindRowByGuid(kYearResultSumRowGuid)) : nullptr;
+    // A layout without the template's sum rows leaves the form to its eliminations.
+    const bool known = equityRow && resultRow && balance->GridManager() && income->GridManager();
+    const auto connectedTotal = [this](int32_t id, TAmLayout layout) {
+        double sum = 0;
+        const TAmRow* row = m_rows.Find(id);
+        for (const TAmConnection& connection : row ? row->Connections : std::vector<TAmConnection>{}) {
+            const TVnRMRow* connected = connection.Layout == layout ? ConnectedRow(m_root, connection) : nullptr;
+            if (connected)
+                sum += WorksheetGroupTotal(*LayoutOf(m_root, layout), *connected);
+        }
+        return sum;
+    };
+    const std::pair<const char*, double> values[] = {
+        {"WorksheetEquity", known ? WorksheetGroupTotal(*balance, *equityRow) : 0},
+        {"WorksheetMinority", known ? connectedTotal(kMinorityAmRow, TAmLayout::Balance) : 0},
+        {"WorksheetResult", known ? WorksheetGroupTotal(*income, *resultRow) : 0},
+        {"WorksheetMinorityResult", known ? connectedTotal(kMinorityResultAmRow, TAmLayout::Income) : 0},
+    };
+    TValuePath field;
+    for (const auto& [name, value] : values)
+        if (DcChildPath(form, QLatin1String(name), field) && DcGetFloat(field) != value)
+            DcSetFloat(field, value);
+    if (DcChildPath(form, QStringLiteral("WorksheetKnown"), field) && DcGetBool(field) != known)
+        DcSetBoolean(field, known);
 }
 
 void TAcquisitionModule::WriteYearResults()

@@ -278,9 +278,15 @@ void TSortedAccountList::SortByLayoutRows()
             const bool average =
                 row.IsResultRow || row.RowGuid.compare(kAverageRateBalanceRow, Qt::CaseInsensitive) == 0;
             account->RateKind = average ? kRateAverage : kRateClosing;
-            // The row's amount is in the group currency, the balance in the company's.
+            // The row's amount is in the group currency, the balance in the company's. The
+            // balance sheet's year result takes the rate of the result, not the closing rate its
+            // accounts were translated at: its company-currency figure is the accounts' own, so
+            // that a foreign company's file that balances shows no difference.
             const double rate = table ? table->GetRatePerUnit(m_currency, account->RateKind) : -1.0;
-            account->Balance = rate > 0 ? row.Amount / rate : row.Amount;
+            if (average && !row.IsResultRow && row.OwnAmountKnown)
+                account->Balance = row.OwnAmount;
+            else
+                account->Balance = rate > 0 ? row.Amount / rate : row.Amount;
         }
         account->Name = row.Caption;
         account->Order = i;

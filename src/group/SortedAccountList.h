@@ -20,6 +20,10 @@ struct TAvsIndSaldoRowInfoObj
     QString RowGuid;
     double Amount = 0;
     bool IsResultRow = false;
+    // The same in the company's currency, summed from the accounts the row takes, where the
+    // company keeps accounts (not rows): the row then needs no rate to find it.
+    double OwnAmount = 0;
+    bool OwnAmountKnown = false;
 };
 
 // The saldo rows of the layouts in layout order, filled by the layouts to rebuild a row-mode list.

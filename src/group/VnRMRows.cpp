@@ -2,6 +2,8 @@
 
 #include "group/CompanyRowPool.h"
 #include "group/SortedAccountList.h"
+#include "group/GroupRoot.h"
+#include "group/JuridicalPerson.h"
 #include "System/Base/DecimalRounding.h"
 
 #include <cstring>
@@ -176,12 +178,21 @@ void TVnRMRow::AddCompanySaldoInfo(TAvsIndSaldoRowInfoList& list, const QString&
     info.RowGuid = GUID();
     const TVnRowManager* layout = VnLayout();
     info.IsResultRow = layout && layout->LayoutClass() == kLayoutIncome;
+    IGroupRoot* root = layout ? layout->GroupRoot() : nullptr;
+    const TJuridicalPerson* company = root ? root->FindCompany(companyId) : nullptr;
+    const TSortedAccountList* accounts = company && !company->Accounts().RowMode() ? &company->Accounts() : nullptr;
+    info.OwnAmountKnown = accounts != nullptr;
     for (int i = 0; i < ChildCount(); ++i) {
         if (const auto* accountRow = dynamic_cast<const TVnAccountRow*>(GetChild(i))) {
+            bool taken = false;
             accountRow->ForEachCompanyUB([&](int, const QString& id, double ub) {
-                if (id == companyId)
+                if (id == companyId) {
                     info.Amount += ub;
+                    taken = true;
+                }
             });
+            if (taken && accounts)
+                info.OwnAmount += accounts->BalanceOf(accountRow->AccountNo());
         }
     }
     list.Add(info);

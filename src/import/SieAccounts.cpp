@@ -78,6 +78,11 @@ void TBokItemList::AddAmount(int32_t number, TSieAmount kind, double amount)
     }
 }
 
+namespace {
+// "Årets resultat" of the BAS chart, which every SIE file follows.
+constexpr int32_t kBasYearResultAccount = 2099;
+} // namespace
+
 void TBokItemList::StoreAccounts(TJuridicalPerson& company)
 {
     TvShowStatusMsg(54);
@@ -104,7 +109,9 @@ void TBokItemList::StoreAccounts(TJuridicalPerson& company)
         } else {
             account->AccountClass = kAccountBalance;
             account->Balance = item.ClosingBalance;
-            account->RateKind = kRateClosing;
+            // The year's result in the balance sheet is carried at the rate the result is
+            // translated at, so that a foreign company's balance and income statement agree.
+            account->RateKind = number == kBasYearResultAccount ? kRateAverage : kRateClosing;
         }
         accounts->Insert(std::move(account));
     }

@@ -44,7 +44,12 @@ QStringList ExpectedAccounts(const ExpectedSums& sums)
     const auto add = [&rows](const std::map<int32_t, double>& amounts, const char* kind, int rate) {
         for (auto [number, sum] : amounts) {
             if (number >= 100 && number <= 999999999 && std::fabs(sum) >= 0.005)
-                rows[number] = QStringLiteral("%1 %2 %3 %4").arg(number).arg(QLatin1String(kind)).arg(sum, 0, 'f', 2).arg(rate);
+                // The year's result on 2099 is translated at the average rate, as the result is.
+                rows[number] = QStringLiteral("%1 %2 %3 %4")
+                                   .arg(number)
+                                   .arg(QLatin1String(kind))
+                                   .arg(sum, 0, 'f', 2)
+                                   .arg(number == 2099 ? 0 : rate);
         }
     };
     add(sums.Closing, "B", 1);

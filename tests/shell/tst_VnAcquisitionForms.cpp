@@ -17,6 +17,8 @@
 #include "dc/ui/FrameworkDcUiLibrary.h"
 #include "framework/ui/MonitorClasses.h"
 #include "group/CompanyList.h"
+#include "group/SortedAccountList.h"
+#include "group/CurrencyTranslationForm.h"
 #include "group/DcForms.h"
 #include "group/JuridicalPerson.h"
 #include "group/AcquisitionModule.h"
@@ -272,6 +274,93 @@ private slots:
     void typedShareAndPriceReachTheWorksheets()
     {
         try { typedShareAndPrice(); } catch (const Exception& e) { QFAIL(qPrintable(e.Message())); } catch (const std::exception& e) { QFAIL(e.what()); }
+    }
+
+    // The rate of a foreign company's purchase counts kroner for one unit of its currency, as the
+    // company's Kurs column does, and says so beside the field. Before a rate is there the
+    // analysis says it is missing instead of leaving goodwill blank; "0,88" and "0.88" typed on
+    // the page both read 0.88. Goodwill: 1 000 kroner / 0.88 = 1 136.36 SEK less 80 % of the
+    // equity 500 + 300 = 640 is 496 SEK; the other way, 1 000 less 640 x 0.88 = 563.20 kroner is
+    // 436.80 kroner, / 0.88 = 496.36. A rate read as 88 made it 11.36 - 640 = -629.
+    void acquisitionRateTakesDecimals()
+    {
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
+        auto messages = std::make_shared<vntest::RecordingMessages>();
+        SetMessageHandler(messages);
+        struct Restore { ~Restore() { SetMessageHandler(nullptr); } } restore;
+        std::unique_ptr<TSortedAccountList> accounts = subsidiary->CopyAccounts();
+        accounts->SetCurrency(u"SEK"_qs);
+        subsidiary->SetAccounts(*accounts);
+        subsidiary->SetForeign(true);
+        group.RunQueue();
+        const TValuePath rate = FormField(*root, "ACQ", 1, "sid1 F7 value");
+        const TValuePath goodwill = FormField(*root, "ACQ", 1, "sid1 F22 value");
+        QVERIFY(DcIsNothing(rate) || DcIsUnset(rate));
+        QVERIFY(DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+        QVERIFY2(messages->shown.join(u'\n').contains(u"Kurs på oppkjøpstidspunktet mangler"_qs),
+                 qPrintable(messages->shown.join(u'\n')));
+
+        group.Module.QueueShowForm(QStringLiteral("ACQ-1"), 1);
+        group.RunQueue();
+        TDuzoView& view = *ActiveFormManager(group)->CurrentView();
+        const auto shows = [&view](const char* name) {
+            auto* widget = dynamic_cast<QWidget*>(pagetest::ControlNamed(view, name));
+            return widget && widget->isVisible();
+        };
+        QVERIFY(shows("LabelRateMissing"));
+        auto* unit = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldRateUnit"));
+        QVERIFY(unit && shows("FieldRateUnit"));
+        QCOMPARE(unit->Text(), u"kroner for 1 SEK"_qs);
+        auto* field = dynamic_cast<TFieldCtrl*>(pagetest::ControlNamed(view, "FieldRate"));
+        QVERIFY(field);
+        for (const QString& typed : {u"0,88"_qs, u"0.88"_qs}) {
+            DcSetUndefined(rate);
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            TypeInto(group, view, "FieldRate", typed);
+            QVERIFY2(DcGetFloat(rate) == 0.88, qPrintable(typed + u' ' + QString::number(DcGetFloat(rate))));
+            QCOMPARE(DcGetInteger(goodwill), 496);
+            QCOMPARE(field->Text(), u"0,88"_qs);
+            QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
+            QVERIFY(!shows("LabelRateMissing"));
+        }
+        SaveLook(main, u"acquisition-rate"_qs);
+    }
+
+    // A purchase of this year starts from the currency table's closing rate, per one unit: SEK
+    // at 93 per 100 gives 0.93 once the company is foreign, and goodwill 1 000 / 0.93 - 640 =
+    // 435 SEK (1 000 - 595.20 = 404.80 kroner, / 0.93 = 435.27).
+    void acquisitionRateStartsFromTheTable()
+    {
+        ImportedGroup group({}, {SwedishCompany(u"556000-0001"_qs, u"Mor AB"_qs, {{1310, 1000}, {1920, 500}, {2081, -1500}}, {}),
+                                 SwedishCompany(u"556000-0002"_qs, u"Datter AB"_qs, {{1210, 800}, {2081, -500}, {2091, -300}}, {})});
+        QVERIFY(group.Imported);
+        TVnRoot* root = group.Root();
+        TCurrencyTranslationForm* table = root->CurrencyTable();
+        if (table->Abbreviations().indexOf(u"SEK"_qs) < 0)
+            table->AddCurrency(u"Svenska kronor"_qs, u"SEK"_qs, 100);
+        const int sek = table->Abbreviations().indexOf(u"SEK"_qs);
+        table->SetRateText(sek, kRateAverage, u"90"_qs);
+        table->SetRateText(sek, kRateClosing, u"93"_qs);
+        table->CommitTable();
+        TJuridicalPerson* subsidiary = EightyPercentSubsidiary(*root);
+        QVERIFY(subsidiary);
+        QVERIFY(EnterAcquisition(*root, "2021-1-1", 1000, 500, 300));
+        std::unique_ptr<TSortedAccountList> accounts = subsidiary->CopyAccounts();
+        accounts->SetCurrency(u"SEK"_qs);
+        subsidiary->SetAccounts(*accounts);
+        subsidiary->SetForeign(true);
+        group.RunQueue();
+        QCOMPARE(DcGetFloat(FormField(*root, "ACQ", 1, "sid1 F7 value")), 0.93);
+        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 1, "sid1 F22 value")), 435);
     }
 
     // The group forms of menu "&Bilagor" open in the work area; F1 there opens the help's contents.

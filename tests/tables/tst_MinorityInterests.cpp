@@ -3,6 +3,7 @@
 #include "group/AccountClass.h"
 #include "group/CurrencyTranslationForm.h"
 #include "group/SortedAccountList.h"
+#include "tables/GridManager.h"
 
 namespace minoritytest {
 
@@ -257,6 +258,51 @@ private slots:
         TValuePath value;
         QVERIFY(DcChildPath(path, child, value));
         QTEST(DcGetFloat(value), "expected");
+    }
+
+    // A dividend of 100 from T to M eliminated where the worksheets let a user, in a column under
+    // "Utbytte og konsernbidrag": M's income from T leaves the result (-100 in the income
+    // statement, which shows a profit positive), T's other equity takes it back (-100 at the
+    // accounts' sign) and the balance's year result gives it up (+100). "Egenkapital i konsernet"
+    // shows the statements' figures. Worked twice: the example's result 459 less the dividend is
+    // 359; the companies' results 300 + 240 = 540 less the eliminations' 81 (goodwill 30, surplus
+    // value 65 less its tax 14) less the dividend 100 is 359. The minority's share of the result
+    // stays 47 (0.25 x (240 - 65 + 14) rounded: the dividend leaves the majority's result), the
+    // majority's 312. The equity stays 2 512 and 498: the dividend moves 100 from the result to
+    // the other equity.
+    void equitySummaryWithADividendEliminated()
+    {
+        BuildExample();
+        auto* income = dynamic_cast<TGridManager*>(Income()->GridManager());
+        auto* balance = dynamic_cast<TGridManager*>(Balance()->GridManager());
+        QVERIFY(income && balance);
+        const QString id = QStringLiteral("utbytte");
+        for (TGridManager* grid : {income, balance}) {
+            auto column = std::make_unique<TVnColumn>(grid->RowCount());
+            column->SetId(id);
+            column->SetCaption(QStringLiteral("Utbytte fra T"));
+            column->SetKind(5);
+            QVERIFY(grid->AddGroupColumn(std::move(column)));
+        }
+        const auto rowIndex = [](TVnRowManager* layout, const char* caption) {
+            const TVnRMRow* row = acqgroup::RowOf(layout, QString::fromUtf8(caption));
+            return row ? row->TableRowIndex() : -1;
+        };
+        QVERIFY(income->SetGroupCellValue(rowIndex(Income(), "Inntekt på investering i datterselskap"), id, -100, 5));
+        QVERIFY(balance->SetGroupCellValue(rowIndex(Balance(), "Annen egenkapital"), id, -100, 5));
+        QVERIFY(balance->SetGroupCellValue(rowIndex(Balance(), "Årets resultat"), id, 100, 5));
+        QCOMPARE(Total(Income(), QString::fromUtf8("Årsresultat")), 359.0);
+        QCOMPARE(Total(Balance(), QString::fromUtf8("Årets resultat")), -359.0);
+        QCOMPARE(Total(Balance(), QStringLiteral("Sum egenkapital")), -3010.0);
+        const std::pair<const char*, double> expected[] = {
+            {"sid1 F13 value", 359}, {"sid1 F14 value", 47},  {"sid1 F15 value", 312},
+            {"sid1 F10 value", 2512}, {"sid1 F11 value", 498}, {"sid1 F12 value", 3010},
+        };
+        for (const auto& [child, amount] : expected) {
+            TValuePath value;
+            QVERIFY(DcChildPath(Form(QStringLiteral("EKKC"), 1), QLatin1String(child), value));
+            QVERIFY2(DcGetFloat(value) == amount, qPrintable(QStringLiteral("%1 %2").arg(child).arg(DcGetFloat(value))));
+        }
     }
 
     // The company list takes the subsidiary's share from its acquisitions; the parent is owned

@@ -116,6 +116,11 @@ QWidget* TCurrencyTranslationDialog::BuildCalculationSection()
         grid->addWidget(*edit, row, 1);
         ++row;
     }
+    // The rates count per the currency's unit (100 SEK), not per one unit as a company's Kurs
+    // column does: said beside them, as 88 and 0.88 mean the same rate.
+    RateUnitLabel = new QLabel(box);
+    RateUnitLabel->setObjectName(QStringLiteral("RateUnitLabel"));
+    grid->addWidget(RateUnitLabel, 2, 2, 3, 2, Qt::AlignLeft | Qt::AlignVCenter);
     return box;
 }
 
@@ -247,6 +252,10 @@ void TCurrencyTranslationDialog::SelectIncoming(int index)
     InAbbreviationList->setCurrentIndex(index);
     m_table.SetCurrentIndex(index);
     TestAmountCurrency->setText(m_table.Abbreviations().value(index));
+    RateUnitLabel->setText(index < 0 ? QString()
+                                     : QStringLiteral("%1 for %2 %3")
+                                           .arg(m_table.GroupCurrency(), m_table.Units().value(index),
+                                                m_table.Abbreviations().value(index)));
 }
 
 void TCurrencyTranslationDialog::SelectOutgoing(int index)

@@ -40,6 +40,8 @@ public:
     QLineEdit* OwnRateEdit = nullptr;
     QLineEdit* TestAmountEdit = nullptr;
     QLabel* TestAmountCurrency = nullptr;
+    // The unit the rates are typed for ("NOK for 100 SEK").
+    QLabel* RateUnitLabel = nullptr;
     QRadioButton* ClosingKindButton = nullptr;
     QRadioButton* AverageKindButton = nullptr;
     QRadioButton* OwnKindButton = nullptr;

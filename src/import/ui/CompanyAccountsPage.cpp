@@ -62,6 +62,11 @@ QWidget* TShowCompanyDataForm::BuildSaldoPage()
     currencyRow->addWidget(new QLabel(QStringLiteral("Valuta:"), page));
     currencyRow->addWidget(ExchangeTypeComboBox);
     currencyRow->addWidget(SetCurrencyButton);
+    // A rate typed in the Kurs column counts per one unit of the currency, unlike the currency
+    // table's rates (per 100 SEK): said beside the currency while the columns show.
+    RateUnitLabel = new QLabel(page);
+    RateUnitLabel->setObjectName(QStringLiteral("RateUnitLabel"));
+    currencyRow->addWidget(RateUnitLabel);
     currencyRow->addStretch();
     layout->addLayout(currencyRow);
 
@@ -192,6 +197,8 @@ void TShowCompanyDataForm::UpdateTotals()
     grid->setColumnHidden(TAccountSaldoModel::kTranslatedColumn, !foreign);
     grid->setColumnWidth(TAccountSaldoModel::kNameColumn, foreign ? kGridNarrowNameWidth : kGridNameWidth);
     SaldoTotLabel->setVisible(foreign);
+    RateUnitLabel->setVisible(foreign);
+    RateUnitLabel->setText(QStringLiteral("Kurs: %1 for 1 %2").arg(HomeCurrencyText(m_root), CurrencyText()));
     m_totals = ComputeAccountTotals(*m_accounts, m_root);
     ShowTotal(SaldoTotLabel, m_totals.Own);
     ShowTotal(SekTotLabel, m_totals.Group);

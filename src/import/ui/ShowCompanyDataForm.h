@@ -131,6 +131,8 @@ public:
     QTableView* AccountSaldoTkOvcTable = nullptr;
     QComboBox* ExchangeTypeComboBox = nullptr;
     QPushButton* SetCurrencyButton = nullptr;
+    // The unit of the Kurs column's rates ("Kurs: NOK for 1 SEK").
+    QLabel* RateUnitLabel = nullptr;
     QLineEdit* CurrencyRoundTextEdit = nullptr;
     QLineEdit* CurrencyRoundValueEdit = nullptr;
     QLabel* ResultOfYearAccountSetLabel = nullptr;

@@ -258,8 +258,14 @@ QString TFieldCtrl::GetValidChars()
     case fkInstanceNo: return {};
     default: {
         QString chars = QStringLiteral("0123456789") + settings.ThousandSeparator;
-        if (m_maxDecimals != 0 || TakesWholeKroner())
+        // A field with decimals, or of whole kroner that rounds its øre away, takes a point as
+        // well as the decimal comma: a figure copied from a bank's table ("0.88") is the same
+        // figure, and the point separates no thousands here.
+        if (m_maxDecimals != 0 || TakesWholeKroner()) {
             chars += settings.DecimalSeparator;
+            if (settings.DecimalSeparator != u'.' && settings.ThousandSeparator != u'.')
+                chars += u'.';
+        }
         if (!(m_style & FieldStyleFlag(fsPositiveOnly)))
             chars += u'-';
         return chars;
