@@ -352,6 +352,11 @@ bool TRtfReaderText::DestinationWord(const QByteArray& word)
         if (word == name) {
             auto sink = std::make_unique<TSink>();
             sink->document = &CurrentSection().Part(part);
+            // A part given twice keeps the later text; the earlier writer is done with it.
+            for (auto& earlier : m_sinks) {
+                if (earlier->document == sink->document)
+                    earlier->finished = true;
+            }
             sink->document->clear();
             sink->cursor = QTextCursor(sink->document);
             m_sinks.push_back(std::move(sink));
@@ -788,6 +793,9 @@ void TRtfReaderText::FlushTable(TSink& sink)
 
 void TRtfReaderText::FinishSink(TSink& sink)
 {
+    if (sink.finished)
+        return;
+    sink.finished = true;
     if (sink.table)
         FlushTable(sink);
     QTextCursor& cursor = sink.cursor;

@@ -47,6 +47,8 @@ private:
         QTextDocument* document = nullptr;
         QTextCursor cursor;
         bool closedAny = false;
+        // Finished once, when its group closes: a second pass would take another empty line.
+        bool finished = false;
         QTextBlockFormat pending;
         std::unique_ptr<TTableBuffer> table;
     };

@@ -196,18 +196,21 @@ bool TCurrencyTranslationForm::SaveToStream(QIODevice& stream) const
     try {
         TGroupWriter w(stream);
         w.WriteFixedShortString(GetZOLGlobal().ShortVersion(), 6);
-        w.WriteInt32(m_valid ? 1 : 0);
-        if (m_valid) {
-            w.WriteInt32(int32_t(Count()));
-            for (int i = 0; i < Count(); ++i) {
-                w.WriteString(m_names.value(i));
-                w.WriteString(m_abbreviations.value(i));
-                w.WriteString(m_units.value(i));
-            }
-            w.WriteInt32(int32_t(m_rates.size()));
-            for (const QString& rate : m_rates)
-                w.WriteString(rate);
+        // A table that could not be read holds only its placeholder, which is no currency. It is
+        // written as an empty table, which the next open reads as it is: a table marked as not
+        // valid would be refused at every open to come, whatever the user did since.
+        w.WriteInt32(1);
+        const int count = m_valid ? Count() : 0;
+        w.WriteInt32(int32_t(count));
+        for (int i = 0; i < count; ++i) {
+            w.WriteString(m_names.value(i));
+            w.WriteString(m_abbreviations.value(i));
+            w.WriteString(m_units.value(i));
         }
+        const QStringList rates = m_valid ? m_rates : QStringList();
+        w.WriteInt32(int32_t(rates.size()));
+        for (const QString& rate : rates)
+            w.WriteString(rate);
         return true;
     } catch (const Exception&) {
         return false;

@@ -68,8 +68,9 @@ public:
     // text does not read, or the rate is 0 or less.
     double GetRatePerUnit(const QString& abbreviation, uint8_t rateKind) const;
 
-    // Group-file payload. Save returns false when the stream raises an error. Load returns false
-    // for a table that does not read; the table is then disabled and message 10014 is shown.
+    // Group-file payload. Save returns false when the stream raises an error; a disabled table is
+    // saved as an empty one. Load returns false for a table that does not read; the table is then
+    // disabled and message 10014 is shown.
     bool SaveToStream(QIODevice& stream) const;
     bool LoadFromStream(QIODevice& stream);
     // "Curry.dat" in the program folder.

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 
 namespace {
 
@@ -23,6 +24,7 @@ const QString kGroupFileFilter = QStringLiteral("Vantrelfil (*.vtr)|*.vtr");
 constexpr int kWhereBureau = 0;
 constexpr int kWhereLocal = 1;
 constexpr int kWhereCancelled = 3;
+constexpr int kMsgBackupNotMade = 6150;
 
 IVnSaveRegister*& InstalledRegister()
 {
@@ -73,6 +75,21 @@ void ShowSaveText(const QString& tag, const QString& text)
 QString TechnicalText(const QString& text)
 {
     return QStringLiteral("\n\nTeknisk beskrivelse: ") + text;
+}
+
+// A save that could not make its backup copy says so once for each folder in a run: the folder
+// stays as the settings say until the user changes it, and every save after is logged.
+void TellBackupFailure()
+{
+    const QString backup = StorageBackupFailure();
+    if (backup.isEmpty())
+        return;
+    static QSet<QString> told;
+    const QString folder = QFileInfo(backup).absolutePath();
+    if (told.contains(folder))
+        return;
+    told.insert(folder);
+    ShowGroupMessage(QStringLiteral("V2571"), kMsgBackupNotMade, folder);
 }
 
 } // namespace
@@ -312,5 +329,7 @@ bool TVnRoot::SaveDocument(bool saveAs, bool k3)
     const bool result = WriteGroupFile(written);
     if (!written)
         SetBureauDocument(bureauBefore);
+    else
+        TellBackupFailure();
     return result;
 }

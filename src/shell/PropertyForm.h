@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -113,6 +114,8 @@ private:
     void EmbedCurrencyForm(const QString& currency);
     void StoreClientMode();
     void StoreFolders();
+    // True when the folder is there or was made; `refused` gathers those that could not be.
+    static bool MakeFolder(const QString& folder, QStringList& refused);
     void StoreCurrencyTable();
     void StorePanels();
 

@@ -6,6 +6,7 @@
 #include "System/Base/ZolSettings.h"
 #include "System/Base/ui/MRUFileList.h"
 #include "framework/AutoWrite.h"
+#include "framework/FsFile.h"
 #include "framework/TvBasic.h"
 #include "framework/ui/LegacyMRUFileList.h"
 #include "group/Broadcast.h"
@@ -21,6 +22,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -31,6 +33,7 @@ namespace {
 constexpr int kDefaultAutoSaveMinutes = 15;
 constexpr int kDefaultLatestFiles = 5;
 constexpr int kMsgConnectionRefused = 101;
+constexpr int kMsgFolderNotMade = 10665;
 constexpr int kMsgClientModeLocked = 240;
 constexpr int kMsgNextStart = 352;
 constexpr int kMsgSwitchNextStart = 1167;
@@ -289,10 +292,35 @@ void TPropertyForm::StoreClientMode()
     services.SetConnectionMode(services.StoredConnectionMode());
 }
 
+// A folder is stored only as one that is there: the user's own default folder, shown until the
+// user picks another, is made now, so that no save or export finds it missing later. A folder
+// that cannot be made is not stored, and the user is told once for it.
 void TPropertyForm::StoreFolders()
 {
-    for (int row = 0; row < PathsListView->topLevelItemCount(); ++row)
-        kFolderSetters[row](PathText(row));
+    QStringList refused;
+    for (int row = 0; row < PathsListView->topLevelItemCount(); ++row) {
+        const QString folder = PathText(row);
+        if (!MakeFolder(folder, refused))
+            continue;
+        kFolderSetters[row](folder);
+    }
+}
+
+bool TPropertyForm::MakeFolder(const QString& folder, QStringList& refused)
+{
+    QString disk = folder.trimmed();
+    if (disk.isEmpty() || FsCheckDir(disk))
+        return true;
+    disk = folder.trimmed();
+    ExpandEnvInPath(disk);
+    disk = QDir::cleanPath(QDir::current().absoluteFilePath(disk));
+    if (refused.contains(disk))
+        return false;
+    if (QDir().mkpath(disk))
+        return true;
+    refused << disk;
+    TvShowMsgFmt(QStringLiteral("V2110"), kMsgFolderNotMade, {disk});
+    return false;
 }
 
 void TPropertyForm::StoreCurrencyTable()

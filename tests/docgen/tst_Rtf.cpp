@@ -284,6 +284,51 @@ private slots:
         QVERIFY(first.StyleNames.size() <= 2);
     }
 
+    // Empty lines are paragraphs like any other, in headers and footers as in the body: read, they
+    // are there, and written and read again they are still there.
+    void emptyLinesOfHeadersAndFootersSurvive_data()
+    {
+        QTest::addColumn<QByteArray>("rtf");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QStringList>("parts"); // header, footer, first header, first footer
+        QTest::newRow("header ending in empty lines")
+            << QByteArray("{\\rtf1{\\header A\\par\\par\\par}B\\par}") << "B" << QStringList{"A\n\n", {}, {}, {}};
+        QTest::newRow("footer beginning and ending in empty lines")
+            << QByteArray("{\\rtf1{\\footer\\par\\par F\\par\\par}B\\par}") << "B" << QStringList{{}, "\n\nF\n", {}, {}};
+        QTest::newRow("header of empty lines only")
+            << QByteArray("{\\rtf1{\\header\\par\\par\\par}B\\par}") << "B" << QStringList{"\n\n", {}, {}, {}};
+        QTest::newRow("first page's header and footer")
+            << QByteArray("{\\rtf1\\titlepg{\\headerf T\\par\\par}{\\footerf\\par\\par}B\\par}") << "B"
+            << QStringList{{}, {}, "T\n", "\n"};
+        QTest::newRow("body ending in empty lines")
+            << QByteArray("{\\rtf1{\\header H\\par}A\\par\\par\\par}") << "A\n\n" << QStringList{"H", {}, {}, {}};
+        QTest::newRow("a header given twice keeps the later one")
+            << QByteArray("{\\rtf1{\\header A\\par}{\\header B\\par\\par}C\\par}") << "C" << QStringList{"B\n", {}, {}, {}};
+    }
+    void emptyLinesOfHeadersAndFootersSurvive()
+    {
+        QFETCH(QByteArray, rtf);
+        QFETCH(QString, body);
+        QFETCH(QStringList, parts);
+        const auto texts = [](const TRtfDocument& document) {
+            QStringList found;
+            for (int part = 0; part < 4; ++part) {
+                const QTextDocument* text = document.Sections.front().FindPart(TRtfSection::TPart(part));
+                found << (text ? text->toPlainText() : QString());
+            }
+            return found;
+        };
+        TRtfDocument first;
+        ReadRtf(rtf, first);
+        QCOMPARE(first.Body().toPlainText(), body);
+        QCOMPARE(texts(first), parts);
+        TRtfDocument second;
+        ReadRtf(WriteRtf(first), second);
+        QCOMPARE(second.Body().toPlainText(), body);
+        QCOMPARE(texts(second), parts);
+        QCOMPARE(second.CanonicalDump(), first.CanonicalDump());
+    }
+
     // A field's instruction ends where its result begins: an instruction that follows, inside the
     // result or after it, changes nothing, and the field written reads back as the same field.
     void aFieldsInstructionEndsWithItsResult_data()

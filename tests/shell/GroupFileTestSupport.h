@@ -9,6 +9,8 @@
 #include "common/TestSupport.h"
 #include "System/Base/ZolGlobal.h"
 #include "System/Base/ZolSettings.h"
+#include "System/Base/storage/ZipFile.h"
+#include "System/Base/storage/ZipStorage.h"
 #include "framework/DefaultStorageManager.h"
 #include "framework/GloClass.h"
 #include "group/GroupLibrary.h"
@@ -16,13 +18,16 @@
 #include "tables/TablesLibrary.h"
 #include "framework/TvBasic.h"
 #include "group/CompanyList.h"
+#include "group/GroupMessages.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnRoot.h"
 #include "group/VnShellHooks.h"
 #include "shell/VnApp.h"
 #include "shell/VnGroupServices.h"
 
+#include <QBuffer>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace shelltest {
@@ -54,6 +59,27 @@ struct GroupFileMessages
     ~GroupFileMessages() { SetTvMessageHooks({}); }
     GroupFileMessages(const GroupFileMessages&) = delete;
     GroupFileMessages& operator=(const GroupFileMessages&) = delete;
+};
+
+// The numbered messages of the group model as "tag number parameter", for as long as it lives;
+// they are recorded instead of shown.
+class GroupMessagesShown
+{
+public:
+    GroupMessagesShown()
+        : m_previous(SetGroupMessageHandler([this](const TGroupMessage& m) {
+              entries << QStringLiteral("%1 %2 %3").arg(m.Tag).arg(m.Number).arg(m.Parameter).trimmed();
+          }))
+    {
+    }
+    ~GroupMessagesShown() { SetGroupMessageHandler(std::move(m_previous)); }
+    GroupMessagesShown(const GroupMessagesShown&) = delete;
+    GroupMessagesShown& operator=(const GroupMessagesShown&) = delete;
+
+    QStringList entries;
+
+private:
+    TGroupMessageHandler m_previous;
 };
 
 class ActionQueue : public IVnShellHooks
@@ -216,6 +242,24 @@ inline TVnRoot* OpenVnGroup(GroupFileApp& app, const QString& path)
 {
     const QFileInfo file(path);
     return dynamic_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath(), QString()));
+}
+
+// Replaces the stored bytes of the group file's entry of that type (its index names the entry's
+// file), as a file written elsewhere holds them; false when the file has no such entry.
+inline bool ReplaceGroupEntry(const QString& path, const QString& type, QByteArray bytes)
+{
+    std::unique_ptr<IZipFile> zip = OpenZipFile(path);
+    zip->SetPassword(ArchivePasswordFor(QString()));
+    const QString index = QString::fromUtf8(zip->ExtractToBytes(kStorageIndexName, 1 << 20));
+    const QRegularExpressionMatch entry =
+        QRegularExpression(u'"' + type + QStringLiteral("\"><descr/><names><name>([^<]+)<")).match(index);
+    if (!entry.hasMatch())
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    zip->AddStream(buffer, entry.captured(1));
+    zip->Close();
+    return true;
 }
 
 } // namespace shelltest

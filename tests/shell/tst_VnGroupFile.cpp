@@ -21,6 +21,7 @@
 #include "framework/ui/FrameworkUiLibrary.h"
 #include "framework/ui/WindowManager.h"
 #include "group/CompanyList.h"
+#include "group/CurrencyTranslationForm.h"
 #include "group/GroupLibrary.h"
 #include "group/JuridicalPerson.h"
 #include "group/VnGlo.h"
@@ -39,6 +40,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -709,6 +711,57 @@ private slots:
             QFile::setPermissions(path, QFile::ReadOwner);
         QCOMPARE(IsK3File(path), k3);
         QVERIFY(!IsK3File(dir.filePath(QStringLiteral("missing.vtr"))));
+    }
+
+    // A group whose currency table cannot be read (marked as not valid, as a table the program
+    // could not read was once saved) says so when it opens. Saved with Ctrl+S and saved as from
+    // the menu, both files open without a word, their table read: empty, as nothing was read.
+    void unreadableCurrencyTableIsSavedReadable()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Valuta.vtr"));
+        const QString other = dir.filePath(QStringLiteral("Kopi.vtr"));
+        WriteGroup(path, false);
+        QVERIFY(ReplaceGroupEntry(path, QStringLiteral("VnCurrencyTranslationArchiveEntry"),
+                                  QByteArray("\x06" "2021.1\0\0\0\0", 11)));
+        {
+            GroupMessagesShown messages;
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            QVERIFY(created);
+            created->dialogName = path;
+            auto* main = dynamic_cast<QMainWindow*>(created->MainForm());
+            QVERIFY(main);
+            main->show();
+            main->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(main));
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+            TVnRoot* root = created->Group();
+            QVERIFY(root);
+            QCOMPARE(messages.entries, QStringList{QStringLiteral("F3612 10014")});
+            QVERIFY(!root->CurrencyTable()->Valid());
+            messages.entries.clear();
+
+            root->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            QVERIFY(!root->GetModified());
+            vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
+            VnResourceDataModule().UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+            QTRY_COMPARE(root->DocumentFileName(), other);
+            QCOMPARE(messages.entries, QStringList{});
+            root->UnlockDocumentFile();
+        }
+        for (const QString& file : {path, other}) {
+            GroupMessagesShown messages;
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            TVnRoot* root = OpenVnGroup(*created, file);
+            QVERIFY(root);
+            QCOMPARE(messages.entries, QStringList{});
+            QVERIFY(root->CurrencyTable()->Valid());
+            QCOMPARE(root->CurrencyTable()->Count(), 0);
+        }
     }
 };
 

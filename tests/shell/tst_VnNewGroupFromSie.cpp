@@ -1,4 +1,5 @@
 #include "GroupFileTestSupport.h"
+#include "FreshHome.h"
 #include "ImportedGroup.h"
 #include "common/DialogTesting.h"
 #include "common/TestSupport.h"
@@ -36,49 +37,6 @@
 using namespace shelltest;
 
 namespace {
-
-// A home folder as a new user's: empty, no Documents folder, the program's own default folders
-// not made yet. The former home comes back when it goes.
-class FreshHome
-{
-public:
-    FreshHome()
-    {
-        for (const char* name : kNames)
-            m_saved.push_back({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-        qputenv("HOME", QFile::encodeName(m_home.path()));
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".config"))));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.filePath(QStringLiteral(".local/share"))));
-        qunsetenv("XDG_DOCUMENTS_DIR");
-    }
-    ~FreshHome()
-    {
-        for (const Saved& saved : m_saved) {
-            if (saved.Set)
-                qputenv(saved.Name, saved.Value);
-            else
-                qunsetenv(saved.Name);
-        }
-    }
-    FreshHome(const FreshHome&) = delete;
-    FreshHome& operator=(const FreshHome&) = delete;
-
-    QString Path(const QString& relative = QString()) const
-    {
-        return relative.isEmpty() ? m_home.path() : m_home.filePath(relative);
-    }
-
-private:
-    static constexpr const char* kNames[] = {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_DOCUMENTS_DIR"};
-    struct Saved
-    {
-        const char* Name;
-        QByteArray Value;
-        bool Set;
-    };
-    QTemporaryDir m_home;
-    std::vector<Saved> m_saved;
-};
 
 // A company of 2021 whose every account is named, so that the import asks for nothing.
 SieText Company(const QString& file, const QString& orgNo, const QString& name)

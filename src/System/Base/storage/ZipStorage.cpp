@@ -23,6 +23,7 @@ struct StorageSettings
 {
     bool backupOnSave = false;
     QString backupFolder;
+    QString backupFailure;
 };
 
 StorageSettings& Settings()
@@ -68,6 +69,16 @@ QString StorageBackupFolder()
 void SetStorageBackupFolder(const QString& folder)
 {
     Settings().backupFolder = folder;
+}
+
+QString StorageBackupFailure()
+{
+    return Settings().backupFailure;
+}
+
+void SetStorageBackupFailure(const QString& backup)
+{
+    Settings().backupFailure = backup;
 }
 
 QString ArchivePasswordFor(const QString& documentPassword)

@@ -50,6 +50,10 @@ void SetBackupOnSave(bool on);
 // Empty puts the backup beside the document.
 QString StorageBackupFolder();
 void SetStorageBackupFolder(const QString& folder);
+// The backup copy the last commit could not make (its path), or empty when it made it or none
+// was due. The save itself goes on without it; the application tells the user.
+QString StorageBackupFailure();
+void SetStorageBackupFailure(const QString& backup);
 
 // The archive password of a document: a fixed word, the document password, a second fixed word.
 // The words are the settings "ArchiveWordBefore" and "ArchiveWordAfter" of section "Storage"

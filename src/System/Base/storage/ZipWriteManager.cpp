@@ -208,6 +208,7 @@ void TZipWriteManager::Commit()
         if (m_archive->GetCount() != m_tempFiles.size())
             CheckAddedFiles();
         m_archive->Close();
+        SetStorageBackupFailure({});
         if (BackupOnSave())
             MakeBackup(m_targetFileName);
         vn::storage::TakeModeOf(m_tempArchive, m_targetFileName);
@@ -245,7 +246,8 @@ QString TZipWriteManager::BackupFileName(const QString& fileName, const QString&
     return info.dir().filePath(backupName);
 }
 
-// A failed backup does not stop the save; it is logged (a new document has nothing to back up).
+// A failed backup does not stop the save; it is logged and left for the application to tell (a
+// new document has nothing to back up). The backup folder is made when it is missing.
 void TZipWriteManager::MakeBackup(const QString& fileName)
 {
     if (!QFileInfo::exists(fileName))
@@ -254,9 +256,13 @@ void TZipWriteManager::MakeBackup(const QString& fileName)
     if (QFileInfo(backup).absoluteFilePath() == QFileInfo(fileName).absoluteFilePath())
         return;
     try {
+        const QString folder = QFileInfo(backup).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw EInOutError(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
         KeepAsBackup(fileName, backup);
     } catch (...) {
         vn::LogCaughtError(QStringLiteral("TZipWriteManager.MakeBackup"));
+        SetStorageBackupFailure(backup);
     }
 }
 

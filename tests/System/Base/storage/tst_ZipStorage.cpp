@@ -348,12 +348,15 @@ private slots:
         QCOMPARE(LeftOvers(), QStringList({QStringLiteral("Report.vtr"), QStringLiteral("Report.~vt")}));
     }
 
+    // A missing backup folder is made and holds the copy; one that cannot be made (a file stands
+    // in its path) is logged and named to the application, and the save goes on.
     void failedBackupIsLoggedAndTheSaveGoesOn()
     {
         const QString file = Path(QStringLiteral("Report.vtr"));
         Node first;
         first.tag = QStringLiteral("old");
         Save(file, TStorageMetaData(), {&first});
+        const QByteArray oldBytes = ReadAll(file);
 
         SetBackupOnSave(true);
         SetStorageBackupFolder(Path(QStringLiteral("no such folder")));
@@ -361,12 +364,23 @@ private slots:
         second.tag = QStringLiteral("new");
         second.payloads = {"new"};
         Save(file, TStorageMetaData(), {&second});
+        QCOMPARE(ReadAll(Path(QStringLiteral("no such folder/Report.~vt"))), oldBytes);
+        QCOMPARE(StorageBackupFailure(), QString());
 
-        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("new: 0 = new")}));
+        QVERIFY(vntest::WriteFileBytes(Path(QStringLiteral("file")), "not a folder"));
+        const QString blocked = Path(QStringLiteral("file/Backup"));
+        SetStorageBackupFolder(blocked);
+        Node third;
+        third.tag = QStringLiteral("newer");
+        third.payloads = {"newer"};
+        Save(file, TStorageMetaData(), {&third});
+
+        QCOMPARE(ReadDocument(file), QStringList({QStringLiteral("newer: 0 = newer")}));
+        QCOMPARE(StorageBackupFailure(), QDir(blocked).filePath(QStringLiteral("Report.~vt")));
         const QStringList log = vntest::LogTexts();
         QVERIFY(!log.isEmpty());
-        const QString expected = QStringLiteral("TZipWriteManager.MakeBackup: Cannot create a folder in \"%1\"")
-                                     .arg(Path(QStringLiteral("no such folder")));
+        const QString expected =
+            QStringLiteral("TZipWriteManager.MakeBackup: Cannot create the folder \"%1\"").arg(blocked);
         QVERIFY2(log.last().startsWith(expected), qPrintable(log.last()));
     }
 
