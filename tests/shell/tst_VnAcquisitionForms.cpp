@@ -707,6 +707,53 @@ private slots:
             SaveLook(main, QStringLiteral("acq-sale-page-ore-typed.png"));
     }
 
+    // A share has decimals of its own: "12,5" typed in the sale's share is 12,5 %, never 125 %.
+    void saleShareTakesDecimals_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("share");
+        QTest::newRow("12,5") << QStringLiteral("12,5") << 0.125;
+        QTest::newRow("12.5") << QStringLiteral("12.5") << 0.125;
+        QTest::newRow("7,25") << QStringLiteral("7,25") << 0.0725;
+        QTest::newRow("10") << QStringLiteral("10") << 0.10;
+    }
+    void saleShareTakesDecimals()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, share);
+        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
+        QVERIFY(group.Imported);
+        auto* main = ShownMainWindow(group);
+        QVERIFY(main);
+        TVnRoot* root = group.Root();
+        QVERIFY(EightyPercentSubsidiary(*root));
+        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
+        const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
+        QVERIFY(refused && !*refused);
+        QVERIFY(EnterSale(*root));
+        TDuzoView* salePage = ShownSalePage(group);
+        QVERIFY2(salePage, qPrintable(ShownForm(group)));
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        IDuzoControl* control = pagetest::ControlNamed(*salePage, "FieldShare");
+        QVERIFY(control);
+        QVERIFY(salePage->ActivateField(control, control->GetFieldNo()));
+        auto* editor = qobject_cast<QWidget*>(salePage->FlyWeight(0));
+        QVERIFY(editor);
+        QTRY_VERIFY(editor->hasFocus());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        for (int pass = 0; pass < 20 && salePage->CurrentControl() == control; ++pass) {
+            QApplication::processEvents();
+            group.RunQueue();
+        }
+        QVERIFY(salePage->CurrentControl() != control);
+        // A sale's share is kept as the share sold, whichever sign the page shows it with.
+        const double stored = DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value"));
+        QVERIFY2(qAbs(qAbs(stored) - share) < 1e-9, qPrintable(QString::number(stored)));
+    }
+
     // "Nytt förvärv/avyttring" (Ctrl+A) for a whole company: before its purchase is analysed it
     // chooses no change (OK stays off until the user does); once analysed it starts at a sale of
     // 1 %.
