@@ -24,9 +24,12 @@
 #include "group/VnShellHooks.h"
 #include "shell/VnApp.h"
 #include "shell/VnGroupServices.h"
+#include "shell/VnMainForm.h"
+#include "shell/VnResourceDataModule.h"
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -242,6 +245,23 @@ inline TVnRoot* OpenVnGroup(GroupFileApp& app, const QString& path)
 {
     const QFileInfo file(path);
     return dynamic_cast<TVnRoot*>(app.OpenGroupFile(file.fileName(), file.absolutePath(), QString()));
+}
+
+// Opens the group at Path as a user does: the main window shown and active, Ctrl+O pressed and
+// the file dialog answered with Path. The main window, or nullptr when it does not come up.
+inline QMainWindow* PressCtrlO(GroupFileApp& app, const QString& path)
+{
+    app.dialogName = path;
+    auto* main = dynamic_cast<QMainWindow*>(app.MainForm());
+    if (!main)
+        return nullptr;
+    main->show();
+    main->activateWindow();
+    if (!QTest::qWaitForWindowActive(main))
+        return nullptr;
+    VnResourceDataModule().UpdateActions();
+    QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
+    return main;
 }
 
 // Replaces the stored bytes of the group file's entry of that type (its index names the entry's

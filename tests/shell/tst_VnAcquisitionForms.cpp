@@ -644,28 +644,52 @@ private slots:
     // An amount in whole kroner typed or pasted with øre, as figures are copied from a ledger: the
     // separator, "," or ".", starts the øre, and leaving the field rounds to the krone, half a krone
     // away from zero. The øre never join the kroner (50375,78 once became 5 037 578).
-    void wholeKroneFieldTakesOre_data()
+    // What a user types or pastes on the sale's page is the figure meant. A whole-krone field
+    // takes the øre and rounds them away when it is left; a share keeps its decimals (12,5 is
+    // 12,5 %, never 125 %; the sale keeps it as a share given up, negative).
+    void saleFieldsTakeWhatIsTyped_data()
     {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("pasted");
-        QTest::addColumn<int>("stored");
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<QString>("shown");
+        const QString equity = QStringLiteral("FieldOtherEquity");
+        const QString equityAt = QStringLiteral("sid1 F11 value");
         for (const bool pasted : {false, true}) {
             const char* how = pasted ? "pasted" : "typed";
-            QTest::addRow("%s 50375,78", how) << QStringLiteral("50375,78") << pasted << 50376;
-            QTest::addRow("%s 50375.78", how) << QStringLiteral("50375.78") << pasted << 50376;
-            QTest::addRow("%s -1,5", how) << QStringLiteral("-1,5") << pasted << -2;
-            QTest::addRow("%s 2,5", how) << QStringLiteral("2,5") << pasted << 3;
+            QTest::addRow("%s 50375,78", how) << equity << equityAt << QStringLiteral("50375,78") << pasted << 50376.0
+                                              << QStringLiteral("50376");
+            QTest::addRow("%s 50375.78", how) << equity << equityAt << QStringLiteral("50375.78") << pasted << 50376.0
+                                              << QStringLiteral("50376");
+            QTest::addRow("%s -1,5", how) << equity << equityAt << QStringLiteral("-1,5") << pasted << -2.0
+                                          << QStringLiteral("-2");
+            QTest::addRow("%s 2,5", how) << equity << equityAt << QStringLiteral("2,5") << pasted << 3.0
+                                         << QStringLiteral("3");
         }
         // A second separator typed is not taken; pasted, the last one starts the øre.
-        QTest::newRow("typed 1,2,3") << QStringLiteral("1,2,3") << false << 1;
-        QTest::newRow("pasted 50 375,78") << QString::fromUtf8("50\u00a0375,78") << true << 50376;
-        QTest::newRow("pasted 1.234.567,49") << QStringLiteral("1.234.567,49") << true << 1234567;
+        QTest::newRow("typed 1,2,3") << equity << equityAt << QStringLiteral("1,2,3") << false << 1.0
+                                     << QStringLiteral("1");
+        QTest::newRow("pasted 50 375,78") << equity << equityAt << QString::fromUtf8("50\u00a0375,78") << true
+                                          << 50376.0 << QStringLiteral("50376");
+        QTest::newRow("pasted 1.234.567,49") << equity << equityAt << QStringLiteral("1.234.567,49") << true
+                                             << 1234567.0 << QStringLiteral("1234567");
+        const QString share = QStringLiteral("FieldShare");
+        const QString shareAt = QStringLiteral("sid1 F2 value");
+        QTest::newRow("share 12,5") << share << shareAt << QStringLiteral("12,5") << false << -0.125 << QString();
+        QTest::newRow("share 12.5") << share << shareAt << QStringLiteral("12.5") << false << -0.125 << QString();
+        QTest::newRow("share 7,25") << share << shareAt << QStringLiteral("7,25") << false << -0.0725 << QString();
+        QTest::newRow("share 10") << share << shareAt << QStringLiteral("10") << false << -0.10 << QString();
     }
-    void wholeKroneFieldTakesOre()
+    void saleFieldsTakeWhatIsTyped()
     {
+        QFETCH(QString, control);
+        QFETCH(QString, address);
         QFETCH(QString, text);
         QFETCH(bool, pasted);
-        QFETCH(int, stored);
+        QFETCH(double, stored);
+        QFETCH(QString, shown);
         ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
         QVERIFY(group.Imported);
         auto* main = ShownMainWindow(group);
@@ -680,9 +704,9 @@ private slots:
         QVERIFY2(salePage, qPrintable(ShownForm(group)));
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
-        IDuzoControl* control = pagetest::ControlNamed(*salePage, "FieldOtherEquity");
-        QVERIFY(control);
-        QVERIFY(salePage->ActivateField(control, control->GetFieldNo()));
+        IDuzoControl* field = pagetest::ControlNamed(*salePage, control.toUtf8().constData());
+        QVERIFY(field);
+        QVERIFY(salePage->ActivateField(field, field->GetFieldNo()));
         auto* editor = qobject_cast<QWidget*>(salePage->FlyWeight(0));
         QVERIFY(editor);
         QTRY_VERIFY(editor->hasFocus());
@@ -694,64 +718,20 @@ private slots:
             QTest::keyClicks(editor, text);
         }
         QTest::keyClick(editor, Qt::Key_Tab);
-        for (int pass = 0; pass < 20 && salePage->CurrentControl() == control; ++pass) {
+        for (int pass = 0; pass < 20 && salePage->CurrentControl() == field; ++pass) {
             QApplication::processEvents();
             group.RunQueue();
         }
-        QVERIFY(salePage->CurrentControl() != control);
-        QCOMPARE(DcGetInteger(FormField(*root, "ACQ", 2, "sid1 F11 value")), stored);
-        auto* field = dynamic_cast<TFieldCtrl*>(control);
-        QVERIFY(field);
-        QCOMPARE(field->Text().remove(QChar(0xA0)).remove(u' '), QString::number(stored));
+        QVERIFY(salePage->CurrentControl() != field);
+        const double value = DcGetFloat(FormField(*root, "ACQ", 2, address.toUtf8().constData()));
+        QVERIFY2(qAbs(value - stored) < 1e-9, qPrintable(QString::number(value, 'g', 12)));
+        if (!shown.isEmpty()) {
+            auto* ctrl = dynamic_cast<TFieldCtrl*>(field);
+            QVERIFY(ctrl);
+            QCOMPARE(ctrl->Text().remove(QChar(0xA0)).remove(u' '), shown);
+        }
         if (text == u"50375,78" && !pasted)
             SaveLook(main, QStringLiteral("acq-sale-page-ore-typed.png"));
-    }
-
-    // A share has decimals of its own: "12,5" typed in the sale's share is 12,5 %, never 125 %.
-    void saleShareTakesDecimals_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<double>("share");
-        QTest::newRow("12,5") << QStringLiteral("12,5") << 0.125;
-        QTest::newRow("12.5") << QStringLiteral("12.5") << 0.125;
-        QTest::newRow("7,25") << QStringLiteral("7,25") << 0.0725;
-        QTest::newRow("10") << QStringLiteral("10") << 0.10;
-    }
-    void saleShareTakesDecimals()
-    {
-        QFETCH(QString, text);
-        QFETCH(double, share);
-        ImportedGroup group({QStringLiteral("Sie1.se"), QStringLiteral("Test1.SE")});
-        QVERIFY(group.Imported);
-        auto* main = ShownMainWindow(group);
-        QVERIFY(main);
-        TVnRoot* root = group.Root();
-        QVERIFY(EightyPercentSubsidiary(*root));
-        QVERIFY(EnterAcquisition(*root, "2023-1-1", 1500, 400, 1200));
-        const std::optional<bool> refused = PressNewAcquisition(group, main, -10);
-        QVERIFY(refused && !*refused);
-        QVERIFY(EnterSale(*root));
-        TDuzoView* salePage = ShownSalePage(group);
-        QVERIFY2(salePage, qPrintable(ShownForm(group)));
-        main->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(main));
-        IDuzoControl* control = pagetest::ControlNamed(*salePage, "FieldShare");
-        QVERIFY(control);
-        QVERIFY(salePage->ActivateField(control, control->GetFieldNo()));
-        auto* editor = qobject_cast<QWidget*>(salePage->FlyWeight(0));
-        QVERIFY(editor);
-        QTRY_VERIFY(editor->hasFocus());
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Tab);
-        for (int pass = 0; pass < 20 && salePage->CurrentControl() == control; ++pass) {
-            QApplication::processEvents();
-            group.RunQueue();
-        }
-        QVERIFY(salePage->CurrentControl() != control);
-        // A sale's share is kept as the share sold, whichever sign the page shows it with.
-        const double stored = DcGetFloat(FormField(*root, "ACQ", 2, "sid1 F2 value"));
-        QVERIFY2(qAbs(qAbs(stored) - share) < 1e-9, qPrintable(QString::number(stored)));
     }
 
     // "Nytt förvärv/avyttring" (Ctrl+A) for a whole company: before its purchase is analysed it

@@ -728,14 +728,8 @@ private slots:
             GroupMessagesShown messages;
             auto created = TProtoPlatForm::Create<GroupFileApp>();
             QVERIFY(created);
-            created->dialogName = path;
-            auto* main = dynamic_cast<QMainWindow*>(created->MainForm());
+            QMainWindow* main = PressCtrlO(*created, path);
             QVERIFY(main);
-            main->show();
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
             TVnRoot* root = created->Group();
             QVERIFY(root);
             QCOMPARE(messages.entries, QStringList{QStringLiteral("F3612 10014")});

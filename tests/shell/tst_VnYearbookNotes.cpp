@@ -584,14 +584,8 @@ private slots:
         {
             auto created = TProtoPlatForm::Create<GroupFileApp>();
             QVERIFY(created);
-            created->dialogName = path;
-            auto* main = dynamic_cast<QMainWindow*>(created->MainForm());
+            QMainWindow* main = PressCtrlO(*created, path);
             QVERIFY(main);
-            main->show();
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
             TVnRoot* root = created->Group();
             QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
             QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
@@ -683,14 +677,9 @@ private slots:
         const auto restoreQuestions = qScopeGuard([&asked] { SetGroupQuestionHandler(std::move(asked)); });
         {
             auto created = TProtoPlatForm::Create<GroupFileApp>();
-            created->dialogName = path;
-            auto* main = dynamic_cast<QMainWindow*>(created->MainForm());
+            QVERIFY(created);
+            QMainWindow* main = PressCtrlO(*created, path);
             QVERIFY(main);
-            main->show();
-            main->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(main));
-            VnResourceDataModule().UpdateActions();
-            QTest::keyClick(main, Qt::Key_O, Qt::ControlModifier);
             TVnRoot* root = created->Group();
             QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
             QCOMPARE(shown, QStringList{QStringLiteral("F3615 6175")});
