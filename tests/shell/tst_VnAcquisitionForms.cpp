@@ -332,7 +332,7 @@ private slots:
             QVERIFY(!DcGetBool(FormField(*root, "ACQ", 1, "RateMissing")));
             QVERIFY(!shows("LabelRateMissing"));
         }
-        SaveLook(main, u"acquisition-rate"_qs);
+        SaveLook(main, u"acquisition-rate.png"_qs);
     }
 
     // A purchase of this year starts from the currency table's closing rate, per one unit: SEK
