@@ -368,6 +368,10 @@ std::optional<CoreStoragePath> Core::StoredAddressPath(int root, const QString& 
                 return std::nullopt;
             path.Row = number;
             path.Endless = i > 2 && !words[i - 1].startsWith(QLatin1String("sid")) ? words[i - 1] : QString();
+        } else {
+            // The endless block itself, whose own attributes (its RowCount, its CurrRow) follow
+            // its name without a row.
+            path.Endless = word;
         }
     }
     return path;
@@ -378,7 +382,7 @@ QString Core::StoragePathText(const CoreStoragePath& path)
     QString text = QStringLiteral("%1 %2 %3").arg(path.Root).arg(path.Form).arg(path.Inst);
     if (path.Page > 0)
         text += QStringLiteral(" sid%1").arg(path.Page);
-    if (!path.Endless.isEmpty() && path.Row >= 0)
+    if (!path.Endless.isEmpty())
         text += u' ' + path.Endless;
     if (path.Row >= 0)
         text += QStringLiteral(" %1").arg(path.Row);
