@@ -961,6 +961,104 @@ private slots:
                                 .arg(notesMb).arg(saveAdded).arg(openAdded)));
     }
 
+    // A group of the program's own whose sum notes are larger than one document takes is saved by
+    // Ctrl+S and by "Spara som" and opens again with every note: the save measures a sum note as
+    // the open reads it, apart from its tables' cells, which the open reads from the text.
+    // - 300 companies, each with a note of a table of 1 000 rows: some 40 MB of notes XML, one sum
+    //   note with its 300 members;
+    // - one sum note of some 100 MB of XML: 2 companies, each with a note of 400 000 rows.
+    void sumNotesLargerThanADocumentSaveAndOpen_data()
+    {
+        QTest::addColumn<int>("companies");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("notesMb");
+        QTest::newRow("300 companies of 1 000 rows") << 300 << 1000 << 36;
+        QTest::newRow("a sum note of 100 MB") << 2 << 400000 << 100;
+    }
+    void sumNotesLargerThanADocumentSaveAndOpen()
+    {
+        QFETCH(int, companies);
+        QFETCH(int, rows);
+        QFETCH(int, notesMb);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Noter.vtr"));
+        const QString other = dir.filePath(QStringLiteral("Kopi.vtr"));
+        QStringList shown;
+        const TNotesMessagesShown recording(shown);
+        {
+            auto app = TProtoPlatForm::Create<TVnApp>(QStringList{});
+            auto* root = dynamic_cast<TVnRoot*>(app->OpenNewRoot());
+            QVERIFY(root);
+            notesbuild::AddGroupCompanies(*root, companies, 1);
+            notesbuild::GiveGroupNotes(*root, 1, rows);
+            QVERIFY2(TDefaultStorageManager::SaveDocument(root, path), qPrintable(shown.join(u'\n')));
+            root->UnlockDocumentFile();
+        }
+        const QByteArray notes = NotesEntryBytes(path);
+        QVERIFY2(notes.size() > qsizetype(notesMb) << 20 && !vn::FitsDocumentMemory(notes),
+                 qPrintable(QStringLiteral("%1 bytes of notes").arg(notes.size())));
+        // The sum note, every member and every row, the last company's as it brought them.
+        const auto everyNote = [&](TVnRoot& root) {
+            TVnNoteManager* manager = GetVnNoteManager(root);
+            QVERIFY(manager);
+            const std::vector<TSumNote*> sums = manager->Notes().SumNotes();
+            QCOMPARE(int(sums.size()), 1);
+            // Each company's note, and the group's adjustments.
+            QCOMPARE(int(sums.front()->Members().size()), companies + 1);
+            for (TNote* member : sums.front()->Members()) {
+                auto* table = member->Adjust() ? nullptr : dynamic_cast<TListGroup*>(member->Group(2));
+                QVERIFY(table || member->Adjust());
+                QCOMPARE(table ? table->RowCount() : rows, rows);
+            }
+            TNote* last = FindMember(*sums.front(), QString::number(900000000 + companies - 1));
+            QVERIFY(last);
+            auto* table = dynamic_cast<TListGroup*>(last->Group(2));
+            QCOMPARE(table->Grid()->GetCell(0, rows - 1)->AsString(), QStringLiteral("Post %1").arg(rows));
+            QCOMPARE(table->Grid()->GetCell(1, rows - 1)->AsFloat(), notesbuild::FirstAmount(companies - 1, rows - 1));
+            QCOMPARE(table->Grid()->GetCell(2, rows - 1)->AsFloat(), notesbuild::SecondAmount(companies - 1, rows - 1));
+        };
+        GroupFileMessages messages;
+        {
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            QVERIFY(created);
+            QMainWindow* main = PressCtrlO(*created, path);
+            QVERIFY(main);
+            TVnRoot* root = created->Group();
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            everyNote(*root);
+            if (QTest::currentTestFailed())
+                return;
+            // Marked changed, the group is written again, its notes with it.
+            root->SetModified(true);
+            VnResourceDataModule().UpdateActions();
+            QTest::keyClick(main, Qt::Key_S, Qt::ControlModifier);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY(!root->GetModified());
+            vntest::WhenModal<QFileDialog>([other](QFileDialog& dialog) { vntest::TypeFileName(dialog, other); });
+            VnResourceDataModule().UpdateActions();
+            QVERIFY(vntest::ClickMenuItem(*main, QStringLiteral("&Arkiv"), QStringLiteral("S&para som...")));
+            QTRY_COMPARE(root->DocumentFileName(), other);
+            RunIdlePasses();
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
+            root->UnlockDocumentFile();
+        }
+        // Both files hold the notes as read, and open with every one of them.
+        for (const QString& file : {path, other}) {
+            QVERIFY2(NotesEntryBytes(file) == notes, qPrintable(file));
+            auto created = TProtoPlatForm::Create<GroupFileApp>();
+            auto* root = OpenVnGroup(*created, file);
+            QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
+            QVERIFY2(shown.isEmpty(), qPrintable(shown.join(u'\n')));
+            everyNote(*root);
+            root->UnlockDocumentFile();
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     void showDragSaveAndPrint()
     {
         // The printouts' renderers first; the file printers then take the place of the system's.
