@@ -407,7 +407,7 @@ private slots:
     // whose model, sums worked out included, fits the memory the open gives them. With a bound at
     // the notes' own figure the group is saved and opens with its notes whole; one byte under, the
     // save is refused with message 6171 and the file is as it was. The bounds are set small so
-    // that a small group reaches them; the program's XML bound is first met by some 100 companies
+    // that a small group reaches them; the program's XML bound is first met by some 120 companies
     // with 20 notes of 1 000 rows each. Rows of the same text make one sum row; rows of a text of
     // their own make a sum row each, as many as all the companies' rows.
     void theSaveWritesNoNotesItsOpenRefuses_data()
@@ -485,8 +485,8 @@ private slots:
     }
 
     // Notes the open would refuse refuse the save, which says why, and the file stays as it was:
-    // - the program's own bound, 256 MB of XML: 50 notes, each a text of 600 000 "&" (written
-    //   "&amp;"), with the sum note's text as long again, make some 300 MB (6171, naming the MB);
+    // - the program's own bound, 320 MB of XML: 60 notes, each a text of 600 000 "&" (written
+    //   "&amp;"), with the sum note's text as long again, make some 360 MB (6171, naming the MB);
     // - a sum note the open could not read back: its member's text of 9 Mi "=" counts as more
     //   attributes than a document may take (6170, naming the note as the user knows it).
     void aSaveItsOpenWouldRefuseLeavesTheFile_data()
@@ -496,8 +496,8 @@ private slots:
         QTest::addColumn<bool>("everyNote");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("past 256 MB of XML")
-            << 1 << 50 << true << QString(600000, u'&') << u"F2568 6171 256"_qs;
+        QTest::newRow("past 320 MB of XML")
+            << 1 << 60 << true << QString(600000, u'&') << u"F2568 6171 320"_qs;
         QTest::newRow("a sum note not read back")
             << 2 << 2 << false << QString(qsizetype(9) << 20, u'=') << u"F2568 6170 Note 2"_qs;
     }
@@ -764,7 +764,7 @@ private slots:
         }
     }
 
-    // Notes past what the open reads, 256 MB of XML, are not unpacked whoever made the file (here a
+    // Notes past what the open reads, 320 MB of XML, are not unpacked whoever made the file (here a
     // text of counters, which packs some 5 to 1): the group opens without them and message 6174 says
     // so.
     void notesPastTheOpensBoundOpenWithoutThem()
@@ -781,7 +781,7 @@ private slots:
             QFile notes(staged.filePath(name));
             QVERIFY(notes.open(QIODevice::WriteOnly));
             qint64 line = 0;
-            while (notes.size() <= qint64(256) << 20) {
+            while (notes.size() <= NotesEntryBound()) {
                 QByteArray lines;
                 for (; lines.size() < 1 << 20; ++line)
                     lines += QByteArray::number(line).rightJustified(9, '0') + '\n';
@@ -799,7 +799,7 @@ private slots:
         QVERIFY2(root, qPrintable(messages.entries.join(u'\n')));
         QVERIFY2(messages.entries.isEmpty(), qPrintable(messages.entries.join(u'\n')));
         QCOMPARE(root->FindCompanyList()->GetChildCount(), 1);
-        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174 256")});
+        QCOMPARE(shown, QStringList{QStringLiteral("F3615 6174 320")});
         QVERIFY(!GetVnNoteManager(*root));
     }
 
